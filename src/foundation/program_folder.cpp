@@ -1,0 +1,47 @@
+#include "foundation/program_folder.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+QString g_dir;
+}
+
+namespace ProgramFolder {
+
+QString init(const QStringList &args)
+{
+    QString dir;
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--home")) dir = args[i + 1];
+    if (dir.isEmpty()) dir = qEnvironmentVariable("VOKKEMRA_HOME");
+    if (dir.isEmpty()) {
+        QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+        if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.local/share");
+        dir = xdg + QStringLiteral("/VokKemra");
+    }
+    set(dir);
+    return g_dir;
+}
+
+void set(const QString &dir)
+{
+    QDir().mkpath(dir);
+    g_dir = QDir(dir).absolutePath();
+}
+
+QString path()
+{
+    if (g_dir.isEmpty()) init({});
+    return g_dir;
+}
+
+QString file(const QString &relative)
+{
+    QString rel = relative;
+    rel.replace(u'\\', u'/');
+    while (rel.startsWith(u'/')) rel.remove(0, 1);
+    return path() + u'/' + rel;
+}
+
+} // namespace ProgramFolder

@@ -1,0 +1,16 @@
+#pragma once
+// The program folder: settings INI, VokBackup, receipts and logs live under it.
+// Chosen by --home DIR, else $VOKKEMRA_HOME, else $XDG_DATA_HOME/VokKemra (~/.local/share/VokKemra).
+#include <QString>
+#include <QStringList>
+
+namespace ProgramFolder {
+// Picks the folder from the command line and environment and creates it. Returns the folder.
+QString init(const QStringList &args);
+// Sets the folder directly (tests).
+void set(const QString &dir);
+// The folder, without trailing slash.
+QString path();
+// A path under the folder; the original's "\" separators become "/".
+QString file(const QString &relative);
+}
