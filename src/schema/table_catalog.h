@@ -1,0 +1,16 @@
+#pragma once
+// Every table layout of the shop, terminal and central databases, grouped as their layouts are.
+#include <QVector>
+
+#include "schema/table_def.h"
+
+QVector<TableDef> goodsTables();         // goods and sales-support tables
+QVector<TableDef> staffCodeTables();     // staff, partner, code and settings tables
+QVector<TableDef> saleTables();          // sale header, lines, payment list, cards, cash receipts (month forms)
+QVector<TableDef> heldDeliveryTables();  // held and delivery tables
+QVector<TableDef> stockLedgerTables();   // stock and ledger tables
+QVector<TableDef> closingLogTables();    // cash float, closing and log tables
+QVector<TableDef> customerTables();      // customer tables and central-database tables
+
+// The definition with that base name (letter case ignored), or null.
+const TableDef *findTableDef(const QString &baseName);
