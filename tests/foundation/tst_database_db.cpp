@@ -1,6 +1,8 @@
 // Connections, transactions, recordsets and the SQL dialect, on the backend VK_TEST_BACKEND names.
 #include <QtTest>
 
+#include <QSqlQuery>
+
 #include "foundation/currency.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
@@ -72,8 +74,11 @@ private slots:
     void cleanupTestCase()
     {
         setMsgBoxHook(nullptr);
-        gAdoMain.reset();
-        gAdoPos.reset();
+        // The program may end with its connections open and a transaction pending: that must not crash.
+        const QString cs = vktest::testDbConnStr();
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        gAdoPos = gAdoMain;
+        QVERIFY(gAdoPos->beginTrans());
     }
 
     void createIsRepeatableAndKeepsKeys()
@@ -278,6 +283,33 @@ private slots:
         QVERIFY(m_db->commitTrans());
         QCOMPARE(countItems(m_db), 3);
         QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
+    }
+
+    void reopenAfterTheServerDroppedTheSession()
+    {
+        if (m_db->backend() != DbBackend::PostgreSQL) QSKIP("PostgreSQL only");
+        const QString cs = vktest::testDbConnStr();
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        gAdoPos = gAdoMain;
+        {
+            // Another session of the same database ends ours, as a restarted server would.
+            QSqlDatabase killer = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("killer"));
+            killer.setHostName(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")));
+            killer.setPort(qEnvironmentVariableIntValue("VK_PG_PORT"));
+            killer.setUserName(qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")));
+            killer.setDatabaseName(m_db->database().databaseName());
+            QVERIFY(killer.open());
+            QSqlQuery q(killer);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+            killer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("lost"))));
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        QVERIFY(gAdoMain == m_db && gAdoPos == m_db);
+        QVERIFY2(gAdoPos->execute(insertItem(1, QStringLiteral("back"))), qPrintable(gAdoPos->lastErrorText()));
+        QCOMPARE(countItems(m_db), 1);
     }
 
     void sqliteJournalsAhead()
