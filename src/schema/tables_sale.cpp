@@ -1,0 +1,124 @@
+// Sale header, lines, payment list, card rows and cash receipts, with their terminal-local, screen-print
+// and central-queue forms. The month forms take these layouts with the month suffix on the name.
+#include "schema/table_catalog.h"
+#include "schema/table_layout_builder.h"
+
+using namespace layoutdef;
+
+namespace {
+
+// Year, month, day and date text of the work date: the leading key columns of every sale table.
+Layout &workDate(Layout &t, const QString &p)
+{
+    return t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).integer(p + "Day", NotNull)
+        .chr(p + "Date", 8, NotNull);
+}
+
+// The queue copies for the central database add the store number and the looked-up names.
+TableDef panChitLayout(const QString &name, bool queueForm)
+{
+    Layout t(name);
+    workDate(t, "Pct");
+    if (queueForm)
+        t.integer("PctComNo", NotNull);
+    t.integer("PctChtNo", NotNull).integer("PctPosNo", NotNull)
+        .key("PctPsnKey", NotNull).key("PctTrsKey")
+        .moneys({"PctHab", "PctTax", "PctGum", "PctBuga", "PctNtx", "PctRGum", "PctCGum", "PctMoney", "PctDc",
+                 "PctCard", "PctOisang", "PctCSobi"})
+        .integer("PctCDKey")
+        .key("PctCSTKey")
+        .chr("PctCDComNo", 4).chr("PctCDComName", 50)
+        .integers({"PctGaSel", "PctHalSel"})
+        .chr("PctCardNo", 16).chr("PctCardDate", 4).chr("PctCDGubun", 2).chr("PctCmitNo", 15)
+        .chr("PctCmitDate", 8).chr("PctGaMyNo", 15)
+        .chrs({"PctWrtDate", "PctWrtTime"}, 8)
+        .integers({"PctChk", "PctJunsong"});
+    if (queueForm)
+        t.key("PctPsnNo").chr("PctPsnName", 30).key("PctTrsNo").chr("PctTrsName", 30);
+    t.intRun("Pct", 1, 5)
+        .primaryKey({"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"});
+    return t;
+}
+
+TableDef panGodsLayout(const QString &name)
+{
+    Layout t(name);
+    workDate(t, "Pcg");
+    t.integer("PcgChtNo", NotNull).integer("PcgSeqNo", NotNull).key("PcgGdsKey", NotNull)
+        .moneys({"PcgSu", "PcgMoneySu", "PcgCardSu", "PcgDanga", "PcgGum", "PcgMoneyGum", "PcgCardGum", "PcgDc"})
+        .integer("PcgTax")
+        .moneys({"PcgGDanga", "PcgGMech", "PcgGDanga2", "PcgGMech2"})
+        .integers({"PcgChk", "PcgJunsong"})
+        .intRun("Pcg", 1, 5)
+        .primaryKey({"PcgYear", "PcgMon", "PcgDay", "PcgDate", "PcgChtNo", "PcgSeqNo"});
+    return t;
+}
+
+TableDef panListLayout(const QString &name, bool queueForm)
+{
+    Layout t(name);
+    workDate(t, "Pcl");
+    if (queueForm)
+        t.integer("PclComNo", NotNull);
+    t.integer("PclChtNo", NotNull).integer("PclPosNo", NotNull).key("PclPsnKey", NotNull)
+        .integer("PclSel", NotNull)
+        .moneys({"PclJaSangPum", "PclTaSangPum", "PclGum01", "PclGum02", "PclGum03", "PclGum04", "PclGum05",
+                 "PclGum06", "PclGum07", "PclGum08", "PclGum09", "PclGum10"})
+        .intRun("Pcl", 1, 5)
+        .primaryKey({"PclYear", "PclMon", "PclDay", "PclDate", "PclChtNo", "PclPosNo", "PclPsnKey", "PclSel"});
+    return t;
+}
+
+TableDef panCardLayout(const QString &name)
+{
+    Layout t(name);
+    workDate(t, "Pcd");
+    t.integer("PcdChtNo", NotNull).integer("PcdPosNo", NotNull).integer("PcdSeqNo", NotNull)
+        .chr("PcdCardNo", 40).chr("PcdHalbu", 2).chr("PcdGubun", 2)
+        .moneys({"PcdHabGum", "PcdCardGum", "PcdMoney"})
+        .chr("PcdCmitNo", 15).chr("PcdCmitDate", 8).chr("PcdCDComNo", 6).chr("PcdCDComName", 50)
+        .chr("PcdGaMyNo", 15).chr("PcdDanNo", 15)
+        .chrs({"PcdWrtDate", "PcdWrtTime"}, 8)
+        .intRun("Pcd", 1, 5)
+        .primaryKey({"PcdYear", "PcdMon", "PcdDay", "PcdDate", "PcdChtNo", "PcdPosNo", "PcdSeqNo"});
+    return t;
+}
+
+TableDef panMoneyLayout()
+{
+    Layout t(QStringLiteral("PanMoney"));
+    workDate(t, "Pmo");
+    t.integer("PmoNo", NotNull).integer("PmoChtNo", NotNull).integer("PmoPosNo", NotNull)
+        .key("PmoPsnKey", NotNull)
+        .moneys({"PmoHab", "PmoTax", "PmoGum", "PmoBuga", "PmoNtx"})
+        .chr("PmoCardNo", 40).chr("PmoCmitNo", 10).chr("PmoCmitDate", 10)
+        .chrs({"PmoWrtDate", "PmoWrtTime"}, 8)
+        .integer("PmoJunsong")
+        .intRun("Pmo", 1, 5)
+        .primaryKey({"PmoYear", "PmoMon", "PmoDay", "PmoDate", "PmoNo"});
+    return t;
+}
+
+} // namespace
+
+QVector<TableDef> saleTables()
+{
+    static const QVector<TableDef> tables = {
+        panChitLayout(QStringLiteral("PanChit"), false),
+        panGodsLayout(QStringLiteral("PanGods")),
+        panListLayout(QStringLiteral("PanList"), false),
+        panCardLayout(QStringLiteral("PanCard")),
+        panMoneyLayout(),
+        panChitLayout(QStringLiteral("PanChitT"), false),
+        panGodsLayout(QStringLiteral("PanGodsT")),
+        panListLayout(QStringLiteral("PanListT"), false),
+        panCardLayout(QStringLiteral("PanCardT")),
+        panChitLayout(QStringLiteral("PanChitP"), false),
+        panGodsLayout(QStringLiteral("PanGodsP")),
+        panChitLayout(QStringLiteral("PanChitOn"), true),
+        panChitLayout(QStringLiteral("PanChitOff"), true),
+        panListLayout(QStringLiteral("PanListOn"), true),
+        panListLayout(QStringLiteral("PanListOff"), true),
+    };
+    return tables;
+}
