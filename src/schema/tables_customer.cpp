@@ -151,13 +151,13 @@ TableDef centralPanListT()
 QVector<TableDef> customerTables()
 {
     return {
-        // Fixed, terminal database. The shop and the central database must hold a CstCode of this
-        // layout too; we never create it there.
-        customerMaster("CstCode", false),
-        // Fixed, terminal database: the terminal's copy of the central customers.
-        customerMaster("CstCodeTs", true),
-        // Fixed, terminal database; written through connection 1, so online the shop database holds it too.
+        // Fixed, terminal database, in the order they are created. The ledger is written through
+        // connection 1, so online the shop database holds it too.
         customerLedger("CstWnjg", "cwj", false),
+        // The shop and the central database must hold a CstCode of this layout too; we never create it there.
+        customerMaster("CstCode", false),
+        // The terminal's copy of the central customers.
+        customerMaster("CstCodeTs", true),
         // Central month tables, created by the central link in this order. PanChitT and PanListT share
         // their base names with the terminal's own tables but not their layouts: look them up by kind.
         centralPanChitT(),

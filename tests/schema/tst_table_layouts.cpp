@@ -4,7 +4,6 @@
 #include "schema/table_catalog.h"
 
 Q_DECLARE_METATYPE(TableKind)
-Q_DECLARE_METATYPE(ColType)
 
 namespace {
 
@@ -37,12 +36,37 @@ const TableDef *find(const QVector<TableDef> &all, const QString &name, TableKin
     return nullptr;
 }
 
-QStringList columnNames(const TableDef &t)
+// "name type", type as in a CREATE text: int, money, key (decimal(10,0)), text, bit, charN; " nn" for NOT NULL.
+QString describe(const ColumnDef &c)
 {
-    QStringList names;
+    QString type;
+    switch (c.type) {
+    case ColType::Int: type = "int"; break;
+    case ColType::Money: type = "money"; break;
+    case ColType::Text: type = "text"; break;
+    case ColType::Bit: type = "bit"; break;
+    case ColType::Char: type = "char" + QString::number(c.width); break;
+    case ColType::Decimal: type = c.width == 10 && c.scale == 0 ? "key" : "decimal?"; break;
+    default: type = "other"; break;
+    }
+    return c.name + " " + type + (c.nullable ? "" : " nn");
+}
+
+QStringList described(const TableDef &t)
+{
+    QStringList r;
     for (const ColumnDef &c : t.columns)
-        names << c.name;
-    return names;
+        r << describe(c);
+    return r;
+}
+
+// Appends " type" to each name.
+QStringList typed(const QStringList &names, const QString &type)
+{
+    QStringList r;
+    for (const QString &n : names)
+        r << n + " " + type;
+    return r;
 }
 
 QStringList run(const QString &prefix, int first, int last)
@@ -53,29 +77,36 @@ QStringList run(const QString &prefix, int first, int last)
     return r;
 }
 
+// The closing summary as its 130 columns are numbered.
 const QStringList kTemData = QStringList{
-    "TemYear", "TemMon", "TemDay", "TemDate", "TemChtNo", "TemPosNo", "TemPsnKey", "TemCnt", "TemDanga", "TemHab",
-    "TemDc", "TemMoneyCnt", "TemMoney", "TemMoneyBillCnt", "TemMoneyBill", "TemJaSangpumCnt", "TemJaSangpum",
-    "TemTaSangpumCnt", "TemTaSangpum", "TemCoin", "TemPoint", "TemCardCnt", "TemCard", "TemCard0Cnt", "TemCard0",
-    "TemCard1Cnt", "TemCard1", "TemCard2Cnt", "TemCard2", "TemOisangCnt", "TemOisang", "TemCSobiCnt", "TemCSobi",
-    "TemPlsCnt", "TemPlsDanga", "TemPlsHab", "TemPlsDc", "TemPlsMoneyCnt", "TemPlsMoney", "TemPlsMoneyBillCnt",
-    "TemPlsMoneyBill", "TemPlsJaSangpumCnt", "TemPlsJaSangpum", "TemPlsTaSangpumCnt", "TemPlsTaSangpum",
-    "TemPlsCoin", "TemPlsPoint", "TemPlsCardCnt", "TemPlsCard", "TemPlsOisangCnt", "TemPlsOisang",
-    "TemPlsCSobiCnt", "TemPlsCSobi",
-    "TemMnsCnt", "TemMnsDanga", "TemMnsHab", "TemMnsDc", "TemMnsMoneyCnt", "TemMnsMoney", "TemMnsMoneyBillCnt",
-    "TemMnsMoneyBill", "TemMnsJaSangpumCnt", "TemMnsJaSangpum", "TemMnsTaSangpumCnt", "TemMnsTaSangpum",
-    "TemMnsCoin", "TemMnsPoint", "TemMnsCardCnt", "TemMnsCard", "TemMnsOisangCnt", "TemMnsOisang",
-    "TemMnsCSobiCnt", "TemMnsCSobi",
-    "TemMnyInitGum", "TemMnyInGum", "TemMnyPlsInGum", "TemMnyMnsInGum", "TemMnyDpsGum",
-    "TemMnyDps1Gum", "TemMnyDps1ChtNo", "TemMnyDps1WrtDate", "TemMnyDps1WrtTime",
-    "TemMnyDps2Gum", "TemMnyDps2ChtNo", "TemMnyDps2WrtDate", "TemMnyDps2WrtTime",
-    "TemMnyDps3Gum", "TemMnyDps3ChtNo", "TemMnyDps3WrtDate", "TemMnyDps3WrtTime",
-    "TemMnyDps4Gum", "TemMnyDps4ChtNo", "TemMnyDps4WrtDate", "TemMnyDps4WrtTime",
-    "TemMnyDps5Gum", "TemMnyDps5ChtNo", "TemMnyDps5WrtDate", "TemMnyDps5WrtTime",
-    "TemMnyDpsxGum", "TemMnyNowGum",
-    "TemGum01", "TemGum02", "TemGum03", "TemGum04", "TemGum05", "TemGum06", "TemGum07", "TemGum08", "TemGum09",
-    "TemGum10", "TemText1", "TemText2", "TemText3", "TemText4", "TemText5", "TemBigo", "TemStDate", "TemStTime",
-    "TemWrtDate", "TemWrtTime"} + run("TemSss", 1, 10);
+    "TemYear int nn", "TemMon int nn", "TemDay int nn", "TemDate char8 nn", "TemChtNo int nn", "TemPosNo int",
+    "TemPsnKey key", "TemCnt int", "TemDanga money", "TemHab money", "TemDc money",
+    "TemMoneyCnt int", "TemMoney money", "TemMoneyBillCnt int", "TemMoneyBill money", "TemJaSangpumCnt int",
+    "TemJaSangpum money", "TemTaSangpumCnt int", "TemTaSangpum money", "TemCoin money", "TemPoint money",
+    "TemCardCnt int", "TemCard money", "TemCard0Cnt int", "TemCard0 money", "TemCard1Cnt int", "TemCard1 money",
+    "TemCard2Cnt int", "TemCard2 money", "TemOisangCnt int", "TemOisang money", "TemCSobiCnt int", "TemCSobi money",
+    "TemPlsCnt int", "TemPlsDanga money", "TemPlsHab money", "TemPlsDc money", "TemPlsMoneyCnt int",
+    "TemPlsMoney money", "TemPlsMoneyBillCnt int", "TemPlsMoneyBill money", "TemPlsJaSangpumCnt int",
+    "TemPlsJaSangpum money", "TemPlsTaSangpumCnt int", "TemPlsTaSangpum money", "TemPlsCoin money",
+    "TemPlsPoint money", "TemPlsCardCnt int", "TemPlsCard money", "TemPlsOisangCnt int", "TemPlsOisang money",
+    "TemPlsCSobiCnt int", "TemPlsCSobi money",
+    "TemMnsCnt int", "TemMnsDanga money", "TemMnsHab money", "TemMnsDc money", "TemMnsMoneyCnt int",
+    "TemMnsMoney money", "TemMnsMoneyBillCnt int", "TemMnsMoneyBill money", "TemMnsJaSangpumCnt int",
+    "TemMnsJaSangpum money", "TemMnsTaSangpumCnt int", "TemMnsTaSangpum money", "TemMnsCoin money",
+    "TemMnsPoint money", "TemMnsCardCnt int", "TemMnsCard money", "TemMnsOisangCnt int", "TemMnsOisang money",
+    "TemMnsCSobiCnt int", "TemMnsCSobi money",
+    "TemMnyInitGum money", "TemMnyInGum money", "TemMnyPlsInGum money", "TemMnyMnsInGum money", "TemMnyDpsGum money",
+    "TemMnyDps1Gum money", "TemMnyDps1ChtNo int", "TemMnyDps1WrtDate char8", "TemMnyDps1WrtTime char8",
+    "TemMnyDps2Gum money", "TemMnyDps2ChtNo int", "TemMnyDps2WrtDate char8", "TemMnyDps2WrtTime char8",
+    "TemMnyDps3Gum money", "TemMnyDps3ChtNo int", "TemMnyDps3WrtDate char8", "TemMnyDps3WrtTime char8",
+    "TemMnyDps4Gum money", "TemMnyDps4ChtNo int", "TemMnyDps4WrtDate char8", "TemMnyDps4WrtTime char8",
+    "TemMnyDps5Gum money", "TemMnyDps5ChtNo int", "TemMnyDps5WrtDate char8", "TemMnyDps5WrtTime char8",
+    "TemMnyDpsxGum money", "TemMnyNowGum money",
+    "TemGum01 money", "TemGum02 money", "TemGum03 money", "TemGum04 money", "TemGum05 money", "TemGum06 money",
+    "TemGum07 money", "TemGum08 money", "TemGum09 money", "TemGum10 money",
+    "TemText1 text", "TemText2 text", "TemText3 text", "TemText4 text", "TemText5 text",
+    "TemBigo char30", "TemStDate char8", "TemStTime char8", "TemWrtDate char8", "TemWrtTime char8"}
+    + typed(run("TemSss", 1, 10), "int");
 
 } // namespace
 
@@ -89,46 +120,60 @@ private slots:
         QTest::addColumn<TableKind>("kind");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("key");
+        QTest::addColumn<QStringList>("unique"); // the one unique constraint, where there is one
 
-        const QStringList posLogs = QStringList{"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo", "PlgTime",
-                                                "PlgNo", "PlgSeq", "PlgPosNo", "PlgPsnKey", "PlgSel", "PlgText1",
-                                                "PlgText2", "PlgText3", "PlgSetDate"} + run("PlgSss", 1, 5);
+        const QStringList posLogs =
+            QStringList{"PlgYear int nn", "PlgMon int nn",  "PlgDay int nn",       "PlgDate char8 nn",
+                        "PlgChtNo int nn", "PlgTime char8 nn", "PlgNo int nn",     "PlgSeq int nn",
+                        "PlgPosNo int nn", "PlgPsnKey key nn", "PlgSel int",       "PlgText1 text",
+                        "PlgText2 text",   "PlgText3 text",    "PlgSetDate char8"}
+            + typed(run("PlgSss", 1, 5), "int");
         const QStringList posLogsKey = {"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo",
                                         "PlgTime", "PlgNo",  "PlgSeq", "PlgPosNo", "PlgPsnKey"};
-        QTest::newRow("PosLogs month") << "PosLogs" << TableKind::Month << posLogs << posLogsKey;
-        QTest::newRow("PosLogs central") << "PosLogs" << TableKind::CentralMonth << posLogs << posLogsKey;
+        QTest::newRow("PosLogs month") << "PosLogs" << TableKind::Month << posLogs << posLogsKey << QStringList();
+        QTest::newRow("PosLogs central") << "PosLogs" << TableKind::CentralMonth << posLogs << posLogsKey << QStringList();
 
         QTest::newRow("CardLog") << "CardLog" << TableKind::Fixed
-                                 << (QStringList{"ClgDate", "ClgTime", "ClgPosNo", "ClgPsnKey", "ClgChtNo", "ClgData",
-                                                 "ClgGbn", "ClgDanID", "ClgVanGbn"} + run("ClgSss", 1, 5))
-                                 << QStringList{"ClgDate", "ClgChtNo"};
+                                 << (QStringList{"ClgDate char8 nn", "ClgTime char8 nn", "ClgPosNo int nn",
+                                                 "ClgPsnKey key nn", "ClgChtNo int nn", "ClgData char1024 nn",
+                                                 "ClgGbn int nn", "ClgDanID char20 nn", "ClgVanGbn int nn"}
+                                     + typed(run("ClgSss", 1, 5), "int"))
+                                 << QStringList{"ClgDate", "ClgChtNo"} << QStringList();
 
         QTest::newRow("TemData") << "TemData" << TableKind::Fixed << kTemData
-                                 << QStringList{"TemYear", "TemMon", "TemDay", "TemDate", "TemChtNo"};
+                                 << QStringList{"TemYear", "TemMon", "TemDay", "TemDate", "TemChtNo"}
+                                 << QStringList();
 
         QTest::newRow("CstCode")
             << "CstCode" << TableKind::Fixed
-            << (QStringList{"ccdKey",     "ccdNo",      "ccdName",    "ccdSex",      "ccdDegree",  "ccdBarcode",
-                            "ccdBarcdchk", "ccdJumin",  "ccdJuminchk", "ccdBirth",   "ccdBirthsel", "ccdPost",
-                            "ccdJuso",    "ccdTel",     "ccdHp",      "ccdEMail",    "ccdSaupno",  "ccdSaupchk",
-                            "ccdUpte",    "ccdJongmok", "ccdBank",    "ccdBankno",   "ccdBankpsn", "ccdBruKey",
-                            "ccdBruName", "ccdLpdate",  "ccdTcnt",    "ccdTkemra",   "ccdTjumsu",  "ccdCnt",
-                            "ccdKemra",   "ccdJumsu",   "ccdIndate",  "ccdUpdate",   "ccdTrsKey",  "ccdBigo"}
-                + run("ccdSss", 1, 5))
-            << QStringList{"ccdKey"};
+            << (QStringList{"ccdKey key nn",      "ccdNo key nn",       "ccdName char30 nn",  "ccdSex int",
+                            "ccdDegree int",      "ccdBarcode char13",  "ccdBarcdchk char2",  "ccdJumin char13",
+                            "ccdJuminchk char2",  "ccdBirth char8",     "ccdBirthsel char1",  "ccdPost char6",
+                            "ccdJuso char50",     "ccdTel char20",      "ccdHp char20",       "ccdEMail char30",
+                            "ccdSaupno char10",   "ccdSaupchk char2",   "ccdUpte char20",     "ccdJongmok char30",
+                            "ccdBank char20",     "ccdBankno char30",   "ccdBankpsn char20",  "ccdBruKey key",
+                            "ccdBruName char10",  "ccdLpdate char8",    "ccdTcnt int",        "ccdTkemra money",
+                            "ccdTjumsu money",    "ccdCnt int",         "ccdKemra money",     "ccdJumsu money",
+                            "ccdIndate char8",    "ccdUpdate char8",    "ccdTrsKey key",      "ccdBigo char30"}
+                + typed(run("ccdSss", 1, 5), "int"))
+            << QStringList{"ccdKey"} << QStringList{"ccdNo"};
 
         // The central header carries the store number after the date and in its key.
         QTest::newRow("PanChitT central")
             << "PanChitT" << TableKind::CentralMonth
-            << (QStringList{"PctYear",    "PctMon",     "PctDay",     "PctDate",     "PctComNo",  "PctChtNo",
-                            "PctPosNo",   "PctPsnKey",  "PctTrsKey",  "PctHab",      "PctTax",    "PctGum",
-                            "PctBuga",    "PctNtx",     "PctRGum",    "PctCGum",     "PctMoney",  "PctDc",
-                            "PctCard",    "PctOisang",  "PctCSobi",   "PctCDKey",    "PctCstKey", "PctCDComNo",
-                            "PctCDComName", "PctGaSel", "PctHalSel",  "PctCardNo",   "PctCardDate", "PctCDGubun",
-                            "PctCmitNo",  "PctCmitDate", "PctGaMyNo", "PctWrtDate",  "PctWrtTime", "PctChk",
-                            "PctJunsong", "PctPsnNo",   "PctPsnName", "PctTrsNo",    "PctTrsName"}
-                + run("PctSss", 1, 5))
-            << QStringList{"PctYear", "PctMon", "PctDay", "PctDate", "PctComNo", "PctChtNo"};
+            << (QStringList{"PctYear int nn",     "PctMon int nn",       "PctDay int nn",     "PctDate char8 nn",
+                            "PctComNo int nn",    "PctChtNo int nn",     "PctPosNo int nn",   "PctPsnKey key nn",
+                            "PctTrsKey key",      "PctHab money",        "PctTax money",      "PctGum money",
+                            "PctBuga money",      "PctNtx money",        "PctRGum money",     "PctCGum money",
+                            "PctMoney money",     "PctDc money",         "PctCard money",     "PctOisang money",
+                            "PctCSobi money",     "PctCDKey int",        "PctCstKey key",     "PctCDComNo char4",
+                            "PctCDComName char50", "PctGaSel int",       "PctHalSel int",     "PctCardNo char16",
+                            "PctCardDate char4",  "PctCDGubun char2",    "PctCmitNo char15",  "PctCmitDate char8",
+                            "PctGaMyNo char15",   "PctWrtDate char8",    "PctWrtTime char8",  "PctChk int",
+                            "PctJunsong int",     "PctPsnNo key",        "PctPsnName char30", "PctTrsNo key",
+                            "PctTrsName char30"}
+                + typed(run("PctSss", 1, 5), "int"))
+            << QStringList{"PctYear", "PctMon", "PctDay", "PctDate", "PctComNo", "PctChtNo"} << QStringList();
     }
     void exactLayout()
     {
@@ -136,11 +181,13 @@ private slots:
         QFETCH(TableKind, kind);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, key);
+        QFETCH(QStringList, unique);
         const QVector<TableDef> all = allTables();
         const TableDef *t = find(all, table, kind);
         QVERIFY2(t, qPrintable(table));
-        QCOMPARE(columnNames(*t), columns);
+        QCOMPARE(described(*t), columns);
         QCOMPARE(t->primaryKey, key);
+        QCOMPARE(t->uniqueKeys, unique.isEmpty() ? QVector<QStringList>() : QVector<QStringList>{unique});
     }
 
     // Every table of these groups, its kind and its column count; catches a dropped or doubled column
@@ -162,7 +209,7 @@ private slots:
                                  << QStringList{"InitGum/F/9",    "InitGumLog/F/20", "CardLog/F/14", "TemChit/F/10",
                                                 "TemDetail/F/11", "TemInitGum/F/19", "TemData/F/130", "PosLogs/M/20"};
         QTest::newRow("customer") << "customer"
-                                  << QStringList{"CstCode/F/41",   "CstCodeTs/F/41", "CstWnjg/F/24", "PanChitT/C/46",
+                                  << QStringList{"CstWnjg/F/24", "CstCode/F/41",   "CstCodeTs/F/41", "PanChitT/C/46",
                                                  "PanListT/C/26", "CstWnjgT/C/25", "PosLogs/C/20"};
     }
     void groupContents()
@@ -183,63 +230,59 @@ private slots:
         QCOMPARE(got, tables);
     }
 
-    // Types, widths and nullability where a writer cuts to a width or a reader relies on the type.
+    // Types, widths and nullability of other columns a writer cuts to a width or a reader relies on.
     void columnType_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<TableKind>("kind");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<ColType>("type");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("nullable");
+        QTest::addColumn<QString>("column"); // described as in exactLayout
         const auto F = TableKind::Fixed, M = TableKind::Month, C = TableKind::CentralMonth;
-        QTest::newRow("card message") << "CardLog" << F << "ClgData" << ColType::Char << 1024 << false;
-        QTest::newRow("card terminal id") << "CardLog" << F << "ClgDanID" << ColType::Char << 20 << false;
-        QTest::newRow("cashier key") << "CardLog" << F << "ClgPsnKey" << ColType::Decimal << 10 << false;
-        QTest::newRow("grid row text") << "WatGodsTSpeed" << F << "WcgSText" << ColType::Char << 300 << false;
-        QTest::newRow("held total") << "WatChitT" << F << "WctHab" << ColType::Money << 0 << true;
-        QTest::newRow("held price level is money") << "WatChitT" << F << "WctGaSel" << ColType::Money << 0 << true;
-        QTest::newRow("held commit") << "BdlChit" << F << "BctCommit" << ColType::Int << 0 << false;
-        QTest::newRow("delivery recipient") << "DlvChit" << M << "DlvName" << ColType::Char << 30 << true;
-        QTest::newRow("delivery address") << "DlvChit" << M << "DlvJuso" << ColType::Char << 50 << true;
-        QTest::newRow("customer name") << "CstCode" << F << "ccdName" << ColType::Char << 30 << false;
-        QTest::newRow("customer number") << "CstCodeTs" << F << "CcdNo" << ColType::Decimal << 10 << false;
-        QTest::newRow("cash receipt id") << "CstCode" << F << "ccdBank" << ColType::Char << 20 << true;
-        QTest::newRow("customer points") << "CstCode" << F << "ccdJumsu" << ColType::Money << 0 << true;
-        QTest::newRow("ledger text") << "CstWnjg" << F << "cwjGods" << ColType::Char << 30 << true;
-        QTest::newRow("ledger write date") << "CstWnjg" << F << "cwjWrtdate" << ColType::Char << 8 << false;
-        QTest::newRow("closing text") << "TemData" << F << "TemText1" << ColType::Text << 0 << true;
-        QTest::newRow("closing credit in cash") << "TemData" << F << "TemSss6" << ColType::Int << 0 << true;
-        QTest::newRow("deposit slot date") << "TemData" << F << "TemMnyDps3WrtDate" << ColType::Char << 8 << true;
-        QTest::newRow("action text") << "PosLogs" << M << "PlgText1" << ColType::Text << 0 << true;
-        QTest::newRow("float start") << "InitGum" << F << "IntTime" << ColType::Char << 8 << false;
-        QTest::newRow("saved closing note") << "TemChit" << F << "TemBigo" << ColType::Char << 30 << true;
-        QTest::newRow("partner receivable") << "TrsMast" << M << "TmsMcMisu" << ColType::Money << 0 << true;
-        QTest::newRow("chit tax flag") << "MipChit" << F << "MctTax" << ColType::Bit << 0 << true;
-        QTest::newRow("central store") << "PanChitT" << C << "PctComNo" << ColType::Int << 0 << false;
-        QTest::newRow("central card company") << "PanChitT" << C << "PctCDComNo" << ColType::Char << 4 << true;
-        QTest::newRow("central ledger write") << "CstWnjgT" << C << "CwjWrtTime" << ColType::Char << 8 << false;
+        QTest::newRow("grid row text") << "WatGodsTSpeed" << F << "WcgSText char300 nn";
+        QTest::newRow("held total") << "WatChitT" << F << "WctHab money";
+        QTest::newRow("held price level is money") << "WatChitT" << F << "WctGaSel money";
+        QTest::newRow("held cashier") << "WatChitT" << F << "WctPsnKey key nn";
+        QTest::newRow("held partner") << "WatChitT" << F << "WctTrsKey key";
+        QTest::newRow("held commit") << "BdlChit" << F << "BctCommit int nn";
+        QTest::newRow("held line discount rate") << "WatGodsT" << F << "WcgDC money";
+        QTest::newRow("delivery recipient") << "DlvChit" << M << "DlvName char30";
+        QTest::newRow("delivery phone") << "DlvChit" << M << "DlvTele char20";
+        QTest::newRow("delivery postcode") << "DlvChit" << M << "DlvPost char6";
+        QTest::newRow("delivery address") << "DlvChit" << M << "DlvJuso char50";
+        QTest::newRow("delivery customer grade") << "DlvChit" << M << "DlvSss5 int";
+        QTest::newRow("customer number, copy") << "CstCodeTs" << F << "CcdNo key nn";
+        QTest::newRow("customer id, copy") << "CstCodeTs" << F << "CcdSaupNo char10";
+        QTest::newRow("ledger text") << "CstWnjg" << F << "cwjGods char30";
+        QTest::newRow("ledger cashier") << "CstWnjg" << F << "cwjPsn char30";
+        QTest::newRow("ledger write date") << "CstWnjg" << F << "cwjWrtdate char8 nn";
+        QTest::newRow("ledger kind") << "CstWnjg" << F << "cwjSss1 int";
+        QTest::newRow("float start") << "InitGum" << F << "IntTime char8 nn";
+        QTest::newRow("float log state") << "InitGumLog" << F << "IntGuBun1 int";
+        QTest::newRow("saved closing note") << "TemChit" << F << "TemBigo char30";
+        QTest::newRow("saved closing chit") << "TemDetail" << F << "TmdPctDate char8 nn";
+        QTest::newRow("saved float deposits") << "TemInitGum" << F << "TmiMidGum money";
+        QTest::newRow("partner receivable") << "TrsMast" << M << "TmsMcMisu money";
+        QTest::newRow("partner date") << "TrsMast" << M << "TmsDate char8 nn";
+        QTest::newRow("stock bought") << "GdsMast" << F << "GmsMisu money";
+        QTest::newRow("chit partner") << "MipChit" << F << "MctTrsKey key";
+        QTest::newRow("chit tax flag") << "MipChit" << F << "MctTax bit";
+        QTest::newRow("line goods") << "MipGods" << F << "McgGdsKey key";
+        QTest::newRow("central list store") << "PanListT" << C << "PclComNo int nn";
+        QTest::newRow("central list kind") << "PanListT" << C << "PclSel int nn";
+        QTest::newRow("central ledger store") << "CstWnjgT" << C << "CwjComNo int nn";
+        QTest::newRow("central ledger write") << "CstWnjgT" << C << "CwjWrtTime char8 nn";
     }
     void columnType()
     {
         QFETCH(QString, table);
         QFETCH(TableKind, kind);
         QFETCH(QString, column);
-        QFETCH(ColType, type);
-        QFETCH(int, width);
-        QFETCH(bool, nullable);
         const QVector<TableDef> all = allTables();
         const TableDef *t = find(all, table, kind);
         QVERIFY2(t, qPrintable(table));
-        const ColumnDef *col = nullptr;
-        for (const ColumnDef &c : t->columns)
-            if (c.name == column)
-                col = &c;
-        QVERIFY2(col, qPrintable(column));
-        QCOMPARE(col->type, type);
-        if (type == ColType::Char || type == ColType::Decimal)
-            QCOMPARE(col->width, width);
-        QCOMPARE(col->nullable, nullable);
+        const QString name = column.section(' ', 0, 0);
+        const auto it = std::find_if(t->columns.begin(), t->columns.end(), [&](const ColumnDef &c) { return c.name == name; });
+        QVERIFY2(it != t->columns.end(), qPrintable(name));
+        QCOMPARE(describe(*it), column);
     }
 
     // Forms of one layout under other names or spellings hold the same columns, letter case aside.
