@@ -14,9 +14,14 @@ Layout &workDate(Layout &t, const QString &p)
         .chr(p + "Date", 8, NotNull);
 }
 
-// The queue copies for the central database add the store number and the looked-up names.
-TableDef panChitLayout(const QString &name, bool queueForm)
+enum class Form { Month, Fixed, Queue };
+
+// The queue copies for the central database add the store number and the looked-up names. The fixed-name
+// forms spell three columns in another letter case; the server matches names without regard to it.
+TableDef panChitLayout(const QString &name, Form form)
 {
+    const bool queueForm = form == Form::Queue;
+    const bool fixedForm = form == Form::Fixed;
     Layout t(name);
     workDate(t, "Pct");
     if (queueForm)
@@ -31,11 +36,11 @@ TableDef panChitLayout(const QString &name, bool queueForm)
         .integers({"PctGaSel", "PctHalSel"})
         .chr("PctCardNo", 16).chr("PctCardDate", 4).chr("PctCDGubun", 2).chr("PctCmitNo", 15)
         .chr("PctCmitDate", 8).chr("PctGaMyNo", 15)
-        .chrs({"PctWrtDate", "PctWrtTime"}, 8)
+        .chr(fixedForm ? "PctWrtdate" : "PctWrtDate", 8).chr(fixedForm ? "PctWrttime" : "PctWrtTime", 8)
         .integers({"PctChk", "PctJunsong"});
     if (queueForm)
         t.key("PctPsnNo").chr("PctPsnName", 30).key("PctTrsNo").chr("PctTrsName", 30);
-    t.intRun("Pct", 1, 5)
+    t.integer(fixedForm ? "pctSss1" : "PctSss1").intRun("Pct", 2, 5)
         .primaryKey({"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"});
     return t;
 }
@@ -103,22 +108,35 @@ TableDef panMoneyLayout()
 
 QVector<TableDef> saleTables()
 {
-    static const QVector<TableDef> tables = {
-        panChitLayout(QStringLiteral("PanChit"), false),
-        panGodsLayout(QStringLiteral("PanGods")),
-        panListLayout(QStringLiteral("PanList"), false),
-        panCardLayout(QStringLiteral("PanCard")),
-        panMoneyLayout(),
-        panChitLayout(QStringLiteral("PanChitT"), false),
-        panGodsLayout(QStringLiteral("PanGodsT")),
-        panListLayout(QStringLiteral("PanListT"), false),
-        panCardLayout(QStringLiteral("PanCardT")),
-        panChitLayout(QStringLiteral("PanChitP"), false),
-        panGodsLayout(QStringLiteral("PanGodsP")),
-        panChitLayout(QStringLiteral("PanChitOn"), true),
-        panChitLayout(QStringLiteral("PanChitOff"), true),
-        panListLayout(QStringLiteral("PanListOn"), true),
-        panListLayout(QStringLiteral("PanListOff"), true),
-    };
+    static const QVector<TableDef> tables = [] {
+        const auto kind = [](TableDef t, TableKind k) { t.kind = k; return t; };
+        const auto M = TableKind::Month, MT = TableKind::MonthWithTerminalCopy, F = TableKind::Fixed;
+        return QVector<TableDef>{
+            // Month forms: both databases; those with a terminal-local copy get it as base name + "T".
+            kind(panChitLayout(QStringLiteral("PanChit"), Form::Month), MT),
+            kind(panGodsLayout(QStringLiteral("PanGods")), MT),
+            kind(panListLayout(QStringLiteral("PanList"), false), MT),
+            kind(panCardLayout(QStringLiteral("PanCard")), MT),
+            kind(panMoneyLayout(), M),
+            kind(panChitLayout(QStringLiteral("PanChitT"), Form::Month), M),
+            kind(panGodsLayout(QStringLiteral("PanGodsT")), M),
+            kind(panListLayout(QStringLiteral("PanListT"), false), M),
+            kind(panCardLayout(QStringLiteral("PanCardT")), M),
+            // Fixed-name forms of the terminal database.
+            kind(panChitLayout(QStringLiteral("PanChit"), Form::Fixed), F),
+            kind(panListLayout(QStringLiteral("PanList"), false), F),
+            kind(panGodsLayout(QStringLiteral("PanGods")), F),
+            kind(panChitLayout(QStringLiteral("PanChitT"), Form::Fixed), F),
+            kind(panListLayout(QStringLiteral("PanListT"), false), F),
+            kind(panGodsLayout(QStringLiteral("PanGodsT")), F),
+            kind(panChitLayout(QStringLiteral("PanChitP"), Form::Fixed), F),
+            kind(panGodsLayout(QStringLiteral("PanGodsP")), F),
+            // Queues of sales waiting for the central database.
+            kind(panChitLayout(QStringLiteral("PanChitOn"), Form::Queue), F),
+            kind(panChitLayout(QStringLiteral("PanChitOff"), Form::Queue), F),
+            kind(panListLayout(QStringLiteral("PanListOn"), true), F),
+            kind(panListLayout(QStringLiteral("PanListOff"), true), F),
+        };
+    }();
     return tables;
 }
