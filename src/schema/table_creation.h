@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "foundation/database.h"
+#include "schema/table_def.h"
 
 // Month numbers are yymm = (year % 100) * 100 + month. Valid: 0 (no suffix) or a month 1..12 of year 0..99.
 bool gbValidYyMm(qint16 yymm);
@@ -17,9 +18,9 @@ QString gsMonTableName(const QString &prefix, const QString &baseName, qint16 yy
 // 1 when a user table of that full name exists on the connection, letter case ignored; else 0.
 qint16 giTableExists(const DbConn &conn, const QString &fullName);
 
-// Creates the table of that layout under fullName (the layout's name plus any month suffix) with its keys,
-// when it is missing. Throws DbError when there is no such layout or the database refuses a statement.
-void EnsureTable(const DbConn &conn, const QString &baseName, const QString &fullName);
+// Creates the table of that layout under fullName (the layout's name plus any month suffix) with its keys.
+// Throws DbError when the database refuses a statement.
+void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullName);
 
 // The fixed tables of the terminal database on gAdoPos; TemData, WatChit and WatGods on gAdoMain as well.
 void CreateBaseTables();
