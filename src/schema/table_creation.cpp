@@ -130,14 +130,20 @@ QString gsMonTableName(const QString &prefix, const QString &baseName, qint16 yy
 
 qint16 giTableExists(const DbConn &conn, const QString &fullName)
 {
-    return sqlTableExists(requireConn(conn), fullName) ? 1 : 0;
+    // A failing catalogue query is an error for the caller, not a missing table.
+    RsPtr rs;
+    const bool found = glOpenRs(requireConn(conn), rs, SqlDialect::tableExistsStatement(conn->backend(), fullName)) > 0;
+    CloseRs(rs);
+    return found ? 1 : 0;
 }
 
 void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullName)
 {
     requireConn(conn);
-    for (const SqlStatement &st : createTableStatements(conn, def, fullName)) {
-        if (!conn->execute(st))
+    if (!SqlDialect::isPlainIdentifier(fullName))
+        throw DbError(-1, QStringLiteral("잘못된 테이블 이름: ") + fullName);
+    for (const QString &sql : SqlDialect::createTableStatements(conn->backend(), def, fullName)) {
+        if (!conn->execute(SqlStatement(sql)))
             throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
     }
 }
