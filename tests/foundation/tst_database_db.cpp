@@ -43,28 +43,24 @@ int countItems(const DbConn &c)
     CloseRs(rs);
     return n;
 }
-
-struct Captured { QString text; int buttons = 0; QString title; };
 } // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
     DbConn m_db;
-    QList<Captured> m_boxes;
+    std::unique_ptr<vktest::MsgBoxCapture> m_capture;
+    QList<vktest::MsgBoxRecord> &boxes() { return m_capture->boxes; }
 
 private slots:
     void initTestCase()
     {
         vktest::freshHome();
         VK_OPEN_TEST_DB(m_db);
-        setMsgBoxHook([this](const QString &t, int b, const QString &title) {
-            m_boxes << Captured{t, b, title};
-            return vbOK;
-        });
+        m_capture = std::make_unique<vktest::MsgBoxCapture>();
     }
     void init()
     {
-        m_boxes.clear();
+        boxes().clear();
         gAdoMain.reset();
         gAdoPos.reset();
         vktest::dropAllTables(m_db);
@@ -73,7 +69,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        setMsgBoxHook(nullptr);
+        m_capture.reset();
         // The program may end with its connections open and a transaction pending: that must not crash.
         const QString cs = vktest::testDbConnStr();
         QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
@@ -226,7 +222,7 @@ private slots:
         QCOMPARE(giOpenConnectionWith(gAdoPos, 1, cs, cs), qint16(0));
         QVERIFY(gAdoMain && gAdoMain == gAdoPos);
         QVERIFY(gAdoMain == m_db);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
 
         // The sale's two transactions are one: begun on both, rolled back on both, nothing stays.
         QVERIFY(gAdoMain->beginTrans());
@@ -312,6 +308,19 @@ private slots:
         QCOMPARE(countItems(m_db), 1);
     }
 
+    void sqliteFileUnderProgramFolder()
+    {
+        if (m_db->backend() != DbBackend::SQLite) QSKIP("SQLite only");
+        const QString home = vktest::freshHome();
+        QVERIFY(QDir(home).mkpath(QStringLiteral("VokBackup")));
+        QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokBackup\\pos.db")), qint16(0));
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("/VokBackup/pos.db")));
+        // The same file named by its full path is the same connection.
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, QStringLiteral("server=;driver=qsqlite;uid=;pwd=;database=") + home + QStringLiteral("/VokBackup/pos.db"), QString()), qint16(0));
+        QVERIFY(gAdoMain == gAdoPos && gAdoMain != m_db);
+        QVERIFY(boxes().isEmpty());
+    }
+
     void sqliteJournalsAhead()
     {
         if (m_db->backend() != DbBackend::SQLite) QSKIP("SQLite only");
@@ -342,13 +351,13 @@ private slots:
         gAdoPos = m_db;
         QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), connStr), qint16(1));
         QVERIFY(!gAdoPos);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].title, QStringLiteral("DB연결실패"));
-        QCOMPARE(m_boxes[0].buttons, vbCritical);
-        QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("오류번호 : ")), qPrintable(m_boxes[0].text));
-        const int at = int(m_boxes[0].text.indexOf(QStringLiteral("\r\n오류내용 : ")));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QStringLiteral("DB연결실패"));
+        QCOMPARE(boxes()[0].buttons, vbCritical);
+        QVERIFY2(boxes()[0].text.startsWith(QStringLiteral("오류번호 : ")), qPrintable(boxes()[0].text));
+        const int at = int(boxes()[0].text.indexOf(QStringLiteral("\r\n오류내용 : ")));
         QVERIFY(at > 6);
-        QVERIFY(m_boxes[0].text.size() > at + 9);
+        QVERIFY(boxes()[0].text.size() > at + 9);
         // The shared connection the variable held is still open for everyone else.
         QVERIFY(m_db->isOpen());
     }
@@ -370,7 +379,7 @@ private slots:
         web.setReply(QStringLiteral("http://127.0.0.1:9/vokmyipdn.php?Tna=12345678"), QStringLiteral("<html>\n~>") + addr + QStringLiteral("\n</html>"));
         if (m_db->backend() == DbBackend::SQLite) cs.replace(QStringLiteral("server="), QStringLiteral("server=12345678"));
         QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, QString()), qint16(0));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(gAdoMain == m_db);
         QCOMPARE(web.requests.size(), 1);
         // The terminal string is never resolved.
