@@ -11,32 +11,6 @@
 #include "foundation/scramble.h"
 #include "test_support.h"
 
-// Temporary stand-ins until the value and scramble helpers are merged in.
-Currency gcVal(const QVariant &v)
-{
-    const QString t = v.toString().trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
-    while (n < t.size() && (t[n].isDigit() || t[n] == u'.')) ++n;
-    Currency c;
-    if (!Currency::parse(t.left(n), c) && t.left(n).size() > 15 && t.left(n).contains(QRegularExpression("^[0-9]+$")))
-        throw CurrencyOverflow();
-    return c;
-}
-QString gsVal(const QVariant &v) { return v.toString().trimmed(); }
-QString gsEncodeText(const QString &plain)
-{
-    QString out;
-    for (QChar c : plain) out += QString::number(c.unicode()).rightJustified(6, u'0');
-    return out;
-}
-QString gsDecodeText(const QString &s)
-{
-    QString out;
-    for (qsizetype i = 0; i + 6 <= s.size(); i += 6) out += QChar(char16_t(s.mid(i, 6).toInt()));
-    return out;
-}
-
 namespace {
 
 QString iniPath() { return RegistryFilePath(gsRegApp); }
