@@ -5,7 +5,6 @@
 #include "foundation/pos_settings.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
-#include "foundation/text_bytes.h"
 #include "records/chit_numbering.h"
 #include "schema/table_creation.h"
 
@@ -30,18 +29,15 @@ void MoveTemData(const Recordset &rs) { gtTemData.fromRow(rs); }
 namespace {
 
 // The month's table on the log's connection: missing after midnight at a month's end until someone makes it.
-void ensureMonthTable(bool central, qint16 yymm)
+void ensureMonthTable(const DbConn &conn, qint16 yymm)
 {
-    if (central) {
-        EnsureTsPosLogs(QString(), yymm);
-        return;
-    }
-    if (giPosLogsExists(QString(), yymm, 0) != 0) return;
+    const QString name = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
+    if (giTableExists(conn, name) != 0) return;
     try {
-        CreateMonPosLogs(QString(), yymm, 0);
+        EnsureTable(conn, QStringLiteral("PosLogs"), name);
     } catch (...) {
         // Another terminal may have made it in between; only a table that is still missing is an error.
-        if (giPosLogsExists(QString(), yymm, 0) == 0) throw;
+        if (giTableExists(conn, name) == 0) throw;
     }
 }
 
@@ -74,7 +70,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     const bool central = sel == kPlgCustomerEdited && giTsState != 0;
     const DbConn conn = central ? gAdoTs : gAdoMain;
     if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
-    ensureMonthTable(central, yymm);
+    ensureMonthTable(conn, yymm);
 
     // The first row of a date, chit, time and grid row gets 0 (the maximum over no rows is Null).
     RsPtr rs;

@@ -4,7 +4,6 @@
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
-#include "foundation/text_bytes.h"
 
 using namespace imagefields;
 
