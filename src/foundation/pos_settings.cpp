@@ -1,0 +1,223 @@
+#include "foundation/pos_settings.h"
+
+#include <QDate>
+#include <QVariant>
+#include <variant>
+
+#include "foundation/registry_store.h"
+#include "foundation/scramble.h"
+#include "foundation/values.h"
+
+namespace {
+
+struct Scrambled {
+    QString *v;
+};
+using Target = std::variant<QString *, Scrambled, qint16 *, Currency *>;
+
+struct Entry {
+    const char *key;
+    Target target;
+};
+
+// Loading order. giSetinterval is stored under the spelling the save uses; keys match in any case.
+const Entry kLoad[] = {
+    {"gsSetMainDB", Scrambled{&gsSetMainDB}},
+    {"gsSetPosDB", Scrambled{&gsSetPosDB}},
+    {"giSetPosNo", &giSetPosNo},
+    {"gsSetID", &gsSetID},
+    {"gsSetPWD", &gsSetPWD},
+    {"giSetCcBcp", &giSetCcBcp},
+    {"giSetCcNot", &giSetCcNot},
+    {"giSetCstAll", &giSetCstAll},
+    {"giSetKeyCheck", &giSetKeyCheck},
+    {"giSetHandScaner", &giSetHandScaner},
+    {"giSetinterval", &giSetinterval},
+    {"gsSetScan", &gsSetScan},
+    {"giSetScanPort", &giSetScanPort},
+    {"giSetScanSets", &giSetScanSets},
+    {"giSetScanXonOff", &giSetScanXonOff},
+    {"gsSaupNo", &gsSaupNo},
+    {"giSetPos", &giSetPos},
+    {"giSetKey", &giSetKey},
+    {"giSetPrint", &giSetPrint},
+    {"gsSetPrnPort", &gsSetPrnPort},
+    {"giSetPrnWait", &giSetPrnWait},
+    {"giSetDisp", &giSetDisp},
+    {"giSetDisPortNo", &giSetDisPortNo},
+    {"giSetCoin", &giSetCoin},
+    {"giSetCoinPortNo", &giSetCoinPortNo},
+    {"giSetDraw", &giSetDraw},
+    {"giSetVan", &giSetVan},
+    {"giSetVanDan", &giSetVanDan},
+    {"gcSetCdCount", &gcSetCdCount},
+    {"gsSetDanId", &gsSetDanId},
+    {"gsSetServerIp", &gsSetServerIp},
+    {"gsSetServerPort", &gsSetServerPort},
+    {"gsSetSerialNo", &gsSetSerialNo},
+    {"gsDeSet", &gsDeSet},
+    {"gsGMDown", &gsGMDown},
+    {"giSetSignPad", &giSetSignPad},
+    {"giSetSignPortNo", &giSetSignPortNo},
+    {"giSetSign0", &giSetSign0},
+    {"gsCodeDate", &gsCodeDate},
+    {"gsCstTsDate", &gsCstTsDate},
+    {"giSetAutoUpdate", &giSetAutoUpdate},
+    {"giSetJunPrnNone", &giSetJunPrnNone},
+    {"giSetNoDate", &giSetNoDate},
+    {"giSetLog", &giSetLog},
+    {"giSetSound", &giSetSound},
+    {"giSetPrnCom", &giSetPrnCom},
+    {"giSetOiPrnSu", &giSetOiPrnSu},
+    {"giSetDangaStop", &giSetDangaStop},
+    {"giSetMisuNotPrn", &giSetMisuNotPrn},
+    {"giSetSignNotUse", &giSetSignNotUse},
+    {"giSetJulsa", &giSetJulsa},
+    {"giSetSale20", &giSetSale20},
+    {"giSetDrawAuto", &giSetDrawAuto},
+    {"giKemraAllDc", &giKemraAllDc},
+};
+
+// A stored number; a value too large for a currency reads as 0 like any other unreadable number.
+Currency readNumber(const QString &text)
+{
+    try {
+        return gcVal(QVariant(text));
+    } catch (const CurrencyOverflow &) {
+        return Currency();
+    }
+}
+
+// Rounded to the nearest whole number, halves to even. Only a store edited by hand can hold a number
+// outside the 16-bit range; it reads as 0 rather than as some wrapped value.
+qint16 readInteger(const QString &text)
+{
+    const qint64 whole = readNumber(text).toInt64();
+    return (whole < -32768 || whole > 32767) ? qint16(0) : qint16(whole);
+}
+
+QString numberText(qint16 v) { return QString::number(v); }
+QString numberText(Currency v) { return v.toString(); }
+
+} // namespace
+
+QString GetPosSetting(const QString &key) { return GetSetting(gsRegApp, gsRegSection, key); }
+
+Currency gcGetPosSetting(const QString &key) { return readNumber(GetPosSetting(key)); }
+
+bool SavePosSetting(const QString &key, const QString &value)
+{
+    return SaveSetting(gsRegApp, gsRegSection, key, value);
+}
+
+void LoadPosSet()
+{
+    // One read of the file for the whole set; keys are matched whatever their letter case.
+    const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
+    auto storedText = [&stored](const QString &key) {
+        for (const SettingPair &p : stored)
+            if (p.first.compare(key, Qt::CaseInsensitive) == 0) return p.second;
+        return QString();
+    };
+    for (const Entry &e : kLoad) {
+        const QString text = storedText(QLatin1String(e.key));
+        if (auto p = std::get_if<QString *>(&e.target))
+            **p = gsVal(QVariant(text));
+        else if (auto s = std::get_if<Scrambled>(&e.target))
+            *s->v = gsDecodeText(gsVal(QVariant(text)));
+        else if (auto i = std::get_if<qint16 *>(&e.target))
+            **i = readInteger(text);
+        else if (auto c = std::get_if<Currency *>(&e.target))
+            **c = readNumber(text);
+    }
+}
+
+bool SavePosSet()
+{
+    const QList<SettingPair> values = {
+        {"gsSetMainDB", gsEncodeText(gsSetMainDB)},
+        {"gsSetPosDB", gsEncodeText(gsSetPosDB)},
+        {"giSetPosNo", numberText(giSetPosNo)},
+        {"gsSetID", gsSetID},
+        {"gsSetPWD", gsSetPWD},
+        {"giSetCcBcp", numberText(giSetCcBcp)},
+        {"giSetCcNot", numberText(giSetCcNot)},
+        {"giSetCstAll", numberText(giSetCstAll)},
+        {"giSetKeyCheck", numberText(giSetKeyCheck)},
+        {"giSetHandScaner", numberText(giSetHandScaner)},
+        {"giSetInterVal", numberText(giSetinterval)},
+        {"gsSetScan", gsSetScan},
+        {"giSetScanPort", numberText(giSetScanPort)},
+        {"giSetScanSets", numberText(giSetScanSets)},
+        {"giSetScanXonOff", numberText(giSetScanXonOff)},
+        {"gsSaupNo", gsSaupNo},
+        {"giSetPos", numberText(giSetPos)},
+        {"giSetKey", numberText(giSetKey)},
+        {"giSetPrint", numberText(giSetPrint)},
+        {"gsSetPrnPort", gsSetPrnPort},
+        {"giSetPrnWait", numberText(giSetPrnWait)},
+        {"giSetDisp", numberText(giSetDisp)},
+        {"giSetDisPortNo", numberText(giSetDisPortNo)},
+        {"giSetCoin", numberText(giSetCoin)},
+        {"giSetCoinPortNo", numberText(giSetCoinPortNo)},
+        {"giSetDraw", numberText(giSetDraw)},
+        {"giSetVan", numberText(giSetVan)},
+        {"giSetVanDan", numberText(giSetVanDan)},
+        {"gcSetCdCount", numberText(gcSetCdCount)},
+        {"gsSetDanId", gsSetDanId},
+        {"gsSetServerIp", gsSetServerIp},
+        {"gsSetServerPort", gsSetServerPort},
+        {"gsSetSerialNo", gsSetSerialNo},
+        {"gsDeSet", gsDeSet},
+        {"gsGMDown", gsGMDown},
+        {"giSetSignPad", numberText(giSetSignPad)},
+        {"giSetSignPortNo", numberText(giSetSignPortNo)},
+        {"giSetSign0", numberText(giSetSign0)},
+        {"gsCodeDate", gsCodeDate},
+        {"gsCstTsDate", gsCstTsDate},
+        {"giSetAutoUpdate", numberText(giSetAutoUpdate)},
+        {"giSetJunPrnNone", numberText(giSetJunPrnNone)},
+        {"giSetNoDate", numberText(giSetNoDate)},
+        {"giSetLog", numberText(giSetLog)},
+        {"giSetSound", numberText(giSetSound)},
+        {"giSetPrnCom", numberText(giSetPrnCom)},
+        {"giSetOiPrnSu", numberText(giSetOiPrnSu)},
+        {"Update", QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
+        {"giSetJulsa", numberText(giSetJulsa)},
+        {"giSetDrawAuto", numberText(giSetDrawAuto)},
+        {"gsSetPosVersion", gsPosSetVersion},
+    };
+    return SaveSettings(gsRegApp, gsRegSection, values);
+}
+
+void SetPosSetDefaults()
+{
+    for (const Entry &e : kLoad) {
+        if (auto p = std::get_if<QString *>(&e.target))
+            (*p)->clear();
+        else if (auto s = std::get_if<Scrambled>(&e.target))
+            s->v->clear();
+        else if (auto i = std::get_if<qint16 *>(&e.target))
+            **i = 0;
+        else if (auto c = std::get_if<Currency *>(&e.target))
+            **c = Currency();
+    }
+    giSetPosNo = 1;
+    gsSetScan = QStringLiteral("9600,N,8,1");
+    giSetScanPort = 1;
+    gsSetPrnPort = QStringLiteral("LPT1");
+    giSetVan = 3;
+}
+
+bool LoadOrCreatePosSet()
+{
+    if (!gcGetPosSetting(QStringLiteral("Update")).isZero()) {
+        LoadPosSet();
+        if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");
+        if (giSetScanPort == 0) giSetScanPort = 1;
+        return true;
+    }
+    SetPosSetDefaults();
+    SavePosSet();
+    return false;
+}

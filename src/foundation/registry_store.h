@@ -1,0 +1,24 @@
+#pragma once
+// Per-terminal store of named text values, grouped by application and section.
+// Each application is one INI file in the program folder (application name + ".ini", UTF-8, mode 0600).
+// Section and key names are found whatever their letter case; a key keeps the spelling it was first saved with.
+// Every save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+using SettingPair = QPair<QString, QString>;
+
+// The stored text of a key, or defaultValue when the key (or its section or file) is missing.
+QString GetSetting(const QString &appName, const QString &section, const QString &key,
+                   const QString &defaultValue = QString());
+// Stores one value and writes the file before returning. False when the file could not be written
+// (or exists but could not be read: it is then left alone rather than overwritten with this one key).
+bool SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
+// Stores several values of one section in a single write, in the given order.
+bool SaveSettings(const QString &appName, const QString &section, const QList<SettingPair> &values);
+// Every key of a section with its value, in stored order.
+QList<SettingPair> GetAllSettings(const QString &appName, const QString &section);
+
+// The file that holds an application's settings; empty for a name that cannot be a file name.
+QString RegistryFilePath(const QString &appName);
