@@ -53,7 +53,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgMon = qint16(today.month());
     r.PlgDay = qint16(today.day());
     r.PlgDate = today.toString(QStringLiteral("yyyyMMdd"));
-    r.PlgChtNo = heldChtNo ? *heldChtNo : qint32(goSetBFChtNo);
+    r.PlgChtNo = heldChtNo ? *heldChtNo : gcGetPosSetting(QStringLiteral("goSetBFChtNo")).toLong();
     r.PlgTime = now.toString(QStringLiteral("HHmmss"));
     r.PlgNo = plgNo;
     r.PlgSeq = 0;

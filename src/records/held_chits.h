@@ -37,6 +37,7 @@ constexpr int kChitRowTextBytes = 300;
 
 struct WatChitRow {
     VK_CHIT_HEAD_FIELDS(VK_FIELD_DECL, Wct)
+    bool operator==(const WatChitRow &) const = default;
     void clear() { *this = WatChitRow(); }
     void fromRow(const Recordset &rs);
     SqlStatement insertSql() const;
@@ -44,6 +45,7 @@ struct WatChitRow {
 
 struct BdlChitRow {
     VK_CHIT_HEAD_FIELDS(VK_FIELD_DECL, Bct)
+    bool operator==(const BdlChitRow &) const = default;
     void clear() { *this = BdlChitRow(); }
     void fromRow(const Recordset &rs);
     SqlStatement insertSql() const;
@@ -52,6 +54,7 @@ struct BdlChitRow {
 // Lines 1..150 of a parked chit, one array per column; index 0 is never filled.
 struct WatGodsLines {
     VK_CHIT_LINE_FIELDS(VK_FIELD_ARRAY_DECL, Wcg)
+    bool operator==(const WatGodsLines &) const = default;
     void clear();  // lines 1..150
     void fromRow(const Recordset &rs, int i);
     SqlStatement insertSql(int i) const;
@@ -59,6 +62,7 @@ struct WatGodsLines {
 
 struct BdlGodsLines {
     VK_CHIT_LINE_FIELDS(VK_FIELD_ARRAY_DECL, Bcg)
+    bool operator==(const BdlGodsLines &) const = default;
     void clear();
     void fromRow(const Recordset &rs, int i);
     SqlStatement insertSql(int i) const;
@@ -67,6 +71,7 @@ struct BdlGodsLines {
 // Grid rows 1..150 kept as text: every cell trimmed and followed by ";".
 struct WatGodsSpeedRows {
     VK_CHIT_SPEED_FIELDS(VK_FIELD_ARRAY_DECL, Wcg)
+    bool operator==(const WatGodsSpeedRows &) const = default;
     void clear();
     void fromRow(const Recordset &rs, int i);
     SqlStatement insertSql(int i) const;
@@ -74,6 +79,7 @@ struct WatGodsSpeedRows {
 
 struct BdlGodsSpeedRows {
     VK_CHIT_SPEED_FIELDS(VK_FIELD_ARRAY_DECL, Bcg)
+    bool operator==(const BdlGodsSpeedRows &) const = default;
     void clear();
     void fromRow(const Recordset &rs, int i);
     SqlStatement insertSql(int i) const;
@@ -92,6 +98,7 @@ struct BdlGodsSpeedRows {
 // One printed delivery slip (a month table; the slip screens build its INSERT themselves).
 struct DlvChitRow {
     VK_DLV_CHIT_FIELDS(VK_FIELD_DECL)
+    bool operator==(const DlvChitRow &) const = default;
     void clear() { *this = DlvChitRow(); }
     void fromRow(const Recordset &rs);
 };
