@@ -1,24 +1,31 @@
 #include "records/action_log.h"
 
 #include "foundation/database.h"
-#include "foundation/login_state.h"
-#include "foundation/pos_settings.h"
 #include "foundation/session.h"
+#include "foundation/pos_settings.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 #include "schema/table_creation.h"
 
-using namespace imagefields;
+using rowimage::bind;
 
-void PosLogsRow::fromRow(const Recordset &rs) { VK_POS_LOGS_FIELDS(VK_FIELD_READ) }
+void PosLogsRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_POS_LOGS_FIELDS(VK_FIELD_READ)
+}
 
 SqlStatement PosLogsRow::insertSql(qint16 yymm) const
 {
-    return insert(QStringLiteral("PosLogs") + gsMonSuffix(yymm), {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
+    return rowimage::insertStatement(QStringLiteral("PosLogs") + gsMonSuffix(yymm), {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
                   {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
 }
 
-void TemDataRow::fromRow(const Recordset &rs) { VK_TEM_DATA_FIELDS(VK_FIELD_READ) }
+void TemDataRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_TEM_DATA_FIELDS(VK_FIELD_READ)
+}
 
 void ClearPosLogs() { gtPosLogs.clear(); }
 void MovePosLogs(const Recordset &rs) { gtPosLogs.fromRow(rs); }
@@ -79,7 +86,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
                              .arg(gsMonSuffix(yymm)),
                          {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
                           bind(r.PlgTime), bind(r.PlgNo)});
-    r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? toInt32(gcVal(rs->field(QStringLiteral("PlgSeq")))) : 1;
+    r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
     CloseRs(rs);
     if (!conn->execute(gsPosLogsInsSql(yymm))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }

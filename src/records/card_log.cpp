@@ -2,19 +2,23 @@
 
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
-#include "foundation/login_state.h"
+#include "foundation/session.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 
-using namespace imagefields;
+using rowimage::bind;
 
-void CardLogRow::fromRow(const Recordset &rs) { VK_CARD_LOG_FIELDS(VK_FIELD_READ) }
+void CardLogRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CARD_LOG_FIELDS(VK_FIELD_READ)
+}
 
 SqlStatement CardLogRow::insertSql() const
 {
-    return insert(QStringLiteral("CardLog"), {VK_CARD_LOG_FIELDS(VK_FIELD_NAME)}, {VK_CARD_LOG_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("CardLog"), {VK_CARD_LOG_FIELDS(VK_FIELD_NAME)}, {VK_CARD_LOG_FIELDS(VK_FIELD_BIND)});
 }
 
 void ClearCardLog() { gtCardLog.clear(); }
@@ -44,7 +48,7 @@ void WriteCardLog()
     const SqlStatement q(QStringLiteral("Select Max(ClgChtNo) As ClgChtNo From CardLog Where ClgDate=?"),
                          {gtCardLog.ClgDate});
     if (glOpenRs(gAdoPos, rs, q) > 0)
-        gtCardLog.ClgChtNo = toInt32(gcVal(rs->field(QStringLiteral("ClgChtNo"))) + Currency(1));
+        gtCardLog.ClgChtNo = (gcVal(rs->field(QStringLiteral("ClgChtNo"))) + Currency(1)).toLong();
     else
         gtCardLog.ClgChtNo = 1;
     CloseRs(rs);

@@ -5,13 +5,17 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 
-using namespace imagefields;
+using rowimage::bind;
 
-void PanMoneyRow::fromRow(const Recordset &rs) { VK_PAN_MONEY_FIELDS(VK_FIELD_READ) }
+void PanMoneyRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_PAN_MONEY_FIELDS(VK_FIELD_READ)
+}
 
 SqlStatement PanMoneyRow::insertSql(qint16 yymm) const
 {
-    SqlStatement st = insert(QStringLiteral("PanMoney") + gsMonSuffix(yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
+    SqlStatement st = rowimage::insertStatement(QStringLiteral("PanMoney") + gsMonSuffix(yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
                              {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND)});
     st.values[13] = gsMaskCardText(PmoCardNo);
     return st;
@@ -28,7 +32,7 @@ SqlStatement gsPanMoneyInsSql(qint16 yymm)
     RsPtr rs;
     glOpenRs(gAdoMain, rs,
              SqlStatement(QStringLiteral("Select Max(PmoNo) as PmoNo From %1 Where PmoDate=?").arg(table), {date}));
-    gtPanMoney.PmoNo = toInt32(gcVal(rs->eof() ? QVariant() : rs->field(QStringLiteral("PmoNo"))) + Currency(1));
+    gtPanMoney.PmoNo = (gcVal(rs->eof() ? QVariant() : rs->field(QStringLiteral("PmoNo"))) + Currency(1)).toLong();
     CloseRs(rs);
     // Numbers are read, not reserved: step over any that a row already holds.
     while (glOpenRs(gAdoMain, rs,

@@ -1,35 +1,35 @@
 #include "records/float_records.h"
 
-#include "foundation/login_state.h"
+#include "foundation/session.h"
 #include "foundation/pos_settings.h"
 
-using namespace imagefields;
+using rowimage::bind;
 
 SqlStatement InitGumRow::insertSql() const
 {
-    return insert(QStringLiteral("InitGum"), {VK_INIT_GUM_FIELDS(VK_FIELD_NAME)}, {VK_INIT_GUM_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("InitGum"), {VK_INIT_GUM_FIELDS(VK_FIELD_NAME)}, {VK_INIT_GUM_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement InitGumLogRow::insertSql() const
 {
-    return insert(QStringLiteral("InitGumLog"), {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_NAME)},
+    return rowimage::insertStatement(QStringLiteral("InitGumLog"), {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_NAME)},
                   {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemChitRow::insertSql() const
 {
-    return insert(QStringLiteral("TemChit"), {VK_TEM_CHIT_FIELDS(VK_FIELD_NAME)}, {VK_TEM_CHIT_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("TemChit"), {VK_TEM_CHIT_FIELDS(VK_FIELD_NAME)}, {VK_TEM_CHIT_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemDetailRow::insertSql() const
 {
-    return insert(QStringLiteral("TemDetail"), {VK_TEM_DETAIL_FIELDS(VK_FIELD_NAME)},
+    return rowimage::insertStatement(QStringLiteral("TemDetail"), {VK_TEM_DETAIL_FIELDS(VK_FIELD_NAME)},
                   {VK_TEM_DETAIL_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemInitGumRow::insertSql() const
 {
-    return insert(QStringLiteral("TemInitGum"), {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_NAME)},
+    return rowimage::insertStatement(QStringLiteral("TemInitGum"), {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_NAME)},
                   {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_BIND)});
 }
 

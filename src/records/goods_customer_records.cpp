@@ -4,12 +4,17 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 
-using namespace imagefields;
+using rowimage::bind;
 
-void GdsCodeRow::fromRow(const Recordset &rs) { VK_GDS_CODE_FIELDS(VK_FIELD_READ) }
+void GdsCodeRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_GDS_CODE_FIELDS(VK_FIELD_READ)
+}
 
 void CstCodeRow::fromRow(const Recordset &rs)
 {
+    rowimage::RowReader r(rs);
     VK_CST_CODE_FIELDS(VK_FIELD_READ)
     stored = totals();
 }
@@ -34,8 +39,8 @@ SqlStatement gsCstCodeUptSql()
                                        " CcdTjumsu=COALESCE(CcdTjumsu,0)+?, CcdCnt=COALESCE(CcdCnt,0)+?,"
                                        " CcdKemra=COALESCE(CcdKemra,0)+?, CcdJumsu=COALESCE(CcdJumsu,0)+?"
                                        " Where CcdKey=?"),
-                        {c.CcdLpdate, bind(toInt32(c.CcdTcnt - c.stored.CcdTcnt)), bind(c.CcdTkemra - c.stored.CcdTkemra),
-                         bind(c.CcdTjumsu - c.stored.CcdTjumsu), bind(toInt32(c.CcdCnt - c.stored.CcdCnt)),
+                        {c.CcdLpdate, bind((c.CcdTcnt - c.stored.CcdTcnt).toLong()), bind(c.CcdTkemra - c.stored.CcdTkemra),
+                         bind(c.CcdTjumsu - c.stored.CcdTjumsu), bind((c.CcdCnt - c.stored.CcdCnt).toLong()),
                          bind(c.CcdKemra - c.stored.CcdKemra), bind(c.CcdJumsu - c.stored.CcdJumsu), bind(c.CcdKey)});
 }
 

@@ -2,104 +2,93 @@
 
 #include <functional>
 
+// The values of the fitted copy of a row text.
+#define VK_FIELD_BIND_FITTED(T, N) rowimage::bind(fitted.N),
+
 #include "foundation/database.h"
 #include "foundation/text_bytes.h"
 #include "records/chit_numbering.h"
 #include "records/chit_writer_state.h"
 
-using namespace imagefields;
-
 // ---- row images ---------------------------------------------------------------------------------------
 
-void WatChitRow::fromRow(const Recordset &rs) { VK_CHIT_HEAD_FIELDS(VK_FIELD_READ, Wct) }
-void BdlChitRow::fromRow(const Recordset &rs) { VK_CHIT_HEAD_FIELDS(VK_FIELD_READ, Bct) }
+namespace {
+SqlStatement insert(const QString &table, const QStringList &columns, QVariantList values)
+{
+    return rowimage::insertStatement(table, columns, std::move(values));
+}
+} // namespace
+
+void WatChitRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_HEAD_FIELDS(VK_FIELD_READ, Wct)
+}
+void BdlChitRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_HEAD_FIELDS(VK_FIELD_READ, Bct)
+}
+void WatGodsLine::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_LINE_FIELDS(VK_FIELD_READ, Wcg)
+}
+void BdlGodsLine::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_LINE_FIELDS(VK_FIELD_READ, Bcg)
+}
+void WatGodsSpeedRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_SPEED_FIELDS(VK_FIELD_READ, Wcg)
+}
+void BdlGodsSpeedRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_CHIT_SPEED_FIELDS(VK_FIELD_READ, Bcg)
+}
+void DlvChitRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_DLV_CHIT_FIELDS(VK_FIELD_READ)
+}
 
 SqlStatement WatChitRow::insertSql() const
 {
     return insert(QStringLiteral("WatChitT"), {VK_CHIT_HEAD_FIELDS(VK_FIELD_NAME, Wct)},
                   {VK_CHIT_HEAD_FIELDS(VK_FIELD_BIND, Wct)});
 }
-
 SqlStatement BdlChitRow::insertSql() const
 {
     return insert(QStringLiteral("BdlChit"), {VK_CHIT_HEAD_FIELDS(VK_FIELD_NAME, Bct)},
                   {VK_CHIT_HEAD_FIELDS(VK_FIELD_BIND, Bct)});
 }
-
-void WatGodsLines::clear()
+SqlStatement WatGodsLine::insertSql() const
 {
-    for (int i = 1; i <= 150; ++i) { VK_CHIT_LINE_FIELDS(VK_FIELD_CLEAR_AT, Wcg) }
-}
-void BdlGodsLines::clear()
-{
-    for (int i = 1; i <= 150; ++i) { VK_CHIT_LINE_FIELDS(VK_FIELD_CLEAR_AT, Bcg) }
-}
-void WatGodsSpeedRows::clear()
-{
-    for (int i = 1; i <= 150; ++i) { VK_CHIT_SPEED_FIELDS(VK_FIELD_CLEAR_AT, Wcg) }
-}
-void BdlGodsSpeedRows::clear()
-{
-    for (int i = 1; i <= 150; ++i) { VK_CHIT_SPEED_FIELDS(VK_FIELD_CLEAR_AT, Bcg) }
-}
-
-void WatGodsLines::fromRow(const Recordset &rs, int i)
-{
-    checkLineIndex(i);
-    VK_CHIT_LINE_FIELDS(VK_FIELD_READ_AT, Wcg)
-}
-void BdlGodsLines::fromRow(const Recordset &rs, int i)
-{
-    checkLineIndex(i);
-    VK_CHIT_LINE_FIELDS(VK_FIELD_READ_AT, Bcg)
-}
-void WatGodsSpeedRows::fromRow(const Recordset &rs, int i)
-{
-    checkLineIndex(i);
-    VK_CHIT_SPEED_FIELDS(VK_FIELD_READ_AT, Wcg)
-}
-void BdlGodsSpeedRows::fromRow(const Recordset &rs, int i)
-{
-    checkLineIndex(i);
-    VK_CHIT_SPEED_FIELDS(VK_FIELD_READ_AT, Bcg)
-}
-
-SqlStatement WatGodsLines::insertSql(int i) const
-{
-    checkLineIndex(i);
     return insert(QStringLiteral("WatGodsT"), {VK_CHIT_LINE_FIELDS(VK_FIELD_NAME, Wcg)},
-                  {VK_CHIT_LINE_FIELDS(VK_FIELD_BIND_AT, Wcg)});
+                  {VK_CHIT_LINE_FIELDS(VK_FIELD_BIND, Wcg)});
 }
-SqlStatement BdlGodsLines::insertSql(int i) const
+SqlStatement BdlGodsLine::insertSql() const
 {
-    checkLineIndex(i);
     return insert(QStringLiteral("BdlGods"), {VK_CHIT_LINE_FIELDS(VK_FIELD_NAME, Bcg)},
-                  {VK_CHIT_LINE_FIELDS(VK_FIELD_BIND_AT, Bcg)});
+                  {VK_CHIT_LINE_FIELDS(VK_FIELD_BIND, Bcg)});
 }
-
-namespace {
-// The row text goes in cut to the column; the other values as held.
-SqlStatement speedInsert(const QString &table, const QStringList &columns, QVariantList values)
+SqlStatement WatGodsSpeedRow::insertSql() const
 {
-    values[6] = gsFitRowText(values[6].toString());
-    return insert(table, columns, values);
+    WatGodsSpeedRow fitted = *this;
+    fitted.WcgSText = gsFitRowText(WcgSText);
+    return insert(QStringLiteral("WatGodsTSpeed"), {VK_CHIT_SPEED_FIELDS(VK_FIELD_NAME, Wcg)},
+                  {VK_CHIT_SPEED_FIELDS(VK_FIELD_BIND_FITTED, Wcg)});
 }
-} // namespace
-
-SqlStatement WatGodsSpeedRows::insertSql(int i) const
+SqlStatement BdlGodsSpeedRow::insertSql() const
 {
-    checkLineIndex(i);
-    return speedInsert(QStringLiteral("WatGodsTSpeed"), {VK_CHIT_SPEED_FIELDS(VK_FIELD_NAME, Wcg)},
-                       {VK_CHIT_SPEED_FIELDS(VK_FIELD_BIND_AT, Wcg)});
+    BdlGodsSpeedRow fitted = *this;
+    fitted.BcgSText = gsFitRowText(BcgSText);
+    return insert(QStringLiteral("BdlGodsSpeed"), {VK_CHIT_SPEED_FIELDS(VK_FIELD_NAME, Bcg)},
+                  {VK_CHIT_SPEED_FIELDS(VK_FIELD_BIND_FITTED, Bcg)});
 }
-SqlStatement BdlGodsSpeedRows::insertSql(int i) const
-{
-    checkLineIndex(i);
-    return speedInsert(QStringLiteral("BdlGodsSpeed"), {VK_CHIT_SPEED_FIELDS(VK_FIELD_NAME, Bcg)},
-                       {VK_CHIT_SPEED_FIELDS(VK_FIELD_BIND_AT, Bcg)});
-}
-
-void DlvChitRow::fromRow(const Recordset &rs) { VK_DLV_CHIT_FIELDS(VK_FIELD_READ) }
 
 QString gsFitRowText(const QString &text)
 {
@@ -112,18 +101,18 @@ QString gsFitRowText(const QString &text)
 // ---- named operations ---------------------------------------------------------------------------------
 
 SqlStatement gsWatChitTInsSql() { return gtWatChitTSave.insertSql(); }
-SqlStatement gsWatGodsTInsSql(int i) { return gtWatGodsTSave.insertSql(i); }
-SqlStatement gsWatGodsTSpeedInsSql(int i) { return gtWatGodsTSpeedSave.insertSql(i); }
+SqlStatement gsWatGodsTInsSql(int i) { return gtWatGodsTSave[i].insertSql(); }
+SqlStatement gsWatGodsTSpeedInsSql(int i) { return gtWatGodsTSpeedSave[i].insertSql(); }
 SqlStatement gsBdlChitInsSql() { return gtBdlChit.insertSql(); }
-SqlStatement gsBdlGodsInsSql(int i) { return gtBdlGods.insertSql(i); }
-SqlStatement gsBdlGodsSpeedInsSql(int i) { return gtBdlGodsSpeed.insertSql(i); }
+SqlStatement gsBdlGodsInsSql(int i) { return gtBdlGods[i].insertSql(); }
+SqlStatement gsBdlGodsSpeedInsSql(int i) { return gtBdlGodsSpeed[i].insertSql(); }
 
 void MoveWatChitT(const Recordset &rs) { gtWatChitT.fromRow(rs); }
-void MoveWatGodsT(const Recordset &rs, int i) { gtWatGodsT.fromRow(rs, i); }
-void MoveWatGodsTSpeed(const Recordset &rs, int i) { gtWatGodsTSpeed.fromRow(rs, i); }
+void MoveWatGodsT(const Recordset &rs, int i) { gtWatGodsT[i].fromRow(rs); }
+void MoveWatGodsTSpeed(const Recordset &rs, int i) { gtWatGodsTSpeed[i].fromRow(rs); }
 void MoveBdlChit(const Recordset &rs) { gtBdlChit.fromRow(rs); }
-void MoveBdlGods(const Recordset &rs, int i) { gtBdlGods.fromRow(rs, i); }
-void MoveBdlGodsSpeed(const Recordset &rs, int i) { gtBdlGodsSpeed.fromRow(rs, i); }
+void MoveBdlGods(const Recordset &rs, int i) { gtBdlGods[i].fromRow(rs); }
+void MoveBdlGodsSpeed(const Recordset &rs, int i) { gtBdlGodsSpeed[i].fromRow(rs); }
 void MoveDlvChit(const Recordset &rs) { gtDlvChit.fromRow(rs); }
 
 void ClearWatChitT() { gtWatChitT.clear(); }
@@ -207,6 +196,8 @@ QString storeChit(const ChitKind &k, qint16 callerHoldsTrans)
         gsPanChtErr = errorText(f.step, f.number, f.text);
     } catch (const DbError &e) {
         gsPanChtErr = errorText(step, e.number, e.text);
+    } catch (const RowImageError &e) {
+        gsPanChtErr = errorText(step, e.number, e.text);
     } catch (const std::exception &e) {
         gsPanChtErr = errorText(step, -1, QString::fromUtf8(e.what()));
     }
@@ -232,10 +223,10 @@ QString gsWatChitTInsert(qint16 callerHoldsTrans)
     k.speedStep = QStringLiteral("gsWatGodsTSpeedInsSql");
     k.nextNumber = [] { return glWatChtNoNext(gtWatChitTSave.WctDate, 1); };
     k.setHeadNumber = [](qint32 no) { gtWatChitTSave.WctChtNo = no; };
-    k.lineUsed = [](int i) { return !gtWatGodsTSave.WcgGdsKey[i].isZero(); };
-    k.rowUsed = [](int i) { return !gtWatGodsTSpeedSave.WcgSText[i].isEmpty(); };
-    k.setLineNumber = [](int i, qint32 no) { gtWatGodsTSave.WcgChtNo[i] = no; };
-    k.setRowNumber = [](int i, qint32 no) { gtWatGodsTSpeedSave.WcgSChtNo[i] = no; };
+    k.lineUsed = [](int i) { return !gtWatGodsTSave[i].WcgGdsKey.isZero(); };
+    k.rowUsed = [](int i) { return !gtWatGodsTSpeedSave[i].WcgSText.isEmpty(); };
+    k.setLineNumber = [](int i, qint32 no) { gtWatGodsTSave[i].WcgChtNo = no; };
+    k.setRowNumber = [](int i, qint32 no) { gtWatGodsTSpeedSave[i].WcgSChtNo = no; };
     k.headSql = [] { return gsWatChitTInsSql(); };
     k.lineSql = [](int i) { return gsWatGodsTInsSql(i); };
     k.rowSql = [](int i) { return gsWatGodsTSpeedInsSql(i); };
@@ -257,10 +248,10 @@ QString gsBdlChitInsert(qint16 callerHoldsTrans)
     k.speedStep = QStringLiteral("gsBdlGodsSpeedInsSql");
     k.nextNumber = [] { return glBdlChtNoNext(gtBdlChit.BctDate); };
     k.setHeadNumber = [](qint32 no) { gtBdlChit.BctChtNo = no; };
-    k.lineUsed = [](int i) { return !gtBdlGods.BcgGdsKey[i].isZero(); };
-    k.rowUsed = [](int i) { return !gtBdlGodsSpeed.BcgSText[i].isEmpty(); };
-    k.setLineNumber = [](int i, qint32) { gtBdlGods.BcgChtNo[i] = gtBdlChit.BctChtNo; };
-    k.setRowNumber = [](int i, qint32) { gtBdlGodsSpeed.BcgSChtNo[i] = gtBdlChit.BctChtNo; };
+    k.lineUsed = [](int i) { return !gtBdlGods[i].BcgGdsKey.isZero(); };
+    k.rowUsed = [](int i) { return !gtBdlGodsSpeed[i].BcgSText.isEmpty(); };
+    k.setLineNumber = [](int i, qint32) { gtBdlGods[i].BcgChtNo = gtBdlChit.BctChtNo; };
+    k.setRowNumber = [](int i, qint32) { gtBdlGodsSpeed[i].BcgSChtNo = gtBdlChit.BctChtNo; };
     k.headSql = [] { return gsBdlChitInsSql(); };
     k.lineSql = [](int i) { return gsBdlGodsInsSql(i); };
     k.rowSql = [](int i) { return gsBdlGodsSpeedInsSql(i); };

@@ -37,53 +37,55 @@ constexpr int kChitRowTextBytes = 300;
 
 struct WatChitRow {
     VK_CHIT_HEAD_FIELDS(VK_FIELD_DECL, Wct)
-    bool operator==(const WatChitRow &) const = default;
     void clear() { *this = WatChitRow(); }
     void fromRow(const Recordset &rs);
     SqlStatement insertSql() const;
+    friend bool operator==(const WatChitRow &, const WatChitRow &) = default;
 };
 
 struct BdlChitRow {
     VK_CHIT_HEAD_FIELDS(VK_FIELD_DECL, Bct)
-    bool operator==(const BdlChitRow &) const = default;
     void clear() { *this = BdlChitRow(); }
     void fromRow(const Recordset &rs);
     SqlStatement insertSql() const;
+    friend bool operator==(const BdlChitRow &, const BdlChitRow &) = default;
 };
 
-// Lines 1..150 of a parked chit, one array per column; index 0 is never filled.
-struct WatGodsLines {
-    VK_CHIT_LINE_FIELDS(VK_FIELD_ARRAY_DECL, Wcg)
-    bool operator==(const WatGodsLines &) const = default;
-    void clear();  // lines 1..150
-    void fromRow(const Recordset &rs, int i);
-    SqlStatement insertSql(int i) const;
+// One line of a parked chit.
+struct WatGodsLine {
+    VK_CHIT_LINE_FIELDS(VK_FIELD_DECL, Wcg)
+    void fromRow(const Recordset &rs);
+    SqlStatement insertSql() const;
+    friend bool operator==(const WatGodsLine &, const WatGodsLine &) = default;
 };
 
-struct BdlGodsLines {
-    VK_CHIT_LINE_FIELDS(VK_FIELD_ARRAY_DECL, Bcg)
-    bool operator==(const BdlGodsLines &) const = default;
-    void clear();
-    void fromRow(const Recordset &rs, int i);
-    SqlStatement insertSql(int i) const;
+struct BdlGodsLine {
+    VK_CHIT_LINE_FIELDS(VK_FIELD_DECL, Bcg)
+    void fromRow(const Recordset &rs);
+    SqlStatement insertSql() const;
+    friend bool operator==(const BdlGodsLine &, const BdlGodsLine &) = default;
 };
 
-// Grid rows 1..150 kept as text: every cell trimmed and followed by ";".
-struct WatGodsSpeedRows {
-    VK_CHIT_SPEED_FIELDS(VK_FIELD_ARRAY_DECL, Wcg)
-    bool operator==(const WatGodsSpeedRows &) const = default;
-    void clear();
-    void fromRow(const Recordset &rs, int i);
-    SqlStatement insertSql(int i) const;
+// One sale-grid row kept as text: every cell trimmed and followed by ";".
+struct WatGodsSpeedRow {
+    VK_CHIT_SPEED_FIELDS(VK_FIELD_DECL, Wcg)
+    void fromRow(const Recordset &rs);
+    // The row text goes in cut to the column (gsFitRowText).
+    SqlStatement insertSql() const;
+    friend bool operator==(const WatGodsSpeedRow &, const WatGodsSpeedRow &) = default;
 };
 
-struct BdlGodsSpeedRows {
-    VK_CHIT_SPEED_FIELDS(VK_FIELD_ARRAY_DECL, Bcg)
-    bool operator==(const BdlGodsSpeedRows &) const = default;
-    void clear();
-    void fromRow(const Recordset &rs, int i);
-    SqlStatement insertSql(int i) const;
+struct BdlGodsSpeedRow {
+    VK_CHIT_SPEED_FIELDS(VK_FIELD_DECL, Bcg)
+    void fromRow(const Recordset &rs);
+    SqlStatement insertSql() const;
+    friend bool operator==(const BdlGodsSpeedRow &, const BdlGodsSpeedRow &) = default;
 };
+
+using WatGodsLines = ChitLines<WatGodsLine>;
+using BdlGodsLines = ChitLines<BdlGodsLine>;
+using WatGodsSpeedRows = ChitLines<WatGodsSpeedRow>;
+using BdlGodsSpeedRows = ChitLines<BdlGodsSpeedRow>;
 
 #define VK_DLV_CHIT_FIELDS(X)                                                                                \
     X(qint16, DlvYear) X(qint16, DlvMon) X(qint16, DlvDay) X(QString, DlvDate) X(qint32, DlvNo)              \
@@ -98,9 +100,9 @@ struct BdlGodsSpeedRows {
 // One printed delivery slip (a month table; the slip screens build its INSERT themselves).
 struct DlvChitRow {
     VK_DLV_CHIT_FIELDS(VK_FIELD_DECL)
-    bool operator==(const DlvChitRow &) const = default;
     void clear() { *this = DlvChitRow(); }
     void fromRow(const Recordset &rs);
+    friend bool operator==(const DlvChitRow &, const DlvChitRow &) = default;
 };
 
 // The held sale being parked or recalled, and the copies the held-chit writer numbers and stores so that

@@ -1,50 +1,43 @@
 #pragma once
-// Field conversions shared by the row images of records/: reading a field from a recordset row
-// into the image's type, and binding an image field into a statement.
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <stdexcept>
+// Field lists of the row images written as X-macros, X(type, name) for every column in order, and the
+// pieces that turn such a list into members, column names, bound values and reads from a row.
+#include <array>
 
-#include "foundation/currency.h"
-#include "foundation/recordset.h"
-#include "foundation/sql_statement.h"
+#include "records/row_image.h"
 
-namespace imagefields {
-
-// Narrowing of a read value to a 16- or 32-bit field: a value that does not fit is an error for the caller.
-qint16 toInt16(Currency v);
-qint32 toInt32(Currency v);
-
-// The column's value of the current row; a column the row does not have is an error, as for an image
-// read from the wrong table.
-QVariant column(const Recordset &rs, const QString &name);
-
-template <class T> T read(const Recordset &rs, const QString &name);
-template <> qint16 read<qint16>(const Recordset &rs, const QString &name);
-template <> qint32 read<qint32>(const Recordset &rs, const QString &name);
-template <> Currency read<Currency>(const Recordset &rs, const QString &name);
-template <> QString read<QString>(const Recordset &rs, const QString &name);
-
-inline QVariant bind(qint16 v) { return QVariant(int(v)); }
-inline QVariant bind(qint32 v) { return QVariant(int(v)); }
-inline QVariant bind(const Currency &v) { return QVariant::fromValue(v); }
-inline QVariant bind(const QString &v) { return QVariant(v); }
-
-// "Insert into <table>(<c1>, <c2>, ...) Values(?, ?, ...)" with the values bound in order.
-SqlStatement insert(const QString &table, const QStringList &columns, const QVariantList &values);
-
-// Refuses a line or row index outside 0..150, as an array subscript would.
-void checkLineIndex(int i);
-
-} // namespace imagefields
-
-// Helpers for field lists written as X-macros: X(type, name) for every column in order.
 #define VK_FIELD_DECL(T, N) T N{};
-#define VK_FIELD_ARRAY_DECL(T, N) std::array<T, 151> N{};
 #define VK_FIELD_NAME(T, N) QStringLiteral(#N),
-#define VK_FIELD_BIND(T, N) imagefields::bind(N),
-#define VK_FIELD_BIND_AT(T, N) imagefields::bind(N[i]),
-#define VK_FIELD_READ(T, N) N = imagefields::read<T>(rs, QStringLiteral(#N));
-#define VK_FIELD_READ_AT(T, N) N[i] = imagefields::read<T>(rs, QStringLiteral(#N));
-#define VK_FIELD_CLEAR_AT(T, N) N[i] = T{};
+#define VK_FIELD_BIND(T, N) rowimage::bind(N),
+// Needs a rowimage::RowReader named r in scope.
+#define VK_FIELD_READ(T, N) r.read(#N, N);
+
+// Lines or rows 1..150 of a parked chit; index 0 exists and is never filled, cleared or written.
+template <class Line>
+struct ChitLines {
+    static constexpr int MaxLine = 150;
+    std::array<Line, MaxLine + 1> lines{};
+
+    // Index 0 to 150; any other index fails as an array subscript would.
+    Line &operator[](int i)
+    {
+        check(i);
+        return lines[size_t(i)];
+    }
+    const Line &operator[](int i) const
+    {
+        check(i);
+        return lines[size_t(i)];
+    }
+    void clear()
+    {
+        for (int i = 1; i <= MaxLine; ++i) lines[size_t(i)] = Line();
+    }
+    friend bool operator==(const ChitLines &, const ChitLines &) = default;
+
+private:
+    static void check(int i)
+    {
+        if (i < 0 || i > MaxLine)
+            throw RowImageError(RowImageError::Subscript, QStringLiteral("Subscript out of range: line %1").arg(i));
+    }
+};

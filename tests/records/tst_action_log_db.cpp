@@ -2,10 +2,9 @@
 #include <QTest>
 
 #include "foundation/database.h"
-#include "foundation/login_state.h"
+#include "foundation/session.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
-#include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"

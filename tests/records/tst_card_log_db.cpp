@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "foundation/database.h"
-#include "foundation/login_state.h"
+#include "foundation/session.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"

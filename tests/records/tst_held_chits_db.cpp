@@ -25,12 +25,12 @@ void fillHeld(qint32 chtNo, const QString &date = kDate)
     h.WctHalSel = Currency(1); h.WctCSTKey = Currency(42); h.WctWrtdate = date; h.WctWrttime = QStringLiteral("093015");
     for (int i : {1, 2, 5}) {
         WatGodsLines &l = gtWatGodsT;
-        l.WcgYear[i] = 2021; l.WcgMon[i] = 1; l.WcgDay[i] = h.WctDay; l.WcgDate[i] = date; l.WcgSeqNo[i] = qint16(i);
-        l.WcgGdsKey[i] = Currency(100 + i); l.WcgSu[i] = Currency(i); l.WcgDanga[i] = Currency::fromRaw(15005000);
-        l.WcgGum[i] = Currency(1500 * i); l.WcgDC[i] = Currency(10); l.WcgTax[i] = Currency(1);
+        l[i].WcgYear = 2021; l[i].WcgMon = 1; l[i].WcgDay = h.WctDay; l[i].WcgDate = date; l[i].WcgSeqNo = qint16(i);
+        l[i].WcgGdsKey = Currency(100 + i); l[i].WcgSu = Currency(i); l[i].WcgDanga = Currency::fromRaw(15005000);
+        l[i].WcgGum = Currency(1500 * i); l[i].WcgDC = Currency(10); l[i].WcgTax = Currency(1);
         WatGodsSpeedRows &r = gtWatGodsTSpeed;
-        r.WcgSYear[i] = 2021; r.WcgSMon[i] = 1; r.WcgSDay[i] = h.WctDay; r.WcgSDate[i] = date; r.WcgSSeqNo[i] = qint16(i);
-        r.WcgSText[i] = QStringLiteral("%1;88010000%1;Kim's 라면;%1;1500.5;").arg(i);
+        r[i].WcgSYear = 2021; r[i].WcgSMon = 1; r[i].WcgSDay = h.WctDay; r[i].WcgSDate = date; r[i].WcgSSeqNo = qint16(i);
+        r[i].WcgSText = QStringLiteral("%1;88010000%1;Kim's 라면;%1;1500.5;").arg(i);
     }
 }
 
@@ -46,14 +46,14 @@ void fillDelivery(qint32 chtNo, const QString &date = kDate)
     ClearBdlGods(); ClearBdlGodsSpeed();
     for (int i = 1; i <= 150; ++i) {
         const WatGodsLines &l = gtWatGodsT;
-        gtBdlGods.BcgYear[i] = l.WcgYear[i]; gtBdlGods.BcgMon[i] = l.WcgMon[i]; gtBdlGods.BcgDay[i] = l.WcgDay[i];
-        gtBdlGods.BcgDate[i] = l.WcgDate[i]; gtBdlGods.BcgSeqNo[i] = l.WcgSeqNo[i]; gtBdlGods.BcgGdsKey[i] = l.WcgGdsKey[i];
-        gtBdlGods.BcgSu[i] = l.WcgSu[i]; gtBdlGods.BcgDanga[i] = l.WcgDanga[i]; gtBdlGods.BcgGum[i] = l.WcgGum[i];
-        gtBdlGods.BcgDC[i] = l.WcgDC[i]; gtBdlGods.BcgTax[i] = l.WcgTax[i];
+        gtBdlGods[i].BcgYear = l[i].WcgYear; gtBdlGods[i].BcgMon = l[i].WcgMon; gtBdlGods[i].BcgDay = l[i].WcgDay;
+        gtBdlGods[i].BcgDate = l[i].WcgDate; gtBdlGods[i].BcgSeqNo = l[i].WcgSeqNo; gtBdlGods[i].BcgGdsKey = l[i].WcgGdsKey;
+        gtBdlGods[i].BcgSu = l[i].WcgSu; gtBdlGods[i].BcgDanga = l[i].WcgDanga; gtBdlGods[i].BcgGum = l[i].WcgGum;
+        gtBdlGods[i].BcgDC = l[i].WcgDC; gtBdlGods[i].BcgTax = l[i].WcgTax;
         const WatGodsSpeedRows &r = gtWatGodsTSpeed;
-        gtBdlGodsSpeed.BcgSYear[i] = r.WcgSYear[i]; gtBdlGodsSpeed.BcgSMon[i] = r.WcgSMon[i];
-        gtBdlGodsSpeed.BcgSDay[i] = r.WcgSDay[i]; gtBdlGodsSpeed.BcgSDate[i] = r.WcgSDate[i];
-        gtBdlGodsSpeed.BcgSSeqNo[i] = r.WcgSSeqNo[i]; gtBdlGodsSpeed.BcgSText[i] = r.WcgSText[i];
+        gtBdlGodsSpeed[i].BcgSYear = r[i].WcgSYear; gtBdlGodsSpeed[i].BcgSMon = r[i].WcgSMon;
+        gtBdlGodsSpeed[i].BcgSDay = r[i].WcgSDay; gtBdlGodsSpeed[i].BcgSDate = r[i].WcgSDate;
+        gtBdlGodsSpeed[i].BcgSSeqNo = r[i].WcgSSeqNo; gtBdlGodsSpeed[i].BcgSText = r[i].WcgSText;
     }
 }
 
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(gtWatChitT, head);
         QCOMPARE(gtWatGodsT, lines);
         QCOMPARE(gtWatGodsTSpeed, rows);
-        QCOMPARE(gtWatGodsTSpeed.WcgSText[5], QStringLiteral("5;880100005;Kim's 라면;5;1500.5;"));
+        QCOMPARE(gtWatGodsTSpeed[5].WcgSText, QStringLiteral("5;880100005;Kim's 라면;5;1500.5;"));
     }
 
     void deliveryChitStoresAndReadsBack()
@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(gsBdlChitInsert(0), QString());
         QCOMPARE(glPanChtNo, 1);
         QCOMPARE(gtBdlChit.BctChtNo, 1);  // the delivery images carry the new number
-        QCOMPARE(gtBdlGods.BcgChtNo[5], 1);
-        QCOMPARE(gtBdlGodsSpeed.BcgSChtNo[2], 1);
+        QCOMPARE(gtBdlGods[5].BcgChtNo, 1);
+        QCOMPARE(gtBdlGodsSpeed[2].BcgSChtNo, 1);
         const BdlChitRow head = gtBdlChit;
         const BdlGodsLines lines = gtBdlGods;
         const BdlGodsSpeedRows rows = gtBdlGodsSpeed;
@@ -203,10 +203,10 @@ private slots:
         // Line 2 claims grid row 1 as well: the key refuses it.
         if (delivery) {
             fillDelivery(44);
-            gtBdlGods.BcgSeqNo[2] = 1;
+            gtBdlGods[2].BcgSeqNo = 1;
         } else {
             fillHeld(44);
-            gtWatGodsT.WcgSeqNo[2] = 1;
+            gtWatGodsT[2].WcgSeqNo = 1;
         }
         const QString err = delivery ? gsBdlChitInsert(0) : gsWatChitTInsert(0);
         QVERIFY2(err.startsWith(step) && err.endsWith(u']'), qPrintable(err));
@@ -232,10 +232,10 @@ private slots:
     void overlongRowTextIsStoredWithWholeCells()
     {
         fillHeld(0);
-        gtWatGodsTSpeed.WcgSText[2] = QStringLiteral("가나다라마바사아자차;").repeated(20);  // 420 bytes
+        gtWatGodsTSpeed[2].WcgSText = QStringLiteral("가나다라마바사아자차;").repeated(20);  // 420 bytes
         QCOMPARE(gsWatChitTInsert(0), QString());
         readHeld(1);
-        QCOMPARE(gtWatGodsTSpeed.WcgSText[2], QStringLiteral("가나다라마바사아자차;").repeated(14));
+        QCOMPARE(gtWatGodsTSpeed[2].WcgSText, QStringLiteral("가나다라마바사아자차;").repeated(14));
     }
 };
 

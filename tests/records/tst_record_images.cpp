@@ -1,7 +1,8 @@
 // Row images and statement builders that need no database.
 #include <QTest>
 
-#include "foundation/login_state.h"
+#include "foundation/session.h"
+#include "foundation/card_mask.h"
 #include "foundation/pos_settings.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
@@ -32,8 +33,8 @@ private slots:
 
     void lineIndexOutsideTheArraysIsRefused()
     {
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, gsWatGodsTInsSql(151));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, gsBdlGodsSpeedInsSql(-1));
+        QVERIFY_THROWS_EXCEPTION(RowImageError, gsWatGodsTInsSql(151));
+        QVERIFY_THROWS_EXCEPTION(RowImageError, gsBdlGodsSpeedInsSql(-1));
         QCOMPARE(gsBdlGodsInsSql(150).values.size(), 18);
         QCOMPARE(gsWatGodsTSpeedInsSql(0).values.size(), 13);
     }
@@ -55,7 +56,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        gtWatGodsTSpeedSave.WcgSText[3] = text;
+        gtWatGodsTSpeedSave[3].WcgSText = text;
         QCOMPARE(gsWatGodsTSpeedInsSql(3).values.at(6).toString(), stored);
     }
 
