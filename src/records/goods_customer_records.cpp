@@ -1,6 +1,6 @@
 #include "records/goods_customer_records.h"
 
-#include "foundation/key_value_settings.h"
+#include "foundation/kv_settings.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
 

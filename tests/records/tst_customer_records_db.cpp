@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "foundation/database.h"
-#include "foundation/key_value_settings.h"
+#include "foundation/kv_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
