@@ -37,6 +37,7 @@ private slots:
         QTest::newRow("int64") << QVariant(qint64(-42)) << "-42";
         QTest::newRow("int") << QVariant(7) << "7";
         QTest::newRow("double") << QVariant(0.1 + 0.2) << "0.3";
+        QTest::newRow("double 15 digits") << QVariant(123456789012.34567) << "123456789012.346";
         QTest::newRow("cp949 bytes") << QVariant(QByteArray(" 88000 ")) << "88000";
         QTest::newRow("bool reads its word") << QVariant(true) << "0";
         QTest::newRow("date reads its year") << QVariant(QDate(2021, 1, 5)) << "2021";
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("huge exponent") << QVariant(QStringLiteral("1E400"));
         QTest::newRow("int64") << QVariant(qint64(1) << 62);
         QTest::newRow("double") << QVariant(1e300);
+        QTest::newRow("infinite double") << QVariant(std::numeric_limits<double>::infinity());
     }
     void gcValOverflow()
     {
