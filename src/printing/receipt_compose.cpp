@@ -6,6 +6,7 @@
 #include "foundation/card_mask.h"
 #include "foundation/check_digits.h"
 #include "foundation/pos_settings.h"
+#include "foundation/session.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "printing/receipt_sender.h"
@@ -13,6 +14,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "records/sale_reader.h"
 
 namespace {
 
@@ -36,11 +38,11 @@ QString lastN(const QString &zeros, const QString &t) { return (zeros + t).right
 // "@" placeholders filled from the right ("20240105" with "@@@@.@@.@@" gives "2024.01.05").
 QString shapeAt(const QString &text, const QString &mask)
 {
-    const qsizetype slots = mask.count(u'@');
+    const qsizetype places = mask.count(u'@');
     QString t = text;
     QString extra;
-    if (t.size() > slots) { extra = t.left(t.size() - slots); t = t.right(slots); }
-    t = QString(slots - t.size(), u' ') + t;
+    if (t.size() > places) { extra = t.left(t.size() - places); t = t.right(places); }
+    t = QString(places - t.size(), u' ') + t;
     QString out;
     qsizetype k = 0;
     for (QChar c : mask) out += (c == u'@') ? t[k++] : c;
@@ -538,6 +540,8 @@ ReceiptContext ReceiptContext::current()
     c.disp = giSetDisp;
     c.junPrnNone = giSetJunPrnNone;
     c.oiPrnSu = giSetOiPrnSu;
+    c.tsState = giTsState;
+    c.trsNo = gcTrsNo;
     return c;
 }
 

@@ -37,11 +37,22 @@ struct ReceiptLedger {
     Currency collected;          // amount received on the partner's sent collection chits
 };
 
+// The trade partner number and the cashier printed: the sales screen's and the login's for a sale in
+// memory, the stored chit's for a reloaded one.
+struct ReceiptParty {
+    Currency partnerNo;
+    Currency psnNo;
+    QString psnName;
+};
+
 // What the receipt reads from the database. The database road is ReceiptDbSource; tests stand in.
 // Any method may throw (a failing query); the composition then stops.
 class ReceiptSource {
 public:
     virtual ~ReceiptSource() = default;
+    // Clears the sale images and reads the chit back into them (the sale lines not for a collection
+    // receipt); the chit's partner number and cashier go to party. False when there is no such chit.
+    virtual bool reload(const QString &date, qint32 chtNo, qint16 kind, qint16 tsState, ReceiptParty &party) = 0;
     virtual std::optional<ReceiptShop> shop() = 0;
     // Clears gtGdsCode and fills it with the goods of the key when found.
     virtual void lookupGoods(Currency goodsKey) = 0;
@@ -85,12 +96,6 @@ struct ReceiptPiece {
 using ReceiptPieces = QList<ReceiptPiece>;
 
 // Composes the receipt of the sale in the images. direct = the content of the direct print to the port.
-// The partner number and cashier are those of the context unless the caller passes those of a reloaded chit.
-struct ReceiptParty {
-    Currency partnerNo;
-    Currency psnNo;
-    QString psnName;
-};
 ReceiptPieces gtComposeReceipt(qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
                                ReceiptSource &src, bool direct);
 
