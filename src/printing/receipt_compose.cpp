@@ -73,9 +73,9 @@ QString shapeSaupNo(const QString &text)
 
 class Composer {
 public:
-    Composer(qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx, ReceiptSource &src,
-             bool direct)
-        : m_cht(chtNo), m_kind(kind), m_party(party), m_ctx(ctx), m_src(src), m_direct(direct)
+    Composer(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
+             ReceiptSource &src, bool direct)
+        : m_date(date), m_cht(chtNo), m_kind(kind), m_party(party), m_ctx(ctx), m_src(src), m_direct(direct)
     {
     }
 
@@ -336,7 +336,7 @@ private:
     {
         const PanChitRow &h = gtPanChit;
         const PanListRow &pl = gtPanList;
-        const ReceiptLedger lg = m_src.ledger(h.PctTrsKey, saleDate());
+        const ReceiptLedger lg = m_src.ledger(h.PctTrsKey, m_date);
         const Currency t = lg.creditOfDay ? *lg.creditOfDay - h.PctOiSang : Currency(0);
         const Currency b = lg.ledgerBalance + lg.creditToDate;
         line(QStringLiteral("거 래 처  No : ") + RB(gsCyText(lg.partnerNo.truncWhole(), 0), 25));
@@ -513,8 +513,7 @@ private:
         ending();
     }
 
-    QString saleDate() const { return gtPanChit.PctDate; }
-
+    QString m_date;
     qint32 m_cht;
     qint16 m_kind;
     ReceiptParty m_party;
@@ -545,10 +544,10 @@ ReceiptContext ReceiptContext::current()
     return c;
 }
 
-ReceiptPieces gtComposeReceipt(qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
-                               ReceiptSource &src, bool direct)
+ReceiptPieces gtComposeReceipt(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party,
+                               const ReceiptContext &ctx, ReceiptSource &src, bool direct)
 {
-    return Composer(chtNo, kind, party, ctx, src, direct).run();
+    return Composer(date, chtNo, kind, party, ctx, src, direct).run();
 }
 
 QStringList gsReceiptFileLines(const ReceiptPieces &pieces)

@@ -95,8 +95,9 @@ struct ReceiptPiece {
 };
 using ReceiptPieces = QList<ReceiptPiece>;
 
-// Composes the receipt of the sale in the images. direct = the content of the direct print to the port.
-ReceiptPieces gtComposeReceipt(qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
+// Composes the receipt of the sale in the images. date and chtNo are the caller's (the partner ledger's month
+// and the chit number of the shop block). direct = the content of the direct print to the port.
+ReceiptPieces gtComposeReceipt(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
                                ReceiptSource &src, bool direct);
 
 // The pieces as receipt file lines (control lines and continued lines in their file form).

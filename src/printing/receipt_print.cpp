@@ -46,7 +46,7 @@ QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload
     try {
         if (!prepare(date, chtNo, kind, reload, ctx, src, party)) return {};
         path = gsReceiptFilePath(gtPanChit.PctDate, gtPanChit.PctChtNo, ctx.onLine);
-        const QStringList lines = gsReceiptFileLines(gtComposeReceipt(chtNo, kind, party, ctx, src, false));
+        const QStringList lines = gsReceiptFileLines(gtComposeReceipt(date, chtNo, kind, party, ctx, src, false));
         const QString why = gsWriteReceiptFile(path, lines);
         if (!why.isEmpty()) throw std::runtime_error(why.toStdString());
         return {};
@@ -64,7 +64,7 @@ QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reloa
     ReceiptParty party;
     try {
         if (!prepare(date, chtNo, kind, reload, ctx, src, party)) return {};
-        const QByteArray bytes = gbReceiptDirectBytes(gtComposeReceipt(chtNo, kind, party, ctx, src, true));
+        const QByteArray bytes = gbReceiptDirectBytes(gtComposeReceipt(date, chtNo, kind, party, ctx, src, true));
         const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
         if (!why.isEmpty()) return tell(why, title);
         return {};

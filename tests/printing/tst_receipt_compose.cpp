@@ -121,7 +121,7 @@ ReceiptContext context()
 QStringList fileLines(qint16 kind, const ReceiptContext &ctx, FakeSource &src)
 {
     return gsReceiptFileLines(
-        gtComposeReceipt(123, kind, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, false));
+        gtComposeReceipt("20240105", 123, kind, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, false));
 }
 
 int copies(const ReceiptPieces &pieces)
@@ -278,7 +278,7 @@ private slots:
         gtPanChit.PctRGum = Currency(12000);
         gtPanList.PclJaSangPum = Currency(10000);
         ctx.onLine = 2;
-        const ReceiptPieces pieces = gtComposeReceipt(123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, true);
+        const ReceiptPieces pieces = gtComposeReceipt("20240105", 123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, true);
         const QByteArray bytes = gbReceiptDirectBytes(pieces);
         compareWithStored(bytes, "credit_card_direct.bin");
         const QString text = gsFromCp949(bytes);
@@ -343,7 +343,7 @@ private slots:
         cashSale(src);
         ReceiptContext ctx = context();
         setup(src, ctx);
-        const ReceiptPieces pieces = gtComposeReceipt(123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, false);
+        const ReceiptPieces pieces = gtComposeReceipt("20240105", 123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, false);
         QCOMPARE(::copies(pieces), copies);
         if (!gtPanChit.PctCardNo.isEmpty()) {
             const QStringList lines = gsReceiptFileLines(pieces);
@@ -472,9 +472,16 @@ private slots:
         QVERIFY(!Print_Kemra("20240105", 123, 6, 0, ctx, src).isEmpty());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].startsWith("프린트실패(Print_Kemra)|"));
-        // a reload that finds no chit prints nothing and says nothing
+        // the next print reaches the port, with the whole receipt
         m_messages.clear();
         gsSetPrnPort = home + "/printer.bin";
+        QCOMPARE(Print_Kemra("20240105", 123, 6, 0, ctx, src), QString());
+        QFile printed(gsSetPrnPort);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(printed.readAll(), gbReceiptDirectBytes(gtComposeReceipt(
+                                        "20240105", 123, 6, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, true)));
+        QVERIFY(QFile::remove(gsSetPrnPort));
+        // a reload that finds no chit prints nothing and says nothing
         src.reloadFn = [](ReceiptParty &) { return false; };
         QCOMPARE(Print_Kemra("20240105", 999, 6, 1, ctx, src), QString());
         QVERIFY(m_messages.isEmpty());
