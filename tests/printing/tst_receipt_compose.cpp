@@ -229,6 +229,19 @@ private slots:
             src.ledgerRow = {Currency(1234), "(주)한빛상사", Currency(50000), Currency(80000), Currency(20000),
                              Currency(10000)};
         });
+        QTest::newRow("collection on a second monitor") << "collection.txt" << 8
+                                                        << Setup([](FakeSource &, ReceiptContext &ctx) {
+            ClearPanGods();
+            PanChitRow &h = gtPanChit;
+            h.PctHab = Currency(0);
+            h.PctGum = h.PctBuga = Currency(0);
+            h.PctRGum = Currency(50000);
+            h.PctMoney = Currency(50000);
+            h.PctCGum = Currency(0);
+            h.PctSss2 = 9;
+            ctx.disp = 5;
+            ctx.junPrnNone = 1;
+        });
         QTest::newRow("card reprint") << "card_reprint.txt" << 6 << Setup([](FakeSource &, ReceiptContext &ctx) {
             PanChitRow &h = gtPanChit;
             h.PctCard = Currency(12000);
