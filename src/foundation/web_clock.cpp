@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QTime>
 
-#include "foundation/values.h"
+#include "foundation/pos_settings.h"
+#include "foundation/text_bytes.h"
+#include "platform/web_fetch.h"
 #include "platform/pc_clock.h"
 
 QString gsTimePageStamp(const QString &reply)
@@ -32,10 +34,12 @@ void SetPcTime(qint16 hour, qint16 minute, qint16 second)
 }
 
 namespace {
+// A part that is not all digits reads as -1, out of every range: a garbled page never sets the clock to 00:00.
 qint16 part(const QString &stamp, int from, int length)
 {
-    const double v = gdReadNumber(stamp.mid(from - 1, length));
-    return (v < -32768 || v > 32767) ? qint16(-1) : qint16(v);
+    const QString p = stamp.mid(from - 1, length);
+    if (p.size() != length || giIsDigits(p) != 1) return -1;
+    return qint16(p.toInt());
 }
 } // namespace
 
@@ -45,4 +49,15 @@ void SetClockFromReply(const QString &reply)
     if (s.isEmpty()) return;
     SetPcDate(part(s, 1, 4), part(s, 6, 2), part(s, 9, 2));
     SetPcTime(part(s, 12, 2), part(s, 15, 2), part(s, 18, 2));
+}
+
+void SetClockFromWeb(WebFetch &fetch)
+{
+    QString base = gsSetTimePageUrl.trimmed();
+    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetTimePageUrl")).trimmed();
+    if (base.isEmpty()) return;
+    if (!base.endsWith(u'/')) base += u'/';
+    QString reply;
+    if (!fetch.fetchText(base + QStringLiteral("vokmydatetime.php"), &reply)) return;
+    SetClockFromReply(reply);
 }

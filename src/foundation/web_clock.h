@@ -5,8 +5,9 @@
 
 class WebFetch;
 
-// Base address of the maker's pages ("http://host/dir/"); the time page "vokmydatetime.php" lies under it.
-// Empty: the clock is never set from the web.
+// Base address of the maker's time page ("http://host/dir/"); the page "vokmydatetime.php" lies under it.
+// Taken from the terminal setting of the same name when this is empty; empty in both: the clock is never set
+// from the web.
 inline QString gsSetTimePageUrl;
 
 // The 19 characters after the marker of a reply (CRs dropped, LFs made CR LF first), or "" when the marker is
@@ -18,3 +19,6 @@ void SetPcDate(qint16 year, qint16 month, qint16 day);
 void SetPcTime(qint16 hour, qint16 minute, qint16 second);
 // Reads the reply's stamp and sets the date and the time from it.
 void SetClockFromReply(const QString &reply);
+// Fetches the time page through the caller's web client and sets the clock from it. A page that cannot be
+// fetched leaves the clock as it is.
+void SetClockFromWeb(WebFetch &fetch);
