@@ -4,10 +4,11 @@
 #include <QtGlobal>
 
 #include "foundation/currency.h"
+#include "foundation/session.h"
 
 inline QString gsLogID;        // trimmed login ID of the user row
 inline QString gsLogPwd;       // trimmed password of the user row (kept for re-checks, never shown or logged)
-inline Currency gcLogPsnKey;   // the cashier's person key, written into every chit and log row
+// gcLogPsnKey, the cashier's person key, lives with the session state.
 inline Currency gcLogPsnNo;    // the person's number, printed on receipts
 inline QString gsLogPsnName;
 inline QString gsLogPsnTel;
