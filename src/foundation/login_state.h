@@ -6,9 +6,8 @@
 #include "foundation/currency.h"
 #include "foundation/session.h"
 
-inline QString gsLogID;        // trimmed login ID of the user row
 inline QString gsLogPwd;       // trimmed password of the user row (kept for re-checks, never shown or logged)
-// gcLogPsnKey, the cashier's person key, lives with the session state.
+// gsLogID and gcLogPsnKey live with the session state.
 inline Currency gcLogPsnNo;    // the person's number, printed on receipts
 inline QString gsLogPsnName;
 inline QString gsLogPsnTel;
