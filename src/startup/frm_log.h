@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "sales/frm_main.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -11,7 +13,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class WebFetch;
-class frmMain;
 
 class frmLog : public QDialog {
     Q_OBJECT
