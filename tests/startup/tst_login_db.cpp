@@ -16,6 +16,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
+#include "platform/coin_dispenser.h"
 #include "platform/pc_clock.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
@@ -205,6 +206,48 @@ private slots:
         QCOMPARE(f.salesWindow()->lblSaName->text(), QStringLiteral("김민지"));
         QCOMPARE(loginRows(shop), before + 1);
         QVERIFY(gAdoMain->identity() != gAdoPos->identity());
+        // First online login of the day with two databases: the daily code copy ran and was dated.
+        QCOMPARE(GetPosSetting(QStringLiteral("gsCodeDate")), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(f.SendMsgLbl->text(), QStringLiteral("* Send End *"));
+    }
+
+    void devicesAndCardStartup_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("padResult");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QList<qint16>>("coinPorts");
+        QTest::newRow("KOCES pad refused stops the login") << 8 << 1 << false << QList<qint16>{2};
+        QTest::newRow("KOCES pad registered") << 8 << 0 << true << QList<qint16>{2};
+    }
+    void devicesAndCardStartup()
+    {
+        QFETCH(int, van);
+        QFETCH(int, padResult);
+        QFETCH(bool, loggedIn);
+        QFETCH(QList<qint16>, coinPorts);
+        SimulatedCoinDispenser coin;
+        setCoinDispenser(&coin);
+        SavePosSetting(QStringLiteral("giSetVan"), QString::number(van));
+        SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1"));
+        SavePosSetting(QStringLiteral("giSetPos"), QStringLiteral("1"));
+        SavePosSetting(QStringLiteral("giSetCoin"), QStringLiteral("2"));
+        cards.reset();
+        cards.script(QStringLiteral("set_signpadA"), padResult);
+        const int before = loginRows(shop);
+        TestLogin f;
+        QVERIFY(f.Form_Load());
+        for (const char *k : {"giSetVan", "giSetSignPad", "giSetPos", "giSetCoin"})
+            SavePosSetting(QLatin1String(k), QStringLiteral("0"));
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("3"));
+        typeLogin(f, QStringLiteral("1001"), QStringLiteral("1234"));
+        QTest::keyClick(f.txtPwd, Qt::Key_Return);
+        setCoinDispenser(nullptr);
+        QCOMPARE(coin.openedPorts, coinPorts);
+        QCOMPARE(bool(f.salesWindow()), loggedIn);
+        QCOMPARE(loginRows(shop), before + (loggedIn ? 1 : 0));
+        QVERIFY(!f.endProgram());
+        QCOMPARE(prompts(), loggedIn ? QStringList() : QStringList{QStringLiteral("사인패드 등록에 실패했습니다.")});
     }
 
     void userWithoutPersonRowLogsIn()
