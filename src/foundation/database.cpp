@@ -8,8 +8,10 @@
 #include <QUrl>
 
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 #include "platform/web_fetch.h"
 
 namespace {
@@ -22,14 +24,6 @@ QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
 }
 
 int g_connectionSerial = 0;
-
-QString trimSpaces(const QString &s)
-{
-    int b = 0, e = int(s.size());
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
 
 // "server=...;driver=...;uid=...;pwd=...;database=..." into lower-case keys and their values.
 QHash<QString, QString> parseConnStr(const QString &cs)
@@ -297,6 +291,8 @@ qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, c
     return 1;
 }
 
+qint16 giOpenConnection(DbConn &conn, qint16 which) { return giOpenConnectionWith(conn, which, gsSetMainDB, gsSetPosDB); }
+
 QString gsResolveConnStr(const QString &connStr)
 {
     const int p = int(connStr.indexOf(u';'));
@@ -307,12 +303,10 @@ QString gsResolveConnStr(const QString &connStr)
 
 QString gsResolveServer(const QString &server, qint16 webClient)
 {
-    const QString s = trimSpaces(server);
-    const QString head = trimSpaces(s.left(8));
-    const QString rest = trimSpaces(s.mid(8));
-    if (head.isEmpty()) return s;
-    for (QChar ch : head)
-        if (ch < u'0' || ch > u'9') return s;
+    const QString s = gsTrim(server);
+    const QString head = gsTrim(s.left(8));
+    const QString rest = gsTrim(s.mid(8));
+    if (head.isEmpty() || gsDigitsOnly(head, 0) != head) return s;
     const QString addr = gsLookupSiteAddr(head, webClient);
     return addr.isEmpty() ? s : addr + rest;
 }
@@ -320,6 +314,7 @@ QString gsResolveServer(const QString &server, qint16 webClient)
 QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient)
 {
     QString base = gsSetSiteLookupUrl.trimmed();
+    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
     if (base.isEmpty()) return QString();
     if (!base.endsWith(u'/')) base += u'/';
     const QString url = base + QStringLiteral("vokmyipdn.php?Tna=") + QString::fromLatin1(QUrl::toPercentEncoding(siteCode));
@@ -328,10 +323,10 @@ QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient)
     reply.remove(u'\r');
     reply.replace(u'\n', QStringLiteral("\r\n"));
     reply.replace(QStringLiteral("<P>"), QStringLiteral("\r\n"));
-    if (trimSpaces(reply).isEmpty() || !reply.contains(QStringLiteral("\r\n"))) return QString();
+    if (gsTrim(reply).isEmpty() || !reply.contains(QStringLiteral("\r\n"))) return QString();
     for (const QString &line : reply.split(QStringLiteral("\r\n"))) {
-        const QString t = trimSpaces(line);
-        if (t.startsWith(QStringLiteral("~>"))) return trimSpaces(t.mid(2));
+        const QString t = gsTrim(line);
+        if (t.startsWith(QStringLiteral("~>"))) return gsTrim(t.mid(2));
     }
     return QString();
 }

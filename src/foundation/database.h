@@ -86,12 +86,15 @@ inline DbConn gAdoTs;
 inline SqlStatement gsSqlStmt;
 
 // Base address of the maker's name-lookup web page ("http://host/dir/"); the page "vokmyipdn.php" is
-// fetched under it. Empty: site codes are not looked up and stay as they are.
+// fetched under it. Taken from the terminal setting of the same name when this is empty; empty in both:
+// site codes are not looked up and stay as they are.
 inline QString gsSetSiteLookupUrl;
 
-// Opens conn on the stored connection string: which 0 the shop string with its server resolved, any other
+// Opens conn on the stored connection string (gsSetMainDB, gsSetPosDB): which 0 the shop string with its server resolved, any other
 // the terminal string as stored. Returns 0, or 1 after the "DB연결실패" message (conn is then null).
 // When both connections name one database they receive the same object.
+qint16 giOpenConnection(DbConn &conn, qint16 which);
+// The same on the connection strings given.
 qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB);
 
 // The connection string with its server part resolved (see gsResolveServer).

@@ -141,6 +141,8 @@ QVariant bindValue(DbBackend b, const QVariant &v)
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    // An empty text is stored as an empty text, never as Null, even when the QString is a null one.
+    case QMetaType::QString: return v.toString().isNull() ? QVariant(QStringLiteral("")) : v;
     case QMetaType::QDate:
         return b == DbBackend::SQLite ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd"))) : v;
     case QMetaType::QDateTime:

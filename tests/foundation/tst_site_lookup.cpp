@@ -11,6 +11,7 @@ class TestSiteLookup : public QObject {
     const QString m_base = QStringLiteral("http://127.0.0.1:9/site/");
 
 private slots:
+    void initTestCase() { vktest::freshHome(); }
     void init()
     {
         m_login.clear();
