@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -50,6 +51,98 @@ QStringList tableNames(const DbConn &conn)
     } catch (const DbError &) {
     }
     return names;
+}
+
+namespace {
+
+QStringList firstColumn(const DbConn &conn, const SqlStatement &st)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(conn, rs, st);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) out << rs->field(0).toString();
+    CloseRs(rs);
+    return out;
+}
+
+CatalogTable describeSqlite(const DbConn &conn, const QString &name)
+{
+    CatalogTable t;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"),
+                                    {name}));
+    QMap<int, QString> pk;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QString type = rs->field(1).toString().toLower();
+        const int collate = type.indexOf(QStringLiteral(" collate"));
+        if (collate >= 0) type.truncate(collate);
+        type.remove(u' ');
+        t.columns.append({rs->field(0).toString(), type, rs->field(2).toInt() == 0});
+        if (rs->field(3).toInt() > 0) pk.insert(rs->field(3).toInt(), rs->field(0).toString());
+    }
+    CloseRs(rs);
+    t.primaryKey = pk.values();
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'u' ORDER BY name"),
+                                    {name}));
+    QStringList indexes;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) indexes << rs->field(0).toString();
+    CloseRs(rs);
+    for (const QString &ix : indexes)
+        t.uniqueKeys.append(firstColumn(conn, SqlStatement(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {ix})));
+    return t;
+}
+
+CatalogTable describePg(const DbConn &conn, const QString &name)
+{
+    CatalogTable t;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral(
+        "SELECT column_name, data_type, character_maximum_length, numeric_precision, numeric_scale, is_nullable "
+        "FROM information_schema.columns WHERE table_schema = current_schema() AND lower(table_name) = lower(?) "
+        "ORDER BY ordinal_position"), {name}));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString dt = rs->field(1).toString();
+        QString type = dt;
+        if (dt == QLatin1String("character"))
+            type = QStringLiteral("char(%1)").arg(rs->field(2).toInt());
+        else if (dt == QLatin1String("character varying"))
+            type = QStringLiteral("varchar(%1)").arg(rs->field(2).toInt());
+        else if (dt == QLatin1String("numeric") && !rs->field(3).isNull())
+            type = QStringLiteral("numeric(%1,%2)").arg(rs->field(3).toInt()).arg(rs->field(4).toInt());
+        t.columns.append({rs->field(0).toString(), type, rs->field(5).toString() == QLatin1String("YES")});
+    }
+    CloseRs(rs);
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral(
+        "SELECT tc.constraint_type, tc.constraint_name, kcu.column_name "
+        "FROM information_schema.table_constraints tc "
+        "JOIN information_schema.key_column_usage kcu ON kcu.constraint_schema = tc.constraint_schema "
+        " AND kcu.constraint_name = tc.constraint_name AND kcu.table_name = tc.table_name "
+        "WHERE tc.table_schema = current_schema() AND lower(tc.table_name) = lower(?) "
+        " AND tc.constraint_type IN ('PRIMARY KEY', 'UNIQUE') "
+        "ORDER BY tc.constraint_type, tc.constraint_name, kcu.ordinal_position"), {name}));
+    QString current;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString column = rs->field(2).toString();
+        if (rs->field(0).toString() == QLatin1String("PRIMARY KEY")) {
+            t.primaryKey << column;
+            continue;
+        }
+        if (rs->field(1).toString() != current) {
+            current = rs->field(1).toString();
+            t.uniqueKeys.append(QStringList());
+        }
+        t.uniqueKeys.last() << column;
+    }
+    CloseRs(rs);
+    return t;
+}
+
+} // namespace
+
+CatalogTable describeTable(const DbConn &conn, const QString &name)
+{
+    if (!conn || !conn->isOpen()) throw DbError(-1, QStringLiteral("connection is not open"));
+    return conn->backend() == DbBackend::SQLite ? describeSqlite(conn, name) : describePg(conn, name);
 }
 
 QString limitClause(DbBackend, int n)

@@ -3,6 +3,7 @@
 // "?" placeholders and asks here for the few pieces that differ between SQLite and PostgreSQL.
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "foundation/database.h"
 #include "schema/table_def.h"
@@ -15,6 +16,23 @@ SqlStatement tableExistsStatement(DbBackend b, const QString &name);
 bool tableExists(const DbConn &conn, const QString &name);
 // Every table of the connection's database (its own schema only).
 QStringList tableNames(const DbConn &conn);
+
+// A table as the database's catalogue describes it: columns in order, primary key and unique keys.
+// Types are given alike on both backends: "char(13)", "integer", "smallint", "numeric(10,0)", "text"
+// ("numeric" alone where the backend keeps no precision).
+struct CatalogColumn {
+    QString name;
+    QString type;
+    bool nullable = true;
+};
+struct CatalogTable {
+    QVector<CatalogColumn> columns;
+    QStringList primaryKey;
+    QVector<QStringList> uniqueKeys;
+};
+// The description of that table (letter case of the name ignored); no columns when it does not exist.
+// A failing catalogue query throws DbError.
+CatalogTable describeTable(const DbConn &conn, const QString &name);
 
 // Row limit in place of "Select Top n": appended after the ORDER BY (" LIMIT n").
 QString limitClause(DbBackend b, int n);

@@ -12,5 +12,8 @@ QVector<TableDef> stockLedgerTables();   // stock and ledger tables
 QVector<TableDef> closingLogTables();    // cash float, closing and log tables
 QVector<TableDef> customerTables();      // customer tables and central-database tables
 
-// The definition with that base name (letter case ignored), or null.
+// The definition with that base name (letter case ignored), or null. Where a base name has several forms
+// (fixed and month, terminal and central), the first of: month, fixed, central.
 const TableDef *findTableDef(const QString &baseName);
+// The definition of that base name and form, or null.
+const TableDef *findTableDef(const QString &baseName, TableKind kind);

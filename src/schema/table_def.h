@@ -30,10 +30,21 @@ struct ColumnDef {
     QString defaultValue; // SQL literal, empty for none
 };
 
+// Under which names and where a layout is created.
+enum class TableKind {
+    Fixed,                 // the base name alone, created once (terminal database unless the group says otherwise)
+    Month,                 // base name + yymm suffix, in the shop and the terminal database
+    MonthWithTerminalCopy, // as Month, plus base name + "T" + yymm in the terminal database
+    Central,               // central database, provided there, never created by us
+    CentralMonth,          // central database, base name + yymm, created by the central link
+    ShopProvided,          // shop database, used but never created by us
+};
+
 struct TableDef {
     QString name;                 // base name; month tables get their 4-digit suffix appended
     QVector<ColumnDef> columns;   // in order
     QStringList primaryKey;       // column names
     QVector<QStringList> uniqueKeys;
     QVector<QStringList> indexes; // plain indexes the look-ups need
+    TableKind kind = TableKind::Fixed; // last, so positional initialisers written before it still compile
 };

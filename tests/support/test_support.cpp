@@ -42,34 +42,41 @@ QString pgConnStr(const QString &database)
              qEnvironmentVariable("VK_PG_PASSWORD"), database);
 }
 
-void makeDb()
+// Makes one test database; `which` tells the first ("") from the second ("b") apart.
+QString makeDb(const QString &which)
 {
-    g_made = true;
     if (!isPg()) {
         static QTemporaryDir dir;
-        g_connStr = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("test.db"));
-        return;
+        return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+            + dir.filePath(QStringLiteral("test%1.db").arg(which));
     }
     if (pgUnavailable()) {
         g_error = QStringLiteral("VK_PG_PORT is not set");
-        return;
+        return {};
     }
-    const QString name = QStringLiteral("vk_%1_%2_%3")
+    const QString name = QStringLiteral("vk_%1_%2_%3%4")
                              .arg(QCoreApplication::applicationName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9_]"))))
                              .arg(QCoreApplication::applicationPid())
-                             .arg(QDateTime::currentMSecsSinceEpoch());
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(which);
     int no = 0;
     QString text;
     DbConn admin = DbConnection::open(pgConnStr(QStringLiteral("postgres")), &no, &text);
     if (!admin) {
         g_error = text;
-        return;
+        return {};
     }
     if (!admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + name))) {
         g_error = admin->lastErrorText();
-        return;
+        return {};
     }
-    g_connStr = pgConnStr(name);
+    return pgConnStr(name);
+}
+
+void makeDb()
+{
+    g_made = true;
+    g_connStr = makeDb(QString());
 }
 } // namespace
 
@@ -90,6 +97,17 @@ QString testDbError()
 DbConn openTestDb()
 {
     const QString cs = testDbConnStr();
+    if (cs.isEmpty()) return nullptr;
+    int no = 0;
+    QString text;
+    DbConn c = DbConnection::open(cs, &no, &text);
+    if (!c) g_error = QStringLiteral("%1 %2").arg(no).arg(text);
+    return c;
+}
+
+DbConn openSecondTestDb()
+{
+    static const QString cs = makeDb(QStringLiteral("b"));
     if (cs.isEmpty()) return nullptr;
     int no = 0;
     QString text;

@@ -27,6 +27,9 @@ QString testDbError();
 bool pgUnavailable();
 // Opens the test database; every open shares one connection. Null on failure (testDbError()).
 DbConn openTestDb();
+// A second database apart from the first (the shop's, where the first plays the terminal's), made and
+// shared the same way. Null on failure (testDbError()).
+DbConn openSecondTestDb();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
 } // namespace vktest
