@@ -195,7 +195,12 @@ Currency gcVal(const QVariant &v)
     if (!v.isValid() || v.isNull()) return Currency();
     const int id = v.userType();
     if (id == qMetaTypeId<Currency>()) return v.value<Currency>();
-    if (id == QMetaType::Double || id == QMetaType::Float) return Currency::fromDouble(v.toDouble());
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        // Through its text form, like every other value: 15 significant digits, then four decimals.
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) throw CurrencyOverflow();
+        return readCurrency(gsDoubleText(d));
+    }
     if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
         const qulonglong u = v.toULongLong();
         if (u > qulonglong(std::numeric_limits<qint64>::max() / Currency::Scale)) throw CurrencyOverflow();

@@ -11,6 +11,9 @@ QVector<TableDef> heldDeliveryTables();  // held and delivery tables
 QVector<TableDef> stockLedgerTables();   // stock and ledger tables
 QVector<TableDef> closingLogTables();    // cash float, closing and log tables
 QVector<TableDef> customerTables();      // customer tables and central-database tables
+// The month tables the central link creates in the central database. Kept out of the groups above:
+// PanChitT and PanListT there have layouts of their own under the terminal tables' base names.
+QVector<TableDef> centralMonthTables();
 
 // The definition with that base name (letter case ignored), or null. Where a base name has several forms
 // (fixed and month, terminal and central), the first of: month, fixed, central.

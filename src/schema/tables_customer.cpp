@@ -158,8 +158,13 @@ QVector<TableDef> customerTables()
         customerMaster("CstCode", false),
         // The terminal's copy of the central customers.
         customerMaster("CstCodeTs", true),
-        // Central month tables, created by the central link in this order. PanChitT and PanListT share
-        // their base names with the terminal's own tables but not their layouts: look them up by kind.
+    };
+}
+
+QVector<TableDef> centralMonthTables()
+{
+    return {
+        // In the order the central link creates them.
         centralPanChitT(),
         centralPanListT(),
         customerLedger("CstWnjgT", "Cwj", true),

@@ -95,14 +95,14 @@ TableDef gdsMast()
 }
 
 // The 30 money columns of the staff and partner day ledgers, buying side then selling side,
-// in the lower-case spelling of the fixed tables.
-const QStringList kLedgerStemsFixed = {
+// as the staff ledger spells them.
+const QStringList kStaffLedgerStems = {
     "Meip", "Migum", "Mibuga", "Mintx", "MiZtax", "Midc", "Mijikup", "Mimiji", "Mibanpum", "Mipason",
     "Miiik", "Michaek", "Miaviik", "Miunban", "Misangha",
     "Mech", "Mcgum", "Mcbuga", "Mcntx", "McZtax", "Mcdc", "Mcsugum", "Mcmisu", "Mcbanpum", "Mcpason",
     "Mciik", "Mcchaek", "Mcaviik", "Mcunban", "Mcsangha"};
-// The same names as the month tables of the partner ledger spell them.
-const QStringList kLedgerStemsMonth = {
+// The same names as the partner ledger spells them.
+const QStringList kPartnerLedgerStems = {
     "Meip", "MiGum", "MiBuga", "MiNtx", "MiZtax", "MiDc", "MiJikup", "MiMiji", "MiBanpum", "MiPason",
     "MiIik", "MiChaek", "MiAvIik", "MiUnban", "MiSangha",
     "Mech", "McGum", "McBuga", "McNtx", "McZtax", "McDc", "McSugum", "McMisu", "McBanpum", "McPason",
@@ -175,13 +175,13 @@ QVector<TableDef> stockLedgerTables()
         mipGods(),
         extGods(),
         gdsMast(),
-        dayLedger("TrsMast", "Tms", "TrsKey", kLedgerStemsFixed, TableKind::Fixed),
-        dayLedger("PsnMast", "Pms", "PsnKey", kLedgerStemsFixed, TableKind::Fixed),
+        // Month in both databases, and also a fixed table in the terminal database: the partner ledger the
+        // credit screens and receipts read balances from. One layout serves both: the fixed form's CREATE
+        // text spells the money columns in lower case, which names the same columns.
+        dayLedger("TrsMast", "Tms", "TrsKey", kPartnerLedgerStems, TableKind::Month),
+        dayLedger("PsnMast", "Pms", "PsnKey", kStaffLedgerStems, TableKind::Fixed),
         bnkMast(),
         carMast(),
         extMast(),
-        // Month, both databases: the partner ledger the credit screens and receipts read balances from.
-        // Same columns as the fixed TrsMast, spelled with capitals inside.
-        dayLedger("TrsMast", "Tms", "TrsKey", kLedgerStemsMonth, TableKind::Month),
     };
 }

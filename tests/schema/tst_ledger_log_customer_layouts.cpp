@@ -17,6 +17,7 @@ const Group kGroups[] = {
     {"stock", stockLedgerTables},
     {"closing", closingLogTables},
     {"customer", customerTables},
+    {"central", centralMonthTables},
 };
 
 QVector<TableDef> allTables()
@@ -27,7 +28,7 @@ QVector<TableDef> allTables()
     return all;
 }
 
-// Base names repeat across kinds (TrsMast fixed and month, PanChitT terminal and central).
+// Base names repeat across kinds (PosLogs in the shop and in the central database).
 const TableDef *find(const QVector<TableDef> &all, const QString &name, TableKind kind)
 {
     for (const TableDef &t : all)
@@ -110,7 +111,7 @@ const QStringList kTemData = QStringList{
 
 } // namespace
 
-class TestTableLayouts : public QObject {
+class TestLedgerLogCustomerLayouts : public QObject {
     Q_OBJECT
 private slots:
     // Exact column names in order and the primary key.
@@ -203,14 +204,15 @@ private slots:
                                              "DlvChit/M/35"};
         QTest::newRow("stock") << "stock"
                                << QStringList{"MipChit/F/45", "ExtChit/F/25", "MipGods/F/27", "ExtGods/F/15",
-                                              "GdsMast/F/41", "TrsMast/F/35", "PsnMast/F/35", "BnkMast/F/46",
-                                              "CarMast/F/14", "ExtMast/F/11", "TrsMast/M/35"};
+                                              "GdsMast/F/41", "TrsMast/M/35", "PsnMast/F/35", "BnkMast/F/46",
+                                              "CarMast/F/14", "ExtMast/F/11"};
         QTest::newRow("closing") << "closing"
                                  << QStringList{"InitGum/F/9",    "InitGumLog/F/20", "CardLog/F/14", "TemChit/F/10",
                                                 "TemDetail/F/11", "TemInitGum/F/19", "TemData/F/130", "PosLogs/M/20"};
         QTest::newRow("customer") << "customer"
-                                  << QStringList{"CstWnjg/F/24", "CstCode/F/41",   "CstCodeTs/F/41", "PanChitT/C/46",
-                                                 "PanListT/C/26", "CstWnjgT/C/25", "PosLogs/C/20"};
+                                  << QStringList{"CstWnjg/F/24", "CstCode/F/41", "CstCodeTs/F/41"};
+        QTest::newRow("central") << "central"
+                                 << QStringList{"PanChitT/C/46", "PanListT/C/26", "CstWnjgT/C/25", "PosLogs/C/20"};
     }
     void groupContents()
     {
@@ -295,8 +297,7 @@ private slots:
         QTest::addColumn<QStringList>("renames"); // "from=to", applied to the names of A
         const auto F = TableKind::Fixed, M = TableKind::Month, C = TableKind::CentralMonth;
         const QStringList none;
-        QTest::newRow("partner ledger fixed/month") << "TrsMast" << F << "TrsMast" << M << none;
-        QTest::newRow("partner/staff ledger") << "TrsMast" << F << "PsnMast" << F << QStringList{"TrsKey=PsnKey", "Tms=Pms"};
+        QTest::newRow("partner/staff ledger") << "TrsMast" << M << "PsnMast" << F << QStringList{"TrsKey=PsnKey", "Tms=Pms"};
         QTest::newRow("customers terminal copy") << "CstCode" << F << "CstCodeTs" << F << none;
         QTest::newRow("held/delivery header") << "WatChitT" << F << "BdlChit" << F << QStringList{"Wct=Bct"};
         QTest::newRow("held header T/plain") << "WatChitT" << F << "WatChit" << F << none;
@@ -366,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestTableLayouts)
-#include "tst_table_layouts.moc"
+QTEST_APPLESS_MAIN(TestLedgerLogCustomerLayouts)
+#include "tst_ledger_log_customer_layouts.moc"
