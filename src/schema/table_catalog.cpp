@@ -16,7 +16,7 @@ const QVector<Entry> &catalogue()
     static const QVector<Entry> all = [] {
         QVector<Entry> v;
         for (const auto &group : {goodsTables(), staffCodeTables(), saleTables(), heldDeliveryTables(),
-                                  stockLedgerTables(), closingLogTables(), customerTables()}) {
+                                  stockLedgerTables(), closingLogTables(), customerTables(), centralMonthTables()}) {
             for (const TableDef &t : group)
                 v.append({t.name.toLower(), t.kind, t});
         }

@@ -26,7 +26,11 @@ const TableDef &layoutOf(const QString &baseName, std::initializer_list<TableKin
     throw DbError(-1, QStringLiteral("테이블 정의 없음: ") + baseName);
 }
 
-const TableDef &fixedLayout(const QString &baseName) { return layoutOf(baseName, {TableKind::Fixed}); }
+// A fixed table whose layout has no fixed form of its own takes its month form's.
+const TableDef &fixedLayout(const QString &baseName)
+{
+    return layoutOf(baseName, {TableKind::Fixed, TableKind::Month, TableKind::MonthWithTerminalCopy});
+}
 
 const TableDef &monthLayout(const QString &baseName)
 {

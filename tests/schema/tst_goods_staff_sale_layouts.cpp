@@ -59,7 +59,7 @@ void TstGoodsStaffSaleLayouts::columnCounts()
 void TstGoodsStaffSaleLayouts::everyKeyNamesNotNullColumnsOfItsTable()
 {
     const QVector<QVector<TableDef>> groups = {goodsTables(), staffCodeTables(), saleTables(), heldDeliveryTables(),
-                                              stockLedgerTables(), closingLogTables(), customerTables()};
+                                              stockLedgerTables(), closingLogTables(), customerTables(), centralMonthTables()};
     for (const auto &group : groups) {
         for (const TableDef &t : group) {
             QSet<QString> names;

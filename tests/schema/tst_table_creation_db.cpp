@@ -108,6 +108,7 @@ class TstTableCreation : public QObject {
     Q_OBJECT
     DbConn m_pos;  // the terminal database
     DbConn m_shop; // the shop database
+    QString m_shared;
 
 private slots:
     void initTestCase()
@@ -120,8 +121,14 @@ private slots:
     }
     void init()
     {
-        vktest::dropAllTables(m_pos);
-        vktest::dropAllTables(m_shop);
+        // The read-only checks share one set of created tables; every other case starts from empty databases.
+        static const QSet<QString> sharing = {"existenceIgnoresLetterCaseOnly", "layoutsReadBackFromCatalogue"};
+        const QString fn = QString::fromLatin1(QTest::currentTestFunction());
+        if (!(sharing.contains(fn) && m_shared == fn)) {
+            vktest::dropAllTables(m_pos);
+            vktest::dropAllTables(m_shop);
+        }
+        m_shared = sharing.contains(fn) ? fn : QString();
         gAdoPos = m_pos;
         gAdoMain = m_shop;
         gAdoTs = nullptr;
@@ -173,7 +180,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, exists);
-        CreateBaseTables();
+        if (!giTableExists(m_pos, "GdsCode"))
+            CreateBaseTables();
         QCOMPARE(int(giTableExists(m_pos, name)), exists);
     }
 
@@ -214,8 +222,10 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QStringList, primaryKey);
         QFETCH(QStringList, unique);
-        CreateBaseTables();
-        CreateMonTables(qint16(yymm));
+        if (!giTableExists(m_pos, "GdsCode"))
+            CreateBaseTables();
+        if (yymm && !giPanChitExists({}, qint16(yymm), 1))
+            CreateMonTables(qint16(yymm));
 
         const Expected want = parseLayout(layout);
         const SqlDialect::CatalogTable got = SqlDialect::describeTable(m_pos, table);
