@@ -74,9 +74,8 @@ qint16 workYymm() { return qint16((giWorkYear % 100) * 100 + giWorkMon); }
 // Where the shop writer's number comes from; a number refused as taken is looked for again the same way.
 enum class NumberSource { Kept, Running, Clock };
 
-bool chitStored(DbConnection &db, const QString &table, const PanChitRow &h)
+bool chitStored(const QString &table, const PanChitRow &h)
 {
-    Q_UNUSED(db);
     RsPtr rs;
     const qint32 rows = glOpenRs(gAdoMain, rs,
                                  SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctDate=? And PctChtNo=?").arg(table),
@@ -105,7 +104,7 @@ void storeHeader(DbConnection &db, NumberSource source, bool credit)
         }
         const StepFailure failure{QStringLiteral("gsPanChitInsSql"), db.lastErrorNumber(), db.lastErrorText(), st.render()};
         if (!db.rollbackToSavepoint(sp) || !db.releaseSavepoint(sp)) throw failure;
-        if (attempt >= kHeaderAttempts || !chitStored(db, table, gtPanChit)) throw failure;
+        if (attempt >= kHeaderAttempts || !chitStored(table, gtPanChit)) throw failure;
         const qint32 taken = gtPanChit.PctChtNo;
         qint32 no;
         if (source == NumberSource::Running) {

@@ -199,6 +199,24 @@ private slots:
         QCOMPARE(count(terminal, QStringLiteral("Select Count(*) From WatGodsT")), 0);
     }
 
+    // A look-up of the delivery order that fails (its table is gone) is passed over without spoiling the
+    // transaction: the sale is stored whole.
+    void failingLookUpIsPassedOver()
+    {
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        fillSale();
+        gtBdlChit.BctChtNo = 3;
+        gtBdlChit.BctWrtdate = QStringLiteral("20210115");
+        exec(terminal, QStringLiteral("Drop Table BdlChit"));
+        const QString err = gsPanChitStore(0);
+        ensureTable(terminal, QStringLiteral("BdlChit"));
+        QCOMPARE(err, QString());
+        QCOMPARE(g_messages, QStringList());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 3);
+    }
+
     // A customer's totals are written as increments on the shop database (not with a central database),
     // with today's date as last purchase.
     void customerTotals_data()
