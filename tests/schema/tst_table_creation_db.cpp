@@ -5,6 +5,7 @@
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -101,6 +102,48 @@ const QString kPanChit = QStringLiteral(
     "PctWrtDate c8, PctWrtTime c8, PctChk i, PctJunsong i,") + spare("Pct", 1, 5);
 
 const QStringList kPanChitKey = {"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"};
+
+// The type each backend's catalogue reports for a defined column.
+QString catalogType(const ColumnDef &c)
+{
+    const bool pg = vktest::isPg();
+    switch (c.type) {
+    case ColType::Char: return QStringLiteral("char(%1)").arg(c.width);
+    case ColType::VarChar: return QStringLiteral("varchar(%1)").arg(c.width);
+    case ColType::Text: return QStringLiteral("text");
+    case ColType::Int:
+    case ColType::Identity: return QStringLiteral("integer");
+    case ColType::SmallInt:
+    case ColType::TinyInt:
+    case ColType::Bit: return QStringLiteral("smallint");
+    case ColType::BigInt: return QStringLiteral("bigint");
+    case ColType::Money: return pg ? QStringLiteral("numeric(19,4)") : QStringLiteral("numeric");
+    case ColType::Decimal: return QStringLiteral("numeric(%1,%2)").arg(c.width).arg(c.scale);
+    case ColType::Float: return pg ? QStringLiteral("double precision") : QStringLiteral("real");
+    case ColType::DateTime: return pg ? QStringLiteral("timestamp without time zone") : QStringLiteral("datetime");
+    case ColType::Image: return pg ? QStringLiteral("bytea") : QStringLiteral("blob");
+    }
+    return {};
+}
+
+// The definition a created table was made from: month tables by their base name (terminal copies without
+// their "T"), the rest by their own name as a fixed table first.
+const TableDef *definitionOf(const QString &created, const QString &suffix)
+{
+    if (created.endsWith(suffix, Qt::CaseInsensitive)) {
+        const QString base = created.chopped(suffix.size());
+        if (const TableDef *d = findTableDef(base, TableKind::Month))
+            return d;
+        if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy))
+            return d;
+        if (base.endsWith(u'T', Qt::CaseInsensitive))
+            return findTableDef(base.chopped(1), TableKind::MonthWithTerminalCopy);
+        return nullptr;
+    }
+    if (const TableDef *d = findTableDef(created, TableKind::Fixed))
+        return d;
+    return findTableDef(created);
+}
 
 } // namespace
 
@@ -243,6 +286,35 @@ private slots:
         QCOMPARE(got.uniqueKeys.size(), unique.isEmpty() ? 0 : 1);
         if (!unique.isEmpty())
             QCOMPARE(lowered(got.uniqueKeys.first()), lowered(unique));
+    }
+
+    // Every table made on either database reads back from the catalogue exactly as it is defined:
+    // names in order, types, nulls, primary key and unique keys.
+    void everyCreatedTableMatchesItsDefinition()
+    {
+        CreateBaseTables();
+        CreateMonTables(2405);
+        QStringList checked;
+        for (const DbConn &c : {m_pos, m_shop}) {
+            for (const QString &table : SqlDialect::tableNames(c)) {
+                const TableDef *def = definitionOf(table, QStringLiteral("2405"));
+                QVERIFY2(def, qPrintable(table));
+                const SqlDialect::CatalogTable got = SqlDialect::describeTable(c, table);
+                QStringList gotCols, wantCols;
+                for (const auto &col : got.columns)
+                    gotCols << col.name.toLower() + ' ' + col.type + (col.nullable ? "" : " not null");
+                for (const ColumnDef &col : def->columns)
+                    wantCols << col.name.toLower() + ' ' + catalogType(col) + (col.nullable ? "" : " not null");
+                QCOMPARE(gotCols, wantCols);
+                QCOMPARE(lowered(got.primaryKey), lowered(def->primaryKey));
+                QCOMPARE(got.uniqueKeys.size(), def->uniqueKeys.size());
+                for (int i = 0; i < def->uniqueKeys.size(); ++i)
+                    QCOMPARE(lowered(got.uniqueKeys.at(i)), lowered(def->uniqueKeys.at(i)));
+                checked << table.toLower();
+            }
+        }
+        for (const char *t : {"temdata", "cardlog", "poslogs2405", "cstcode", "panchit2405", "panchitt2405"})
+            QVERIFY2(checked.contains(QLatin1String(t)), t);
     }
 
     void monthTablesOnTheirConnections_data()

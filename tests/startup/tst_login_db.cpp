@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QLockFile>
+#include <QProcess>
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,7 +478,12 @@ private slots:
         QTemporaryDir home;
         const QString oldHome = ProgramFolder::path();
         ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(), QString());
+        // The program's own preparation, as ./run.sh --no-start calls it.
+        QProcess prepare;
+        prepare.start(QStringLiteral(VK_PROGRAM), {"--home", home.path(), "--prepare-sample"});
+        QVERIFY(prepare.waitForFinished(120000));
+        QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0,
+                 prepare.readAllStandardError().constData());
         QCOMPARE(gsPrepareSampleShop(), QString()); // a second run leaves the prepared shop alone
         TestLogin f;
         QVERIFY(f.Form_Load());
