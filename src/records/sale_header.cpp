@@ -9,23 +9,13 @@ using namespace rowimage;
 void PanChitRow::fromRow(const Recordset &rs)
 {
     const RowReader r(rs);
-#define VK_FIELD(type, name) r.read(#name, name);
-    VK_PANCHIT_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANCHIT_FIELDS(VK_FIELD_READ)
 }
 
 SqlStatement PanChitRow::insertSql(const QString &table) const
 {
-    static const QStringList columns = {
-#define VK_FIELD(type, name) QStringLiteral(#name),
-        VK_PANCHIT_FIELDS(VK_FIELD)
-#undef VK_FIELD
-    };
-    QVariantList values;
-    values.reserve(columns.size());
-#define VK_FIELD(type, name) values << bind(name);
-    VK_PANCHIT_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    static const QStringList columns = {VK_PANCHIT_FIELDS(VK_FIELD_NAME)};
+    QVariantList values = {VK_PANCHIT_FIELDS(VK_FIELD_BIND)};
     values[columns.indexOf(QStringLiteral("PctCardNo"))] = gsMaskCardNo(PctCardNo);
     return insertStatement(table, columns, std::move(values));
 }

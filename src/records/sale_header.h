@@ -5,6 +5,7 @@
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
+#include "records/image_fields.h"
 
 // Fields in the order of the INSERT column list (PctGamyNo comes before PctCmitNo, unlike the table).
 #define VK_PANCHIT_FIELDS(X) \
@@ -19,9 +20,7 @@
     X(qint16, PctSss5)
 
 struct PanChitRow {
-#define VK_FIELD(type, name) type name{};
-    VK_PANCHIT_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANCHIT_FIELDS(VK_FIELD_DECL)
 
     void clear() { *this = PanChitRow{}; }
     // Every field from the column of the same name of the recordset's current row.

@@ -10,23 +10,13 @@ using namespace rowimage;
 void PanGodsLine::fromRow(const Recordset &rs)
 {
     const RowReader r(rs);
-#define VK_FIELD(type, name) r.read(#name, name);
-    VK_PANGODS_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANGODS_FIELDS(VK_FIELD_READ)
 }
 
 SqlStatement PanGodsLine::insertSql(const QString &table, qint32 chtNo) const
 {
-    static const QStringList columns = {
-#define VK_FIELD(type, name) QStringLiteral(#name),
-        VK_PANGODS_FIELDS(VK_FIELD)
-#undef VK_FIELD
-    };
-    QVariantList values;
-    values.reserve(columns.size());
-#define VK_FIELD(type, name) values << bind(name);
-    VK_PANGODS_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    static const QStringList columns = {VK_PANGODS_FIELDS(VK_FIELD_NAME)};
+    QVariantList values = {VK_PANGODS_FIELDS(VK_FIELD_BIND)};
     values[4] = int(chtNo);
     return insertStatement(table, columns, std::move(values));
 }

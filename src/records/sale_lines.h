@@ -6,6 +6,7 @@
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
+#include "records/image_fields.h"
 
 // Fields of one line in record order (the four goods prices differ in order from the table).
 #define VK_PANGODS_FIELDS(X) \
@@ -17,9 +18,7 @@
     X(qint32, PcgSss4) X(qint16, PcgSss5)
 
 struct PanGodsLine {
-#define VK_FIELD(type, name) type name{};
-    VK_PANGODS_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANGODS_FIELDS(VK_FIELD_DECL)
 
     // A line is in use when it carries a goods key.
     bool inUse() const { return !PcgGdsKey.isZero(); }

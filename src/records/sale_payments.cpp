@@ -9,46 +9,26 @@ using namespace rowimage;
 void PanListRow::fromRow(const Recordset &rs)
 {
     const RowReader r(rs);
-#define VK_FIELD(type, name) r.read(#name, name);
-    VK_PANLIST_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANLIST_FIELDS(VK_FIELD_READ)
 }
 
 SqlStatement PanListRow::insertSql(const QString &table) const
 {
-    static const QStringList columns = {
-#define VK_FIELD(type, name) QStringLiteral(#name),
-        VK_PANLIST_FIELDS(VK_FIELD)
-#undef VK_FIELD
-    };
-    QVariantList values;
-    values.reserve(columns.size());
-#define VK_FIELD(type, name) values << bind(name);
-    VK_PANLIST_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    static const QStringList columns = {VK_PANLIST_FIELDS(VK_FIELD_NAME)};
+    QVariantList values = {VK_PANLIST_FIELDS(VK_FIELD_BIND)};
     return insertStatement(table, columns, std::move(values));
 }
 
 void PanCardSlot::fromRow(const Recordset &rs)
 {
     const RowReader r(rs);
-#define VK_FIELD(type, name) r.read(#name, name);
-    VK_PANCARD_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANCARD_FIELDS(VK_FIELD_READ)
 }
 
 SqlStatement PanCardSlot::insertSql(const QString &table) const
 {
-    static const QStringList columns = {
-#define VK_FIELD(type, name) QStringLiteral(#name),
-        VK_PANCARD_FIELDS(VK_FIELD)
-#undef VK_FIELD
-    };
-    QVariantList values;
-    values.reserve(columns.size());
-#define VK_FIELD(type, name) values << bind(name);
-    VK_PANCARD_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    static const QStringList columns = {VK_PANCARD_FIELDS(VK_FIELD_NAME)};
+    QVariantList values = {VK_PANCARD_FIELDS(VK_FIELD_BIND)};
     values[columns.indexOf(QStringLiteral("PcdCardNo"))] = gsMaskCardNo(PcdCardNo);
     return insertStatement(table, columns, std::move(values));
 }

@@ -6,6 +6,7 @@
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
+#include "records/image_fields.h"
 
 #define VK_PANLIST_FIELDS(X) \
     X(qint16, PclYear) X(qint16, PclMon) X(qint16, PclDay) X(QString, PclDate) X(qint32, PclChtNo) \
@@ -15,9 +16,7 @@
     X(qint32, PclSss1) X(qint16, PclSss2) X(qint32, PclSss3) X(qint32, PclSss4) X(qint16, PclSss5)
 
 struct PanListRow {
-#define VK_FIELD(type, name) type name{};
-    VK_PANLIST_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANLIST_FIELDS(VK_FIELD_DECL)
 
     void clear() { *this = PanListRow{}; }
     void fromRow(const Recordset &rs);
@@ -34,9 +33,7 @@ struct PanListRow {
     X(QString, PcdWrtTime) X(qint16, PcdSss1) X(qint16, PcdSss2) X(qint16, PcdSss3) X(qint16, PcdSss4) X(qint16, PcdSss5)
 
 struct PanCardSlot {
-#define VK_FIELD(type, name) type name{};
-    VK_PANCARD_FIELDS(VK_FIELD)
-#undef VK_FIELD
+    VK_PANCARD_FIELDS(VK_FIELD_DECL)
 
     // A slot is stored only when it carries a card or a cash share.
     bool hasAmount() const { return !PcdCardGum.isZero() || !PcdMoney.isZero(); }

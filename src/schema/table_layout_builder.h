@@ -13,6 +13,8 @@ class Layout {
 public:
     explicit Layout(const QString &name) { m_def.name = name; }
 
+    // A column of any type; width is the char width or the decimal precision.
+    Layout &column(const QString &col, ColType t, int width, Null n = Nullable) { return add(col, t, width, 0, n); }
     Layout &chr(const QString &col, int width, Null n = Nullable) { return add(col, ColType::Char, width, 0, n); }
     Layout &text(const QString &col, Null n = Nullable) { return add(col, ColType::Text, 0, 0, n); }
     Layout &integer(const QString &col, Null n = Nullable) { return add(col, ColType::Int, 0, 0, n); }
@@ -45,6 +47,7 @@ public:
 
     Layout &primaryKey(const QStringList &cols) { m_def.primaryKey = cols; return *this; }
     Layout &unique(const QStringList &cols) { m_def.uniqueKeys.append(cols); return *this; }
+    Layout &kind(TableKind k) { m_def.kind = k; return *this; }
 
     operator TableDef() const { return m_def; }
     TableDef def() const { return m_def; }

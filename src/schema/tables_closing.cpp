@@ -1,142 +1,128 @@
 // Cash float, saved closings, closing summary, card log and action log.
 #include "schema/action_log_layout.h"
-#include "schema/column_shorthand.h"
 #include "schema/table_catalog.h"
+#include "schema/table_layout_builder.h"
 
-using namespace colsh;
+using namespace layoutdef;
 
 namespace {
 
 // The open float, at most one row per terminal and cashier.
 TableDef initGum()
 {
-    TableDef t;
-    t.name = QStringLiteral("InitGum");
-    auto &c = t.columns;
-    c << intCol("IntPosNo", NotNull) << keyCol("IntPsnKey", NotNull) << charCol("IntDate", 8, NotNull)
-      << charCol("IntTime", 8, NotNull);
-    addAll(c, moneyCol, {"IntInitGum", "IntHab", "IntNGum", "IntBGum", "IntMidGum"});
-    t.primaryKey = {"IntPosNo", "IntPsnKey"};
+    Layout t(QStringLiteral("InitGum"));
+    t.integer("IntPosNo", NotNull).key("IntPsnKey", NotNull).chr("IntDate", 8, NotNull)
+     .chr("IntTime", 8, NotNull);
+    t.moneys({"IntInitGum", "IntHab", "IntNGum", "IntBGum", "IntMidGum"});
+    t.primaryKey({"IntPosNo", "IntPsnKey"});
     return t;
 }
 
 // Float history: float changes, deposits and closings.
 TableDef initGumLog()
 {
-    TableDef t;
-    t.name = QStringLiteral("InitGumLog");
-    auto &c = t.columns;
-    c << intCol("IntYear", NotNull) << intCol("IntMon", NotNull) << intCol("IntDay", NotNull)
-      << charCol("IntDate", 8, NotNull) << intCol("IntSeqNo", NotNull) << intCol("IntPosNo", NotNull)
-      << keyCol("IntPsnKey", NotNull);
-    addAll(c, moneyCol, {"IntInitGum", "IntHab", "IntNGum", "IntBGum", "IntMidGum", "IntMoney", "IntCard", "IntCSobi",
+    Layout t(QStringLiteral("InitGumLog"));
+    t.integer("IntYear", NotNull).integer("IntMon", NotNull).integer("IntDay", NotNull)
+     .chr("IntDate", 8, NotNull).integer("IntSeqNo", NotNull).integer("IntPosNo", NotNull)
+     .key("IntPsnKey", NotNull);
+    t.moneys({"IntInitGum", "IntHab", "IntNGum", "IntBGum", "IntMidGum", "IntMoney", "IntCard", "IntCSobi",
                          "IntOiSang"});
-    c << charCol("IntWrtdate", 8) << charCol("IntWrttime", 8) << intCol("IntGuBun") << intCol("IntGuBun1");
-    t.primaryKey = {"IntYear", "IntMon", "IntDay", "IntDate", "IntSeqNo", "IntPosNo", "IntPsnKey"};
+    t.chr("IntWrtdate", 8).chr("IntWrttime", 8).integer("IntGuBun").integer("IntGuBun1");
+    t.primaryKey({"IntYear", "IntMon", "IntDay", "IntDate", "IntSeqNo", "IntPosNo", "IntPsnKey"});
     return t;
 }
 
 // Header of a saved closing.
 TableDef temChit()
 {
-    TableDef t;
-    t.name = QStringLiteral("TemChit");
-    auto &c = t.columns;
-    c << charCol("TemDate", 8, NotNull) << charCol("TemTime", 8, NotNull) << keyCol("TemPsnKey", NotNull)
-      << intCol("TemChtNo", NotNull) << charCol("TemBigo", 30);
-    addIntRun(c, "Tem", 1, 5);
-    t.primaryKey = {"TemDate", "TemPsnKey", "TemChtNo"};
+    Layout t(QStringLiteral("TemChit"));
+    t.chr("TemDate", 8, NotNull).chr("TemTime", 8, NotNull).key("TemPsnKey", NotNull)
+     .integer("TemChtNo", NotNull).chr("TemBigo", 30);
+    t.intRun("Tem", 1, 5);
+    t.primaryKey({"TemDate", "TemPsnKey", "TemChtNo"});
     return t;
 }
 
 // The chits a saved closing covers.
 TableDef temDetail()
 {
-    TableDef t;
-    t.name = QStringLiteral("TemDetail");
-    auto &c = t.columns;
-    c << charCol("TmdDate", 8, NotNull) << keyCol("TmdPsnKey", NotNull) << intCol("TmdChtNo", NotNull)
-      << intCol("TmdSeq", NotNull) << charCol("TmdPctDate", 8, NotNull) << intCol("TmdPctChtNo", NotNull);
-    addIntRun(c, "Tmd", 1, 5);
-    t.primaryKey = {"TmdDate", "TmdPsnKey", "TmdChtNo", "TmdSeq"};
+    Layout t(QStringLiteral("TemDetail"));
+    t.chr("TmdDate", 8, NotNull).key("TmdPsnKey", NotNull).integer("TmdChtNo", NotNull)
+     .integer("TmdSeq", NotNull).chr("TmdPctDate", 8, NotNull).integer("TmdPctChtNo", NotNull);
+    t.intRun("Tmd", 1, 5);
+    t.primaryKey({"TmdDate", "TmdPsnKey", "TmdChtNo", "TmdSeq"});
     return t;
 }
 
 // The float of a saved closing.
 TableDef temInitGum()
 {
-    TableDef t;
-    t.name = QStringLiteral("TemInitGum");
-    auto &c = t.columns;
-    c << charCol("TmiDate", 8, NotNull) << keyCol("TmiPsnKey", NotNull) << intCol("TmiChtNo", NotNull)
-      << charCol("TmiIntDate", 8) << charCol("TmiIntTime", 8);
-    addAll(c, moneyCol, {"TmiInitGum", "TmiHab", "TmiNGum", "TmiBGum", "TmiMidGum", "TmiMoney", "TmiCard", "TmiCsobi",
+    Layout t(QStringLiteral("TemInitGum"));
+    t.chr("TmiDate", 8, NotNull).key("TmiPsnKey", NotNull).integer("TmiChtNo", NotNull)
+     .chr("TmiIntDate", 8).chr("TmiIntTime", 8);
+    t.moneys({"TmiInitGum", "TmiHab", "TmiNGum", "TmiBGum", "TmiMidGum", "TmiMoney", "TmiCard", "TmiCsobi",
                          "TmiOisang"});
-    addIntRun(c, "Tmi", 1, 5);
-    t.primaryKey = {"TmiDate", "TmiPsnKey", "TmiChtNo"};
+    t.intRun("Tmi", 1, 5);
+    t.primaryKey({"TmiDate", "TmiPsnKey", "TmiChtNo"});
     return t;
 }
 
 // Count (int) and amount (money) pairs of the closing summary: "Cnt" after the stem, amount as the stem.
-void addCountAmount(QVector<ColumnDef> &c, const QString &stem)
+void addCountAmount(Layout &t, const QString &stem)
 {
-    c << intCol(stem + "Cnt") << moneyCol(stem);
+    t.integer(stem + "Cnt").money(stem);
 }
 
 // The closing summary, one row per completed shift closing; terminal and cashier are not in the key.
 TableDef temData()
 {
-    TableDef t;
-    t.name = QStringLiteral("TemData");
-    auto &c = t.columns;
-    c << intCol("TemYear", NotNull) << intCol("TemMon", NotNull) << intCol("TemDay", NotNull)
-      << charCol("TemDate", 8, NotNull) << intCol("TemChtNo", NotNull) << intCol("TemPosNo") << keyCol("TemPsnKey")
-      << intCol("TemCnt") << moneyCol("TemDanga") << moneyCol("TemHab") << moneyCol("TemDc");
+    Layout t(QStringLiteral("TemData"));
+    t.integer("TemYear", NotNull).integer("TemMon", NotNull).integer("TemDay", NotNull)
+     .chr("TemDate", 8, NotNull).integer("TemChtNo", NotNull).integer("TemPosNo").key("TemPsnKey")
+     .integer("TemCnt").money("TemDanga").money("TemHab").money("TemDc");
     for (const char *s : {"TemMoney", "TemMoneyBill", "TemJaSangpum", "TemTaSangpum"})
-        addCountAmount(c, s);
-    c << moneyCol("TemCoin") << moneyCol("TemPoint");
+        addCountAmount(t, s);
+    t.money("TemCoin").money("TemPoint");
     for (const char *s : {"TemCard", "TemCard0", "TemCard1", "TemCard2", "TemOisang", "TemCSobi"})
-        addCountAmount(c, s);
+        addCountAmount(t, s);
     // The plus and minus groups share one shape.
     for (const char *g : {"TemPls", "TemMns"}) {
         const QString p = QString::fromLatin1(g);
-        c << intCol(p + "Cnt") << moneyCol(p + "Danga") << moneyCol(p + "Hab") << moneyCol(p + "Dc");
+        t.integer(p + "Cnt").money(p + "Danga").money(p + "Hab").money(p + "Dc");
         for (const char *s : {"Money", "MoneyBill", "JaSangpum", "TaSangpum"})
-            addCountAmount(c, p + s);
-        c << moneyCol(p + "Coin") << moneyCol(p + "Point");
+            addCountAmount(t, p + s);
+        t.money(p + "Coin").money(p + "Point");
         for (const char *s : {"Card", "Oisang", "CSobi"})
-            addCountAmount(c, p + s);
+            addCountAmount(t, p + s);
     }
-    addAll(c, moneyCol, {"TemMnyInitGum", "TemMnyInGum", "TemMnyPlsInGum", "TemMnyMnsInGum", "TemMnyDpsGum"});
+    t.moneys({"TemMnyInitGum", "TemMnyInGum", "TemMnyPlsInGum", "TemMnyMnsInGum", "TemMnyDpsGum"});
     for (int i = 1; i <= 5; ++i) {
         const QString p = QStringLiteral("TemMnyDps") + QString::number(i);
-        c << moneyCol(p + "Gum") << intCol(p + "ChtNo") << charCol(p + "WrtDate", 8) << charCol(p + "WrtTime", 8);
+        t.money(p + "Gum").integer(p + "ChtNo").chr(p + "WrtDate", 8).chr(p + "WrtTime", 8);
     }
-    c << moneyCol("TemMnyDpsxGum") << moneyCol("TemMnyNowGum");
+    t.money("TemMnyDpsxGum").money("TemMnyNowGum");
     for (int i = 1; i <= 10; ++i)
-        c << moneyCol(QStringLiteral("TemGum%1").arg(i, 2, 10, QLatin1Char('0')));
+        t.money(QStringLiteral("TemGum%1").arg(i, 2, 10, QLatin1Char('0')));
     // The five text columns take the database's default collation.
     for (int i = 1; i <= 5; ++i)
-        c << textCol(QStringLiteral("TemText%1").arg(i));
-    c << charCol("TemBigo", 30) << charCol("TemStDate", 8) << charCol("TemStTime", 8) << charCol("TemWrtDate", 8)
-      << charCol("TemWrtTime", 8);
+        t.text(QStringLiteral("TemText%1").arg(i));
+    t.chr("TemBigo", 30).chr("TemStDate", 8).chr("TemStTime", 8).chr("TemWrtDate", 8)
+     .chr("TemWrtTime", 8);
     // Sss6 .. Sss8 carry credit collected in cash, by card, and all taken by card, in whole won.
-    addIntRun(c, "Tem", 1, 10);
-    t.primaryKey = {"TemYear", "TemMon", "TemDay", "TemDate", "TemChtNo"};
+    t.intRun("Tem", 1, 10);
+    t.primaryKey({"TemYear", "TemMon", "TemDay", "TemDate", "TemChtNo"});
     return t;
 }
 
 // One row per message sent to or received from a card network.
 TableDef cardLog()
 {
-    TableDef t;
-    t.name = QStringLiteral("CardLog");
-    auto &c = t.columns;
-    c << charCol("ClgDate", 8, NotNull) << charCol("ClgTime", 8, NotNull) << intCol("ClgPosNo", NotNull)
-      << keyCol("ClgPsnKey", NotNull) << intCol("ClgChtNo", NotNull) << charCol("ClgData", 1024, NotNull)
-      << intCol("ClgGbn", NotNull) << charCol("ClgDanID", 20, NotNull) << intCol("ClgVanGbn", NotNull);
-    addIntRun(c, "Clg", 1, 5);
-    t.primaryKey = {"ClgDate", "ClgChtNo"};
+    Layout t(QStringLiteral("CardLog"));
+    t.chr("ClgDate", 8, NotNull).chr("ClgTime", 8, NotNull).integer("ClgPosNo", NotNull)
+     .key("ClgPsnKey", NotNull).integer("ClgChtNo", NotNull).chr("ClgData", 1024, NotNull)
+     .integer("ClgGbn", NotNull).chr("ClgDanID", 20, NotNull).integer("ClgVanGbn", NotNull);
+    t.intRun("Clg", 1, 5);
+    t.primaryKey({"ClgDate", "ClgChtNo"});
     return t;
 }
 
@@ -145,18 +131,16 @@ TableDef cardLog()
 // The action log; the central database keeps a month table of the same layout.
 TableDef posLogsLayout(TableKind kind)
 {
-    TableDef t;
-    t.name = QStringLiteral("PosLogs");
-    t.kind = kind;
-    auto &c = t.columns;
-    c << intCol("PlgYear", NotNull) << intCol("PlgMon", NotNull) << intCol("PlgDay", NotNull)
-      << charCol("PlgDate", 8, NotNull) << intCol("PlgChtNo", NotNull) << charCol("PlgTime", 8, NotNull)
-      << intCol("PlgNo", NotNull) << intCol("PlgSeq", NotNull) << intCol("PlgPosNo", NotNull)
-      << keyCol("PlgPsnKey", NotNull) << intCol("PlgSel") << textCol("PlgText1") << textCol("PlgText2")
-      << textCol("PlgText3") << charCol("PlgSetDate", 8);
-    addIntRun(c, "Plg", 1, 5);
-    t.primaryKey = {"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo", "PlgTime", "PlgNo", "PlgSeq", "PlgPosNo",
-                    "PlgPsnKey"};
+    Layout t(QStringLiteral("PosLogs"));
+    t.kind(kind);
+    t.integer("PlgYear", NotNull).integer("PlgMon", NotNull).integer("PlgDay", NotNull)
+     .chr("PlgDate", 8, NotNull).integer("PlgChtNo", NotNull).chr("PlgTime", 8, NotNull)
+     .integer("PlgNo", NotNull).integer("PlgSeq", NotNull).integer("PlgPosNo", NotNull)
+     .key("PlgPsnKey", NotNull).integer("PlgSel").text("PlgText1").text("PlgText2")
+     .text("PlgText3").chr("PlgSetDate", 8);
+    t.intRun("Plg", 1, 5);
+    t.primaryKey({"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo", "PlgTime", "PlgNo", "PlgSeq", "PlgPosNo",
+                    "PlgPsnKey"});
     return t;
 }
 

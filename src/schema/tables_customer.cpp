@@ -1,9 +1,9 @@
 // Customers, the customer ledger, and the month tables of the central database of a group of shops.
 #include "schema/action_log_layout.h"
-#include "schema/column_shorthand.h"
 #include "schema/table_catalog.h"
+#include "schema/table_layout_builder.h"
 
-using namespace colsh;
+using namespace layoutdef;
 
 namespace {
 
@@ -64,43 +64,34 @@ const CustomerColumn kCustomerColumns[] = {
 TableDef customerMaster(const QString &name, bool terminalCopy)
 {
     const QString p = terminalCopy ? QStringLiteral("Ccd") : QStringLiteral("ccd");
-    TableDef t;
-    t.name = name;
-    for (const CustomerColumn &cc : kCustomerColumns) {
-        ColumnDef col;
-        col.name = p + QLatin1String(terminalCopy ? cc.stemTs : cc.stem);
-        col.type = cc.type;
-        col.width = cc.width;
-        col.nullable = cc.null == Nullable;
-        t.columns << col;
-    }
-    t.primaryKey = {p + "Key"};
-    t.uniqueKeys = {{p + "No"}};
+    Layout t(name);
+    for (const CustomerColumn &cc : kCustomerColumns)
+        t.column(p + QLatin1String(terminalCopy ? cc.stemTs : cc.stem), cc.type, cc.width, cc.null);
+    t.primaryKey({p + "Key"});
+    t.unique({p + "No"});
     return t;
 }
 
 // The customer ledger; the central form adds the store number after the date and into the key.
 TableDef customerLedger(const QString &name, const QString &p, bool central)
 {
-    TableDef t;
-    t.name = name;
-    t.kind = central ? TableKind::CentralMonth : TableKind::Fixed;
-    auto &c = t.columns;
-    c << keyCol(p + "Key", NotNull) << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull)
-      << intCol(p + "Day", NotNull) << charCol(p + "Date", 8, NotNull);
+    Layout t(name);
+    t.kind(central ? TableKind::CentralMonth : TableKind::Fixed);
+    t.key(p + "Key", NotNull).integer(p + "Year", NotNull).integer(p + "Mon", NotNull)
+     .integer(p + "Day", NotNull).chr(p + "Date", 8, NotNull);
     if (central)
-        c << intCol(p + "ComNo", NotNull);
-    c << intCol(p + "ChtNo", NotNull) << keyCol(p + "GdsKey") << charCol(p + "Gods", 30) << charCol(p + "Psn", 30);
-    addAll(c, moneyCol, {p + "YKemra", p + "YJumsu", p + "RKemra", p + "Kemra", p + "Jumsu", p + "NKemra",
+        t.integer(p + "ComNo", NotNull);
+    t.integer(p + "ChtNo", NotNull).key(p + "GdsKey").chr(p + "Gods", 30).chr(p + "Psn", 30);
+    t.moneys({p + "YKemra", p + "YJumsu", p + "RKemra", p + "Kemra", p + "Jumsu", p + "NKemra",
                          p + "NJumsu"});
     // The central form spells the write columns "WrtDate"/"WrtTime".
-    c << charCol(p + (central ? "WrtDate" : "Wrtdate"), 8, NotNull)
-      << charCol(p + (central ? "WrtTime" : "Wrttime"), 8, NotNull) << charCol(p + "Bigo", 30);
-    addIntRun(c, p, 1, 5); // Sss1: 0 settlement, 1 points from an earlier receipt, 3 by hand
-    t.primaryKey = {p + "Key", p + "Year", p + "Mon", p + "Day", p + "Date"};
+    t.chr(p + (central ? "WrtDate" : "Wrtdate"), 8, NotNull)
+     .chr(p + (central ? "WrtTime" : "Wrttime"), 8, NotNull).chr(p + "Bigo", 30);
+    t.intRun(p, 1, 5); // Sss1: 0 settlement, 1 points from an earlier receipt, 3 by hand
+    QStringList key = {p + "Key", p + "Year", p + "Mon", p + "Day", p + "Date"};
     if (central)
-        t.primaryKey << p + "ComNo";
-    t.primaryKey << p + "ChtNo";
+        key << p + "ComNo";
+    t.primaryKey(key << p + "ChtNo");
     return t;
 }
 
@@ -108,41 +99,37 @@ TableDef customerLedger(const QString &name, const QString &p, bool central)
 // (and in the key) and the cashier's and partner's numbers and names after the sent flag.
 TableDef centralPanChitT()
 {
-    TableDef t;
-    t.name = QStringLiteral("PanChitT");
-    t.kind = TableKind::CentralMonth;
-    auto &c = t.columns;
-    c << intCol("PctYear", NotNull) << intCol("PctMon", NotNull) << intCol("PctDay", NotNull)
-      << charCol("PctDate", 8, NotNull) << intCol("PctComNo", NotNull) << intCol("PctChtNo", NotNull)
-      << intCol("PctPosNo", NotNull) << keyCol("PctPsnKey", NotNull) << keyCol("PctTrsKey");
-    addAll(c, moneyCol, {"PctHab", "PctTax", "PctGum", "PctBuga", "PctNtx", "PctRGum", "PctCGum", "PctMoney", "PctDc",
+    Layout t(QStringLiteral("PanChitT"));
+    t.kind(TableKind::CentralMonth);
+    t.integer("PctYear", NotNull).integer("PctMon", NotNull).integer("PctDay", NotNull)
+     .chr("PctDate", 8, NotNull).integer("PctComNo", NotNull).integer("PctChtNo", NotNull)
+     .integer("PctPosNo", NotNull).key("PctPsnKey", NotNull).key("PctTrsKey");
+    t.moneys({"PctHab", "PctTax", "PctGum", "PctBuga", "PctNtx", "PctRGum", "PctCGum", "PctMoney", "PctDc",
                          "PctCard", "PctOisang", "PctCSobi"});
-    c << intCol("PctCDKey") << keyCol("PctCstKey") << charCol("PctCDComNo", 4) << charCol("PctCDComName", 50)
-      << intCol("PctGaSel") << intCol("PctHalSel") << charCol("PctCardNo", 16) << charCol("PctCardDate", 4)
-      << charCol("PctCDGubun", 2) << charCol("PctCmitNo", 15) << charCol("PctCmitDate", 8)
-      << charCol("PctGaMyNo", 15) << charCol("PctWrtDate", 8) << charCol("PctWrtTime", 8) << intCol("PctChk")
-      << intCol("PctJunsong") << keyCol("PctPsnNo") << charCol("PctPsnName", 30) << keyCol("PctTrsNo")
-      << charCol("PctTrsName", 30);
-    addIntRun(c, "Pct", 1, 5);
-    t.primaryKey = {"PctYear", "PctMon", "PctDay", "PctDate", "PctComNo", "PctChtNo"};
+    t.integer("PctCDKey").key("PctCstKey").chr("PctCDComNo", 4).chr("PctCDComName", 50)
+     .integer("PctGaSel").integer("PctHalSel").chr("PctCardNo", 16).chr("PctCardDate", 4)
+     .chr("PctCDGubun", 2).chr("PctCmitNo", 15).chr("PctCmitDate", 8)
+     .chr("PctGaMyNo", 15).chr("PctWrtDate", 8).chr("PctWrtTime", 8).integer("PctChk")
+     .integer("PctJunsong").key("PctPsnNo").chr("PctPsnName", 30).key("PctTrsNo")
+     .chr("PctTrsName", 30);
+    t.intRun("Pct", 1, 5);
+    t.primaryKey({"PctYear", "PctMon", "PctDay", "PctDate", "PctComNo", "PctChtNo"});
     return t;
 }
 
 // Central month table of payment lists: one row per store and chit of a date, whatever PclSel.
 TableDef centralPanListT()
 {
-    TableDef t;
-    t.name = QStringLiteral("PanListT");
-    t.kind = TableKind::CentralMonth;
-    auto &c = t.columns;
-    c << intCol("PclYear", NotNull) << intCol("PclMon", NotNull) << intCol("PclDay", NotNull)
-      << charCol("PclDate", 8, NotNull) << intCol("PclComNo", NotNull) << intCol("PclChtNo", NotNull)
-      << intCol("PclPosNo", NotNull) << keyCol("PclPsnKey", NotNull) << intCol("PclSel", NotNull)
-      << moneyCol("PclJaSangPum") << moneyCol("PclTaSangPum");
+    Layout t(QStringLiteral("PanListT"));
+    t.kind(TableKind::CentralMonth);
+    t.integer("PclYear", NotNull).integer("PclMon", NotNull).integer("PclDay", NotNull)
+     .chr("PclDate", 8, NotNull).integer("PclComNo", NotNull).integer("PclChtNo", NotNull)
+     .integer("PclPosNo", NotNull).key("PclPsnKey", NotNull).integer("PclSel", NotNull)
+     .money("PclJaSangPum").money("PclTaSangPum");
     for (int i = 1; i <= 10; ++i)
-        c << moneyCol(QStringLiteral("PclGum%1").arg(i, 2, 10, QLatin1Char('0')));
-    addIntRun(c, "Pcl", 1, 5);
-    t.primaryKey = {"PclYear", "PclMon", "PclDay", "PclDate", "PclComNo", "PclChtNo"};
+        t.money(QStringLiteral("PclGum%1").arg(i, 2, 10, QLatin1Char('0')));
+    t.intRun("Pcl", 1, 5);
+    t.primaryKey({"PclYear", "PclMon", "PclDay", "PclDate", "PclComNo", "PclChtNo"});
     return t;
 }
 

@@ -1,42 +1,38 @@
 // Held sales, delivery orders and delivery records.
-#include "schema/column_shorthand.h"
 #include "schema/table_catalog.h"
+#include "schema/table_layout_builder.h"
 
-using namespace colsh;
+using namespace layoutdef;
 
 namespace {
 
 // Header of a parked sale; "Wct" for the held tables, "Bct" for delivery orders.
 TableDef heldHeader(const QString &name, const QString &p)
 {
-    TableDef t;
-    t.name = name;
-    auto &c = t.columns;
-    c << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull) << intCol(p + "Day", NotNull)
-      << charCol(p + "Date", 8, NotNull) << intCol(p + "ChtNo", NotNull) << intCol(p + "PosNo", NotNull)
-      << keyCol(p + "TrsKey") << keyCol(p + "PsnKey", NotNull);
+    Layout t(name);
+    t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).integer(p + "Day", NotNull)
+     .chr(p + "Date", 8, NotNull).integer(p + "ChtNo", NotNull).integer(p + "PosNo", NotNull)
+     .key(p + "TrsKey").key(p + "PsnKey", NotNull);
     // Price level and discount mode are money columns here, unlike the sale header.
-    addAll(c, moneyCol, {p + "Hab", p + "Tax", p + "Gum", p + "Buga", p + "Ntx", p + "GaSel", p + "HalSel"});
-    c << keyCol(p + "CSTKey") << charCol(p + "Wrtdate", 8) << charCol(p + "Wrttime", 8) << intCol(p + "Commit", NotNull);
-    addIntRun(c, p, 1, 5);
-    t.primaryKey = {p + "Year", p + "Mon", p + "Day", p + "Date", p + "ChtNo"};
+    t.moneys({p + "Hab", p + "Tax", p + "Gum", p + "Buga", p + "Ntx", p + "GaSel", p + "HalSel"});
+    t.key(p + "CSTKey").chr(p + "Wrtdate", 8).chr(p + "Wrttime", 8).integer(p + "Commit", NotNull);
+    t.intRun(p, 1, 5);
+    t.primaryKey({p + "Year", p + "Mon", p + "Day", p + "Date", p + "ChtNo"});
     return t;
 }
 
 // Lines of a parked sale; "Wcg" or "Bcg".
 TableDef heldLines(const QString &name, const QString &p)
 {
-    TableDef t;
-    t.name = name;
-    auto &c = t.columns;
-    c << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull) << intCol(p + "Day", NotNull)
-      << charCol(p + "Date", 8, NotNull) << intCol(p + "ChtNo", NotNull) << intCol(p + "SeqNo", NotNull)
-      << keyCol(p + "GdsKey", NotNull);
+    Layout t(name);
+    t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).integer(p + "Day", NotNull)
+     .chr(p + "Date", 8, NotNull).integer(p + "ChtNo", NotNull).integer(p + "SeqNo", NotNull)
+     .key(p + "GdsKey", NotNull);
     // DC is the line's discount rate in per cent, not an amount.
-    addAll(c, moneyCol, {p + "Su", p + "Danga", p + "Gum", p + "DC"});
-    c << intCol(p + "Tax") << intCol(p + "Commit");
-    addIntRun(c, p, 1, 5);
-    t.primaryKey = {p + "Year", p + "Mon", p + "Day", p + "Date", p + "ChtNo", p + "SeqNo"};
+    t.moneys({p + "Su", p + "Danga", p + "Gum", p + "DC"});
+    t.integer(p + "Tax").integer(p + "Commit");
+    t.intRun(p, 1, 5);
+    t.primaryKey({p + "Year", p + "Mon", p + "Day", p + "Date", p + "ChtNo", p + "SeqNo"});
     return t;
 }
 
@@ -44,14 +40,12 @@ TableDef heldLines(const QString &name, const QString &p)
 // number "Chtno", the delivery form "ChtNo"; the key names the column as the column is spelled.
 TableDef heldRowTexts(const QString &name, const QString &p, const QString &chtNo)
 {
-    TableDef t;
-    t.name = name;
-    auto &c = t.columns;
-    c << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull) << intCol(p + "Day", NotNull)
-      << charCol(p + "Date", 8, NotNull) << intCol(p + chtNo, NotNull) << intCol(p + "SeqNo", NotNull)
-      << charCol(p + "Text", 300, NotNull) << intCol(p + "Commit");
-    addIntRun(c, p, 1, 5);
-    t.primaryKey = {p + "Year", p + "Mon", p + "Day", p + "Date", p + chtNo, p + "SeqNo"};
+    Layout t(name);
+    t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).integer(p + "Day", NotNull)
+     .chr(p + "Date", 8, NotNull).integer(p + chtNo, NotNull).integer(p + "SeqNo", NotNull)
+     .chr(p + "Text", 300, NotNull).integer(p + "Commit");
+    t.intRun(p, 1, 5);
+    t.primaryKey({p + "Year", p + "Mon", p + "Day", p + "Date", p + chtNo, p + "SeqNo"});
     return t;
 }
 
@@ -59,18 +53,16 @@ TableDef heldRowTexts(const QString &name, const QString &p, const QString &chtN
 // own month, not the work month.
 TableDef dlvChit()
 {
-    TableDef t;
-    t.name = QStringLiteral("DlvChit");
-    t.kind = TableKind::Month;
-    auto &c = t.columns;
-    c << intCol("DlvYear", NotNull) << intCol("DlvMon", NotNull) << intCol("DlvDay", NotNull)
-      << charCol("DlvDate", 8, NotNull) << intCol("DlvNo", NotNull) << intCol("DlvChtNo") << intCol("DlvPosNo")
-      << keyCol("DlvPsnKey") << keyCol("DlvBdlKey") << keyCol("DlvCstKey");
-    addAll(c, moneyCol, {"DlvHab", "DlvMoney", "DlvCard", "DlvTax", "DlvGum", "DlvBuga", "DlvNtx", "DlvZtax"});
-    c << charCol("DlvName", 30) << charCol("DlvTele", 20) << charCol("DlvPost", 6) << charCol("DlvJuso", 50)
-      << charCol("DlvWrtDate", 8) << charCol("DlvWrtTime", 8) << intCol("DlvJunsong");
-    addIntRun(c, "Dlv", 1, 10);
-    t.primaryKey = {"DlvYear", "DlvMon", "DlvDay", "DlvDate", "DlvNo"};
+    Layout t(QStringLiteral("DlvChit"));
+    t.kind(TableKind::Month);
+    t.integer("DlvYear", NotNull).integer("DlvMon", NotNull).integer("DlvDay", NotNull)
+     .chr("DlvDate", 8, NotNull).integer("DlvNo", NotNull).integer("DlvChtNo").integer("DlvPosNo")
+     .key("DlvPsnKey").key("DlvBdlKey").key("DlvCstKey");
+    t.moneys({"DlvHab", "DlvMoney", "DlvCard", "DlvTax", "DlvGum", "DlvBuga", "DlvNtx", "DlvZtax"});
+    t.chr("DlvName", 30).chr("DlvTele", 20).chr("DlvPost", 6).chr("DlvJuso", 50)
+     .chr("DlvWrtDate", 8).chr("DlvWrtTime", 8).integer("DlvJunsong");
+    t.intRun("Dlv", 1, 10);
+    t.primaryKey({"DlvYear", "DlvMon", "DlvDay", "DlvDate", "DlvNo"});
     return t;
 }
 

@@ -1,96 +1,86 @@
 // Back-office trade chits and daily ledgers. We only create them and read a few; nothing here writes rows.
-#include "schema/column_shorthand.h"
 #include "schema/table_catalog.h"
+#include "schema/table_layout_builder.h"
 
-using namespace colsh;
+using namespace layoutdef;
 
 namespace {
 
 // The chit identity shared by a header and its lines: year, month, side (1 buying, 2 selling), day, date, number.
-void addChitIdentity(QVector<ColumnDef> &c, const QString &p)
+void addChitIdentity(Layout &t, const QString &p)
 {
-    c << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull) << intCol(p + "IO", NotNull)
-      << intCol(p + "Day", NotNull) << charCol(p + "Date", 8, NotNull) << intCol(p + "ChtNo", NotNull);
+    t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).integer(p + "IO", NotNull)
+     .integer(p + "Day", NotNull).chr(p + "Date", 8, NotNull).integer(p + "ChtNo", NotNull);
 }
 
 TableDef mipChit()
 {
-    TableDef t;
-    t.name = QStringLiteral("MipChit");
-    auto &c = t.columns;
-    addChitIdentity(c, "Mct");
-    c << intCol("MctGubun") << bitCol("MctTax") << bitCol("MctCarbank") << keyCol("MctPsnKey") << keyCol("MctTrsKey")
-      << keyCol("MctBankKey");
-    addAll(c, moneyCol, {"MctHab", "MctGum", "MctBuga", "MctNtx", "MctZtax", "MctDc", "MctJikup", "MctMiji",
+    Layout t(QStringLiteral("MipChit"));
+    addChitIdentity(t, "Mct");
+    t.integer("MctGubun").bit("MctTax").bit("MctCarbank").key("MctPsnKey").key("MctTrsKey")
+     .key("MctBankKey");
+    t.moneys({"MctHab", "MctGum", "MctBuga", "MctNtx", "MctZtax", "MctDc", "MctJikup", "MctMiji",
                          "MctBanpum", "MctPason", "MctIik"});
     // smallmoney in the original layout; held as money, whose range covers it. Nothing reads these two.
-    addAll(c, moneyCol, {"MctIrt1", "MctIrt2"});
-    addAll(c, moneyCol, {"MctChaek", "MctUnban", "MctSangha"});
-    c << keyCol("MctBillKey") << moneyCol("MctBill") << charCol("MctJikupdt", 8) << charCol("MctBigo1", 30)
-      << charCol("MctBigo2", 30) << charCol("MctWrtdate", 8) << charCol("MctWrttime", 8);
-    addIntRun(c, "Mct", 1, 10);
-    t.primaryKey = {"MctYear", "MctMon", "MctIO", "MctDay", "MctDate", "MctChtNo"};
+    t.moneys({"MctIrt1", "MctIrt2"});
+    t.moneys({"MctChaek", "MctUnban", "MctSangha"});
+    t.key("MctBillKey").money("MctBill").chr("MctJikupdt", 8).chr("MctBigo1", 30)
+     .chr("MctBigo2", 30).chr("MctWrtdate", 8).chr("MctWrttime", 8);
+    t.intRun("Mct", 1, 10);
+    t.primaryKey({"MctYear", "MctMon", "MctIO", "MctDay", "MctDate", "MctChtNo"});
     return t;
 }
 
 TableDef mipGods()
 {
-    TableDef t;
-    t.name = QStringLiteral("MipGods");
-    auto &c = t.columns;
-    addChitIdentity(c, "Mcg");
-    c << intCol("McgSeq", NotNull) << keyCol("McgGdsKey");
-    addAll(c, moneyCol, {"McgSu", "McgSu2", "McgDanga", "McgGdanga", "McgHab", "McgGum", "McgBuga", "McgNtx",
+    Layout t(QStringLiteral("MipGods"));
+    addChitIdentity(t, "Mcg");
+    t.integer("McgSeq", NotNull).key("McgGdsKey");
+    t.moneys({"McgSu", "McgSu2", "McgDanga", "McgGdanga", "McgHab", "McgGum", "McgBuga", "McgNtx",
                          "McgZtax"});
-    c << bitCol("McgPasonchk");
-    addAll(c, moneyCol, {"McgPdanga", "McgIik", "McgChaek"});
-    c << intCol("McgChachk");
-    addIntRun(c, "Mcg", 1, 5);
-    t.primaryKey = {"McgYear", "McgMon", "McgIO", "McgDay", "McgDate", "McgChtNo", "McgSeq"};
+    t.bit("McgPasonchk");
+    t.moneys({"McgPdanga", "McgIik", "McgChaek"});
+    t.integer("McgChachk");
+    t.intRun("Mcg", 1, 5);
+    t.primaryKey({"McgYear", "McgMon", "McgIO", "McgDay", "McgDate", "McgChtNo", "McgSeq"});
     return t;
 }
 
 TableDef extChit()
 {
-    TableDef t;
-    t.name = QStringLiteral("ExtChit");
-    auto &c = t.columns;
-    addChitIdentity(c, "Ect");
-    c << bitCol("EctSangha");
-    addAll(c, keyCol, {"EctPsnKey", "EctTrsKey", "EctBankKey", "EctBank2Key"});
-    c << charCol("EctBigo1", 30) << charCol("EctBigo2", 30) << charCol("EctWrtdate", 8) << charCol("EctWrttime", 8);
-    addIntRun(c, "Ect", 1, 10);
-    t.primaryKey = {"EctYear", "EctMon", "EctIO", "EctDay", "EctDate", "EctChtNo"};
+    Layout t(QStringLiteral("ExtChit"));
+    addChitIdentity(t, "Ect");
+    t.bit("EctSangha");
+    t.keys({"EctPsnKey", "EctTrsKey", "EctBankKey", "EctBank2Key"});
+    t.chr("EctBigo1", 30).chr("EctBigo2", 30).chr("EctWrtdate", 8).chr("EctWrttime", 8);
+    t.intRun("Ect", 1, 10);
+    t.primaryKey({"EctYear", "EctMon", "EctIO", "EctDay", "EctDate", "EctChtNo"});
     return t;
 }
 
 TableDef extGods()
 {
-    TableDef t;
-    t.name = QStringLiteral("ExtGods");
-    auto &c = t.columns;
-    addChitIdentity(c, "Ecg");
-    c << intCol("EcgSeq", NotNull) << keyCol("EcgGdsKey") << moneyCol("EcgSu") << moneyCol("EcgSu2");
-    addIntRun(c, "Ecg", 1, 5);
-    t.primaryKey = {"EcgYear", "EcgMon", "EcgIO", "EcgDay", "EcgDate", "EcgChtNo", "EcgSeq"};
+    Layout t(QStringLiteral("ExtGods"));
+    addChitIdentity(t, "Ecg");
+    t.integer("EcgSeq", NotNull).key("EcgGdsKey").money("EcgSu").money("EcgSu2");
+    t.intRun("Ecg", 1, 5);
+    t.primaryKey({"EcgYear", "EcgMon", "EcgIO", "EcgDay", "EcgDate", "EcgChtNo", "EcgSeq"});
     return t;
 }
 
 // Daily goods ledger; the goods look-up takes stock as the sum of GmsMisu less GmsMcsu.
 TableDef gdsMast()
 {
-    TableDef t;
-    t.name = QStringLiteral("GdsMast");
-    auto &c = t.columns;
-    c << intCol("GmsYear", NotNull) << intCol("GmsMon", NotNull) << keyCol("GmsGdsKey", NotNull)
-      << intCol("GmsDay", NotNull) << charCol("GmsDate", 8, NotNull);
-    addAll(c, moneyCol, {"GmsMisu", "GmsMisubapu", "GmsMisupaso", "GmsMisu2", "GmsMisubapu2", "GmsMisupaso2",
+    Layout t(QStringLiteral("GdsMast"));
+    t.integer("GmsYear", NotNull).integer("GmsMon", NotNull).key("GmsGdsKey", NotNull)
+     .integer("GmsDay", NotNull).chr("GmsDate", 8, NotNull);
+    t.moneys({"GmsMisu", "GmsMisubapu", "GmsMisupaso", "GmsMisu2", "GmsMisubapu2", "GmsMisupaso2",
                          "GmsMidanga", "GmsMigdanga", "GmsMihab", "GmsMigum", "GmsMibuga", "GmsMintx", "GmsMiZtax",
                          "GmsMibanpum", "GmsMipason", "GmsMiiik", "GmsMichaek", "GmsMiaviik"});
-    addAll(c, moneyCol, {"GmsMcsu", "GmsMcsubapu", "GmsMcsupaso", "GmsMcsu2", "GmsMcsubapu2", "GmsMcsupaso2",
+    t.moneys({"GmsMcsu", "GmsMcsubapu", "GmsMcsupaso", "GmsMcsu2", "GmsMcsubapu2", "GmsMcsupaso2",
                          "GmsMcdanga", "GmsMcgdanga", "GmsMchab", "GmsMcgum", "GmsMcbuga", "GmsMcntx", "GmsMcZtax",
                          "GmsMcbanpum", "GmsMcpason", "GmsMciik", "GmsMcchaek", "GmsMcaviik"});
-    t.primaryKey = {"GmsYear", "GmsMon", "GmsGdsKey", "GmsDay", "GmsDate"};
+    t.primaryKey({"GmsYear", "GmsMon", "GmsGdsKey", "GmsDay", "GmsDate"});
     return t;
 }
 
@@ -112,55 +102,47 @@ const QStringList kPartnerLedgerStems = {
 TableDef dayLedger(const QString &name, const QString &p, const QString &keyName, const QStringList &stems,
                    TableKind kind)
 {
-    TableDef t;
-    t.name = name;
-    t.kind = kind;
-    auto &c = t.columns;
-    c << intCol(p + "Year", NotNull) << intCol(p + "Mon", NotNull) << keyCol(p + keyName, NotNull)
-      << intCol(p + "Day", NotNull) << charCol(p + "Date", 8, NotNull);
+    Layout t(name);
+    t.kind(kind);
+    t.integer(p + "Year", NotNull).integer(p + "Mon", NotNull).key(p + keyName, NotNull)
+     .integer(p + "Day", NotNull).chr(p + "Date", 8, NotNull);
     for (const QString &s : stems)
-        c << moneyCol(p + s);
-    t.primaryKey = {p + "Year", p + "Mon", p + keyName, p + "Day", p + "Date"};
+        t.money(p + s);
+    t.primaryKey({p + "Year", p + "Mon", p + keyName, p + "Day", p + "Date"});
     return t;
 }
 
 TableDef bnkMast()
 {
-    TableDef t;
-    t.name = QStringLiteral("BnkMast");
-    auto &c = t.columns;
-    c << intCol("BmsYear", NotNull) << intCol("BmsMon", NotNull) << keyCol("BmsBankKey", NotNull)
-      << keyCol("BmsGdsKey", NotNull) << intCol("BmsDay", NotNull) << charCol("BmsDate", 8, NotNull);
+    Layout t(QStringLiteral("BnkMast"));
+    t.integer("BmsYear", NotNull).integer("BmsMon", NotNull).key("BmsBankKey", NotNull)
+     .key("BmsGdsKey", NotNull).integer("BmsDay", NotNull).chr("BmsDate", 8, NotNull);
     // Twenty quantities, each followed by its second form.
     for (const char *q : {"Misu", "Mcsu", "Bisu", "Bosu", "Sasu", "Hasu", "Msbsu", "Mswsu", "Mcbsu", "Mcwsu",
                           "Cibsu", "Ciwsu", "Dybsu", "Dywsu", "Bpbsu", "Bpwsu", "Psbsu", "Pswsu", "Ssbsu", "Sswsu"})
-        c << moneyCol(QStringLiteral("Bms") + q) << moneyCol(QStringLiteral("Bms") + q + "2");
-    t.primaryKey = {"BmsYear", "BmsMon", "BmsBankKey", "BmsGdsKey", "BmsDay", "BmsDate"};
+        t.money(QStringLiteral("Bms") + q).money(QStringLiteral("Bms") + q + "2");
+    t.primaryKey({"BmsYear", "BmsMon", "BmsBankKey", "BmsGdsKey", "BmsDay", "BmsDate"});
     return t;
 }
 
 TableDef carMast()
 {
-    TableDef t;
-    t.name = QStringLiteral("CarMast");
-    auto &c = t.columns;
-    c << intCol("CmsYear", NotNull) << intCol("CmsMon", NotNull) << keyCol("CmsPsnKey", NotNull)
-      << keyCol("CmsGdsKey", NotNull) << intCol("CmsDay", NotNull) << charCol("CmsDate", 8, NotNull);
-    addAll(c, moneyCol, {"CmsMisu", "CmsMisu2", "CmsMcsu", "CmsMcsu2", "CmsSasu", "CmsSasu2", "CmsHasu", "CmsHasu2"});
-    t.primaryKey = {"CmsYear", "CmsMon", "CmsPsnKey", "CmsGdsKey", "CmsDay", "CmsDate"};
+    Layout t(QStringLiteral("CarMast"));
+    t.integer("CmsYear", NotNull).integer("CmsMon", NotNull).key("CmsPsnKey", NotNull)
+     .key("CmsGdsKey", NotNull).integer("CmsDay", NotNull).chr("CmsDate", 8, NotNull);
+    t.moneys({"CmsMisu", "CmsMisu2", "CmsMcsu", "CmsMcsu2", "CmsSasu", "CmsSasu2", "CmsHasu", "CmsHasu2"});
+    t.primaryKey({"CmsYear", "CmsMon", "CmsPsnKey", "CmsGdsKey", "CmsDay", "CmsDate"});
     return t;
 }
 
 TableDef extMast()
 {
-    TableDef t;
-    t.name = QStringLiteral("ExtMast");
-    auto &c = t.columns;
-    c << intCol("EmsYear", NotNull) << intCol("EmsMon", NotNull) << intCol("EmsIO", NotNull)
-      << keyCol("EmsTrsKey", NotNull) << keyCol("EmsGdsKey", NotNull) << intCol("EmsDay", NotNull)
-      << charCol("EmsDate", 8, NotNull);
-    addAll(c, moneyCol, {"EmsBasu", "EmsBasu2", "EmsWasu", "EmsWasu2"});
-    t.primaryKey = {"EmsYear", "EmsMon", "EmsIO", "EmsTrsKey", "EmsGdsKey", "EmsDay", "EmsDate"};
+    Layout t(QStringLiteral("ExtMast"));
+    t.integer("EmsYear", NotNull).integer("EmsMon", NotNull).integer("EmsIO", NotNull)
+     .key("EmsTrsKey", NotNull).key("EmsGdsKey", NotNull).integer("EmsDay", NotNull)
+     .chr("EmsDate", 8, NotNull);
+    t.moneys({"EmsBasu", "EmsBasu2", "EmsWasu", "EmsWasu2"});
+    t.primaryKey({"EmsYear", "EmsMon", "EmsIO", "EmsTrsKey", "EmsGdsKey", "EmsDay", "EmsDate"});
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/pos_settings.h"
+#include "settings/save_exit_buttons.h"
 #include "foundation/scramble.h"
 
 namespace {
@@ -77,17 +78,8 @@ frmDBSet::frmDBSet(QWidget *parent) : QDialog(parent)
     auto *box = new QVBoxLayout(this);
     mainDb = makeGroup(this, box, QStringLiteral("매장 데이타베이스"), QStringLiteral("Main"));
     posDb = makeGroup(this, box, QStringLiteral("포스 데이타베이스"), QStringLiteral("Pos"));
-    auto *buttons = new QHBoxLayout;
-    cmdSave = new QPushButton(QStringLiteral("저장"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExit = new QPushButton(QStringLiteral("닫기"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
-    box->addLayout(buttons);
+    addSaveExitButtons(this, box, cmdSave, cmdExit);
     connect(cmdSave, &QPushButton::clicked, this, &frmDBSet::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadPosSet();
     fillFields(mainDb, gsSetMainDB);

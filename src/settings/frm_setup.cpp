@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/pos_settings.h"
+#include "settings/save_exit_buttons.h"
 #include "foundation/values.h"
 
 namespace {
@@ -75,17 +76,8 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     area->setWidget(inner);
     area->setWidgetResizable(true);
     outer->addWidget(area);
-    auto *buttons = new QHBoxLayout;
-    cmdSave = new QPushButton(QStringLiteral("저장"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExit = new QPushButton(QStringLiteral("닫기"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
-    outer->addLayout(buttons);
+    addSaveExitButtons(this, outer, cmdSave, cmdExit);
     connect(cmdSave, &QPushButton::clicked, this, &frmSetup::cmdSave_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QLineEdit *frmSetup::field(const QString &key) const

@@ -1,10 +1,9 @@
 #include <QtTest>
 
-#include <QProcess>
-#include <QSerialPort>
 #include <QTemporaryDir>
 
 #include "platform/printer_port.h"
+#include "test_support.h"
 
 // Started by the port as its CUPS client: records its arguments and the job, then exits with the code asked for.
 static int runFakeLp(int argc, char **argv)
@@ -84,18 +83,10 @@ private slots:
 
     void serialThroughPtyPair()
     {
-        QTemporaryDir dir;
-        const QString a = dir.filePath("a"), b = dir.filePath("b");
-        QProcess socat;
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        QVERIFY(socat.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(a) && QFileInfo::exists(b), 5000);
+        vktest::PtyPair pty;
+        QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
 
-        QSerialPort reader;
-        reader.setPortName(b);
-        QVERIFY2(reader.open(QIODevice::ReadOnly), qPrintable(reader.errorString()));
-
-        PortMap map{{{"COM2", a}}, {}};
+        PortMap map{{{"COM2", pty.a}}, {}};
         QByteArray payload = QByteArray("\x1b\x70\x00\x40\x50", 5) + QByteArray("영수증\r\n").repeated(200);
         QString why;
         PortTarget t = resolvePrinterPort("COM2", map, &why);
@@ -104,16 +95,9 @@ private slots:
         QVERIFY2(port, qPrintable(why));
         QVERIFY(port->write(payload));
 
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < payload.size() && timer.elapsed() < 5000)
-            if (reader.waitForReadyRead(200)) got += reader.readAll();
+        const QByteArray got = pty.read(payload.size());
         QVERIFY(port->close());
         QCOMPARE(got, payload);
-
-        socat.terminate();
-        socat.waitForFinished(3000);
     }
 
     void cupsJob_data()

@@ -1,7 +1,5 @@
 #include <QtTest>
 
-#include <QProcess>
-#include <QSerialPort>
 
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -11,19 +9,19 @@
 
 namespace {
 // "1B 21 20|<text>|0D0A" -> bytes: hex pieces and CP949 text in angle brackets, joined by "|".
-QByteArray bytes(const QString &spec)
+QByteArray bytes(const QString &pattern)
 {
     QByteArray out;
-    for (qsizetype i = 0; i < spec.size();) {
-        if (spec[i] == u'<') {
-            qsizetype end = spec.indexOf(u'>', i);
-            out += gbToCp949(spec.mid(i + 1, end - i - 1));
+    for (qsizetype i = 0; i < pattern.size();) {
+        if (pattern[i] == u'<') {
+            qsizetype end = pattern.indexOf(u'>', i);
+            out += gbToCp949(pattern.mid(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
-        qsizetype end = spec.indexOf(u'|', i);
-        if (end < 0) end = spec.size();
-        out += QByteArray::fromHex(spec.mid(i, end - i).toLatin1());
+        qsizetype end = pattern.indexOf(u'|', i);
+        if (end < 0) end = pattern.size();
+        out += QByteArray::fromHex(pattern.mid(i, end - i).toLatin1());
         i = end + 1;
     }
     return out;
@@ -200,16 +198,10 @@ private slots:
     {
         vktest::freshHome();
         QTemporaryDir dir;
-        const QString a = dir.filePath("a"), b = dir.filePath("b");
-        QProcess socat;
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        QVERIFY(socat.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(a) && QFileInfo::exists(b), 5000);
-        QSerialPort reader;
-        reader.setPortName(b);
-        QVERIFY(reader.open(QIODevice::ReadOnly));
+        vktest::PtyPair pty;
+        QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
 
-        QVERIFY(SavePosSetting("gsSetPortMap", "COM2=" + a));
+        QVERIFY(SavePosSetting("gsSetPortMap", "COM2=" + pty.a));
         gsSetPrnPort = "COM2";
         // a file the caller holds open stays open and usable
         QFile own(dir.filePath("own.txt"));
@@ -218,14 +210,7 @@ private slots:
         QVERIFY(own.isOpen());
         QCOMPARE(own.write("still open"), 10);
 
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < 5 && t.elapsed() < 5000)
-            if (reader.waitForReadyRead(200)) got += reader.readAll();
-        QCOMPARE(got, bytes("1B 70 00 40 50"));
-        socat.terminate();
-        socat.waitForFinished(3000);
+        QCOMPARE(pty.read(5), bytes("1B 70 00 40 50"));
     }
 };
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <memory>
 
@@ -132,5 +135,41 @@ MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)
 }
 
 MsgBoxCapture::~MsgBoxCapture() { setMsgBoxHook(nullptr); }
+
+
+PtyPair::PtyPair()
+{
+    a = m_dir.filePath(QStringLiteral("a"));
+    b = m_dir.filePath(QStringLiteral("b"));
+    m_socat.start(QStringLiteral("socat"), {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+    if (!m_socat.waitForStarted()) {
+        error = QStringLiteral("socat does not start: ") + m_socat.errorString();
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    m_reader.setPortName(b);
+    if (!m_reader.open(QIODevice::ReadOnly))
+        error = QStringLiteral("pseudo-terminal ") + b + QStringLiteral(": ") + m_reader.errorString();
+}
+
+PtyPair::~PtyPair()
+{
+    m_reader.close();
+    m_socat.terminate();
+    m_socat.waitForFinished(3000);
+}
+
+QByteArray PtyPair::read(qsizetype size, int ms)
+{
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < size && timer.elapsed() < ms)
+        if (m_reader.waitForReadyRead(200)) got += m_reader.readAll();
+    return got;
+}
 
 } // namespace vktest

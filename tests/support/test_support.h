@@ -1,6 +1,8 @@
 #pragma once
 // Shared helpers for the test programs.
 #include <QList>
+#include <QProcess>
+#include <QSerialPort>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,24 @@ public:
     ~MsgBoxCapture();
     QList<MsgBoxRecord> boxes;
     int answer;
+};
+
+// ---- Serial ports
+// Two linked pseudo-terminals made by socat: the program writes to `a`, the test reads at `b`.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    // Empty when both ends are up and `b` is open for reading; else why not.
+    QString error;
+    QString a, b;
+    // What arrives at `b` until `size` bytes have come or `ms` milliseconds have passed.
+    QByteArray read(qsizetype size, int ms = 5000);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+    QSerialPort m_reader;
 };
 } // namespace vktest
 
