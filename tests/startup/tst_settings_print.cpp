@@ -93,7 +93,7 @@ private slots:
     void portSpec_data()
     {
         QTest::addColumn<QString>("port");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("portText");
         QTest::newRow("serial") << "COM3" << "COM3:9600,N,8,1";
         QTest::newRow("parallel") << "LPT1" << "LPT1:";
         QTest::newRow("lower case is no serial name") << "com2" << "com2:";
@@ -101,8 +101,8 @@ private slots:
     void portSpec()
     {
         QFETCH(QString, port);
-        QFETCH(QString, spec);
-        QCOMPARE(gsSummaryPortSpec(port), spec);
+        QFETCH(QString, portText);
+        QCOMPARE(gsSummaryPortSpec(port), portText);
     }
 
     void printsOnlyWithTheSecondPassword_data()
