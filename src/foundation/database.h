@@ -8,6 +8,12 @@
 
 #include "foundation/sql_statement.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <vector>
+
+class WebFetch;
+
 enum class DbBackend { SQLite, PostgreSQL };
 
 // One open connection. When the shop and the terminal connection name the same database they are the
@@ -20,6 +26,7 @@ public:
     ~DbConnection();
 
     DbBackend backend() const { return m_backend; }
+    bool isOpen() const;
     QSqlDatabase database() const;
     // Identifies the physical database (driver + host + port + database name) to detect sharing.
     QString identity() const { return m_identity; }
@@ -42,8 +49,21 @@ public:
     QString lastErrorText() const { return m_lastErrorText; }
     void setLastError(int number, const QString &text) { m_lastErrorNumber = number; m_lastErrorText = text; }
 
+    // Prepares st on this connection with its values bound (Currency as its exact decimal text).
+    // Without values the text runs unprepared, so DDL works on PostgreSQL too. False on error.
+    bool run(QSqlQuery &q, const SqlStatement &st);
+    // The error number a driver error shows as: the driver's own number when it has one, else
+    // the general failure number.
+    static int errorNumberOf(const QSqlError &e);
+    static constexpr int GeneralErrorNumber = -2147467259;
+
 private:
     DbConnection() = default;
+    bool failWith(const QSqlError &e);
+    void releaseFailedQueries();
+    // Statements that failed inside a transaction; PostgreSQL frees them only once the transaction or
+    // savepoint has been rolled back.
+    std::vector<QSqlQuery> m_failedQueries;
     QString m_name;
     QString m_identity;
     DbBackend m_backend = DbBackend::SQLite;
@@ -60,3 +80,31 @@ using DbConn = std::shared_ptr<DbConnection>;
 inline DbConn gAdoMain;
 inline DbConn gAdoPos;
 inline DbConn gAdoTs;
+
+// The statement that the settings readers and writers, the column-width store and the table creation
+// built and ran last; each of them overwrites it.
+inline SqlStatement gsSqlStmt;
+
+// Base address of the maker's name-lookup web page ("http://host/dir/"); the page "vokmyipdn.php" is
+// fetched under it. Taken from the terminal setting of the same name when this is empty; empty in both:
+// site codes are not looked up and stay as they are.
+inline QString gsSetSiteLookupUrl;
+
+// Opens conn on the stored connection string (gsSetMainDB, gsSetPosDB): which 0 the shop string with its server resolved, any other
+// the terminal string as stored. Returns 0, or 1 after the "DB연결실패" message (conn is then null).
+// When both connections name one database they receive the same object.
+qint16 giOpenConnection(DbConn &conn, qint16 which);
+// The same on the connection strings given.
+qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB);
+
+// The connection string with its server part resolved (see gsResolveServer).
+QString gsResolveConnStr(const QString &connStr);
+// The server text with a leading site code (up to eight digits) replaced by its looked-up address;
+// anything after the code (",port") stays behind the address. Unresolved texts come back trimmed.
+QString gsResolveServer(const QString &server, qint16 webClient);
+// The address the name-lookup page gives for a site code, or "" on any failure.
+QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient);
+
+// The web clients the look-up uses: 0 the login window's, any other the sales screen's.
+// Null restores the real HTTP client. The caller keeps the object alive while it is installed.
+void setSiteLookupClient(qint16 webClient, WebFetch *fetch);

@@ -15,5 +15,8 @@ QVector<TableDef> customerTables();      // customer tables and central-database
 // PanChitT and PanListT there have layouts of their own under the terminal tables' base names.
 QVector<TableDef> centralMonthTables();
 
-// The definition with that base name (letter case ignored), or null.
+// The definition with that base name (letter case ignored), or null. Where a base name has several forms
+// (fixed and month, terminal and central), the first of: month, fixed, central.
 const TableDef *findTableDef(const QString &baseName);
+// The definition of that base name and form, or null.
+const TableDef *findTableDef(const QString &baseName, TableKind kind);

@@ -1,9 +1,13 @@
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <memory>
 
 #include "foundation/program_folder.h"
+#include "foundation/sql_dialect.h"
 
 namespace vktest {
 
@@ -24,5 +28,98 @@ QString freshHome()
 }
 
 QString dataFile(const QString &relative) { return QStringLiteral(VK_TEST_DATA) + u'/' + relative; }
+
+namespace {
+QString g_connStr;
+QString g_error;
+bool g_made = false;
+
+QString pgConnStr(const QString &database)
+{
+    const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
+    return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=%4;database=%5")
+        .arg(host, qEnvironmentVariable("VK_PG_PORT"), qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")),
+             qEnvironmentVariable("VK_PG_PASSWORD"), database);
+}
+
+// Makes one test database; `which` tells the first ("") from the second ("b") apart.
+QString makeDb(const QString &which)
+{
+    if (!isPg()) {
+        static QTemporaryDir dir;
+        return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+            + dir.filePath(QStringLiteral("test%1.db").arg(which));
+    }
+    if (pgUnavailable()) {
+        g_error = QStringLiteral("VK_PG_PORT is not set");
+        return {};
+    }
+    const QString name = QStringLiteral("vk_%1_%2_%3%4")
+                             .arg(QCoreApplication::applicationName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9_]"))))
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QDateTime::currentMSecsSinceEpoch())
+                             .arg(which);
+    int no = 0;
+    QString text;
+    DbConn admin = DbConnection::open(pgConnStr(QStringLiteral("postgres")), &no, &text);
+    if (!admin) {
+        g_error = text;
+        return {};
+    }
+    if (!admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + name))) {
+        g_error = admin->lastErrorText();
+        return {};
+    }
+    return pgConnStr(name);
+}
+
+void makeDb()
+{
+    g_made = true;
+    g_connStr = makeDb(QString());
+}
+} // namespace
+
+bool pgUnavailable() { return isPg() && qEnvironmentVariable("VK_PG_PORT").isEmpty(); }
+
+QString testDbConnStr()
+{
+    if (!g_made) makeDb();
+    return g_connStr;
+}
+
+QString testDbError()
+{
+    if (!g_made) makeDb();
+    return g_error;
+}
+
+DbConn openTestDb()
+{
+    const QString cs = testDbConnStr();
+    if (cs.isEmpty()) return nullptr;
+    int no = 0;
+    QString text;
+    DbConn c = DbConnection::open(cs, &no, &text);
+    if (!c) g_error = QStringLiteral("%1 %2").arg(no).arg(text);
+    return c;
+}
+
+DbConn openSecondTestDb()
+{
+    static const QString cs = makeDb(QStringLiteral("b"));
+    if (cs.isEmpty()) return nullptr;
+    int no = 0;
+    QString text;
+    DbConn c = DbConnection::open(cs, &no, &text);
+    if (!c) g_error = QStringLiteral("%1 %2").arg(no).arg(text);
+    return c;
+}
+
+void dropAllTables(const DbConn &conn)
+{
+    for (const QString &t : SqlDialect::tableNames(conn))
+        if (SqlDialect::isPlainIdentifier(t)) conn->execute(SqlStatement(QStringLiteral("DROP TABLE ") + t));
+}
 
 } // namespace vktest

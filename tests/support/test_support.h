@@ -2,6 +2,9 @@
 // Shared helpers for the test programs.
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "foundation/database.h"
 
 namespace vktest {
 // "sqlite" or "pg" for database tests (tst_*_db.cpp run once per backend), "sqlite" otherwise.
@@ -11,4 +14,31 @@ bool isPg();
 QString freshHome();
 // Path of a stored test data file under tests/data.
 QString dataFile(const QString &relative);
-}
+
+// ---- Databases
+// Each test program gets a database of its own, made on first use: a file in a temporary folder on SQLite,
+// a newly created database on the throwaway PostgreSQL server (127.0.0.1:$VK_PG_PORT as $VK_PG_USER).
+//
+// Its stored connection string ("server=...;driver=...;uid=...;pwd=...;database=..."), for giOpenConnection.
+// Empty when the database cannot be made (testDbError() tells why).
+QString testDbConnStr();
+QString testDbError();
+// True when the PostgreSQL run is asked for but no server is given (VK_PG_PORT unset): tests skip.
+bool pgUnavailable();
+// Opens the test database; every open shares one connection. Null on failure (testDbError()).
+DbConn openTestDb();
+// A second database apart from the first (the shop's, where the first plays the terminal's), made and
+// shared the same way. Null on failure (testDbError()).
+DbConn openSecondTestDb();
+// Drops every table, so a test can start from an empty database.
+void dropAllTables(const DbConn &conn);
+} // namespace vktest
+
+// In a test function (usually initTestCase): opens the test database into `conn`, skipping when PostgreSQL
+// is asked for but not available and failing when it cannot be opened.
+#define VK_OPEN_TEST_DB(conn)                                                                   \
+    do {                                                                                        \
+        if (vktest::pgUnavailable()) QSKIP("VK_PG_PORT is not set: no PostgreSQL server");      \
+        conn = vktest::openTestDb();                                                            \
+        if (!conn) QFAIL(qPrintable(QStringLiteral("test database: ") + vktest::testDbError())); \
+    } while (0)

@@ -1,0 +1,334 @@
+#include "foundation/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/sql_dialect.h"
+#include "foundation/values.h"
+#include "platform/web_fetch.h"
+
+namespace {
+
+// Open connections by the database they reach, so a second open of the same database shares the first.
+QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
+{
+    static QHash<QString, std::weak_ptr<DbConnection>> map;
+    return map;
+}
+
+int g_connectionSerial = 0;
+
+// "server=...;driver=...;uid=...;pwd=...;database=..." into lower-case keys and their values.
+QHash<QString, QString> parseConnStr(const QString &cs)
+{
+    QHash<QString, QString> kv;
+    for (const QString &part : cs.split(u';')) {
+        const int eq = int(part.indexOf(u'='));
+        if (eq < 0) continue;
+        kv.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+    }
+    return kv;
+}
+
+WebFetch *g_lookupClients[2] = {nullptr, nullptr};
+
+WebFetch &lookupClient(qint16 which)
+{
+    static HttpWebFetch http;
+    WebFetch *f = g_lookupClients[which == 0 ? 0 : 1];
+    return f ? *f : http;
+}
+
+} // namespace
+
+std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString, int *errorNumber, QString *errorText)
+{
+    auto fail = [&](int no, const QString &text) {
+        if (errorNumber) *errorNumber = no;
+        if (errorText) *errorText = text;
+        return std::shared_ptr<DbConnection>();
+    };
+    const QHash<QString, QString> kv = parseConnStr(connectionString);
+    QString driver = kv.value(QStringLiteral("driver")).toUpper();
+    if (driver.startsWith(u'{') && driver.endsWith(u'}')) driver = driver.mid(1, driver.size() - 2).trimmed();
+    const QString database = kv.value(QStringLiteral("database"));
+    if (driver != QLatin1String("QSQLITE") && driver != QLatin1String("QPSQL"))
+        return fail(GeneralErrorNumber, QStringLiteral("지원하지 않는 데이터베이스 드라이버입니다: %1").arg(kv.value(QStringLiteral("driver"))));
+    if (database.isEmpty()) return fail(GeneralErrorNumber, QStringLiteral("데이터베이스 이름이 없습니다."));
+
+    const DbBackend backend = driver == QLatin1String("QSQLITE") ? DbBackend::SQLite : DbBackend::PostgreSQL;
+    QString identity, host, path;
+    int port = 5432;
+    if (backend == DbBackend::SQLite) {
+        path = QDir::isAbsolutePath(database) ? database : ProgramFolder::file(database);
+        QFileInfo fi(path);
+        path = fi.exists() ? fi.canonicalFilePath() : QDir::cleanPath(fi.absoluteFilePath());
+        identity = QStringLiteral("QSQLITE|") + path;
+    } else {
+        // "host" or "host,port", as the settings screens write the server.
+        const QString server = kv.value(QStringLiteral("server"));
+        const int comma = int(server.indexOf(u','));
+        host = comma < 0 ? server : server.left(comma).trimmed();
+        if (comma >= 0) {
+            bool ok = false;
+            port = server.mid(comma + 1).trimmed().toInt(&ok);
+            if (!ok || port <= 0 || port > 65535) return fail(GeneralErrorNumber, QStringLiteral("포트 번호가 올바르지 않습니다: %1").arg(server));
+        }
+        identity = QStringLiteral("QPSQL|%1|%2|%3").arg(host.toLower()).arg(port).arg(database);
+    }
+
+    if (auto existing = openConnections().value(identity).lock()) {
+        if (existing->isOpen()) return existing;
+    }
+
+    std::shared_ptr<DbConnection> c(new DbConnection);
+    c->m_name = QStringLiteral("vk_db_%1").arg(++g_connectionSerial);
+    c->m_identity = identity;
+    c->m_backend = backend;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, c->m_name);
+        if (backend == DbBackend::SQLite) {
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            db.setHostName(host);
+            db.setPort(port);
+            db.setDatabaseName(database);
+            db.setUserName(kv.value(QStringLiteral("uid")));
+            db.setPassword(kv.value(QStringLiteral("pwd")));
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        }
+        if (!db.isValid()) {
+            const QSqlError e = db.lastError();
+            return fail(GeneralErrorNumber, e.text().isEmpty() ? QStringLiteral("드라이버를 불러올 수 없습니다: %1").arg(driver) : e.text());
+        }
+        if (!db.open()) return fail(errorNumberOf(db.lastError()), db.lastError().text());
+    }
+    // The destructor of c removes the Qt connection when setup fails below.
+    for (const QString &sql : SqlDialect::sessionSetup(backend)) {
+        if (!c->execute(SqlStatement(sql))) return fail(c->lastErrorNumber(), c->lastErrorText());
+    }
+    const SqlStatement tz = SqlDialect::sessionTimeZone(backend);
+    if (!tz.sql.isEmpty()) {
+        QSqlQuery q;
+        if (!c->run(q, tz)) return fail(c->lastErrorNumber(), c->lastErrorText());
+    }
+    openConnections().insert(identity, c);
+    return c;
+}
+
+DbConnection::~DbConnection()
+{
+    if (m_name.isEmpty()) return;
+    m_failedQueries.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_transDepth > 0 && !m_transFailed) db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    auto &map = openConnections();
+    auto it = map.find(m_identity);
+    if (it != map.end() && it->expired()) map.erase(it);
+}
+
+QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
+
+bool DbConnection::isOpen() const { return !m_name.isEmpty() && database().isOpen(); }
+
+int DbConnection::errorNumberOf(const QSqlError &e)
+{
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return ok && n != 0 ? n : GeneralErrorNumber;
+}
+
+void DbConnection::releaseFailedQueries() { m_failedQueries.clear(); }
+
+bool DbConnection::failWith(const QSqlError &e)
+{
+    setLastError(errorNumberOf(e), e.text());
+    return false;
+}
+
+bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
+{
+    if (!isOpen()) {
+        setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        return false;
+    }
+    q = QSqlQuery(database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (st.values.isEmpty()) {
+        ok = q.exec(st.sql);
+    } else {
+        ok = q.prepare(st.sql);
+        if (ok) {
+            for (const QVariant &v : st.values) q.addBindValue(SqlDialect::bindValue(m_backend, v));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        failWith(q.lastError());
+        if (m_transDepth > 0) {
+            m_failedQueries.push_back(std::move(q));
+            q = QSqlQuery();
+        }
+        return false;
+    }
+    setLastError(0, QString());
+    return true;
+}
+
+bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
+{
+    QSqlQuery q;
+    if (!run(q, st)) return false;
+    if (rowsAffected) *rowsAffected = q.numRowsAffected();
+    return true;
+}
+
+bool DbConnection::beginTrans()
+{
+    if (!isOpen()) {
+        setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        return false;
+    }
+    if (m_transDepth++ > 0) return !m_transFailed;
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        m_transDepth = 0;
+        return failWith(db.lastError());
+    }
+    m_transFailed = false;
+    return true;
+}
+
+bool DbConnection::commitTrans()
+{
+    if (m_transDepth == 0) {
+        setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
+        return false;
+    }
+    if (--m_transDepth > 0) return !m_transFailed;
+    if (m_transFailed) {
+        m_transFailed = false;
+        setLastError(GeneralErrorNumber, QStringLiteral("The transaction was rolled back."));
+        return false;
+    }
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+        const QSqlError e = db.lastError();
+        // A commit that failed may leave the transaction open (SQLite); end it so the connection stays usable.
+        db.rollback();
+        releaseFailedQueries();
+        return failWith(e);
+    }
+    releaseFailedQueries();
+    return true;
+}
+
+bool DbConnection::rollbackTrans()
+{
+    if (m_transDepth == 0) {
+        setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
+        return false;
+    }
+    bool ok = true;
+    if (!m_transFailed) {
+        QSqlDatabase db = database();
+        ok = db.rollback();
+        if (!ok) failWith(db.lastError());
+        m_transFailed = true;
+        releaseFailedQueries();
+    }
+    if (--m_transDepth == 0) m_transFailed = false;
+    return ok;
+}
+
+bool DbConnection::savepoint(const QString &name)
+{
+    if (!SqlDialect::isPlainIdentifier(name)) return false;
+    return execute(SqlStatement(QStringLiteral("SAVEPOINT ") + name));
+}
+
+bool DbConnection::releaseSavepoint(const QString &name)
+{
+    if (!SqlDialect::isPlainIdentifier(name)) return false;
+    return execute(SqlStatement(QStringLiteral("RELEASE SAVEPOINT ") + name));
+}
+
+bool DbConnection::rollbackToSavepoint(const QString &name)
+{
+    if (!SqlDialect::isPlainIdentifier(name)) return false;
+    if (!execute(SqlStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name))) return false;
+    releaseFailedQueries();
+    return true;
+}
+
+// ---- opening from the stored settings
+
+qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB)
+{
+    const QString cs = which == 0 ? gsResolveConnStr(mainDB) : posDB;
+    int no = 0;
+    QString text;
+    conn = DbConnection::open(cs, &no, &text);
+    if (conn) return 0;
+    MsgBox(QStringLiteral("오류번호 : ") + QString::number(no) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + text,
+           vbCritical, QStringLiteral("DB연결실패"));
+    return 1;
+}
+
+qint16 giOpenConnection(DbConn &conn, qint16 which) { return giOpenConnectionWith(conn, which, gsSetMainDB, gsSetPosDB); }
+
+QString gsResolveConnStr(const QString &connStr)
+{
+    const int p = int(connStr.indexOf(u';'));
+    if (p < 0) return connStr;
+    const QString head = connStr.left(p);
+    return head.left(7) + gsResolveServer(head.mid(7), 0) + connStr.mid(p);
+}
+
+QString gsResolveServer(const QString &server, qint16 webClient)
+{
+    const QString s = gsTrim(server);
+    const QString head = gsTrim(s.left(8));
+    const QString rest = gsTrim(s.mid(8));
+    if (head.isEmpty() || gsDigitsOnly(head, 0) != head) return s;
+    const QString addr = gsLookupSiteAddr(head, webClient);
+    return addr.isEmpty() ? s : addr + rest;
+}
+
+QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient)
+{
+    QString base = gsSetSiteLookupUrl.trimmed();
+    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
+    if (base.isEmpty()) return QString();
+    if (!base.endsWith(u'/')) base += u'/';
+    const QString url = base + QStringLiteral("vokmyipdn.php?Tna=") + QString::fromLatin1(QUrl::toPercentEncoding(siteCode));
+    QString reply;
+    if (!lookupClient(webClient).fetchText(url, &reply)) return QString();
+    reply.remove(u'\r');
+    reply.replace(u'\n', QStringLiteral("\r\n"));
+    reply.replace(QStringLiteral("<P>"), QStringLiteral("\r\n"));
+    if (gsTrim(reply).isEmpty() || !reply.contains(QStringLiteral("\r\n"))) return QString();
+    for (const QString &line : reply.split(QStringLiteral("\r\n"))) {
+        const QString t = gsTrim(line);
+        if (t.startsWith(QStringLiteral("~>"))) return gsTrim(t.mid(2));
+    }
+    return QString();
+}
+
+void setSiteLookupClient(qint16 webClient, WebFetch *fetch) { g_lookupClients[webClient == 0 ? 0 : 1] = fetch; }

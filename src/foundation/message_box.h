@@ -1,0 +1,29 @@
+#pragma once
+// Every message box of the program goes through MsgBox, so tests can answer and record them and a run
+// without a screen never blocks on one.
+#include <QString>
+#include <functional>
+
+// Button and icon flags, combined by adding (as the screens write them).
+inline constexpr int vbOKOnly = 0;
+inline constexpr int vbOKCancel = 1;
+inline constexpr int vbYesNoCancel = 3;
+inline constexpr int vbYesNo = 4;
+inline constexpr int vbCritical = 16;
+inline constexpr int vbQuestion = 32;
+inline constexpr int vbExclamation = 48;
+inline constexpr int vbInformation = 64;
+inline constexpr int vbDefaultButton2 = 256;
+// Answers.
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+// Shows the message and returns the button pressed. When a hook is installed it is asked instead;
+// without a GUI application the default button's answer comes back at once.
+int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+
+// Replaces the box (tests): called with prompt, buttons, title; its result is the answer.
+using MsgBoxHook = std::function<int(const QString &, int, const QString &)>;
+void setMsgBoxHook(MsgBoxHook hook);

@@ -1,0 +1,48 @@
+#include "foundation/recordset.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "foundation/sql_dialect.h"
+
+QVariant Recordset::field(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0) return field(i);
+    return QVariant();
+}
+
+QVariant Recordset::field(int column) const
+{
+    if (m_pos < 0 || m_pos >= m_rows.size()) return QVariant();
+    const QVariantList &row = m_rows[m_pos];
+    return column >= 0 && column < row.size() ? row[column] : QVariant();
+}
+
+qint32 glOpenRs(const DbConn &conn, RsPtr &rs, const SqlStatement &st)
+{
+    rs = std::make_unique<Recordset>();
+    if (!conn) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlQuery q;
+    if (!conn->run(q, st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    const QSqlRecord rec = q.record();
+    QVector<QMetaType> types;
+    for (int i = 0; i < rec.count(); ++i) {
+        rs->m_columns << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
+    const DbBackend b = conn->backend();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i) row << SqlDialect::readValue(b, q.value(i), types[i]);
+        rs->m_rows << row;
+    }
+    if (q.lastError().type() != QSqlError::NoError)
+        throw DbError(DbConnection::errorNumberOf(q.lastError()), q.lastError().text());
+    return qint32(rs->m_rows.size());
+}
+
+void CloseRs(RsPtr &rs) { rs.reset(); }

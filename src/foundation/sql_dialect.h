@@ -1,0 +1,68 @@
+#pragma once
+// The one place that knows which SQL backend a connection talks to. Everything else writes plain SQL with
+// "?" placeholders and asks here for the few pieces that differ between SQLite and PostgreSQL.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "foundation/database.h"
+#include "schema/table_def.h"
+
+namespace SqlDialect {
+
+// Statement that returns one row per table whose name equals `name`, letter case ignored.
+SqlStatement tableExistsStatement(DbBackend b, const QString &name);
+// True when the table exists on the connection. A closed connection or failed query gives false.
+bool tableExists(const DbConn &conn, const QString &name);
+// Every table of the connection's database (its own schema only).
+QStringList tableNames(const DbConn &conn);
+
+// A table as the database's catalogue describes it: columns in order, primary key and unique keys.
+// Types are given alike on both backends: "char(13)", "integer", "smallint", "numeric(10,0)", "text"
+// ("numeric" alone where the backend keeps no precision).
+struct CatalogColumn {
+    QString name;
+    QString type;
+    bool nullable = true;
+};
+struct CatalogTable {
+    QVector<CatalogColumn> columns;
+    QStringList primaryKey;
+    QVector<QStringList> uniqueKeys;
+};
+// The description of that table (letter case of the name ignored); no columns when it does not exist.
+// A failing catalogue query throws DbError.
+CatalogTable describeTable(const DbConn &conn, const QString &name);
+
+// Row limit in place of "Select Top n": appended after the ORDER BY (" LIMIT n").
+QString limitClause(DbBackend b, int n);
+// Text concatenation of SQL expressions.
+QString concat(DbBackend b, const QStringList &parts);
+// "column equals ?" comparing as the shop's original collation did: letter case and trailing blanks ignored.
+// Used for logins and key look-ups. The expression holds exactly one placeholder.
+QString textEquals(DbBackend b, const QString &column);
+// The current local date and time as an SQL expression.
+QString currentDateTime(DbBackend b);
+
+// SQL type of one column, as the backend spells it.
+QString columnType(DbBackend b, const ColumnDef &c);
+// CREATE TABLE IF NOT EXISTS for the definition under the given table name (base name plus any month
+// suffix), keys inside the statement, followed by CREATE INDEX IF NOT EXISTS for each plain index.
+QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName);
+inline QStringList createTableStatements(DbBackend b, const TableDef &def) { return createTableStatements(b, def, def.name); }
+
+// Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
+// database; PostgreSQL keeps its notices off the terminal.
+QStringList sessionSetup(DbBackend b);
+// The statement that sets the session's time zone to this machine's (empty SQL when not needed).
+SqlStatement sessionTimeZone(DbBackend b);
+// A value as the backend's driver binds it: Currency as its exact decimal text, bool as 0/1, dates as text.
+QVariant bindValue(DbBackend b, const QVariant &v);
+// A value as read from the driver, made alike on both backends: an exact decimal comes back as a whole
+// number or as its shortest decimal text.
+QVariant readValue(DbBackend b, const QVariant &v, QMetaType columnType);
+
+// A name that may be put into SQL text as it is: a letter or "_" first, then letters, digits and "_".
+bool isPlainIdentifier(const QString &name);
+
+} // namespace SqlDialect

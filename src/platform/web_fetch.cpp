@@ -1,0 +1,39 @@
+#include "platform/web_fetch.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+bool HttpWebFetch::fetchText(const QString &url, QString *text, int timeoutMs)
+{
+    const QUrl u(url);
+    if (!u.isValid() || u.scheme().isEmpty()) return false;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(u);
+    req.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = nam.get(req);
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(timeoutMs + 1000);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    if (ok && text) *text = QString::fromUtf8(reply->readAll());
+    if (!reply->isFinished()) reply->abort();
+    delete reply;
+    return ok;
+}
+
+bool FakeWebFetch::fetchText(const QString &url, QString *text, int)
+{
+    requests << url;
+    auto it = m_replies.constFind(url);
+    if (it == m_replies.constEnd()) return false;
+    if (text) *text = *it;
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Fetching web pages as text: the maker's pages (name look-up, time, prices) are read through this.
+// HttpWebFetch does it over the network; FakeWebFetch answers from a script for tests.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class WebFetch {
+public:
+    virtual ~WebFetch() = default;
+    // Fetches the address and waits for the whole reply (up to timeoutMs). False on any failure.
+    virtual bool fetchText(const QString &url, QString *text, int timeoutMs = 10000) = 0;
+};
+
+class HttpWebFetch : public WebFetch {
+public:
+    bool fetchText(const QString &url, QString *text, int timeoutMs = 10000) override;
+};
+
+class FakeWebFetch : public WebFetch {
+public:
+    // The reply for an exact address; addresses without a reply fail.
+    void setReply(const QString &url, const QString &text) { m_replies.insert(url, text); }
+    void clear() { m_replies.clear(); requests.clear(); }
+    bool fetchText(const QString &url, QString *text, int timeoutMs = 10000) override;
+    QStringList requests; // every address asked for, in order
+
+private:
+    QHash<QString, QString> m_replies;
+};

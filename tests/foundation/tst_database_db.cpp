@@ -1,0 +1,353 @@
+// Connections, transactions, recordsets and the SQL dialect, on the backend VK_TEST_BACKEND names.
+#include <QtTest>
+
+#include "foundation/currency.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/recordset.h"
+#include "foundation/sql_dialect.h"
+#include "platform/web_fetch.h"
+#include "test_support.h"
+
+namespace {
+TableDef itemTable()
+{
+    TableDef t;
+    t.name = QStringLiteral("TstItem");
+    t.columns = {
+        {QStringLiteral("ItmKey"), ColType::Decimal, 10, 0, false, {}},
+        {QStringLiteral("ItmName"), ColType::Char, 30, 0, true, {}},
+        {QStringLiteral("ItmAmt"), ColType::Money, 0, 0, true, {}},
+        {QStringLiteral("ItmNote"), ColType::Text, 0, 0, true, {}},
+        {QStringLiteral("ItmQty"), ColType::Int, 0, 0, true, {}},
+    };
+    t.primaryKey = {QStringLiteral("ItmKey")};
+    t.uniqueKeys = {{QStringLiteral("ItmName")}};
+    t.indexes = {{QStringLiteral("ItmQty"), QStringLiteral("ItmKey")}};
+    return t;
+}
+
+SqlStatement insertItem(int key, const QVariant &name, const QVariant &amt = QVariant(), const QVariant &note = QVariant())
+{
+    return SqlStatement(QStringLiteral("Insert into TstItem(ItmKey, ItmName, ItmAmt, ItmNote) Values(?, ?, ?, ?)"),
+                        {key, name, amt, note});
+}
+
+int countItems(const DbConn &c)
+{
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select * from TstItem")));
+    const int n = rs->rowCount();
+    CloseRs(rs);
+    return n;
+}
+
+struct Captured { QString text; int buttons = 0; QString title; };
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+    DbConn m_db;
+    QList<Captured> m_boxes;
+
+private slots:
+    void initTestCase()
+    {
+        vktest::freshHome();
+        VK_OPEN_TEST_DB(m_db);
+        setMsgBoxHook([this](const QString &t, int b, const QString &title) {
+            m_boxes << Captured{t, b, title};
+            return vbOK;
+        });
+    }
+    void init()
+    {
+        m_boxes.clear();
+        gAdoMain.reset();
+        gAdoPos.reset();
+        vktest::dropAllTables(m_db);
+        for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), itemTable()))
+            QVERIFY2(m_db->execute(SqlStatement(sql)), qPrintable(sql + u' ' + m_db->lastErrorText()));
+    }
+    void cleanupTestCase()
+    {
+        setMsgBoxHook(nullptr);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void createIsRepeatableAndKeepsKeys()
+    {
+        // A second run of the same statements changes nothing; the keys refuse duplicates.
+        for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), itemTable()))
+            QVERIFY2(m_db->execute(SqlStatement(sql)), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("A"))));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("B"))));
+        QVERIFY(!m_db->execute(insertItem(2, QStringLiteral("A"))));
+        // A fixed-width key ignores trailing blanks, as char columns do.
+        QVERIFY(!m_db->execute(insertItem(3, QStringLiteral("A  "))));
+        QCOMPARE(countItems(m_db), 1);
+    }
+
+    void valuesAreStoredLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Neil");
+        QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+        QTest::newRow("injection") << QStringLiteral("'; drop table GdsCode; --");
+        QTest::newRow("korean") << QStringLiteral("햇반 210g");
+        QTest::newRow("question mark") << QStringLiteral("a ? b");
+    }
+    void valuesAreStoredLiterally()
+    {
+        QFETCH(QString, text);
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Create table GdsCode (GcdKey integer)"))));
+        QVERIFY2(m_db->execute(insertItem(7, text, QVariant(), text)), qPrintable(m_db->lastErrorText()));
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * from TstItem Where ItmNote = ?"), {text})), 1);
+        QCOMPARE(rs->field(QStringLiteral("ITMNOTE")).toString(), text);
+        QCOMPARE(rs->field(QStringLiteral("itmname")).toString().trimmed(), text);
+        CloseRs(rs);
+        QVERIFY(SqlDialect::tableExists(m_db, QStringLiteral("GdsCode")));
+    }
+
+    void numericColumnsReadBackAlike_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("fraction") << "12.3456" << "12.3456";
+        QTest::newRow("whole") << "100" << "100";
+        QTest::newRow("trailing zero") << "2.50" << "2.5";
+        QTest::newRow("smallest") << "-0.0001" << "-0.0001";
+        QTest::newRow("large") << "123456789.25" << "123456789.25";
+    }
+    void numericColumnsReadBackAlike()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("x"), QVariant::fromValue(Currency::fromText(stored)))));
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmAmt, ItmKey from TstItem"))), 1);
+        QCOMPARE(rs->field(QStringLiteral("itmamt")).toString(), read);
+        QCOMPARE(rs->field(QStringLiteral("ItmKey")).toString(), QStringLiteral("1"));
+        // The bound decimal compares exactly with the stored one.
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * from TstItem Where ItmAmt = ?"),
+                                                  {QVariant::fromValue(Currency::fromText(read))})), 1);
+        CloseRs(rs);
+    }
+
+    void recordsetBasics()
+    {
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * from TstItem"))), 0);
+        QVERIFY(rs && rs->eof());
+        QVERIFY(!rs->field(QStringLiteral("ItmKey")).isValid());
+        CloseRs(rs);
+        CloseRs(rs);
+        QVERIFY(!rs);
+
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"), QVariant(), QVariant())));
+        QVERIFY(m_db->execute(insertItem(2, QStringLiteral("b"), QVariant::fromValue(Currency(5)), QStringLiteral("n"))));
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * from TstItem Order By ItmKey"))), 2);
+        QVERIFY(rs->field(QStringLiteral("ItmAmt")).isNull());
+        QVERIFY(rs->field(QStringLiteral("ItmNote")).isNull());
+        QVERIFY(!rs->field(QStringLiteral("NoSuchColumn")).isValid());
+        rs->moveNext();
+        QCOMPARE(rs->field(QStringLiteral("ITMAMT")).toString(), QStringLiteral("5"));
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        CloseRs(rs);
+
+        // A failed open is an error for the caller, and leaves an empty recordset behind.
+        bool thrown = false;
+        try {
+            glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * from NoSuchTable")));
+        } catch (const DbError &e) {
+            thrown = true;
+            QVERIFY(!e.text.isEmpty());
+        }
+        QVERIFY(thrown);
+        QVERIFY(rs && rs->rowCount() == 0);
+        thrown = false;
+        try {
+            glOpenRs(DbConn(), rs, SqlStatement(QStringLiteral("Select 1")));
+        } catch (const DbError &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+    }
+
+    void topLimitAndConcat()
+    {
+        for (int k = 1; k <= 5; ++k) QVERIFY(m_db->execute(insertItem(k, QStringLiteral("n%1").arg(k))));
+        const DbBackend b = m_db->backend();
+        RsPtr rs;
+        const QString sql = QStringLiteral("Select %1 As Label From TstItem Where %2 Order By ItmKey Desc%3")
+                                .arg(SqlDialect::concat(b, {QStringLiteral("ItmName"), QStringLiteral("?")}),
+                                     SqlDialect::textEquals(b, QStringLiteral("ItmName")) + QStringLiteral(" Or ItmKey > ?"),
+                                     SqlDialect::limitClause(b, 2));
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(sql, {QStringLiteral("-x"), QStringLiteral("N1  "), 3})), 2);
+        QCOMPARE(rs->field(QStringLiteral("label")).toString(), QStringLiteral("n5-x"));
+        rs->moveNext();
+        QCOMPARE(rs->field(QStringLiteral("LABEL")).toString(), QStringLiteral("n4-x"));
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select %1 As Now").arg(SqlDialect::currentDateTime(b)))), 1);
+        const QDateTime now = QDateTime::fromString(rs->field(0).toString().left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(rs->field(0).toString()));
+        CloseRs(rs);
+    }
+
+    void existenceIgnoresLetterCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("as created") << "TstItem" << true;
+        QTest::newRow("lower") << "tstitem" << true;
+        QTest::newRow("upper") << "TSTITEM" << true;
+        QTest::newRow("missing") << "TstItem2405" << false;
+        QTest::newRow("like pattern") << "Tst%" << false;
+    }
+    void existenceIgnoresLetterCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QCOMPARE(SqlDialect::tableExists(m_db, name), exists);
+        QVERIFY(!SqlDialect::tableExists(DbConn(), name));
+    }
+
+    void mainAndTerminalShareOneConnection()
+    {
+        const QString cs = vktest::testDbConnStr();
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        QCOMPARE(giOpenConnectionWith(gAdoPos, 1, cs, cs), qint16(0));
+        QVERIFY(gAdoMain && gAdoMain == gAdoPos);
+        QVERIFY(gAdoMain == m_db);
+        QVERIFY(m_boxes.isEmpty());
+
+        // The sale's two transactions are one: begun on both, rolled back on both, nothing stays.
+        QVERIFY(gAdoMain->beginTrans());
+        QVERIFY(gAdoPos->beginTrans());
+        QVERIFY(gAdoMain->execute(insertItem(1, QStringLiteral("main"))));
+        QVERIFY(gAdoPos->execute(insertItem(2, QStringLiteral("pos"))));
+        QVERIFY(gAdoMain->rollbackTrans());
+        QVERIFY(gAdoPos->rollbackTrans());
+        QVERIFY(!gAdoMain->inTransaction());
+        QCOMPARE(countItems(gAdoMain), 0);
+
+        // Committed on both: the inner commit keeps the transaction, the outer one stores.
+        QVERIFY(gAdoMain->beginTrans());
+        QVERIFY(gAdoPos->beginTrans());
+        QVERIFY(gAdoMain->execute(insertItem(1, QStringLiteral("main"))));
+        QVERIFY(gAdoMain->commitTrans());
+        QVERIFY(gAdoPos->inTransaction());
+        QVERIFY(gAdoPos->execute(insertItem(2, QStringLiteral("pos"))));
+        QVERIFY(gAdoPos->commitTrans());
+        QCOMPARE(countItems(gAdoMain), 2);
+    }
+
+    void rollbackAtAnyDepthUndoesAll()
+    {
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"))));
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(2, QStringLiteral("b"))));
+        QVERIFY(m_db->rollbackTrans());
+        // The outer commit must not report a success it cannot have.
+        QVERIFY(!m_db->commitTrans());
+        QVERIFY(!m_db->inTransaction());
+        QCOMPARE(countItems(m_db), 0);
+        QVERIFY(!m_db->commitTrans());
+        QVERIFY(!m_db->rollbackTrans());
+        // The connection is usable afterwards.
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(3, QStringLiteral("c"))));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(countItems(m_db), 1);
+    }
+
+    void savepointKeepsTransactionAlive()
+    {
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("old"))));
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(2, QStringLiteral("a"))));
+        QVERIFY(m_db->savepoint(QStringLiteral("sp1")));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QVERIFY(m_db->lastErrorNumber() != 0);
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp1")));
+        QVERIFY(m_db->releaseSavepoint(QStringLiteral("sp1")));
+        QVERIFY(m_db->execute(insertItem(3, QStringLiteral("b"))));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(countItems(m_db), 3);
+        QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
+    }
+
+    void sqliteJournalsAhead()
+    {
+        if (m_db->backend() != DbBackend::SQLite) QSKIP("SQLite only");
+        RsPtr rs;
+        glOpenRs(m_db, rs, SqlStatement(QStringLiteral("PRAGMA journal_mode")));
+        QCOMPARE(rs->field(0).toString().toLower(), QStringLiteral("wal"));
+        glOpenRs(m_db, rs, SqlStatement(QStringLiteral("PRAGMA synchronous")));
+        QCOMPARE(rs->field(0).toInt(), 2);
+        glOpenRs(m_db, rs, SqlStatement(QStringLiteral("PRAGMA busy_timeout")));
+        QCOMPARE(rs->field(0).toInt(), 10000);
+        CloseRs(rs);
+    }
+
+    void failedOpenShowsMessage_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        const QString sqliteMissingDir = vktest::freshHome() + QStringLiteral("/no/such/dir/x.db");
+        QTest::newRow("original driver") << "server=shop;driver={SQL Server};uid=sa;pwd=x;database=pos";
+        QTest::newRow("empty string") << "";
+        QTest::newRow("no database") << "server=;driver=QSQLITE;uid=;pwd=;database=";
+        QTest::newRow("sqlite folder missing") << ("server=;driver=QSQLITE;uid=;pwd=;database=" + sqliteMissingDir);
+        QTest::newRow("pg nobody listening") << "server=127.0.0.1,1;driver=QPSQL;uid=postgres;pwd=;database=x";
+        QTest::newRow("pg bad port") << "server=127.0.0.1,abc;driver=QPSQL;uid=postgres;pwd=;database=x";
+    }
+    void failedOpenShowsMessage()
+    {
+        QFETCH(QString, connStr);
+        gAdoPos = m_db;
+        QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), connStr), qint16(1));
+        QVERIFY(!gAdoPos);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].title, QStringLiteral("DB연결실패"));
+        QCOMPARE(m_boxes[0].buttons, vbCritical);
+        QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("오류번호 : ")), qPrintable(m_boxes[0].text));
+        const int at = int(m_boxes[0].text.indexOf(QStringLiteral("\r\n오류내용 : ")));
+        QVERIFY(at > 6);
+        QVERIFY(m_boxes[0].text.size() > at + 9);
+        // The shared connection the variable held is still open for everyone else.
+        QVERIFY(m_db->isOpen());
+    }
+
+    void siteCodeResolvesBeforeOpening()
+    {
+        // The shop string's server is a site code; the looked-up address is where the database is.
+        FakeWebFetch web;
+        setSiteLookupClient(0, &web);
+        gsSetSiteLookupUrl = QStringLiteral("http://127.0.0.1:9/");
+        QString cs = vktest::testDbConnStr();
+        QString addr = QStringLiteral("127.0.0.1");
+        if (m_db->backend() == DbBackend::SQLite) {
+            addr = QStringLiteral("10.1.2.3"); // a file database ignores the server
+        } else {
+            cs.replace(QStringLiteral("server=127.0.0.1"), QStringLiteral("server=12345678"));
+            QVERIFY(cs.startsWith(QStringLiteral("server=12345678,")));
+        }
+        web.setReply(QStringLiteral("http://127.0.0.1:9/vokmyipdn.php?Tna=12345678"), QStringLiteral("<html>\n~>") + addr + QStringLiteral("\n</html>"));
+        if (m_db->backend() == DbBackend::SQLite) cs.replace(QStringLiteral("server="), QStringLiteral("server=12345678"));
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, QString()), qint16(0));
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(gAdoMain == m_db);
+        QCOMPARE(web.requests.size(), 1);
+        // The terminal string is never resolved.
+        QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), cs), m_db->backend() == DbBackend::SQLite ? qint16(0) : qint16(1));
+        QCOMPARE(web.requests.size(), 1);
+        setSiteLookupClient(0, nullptr);
+        gsSetSiteLookupUrl.clear();
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database_db.moc"

@@ -1,0 +1,194 @@
+// Key/value settings readers and writers on VokRegistry, VokRegistryTs and VokEnvironment.
+#include <QtTest>
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/sql_dialect.h"
+#include "foundation/values.h"
+#include "test_support.h"
+
+namespace {
+ColumnDef col(const char *name, ColType t, int width = 0, bool nullable = true)
+{
+    return ColumnDef{QString::fromLatin1(name), t, width, 0, nullable, {}};
+}
+
+TableDef registryTable(const QString &name)
+{
+    TableDef t;
+    t.name = name;
+    t.columns = {col("RegKey", ColType::Char, 50, false), col("RegInt", ColType::Int), col("RegChar", ColType::Char, 50),
+                 col("RegText", ColType::Text), col("RegBigo", ColType::Char, 200)};
+    for (const char *s : {"RegSss1", "RegSss2", "RegSss3", "RegSss4", "RegSss5"}) t.columns << col(s, ColType::Int);
+    t.primaryKey = {QStringLiteral("RegKey")};
+    return t;
+}
+
+TableDef environmentTable()
+{
+    TableDef t;
+    t.name = QStringLiteral("VokEnvironment");
+    t.columns = {col("EnvID", ColType::Char, 10, false), col("EnvKey", ColType::Char, 50, false), col("EnvInt", ColType::Int),
+                 col("EnvChar", ColType::Char, 50), col("EnvText", ColType::Text), col("EnvBigo", ColType::Char, 200)};
+    for (const char *s : {"EnvSss1", "EnvSss2", "EnvSss3", "EnvSss4", "EnvSss5"}) t.columns << col(s, ColType::Int);
+    t.primaryKey = {QStringLiteral("EnvID"), QStringLiteral("EnvKey")};
+    return t;
+}
+
+// The whole stored row of a key, or an empty list.
+QVariantList regRow(const QString &table, const QString &key)
+{
+    RsPtr rs;
+    QVariantList row;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select RegKey, RegInt, RegChar, RegText, RegBigo, RegSss1, RegSss5 From %1 Where RegKey = ?").arg(table), {key})) == 1)
+        for (int i = 0; i < 7; ++i) row << rs->field(i);
+    CloseRs(rs);
+    return row;
+}
+
+int rowCount(const QString &table)
+{
+    RsPtr rs;
+    const int n = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ") + table));
+    CloseRs(rs);
+    return n;
+}
+} // namespace
+
+class TestKvSettings : public QObject {
+    Q_OBJECT
+    DbConn m_db;
+
+    void addReg(const QString &table, const QString &key, const QVariant &i, const QVariant &chr, const QVariant &text,
+                const QVariant &sss1 = QVariant())
+    {
+        QVERIFY2(m_db->execute(SqlStatement(QStringLiteral("Insert into %1(RegKey, RegInt, RegChar, RegText, RegSss1) Values(?, ?, ?, ?, ?)").arg(table),
+                                            {key, i, chr, text, sss1})),
+                 qPrintable(m_db->lastErrorText()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vktest::freshHome();
+        VK_OPEN_TEST_DB(m_db);
+    }
+    void init()
+    {
+        gAdoMain = gAdoPos = gAdoTs = m_db;
+        vktest::dropAllTables(m_db);
+        for (const TableDef &t : {registryTable(QStringLiteral("VokRegistry")), registryTable(QStringLiteral("VokRegistryTs")), environmentTable()})
+            for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), t)) QVERIFY(m_db->execute(SqlStatement(sql)));
+    }
+    void cleanupTestCase() { gAdoMain.reset(), gAdoPos.reset(), gAdoTs.reset(); }
+
+    void readers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint32>("intValue");
+        QTest::addColumn<QString>("charValue");
+        QTest::addColumn<QString>("textValue");
+        // Only blanks are trimmed: the tab stays.
+        QTest::newRow("stored") << "PosChitBar1M" << 7 << "abc" << "long text \t";
+        QTest::newRow("missing") << "NoSuchKey" << 0 << "" << "";
+        QTest::newRow("nulls") << "NullRow" << 0 << "" << "";
+        QTest::newRow("trailing blanks in key") << "PosChitBar1M   " << 7 << "abc" << "long text \t";
+        QTest::newRow("other letter case") << "poschitbar1m" << 7 << "abc" << "long text \t";
+        QTest::newRow("quotes kept") << "Quote'Key" << -3 << "it's \"x\"" << "'; drop table GdsCode; --";
+    }
+    void readers()
+    {
+        QFETCH(QString, key);
+        QFETCH(qint32, intValue);
+        QFETCH(QString, charValue);
+        QFETCH(QString, textValue);
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosChitBar1M"), 7, QStringLiteral("  abc  "), QStringLiteral(" long text \t"));
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("NullRow"), QVariant(), QVariant(), QVariant());
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("Quote'Key"), -3, QStringLiteral("it's \"x\""), QStringLiteral("'; drop table GdsCode; --"));
+        QCOMPARE(glRegInt(key), intValue);
+        QCOMPARE(gcRegInt(key), Currency(intValue));
+        QCOMPARE(gsRegChar(key), charValue);
+        QCOMPARE(gsRegText(key), textValue);
+        QCOMPARE(glTsRegInt(key), intValue);
+    }
+
+    void readersNeverFail()
+    {
+        addReg(QStringLiteral("VokRegistryTs"), QStringLiteral("TsKey"), 11, QVariant(), QVariant());
+        QCOMPARE(glRegTsInt(QStringLiteral("TsKey")), 11);
+        QCOMPARE(glRegInt(QStringLiteral("TsKey")), 0); // only the terminal's copy holds it
+        // Without a connection, and without the table.
+        gAdoMain.reset();
+        gAdoTs.reset();
+        QCOMPARE(glRegInt(QStringLiteral("TsKey")), 0);
+        QCOMPARE(gsRegChar(QStringLiteral("TsKey")), QString());
+        QCOMPARE(glTsRegInt(QStringLiteral("TsKey")), 0);
+        QCOMPARE(glEnvInt(QStringLiteral("A"), QStringLiteral("TsKey")), 0);
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop table VokRegistryTs"))));
+        QCOMPARE(glRegTsInt(QStringLiteral("TsKey")), 0);
+    }
+
+    void setRegIntInsertsWithEmptiesAndZeros()
+    {
+        SetRegInt(QStringLiteral("  NewKey  "), 42);
+        QCOMPARE(rowCount(QStringLiteral("VokRegistry")), 1);
+        const QVariantList row = regRow(QStringLiteral("VokRegistry"), QStringLiteral("NewKey"));
+        QCOMPARE(row.size(), 7);
+        QCOMPARE(gsVal(row[0]), QStringLiteral("NewKey"));
+        QCOMPARE(row[1].toInt(), 42);
+        QCOMPARE(gsVal(row[2]), QString());
+        QVERIFY(!row[2].isNull());
+        QCOMPARE(row[3].toString(), QString());
+        QVERIFY(!row[3].isNull());
+        QVERIFY(row[4].isNull()); // regBigo is never written
+        QCOMPARE(row[5].toInt(), 0);
+        QVERIFY(!row[6].isNull());
+        QCOMPARE(glRegInt(QStringLiteral("NewKey")), 42);
+        QVERIFY(!m_db->inTransaction());
+    }
+
+    void setRegIntUpdatesKeepingTheRest()
+    {
+        // Texts with quotes and blanks around, and a spare number too wide for 16 bits.
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("Shop"), 1, QStringLiteral("it's"), QStringLiteral("  say \"hi\"  "), 70000);
+        SetRegInt(QStringLiteral("SHOP "), -5);
+        QCOMPARE(rowCount(QStringLiteral("VokRegistry")), 1);
+        const QVariantList row = regRow(QStringLiteral("VokRegistry"), QStringLiteral("Shop"));
+        QCOMPARE(row.size(), 7);
+        QCOMPARE(row[1].toInt(), -5);
+        QCOMPARE(gsVal(row[2]), QStringLiteral("it's"));
+        QCOMPARE(row[3].toString(), QStringLiteral("say \"hi\""));
+        QCOMPARE(row[5].toInt(), 70000);
+        QCOMPARE(row[6].toInt(), 0); // Null spare becomes 0
+        QCOMPARE(glRegInt(QStringLiteral("Shop")), -5);
+    }
+
+    void writerFailureLeavesNothing()
+    {
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop table VokRegistry"))));
+        SetRegInt(QStringLiteral("K"), 1);
+        QVERIFY(!m_db->inTransaction());
+        gAdoMain.reset();
+        SetRegInt(QStringLiteral("K"), 1);
+        SetEnvInt(QStringLiteral("A"), QStringLiteral("K"), 1);
+    }
+
+    void setEnvIntPerLogin()
+    {
+        SetEnvInt(QStringLiteral("A"), QStringLiteral("GdsHelpSort"), 2);
+        SetEnvInt(QStringLiteral("B "), QStringLiteral("GdsHelpSort"), 9);
+        SetEnvInt(QStringLiteral("A"), QStringLiteral("GdsHelpSort "), 3);
+        QCOMPARE(rowCount(QStringLiteral("VokEnvironment")), 2);
+        QCOMPARE(glEnvInt(QStringLiteral("A"), QStringLiteral("GdsHelpSort")), 3);
+        QCOMPARE(glEnvInt(QStringLiteral("B"), QStringLiteral("GdsHelpSort")), 9);
+        QCOMPARE(glEnvInt(QStringLiteral("C"), QStringLiteral("GdsHelpSort")), 0);
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select EnvID From VokEnvironment Where EnvInt = ?"), {9})), 1);
+        QCOMPARE(rs->field(QStringLiteral("envid")).toString().trimmed(), QStringLiteral("B"));
+        CloseRs(rs);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestKvSettings)
+#include "tst_kv_settings_db.moc"
