@@ -1,0 +1,20 @@
+#pragma once
+// Program-wide state of the running session that the sale records read: the work date, and the switches
+// the partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+#include <QtGlobal>
+
+#include "foundation/currency.h"
+// The work date every chit and month table takes.
+inline qint16 giWorkYear = 0;
+inline qint16 giWorkMon = 0;
+inline qint16 giWorkDay = 0;
+
+// Keep-number switch and the chit number to keep, set when a stored credit sale is settled again.
+inline qint16 giReuseChtNo = 0;
+inline qint32 glReuseChtNo = 0;
+
+// Central integrated-customer database: 0 none in use, 1 configured but not connected, 2 connected.
+inline qint16 giTsState = 0;
+
+// The logged-in cashier's person key, written into every chit, log and card-log row.
+inline Currency gcLogPsnKey;

@@ -1,0 +1,104 @@
+#include "records/action_log.h"
+
+#include "foundation/database.h"
+#include "foundation/session.h"
+#include "foundation/pos_settings.h"
+#include "foundation/values.h"
+#include "records/chit_numbering.h"
+#include "schema/table_creation.h"
+
+using rowimage::bind;
+
+void PosLogsRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_POS_LOGS_FIELDS(VK_FIELD_READ)
+}
+
+SqlStatement PosLogsRow::insertSql(qint16 yymm) const
+{
+    return rowimage::insertStatement(QStringLiteral("PosLogs") + gsMonSuffix(yymm), {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
+                  {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
+}
+
+void TemDataRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_TEM_DATA_FIELDS(VK_FIELD_READ)
+}
+
+void ClearPosLogs() { gtPosLogs.clear(); }
+void MovePosLogs(const Recordset &rs) { gtPosLogs.fromRow(rs); }
+SqlStatement gsPosLogsInsSql(qint16 yymm) { return gtPosLogs.insertSql(yymm); }
+void ClearTemData() { gtTemData.clear(); }
+void MoveTemData(const Recordset &rs) { gtTemData.fromRow(rs); }
+
+namespace {
+
+// The month's table on the log's connection: missing after midnight at a month's end until someone makes it.
+void ensureMonthTable(const DbConn &conn, qint16 yymm)
+{
+    const QString name = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
+    if (giTableExists(conn, name) != 0) return;
+    try {
+        EnsureTable(conn, QStringLiteral("PosLogs"), name);
+    } catch (...) {
+        // Another terminal may have made it in between; only a table that is still missing is an error.
+        if (giTableExists(conn, name) == 0) throw;
+    }
+}
+
+} // namespace
+
+void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
+                  std::optional<qint32> heldChtNo)
+{
+    const QDateTime now = gfPosClock();
+    const QDate today = now.date();
+    PosLogsRow &r = gtPosLogs;
+    r.PlgYear = qint16(today.year());
+    r.PlgMon = qint16(today.month());
+    r.PlgDay = qint16(today.day());
+    r.PlgDate = today.toString(QStringLiteral("yyyyMMdd"));
+    r.PlgChtNo = heldChtNo ? *heldChtNo : gcGetPosSetting(QStringLiteral("goSetBFChtNo")).toLong();
+    r.PlgTime = now.toString(QStringLiteral("HHmmss"));
+    r.PlgNo = plgNo;
+    r.PlgSeq = 0;
+    r.PlgPosNo = giSetPosNo;
+    r.PlgPsnKey = gcLogPsnKey;
+    r.PlgSel = sel;
+    r.PlgText1 = text1;
+    r.PlgText2 = text2;
+    r.PlgText3 = text3;
+    r.PlgSetDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    r.PlgSss1 = r.PlgSss2 = r.PlgSss3 = r.PlgSss4 = r.PlgSss5 = 0;
+
+    const qint16 yymm = giYyMm(r.PlgYear, r.PlgMon);
+    const bool central = sel == kPlgCustomerEdited && giTsState != 0;
+    const DbConn conn = central ? gAdoTs : gAdoMain;
+    if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    ensureMonthTable(conn, yymm);
+
+    // The first row of a date, chit, time and grid row gets 0 (the maximum over no rows is Null).
+    RsPtr rs;
+    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From PosLogs%1 Where PlgYear=? And PlgMon=?"
+                                        " And PlgDay=? And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?")
+                             .arg(gsMonSuffix(yymm)),
+                         {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
+                          bind(r.PlgTime), bind(r.PlgNo)});
+    r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
+    CloseRs(rs);
+    if (!conn->execute(gsPosLogsInsSql(yymm))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+}
+
+QString gsPosLogsLines(const QVector<PosLogsLine> &lines)
+{
+    QStringList parts;
+    for (const PosLogsLine &l : lines) {
+        if (l.gdsKey.isZero()) continue;
+        parts << QStringList{QString::number(l.lineNo), l.gdsKey.toString(), l.su.toString(), l.danga.toString(),
+                             l.gum.toString()}
+                     .join(u',');
+    }
+    return parts.join(u';');
+}

@@ -1,0 +1,3 @@
+#include "records/card_cmit.h"
+
+void ClearCardCmit() { gtCardCmit.clear(); }

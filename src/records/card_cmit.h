@@ -1,0 +1,29 @@
+#pragma once
+// The last card approval or cancellation, filled by the card drivers and the manual card slip and read by
+// settlement; emptied before every card exchange so that a failed one leaves no data of an earlier one.
+#include <QString>
+
+#include "foundation/currency.h"
+
+struct CardCmitRec {
+    QString gsCmitHead;      // travels with the record when it is copied whole; nothing fills it on its own
+    QString gsCmitBalName;   // issuer name
+    QString gsCmitMeipCode;  // acquirer code, 4 digits
+    QString gsCmitCardName;  // card name
+    QString gsCmitCardNo;    // card number
+    QString gsCmitValid;     // expiry, yymm
+    Currency gcCmitGum;      // amount; negative for a cancellation
+    qint16 giCmitHalbu = 0;  // instalment months, 0 = lump sum
+    QString gsCmitNo;        // approval number
+    QString gsCmitDate;      // approval date
+    QString gsCmitGaM;       // merchant number
+
+    void clear() { *this = CardCmitRec(); }
+};
+
+inline CardCmitRec gtCardCmit;
+// 1 when the last card exchange succeeded; every card screen sets it to 0 when it loads.
+inline qint16 giCmitOk = 0;
+
+// Empties gtCardCmit; giCmitOk stays as it is.
+void ClearCardCmit();

@@ -1,0 +1,53 @@
+#include "records/cash_receipt.h"
+
+#include "foundation/card_mask.h"
+#include "foundation/database.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+
+using rowimage::bind;
+
+void PanMoneyRow::fromRow(const Recordset &rs)
+{
+    rowimage::RowReader r(rs);
+    VK_PAN_MONEY_FIELDS(VK_FIELD_READ)
+}
+
+SqlStatement PanMoneyRow::insertSql(qint16 yymm) const
+{
+    SqlStatement st = rowimage::insertStatement(QStringLiteral("PanMoney") + gsMonSuffix(yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
+                             {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND)});
+    st.values[13] = gsMaskCardText(PmoCardNo);
+    return st;
+}
+
+void ClearPanMoney() { gtPanMoney.clear(); }
+void MovePanMoney(const Recordset &rs) { gtPanMoney.fromRow(rs); }
+
+SqlStatement gsPanMoneyInsSql(qint16 yymm)
+{
+    if (!gAdoMain) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    const QString table = QStringLiteral("PanMoney") + gsMonSuffix(yymm);
+    const QString date = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    RsPtr rs;
+    glOpenRs(gAdoMain, rs,
+             SqlStatement(QStringLiteral("Select Max(PmoNo) as PmoNo From %1 Where PmoDate=?").arg(table), {date}));
+    gtPanMoney.PmoNo = (gcVal(rs->eof() ? QVariant() : rs->field(QStringLiteral("PmoNo"))) + Currency(1)).toLong();
+    CloseRs(rs);
+    // Numbers are read, not reserved: step over any that a row already holds.
+    while (glOpenRs(gAdoMain, rs,
+                    SqlStatement(QStringLiteral("Select PmoNo From %1 Where PmoDate=? And PmoNo=?").arg(table),
+                                 {date, bind(gtPanMoney.PmoNo)}))
+           > 0) {
+        CloseRs(rs);
+        ++gtPanMoney.PmoNo;
+    }
+    CloseRs(rs);
+    return gtPanMoney.insertSql(yymm);
+}
+
+void WritePanMoney(qint16 yymm)
+{
+    const SqlStatement st = gsPanMoneyInsSql(yymm);
+    if (!gAdoMain->execute(st)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+}

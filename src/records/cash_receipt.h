@@ -1,0 +1,33 @@
+#pragma once
+// The cash receipt of a sale: one row of PanMoney + yymm, filled by the cash-receipt screens and settlement.
+#include <QString>
+
+#include "foundation/currency.h"
+#include "foundation/recordset.h"
+#include "foundation/sql_statement.h"
+#include "records/image_fields.h"
+
+#define VK_PAN_MONEY_FIELDS(X)                                                                          \
+    X(qint16, PmoYear) X(qint16, PmoMon) X(qint16, PmoDay) X(QString, PmoDate) X(qint32, PmoNo)         \
+    X(qint32, PmoChtNo) X(qint16, PmoPosNo) X(Currency, PmoPsnKey) X(Currency, PmoHab) X(Currency, PmoTax) \
+    X(Currency, PmoGum) X(Currency, PmoBuga) X(Currency, PmoNtx) X(QString, PmoCardNo) X(QString, PmoCmitNo) \
+    X(QString, PmoCmitDate) X(QString, PmoWrtDate) X(QString, PmoWrtTime) X(qint16, PmoJunsong)         \
+    X(qint16, PmoSss1) X(qint16, PmoSss2) X(qint16, PmoSss3) X(qint16, PmoSss4) X(qint16, PmoSss5)
+
+struct PanMoneyRow {
+    VK_PAN_MONEY_FIELDS(VK_FIELD_DECL)
+    void clear() { *this = PanMoneyRow(); }
+    void fromRow(const Recordset &rs);
+    // The identification number goes in with any card number in it masked.
+    SqlStatement insertSql(qint16 yymm) const;
+};
+
+inline PanMoneyRow gtPanMoney;
+
+void ClearPanMoney();
+void MovePanMoney(const Recordset &rs);
+// Gives gtPanMoney the next free receipt number of the work date in PanMoney + suffix (read on gAdoMain)
+// and returns its INSERT. yymm 0 means the table without a suffix. A failing query throws DbError.
+SqlStatement gsPanMoneyInsSql(qint16 yymm);
+// Numbers gtPanMoney and inserts it through gAdoMain; throws DbError when the row cannot be stored.
+void WritePanMoney(qint16 yymm);

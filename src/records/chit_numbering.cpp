@@ -1,0 +1,83 @@
+#include "records/chit_numbering.h"
+
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/row_image.h"
+
+qint32 glClockChtNo(const QTime &time, int posNo)
+{
+    const int hour = time.hour() == 0 ? 24 : time.hour();
+    const int digit = (posNo % 10 + 10) % 10;
+    return hour * 10000 + time.minute() * 100 + digit * 10;
+}
+
+// The next number after the highest stored one, or the start when none (or only Null/0) is stored.
+static qint32 nextAfterMax(const DbConn &conn, const SqlStatement &st, qint32 start)
+{
+    RsPtr rs;
+    const qint32 rows = glOpenRs(conn, rs, st);
+    qint32 next = start;
+    if (rows > 0) {
+        const Currency max = gcVal(rs->field(0));
+        if (!max.isZero()) next = qint32(max.toInt64() + 1);
+    }
+    CloseRs(rs);
+    return next;
+}
+
+qint32 glPanChtNoNext(const QString &date, qint16 selector, qint16 yymm)
+{
+    const QString table = (selector == 0 ? QStringLiteral("PanChit") : QStringLiteral("PanChitT"))
+        + gsMonthSuffixOf(2000 + yymm / 100, yymm % 100);
+    const bool credit = gbCreditChit(gtPanChit);
+    const qint32 low = credit ? kChtNoCreditLow : kChtNoBandLow;
+    const qint32 high = credit ? kChtNoCreditHigh : kChtNoBandHigh;
+    const SqlStatement st(
+        QStringLiteral("Select Max(PctChtNo) As PctChtNo From %1 Where PctDate=? And PctChtNo>=? And PctChtNo<=?").arg(table),
+        {date, int(low), int(high)});
+    return nextAfterMax(selector == 0 ? gAdoMain : gAdoPos, st, low);
+}
+
+qint32 glWatChtNoNext(const QString &date, qint16 selector)
+{
+    const SqlStatement st(selector == 0 ? QStringLiteral("Select Max(WctChtNo) As WctChtNo From WatChit Where WctDate=?")
+                                        : QStringLiteral("Select Max(WctChtNo) As WctChtNo From WatChitT Where WctDate=?"),
+                          {date});
+    return nextAfterMax(selector == 0 ? gAdoMain : gAdoPos, st, 1);
+}
+
+qint32 glBdlChtNoNext(const QString &date)
+{
+    return nextAfterMax(gAdoPos, SqlStatement(QStringLiteral("Select Max(BctChtNo) As BctChtNo From BdlChit Where BctDate=?"), {date}), 1);
+}
+
+qint32 glNewChtNo(qint16 kind)
+{
+    const qint32 n = glClockChtNo(gfPosClock().time(), giSetPosNo);
+    if (kind == 1) return glFreeChtNo(n);
+    if (kind == 2) return glFreeChtNoT(n);
+    return n;
+}
+
+static qint32 freeIn(const DbConn &conn, const QString &base, qint32 candidate)
+{
+    const QString table = base + gsWorkMonSuffix();
+    for (;;) {
+        RsPtr rs;
+        const SqlStatement st(
+            QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(table),
+            {int(giWorkYear), int(giWorkMon), int(giWorkDay), int(candidate)});
+        const qint32 rows = glOpenRs(conn, rs, st);
+        if (rows <= 0) {
+            CloseRs(rs);
+            return candidate;
+        }
+        candidate = qint32(gcVal(rs->field(QStringLiteral("PctChtNo"))).toInt64() + 1);
+        CloseRs(rs);
+    }
+}
+
+qint32 glFreeChtNo(qint32 candidate) { return freeIn(gAdoMain, QStringLiteral("PanChit"), candidate); }
+qint32 glFreeChtNoT(qint32 candidate) { return freeIn(gAdoPos, QStringLiteral("PanChitT"), candidate); }

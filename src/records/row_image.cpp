@@ -1,0 +1,71 @@
+#include "records/row_image.h"
+
+#include <limits>
+
+#include "foundation/session.h"
+#include "foundation/values.h"
+
+namespace rowimage {
+
+RowReader::RowReader(const Recordset &rs) : m_rs(rs)
+{
+    const QStringList cols = rs.columns();
+    m_lower.reserve(cols.size());
+    for (const QString &c : cols) m_lower << c.toLower();
+}
+
+QVariant RowReader::value(const char *column) const
+{
+    const int i = int(m_lower.indexOf(QString::fromLatin1(column).toLower()));
+    if (i < 0) throw DbError(-1, QStringLiteral("Item cannot be found in the collection: %1").arg(QLatin1String(column)));
+    return m_rs.field(i);
+}
+
+static qint64 wholeOf(const QVariant &v, const char *column, qint64 lo, qint64 hi)
+{
+    const qint64 n = gcVal(v).toInt64();
+    if (n < lo || n > hi) throw RowImageError(RowImageError::Overflow, QStringLiteral("Overflow: %1").arg(QLatin1String(column)));
+    return n;
+}
+
+void RowReader::read(const char *column, qint16 &out) const
+{
+    out = qint16(wholeOf(value(column), column, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+void RowReader::read(const char *column, qint32 &out) const
+{
+    out = qint32(wholeOf(value(column), column, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+void RowReader::read(const char *column, Currency &out) const { out = gcVal(value(column)); }
+
+void RowReader::read(const char *column, QString &out) const { out = gsVal(value(column)); }
+
+SqlStatement insertStatement(const QString &table, const QStringList &columns, QVariantList values)
+{
+    QString marks;
+    marks.reserve(columns.size() * 2);
+    for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return SqlStatement(QStringLiteral("Insert into %1 (%2) Values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+                        std::move(values));
+}
+
+} // namespace rowimage
+
+QString gsMonthSuffixOf(int year, int month)
+{
+    if (year < 0 || month < 1 || month > 12)
+        throw RowImageError(RowImageError::Overflow, QStringLiteral("work date out of range: %1-%2").arg(year).arg(month));
+    return QStringLiteral("%1%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString gsWorkMonSuffix() { return gsMonthSuffixOf(giWorkYear, giWorkMon); }
+
+QString gsDate8(int year, int month, int day)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}

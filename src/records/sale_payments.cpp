@@ -1,0 +1,107 @@
+#include "records/sale_payments.h"
+
+#include "foundation/card_mask.h"
+#include "records/row_image.h"
+#include "records/sale_header.h"
+
+using namespace rowimage;
+
+void PanListRow::fromRow(const Recordset &rs)
+{
+    const RowReader r(rs);
+#define VK_FIELD(type, name) r.read(#name, name);
+    VK_PANLIST_FIELDS(VK_FIELD)
+#undef VK_FIELD
+}
+
+SqlStatement PanListRow::insertSql(const QString &table) const
+{
+    static const QStringList columns = {
+#define VK_FIELD(type, name) QStringLiteral(#name),
+        VK_PANLIST_FIELDS(VK_FIELD)
+#undef VK_FIELD
+    };
+    QVariantList values;
+    values.reserve(columns.size());
+#define VK_FIELD(type, name) values << bind(name);
+    VK_PANLIST_FIELDS(VK_FIELD)
+#undef VK_FIELD
+    return insertStatement(table, columns, std::move(values));
+}
+
+void PanCardSlot::fromRow(const Recordset &rs)
+{
+    const RowReader r(rs);
+#define VK_FIELD(type, name) r.read(#name, name);
+    VK_PANCARD_FIELDS(VK_FIELD)
+#undef VK_FIELD
+}
+
+SqlStatement PanCardSlot::insertSql(const QString &table) const
+{
+    static const QStringList columns = {
+#define VK_FIELD(type, name) QStringLiteral(#name),
+        VK_PANCARD_FIELDS(VK_FIELD)
+#undef VK_FIELD
+    };
+    QVariantList values;
+    values.reserve(columns.size());
+#define VK_FIELD(type, name) values << bind(name);
+    VK_PANCARD_FIELDS(VK_FIELD)
+#undef VK_FIELD
+    values[columns.indexOf(QStringLiteral("PcdCardNo"))] = gsMaskCardNo(PcdCardNo);
+    return insertStatement(table, columns, std::move(values));
+}
+
+static void checkSlot(int k)
+{
+    if (k < 0 || k > PanCardRows::MaxSlot) throw RowImageError(RowImageError::Subscript, QStringLiteral("Subscript out of range: card slot %1").arg(k));
+}
+
+PanCardSlot &PanCardRows::operator[](int k)
+{
+    checkSlot(k);
+    return cards[size_t(k)];
+}
+
+const PanCardSlot &PanCardRows::operator[](int k) const
+{
+    checkSlot(k);
+    return cards[size_t(k)];
+}
+
+void ClearPanList() { gtPanList.clear(); }
+void ClearPanListT() { gtPanListT.clear(); }
+void MovePanList(const Recordset &rs) { gtPanList.fromRow(rs); }
+
+void MovePanListCancel(const Recordset &rs)
+{
+    PanListRow &l = gtPanList;
+    l.fromRow(rs);
+    for (Currency *a : {&l.PclJaSangPum, &l.PclTaSangPum, &l.PclGum01, &l.PclGum02}) *a = -*a;
+}
+
+SqlStatement gsPanListInsSql() { return gtPanList.insertSql(QStringLiteral("PanList") + gsWorkMonSuffix()); }
+SqlStatement gsPanListTInsSql() { return gtPanListT.insertSql(QStringLiteral("PanListT") + gsWorkMonSuffix()); }
+
+static SqlStatement deleteList(const QString &table, const PanChitRow &h)
+{
+    return SqlStatement(QStringLiteral("Delete From %1 Where PclDate=? And PclChtNo=?").arg(table), {h.PctDate, int(h.PctChtNo)});
+}
+
+SqlStatement gsPanListDelSql() { return deleteList(QStringLiteral("PanList") + gsWorkMonSuffix(), gtPanChit); }
+SqlStatement gsPanListTDelSql() { return deleteList(QStringLiteral("PanListT") + gsWorkMonSuffix(), gtPanChitT); }
+
+void ClearPanCard() { gtPanCard.clear(); }
+void ClearPanCardT() { gtPanCardT.clear(); }
+void MovePanCard(const Recordset &rs, qint32 slot) { gtPanCard[slot].fromRow(rs); }
+
+void MovePanCardCancel(const Recordset &rs, qint32 slot)
+{
+    PanCardSlot &c = gtPanCard[slot];
+    c.fromRow(rs);
+    for (Currency *a : {&c.PcdHabGum, &c.PcdCardGum, &c.PcdMoney}) *a = -*a;
+}
+
+SqlStatement gsPanCardInsSql(qint32 slot) { return gtPanCard[slot].insertSql(QStringLiteral("PanCard") + gsWorkMonSuffix()); }
+SqlStatement gsPanCardTInsSql(qint32 slot) { return gtPanCardT[slot].insertSql(QStringLiteral("PanCardT") + gsWorkMonSuffix()); }

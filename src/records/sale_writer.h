@@ -1,0 +1,34 @@
+#pragma once
+// Storing a finished sale: the shop writer (monthly tables through gAdoMain) and the terminal writer
+// ("T" tables through gAdoPos), and the caller sequence that runs both in one transaction per database.
+#include <QString>
+#include <functional>
+
+#include "records/chit_writer_state.h"
+
+// Stores the current sale into PanChit, PanList, PanCard and PanGods of the work month on gAdoMain,
+// writes the customer's totals and removes the held sale it was recalled from.
+// callerHoldsTrans non-zero: the caller has begun the transaction on gAdoMain and ends it.
+// kind 0: a sale from the screens (vouchers added to the cash part, held sale removed); 1: a record
+// written without those two adjustments. Returns "" or the error text (also in gsPanChtErr); on failure
+// gtPanChit and gtPanGods are back as they were at the call.
+QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind);
+// Stores the terminal copy of the sale (as gsPanChitInsert left it) into the "T" tables on gAdoPos and
+// removes the stored held sale and delivery order it came from. Must run after gsPanChitInsert.
+QString gsPanChitTInsert(qint16 callerHoldsTrans);
+
+// The whole save of a finished sale as its callers run it: a transaction on gAdoMain and one on gAdoPos
+// (one when they are the same connection), the shop writer, the terminal writer, then commit shop first
+// and terminal second; after a failure both are rolled back and every image of the sale (header, lines,
+// list, card rows, customer) is put back as it was. Returns "" or the error text.
+QString gsPanChitStore(qint16 kind);
+
+// Copies of the stored sale for the central integrated-customer database, prepared by the customer side
+// when it is linked in; unset hooks are skipped. A hook that throws fails its step.
+inline std::function<void()> gfMovePanChitTs;
+inline std::function<void()> gfMovePanListTs;
+inline std::function<void()> gfMoveCstCodeTs;
+
+// Called after the shop writer has chosen a number and before it stores the header (tests use it to let
+// another terminal take the same number first).
+inline std::function<void(qint32)> gfAfterChitNumbered;

@@ -1,0 +1,97 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/wave_player.h"
+#include "platform/window_close.h"
+
+namespace {
+
+class RecordingPlayer : public WavePlayer {
+public:
+    explicit RecordingPlayer(QStringList *played, bool fail = false) : m_played(played), m_fail(fail) {}
+    void play(const QString &path) override
+    {
+        *m_played << path;
+        if (m_fail) throw std::runtime_error("no sound device");
+    }
+
+private:
+    QStringList *m_played;
+    bool m_fail;
+};
+
+class Window : public QWidget {
+public:
+    explicit Window(const QString &title, bool refuse = false) : m_refuse(refuse) { setWindowTitle(title); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (m_refuse) e->ignore();
+        else e->accept();
+    }
+
+private:
+    bool m_refuse;
+};
+
+} // namespace
+
+class TestPlatformHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void playWaveGoesThroughThePlayerAndIgnoresItsFailure()
+    {
+        QStringList played;
+        setWavePlayer(std::make_unique<RecordingPlayer>(&played));
+        PlayWave(QStringLiteral("/sounds/card.wav"));
+        QCOMPARE(played, QStringList{QStringLiteral("/sounds/card.wav")});
+
+        setWavePlayer(std::make_unique<RecordingPlayer>(&played, true));
+        PlayWave(QStringLiteral("/sounds/end.wav"));  // must not throw
+        QCOMPARE(played.size(), 2);
+    }
+
+    void systemPlayerReturnsAtOnceForAMissingFile()
+    {
+        setWavePlayer(makeSystemWavePlayer());
+        QElapsedTimer t;
+        t.start();
+        PlayWave(QStringLiteral("/no/such/file.wav"));
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void closeWindowByTitle_data()
+    {
+        QTest::addColumn<QString>("text");
+        // Windows: the POS with a long title, "TeamViewer 15", "teamviewer quick", and one matching "TeamViewer"
+        // and "Support" that refuses to close.
+        QTest::addColumn<QList<bool>>("closed");
+        QTest::newRow("part of the title") << "TeamViewer" << QList<bool>{false, true, false, false};
+        QTest::newRow("case-sensitive") << "teamviewer" << QList<bool>{false, false, true, false};
+        QTest::newRow("a window may refuse") << "Support" << QList<bool>{false, false, false, false};
+        QTest::newRow("empty text closes nothing") << "" << QList<bool>{false, false, false, false};
+        QTest::newRow("beyond the 255th character") << "TAIL" << QList<bool>{false, false, false, false};
+    }
+
+    void closeWindowByTitle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<bool>, closed);
+        QList<QWidget *> windows{new Window(QStringLiteral("VokKemra POS") + QString(260, u'x') + QStringLiteral("TAIL")),
+                                 new Window(QStringLiteral("TeamViewer 15")),
+                                 new Window(QStringLiteral("teamviewer quick")),
+                                 new Window(QStringLiteral("Support TeamViewer"), true)};
+        for (QWidget *w : windows) w->show();
+        CloseWindowByTitle(text);
+        for (int i = 0; i < windows.size(); ++i) QCOMPARE(!windows[i]->isVisible(), closed[i]);
+        qDeleteAll(windows);
+    }
+};
+
+QTEST_MAIN(TestPlatformHelpers)
+#include "tst_platform_helpers.moc"

@@ -1,0 +1,156 @@
+// Action-log rows: PlgSeq per date, chit, time and grid row; the PC month's table made when missing.
+#include <QTest>
+
+#include "foundation/database.h"
+#include "foundation/session.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/chit_numbering.h"
+#include "schema/table_creation.h"
+#include "test_support.h"
+
+namespace {
+
+QDateTime g_now;
+
+struct Row {
+    qint32 no, seq, chtNo;
+    qint16 sel;
+    QString date, setDate, text1;
+};
+
+QVector<Row> rowsOf(const DbConn &conn, const QString &table)
+{
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Order By PlgTime, PlgNo, PlgSeq").arg(table)));
+    QVector<Row> out;
+    for (; !rs->eof(); rs->moveNext()) {
+        MovePosLogs(*rs);
+        out.append({gtPosLogs.PlgNo, gtPosLogs.PlgSeq, gtPosLogs.PlgChtNo, gtPosLogs.PlgSel, gtPosLogs.PlgDate,
+                    gtPosLogs.PlgSetDate, gtPosLogs.PlgText1});
+    }
+    CloseRs(rs);
+    return out;
+}
+
+} // namespace
+
+class TestActionLog : public QObject {
+    Q_OBJECT
+    DbConn m_conn;
+    DbConn m_central;
+    QTemporaryDir m_centralDir;
+
+private slots:
+    void initTestCase()
+    {
+        vktest::freshHome();
+        VK_OPEN_TEST_DB(m_conn);
+        gAdoMain = gAdoPos = m_conn;
+        // The central customer database is a database of its own.
+        int no = 0;
+        QString text;
+        m_central = DbConnection::open(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+                                           + m_centralDir.filePath(QStringLiteral("central.db")),
+                                       &no, &text);
+        QVERIFY2(m_central, qPrintable(text));
+        gfPosClock = [] { return g_now; };
+        giSetPosNo = 2;
+        gcLogPsnKey = Currency(1005);
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
+    }
+
+    void init()
+    {
+        gAdoTs.reset();
+        giTsState = 0;
+        for (const DbConn &c : {m_conn, m_central})
+            for (const char *t : {"PosLogs2612", "PosLogs2701"}) {
+                const QString name = QLatin1String(t);
+                if (giTableExists(c, name)) QVERIFY(c->execute(SqlStatement(QStringLiteral("Drop Table ") + name)));
+            }
+        EnsureTable(m_conn, QStringLiteral("PosLogs"), QStringLiteral("PosLogs2612"));
+        giWorkYear = 2026;
+        giWorkMon = 12;
+        giWorkDay = 31;
+    }
+
+    void seqTellsApartRowsOfOneSecond()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(14, 35, 10));
+        WritePosLogs(3, kPlgLineEntered, QStringLiteral("101,1,1500,1500"));
+        WritePosLogs(3, kPlgLineChanged, QStringLiteral("101,2,1500,3000;1,1500,1500"));
+        WritePosLogs(4, kPlgLineEntered, QStringLiteral("102,1,700,700"));
+        WritePosLogs(3, kPlgLineDeleted, QStringLiteral("101,2,1500,3000"));
+        g_now = g_now.addSecs(1);
+        WritePosLogs(3, kPlgDrawerOpened, QString());
+
+        const QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs2612"));
+        QCOMPARE(rows.size(), 5);
+        const QList<QPair<qint32, qint32>> noSeq{{3, 0}, {3, 1}, {3, 2}, {4, 0}, {3, 0}};
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].no, noSeq[i].first);
+            QCOMPARE(rows[i].seq, noSeq[i].second);
+            QCOMPARE(rows[i].chtNo, 143530);
+        }
+        QCOMPARE(rows[1].text1, QStringLiteral("101,2,1500,3000;1,1500,1500"));
+    }
+
+    void afterMidnightTheNewMonthsTableIsMade()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+        WritePosLogs(1, kPlgSaleStored, QStringLiteral("15000,20000"));
+        QCOMPARE(giTableExists(m_conn, QStringLiteral("PosLogs2701")), qint16(0));
+
+        g_now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));  // the work date stays on 31 December
+        WritePosLogs(1, kPlgSaleStored, QStringLiteral("8000,10000"));
+        WritePosLogs(1, kPlgSaleStored, QStringLiteral("9000,10000"));
+        QCOMPARE(giTableExists(m_conn, QStringLiteral("PosLogs2701")), qint16(1));
+        const QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs2701"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].date, QStringLiteral("20270101"));
+        QCOMPARE(rows[0].setDate, QStringLiteral("20261231"));
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).size(), 1);
+    }
+
+    void closingRowsCarryTheHeldChitNumber()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(18, 0, 0));
+        WritePosLogs(1, kPlgHeldDeletedAtClosing, QStringLiteral("1,101,2,1500,3000"), QString(), QString(), 7);
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).value(0).chtNo, 7);
+    }
+
+    void customerEditGoesToTheCentralDatabaseWhileInUse_data()
+    {
+        QTest::addColumn<int>("tsState");
+        QTest::addColumn<int>("sel");
+        QTest::addColumn<bool>("central");
+        QTest::newRow("customer edit, central connected") << 2 << int(kPlgCustomerEdited) << true;
+        QTest::newRow("customer edit, central configured") << 1 << int(kPlgCustomerEdited) << true;
+        QTest::newRow("customer edit, no central") << 0 << int(kPlgCustomerEdited) << false;
+        QTest::newRow("other kinds stay on connection 1") << 2 << int(kPlgCustomerChosen) << false;
+    }
+
+    void customerEditGoesToTheCentralDatabaseWhileInUse()
+    {
+        QFETCH(int, tsState);
+        QFETCH(int, sel);
+        QFETCH(bool, central);
+        giTsState = qint16(tsState);
+        gAdoTs = m_central;
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(11, 0, 0));
+        WritePosLogs(1, qint16(sel), QStringLiteral("1001,O'Neil 김,100,600,5000,25000,7"));
+        const bool inCentral = giTableExists(m_central, QStringLiteral("PosLogs2612"))
+                               && rowsOf(m_central, QStringLiteral("PosLogs2612")).size() == 1;
+        QCOMPARE(inCentral, central);
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).size(), central ? 0 : 1);
+        const DbConn target = central ? m_central : m_conn;
+        QCOMPARE(rowsOf(target, QStringLiteral("PosLogs2612")).value(0).text1,
+                 QStringLiteral("1001,O'Neil 김,100,600,5000,25000,7"));
+    }
+};
+
+QTEST_MAIN(TestActionLog)
+#include "tst_action_log_db.moc"

@@ -1,0 +1,167 @@
+// Customer totals written as increments from two terminals, customer and goods rows read into their images,
+// and the customer barcode look-up by central-database state.
+#include <QTest>
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/goods_customer_records.h"
+#include "schema/table_creation.h"
+#include "test_support.h"
+
+namespace {
+
+RsPtr openRs(const DbConn &conn, const QString &sql, const QVariantList &values = {})
+{
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(sql, values));
+    return rs;
+}
+
+// Loads customer 42 through the connection, as a terminal does when the cashier picks the customer.
+CstCodeRow loadCustomer(const DbConn &conn)
+{
+    RsPtr rs = openRs(conn, QStringLiteral("Select * From CstCode Where CcdKey=?"), {42});
+    MoveCstCode(*rs);
+    return gtCstCode;
+}
+
+void storeSale(const DbConn &conn, CstCodeRow image, qint32 visits, Currency amount, Currency points)
+{
+    image.CcdTcnt += Currency(visits);
+    image.CcdCnt += Currency(visits);
+    image.CcdTkemra += amount;
+    image.CcdKemra += amount;
+    image.CcdTjumsu += points;
+    image.CcdJumsu += points;
+    image.CcdLpdate = QStringLiteral("20261214");
+    gtCstCode = image;
+    RunCstCodeUpt(conn);
+}
+
+} // namespace
+
+class TestCustomerRecords : public QObject {
+    Q_OBJECT
+    DbConn m_conn;
+
+private slots:
+    void initTestCase()
+    {
+        VK_OPEN_TEST_DB(m_conn);
+        gAdoMain = gAdoPos = m_conn;
+        for (const QString &t : {QStringLiteral("CstCode"), QStringLiteral("CstCodeTs"), QStringLiteral("GdsCode"),
+                                 QStringLiteral("VokRegistry")})
+            EnsureTable(m_conn, t, t);
+    }
+
+    void init()
+    {
+        giTsState = 0;
+        for (const char *t : {"CstCode", "CstCodeTs", "GdsCode", "VokRegistry"})
+            QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Delete From ") + QLatin1String(t))));
+        QVERIFY(m_conn->execute(SqlStatement(
+            QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdTcnt, CcdTkemra, CcdTjumsu,"
+                           " CcdCnt, CcdKemra, CcdJumsu) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {42, 1001, QStringLiteral("홍길동"), QStringLiteral("2900000000421"), 10, QStringLiteral("250000"),
+             QStringLiteral("2500"), 4, QStringLiteral("80000"), QStringLiteral("800")})));
+    }
+
+    void totalsFromTwoTerminalsAddUp()
+    {
+        int no = 0;
+        QString text;
+        DbConn other = DbConnection::open(vktest::testDbConnStr(), &no, &text);  // a second terminal
+        QVERIFY2(other, qPrintable(text));
+        QVERIFY(other != m_conn);
+
+        // Both terminals read the customer before either stores its sale.
+        const CstCodeRow atA = loadCustomer(m_conn);
+        const CstCodeRow atB = loadCustomer(other);
+        storeSale(m_conn, atA, 1, Currency(15000), Currency(150));
+        storeSale(other, atB, 1, Currency::fromRaw(55000), Currency(5));
+
+        const CstCodeRow stored = loadCustomer(m_conn);
+        QCOMPARE(stored.CcdTcnt, Currency(12));
+        QCOMPARE(stored.CcdCnt, Currency(6));
+        QCOMPARE(stored.CcdTkemra, Currency(265000) + Currency::fromRaw(55000));
+        QCOMPARE(stored.CcdKemra, Currency(95000) + Currency::fromRaw(55000));
+        QCOMPARE(stored.CcdTjumsu, Currency(2655));
+        QCOMPARE(stored.CcdJumsu, Currency(955));
+        QCOMPARE(stored.CcdLpdate, QStringLiteral("20261214"));
+    }
+
+    void runningTheUpdateTwiceAddsOnce()
+    {
+        storeSale(m_conn, loadCustomer(m_conn), 1, Currency(1000), Currency(10));
+        RunCstCodeUpt(m_conn);  // e.g. an edit screen saving again without a change
+        QCOMPARE(loadCustomer(m_conn).CcdJumsu, Currency(810));
+    }
+
+    void nullTotalsReadAsZeroAndGrowFromZero()
+    {
+        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdJumsu=Null, CcdCnt=Null Where CcdKey=?"), {42})));
+        const CstCodeRow loaded = loadCustomer(m_conn);
+        QCOMPARE(loaded.CcdJumsu, Currency());
+        QCOMPARE(loaded.CcdCnt, Currency());
+        QCOMPARE(loaded.CcdName, QStringLiteral("홍길동"));  // fixed-width column read without its padding
+        storeSale(m_conn, loaded, 1, Currency(1000), Currency(10));
+        const CstCodeRow stored = loadCustomer(m_conn);
+        QCOMPARE(stored.CcdJumsu, Currency(10));
+        QCOMPARE(stored.CcdCnt, Currency(1));
+    }
+
+    void barcodeFollowsTheCentralDatabaseState_data()
+    {
+        QTest::addColumn<int>("tsState");
+        QTest::addColumn<QString>("barcode");
+        QTest::newRow("no central: CstCode on connection 1") << 0 << "2900000000421";
+        QTest::newRow("configured: CstCodeTs on connection 2") << 1 << "8800000000042";
+        QTest::newRow("unknown state") << 3 << "";
+    }
+
+    void barcodeFollowsTheCentralDatabaseState()
+    {
+        QFETCH(int, tsState);
+        QFETCH(QString, barcode);
+        QVERIFY(m_conn->execute(SqlStatement(
+            QStringLiteral("Insert into CstCodeTs(CcdKey, CcdNo, CcdName, CcdBarcode) Values(?, ?, ?, ?)"),
+            {42, 1001, QStringLiteral("홍길동"), QStringLiteral("8800000000042")})));
+        giTsState = qint16(tsState);
+        QCOMPARE(gsCstBarcode(Currency(42)), barcode);
+        QCOMPARE(gsCstBarcode(Currency(43)), QString());
+    }
+
+    void goodsOwnPointsFollowTheShopSetting_data()
+    {
+        QTest::addColumn<QVariant>("setting");  // regInt of PosGdsBnsPoint; invalid = no row
+        QTest::addColumn<int>("points");
+        QTest::newRow("on") << QVariant(1) << 3;
+        QTest::newRow("off") << QVariant(0) << 0;
+        QTest::newRow("2 is not on") << QVariant(2) << 0;
+        QTest::newRow("missing") << QVariant() << 0;
+    }
+
+    void goodsOwnPointsFollowTheShopSetting()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(int, points);
+        if (setting.isValid())
+            QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Insert into VokRegistry(regKey, regInt) Values(?, ?)"),
+                                                 {QStringLiteral("PosGdsBnsPoint"), setting})));
+        QVERIFY(m_conn->execute(SqlStatement(
+            QStringLiteral("Insert into GdsCode(GcdKey, GcdNo, GcdName, GcdBarcode, GcdDanga, GcdTax, GcdSss5)"
+                           " Values(?, ?, ?, ?, ?, ?, ?)"),
+            {7, 7, QStringLiteral("새우깡"), QStringLiteral("8801043012345"), QStringLiteral("1500"), 1, 3})));
+        RsPtr rs = openRs(m_conn, QStringLiteral("Select * From GdsCode Where GcdKey=?"), {7});
+        MoveGdsCode(*rs);
+        QCOMPARE(gtGdsCode.GcdSss5, qint16(points));
+        QCOMPARE(gtGdsCode.GcdName, QStringLiteral("새우깡"));
+        QCOMPARE(gtGdsCode.GcdDanga, Currency(1500));
+    }
+};
+
+QTEST_MAIN(TestCustomerRecords)
+#include "tst_customer_records_db.moc"
