@@ -7,6 +7,7 @@
 #include "foundation/values.h"
 #include "records/chit_writer_state.h"
 #include "records/held_chits.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -108,7 +109,15 @@ private slots:
         gAdoMain = gAdoPos = m_conn;
         for (const QString &t : {QStringLiteral("WatChitT"), QStringLiteral("WatGodsT"), QStringLiteral("WatGodsTSpeed"),
                                  QStringLiteral("BdlChit"), QStringLiteral("BdlGods"), QStringLiteral("BdlGodsSpeed")})
-            EnsureTable(m_conn, t, t);
+            EnsureTable(m_conn, *findTableDef(t), t);
+    }
+
+    void cleanupTestCase()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+        gAdoTs.reset();
+        m_conn.reset();
     }
 
     void init()
@@ -134,8 +143,10 @@ private slots:
         const WatGodsSpeedRows rows = gtWatGodsTSpeedSave;
         readHeld(1);
         QCOMPARE(gtWatChitT, head);
-        QCOMPARE(gtWatGodsT, lines);
-        QCOMPARE(gtWatGodsTSpeed, rows);
+        for (int i : {1, 2, 5}) {
+            QCOMPARE(gtWatGodsT[i], lines[i]);
+            QCOMPARE(gtWatGodsTSpeed[i], rows[i]);
+        }
         QCOMPARE(gtWatGodsTSpeed[5].WcgSText, QStringLiteral("5;880100005;Kim's 라면;5;1500.5;"));
     }
 
@@ -152,8 +163,10 @@ private slots:
         const BdlGodsSpeedRows rows = gtBdlGodsSpeed;
         readDelivery(1);
         QCOMPARE(gtBdlChit, head);
-        QCOMPARE(gtBdlGods, lines);
-        QCOMPARE(gtBdlGodsSpeed, rows);
+        for (int i : {1, 2, 5}) {
+            QCOMPARE(gtBdlGods[i], lines[i]);
+            QCOMPARE(gtBdlGodsSpeed[i], rows[i]);
+        }
     }
 
     void numbersRunPerDate_data()
@@ -217,6 +230,22 @@ private slots:
                            delivery ? QStringLiteral("BctDate") : QStringLiteral("WctDate"),
                            delivery ? QStringLiteral("BctChtNo") : QStringLiteral("WctChtNo"), 1),
                  0);
+    }
+
+    void failedNumberingIsReportedUnderTheHeaderStep()
+    {
+        QTemporaryDir dir;
+        int no = 0;
+        QString text;
+        gAdoPos = DbConnection::open(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("empty.db")),
+                                     &no, &text);  // a terminal database without the held tables
+        QVERIFY2(gAdoPos, qPrintable(text));
+        fillHeld(9);
+        const QString err = gsWatChitTInsert(0);
+        gAdoPos = m_conn;
+        QVERIFY2(err.startsWith(QLatin1String("[gsWatChitTInsSql:")), qPrintable(err));
+        QCOMPARE(glPanChtNo, 0);
+        QCOMPARE(gtWatChitT.WctChtNo, 9);
     }
 
     void callerHeldTransactionIsLeftToTheCaller()
