@@ -1,9 +1,14 @@
 #pragma once
-// Program-wide state of the running session that the sale records read: the work date, and the switches
-// the partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+// Program-wide state of the running session: who is logged in, the work date, and the switches the
+// partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+#include <QString>
 #include <QtGlobal>
 
 #include "foundation/currency.h"
+
+inline QString gsLogID;       // the logged-in cashier's login ID
+inline Currency gcLogPsnKey;  // the cashier's staff key, written into every chit, log and card-log row
+
 // The work date every chit and month table takes.
 inline qint16 giWorkYear = 0;
 inline qint16 giWorkMon = 0;
@@ -15,6 +20,3 @@ inline qint32 glReuseChtNo = 0;
 
 // Central integrated-customer database: 0 none in use, 1 configured but not connected, 2 connected.
 inline qint16 giTsState = 0;
-
-// The logged-in cashier's person key, written into every chit, log and card-log row.
-inline Currency gcLogPsnKey;
