@@ -1,5 +1,6 @@
 #include "records/action_log.h"
 
+#include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
@@ -18,8 +19,11 @@ void PosLogsRow::fromRow(const Recordset &rs)
 
 SqlStatement PosLogsRow::insertSql(qint16 yymm) const
 {
-    return rowimage::insertStatement(QStringLiteral("PosLogs") + gsMonSuffix(yymm), {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
-                  {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
+    const QString table = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
+    if (table.isEmpty()) throw DbError(-1, QStringLiteral("Invalid month: %1").arg(yymm));
+    return rowimage::insertStatement(table,
+                                     {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
+                                     {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
 }
 
 void TemDataRow::fromRow(const Recordset &rs)
@@ -49,6 +53,14 @@ void ensureMonthTable(const DbConn &conn, qint16 yymm)
     }
 }
 
+// A cash receipt may be issued to a card number: the first item of its text is stored masked. The rest
+// (amount, approval date and number run together) is kept as it is.
+QString maskReceiptNumber(const QString &text)
+{
+    const qsizetype comma = text.indexOf(u',');
+    return comma < 0 ? gsMaskCardText(text) : gsMaskCardText(text.left(comma)) + text.mid(comma);
+}
+
 } // namespace
 
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
@@ -68,7 +80,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgPosNo = giSetPosNo;
     r.PlgPsnKey = gcLogPsnKey;
     r.PlgSel = sel;
-    r.PlgText1 = text1;
+    r.PlgText1 = sel == kPlgCashReceiptIssued ? maskReceiptNumber(text1) : text1;
     r.PlgText2 = text2;
     r.PlgText3 = text3;
     r.PlgSetDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
@@ -82,9 +94,9 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
 
     // The first row of a date, chit, time and grid row gets 0 (the maximum over no rows is Null).
     RsPtr rs;
-    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From PosLogs%1 Where PlgYear=? And PlgMon=?"
+    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From %1 Where PlgYear=? And PlgMon=?"
                                         " And PlgDay=? And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?")
-                             .arg(gsMonSuffix(yymm)),
+                             .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)),
                          {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
                           bind(r.PlgTime), bind(r.PlgNo)});
     r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
