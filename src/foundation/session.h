@@ -1,13 +1,14 @@
 #pragma once
-// Program-wide state of the running session: who is logged in, the work date, and the switches the
-// partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+// Program-wide state of the running session: who is logged in, the work date, and the switches the partner
+// and customer screens set for the sale writers. (The online flag lives with the settings.)
 #include <QString>
 #include <QtGlobal>
 
 #include "foundation/currency.h"
 
+// Who is logged in: set by the login, read by every screen and writer that records the cashier.
 inline QString gsLogID;       // the logged-in cashier's login ID
-inline Currency gcLogPsnKey;  // the cashier's staff key, written into every chit, log and card-log row
+inline Currency gcLogPsnKey;  // the cashier's staff key
 
 // The work date every chit and month table takes.
 inline qint16 giWorkYear = 0;

@@ -292,7 +292,10 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
 
         const bool credit = gbCreditChit(gtPanChit);
         qint32 no = gtPanChitT.PctChtNo;
-        if (!credit) {
+        if (giOnLine == 1 && giReuseChtNo != 0 && glReuseChtNo != 0) {
+            // The kept number wins over whatever the terminal table would give.
+            no = glReuseChtNo;
+        } else if (!credit) {
             if (seq != 0) {
                 no = glPanChtNoNext(gtPanChitT.PctDate, 1, workYymm());
                 checkBand(no, credit);
@@ -300,7 +303,6 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
                 no = glFreeChtNoT(gtPanChit.PctChtNo);
             }
         }
-        if (giOnLine == 1 && giReuseChtNo != 0 && glReuseChtNo != 0) no = glReuseChtNo;
         no = glWrapChtNo(no);
         gtPanChitT.PctChtNo = no;
         glPanChtNo = no;

@@ -87,14 +87,19 @@ private slots:
         QTest::addColumn<QString>("blockTable");
         QTest::addColumn<QString>("blockColumns");
         QTest::addColumn<QVariantList>("blockValues");
+        QTest::addColumn<int>("keptNo");
         QTest::addColumn<QString>("step");
         const QString line = QStringLiteral("PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, PcgGdsKey");
         const QVariantList line4{2021, 1, 15, QStringLiteral("20210115"), 1, 4, 999};
-        QTest::newRow("third line on the shop") << false << "PanGods" << line << line4 << "gsPanGodsInsSql(4)";
-        QTest::newRow("third line on the terminal") << true << "PanGodsT" << line << line4 << "gsPanGodsTInsSql(4)";
+        QTest::newRow("third line on the shop") << false << "PanGods" << line << line4 << 0 << "gsPanGodsInsSql(4)";
+        QTest::newRow("third line on the terminal") << true << "PanGodsT" << line << line4 << 0 << "gsPanGodsTInsSql(4)";
         QTest::newRow("card slot 2 on the shop")
             << false << "PanCard" << "PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo"
-            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << "gsPanCardInsSql(2)";
+            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << 0 << "gsPanCardInsSql(2)";
+        // A kept number is the sale's own: another chit under it is an error, not a reason to renumber.
+        QTest::newRow("header under a kept number already stored")
+            << false << "PanChit" << "PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey"
+            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 20007, 9, 1} << 20007 << "gsPanChitInsSql";
     }
     void failureLeavesNothingAndRetryStoresOnce()
     {
@@ -102,9 +107,13 @@ private slots:
         QFETCH(QString, blockTable);
         QFETCH(QString, blockColumns);
         QFETCH(QVariantList, blockValues);
+        QFETCH(int, keptNo);
         QFETCH(QString, step);
         setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        giReuseChtNo = keptNo ? 1 : 0;
+        glReuseChtNo = keptNo;
         fillSale();
+        gtPanChit.PctCardNo = QStringLiteral("9410123456781234");
         fillCardSlot(2, Currency(), Currency(1000));
         // A row already holding the key of one of the sale's rows (chit 1) makes that insert fail.
         const DbConn blockOn = onTerminal ? terminal : shop;
@@ -123,6 +132,7 @@ private slots:
         QCOMPARE(glPanChtNo, 0);
         QCOMPARE(g_messages.size(), 1);
         QVERIFY(g_messages.first().contains(QStringLiteral("Insert into ") + tbl(blockTable), Qt::CaseInsensitive));
+        QVERIFY(!g_messages.first().contains(QStringLiteral("3456781234")));
         QVERIFY(gtPanChit == chitBefore);
         QVERIFY(gtPanGods == godsBefore);
         QVERIFY(gtPanList == listBefore);
