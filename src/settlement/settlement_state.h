@@ -19,6 +19,11 @@ inline Currency gcPointOutGum;      // part of the total that earns no points
 inline Currency gcPointGdsJumsu;    // points the goods rules gave the lines
 inline qint16 giCstIrt = 0;         // points rounding mode (VokSetCstIrt)
 inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
+// The loyalty member of the sale: typed number, member code, long-number flag, usable points.
+inline QString gsOneMoaNo;
+inline QString gsOneMoaCode;
+inline qint16 giOneMoaLong = 0;
+inline Currency gcOneMoaPoint;
 
 // ---- Settlement's own ----
 inline std::array<qint16, 5> giPointUpSelt{};
@@ -68,3 +73,7 @@ struct SettlementServices {
     std::function<void()> ShowSupyoChk;
 };
 inline SettlementServices gtSettleSvc;
+
+// The modal text-input box (prompt, title, preset answer); an empty answer when cancelled. Tests script it.
+QString gsInputBox(const QString &prompt, const QString &title, const QString &preset);
+inline std::function<QString(const QString &, const QString &, const QString &)> gfInputBoxHook;
