@@ -5,6 +5,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
 using rowimage::bind;
@@ -41,7 +42,7 @@ void ensureMonthTable(const DbConn &conn, qint16 yymm)
     const QString name = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
     if (giTableExists(conn, name) != 0) return;
     try {
-        EnsureTable(conn, QStringLiteral("PosLogs"), name);
+        EnsureTable(conn, *findTableDef(QStringLiteral("PosLogs"), TableKind::Month), name);
     } catch (...) {
         // Another terminal may have made it in between; only a table that is still missing is an error.
         if (giTableExists(conn, name) == 0) throw;

@@ -8,6 +8,7 @@
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -62,6 +63,15 @@ private slots:
         QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
     }
 
+    void cleanupTestCase()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+        gAdoTs.reset();
+        m_conn.reset();
+        m_central.reset();
+    }
+
     void init()
     {
         gAdoTs.reset();
@@ -71,7 +81,7 @@ private slots:
                 const QString name = QLatin1String(t);
                 if (giTableExists(c, name)) QVERIFY(c->execute(SqlStatement(QStringLiteral("Drop Table ") + name)));
             }
-        EnsureTable(m_conn, QStringLiteral("PosLogs"), QStringLiteral("PosLogs2612"));
+        EnsureTable(m_conn, *findTableDef(QStringLiteral("PosLogs")), QStringLiteral("PosLogs2612"));
         giWorkYear = 2026;
         giWorkMon = 12;
         giWorkDay = 31;

@@ -8,6 +8,7 @@
 #include "foundation/values.h"
 #include "records/card_log.h"
 #include "records/chit_numbering.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -50,12 +51,20 @@ private slots:
     {
         VK_OPEN_TEST_DB(m_conn);
         gAdoMain = gAdoPos = m_conn;
-        EnsureTable(m_conn, QStringLiteral("CardLog"), QStringLiteral("CardLog"));
+        EnsureTable(m_conn, *findTableDef(QStringLiteral("CardLog")), QStringLiteral("CardLog"));
         gfPosClock = [] { return g_now; };
         giSetPosNo = 2;
         gcLogPsnKey = Currency(1005);
         gsSetDanId = QStringLiteral("1234567890");
         giSetVan = 4;
+    }
+
+    void cleanupTestCase()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+        gAdoTs.reset();
+        m_conn.reset();
     }
 
     void init() { QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Delete From CardLog")))); }

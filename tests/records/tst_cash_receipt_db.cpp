@@ -6,6 +6,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/cash_receipt.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -54,7 +55,15 @@ private slots:
         VK_OPEN_TEST_DB(m_conn);
         gAdoMain = gAdoPos = m_conn;
         for (const char *t : {"PanMoney2101", "PanMoney0501", "PanMoney"})
-            EnsureTable(m_conn, QStringLiteral("PanMoney"), QLatin1String(t));
+            EnsureTable(m_conn, *findTableDef(QStringLiteral("PanMoney")), QLatin1String(t));
+    }
+
+    void cleanupTestCase()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+        gAdoTs.reset();
+        m_conn.reset();
     }
 
     void init()

@@ -1,5 +1,7 @@
 // Customer totals written as increments from two terminals, customer and goods rows read into their images,
 // and the customer barcode look-up by central-database state.
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 
 #include "foundation/database.h"
@@ -8,6 +10,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/goods_customer_records.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -50,11 +53,30 @@ class TestCustomerRecords : public QObject {
 private slots:
     void initTestCase()
     {
+        // Run again as a second terminal: store one sale for customer 42 through a connection of its own,
+        // then stop.
+        const QString secondTerminal = qEnvironmentVariable("VK_SECOND_TERMINAL");
+        if (!secondTerminal.isEmpty()) {
+            int no = 0;
+            QString text;
+            m_conn = DbConnection::open(secondTerminal, &no, &text);
+            QVERIFY2(m_conn, qPrintable(text));
+            storeSale(m_conn, loadCustomer(m_conn), 1, Currency::fromRaw(55000), Currency(5));
+            QSKIP("second terminal: sale stored");
+        }
         VK_OPEN_TEST_DB(m_conn);
         gAdoMain = gAdoPos = m_conn;
         for (const QString &t : {QStringLiteral("CstCode"), QStringLiteral("CstCodeTs"), QStringLiteral("GdsCode"),
                                  QStringLiteral("VokRegistry")})
-            EnsureTable(m_conn, t, t);
+            EnsureTable(m_conn, *findTableDef(t), t);
+    }
+
+    void cleanupTestCase()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+        gAdoTs.reset();
+        m_conn.reset();
     }
 
     void init()
@@ -71,17 +93,18 @@ private slots:
 
     void totalsFromTwoTerminalsAddUp()
     {
-        int no = 0;
-        QString text;
-        DbConn other = DbConnection::open(vktest::testDbConnStr(), &no, &text);  // a second terminal
-        QVERIFY2(other, qPrintable(text));
-        QVERIFY(other != m_conn);
-
-        // Both terminals read the customer before either stores its sale.
+        // This terminal reads the customer; another terminal (a second process) reads it too and stores its
+        // sale first; then this one stores its sale from what it read.
         const CstCodeRow atA = loadCustomer(m_conn);
-        const CstCodeRow atB = loadCustomer(other);
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VK_SECOND_TERMINAL"), vktest::testDbConnStr());
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForFinished(60000));
+        QVERIFY2(other.exitCode() == 0 && other.readAllStandardOutput().contains("second terminal: sale stored"),
+                 "the second terminal could not store its sale");
         storeSale(m_conn, atA, 1, Currency(15000), Currency(150));
-        storeSale(other, atB, 1, Currency::fromRaw(55000), Currency(5));
 
         const CstCodeRow stored = loadCustomer(m_conn);
         QCOMPARE(stored.CcdTcnt, Currency(12));

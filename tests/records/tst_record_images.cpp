@@ -23,7 +23,7 @@ private slots:
         gtWatChitTSave.WctDate = QStringLiteral("20210105");
         ClearWatChitTSave();
         const SqlStatement st = gsWatChitTInsSql();
-        QVERIFY(st.sql.startsWith(QLatin1String("Insert into WatChitT(WctYear, WctMon, WctDay, WctDate, WctChtNo,")));
+        QVERIFY(st.sql.startsWith(QLatin1String("Insert into WatChitT (WctYear, WctMon, WctDay, WctDate, WctChtNo,")));
         QCOMPARE(st.values.size(), 24);
         for (const QVariant &v : st.values) {
             if (v.typeId() == QMetaType::QString) QCOMPARE(v.toString(), QString());
@@ -143,7 +143,7 @@ private slots:
     {
         QFETCH(int, yymm);
         QFETCH(QString, table);
-        QVERIFY(gsPosLogsInsSql(qint16(yymm)).sql.startsWith(QStringLiteral("Insert into %1(PlgYear,").arg(table)));
+        QVERIFY(gsPosLogsInsSql(qint16(yymm)).sql.startsWith(QStringLiteral("Insert into %1 (PlgYear,").arg(table)));
     }
 
     void linesListSkipsLinesWithoutGoods()
