@@ -1,6 +1,7 @@
 #pragma once
-// Program-wide state of the running session that the sale records read: the work date, and the switches
-// the partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+// Program-wide state of the running session that the sale records read: the work date, who is logged in, and
+// the switches the partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+#include <QString>
 #include <QtGlobal>
 
 #include "foundation/currency.h"
@@ -16,5 +17,6 @@ inline qint32 glReuseChtNo = 0;
 // Central integrated-customer database: 0 none in use, 1 configured but not connected, 2 connected.
 inline qint16 giTsState = 0;
 
-// The logged-in cashier's person key, written into every chit, log and card-log row.
+// The logged-in cashier: login ID and person key, written into every chit, log and card-log row.
+inline QString gsLogID;
 inline Currency gcLogPsnKey;

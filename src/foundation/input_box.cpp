@@ -1,0 +1,25 @@
+#include "foundation/input_box.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace {
+InputBoxHook g_hook;
+}
+
+void setInputBoxHook(InputBoxHook hook) { g_hook = std::move(hook); }
+
+QString InputBox(const QString &prompt, const QString &title, bool masked)
+{
+    if (g_hook) return g_hook(prompt, title, masked);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QString();
+    QInputDialog box;
+    box.setLabelText(prompt);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (box.exec() != QDialog::Accepted) return QString();
+    return box.textValue();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Every input box of the program goes through InputBox, so tests can answer it and a run without a screen
+// never blocks on one. Access codes are typed into a masked box.
+#include <QString>
+#include <functional>
+
+// Shows the prompt with a text box and returns what was typed; "" when cancelled. A masked box shows
+// the typed characters as dots.
+QString InputBox(const QString &prompt, const QString &title = QString(), bool masked = false);
+
+// Replaces the box (tests): called with prompt, title, masked; its result is the answer.
+using InputBoxHook = std::function<QString(const QString &, const QString &, bool)>;
+void setInputBoxHook(InputBoxHook hook);

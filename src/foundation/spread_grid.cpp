@@ -1,0 +1,242 @@
+#include "foundation/spread_grid.h"
+
+#include <QHeaderView>
+#include <stdexcept>
+
+#include "foundation/database.h"
+#include "foundation/form_helpers.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/sql_dialect.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+
+namespace {
+constexpr double kDefaultColWidth = 8;
+constexpr qint32 kWhite = 16777215;
+constexpr int kColSizeWidth = 1000; // width of the stored ColSize text
+}
+
+SpreadGrid::SpreadGrid(QWidget *parent) : QTableWidget(parent)
+{
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int newSize) {
+        // A width the user drags is kept in the grid's own units, so it is stored as the user left it.
+        if (m_settingWidth || index < 0 || index >= m_colWidths.size()) return;
+        m_colWidths[index] = qRound(newSize / pixelsPerUnit() * 100) / 100.0;
+    });
+}
+
+void SpreadGrid::setMaxRows(int n) { setRowCount(qMax(0, n)); }
+
+void SpreadGrid::setMaxCols(int n)
+{
+    n = qMax(0, n);
+    const int old = int(m_colWidths.size());
+    setColumnCount(n);
+    m_colWidths.resize(n);
+    for (int c = old; c < n; ++c) setColWidth(c + 1, kDefaultColWidth);
+}
+
+double SpreadGrid::pixelsPerUnit() const { return qMax(1, fontMetrics().horizontalAdvance(u'0')) + 1.0; }
+
+QVector<QPoint> SpreadGrid::addressed() const
+{
+    auto range = [](int a, int b, bool block, int max, int &lo, int &hi) {
+        if (a == -1 || (block && b == -1)) {
+            lo = 1;
+            hi = max;
+            return;
+        }
+        lo = a;
+        hi = block ? b : a;
+        if (lo > hi) std::swap(lo, hi);
+        lo = qMax(lo, 1);
+        hi = qMin(hi, max);
+    };
+    int r1, r2, c1, c2;
+    range(m_row, m_row2, m_blockMode, MaxRows(), r1, r2);
+    range(m_col, m_col2, m_blockMode, MaxCols(), c1, c2);
+    QVector<QPoint> cells;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) cells << QPoint(c - 1, r - 1);
+    return cells;
+}
+
+QTableWidgetItem *SpreadGrid::itemAt(int row0, int col0)
+{
+    QTableWidgetItem *it = item(row0, col0);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row0, col0, it);
+    }
+    return it;
+}
+
+void SpreadGrid::setAction(int action)
+{
+    if (action == ActionClearText) {
+        for (const QPoint &p : addressed())
+            if (QTableWidgetItem *it = item(p.y(), p.x())) it->setText(QString());
+    } else if (action == ActionActiveCell) {
+        if (m_row >= 1 && m_row <= MaxRows() && m_col >= 1 && m_col <= MaxCols()) setCurrentCell(m_row - 1, m_col - 1);
+    }
+}
+
+bool SpreadGrid::Lock() const
+{
+    const QTableWidgetItem *it = item(m_row - 1, m_col - 1);
+    return it && !(it->flags() & Qt::ItemIsEditable);
+}
+
+void SpreadGrid::setLock(bool locked)
+{
+    for (const QPoint &p : addressed()) {
+        QTableWidgetItem *it = itemAt(p.y(), p.x());
+        it->setFlags(locked ? it->flags() & ~Qt::ItemIsEditable : it->flags() | Qt::ItemIsEditable);
+    }
+}
+
+qint32 SpreadGrid::BackColor() const
+{
+    const QTableWidgetItem *it = item(m_row - 1, m_col - 1);
+    if (!it || it->background().style() == Qt::NoBrush) return kWhite;
+    return glVbColor(it->background().color());
+}
+
+void SpreadGrid::setBackColor(qint32 vbColor)
+{
+    const QColor c = gVbColor(vbColor);
+    for (const QPoint &p : addressed()) itemAt(p.y(), p.x())->setBackground(c);
+}
+
+QString SpreadGrid::Value() const
+{
+    const QTableWidgetItem *it = nullptr;
+    if (m_row == 0 && m_col >= 1) it = horizontalHeaderItem(m_col - 1);
+    else if (m_col == 0 && m_row >= 1) it = verticalHeaderItem(m_row - 1);
+    else it = item(m_row - 1, m_col - 1);
+    return it ? it->text() : QString();
+}
+
+void SpreadGrid::setValue(const QString &text)
+{
+    if (m_row == 0 && m_col >= 1 && m_col <= MaxCols()) {
+        QTableWidgetItem *h = horizontalHeaderItem(m_col - 1);
+        if (!h) setHorizontalHeaderItem(m_col - 1, h = new QTableWidgetItem);
+        h->setText(text);
+    } else if (m_col == 0 && m_row >= 1 && m_row <= MaxRows()) {
+        QTableWidgetItem *h = verticalHeaderItem(m_row - 1);
+        if (!h) setVerticalHeaderItem(m_row - 1, h = new QTableWidgetItem);
+        h->setText(text);
+    } else if (m_row >= 1 && m_row <= MaxRows() && m_col >= 1 && m_col <= MaxCols()) {
+        itemAt(m_row - 1, m_col - 1)->setText(text);
+    }
+}
+
+double SpreadGrid::ColWidth(int col) const
+{
+    return col >= 1 && col <= m_colWidths.size() ? m_colWidths[col - 1] : 0;
+}
+
+void SpreadGrid::setColWidth(int col, double width)
+{
+    if (col == -1) {
+        for (int c = 1; c <= MaxCols(); ++c) setColWidth(c, width);
+        return;
+    }
+    if (col < 1 || col > m_colWidths.size()) return;
+    width = qMax(0.0, width);
+    m_colWidths[col - 1] = width;
+    m_settingWidth = true;
+    setColumnWidth(col - 1, qRound(width * pixelsPerUnit()));
+    m_settingWidth = false;
+}
+
+QString gsSprText(SpreadGrid *grid, qint32 row, qint32 col)
+{
+    grid->setRow(row);
+    grid->setCol(col);
+    return gsVal(grid->Value());
+}
+
+void SetSprText(SpreadGrid *grid, qint32 row, qint32 col, const QString &text)
+{
+    grid->setRow(row);
+    grid->setCol(col);
+    grid->setValue(text);
+}
+
+void ClearSpr(SpreadGrid *grid)
+{
+    grid->setRow(1);
+    grid->setRow2(grid->MaxRows());
+    grid->setCol(1);
+    grid->setCol2(grid->MaxCols());
+    grid->setBlockMode(true);
+    grid->setAction(SpreadGrid::ActionClearText);
+    grid->setLock(false);
+    grid->setBackColor(kWhite);
+    grid->setBlockMode(false);
+
+    grid->setRow(1);
+    grid->setRow2(grid->MaxRows());
+    grid->setCol(1);
+    grid->setCol2(2);
+    grid->setBlockMode(true);
+    grid->setLock(false);
+    grid->setBlockMode(false);
+
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->setAction(SpreadGrid::ActionActiveCell);
+}
+
+namespace {
+SqlStatement colSizeWhere(const QString &head, const QString &gridName)
+{
+    const DbBackend b = gAdoMain ? gAdoMain->backend() : DbBackend::SQLite;
+    return SqlStatement(head + QStringLiteral(" Where %1 And %2")
+                                   .arg(SqlDialect::textEquals(b, QStringLiteral("ColUser")), SqlDialect::textEquals(b, QStringLiteral("ColName"))),
+                        {gsLogID, gridName});
+}
+} // namespace
+
+void LoadColSize(SpreadGrid *grid, const QString &gridName)
+{
+    gsSqlStmt = colSizeWhere(QStringLiteral("Select * from ColSize"), gridName);
+    RsPtr rs;
+    QString text;
+    if (glOpenRs(gAdoMain, rs, gsSqlStmt) > 0) text = gsVal(rs->field(QStringLiteral("ColSize")));
+    CloseRs(rs);
+    if (text.isEmpty()) return;
+    QStringList words;
+    qint16 n = 0;
+    try {
+        n = giSplitWords(text, words);
+    } catch (const std::out_of_range &) {
+        return;
+    }
+    if (n == 0 || n != grid->MaxCols()) return;
+    grid->setRow(-1);
+    for (int c = 1; c <= n; ++c) grid->setColWidth(c, gdReadNumber(words[c - 1]));
+}
+
+void SaveColSize(SpreadGrid *grid, const QString &gridName)
+{
+    grid->setRow(-1);
+    QString widths;
+    for (int c = 1; c <= grid->MaxCols(); ++c) widths += gsDoubleText(grid->ColWidth(c)) + u' ';
+    widths = gsTrim(widths);
+
+    const DbConn conn = gAdoMain;
+    if (!conn || !conn->beginTrans()) return;
+    gsSqlStmt = colSizeWhere(QStringLiteral("Delete from ColSize"), gridName);
+    bool ok = conn->execute(gsSqlStmt);
+    if (ok) {
+        gsSqlStmt = SqlStatement(QStringLiteral("Insert into ColSize(ColUser, ColName, ColSize) Values(?, ?, ?)"), {gsLogID, gridName, widths});
+        // Too long for the column: refused on every backend alike, and the old row stays.
+        ok = widths.size() <= kColSizeWidth && conn->execute(gsSqlStmt);
+    }
+    if (ok) ok = conn->commitTrans();
+    else conn->rollbackTrans();
+}

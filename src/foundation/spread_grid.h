@@ -1,0 +1,69 @@
+#pragma once
+// The grid every list and look-up window uses, addressed as the screens address their grids:
+// 1-based rows and columns, a current cell (Row, Col), a block (Row..Row2, Col..Col2) that property
+// settings reach while BlockMode is on, and Row or Col -1 for every row or column. Row 0 and Col 0 are the
+// column and row headers. Colours are VB colour values (&H00BBGGRR).
+#include <QString>
+#include <QTableWidget>
+#include <QVector>
+
+class SpreadGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget *parent = nullptr);
+
+    int MaxRows() const { return rowCount(); }
+    void setMaxRows(int n);
+    int MaxCols() const { return columnCount(); }
+    void setMaxCols(int n);
+
+    int Row() const { return m_row; }
+    void setRow(int r) { m_row = r; }
+    int Col() const { return m_col; }
+    void setCol(int c) { m_col = c; }
+    int Row2() const { return m_row2; }
+    void setRow2(int r) { m_row2 = r; }
+    int Col2() const { return m_col2; }
+    void setCol2(int c) { m_col2 = c; }
+    bool BlockMode() const { return m_blockMode; }
+    void setBlockMode(bool on) { m_blockMode = on; }
+
+    // Operations: ActionClearText (12) empties the addressed cells and keeps their formats;
+    // ActionActiveCell (0) makes Row/Col the active cell.
+    enum { ActionActiveCell = 0, ActionClearText = 12 };
+    void setAction(int action);
+
+    // Properties of the addressed cells; the getters read the cell at Row/Col.
+    bool Lock() const;
+    void setLock(bool locked);
+    qint32 BackColor() const;
+    void setBackColor(qint32 vbColor);
+    QString Value() const;
+    void setValue(const QString &text);
+
+    // Width of a column (1-based) in character units; -1 sets every column.
+    double ColWidth(int col) const;
+    void setColWidth(int col, double width);
+
+private:
+    QVector<QPoint> addressed() const; // (column, row), 0-based, of the cells the settings reach
+    QTableWidgetItem *itemAt(int row0, int col0);
+    double pixelsPerUnit() const;
+    int m_row = 1, m_col = 1, m_row2 = 1, m_col2 = 1;
+    bool m_blockMode = false;
+    bool m_settingWidth = false;
+    QVector<double> m_colWidths;
+};
+
+// Cell text, trimmed; sets Row and Col.
+QString gsSprText(SpreadGrid *grid, qint32 row, qint32 col);
+// Writes the cell; sets Row and Col.
+void SetSprText(SpreadGrid *grid, qint32 row, qint32 col, const QString &text);
+// Empties every cell, unlocks and whitens it, and makes row 1, column 1 the active cell.
+// The size and the cells' other formats stay.
+void ClearSpr(SpreadGrid *grid);
+// The logged-in user's (gsLogID) stored column widths for the grid's name, from ColSize on gAdoMain.
+// A stored list of another length than MaxCols changes nothing. A database failure throws DbError.
+void LoadColSize(SpreadGrid *grid, const QString &gridName);
+// Replaces the user's stored widths of the grid in one transaction; any failure rolls back silently.
+void SaveColSize(SpreadGrid *grid, const QString &gridName);

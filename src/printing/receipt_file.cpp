@@ -1,0 +1,68 @@
+#include "printing/receipt_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "foundation/program_folder.h"
+#include "foundation/text_bytes.h"
+
+QString gsReceiptDayFolder(const QString &date)
+{
+    return ProgramFolder::file(QStringLiteral("VokBackup/Print/") + date);
+}
+
+QString gsReceiptFilePath(const QString &date, qint32 chtNo, qint16 onLine)
+{
+    return gsReceiptDayFolder(date) + u'/' + QString::number(onLine) + QString::number(chtNo)
+           + QStringLiteral(".txt");
+}
+
+namespace {
+
+bool fileShowsSale(const QString &path, const ReceiptFileCheck &check)
+{
+    if (check.idLine.isEmpty() || check.timeLine.isEmpty()) return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = gsFromCp949(f.readAll()).split(QStringLiteral("\r\n"));
+    return lines.contains(check.idLine) && lines.contains(check.timeLine);
+}
+
+} // namespace
+
+QString gsFindReceiptFile(const QString &date, qint32 chtNo, qint16 onLine, const ReceiptFileCheck &check)
+{
+    const QString own = gsReceiptFilePath(date, chtNo, onLine);
+    if (QFileInfo::exists(own)) return own;
+    const QString other = gsReceiptFilePath(date, chtNo, onLine == 1 ? 2 : 1);
+    if (QFileInfo::exists(other) && fileShowsSale(other, check)) return other;
+    return {};
+}
+
+QByteArray gbReceiptFileContent(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += gbToCp949(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+QString gsWriteReceiptFile(const QString &path, const QStringList &lines)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return QStringLiteral("cannot create folder ") + folder;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    const QByteArray bytes = gbReceiptFileContent(lines);
+    if (f.write(bytes) != bytes.size()) {
+        QString why = f.errorString();
+        f.cancelWriting();
+        return why;
+    }
+    if (!f.commit()) return f.errorString();
+    return {};
+}

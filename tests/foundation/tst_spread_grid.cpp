@@ -1,0 +1,166 @@
+// The shared grid: cell addressing, clearing, text helpers and VB colours.
+#include <QtTest>
+
+#include <QHeaderView>
+
+#include "foundation/form_helpers.h"
+#include "foundation/spread_grid.h"
+
+class TestSpreadGrid : public QObject {
+    Q_OBJECT
+
+    // A 3 x 4 grid with text, a locked coloured block and an active cell away from the corner.
+    static void fill(SpreadGrid &g)
+    {
+        g.setMaxRows(3);
+        g.setMaxCols(4);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 4; ++c) SetSprText(&g, r, c, QStringLiteral(" r%1c%2 ").arg(r).arg(c));
+        g.setRow(2);
+        g.setRow2(3);
+        g.setCol(1);
+        g.setCol2(4);
+        g.setBlockMode(true);
+        g.setLock(true);
+        g.setBackColor(255);
+        g.setBlockMode(false);
+        g.setRow(3);
+        g.setCol(4);
+        g.setAction(SpreadGrid::ActionActiveCell);
+    }
+
+private slots:
+    void cellText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks around a number") << "  1,234  " << "1,234";
+        QTest::newRow("tab kept") << "\tx " << "\tx";
+        QTest::newRow("korean") << " 햇반 " << "햇반";
+    }
+    void cellText()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        SpreadGrid g;
+        g.setMaxRows(2);
+        g.setMaxCols(2);
+        QCOMPARE(gsSprText(&g, 2, 2), QString());
+        SetSprText(&g, 2, 2, stored);
+        QCOMPARE(gsSprText(&g, 2, 2), read);
+        QCOMPARE(g.Row(), 2);
+        QCOMPARE(g.Col(), 2);
+        QCOMPARE(gsSprText(&g, 1, 2), QString());
+        // Outside the grid nothing is written and nothing is read.
+        SetSprText(&g, 3, 1, QStringLiteral("x"));
+        QCOMPARE(gsSprText(&g, 3, 1), QString());
+        QCOMPARE(g.MaxRows(), 2);
+    }
+
+    void headersAreRowAndColumnZero()
+    {
+        SpreadGrid g;
+        g.setMaxRows(2);
+        g.setMaxCols(3);
+        SetSprText(&g, 0, 2, QStringLiteral("품명"));
+        SetSprText(&g, 1, 0, QStringLiteral("1"));
+        QCOMPARE(g.horizontalHeaderItem(1)->text(), QStringLiteral("품명"));
+        QCOMPARE(gsSprText(&g, 0, 2), QStringLiteral("품명"));
+        QCOMPARE(gsSprText(&g, 1, 0), QStringLiteral("1"));
+        QCOMPARE(gsSprText(&g, 1, 2), QString());
+    }
+
+    void addressing()
+    {
+        SpreadGrid g;
+        fill(g);
+        // Without block mode a setting reaches the current cell only; Row -1 reaches the whole column.
+        g.setRow(1);
+        g.setCol(2);
+        g.setLock(true);
+        QVERIFY(g.Lock());
+        g.setCol(3);
+        QVERIFY(!g.Lock());
+        g.setRow(-1);
+        g.setCol(3);
+        g.setBackColor(65280);
+        for (int r = 1; r <= 3; ++r) {
+            g.setRow(r);
+            QCOMPARE(g.BackColor(), 65280);
+            QCOMPARE(g.item(r - 1, 2)->background().color(), QColor(0, 255, 0));
+        }
+        g.setRow(1);
+        g.setCol(4);
+        QCOMPARE(g.BackColor(), 16777215);
+        g.setRow(2);
+        QCOMPARE(g.BackColor(), 255);
+        QVERIFY(g.Lock());
+        QVERIFY(!(g.item(1, 3)->flags() & Qt::ItemIsEditable));
+    }
+
+    void clearKeepsSizeAndEmptiesEverything()
+    {
+        SpreadGrid g;
+        fill(g);
+        g.setColWidth(2, 15);
+        ClearSpr(&g);
+        QCOMPARE(g.MaxRows(), 3);
+        QCOMPARE(g.MaxCols(), 4);
+        QCOMPARE(g.ColWidth(2), 15.0);
+        QCOMPARE(g.Row(), 1);
+        QCOMPARE(g.Col(), 1);
+        QCOMPARE(g.currentRow(), 0);
+        QCOMPARE(g.currentColumn(), 0);
+        QVERIFY(!g.BlockMode());
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                QCOMPARE(gsSprText(&g, r, c), QString());
+                QVERIFY(!g.Lock());
+                QCOMPARE(g.BackColor(), 16777215);
+            }
+        // An empty grid clears without harm.
+        SpreadGrid empty;
+        ClearSpr(&empty);
+        QCOMPARE(empty.MaxRows(), 0);
+    }
+
+    void columnWidths()
+    {
+        SpreadGrid g;
+        g.setMaxCols(3);
+        g.setColWidth(1, 12.5);
+        g.setColWidth(3, 0);
+        QCOMPARE(g.ColWidth(1), 12.5);
+        QCOMPARE(g.ColWidth(3), 0.0);
+        QVERIFY(g.columnWidth(0) > g.columnWidth(1));
+        QCOMPARE(g.columnWidth(2), 0);
+        // A width the user drags is read back in the grid's units (to the pixel).
+        g.horizontalHeader()->resizeSection(1, g.columnWidth(0));
+        QVERIFY2(qAbs(g.ColWidth(2) - 12.5) < 0.15, qPrintable(QString::number(g.ColWidth(2))));
+        g.setColWidth(-1, 6);
+        QCOMPARE(g.ColWidth(1), 6.0);
+        QCOMPARE(g.ColWidth(3), 6.0);
+    }
+
+    void vbColours_data()
+    {
+        QTest::addColumn<qint32>("vb");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("white") << 16777215 << QColor(255, 255, 255);
+        QTest::newRow("red") << 255 << QColor(255, 0, 0);
+        QTest::newRow("blue") << 16711680 << QColor(0, 0, 255);
+        QTest::newRow("chosen button") << ButtonColorOn << QColor(222, 201, 221);
+        QTest::newRow("other button") << ButtonColorOff << QColor(207, 223, 213);
+    }
+    void vbColours()
+    {
+        QFETCH(qint32, vb);
+        QFETCH(QColor, colour);
+        QCOMPARE(gVbColor(vb), colour);
+        QCOMPARE(glVbColor(colour), vb);
+    }
+};
+
+QTEST_MAIN(TestSpreadGrid)
+#include "tst_spread_grid.moc"

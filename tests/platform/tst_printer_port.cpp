@@ -1,0 +1,159 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include "platform/printer_port.h"
+
+// Started by the port as its CUPS client: records its arguments and the job, then exits with the code asked for.
+static int runFakeLp(int argc, char **argv)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return 9;
+    QByteArray job = in.readAll();
+    QFile out(qEnvironmentVariable("VK_FAKE_LP_OUT"));
+    if (!out.open(QIODevice::WriteOnly)) return 9;
+    QByteArrayList args;
+    for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+    out.write(args.join('|') + '\n' + job);
+    return qEnvironmentVariableIntValue("VK_FAKE_LP_EXIT");
+}
+
+class TestPrinterPort : public QObject {
+    Q_OBJECT
+private slots:
+    void resolve_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("paths");
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path");
+        using K = PortTarget::Kind;
+        QTest::newRow("COM1 default") << "COM1" << "" << "" << int(K::Serial) << "/dev/ttyS0";
+        QTest::newRow("COM3 mapped") << "COM3" << "COM3=/dev/ttyUSB0" << "q" << int(K::Serial) << "/dev/ttyUSB0";
+        QTest::newRow("COM without number") << "COMX" << "" << "" << int(K::None) << "";
+        // Only capital COM means serial: com1 is just a name
+        QTest::newRow("lower com1 to queue") << "com1" << "" << "receipts" << int(K::CupsQueue) << "receipts";
+        QTest::newRow("lower com1 nowhere") << "com1" << "" << "" << int(K::None) << "";
+        QTest::newRow("LPT1 default device") << "LPT1" << "" << "" << int(K::Device) << "/dev/usb/lp0";
+        QTest::newRow("LPT1 to queue") << "LPT1" << "" << "receipts" << int(K::CupsQueue) << "receipts";
+        QTest::newRow("LPT1 mapped beats queue") << "LPT1" << "LPT1=/tmp/vk-prn.bin" << "receipts" << int(K::File)
+                                                 << "/tmp/vk-prn.bin";
+        QTest::newRow("char device path") << "/dev/null" << "" << "" << int(K::Device) << "/dev/null";
+        QTest::newRow("file path") << "/tmp/vk-out.bin" << "" << "q" << int(K::File) << "/tmp/vk-out.bin";
+        QTest::newRow("empty") << "" << "" << "q" << int(K::None) << "";
+    }
+    void resolve()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, paths);
+        QFETCH(QString, queue);
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        PortMap map{PortMap::parsePaths(paths), queue};
+        QString why;
+        PortTarget t = resolvePrinterPort(name, map, &why);
+        QCOMPARE(int(t.kind), kind);
+        QCOMPARE(t.path, path);
+        QCOMPARE(why.isEmpty(), kind != int(PortTarget::Kind::None));
+    }
+
+    void fileCollectsEverySend()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath("printer.bin");
+        PortMap map{{{"LPT1", path}}, {}};
+        QCOMPARE(gsSendToPrinterPort("LPT1", map, QByteArray("\x1b\x21\x00", 3)), QString());
+        QCOMPARE(gsSendToPrinterPort("LPT1", map, "AB\r\n"), QString());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\x1b\x21\x00" "AB\r\n", 7));
+    }
+
+    void missingDeviceFails()
+    {
+        // a missing path is taken as a file to collect into; a missing directory cannot be
+        QVERIFY(!gsSendToPrinterPort("LPT1", PortMap{{{"LPT1", "/nonexistent-dir/x"}}, {}}, "x").isEmpty());
+        QVERIFY(!gsSendToPrinterPort("PRN", PortMap{}, "x").isEmpty());
+    }
+
+    void serialThroughPtyPair()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a"), b = dir.filePath("b");
+        QProcess socat;
+        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+        QVERIFY(socat.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(a) && QFileInfo::exists(b), 5000);
+
+        QSerialPort reader;
+        reader.setPortName(b);
+        QVERIFY2(reader.open(QIODevice::ReadOnly), qPrintable(reader.errorString()));
+
+        PortMap map{{{"COM2", a}}, {}};
+        QByteArray payload = QByteArray("\x1b\x70\x00\x40\x50", 5) + QByteArray("영수증\r\n").repeated(200);
+        QString why;
+        PortTarget t = resolvePrinterPort("COM2", map, &why);
+        QCOMPARE(int(t.kind), int(PortTarget::Kind::Serial));
+        auto port = PrinterPort::open(t, &why);
+        QVERIFY2(port, qPrintable(why));
+        QVERIFY(port->write(payload));
+
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        while (got.size() < payload.size() && timer.elapsed() < 5000)
+            if (reader.waitForReadyRead(200)) got += reader.readAll();
+        QVERIFY(port->close());
+        QCOMPARE(got, payload);
+
+        socat.terminate();
+        socat.waitForFinished(3000);
+    }
+
+    void cupsJob_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("accepted") << 0;
+        QTest::newRow("refused") << 1;
+    }
+    void cupsJob()
+    {
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("job");
+        qputenv("VK_FAKE_LP_OUT", out.toLocal8Bit());
+        qputenv("VK_FAKE_LP_EXIT", QByteArray::number(exitCode));
+        PrinterPort::setLpProgram(QCoreApplication::applicationFilePath());
+        // The queue name carries characters a shell would act on: they must reach lp as one argument.
+        const QString queue = "front desk;rm -rf x";
+        QString why = gsSendToPrinterPort("LPT1", PortMap{{}, queue}, QByteArray("A\x00\x1b" "B", 4));
+        qunsetenv("VK_FAKE_LP_OUT");
+        qunsetenv("VK_FAKE_LP_EXIT");
+        PrinterPort::setLpProgram("lp");
+        QCOMPARE(why.isEmpty(), exitCode == 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("-d|front desk;rm -rf x|-o|raw\nA\x00\x1b" "B", 34));
+    }
+
+    void cupsMissingProgramFails()
+    {
+        PrinterPort::setLpProgram("/nonexistent/lp");
+        QString why = gsSendToPrinterPort("LPT1", PortMap{{}, "q"}, "x");
+        PrinterPort::setLpProgram("lp");
+        QVERIFY(!why.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("VK_FAKE_LP_OUT")) return runFakeLp(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestPrinterPort t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_printer_port.moc"
