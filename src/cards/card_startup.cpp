@@ -6,13 +6,14 @@
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
+#include "records/card_log.h"
 
 namespace {
 
 void defaultLog(const QString &text, qint16 kind)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(kind);
+    SetCardLog(text, kind);
+    WriteCardLog();
 }
 
 CardStartupLog g_log = defaultLog;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +19,8 @@ public:
     void play(const QString &path) override
     {
         if (!QCoreApplication::instance() || !QFileInfo(path).isFile()) return;
+        // Without a sound device nothing would ever report the end of the sound.
+        if (QMediaDevices::audioOutputs().isEmpty()) return;
         QSoundEffect effect;
         QEventLoop loop;
         QTimer guard;

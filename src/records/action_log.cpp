@@ -18,8 +18,11 @@ void PosLogsRow::fromRow(const Recordset &rs)
 
 SqlStatement PosLogsRow::insertSql(qint16 yymm) const
 {
-    return rowimage::insertStatement(QStringLiteral("PosLogs") + gsMonSuffix(yymm), {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
-                  {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
+    const QString table = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
+    if (table.isEmpty()) throw DbError(-1, QStringLiteral("Invalid month: %1").arg(yymm));
+    return rowimage::insertStatement(table,
+                                     {VK_POS_LOGS_FIELDS(VK_FIELD_NAME)},
+                                     {VK_POS_LOGS_FIELDS(VK_FIELD_BIND)});
 }
 
 void TemDataRow::fromRow(const Recordset &rs)
@@ -82,9 +85,9 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
 
     // The first row of a date, chit, time and grid row gets 0 (the maximum over no rows is Null).
     RsPtr rs;
-    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From PosLogs%1 Where PlgYear=? And PlgMon=?"
+    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From %1 Where PlgYear=? And PlgMon=?"
                                         " And PlgDay=? And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?")
-                             .arg(gsMonSuffix(yymm)),
+                             .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)),
                          {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
                           bind(r.PlgTime), bind(r.PlgNo)});
     r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;

@@ -18,7 +18,9 @@ void CardLogRow::fromRow(const Recordset &rs)
 
 SqlStatement CardLogRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("CardLog"), {VK_CARD_LOG_FIELDS(VK_FIELD_NAME)}, {VK_CARD_LOG_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("CardLog"),
+                                     {VK_CARD_LOG_FIELDS(VK_FIELD_NAME)},
+                                     {VK_CARD_LOG_FIELDS(VK_FIELD_BIND)});
 }
 
 void ClearCardLog() { gtCardLog.clear(); }

@@ -4,8 +4,19 @@
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "schema/table_creation.h"
 
 using rowimage::bind;
+
+namespace {
+// Base name + yymm; a month that is no month is refused before it reaches a statement.
+QString monthTable(const QString &base, qint16 yymm)
+{
+    const QString name = gsMonTableName(QString(), base, yymm);
+    if (name.isEmpty()) throw DbError(-1, QStringLiteral("Invalid month: %1").arg(yymm));
+    return name;
+}
+} // namespace
 
 void PanMoneyRow::fromRow(const Recordset &rs)
 {
@@ -15,8 +26,9 @@ void PanMoneyRow::fromRow(const Recordset &rs)
 
 SqlStatement PanMoneyRow::insertSql(qint16 yymm) const
 {
-    SqlStatement st = rowimage::insertStatement(QStringLiteral("PanMoney") + gsMonSuffix(yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
-                             {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND)});
+    SqlStatement st = rowimage::insertStatement(monthTable(QStringLiteral("PanMoney"), yymm),
+                                                {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
+                                                {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND)});
     st.values[13] = gsMaskCardText(PmoCardNo);
     return st;
 }
@@ -27,7 +39,7 @@ void MovePanMoney(const Recordset &rs) { gtPanMoney.fromRow(rs); }
 SqlStatement gsPanMoneyInsSql(qint16 yymm)
 {
     if (!gAdoMain) throw DbError(-1, QStringLiteral("The database connection is not open."));
-    const QString table = QStringLiteral("PanMoney") + gsMonSuffix(yymm);
+    const QString table = monthTable(QStringLiteral("PanMoney"), yymm);
     const QString date = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
     RsPtr rs;
     glOpenRs(gAdoMain, rs,

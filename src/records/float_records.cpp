@@ -7,30 +7,37 @@ using rowimage::bind;
 
 SqlStatement InitGumRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("InitGum"), {VK_INIT_GUM_FIELDS(VK_FIELD_NAME)}, {VK_INIT_GUM_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("InitGum"),
+                                     {VK_INIT_GUM_FIELDS(VK_FIELD_NAME)},
+                                     {VK_INIT_GUM_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement InitGumLogRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("InitGumLog"), {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_NAME)},
-                  {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("InitGumLog"),
+                                     {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_NAME)},
+                                     {VK_INIT_GUM_LOG_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemChitRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("TemChit"), {VK_TEM_CHIT_FIELDS(VK_FIELD_NAME)}, {VK_TEM_CHIT_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("TemChit"),
+                                     {VK_TEM_CHIT_FIELDS(VK_FIELD_NAME)},
+                                     {VK_TEM_CHIT_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemDetailRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("TemDetail"), {VK_TEM_DETAIL_FIELDS(VK_FIELD_NAME)},
-                  {VK_TEM_DETAIL_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("TemDetail"),
+                                     {VK_TEM_DETAIL_FIELDS(VK_FIELD_NAME)},
+                                     {VK_TEM_DETAIL_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement TemInitGumRow::insertSql() const
 {
-    return rowimage::insertStatement(QStringLiteral("TemInitGum"), {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_NAME)},
-                  {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_BIND)});
+    return rowimage::insertStatement(QStringLiteral("TemInitGum"),
+                                     {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_NAME)},
+                                     {VK_TEM_INIT_GUM_FIELDS(VK_FIELD_BIND)});
 }
 
 SqlStatement gsInitGumDelSql()

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-// The values of the fitted copy of a row text.
-#define VK_FIELD_BIND_FITTED(T, N) rowimage::bind(fitted.N),
-
 #include "foundation/database.h"
 #include "foundation/text_bytes.h"
 #include "records/chit_numbering.h"
 #include "records/chit_writer_state.h"
+
+// The values of the fitted copy of a row text.
+#define VK_FIELD_BIND_FITTED(T, N) rowimage::bind(fitted.N),
 
 // ---- row images ---------------------------------------------------------------------------------------
 
@@ -169,8 +169,7 @@ QString storeChit(const ChitKind &k, qint16 callerHoldsTrans)
         }
         // A failed numbering query is reported under the header step, as the header cannot be stored without it.
         step = k.headStep;
-        qint32 no = k.nextNumber();
-        if (no > 999999) no = 1;
+        const qint32 no = glWrapChtNo(k.nextNumber());
         k.setHeadNumber(no);
         glPanChtNo = no;
         runStep(conn, k.headSql(), step);

@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -39,6 +43,25 @@ private:
     bool m_refuse;
 };
 
+// A 0.3 s mono 8 kHz 16-bit tone.
+void writeBeep(const QString &path)
+{
+    const quint32 samples = 2400, dataBytes = samples * 2;
+    QByteArray b;
+    QDataStream out(&b, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (quint32 i = 0; i < samples; ++i) out << qint16(8000 * std::sin(2 * M_PI * 440 * i / 8000.0));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+
 } // namespace
 
 class TestPlatformHelpers : public QObject {
@@ -56,13 +79,24 @@ private slots:
         QCOMPARE(played.size(), 2);
     }
 
-    void systemPlayerReturnsAtOnceForAMissingFile()
+    void systemPlayerNeverHoldsTheCashier_data()
     {
+        QTest::addColumn<bool>("writeFile");
+        QTest::newRow("missing file") << false;
+        QTest::newRow("short wave file") << true;
+    }
+
+    void systemPlayerNeverHoldsTheCashier()
+    {
+        QFETCH(bool, writeFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("beep.wav"));
+        if (writeFile) writeBeep(path);
         setWavePlayer(makeSystemWavePlayer());
         QElapsedTimer t;
         t.start();
-        PlayWave(QStringLiteral("/no/such/file.wav"));
-        QVERIFY(t.elapsed() < 1000);
+        PlayWave(path);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     }
 
     void closeWindowByTitle_data()

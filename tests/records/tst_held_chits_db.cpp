@@ -232,6 +232,22 @@ private slots:
                  0);
     }
 
+    void failedNumberingIsReportedUnderTheHeaderStep()
+    {
+        QTemporaryDir dir;
+        int no = 0;
+        QString text;
+        gAdoPos = DbConnection::open(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("empty.db")),
+                                     &no, &text);  // a terminal database without the held tables
+        QVERIFY2(gAdoPos, qPrintable(text));
+        fillHeld(9);
+        const QString err = gsWatChitTInsert(0);
+        gAdoPos = m_conn;
+        QVERIFY2(err.startsWith(QLatin1String("[gsWatChitTInsSql:")), qPrintable(err));
+        QCOMPARE(glPanChtNo, 0);
+        QCOMPARE(gtWatChitT.WctChtNo, 9);
+    }
+
     void callerHeldTransactionIsLeftToTheCaller()
     {
         fillHeld(0);

@@ -1,0 +1,5 @@
+#include "devices/coin_open.h"
+
+#include "platform/coin_dispenser.h"
+
+qint32 CoinOpen(qint16 portNo) { return coinDispenser().open(portNo); }
