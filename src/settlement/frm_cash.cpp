@@ -15,6 +15,8 @@
 
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/database.h"
+#include "foundation/recordset.h"
 #include "foundation/pos_settings.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
@@ -388,22 +390,58 @@ void frmCash::cardKind(qint16 kind)
         closeScreen();
         return;
     }
-    if (giPanEditMode != 2)
+    if (giSetVan == 2 && !kftcMerchantOk()) {
+        closeScreen();
+        return;
+    }
+    // An approval held from a save that did not come through is cancelled, not approved a second time.
+    const bool pendingCancel = gbCardCmitPending && kind == 3 && h.PctHab > Currency();
+    if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
+    else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
     if (kind == 3) {
-        // Card approval through a network is not linked in yet.
-        const bool approval = gtCardCmit.gsCmitNo.isEmpty() && h.PctHab > Currency();
+        const bool approval = !pendingCancel && gtCardCmit.gsCmitNo.isEmpty() && h.PctHab > Currency();
         const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
         if (!show) {
+            // Card approval through a network is not linked in yet.
             MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbInformation, QStringLiteral("카드금액오류"));
             CardMsgLbl->hide();
             return;
         }
         if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
+        if (approval && gtCardCmit.gcCmitGum <= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
+        if (!approval && !pendingCancel && (gtCardCmit.gsCmitNo.isEmpty() || h.PctHab >= Currency())) {
+            MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            closeScreen();
+            return;
+        }
+        if (!approval && gtCardCmit.gcCmitGum >= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
         giCmitOk = 0;
         show();
+        if (pendingCancel) {
+            if (giCmitOk == 1) {
+                // The customer's card payment is given back: the sale is unpaid again.
+                ClearCardCmit();
+                gbCardCmitPending = false;
+                eng.cCardGum = Currency();
+                txtCard->clear();
+                GumCalcRtn();
+            }
+            CardMsgLbl->hide();
+            return;
+        }
     } else {
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
@@ -412,9 +450,34 @@ void frmCash::cardKind(qint16 kind)
     }
     const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && !gcVal(gtCardCmit.gsCmitNo).isZero();
     if (!ok) { closeScreen(); return; }
+    // The customer is charged from here on: the approval stays with the sale until it is stored or cancelled.
+    gbCardCmitPending = true;
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));
+}
+
+bool frmCash::kftcMerchantOk()
+{
+    RsPtr rs;
+    bool ok = true;
+    try {
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
+            const QStringList fields = gsGMDown.split(QChar(28));
+            if (fields.size() < 2) {
+                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
+                ok = false;
+            } else if (gsVal(rs->field(QStringLiteral("ComSaupNo"))) != gsVal(fields[1])) {
+                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
+                ok = false;
+            }
+        }
+    } catch (const DbError &e) {
+        MsgBox(e.text);
+        ok = false;
+    }
+    CloseRs(rs);
+    return ok;
 }
 
 SaveOutcome frmCash::cmdSave_Click()

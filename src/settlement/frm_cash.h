@@ -60,6 +60,7 @@ private:
     void coinPointKey();
     void disCoinPointKey();
     void cardKind(qint16 kind);
+    bool kftcMerchantOk();
     void finishSave(SaveOutcome o);
     void closeScreen();
 

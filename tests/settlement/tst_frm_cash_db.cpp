@@ -71,7 +71,11 @@ class TestFrmCash : public QObject {
     }
 
 private slots:
-    void initTestCase() { openShopAndTerminal(shop, terminal); }
+    void initTestCase()
+    {
+        openShopAndTerminal(shop, terminal);
+        ensureTable(shop, QStringLiteral("ComCode"));
+    }
     void cleanupTestCase() { closeShopAndTerminal(); }
     void init()
     {
@@ -84,6 +88,8 @@ private slots:
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
         gfInputBoxHook = nullptr;
+        exec(shop, QStringLiteral("Delete From ComCode"));
+        gsGMDown.clear();
     }
 
     // Enter in the empty cash box pays the rest of the total in cash; the record button (or, with the quick
@@ -192,6 +198,66 @@ private slots:
         const QStringList expected{"1", "20000", "20000", "0", "0", "20000", "0100", "비씨카드", "941012******1234", "03"};
         QCOMPARE(header(shop, QStringLiteral("PanChit")), expected);
         QCOMPARE(header(terminal, QStringLiteral("PanChitT")), expected);
+    }
+
+    // A card approved for a sale whose store then fails is not lost: the next settlement of the sale shows
+    // it, and the card key cancels it through the network instead of approving a second time.
+    void approvalKeptAfterFailedStore()
+    {
+        giSetVan = 1;
+        handOver(Currency(20000));
+        QList<Currency> asked;
+        gtSettleSvc.ShowCardChk = [&] {
+            asked << gtCardCmit.gcCmitGum;
+            gtCardCmit.gsCmitNo = QStringLiteral("30012345");
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            giCmitOk = 1;
+        };
+        gtSettleSvc.ShowDisCard = [&] {
+            asked << gtCardCmit.gcCmitGum;
+            giCmitOk = 1;
+        };
+        // A stray line on the terminal makes the terminal copy fail.
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        {
+            frmCash f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(asked, QList<Currency>{Currency(20000)});
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+        QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
+        QVERIFY(gbCardCmitPending);
+
+        frmCash again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.txtCard->text(), QStringLiteral("20,000"));
+        QCOMPARE(again.lblReGum->text(), QStringLiteral("0"));
+        QTest::keyClick(again.txtPayGum, Qt::Key_F3);
+        QCOMPARE(asked, (QList<Currency>{Currency(20000), Currency(-20000)}));
+        QVERIFY(!gbCardCmitPending);
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QCOMPARE(again.txtCard->text(), QString());
+        QVERIFY(again.isVisible());
+        exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+    }
+
+    // Under KFTC the card keys need the merchant download of this shop's business number.
+    void kftcMerchantCheck()
+    {
+        giSetVan = 2;
+        exec(shop, QStringLiteral("Insert into ComCode (ComNo, ComName, ComSaupNo) Values (1, ?, ?)"), {QStringLiteral("가게"), QStringLiteral("1234567890")});
+        handOver(Currency(20000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.txtPayGum, Qt::Key_PageUp);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("카드설정파일에 문제가있습니다.")});
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
     }
 
     // F1 takes a discount rate of 0 to 100; anything else leaves the discount as it was.
