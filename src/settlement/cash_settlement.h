@@ -90,6 +90,8 @@ private:
     void changeAsPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
+    bool replaceKeptChit();
+    void OiIpGumWrite();
     void finish();
 };
 

@@ -352,6 +352,59 @@ private slots:
         QVERIFY(!gbCardCmitPending);
     }
 
+    // A stored credit chit paid now is replaced under its own number on both databases; a kept chit that is
+    // gone ends the store with nothing changed.
+    void creditChitPaidUnderItsNumber_data()
+    {
+        QTest::addColumn<int>("reuseNo");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("kept chit found") << 500 << true;
+        QTest::newRow("kept chit gone") << 501 << false;
+    }
+    void creditChitPaidUnderItsNumber()
+    {
+        QFETCH(int, reuseNo);
+        QFETCH(bool, stored);
+        gcLogPsnKey = Currency(7);
+        handOver(Currency(10000));
+        // The credit version as stored earlier: on account, sent state 2.
+        PanChitRow kept = gtPanChit;
+        kept.PctChtNo = 500;
+        kept.PctOiSang = Currency(10000);
+        kept.PctJunsong = 2;
+        QVERIFY(shop->execute(kept.insertSql(tbl(QStringLiteral("PanChit")))));
+        QVERIFY(terminal->execute(kept.insertSql(tbl(QStringLiteral("PanChitT")))));
+        QVERIFY(shop->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 500)));
+        giReuseChtNo = 1;
+        glReuseChtNo = reuseNo;
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.v.txtNo, QString::number(reuseNo));
+        s.v.txtPayGum = QStringLiteral("10,000");
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), stored ? SaveOutcome::Stored : SaveOutcome::Failed);
+        if (stored) {
+            QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+            QCOMPARE(ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit"))), QList<int>{500});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctOiSang From ") + tbl(QStringLiteral("PanChit"))), QList<int>{0});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctJunsong From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10});
+            QCOMPARE(rows(shop, QStringLiteral("PanGods")), 3);
+            QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+            QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 3);
+            QCOMPARE(gtPanChitKept.PctOiSang, Currency(10000));
+            QCOMPARE(giReuseChtNo, qint16(0));
+        } else {
+            QCOMPARE(g_messages, QStringList{QStringLiteral("외상전표를 찾을수없습니다.")});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctOiSang From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10000});
+            QCOMPARE(rows(shop, QStringLiteral("PanGods")), 1);
+            QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+            QCOMPARE(gtPanChit.PctHab, Currency(10000));
+        }
+        giReuseChtNo = 0;
+        glReuseChtNo = 0;
+    }
+
     // A log row that cannot be written after the commit does not stop the finishing.
     void logFailureDoesNotStopFinishing()
     {
