@@ -237,7 +237,40 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
         lblJaSangPum->setAutoFillBackground(true);
     }
     fromEngine();
+    if (giPanEditMode == 2) {
+        CwtDispLbl->show();
+        DisableControlMe();
+        cmdSave->setEnabled(true);
+        cmdCancel->setEnabled(true);
+        GumDispRtn();
+        if (!(!gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum < Currency())) gcCwtCardGum = Currency();
+    }
     txtPayGum->setFocus();
+}
+
+void frmCash::DisableControlMe()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w))
+            w->setEnabled(false);
+}
+
+void frmCash::GumDispRtn()
+{
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    lblHabGum->setText(gsGumText(h.PctHab, 0));
+    lblRGum->setText(gsGumText(h.PctRGum, 0));
+    lblReGum->setText(gsGumText(h.PctCGum, 0));
+    txtPayGum->setText(gsGumText(h.PctMoney, 0));
+    txtCard->setText(gsGumText(h.PctCard, 0));
+    txtCSobi->setText(gsGumText(h.PctCSobi, 0));
+    txtOisang->setText(gsGumText(h.PctOiSang, 0));
+    txtJaSangPum->setText(gsGumText(l.PclJaSangPum, 0));
+    txtTaSangPum->setText(gsGumText(l.PclTaSangPum, 0));
+    txtCustJum->setText(gsGumText(l.PclGum05, 0));
+    lblDcGum->setText(gsGumText(h.PctSss4, 0));
+    eng.v.lblDcGum = lblDcGum->text();
 }
 
 QList<QLineEdit *> frmCash::boxes() const
@@ -525,6 +558,9 @@ void frmCash::showEvent(QShowEvent *event)
     Timer1->start();
     if (gtSettleSvc.DisplayHabGum) gtSettleSvc.DisplayHabGum(gsGumText(gtPanChit.PctHab, 1));
     lblTotSu->setText(QStringLiteral("수량합 : ") + (QString(8, u' ') + gsGumText(gcTotSu, 1)).right(8));
+    // Re-payment of a card-paid chit: its card payment is cancelled without a key.
+    if (giPanEditMode == 2 && !gcCwtCardGum.isZero())
+        QTimer::singleShot(0, this, [this] { if (isVisible() && !m_closing) screenKey(Qt::Key_F3); });
 }
 
 void frmCash::discountKey()

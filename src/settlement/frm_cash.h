@@ -34,6 +34,8 @@ public:
     QTimer *Timer1;
 
     void GumCalcRtn();
+    void GumDispRtn();
+    void DisableControlMe();
     void GbnSeltRtn(qint16 kind);
     // The record button; returns how the save ended.
     SaveOutcome cmdSave_Click();

@@ -260,6 +260,34 @@ private slots:
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
     }
 
+    // Re-payment of a corrected sale: the recorded amounts are shown, every control but record and cancel
+    // is locked, the payment keys do nothing, and the record button stores the cancelling chit.
+    void repaymentOfACorrectedSale()
+    {
+        handOver(Currency(-15000));
+        gtPanChit.PctMoney = Currency(-15000);
+        gtPanChit.PctRGum = Currency(-15000);
+        giPanEditMode = 2;
+        gcCwtCardGum = Currency();
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.CwtDispLbl->isVisible());
+        QCOMPARE(f.txtPayGum->text(), QStringLiteral("-15,000"));
+        QCOMPARE(f.txtCard->text(), QStringLiteral("0"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("0"));
+        QVERIFY(!f.txtPayGum->isEnabled());
+        QVERIFY(f.cmdSave->isEnabled());
+        QTest::keyClick(f.cmdSave, Qt::Key_F4);
+        QVERIFY(f.lblGbn2->styleSheet().contains(QStringLiteral("255,224,192")));
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        giPanEditMode = 0;
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(header(shop, QStringLiteral("PanChit")).mid(1, 5),
+                 (QStringList{"-15000", "-15000", "0", "-15000", "0"}));
+    }
+
     // F1 takes a discount rate of 0 to 100; anything else leaves the discount as it was.
     void discountRate()
     {
