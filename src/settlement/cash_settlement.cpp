@@ -22,6 +22,9 @@
 #include "records/held_chits.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
+#include "printing/receipt_file.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
 
@@ -809,8 +812,10 @@ void CashSettlement::finish()
     }
 
     if (svc.DisplayChange) svc.DisplayChange(v.lblRGum, v.lblReGum, v.lblHabGum);
-    if (!(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard) && giSetDraw == 2 && svc.OpenDrawer)
-        svc.OpenDrawer();
+    if (!(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard) && giSetDraw == 2) {
+        if (svc.OpenDrawer) svc.OpenDrawer();
+        else ::OpenDrawer();
+    }
     if (svc.PayOutCoin) svc.PayOutCoin(gsCyText(gcTextToGum(v.lblReGum) - gtPanList.PclGum06, 1));
 
     const qint16 kind = giReuseChtNo != 0 && glReuseChtNo != 0 ? 1 : 0;
@@ -818,10 +823,17 @@ void CashSettlement::finish()
     const qint32 chtNo = gtPanChit.PctChtNo;
     const bool print = (!gtPanChit.PctCmitNo.isEmpty() && !gtPanChit.PctCardNo.isEmpty()) || (giSetPrint != 0 && giReceiptOn != 0);
     if (svc.Print_File) svc.Print_File(date, chtNo, kind, 0);
+    else ::Print_File(date, chtNo, kind, 0, ReceiptContext::current());
     if (print) {
-        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
-        if (!path.isEmpty() && QFileInfo::exists(path)) { if (svc.Print_FileSend) svc.Print_FileSend(path, 0); }
-        else if (svc.Print_Kemra) svc.Print_Kemra(date, chtNo, kind, kind);
+        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
+            else ::Print_FileSend(path, 0);
+        } else if (svc.Print_Kemra) {
+            svc.Print_Kemra(date, chtNo, kind, kind);
+        } else {
+            ::Print_Kemra(date, chtNo, kind, kind, ReceiptContext::current());
+        }
     }
 
     const Currency coinKept = gtPanList.PclGum06;

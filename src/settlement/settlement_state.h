@@ -43,7 +43,7 @@ inline qint16 giMoneyChkFromPay = 0;
 // A card approval whose sale could not be stored: kept for the next settlement of the same sale.
 inline bool gbCardCmitPending = false;
 
-// ---- Services of neighbouring parts ----
+// ---- Services of neighbouring parts (the receipt and the drawer default to the printing part's) ----
 struct SettlementServices {
     std::function<void()> SetOffLine;
     std::function<void()> SetCstOffLine;

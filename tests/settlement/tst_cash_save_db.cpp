@@ -9,6 +9,10 @@
 
 using namespace salefx;
 
+namespace {
+QStringList g_sent;
+}
+
 class TestCashSave : public QObject {
     Q_OBJECT
     DbConn shop, terminal;
@@ -82,7 +86,8 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
-        if (giTableExists(shop, QStringLiteral("TrsCode")) == 0) ensureTable(shop, QStringLiteral("TrsCode"));
+        // The tables the receipt reads beside the sale.
+        for (const char *t : {"TrsCode", "ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
     }
     void cleanupTestCase() { closeShopAndTerminal(); }
     void init()
@@ -99,6 +104,10 @@ private slots:
         ClearCardCmit();
         giCmitOk = 0;
         gtSettleSvc = SettlementServices{};
+        // No receipt printer here: what would reach the port is recorded instead.
+        g_sent.clear();
+        gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
+        gtSettleSvc.Print_Kemra = [](const QString &, qint32 no, qint16, qint16) { g_sent << QStringLiteral("direct %1").arg(no); };
         giPointUpSelt = {};
     }
 
@@ -229,6 +238,8 @@ private slots:
         s.GumCalcRtn();
         QCOMPARE(s.PanSaveRtn(s.cCardGum), SaveOutcome::Stored);
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        // A card sale prints its receipt file even with the receipt switch off.
+        QCOMPARE(g_sent, QStringList{QStringLiteral("11.txt")});
         const QStringList cols = {QStringLiteral("PctCard"), QStringLiteral("PctCdComNo"), QStringLiteral("PctCdComName"),
                                   QStringLiteral("PctCardNo"), QStringLiteral("PctCdGubun"), QStringLiteral("PctCmitNo")};
         const QVariantList expected = {QStringLiteral("30000"), QStringLiteral("0100"), QStringLiteral("비씨카드"),

@@ -13,6 +13,10 @@
 
 using namespace salefx;
 
+namespace {
+QStringList g_sent;
+}
+
 class TestFrmCash : public QObject {
     Q_OBJECT
     DbConn shop, terminal;
@@ -74,7 +78,8 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
-        ensureTable(shop, QStringLiteral("ComCode"));
+        // The tables the receipt and the card check read beside the sale.
+        for (const char *t : {"ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
     }
     void cleanupTestCase() { closeShopAndTerminal(); }
     void init()
@@ -87,6 +92,10 @@ private slots:
         gbCardCmitPending = false;
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
+        // No receipt printer here: what would reach the port is recorded instead.
+        g_sent.clear();
+        gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
+        gtSettleSvc.Print_Kemra = [](const QString &, qint32 no, qint16, qint16) { g_sent << QStringLiteral("direct %1").arg(no); };
         gfInputBoxHook = nullptr;
         exec(shop, QStringLiteral("Delete From ComCode"));
         gsGMDown.clear();
