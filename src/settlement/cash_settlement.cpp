@@ -587,6 +587,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     PanDataMove();
     CardRateRtn();
     SangPumMove();
+    // A store that does not come through leaves the exempt part as the sales screen handed it over.
+    const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) {
         gcPointOutGum += gtPanList.PclJaSangPum;
         if (gcPointOutGum > gtPanChit.PctHab) gcPointOutGum = gtPanChit.PctHab;
@@ -634,6 +636,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             gtPanGods = savedGods;
             gtPanList = savedList;
             gtCstCode = savedCst;
+            gcPointOutGum = savedPointOut;
             gbCardCmitPending = !gtCardCmit.gsCmitNo.isEmpty();
             iSaveBusy = 0;
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
@@ -672,6 +675,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         gtPanGods = savedGods;
         gtPanList = savedList;
         gtCstCode = savedCst;
+        gcPointOutGum = savedPointOut;
         if (mainOpen) gAdoMain->rollbackTrans();
         if (posOpen) gAdoPos->rollbackTrans();
         // A card payment already made stays with the sale until it is stored or cancelled.
