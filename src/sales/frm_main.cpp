@@ -1,6 +1,11 @@
 #include "sales/frm_main.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,15 +16,26 @@
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
+#include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
 #include "foundation/web_clock.h"
+#include "platform/scan_port.h"
 #include "platform/web_fetch.h"
+#include "records/chit_numbering.h"
+#include "sales/sale_grid.h"
+#include "sales/sales_state.h"
+#include "settlement/payment_handoff.h"
 
 namespace {
 HttpWebFetch g_http;
 WebFetch *g_web = &g_http;
+ScanPort *g_scanPort = nullptr;
 } // namespace
+
+void frmMain::setScanPort(ScanPort *port) { g_scanPort = port; }
+ScanPort *scanPortOverride() { return g_scanPort; }
 
 void frmMain::setWebClient(WebFetch *fetch) { g_web = fetch ? fetch : &g_http; }
 
@@ -49,7 +65,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     lblDate = new QLabel(QStringLiteral("Ver 0000.00.00"), central);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     box->addWidget(lblDate);
-    box->addStretch(1);
+    buildSaleArea(central);
     setCentralWidget(central);
 
     auto *status = new QWidget(this);
@@ -78,10 +94,95 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
+    tmrScan = new QTimer(this);
+    tmrScan->setObjectName(QStringLiteral("tmrScan"));
+    tmrScan->setInterval(giSetinterval == 0 ? 50 : giSetinterval);
+    connect(tmrScan, &QTimer::timeout, this, &frmMain::tmrScan_Timer);
+
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    if (m_scanPort) m_scanPort->close();
+}
+
+void frmMain::buildSaleArea(QWidget *central)
+{
+    auto *box = static_cast<QVBoxLayout *>(central->layout());
+    auto *top = new QHBoxLayout;
+    txtTrsNo = new QLineEdit(QStringLiteral("88000"), central);
+    txtTrsNo->setObjectName(QStringLiteral("txtTrsNo"));
+    txtTrsNo->setMaximumWidth(100);
+    Combo1 = new QComboBox(central);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    cmdHalin = new QPushButton(QStringLiteral("할 인"), central);
+    cmdHalin->setObjectName(QStringLiteral("cmdHalin"));
+    cmdHalin->setFocusPolicy(Qt::NoFocus);
+    lblSaleDate = new QLabel(central);
+    lblSaleDate->setObjectName(QStringLiteral("lblSaleDate"));
+    top->addWidget(txtTrsNo);
+    top->addWidget(Combo1);
+    top->addWidget(cmdHalin);
+    top->addWidget(lblSaleDate);
+    top->addStretch(1);
+    box->addLayout(top);
+
+    vaSpread1 = new SpreadGrid(central);
+    vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
+    SetupSaleGrid(vaSpread1);
+    m_cells = std::make_unique<SaleGridCells>(vaSpread1);
+    box->addWidget(vaSpread1, 1);
+
+    auto *totals = new QGridLayout;
+    auto label = [&](const char *name, const QString &text, int r, int c, const QString &caption) {
+        auto *cap = new QLabel(caption, central);
+        auto *l = new QLabel(text, central);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addWidget(cap, r, c * 2);
+        totals->addWidget(l, r, c * 2 + 1);
+        return l;
+    };
+    lblSuSum = label("lblSuSum", QString(), 0, 0, QStringLiteral("수량"));
+    lblDCSum = label("lblDCSum", QString(), 0, 1, QStringLiteral("할인"));
+    lblNtxSum = label("lblNtxSum", QString(), 0, 2, QStringLiteral("면세"));
+    lblKongSum = label("lblKongSum", QString(), 1, 0, QStringLiteral("공급가"));
+    lblBugaSum = label("lblBugaSum", QString(), 1, 1, QStringLiteral("부가세"));
+    lblSuHab = label("lblSuHab", QString(), 1, 2, QStringLiteral("총수량"));
+    Label7 = new QLabel(QStringLiteral("합계"), central);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    lblHabGum = new QLabel(QStringLiteral("0"), central);
+    lblHabGum->setObjectName(QStringLiteral("lblHabGum"));
+    lblHabGum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = lblHabGum->font();
+    big.setPointSize(big.pointSize() * 2);
+    lblHabGum->setFont(big);
+    totals->addWidget(Label7, 0, 6);
+    totals->addWidget(lblHabGum, 1, 6);
+    box->addLayout(totals);
+
+    BarScanFme = new QFrame(central);
+    BarScanFme->setObjectName(QStringLiteral("BarScanFme"));
+    auto *scanBox = new QHBoxLayout(BarScanFme);
+    BarScanTxt = new QLineEdit(BarScanFme);
+    BarScanTxt->setObjectName(QStringLiteral("BarScanTxt"));
+    scanBox->addWidget(BarScanTxt);
+    BarScanFme->hide();
+    box->addWidget(BarScanFme);
+
+    connect(cmdHalin, &QPushButton::clicked, this, &frmMain::cmdHalin_Click);
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        glGaSel = index;
+        if (index > 0) {
+            glHalSel = 1;
+            cmdHalin_Click();
+        }
+    });
+    vaSpread1->installEventFilter(this);
+    vaSpread1->viewport()->installEventFilter(this);
+    BarScanTxt->installEventFilter(this);
+}
 
 void frmMain::Form_Load()
 {
@@ -92,6 +193,15 @@ void frmMain::Form_Load()
     SetClockFromWeb(*g_web);
     Timer1->start();
     Timer1_Timer();
+    setupScanner();
+
+    Combo1->addItems({QString(), QStringLiteral("판매#A가격(정상)"), QStringLiteral("판매#B가격(할인)"), QStringLiteral("판매#C가격"),
+                      QStringLiteral("특판#A가격"), QStringLiteral("특판#B가격"), QStringLiteral("특판#C가격"),
+                      QStringLiteral("지정#A가격(지정)")});
+    Combo1->setCurrentIndex(0);
+    glGaSel = 0;
+    glHalSel = 1;
+
     lblSaName->setText(gsLogPsnName);
     txtPosNo->setText(QString::number(giLogPosNo));
     if (giOnLine == 1) {
@@ -102,7 +212,20 @@ void frmMain::Form_Load()
         p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
         lblLine->setPalette(p);
     }
+    giPrintOn = 1;
+    giCoinOn = 0;
+    txtTrsNo->setText(QStringLiteral("88000"));
     lblVan->setText(gsVanCaption(giSetVan, giSetSignPad));
+    if (giSetPrint == 0) giPrintOn = 0;
+    giCoinOn = giSetCoin == 0 ? 0 : 1;
+    try {
+        ReadSleDate();
+    } catch (const DbError &) {
+    }
+    giSetJulsa = glRegInt(QStringLiteral("PosJulRound")) == 0 ? 10 : 5;
+    gcPointOutGum = Currency();
+    giCstIrt = qint16(glRegInt(QStringLiteral("VokSetCstIrt")));
+    for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
 }
 
 void frmMain::Timer1_Timer()

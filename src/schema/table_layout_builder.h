@@ -48,6 +48,7 @@ public:
     Layout &primaryKey(const QStringList &cols) { m_def.primaryKey = cols; return *this; }
     Layout &unique(const QStringList &cols) { m_def.uniqueKeys.append(cols); return *this; }
     Layout &kind(TableKind k) { m_def.kind = k; return *this; }
+    Layout &index(const QStringList &cols) { m_def.indexes.append(cols); return *this; }
 
     operator TableDef() const { return m_def; }
     TableDef def() const { return m_def; }

@@ -54,7 +54,8 @@ TableDef gdsCode()
         .chrs({"GcdWrtdate", "GcdWrttime"}, 8)
         .intRun("Gcd", 1, 10)
         .primaryKey({"GcdKey"})
-        .unique({"GcdNo"});
+        .unique({"GcdNo"})
+        .index({"GcdBarcode"});
     return t;
 }
 
@@ -157,7 +158,9 @@ TableDef keyCode()
     return Layout(QStringLiteral("KeyCode"))
         .integer("KeySel", NotNull).dec("KeyNo", 5, NotNull).dec("KeyValue", 5).key("KeyGcdKey", NotNull)
         .intRun("Gcd", 1, 10)
-        .unique({"KeySel", "KeyNo", "KeyValue", "KeyGcdKey"});
+        .unique({"KeySel", "KeyNo", "KeyValue", "KeyGcdKey"})
+        .index({"KeyNo"})
+        .index({"KeyValue"});
 }
 
 TableDef keyCode2()
@@ -206,7 +209,7 @@ TableDef bfsCode()
 
 TableDef cmsCode()
 {
-    return Layout(QStringLiteral("CmsCode")).key("CmsNo", NotNull).key("CmsNo2", NotNull);
+    return Layout(QStringLiteral("CmsCode")).key("CmsNo", NotNull).key("CmsNo2", NotNull).index({"CmsNo2"});
 }
 
 TableDef setupCode()
@@ -233,7 +236,7 @@ TableDef bsnCode()
 
 TableDef bssCode()
 {
-    return Layout(QStringLiteral("BssCode")).integer("bssNo").key("bssNo2", NotNull);
+    return Layout(QStringLiteral("BssCode")).integer("bssNo").key("bssNo2", NotNull).index({"bssNo2"});
 }
 
 TableDef xtsPris()

@@ -1,0 +1,60 @@
+#include "platform/scan_port.h"
+
+#include <QSerialPort>
+#include <QVariant>
+
+#include "platform/serial_port_map.h"
+
+class SerialScanPort::Impl {
+public:
+    QSerialPort port;
+};
+
+SerialScanPort::SerialScanPort(QObject *parent) : ScanPort(parent), d(new Impl)
+{
+    connect(&d->port, &QSerialPort::readyRead, this, [this] {
+        if (property("notify").toBool()) emit received();
+    });
+}
+
+SerialScanPort::~SerialScanPort() { delete d; }
+
+bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, QString *error)
+{
+    close();
+    const QString device = gsSerialDevicePath(portNo, QString());
+    if (device.isEmpty()) {
+        if (error) *error = QStringLiteral("invalid port number");
+        return false;
+    }
+    SerialLineSettings s;
+    s.parse(settings);
+    d->port.setPortName(device);
+    d->port.setBaudRate(s.baud);
+    d->port.setDataBits(QSerialPort::DataBits(s.dataBits));
+    d->port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    switch (s.parity) {
+    case 'E': d->port.setParity(QSerialPort::EvenParity); break;
+    case 'O': d->port.setParity(QSerialPort::OddParity); break;
+    case 'M': d->port.setParity(QSerialPort::MarkParity); break;
+    case 'S': d->port.setParity(QSerialPort::SpaceParity); break;
+    default: d->port.setParity(QSerialPort::NoParity); break;
+    }
+    d->port.setFlowControl(xonXoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
+    d->port.setReadBufferSize(1024);
+    setProperty("notify", notify);
+    if (!d->port.open(QIODevice::ReadOnly)) {
+        if (error) *error = d->port.errorString();
+        return false;
+    }
+    return true;
+}
+
+void SerialScanPort::close()
+{
+    if (d->port.isOpen()) d->port.close();
+}
+
+bool SerialScanPort::isOpen() const { return d->port.isOpen(); }
+qint64 SerialScanPort::bytesAvailable() const { return d->port.bytesAvailable(); }
+QByteArray SerialScanPort::readAll() { return d->port.readAll(); }

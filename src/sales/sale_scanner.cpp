@@ -1,0 +1,144 @@
+// The serial scanner (polled or on the port's receive events) and the hand-scanner box.
+#include <QApplication>
+#include <QTimer>
+
+#include "foundation/database.h"
+#include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "records/goods_customer_records.h"
+#include "sales/frm_main.h"
+#include "sales/sale_grid.h"
+
+void frmMain::setupScanner()
+{
+    static SerialScanPort *serial = nullptr;
+    m_polledScan.clear();
+    m_eventScan.clear();
+    miScanMode = 0;
+    miGridFocus = 0;
+    if (giSetHandScaner != 0) tmrScan->stop();
+    else if (giSetScanSets == 0) miScanMode = 2;
+    else miScanMode = 1;
+    m_scanPort = scanPortOverride();
+    if (!m_scanPort) {
+        if (!serial) serial = new SerialScanPort(qApp);
+        m_scanPort = serial;
+    }
+    connect(m_scanPort, &ScanPort::received, this, &frmMain::MSComm2_OnComm, Qt::UniqueConnection);
+    miScanPortErr = 0;
+    if (!gsScanSettings.isEmpty() && giScanPortNo != 0) {
+        QString error;
+        if (!m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &error)) {
+            miScanPortErr = 1;
+            MsgBox(QStringLiteral("[8002]") + error, vbInformation + vbYesNo, QStringLiteral("포트열기실패"));
+        }
+    }
+    if (miScanMode == 2) tmrScan->start();
+}
+
+void frmMain::OpenScanPort()
+{
+    if ((miScanMode != 1 && miScanMode != 2) || miScanPortErr != 0) return;
+    QString error;
+    m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &error);
+}
+
+void frmMain::CloseScanPort()
+{
+    if ((miScanMode == 1 || miScanMode == 2) && miScanPortErr == 0 && !gsScanSettings.isEmpty() && giScanPortNo != 0)
+        m_scanPort->close();
+}
+
+void frmMain::StartScanTimer()
+{
+    if (miScanMode == 2) tmrScan->start();
+}
+
+void frmMain::StopScanTimer()
+{
+    if (miScanMode == 2) tmrScan->stop();
+}
+
+namespace {
+// Completes a normalised serial code against the stored barcodes; a code not found keeps its zeros.
+QString completeFromBarCode(const QString &digits)
+{
+    const ScanCompletion c = scanCompletionFor(digits);
+    if (c.lookup == ScanCompletion::None) return c.code;
+    try {
+        RsPtr rs;
+        SqlStatement st = c.lookup == ScanCompletion::Prefix8
+            ? SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode Like ? And Length(Trim(BarBarcode))=8"),
+                           {c.code + u'%'})
+            : SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode=? And Length(Trim(BarBarcode))=13"), {c.code});
+        QString found;
+        if (glOpenRs(gAdoMain, rs, st) > 0) found = gsVal(rs->field(0));
+        CloseRs(rs);
+        if (!found.isEmpty()) return found;
+    } catch (const DbError &) {
+    }
+    return c.code;
+}
+} // namespace
+
+void frmMain::tmrScan_Timer()
+{
+    if (giSetHandScaner == 1) return;
+    if (m_cells->activeCol() != 1) return;
+    StopScanTimer();
+    const QString read = m_scanPort && m_scanPort->isOpen() ? QString::fromLatin1(m_scanPort->readAll()) : QString();
+    // Every whole code is entered on its own, also when two arrive in one read.
+    const QStringList codes = m_polledScan.tick(read);
+    for (const QString &raw : codes) {
+        const QString code = gsNormaliseScanCode(raw);
+        if (code.isEmpty()) continue;
+        const QString full = completeFromBarCode(code);
+        if (m_cells->activeCol() == 1 && miGridFocus == 1) handToGrid(full);
+    }
+    if (!codes.isEmpty() && !gtCstCode.CcdKey.isZero()) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+    StartScanTimer();
+}
+
+void frmMain::MSComm2_OnComm()
+{
+    if (miScanPortErr == 1 || miScanMode != 1 || !m_scanPort || m_scanPort->bytesAvailable() <= 0) return;
+    const QStringList codes = m_eventScan.received(QString::fromLatin1(m_scanPort->readAll()));
+    for (const QString &c : codes) {
+        // A code completed while the grid is not ready is dropped.
+        if (m_cells->activeCol() == 1 && miGridFocus == 1) EnterScanCode(c);
+    }
+}
+
+void frmMain::EnterScanCode(const QString &code)
+{
+    if (!code.isEmpty()) {
+        const QString digits = gsNormaliseScanCode(code);
+        if (!digits.isEmpty()) handToGrid(completeFromBarCode(digits));
+    }
+    if (!gtCstCode.CcdKey.isZero()) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+}
+
+void frmMain::handToGrid(const QString &code)
+{
+    vaSpread1->setFocus();
+    const int row = flEmptyRow(*m_cells);
+    // With every row holding goods there is no row to take the code: it is dropped.
+    if (row == 0) return;
+    m_cells->setActiveCell(row, salecol::Code);
+    m_cells->setText(row, salecol::Code, code);
+    int key = 13, shift = 0;
+    vaSpread1_KeyDown(key, shift);
+}
+
+void frmMain::EnterHandScanCode(const QString &code)
+{
+    const int row = m_cells->activeRow();
+    m_cells->setText(row, salecol::Code, code);
+    int key = 13, shift = 0;
+    vaSpread1_KeyDown(key, shift);
+}

@@ -1,0 +1,179 @@
+// The road of a sale to settlement: the total check, the sale images filled from the screen, the hand-off.
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "records/chit_numbering.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+#include "records/sale_reader.h"
+#include "sales/frm_main.h"
+#include "sales/sale_grid.h"
+#include "sales/sale_totals.h"
+#include "sales/sales_state.h"
+#include "settlement/payment_handoff.h"
+
+void frmMain::StartSettlement()
+{
+    if (!fiChkHabGum()) return;
+    SetPanChit();
+    SetPanGods();
+    SetPanList();
+    if (giSetKeyCheck != 1) {
+        StopScanTimer();
+        CloseScanPort();
+    }
+    gcSuSum = gcTextToGum(lblSuSum->text().remove(u','));
+    if (gtPanChit.PctHab > Currency()) ClearCardCmit();
+    OpenPayment();
+    if (giSetKeyCheck != 1) {
+        OpenScanPort();
+        StartScanTimer();
+    }
+}
+
+bool frmMain::fiChkHabGum()
+{
+    const Currency total = gcTextToGum(lblHabGum->text());
+    if (fiGdsLineExists(*m_cells) == 0) return false;
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanList();
+    ClearPanListT();
+    if (gbTotalMatchesLines(*m_cells, total, giSetJulsa)) return true;
+    MsgBox(kTotalErrorMsg, vbInformation, kTotalErrorTitle);
+    return false;
+}
+
+void frmMain::SetPanChit()
+{
+    const QDateTime now = gfPosClock();
+    PanChitRow &c = gtPanChit;
+    c.PctYear = giWorkYear;
+    c.PctMon = giWorkMon;
+    c.PctDay = giWorkDay;
+    c.PctDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    c.PctChtNo = 0;
+    c.PctPosNo = qint16(gcVal(txtPosNo->text()).wholeTrunc());
+    c.PctPsnKey = gcLogPsnKey;
+    c.PctTrsKey = gcTrsKey;
+    const Currency kong = gcTextToGum(lblKongSum->text());
+    const Currency buga = gcTextToGum(lblBugaSum->text());
+    c.PctHab = gcTextToGum(lblHabGum->text());
+    c.PctTax = kong + buga;
+    c.PctGum = kong;
+    c.PctBuga = buga;
+    c.PctNtx = gcTextToGum(lblNtxSum->text());
+    c.PctRGum = c.PctCGum = c.PctMoney = Currency();
+    c.PctDc = gcTextToGum(lblDCSum->text());
+    c.PctCard = c.PctOiSang = c.PctCSobi = Currency();
+    c.PctCDKey = 0;
+    c.PctCstKey = gtCstCode.CcdKey;
+    c.PctCdComNo.clear();
+    c.PctCdComName.clear();
+    c.PctGaSel = qint16(glGaSel);
+    c.PctHalSel = qint16(glHalSel);
+    c.PctCardNo.clear();
+    c.PctCardDate.clear();
+    c.PctCdGubun.clear();
+    c.PctCmitNo.clear();
+    c.PctCmitDate.clear();
+    c.PctGamyNo.clear();
+    c.PctWrtdate = now.toString(QStringLiteral("yyyyMMdd"));
+    c.PctWrttime = now.toString(QStringLiteral("HHmmss"));
+    c.PctChk = 0;
+    c.PctJunsong = giOnLine == 1 ? 1 : 0;
+    c.PctSss1 = c.PctSss2 = c.PctSss3 = c.PctSss5 = 0;
+    c.PctSss4 = Currency();
+}
+
+void frmMain::SetPanGods()
+{
+    gcPointOutGum = Currency();
+    gcPointGdsJumsu = Currency();
+    const QString date = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    for (int r = 1; r <= kSaleRows; ++r) {
+        if (!gbRowHoldsGoods(*m_cells, r)) continue;
+        PanGodsLine &g = gtPanGods[r];
+        const Currency su = gcCellVal(*m_cells, r, salecol::Su);
+        const Currency danga = gcCellVal(*m_cells, r, salecol::Danga);
+        const Currency gum = gcCellVal(*m_cells, r, salecol::Gum);
+        g.PcgYear = giWorkYear;
+        g.PcgMon = giWorkMon;
+        g.PcgDay = giWorkDay;
+        g.PcgDate = date;
+        g.PcgChtNo = 0;
+        g.PcgSeqNo = r;
+        g.PcgGdsKey = gcCellVal(*m_cells, r, salecol::GdsKey);
+        g.PcgSu = su;
+        g.PcgMoneysu = g.PcgCardsu = Currency();
+        g.PcgDanga = danga;
+        g.PcgGum = gum;
+        g.PcgMoneygum = g.PcgCardgum = Currency();
+        g.PcgDc = su * danga - gum;
+        g.PcgTax = gcCellVal(*m_cells, r, salecol::Tax);
+        if (!gcCellVal(*m_cells, r, salecol::PSel3).isZero()) gcPointOutGum += gum;
+        qint16 rule = 0;
+        g.PcgGdanga = g.PcgGdanga2 = g.PcgGmech = g.PcgGmech2 = Currency();
+        try {
+            RsPtr rs;
+            if (glOpenRs(gAdoMain, rs,
+                         SqlStatement(QStringLiteral(" Select GcdDanga, GcdMech, GcdDanga2, GcdMech2, GcdSss5 From GdsCode Where GcdKey=? "),
+                                      {QVariant::fromValue(g.PcgGdsKey)}))
+                > 0) {
+                g.PcgGdanga = gcVal(rs->field(QStringLiteral("GcdDanga")));
+                g.PcgGmech = gcVal(rs->field(QStringLiteral("GcdMech")));
+                g.PcgGdanga2 = gcVal(rs->field(QStringLiteral("GcdDanga2")));
+                g.PcgGmech2 = gcVal(rs->field(QStringLiteral("GcdMech2")));
+                rule = qint16(gcVal(rs->field(QStringLiteral("GcdSss5"))).wholeTrunc());
+            }
+            CloseRs(rs);
+        } catch (const std::exception &) {
+            // A goods row that cannot be read settles with its prices and points rule at 0.
+        }
+        g.PcgChk = 0;
+        g.PcgJunsong = giOnLine == 1 ? 1 : 0;
+        g.PcgSss1 = m_cells->text(r, salecol::Marks).endsWith(u'O') ? 1 : 0;
+        g.PcgSss2 = 0;
+        g.PcgSss3 = g.PcgSss4 = 0;
+        g.PcgSss5 = rule;
+        if (rule != 0) {
+            gcPointGdsJumsu += rule > 0 ? Currency(rule) * su : Currency(flPointRate(rule, gum));
+            if (gcCellVal(*m_cells, r, salecol::PSel3).isZero()) gcPointOutGum += gum;
+        }
+        gsPanGdsCode[r] = m_cells->text(r, salecol::Code);
+        gsPanGdsName[r] = m_cells->text(r, salecol::Name);
+    }
+}
+
+void frmMain::SetPanList()
+{
+    PanListRow &l = gtPanList;
+    l.PclYear = giWorkYear;
+    l.PclMon = giWorkMon;
+    l.PclDay = giWorkDay;
+    l.PclDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    l.PclChtNo = 0;
+    l.PclPosNo = qint16(gcVal(txtPosNo->text()).wholeTrunc());
+    l.PclPsnKey = gcLogPsnKey;
+    l.PclSel = 0;
+}
+
+void frmMain::OpenPayment()
+{
+    giPanPayOk = 0;
+    if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0) ShowSettlement(1);
+    else ShowSettlement(0);
+    vaSpread1->setFocus();
+}

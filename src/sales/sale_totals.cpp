@@ -1,0 +1,145 @@
+#include "sales/sale_totals.h"
+
+#include <cmath>
+
+#include "foundation/values.h"
+
+Currency roundUnits(Currency a, qint16 j)
+{
+    const QString t = a.toString();
+    const int d = t.isEmpty() ? 0 : t.back().digitValue();
+    if (d <= 0) return a;
+    const Currency mag = a.abs();
+    const Currency r = d > j ? mag + Currency(10 - d) : mag - Currency(d);
+    return a < Currency() ? -r : r;
+}
+
+Currency supplyValue(Currency total, Currency taxFree)
+{
+    const double s = (total - taxFree).toDouble() / 1.1 + 0.5;
+    return Currency(qint64(std::nearbyint(s)));
+}
+
+SaleTotals computeSaleTotals(SaleCells &cells, qint16 julsa, qint16 mode)
+{
+    SaleTotals t;
+    Currency deposits;
+    for (int r = 1; r <= cells.rowCount(); ++r) {
+        if (gbRowHoldsGoods(cells, r)) {
+            const Currency su = gcCellVal(cells, r, salecol::Su);
+            if (gcCellVal(cells, r, salecol::Sel1) == Currency(9)) {
+                t.setQty += su;
+                t.setGum += gcCellVal(cells, r, salecol::Gum);
+            }
+            t.qty += su;
+            const Currency q = su.roundHalfEven();
+            const Currency p = gcCellVal(cells, r, salecol::Danga);
+            const Currency g = q * p;
+            Currency a = gcCellVal(cells, r, salecol::Gum);
+            if (gcCellVal(cells, r, salecol::BssNo).isZero()) {
+                a = roundUnits(a, julsa);
+                if (mode == 1) cells.setText(r, salecol::Gum, a.toString());
+            }
+            t.total += a;
+            t.gross += g;
+            if (gcCellVal(cells, r, salecol::Tax) == Currency(1)) t.taxFree += a;
+            const Currency gq = g.abs();
+            const Currency ga = gcCellVal(cells, r, salecol::Gum).abs();
+            if (gq != ga && !ga.isZero() && !gq.isZero()) {
+                const double pct = (gq - ga).toDouble() / gq.toDouble() * 100.0;
+                cells.setText(r, salecol::Dc, QString::number(qint64(std::nearbyint(pct))));
+            } else {
+                cells.setText(r, salecol::Dc, QString());
+            }
+        }
+        deposits += gcCellVal(cells, r, salecol::Su) * gcCellVal(cells, r, salecol::GongBng);
+        const Currency k = gcCellVal(cells, r, salecol::Multi);
+        if (k >= Currency(0) && k <= Currency(4) && k.isWhole())
+            t.multi[k.wholeTrunc()].sale += gcCellVal(cells, r, salecol::Gum);
+    }
+    t.total = roundUnits(t.total, julsa);
+    t.gross = roundUnits(t.gross, julsa);
+    t.taxFree += deposits;
+    t.supply = supplyValue(t.total, t.taxFree);
+    t.vat = t.total - t.supply - t.taxFree;
+    t.discount = t.gross - t.total;
+    return t;
+}
+
+LineRecompute CalcLineGum(SaleCells &cells, int row, Currency newSu, int mode, bool habMove)
+{
+    LineRecompute out;
+    if (mode != 0 && mode != 1 && mode != 2) return out;
+    if (gcCellVal(cells, row, salecol::Sel1) == Currency(9)) {
+        if (mode == 1 && habMove) cells.setActiveCell(row, salecol::Gum);
+        else cells.setActiveCell(row + 1, salecol::Code);
+        out.resetNumTyped = mode == 1;
+        return out;
+    }
+    Currency q;
+    if (!newSu.isZero()) {
+        cells.setText(row, salecol::Su, newSu.toString());
+        q = newSu;
+    } else {
+        q = gcCellVal(cells, row, salecol::Su);
+    }
+    if (mode == 0 || mode == 1) {
+        const Currency p = gcCellVal(cells, row, salecol::Danga);
+        if (p.isZero() || q.isZero()) return out;
+        cells.setText(row, salecol::Gum, (q * p).toString());
+        cells.setText(row, salecol::Dc, QString());
+        if (mode == 1 && habMove) cells.setActiveCell(row, salecol::Gum);
+        else cells.setActiveCell(row + 1, salecol::Code);
+        out.resetNumTyped = mode == 1;
+        return out;
+    }
+    const Currency a = gcCellVal(cells, row, salecol::Gum);
+    if (q.isZero() || a.isZero()) return out;
+    const double p = a.toDouble() / q.toDouble();
+    cells.setText(row, salecol::Danga, QString::number(qint64(std::nearbyint(p))));
+    cells.setText(row, salecol::Dc, QString());
+    cells.setActiveCell(row + 1, salecol::Code);
+    return out;
+}
+
+QString filterNumberCell(const QString &text, qint16 &numTyped)
+{
+    QString t = text;
+    if (numTyped == 0 && !t.isEmpty()) {
+        const QChar last = t.back();
+        if (last.isDigit() || last == u'-') {
+            t = QString(last);
+            numTyped = 1;
+        } else {
+            t.chop(1);
+        }
+    }
+    QString kept;
+    for (QChar c : t)
+        if ((c >= u'0' && c <= u'9') || c == u'-') kept += c;
+    return kept;
+}
+
+qint32 flPointRate(qint16 rule, Currency amount)
+{
+    try {
+        const double v = amount.toDouble() * std::abs(int(rule)) / 100.0 + 0.5;
+        return qint32(std::floor(v));
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool gbTotalMatchesLines(const SaleCells &cells, Currency shownTotal, qint16 julsa)
+{
+    // Summed as the totals recompute sums: lines outside a bundle rounded, bundle lines as spread, and
+    // the sum rounded once more. A plain sum would refuse a correct sale whenever a bundle spread or a
+    // line left unrounded by the last recompute carries odd won.
+    Currency sum;
+    for (int r = 1; r <= cells.rowCount(); ++r) {
+        const Currency a = gcTextToGum(cells.text(r, salecol::Gum));
+        if (gbRowHoldsGoods(cells, r) && gcCellVal(cells, r, salecol::BssNo).isZero()) sum += roundUnits(a, julsa);
+        else sum += a;
+    }
+    return shownTotal == roundUnits(sum, julsa);
+}

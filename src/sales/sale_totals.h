@@ -1,0 +1,61 @@
+#pragma once
+// Line recompute and sale totals: units-digit rounding, the totals with supply value and VAT, each
+// line's discount percentage, the merchant shares, and the amount/price of one line after typing.
+#include <QString>
+
+#include "foundation/currency.h"
+#include "sales/sale_cells.h"
+
+// Units-digit rounding with threshold j (giSetJulsa): 10 cuts the units digit, 5 raises 6..9 to the next ten.
+Currency roundUnits(Currency a, qint16 j);
+
+// Supply value of a total with tax-free part: (total - taxFree) / 1.1 + 0.5, whole with halves to even.
+Currency supplyValue(Currency total, Currency taxFree);
+
+struct MultiGum {
+    Currency sale, card, cash;
+};
+
+struct SaleTotals {
+    Currency total;        // T
+    Currency qty;          // Q, every line
+    Currency setQty;       // quantities of set-discount lines
+    Currency setGum;       // amounts of set-discount lines
+    Currency gross;        // G, quantity x unit price
+    Currency taxFree;      // F, deposits included
+    Currency supply;       // S
+    Currency vat;          // V
+    Currency discount;     // D = G - T
+    MultiGum multi[5];
+
+    // What the labels show.
+    Currency suSum() const { return qty - setQty; }
+    Currency dcSum() const { return discount - setGum; }
+};
+
+// Recomputes the totals from the lines. Writes each line's discount percentage (column 6); with
+// mode 1 also the rounded amounts of lines outside bundle promotions (column 5).
+SaleTotals computeSaleTotals(SaleCells &cells, qint16 julsa, qint16 mode);
+
+// Line recompute after typing: mode 0 a quantity typed for the line, 1 quantity or unit price confirmed
+// (amount follows), 2 amount confirmed (unit price follows). newSu 0 keeps the cell's quantity.
+// Moves the cursor as the typing goes on; returns true when the cursor was put into the amount cell by
+// the confirmation (the cashier's first key there then replaces the old amount).
+struct LineRecompute {
+    bool resetNumTyped = false;
+};
+LineRecompute CalcLineGum(SaleCells &cells, int row, Currency newSu, int mode, bool habMove);
+
+// The cell editor of quantity, unit price and amount: digits and "-" only, the first key replacing
+// the old value. numTyped is the screen's first-key flag.
+QString filterNumberCell(const QString &text, qint16 &numTyped);
+
+// Points of a goods points rule below 0: amount x |rule| / 100 + 0.5, whole part; 0 on failure.
+qint32 flPointRate(qint16 rule, Currency amount);
+
+// The settle check: the total shown must equal the total the lines give. Bundle and set lines may carry
+// amounts that are not multiples of ten, so the lines are summed as the totals recompute sums them.
+bool gbTotalMatchesLines(const SaleCells &cells, Currency shownTotal, qint16 julsa);
+
+inline const QString kTotalErrorMsg = QStringLiteral("* 판매금액(합계) 오류발생 !");
+inline const QString kTotalErrorTitle = QStringLiteral("확인요망");

@@ -1,0 +1,104 @@
+#pragma once
+// The single-merchant settlement without its window: the values its boxes and labels show, the
+// recomputation, the copy into the sale records, the customer points and the save in its three phases
+// (checks, storing in one transaction per database, finishing). The screen frmCash shows these values
+// and hands the cashier's keys to it.
+#include <QString>
+
+#include "foundation/currency.h"
+#include "settlement/settlement_rules.h"
+
+// What the screen shows; amounts as the boxes hold them ("12,340").
+struct CashScreenValues {
+    QString txtPayGum, txtCard, txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum;
+    QString txtDisCoinPoint, txtNo;
+    QString lblHabGum, lblRGum, lblReGum, lblDcGum, lblUseCustGum, lblUseCustJum;
+};
+
+enum class SaveOutcome {
+    Busy,      // a save is already running
+    Refused,   // a check refused; the screen stays open
+    Failed,    // storing failed; nothing stored, the sale stays on the sales screen
+    Stored,    // stored and finished
+};
+
+class CashSettlement {
+public:
+    CashScreenValues v;
+
+    // Chosen payment kind, 2..8 (the marked selector label).
+    qint16 chosenKind = 2;
+
+    // Loaded with the screen.
+    qint16 iTrsMisuUse = 0, iTrsMisuChk = 0;
+    Currency cTrsMisuLimit, cTrsMisuNow;
+    bool trsMisuShown = false;
+    qint16 iBnsMnySel = 0;
+    Currency cBnsJumsu, cBnsGum, cBnsMoney;
+    qint16 iCoinPointSel = 0;
+    qint16 iDisCoinPoint = 0;
+    qint16 iOneMoaUse = 0;
+    Currency cCardGum;
+    qint16 iSaveBusy = 0;
+
+    // Kept credit chit being paid, and what it earned.
+    qint16 keptChit = 0;
+    Currency keptGum, keptJum;
+
+    // The box to focus after a refusal ("txtCustJum", "txtPayGum", ...); empty for none.
+    QString focusBox;
+    // Change remembered for the sales screen after the records are cleared.
+    Currency changeKept;
+
+    // Loading: partner credit position, customer balances, switches (steps of the screen's load that do
+    // not concern widgets).
+    void load();
+
+    static Currency amountOf(const QString &text);
+    // Recompute payable, received and change from the boxes (returns are turned negative in the boxes).
+    void GumCalcRtn();
+    Currency payable() const { return amountOf(v.lblHabGum); }
+
+    // Whole-sale discount at a typed rate; false when the rate is refused (outside 0..100).
+    bool applyDiscountRate(const QString &answer);
+
+    void PanDataMove();
+    void SangPumMove();
+    void CardRateRtn();
+    void ReadPanListGum();
+
+    void CstJumCalc();
+    void NoCstJumCalc();
+    Currency PointUpSelt(Currency points);
+
+    // The save request (record button) and the save itself with a card amount.
+    SaveOutcome cmdSave_Click();
+    SaveOutcome PanSaveRtn(Currency cardGum);
+
+private:
+    struct NoCstTotals {
+        Currency earnedBase, earnedPoints;
+    } noCst;
+
+    SaveOutcome refuse(const QString &focus);
+    bool customerPointsOk();
+    void fillWholeToChosenKind(Currency cardGum, Currency &pointsValue);
+    void rereadCustomer();
+    void accrue(bool withCustomer);
+    void keptChitSubtract();
+    void pointsPaymentAdjust();
+    void changeAsPoints();
+    qint16 fiPointUpCnt(qint16 limit);
+    SaveOutcome store(Currency pointsValue);
+    bool replaceKeptChit();
+    void OiIpGumWrite();
+    void finish();
+};
+
+// Loads the grade bonus tables from the settings store giTsState selects.
+void LoadPointUpRtn();
+// Reads a partner's credit flag and limit (giTrsMisuSel, gcTrsMisuLimit) and its receivable of the work month.
+inline qint16 giTrsMisuSel = 0;
+inline Currency gcTrsMisuLimit;
+void ReadTrsMisuLimit(Currency trsKey);
+Currency gcTrsMisuNow(Currency trsKey);

@@ -1,0 +1,769 @@
+#include "settlement/frm_cash.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <cmath>
+
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/database.h"
+#include "foundation/recordset.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/frm_card_ok.h"
+#include "settlement/settlement_state.h"
+
+QString gsInputBox(const QString &prompt, const QString &title, const QString &preset)
+{
+    if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, preset, &ok);
+    return ok ? answer : QString();
+}
+
+namespace {
+
+const char *kMarked = "background-color: rgb(255,224,192);";
+const char *kUnmarked = "background-color: rgb(128,255,255);";
+
+QLabel *label(QWidget *parent, const QString &text, const char *name)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit *box(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+} // namespace
+
+frmCash::frmCash(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("계산결과"));
+    setModal(true);
+    auto *g = new QGridLayout(this);
+    lblGbn2 = label(this, QStringLiteral("F2=>현금판매"), "lblGbn2");
+    lblGbn3 = label(this, QStringLiteral("F3=>신용판매"), "lblGbn3");
+    lblGbn4 = label(this, QStringLiteral("F4=>사내소비"), "lblGbn4");
+    lblGbn5 = label(this, QStringLiteral("F5=>외상판매"), "lblGbn5");
+    lblGbn6 = label(this, QStringLiteral("F6=>자상품권"), "lblGbn6");
+    lblGbn7 = label(this, QStringLiteral("F7=>타상품권"), "lblGbn7");
+    lblGbn8 = label(this, QStringLiteral("F8=>고객점수"), "lblGbn8");
+    Label3 = label(this, QStringLiteral("현금판매"), "Label3");
+    Label6 = label(this, QStringLiteral("신용판매"), "Label6");
+    Label7 = label(this, QStringLiteral("사내소비"), "Label7");
+    Label8 = label(this, QStringLiteral("외상판매"), "Label8");
+    lblJaSangPum = label(this, QStringLiteral("자상품권"), "lblJaSangPum");
+    Label12 = label(this, QStringLiteral("타상품권"), "Label12");
+    Label5 = label(this, QStringLiteral("고객점수"), "Label5");
+    txtPayGum = box(this, "txtPayGum");
+    txtCard = box(this, "txtCard");
+    txtCSobi = box(this, "txtCSobi");
+    txtOisang = box(this, "txtOisang");
+    txtJaSangPum = box(this, "txtJaSangPum");
+    txtTaSangPum = box(this, "txtTaSangPum");
+    txtCustJum = box(this, "txtCustJum");
+    const QList<QLabel *> sel = {lblGbn2, lblGbn3, lblGbn4, lblGbn5, lblGbn6, lblGbn7, lblGbn8};
+    const QList<QLabel *> cap = {Label3, Label6, Label7, Label8, lblJaSangPum, Label12, Label5};
+    const QList<QLineEdit *> bx = boxes();
+    for (int i = 0; i < 7; ++i) {
+        g->addWidget(sel[i], i, 0);
+        g->addWidget(cap[i], i, 1);
+        g->addWidget(bx[i], i, 2);
+        sel[i]->setAutoFillBackground(true);
+        sel[i]->setStyleSheet(QString::fromLatin1(i == 0 ? kMarked : kUnmarked));
+        sel[i]->installEventFilter(this);
+    }
+    lblHabGum = label(this, QString(), "lblHabGum");
+    lblRGum = label(this, QString(), "lblRGum");
+    lblReGum = label(this, QString(), "lblReGum");
+    Label4 = label(this, QStringLiteral("거스름돈"), "Label4");
+    lblDcGum = label(this, QString(), "lblDcGum");
+    Label13 = label(this, QStringLiteral("할인금액"), "Label13");
+    Label14 = label(this, QStringLiteral("[  F1=>할인율  ]"), "Label14");
+    lblUseCustGum = label(this, QString(), "lblUseCustGum");
+    lblUseCustJum = label(this, QString(), "lblUseCustJum");
+    lblCoinPoint = label(this, QStringLiteral("잔돈적립(F9)"), "lblCoinPoint");
+    lblCoinPoint->setToolTip(QStringLiteral("잔돈적립은 1~99원"));
+    lblDisCoinPoint = label(this, QStringLiteral("잔돈차감(F10)"), "lblDisCoinPoint");
+    txtDisCoinPoint = box(this, "txtDisCoinPoint");
+    Label2 = label(this, QStringLiteral("적립(F9) 차감(F10)"), "Label2");
+    txtNo = box(this, "txtNo");
+    Label1 = label(this, QStringLiteral("발생번호:"), "Label1");
+    chkIpGum = new QCheckBox(QStringLiteral("외상입금"), this);
+    chkIpGum->setObjectName(QStringLiteral("chkIpGum"));
+    TrsMisuFme = new QFrame(this);
+    TrsMisuFme->setObjectName(QStringLiteral("TrsMisuFme"));
+    auto *tg = new QGridLayout(TrsMisuFme);
+    Label9 = label(TrsMisuFme, QStringLiteral("번호"), "Label9");
+    TrsNoLbl = label(TrsMisuFme, QString(), "TrsNoLbl");
+    Label10 = label(TrsMisuFme, QStringLiteral("거래처명"), "Label10");
+    TrsNameLbl = label(TrsMisuFme, QString(), "TrsNameLbl");
+    Label15 = label(TrsMisuFme, QStringLiteral("현재미수"), "Label15");
+    TrsNowLbl = label(TrsMisuFme, QString(), "TrsNowLbl");
+    Label16 = label(TrsMisuFme, QStringLiteral("미수한도"), "Label16");
+    TrsCheckLbl = label(TrsMisuFme, QString(), "TrsCheckLbl");
+    tg->addWidget(Label9, 0, 0); tg->addWidget(TrsNoLbl, 0, 1);
+    tg->addWidget(Label10, 1, 0); tg->addWidget(TrsNameLbl, 1, 1);
+    tg->addWidget(Label15, 2, 0); tg->addWidget(TrsNowLbl, 2, 1);
+    tg->addWidget(Label16, 3, 0); tg->addWidget(TrsCheckLbl, 3, 1);
+    CardMsgLbl = label(this, QStringLiteral("* 신용판매 창 호출 중 *"), "CardMsgLbl");
+    CwtDispLbl = label(this, QStringLiteral("기존 전표 반품 기록"), "CwtDispLbl");
+    lblTime = label(this, QStringLiteral("00:00:00"), "lblTime");
+    lblTotSu = label(this, QString(), "lblTotSu");
+    cmdSave = new QPushButton(QStringLiteral("기 록"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("취 소"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdMoney = new QPushButton(QStringLiteral("현금영수증"), this);
+    cmdMoney->setObjectName(QStringLiteral("cmdMoney"));
+    cmdSupyo = new QPushButton(QStringLiteral("수표조회"), this);
+    cmdSupyo->setObjectName(QStringLiteral("cmdSupyo"));
+    for (QPushButton *b : {cmdSave, cmdCancel, cmdMoney, cmdSupyo}) b->setAutoDefault(false);
+
+    int r = 7;
+    g->addWidget(label(this, QStringLiteral("합계"), "lblHabCap"), r, 1); g->addWidget(lblHabGum, r++, 2);
+    g->addWidget(label(this, QStringLiteral("받은금액"), "lblRCap"), r, 1); g->addWidget(lblRGum, r++, 2);
+    g->addWidget(Label4, r, 1); g->addWidget(lblReGum, r++, 2);
+    g->addWidget(Label14, r, 0); g->addWidget(Label13, r, 1); g->addWidget(lblDcGum, r++, 2);
+    g->addWidget(lblUseCustGum, r, 1); g->addWidget(lblUseCustJum, r++, 2);
+    g->addWidget(Label2, r, 0); g->addWidget(lblCoinPoint, r, 1); g->addWidget(lblDisCoinPoint, r, 2); g->addWidget(txtDisCoinPoint, r++, 3);
+    g->addWidget(Label1, r, 0); g->addWidget(txtNo, r, 1); g->addWidget(chkIpGum, r++, 2);
+    g->addWidget(TrsMisuFme, 0, 3, 5, 1);
+    g->addWidget(CardMsgLbl, r, 0); g->addWidget(CwtDispLbl, r, 1); g->addWidget(lblTime, r, 2); g->addWidget(lblTotSu, r++, 3);
+    g->addWidget(cmdSave, r, 0); g->addWidget(cmdCancel, r, 1); g->addWidget(cmdMoney, r, 2); g->addWidget(cmdSupyo, r, 3);
+
+    setTabOrder(txtPayGum, txtCard);
+    setTabOrder(txtCard, txtCSobi);
+    setTabOrder(txtCSobi, txtOisang);
+    setTabOrder(txtOisang, txtJaSangPum);
+    setTabOrder(txtJaSangPum, txtTaSangPum);
+    setTabOrder(txtTaSangPum, txtCustJum);
+    setTabOrder(txtCustJum, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+
+    for (QWidget *w : {static_cast<QWidget *>(TrsMisuFme), static_cast<QWidget *>(CwtDispLbl), static_cast<QWidget *>(CardMsgLbl),
+                       static_cast<QWidget *>(lblCoinPoint), static_cast<QWidget *>(lblDisCoinPoint),
+                       static_cast<QWidget *>(txtDisCoinPoint)})
+        w->hide();
+    txtCustJum->setEnabled(false);
+    txtDisCoinPoint->setEnabled(false);
+    txtNo->setEnabled(false);
+
+    for (QLineEdit *b : bx) {
+        b->installEventFilter(this);
+        connect(b, &QLineEdit::textChanged, this, [this, b] { boxChanged(b); });
+    }
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeScreen(); });
+    connect(cmdMoney, &QPushButton::clicked, this, [this] {
+        if (gtSettleSvc.ShowMoneyChk) {
+            toEngine();
+            giMoneyChkFromPay = 1;
+            gtSettleSvc.ShowMoneyChk();
+            giMoneyChkFromPay = 0;
+            if (gtPanChit.PctSss5 == 1) cmdSave_Click();
+            else closeScreen();
+        }
+    });
+    connect(cmdSupyo, &QPushButton::clicked, this, [] { if (gtSettleSvc.ShowSupyoChk) gtSettleSvc.ShowSupyoChk(); });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { lblTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
+
+    // Loading.
+    giPanPayOk = 0;
+    gsMoneyIdNo.clear();
+    gsMoneyCmitNo.clear();
+    giPayDispOn = 1;
+    giCardFromOiReturn = 0;
+    m_writeSpeed = qint16(glRegInt(QStringLiteral("PosWriteSpeed")));
+    m_coinKey = gcVal(gsRegChar(QStringLiteral("PosBnsMoneyPoint")));
+    if (m_coinKey.isZero()) m_coinKey = gcRegInt(QStringLiteral("PosBnsMoneyPoint"));
+    for (int k = 2; k <= 8; ++k) m_ulgamo[k] = glRegInt(QStringLiteral("Ulgamo%1").arg(k));
+    eng.load();
+    if (eng.trsMisuShown) {
+        TrsNoLbl->setText(gsCyText(gcTrsNo, 0));
+        TrsNameLbl->setText(gsTrsName.trimmed());
+        TrsNowLbl->setText(gsGumText(eng.cTrsMisuNow, 0));
+        TrsCheckLbl->setText(gsGumText(eng.cTrsMisuLimit, 0));
+        TrsMisuFme->show();
+    }
+    if (giReuseChtNo != 0 && glReuseChtNo != 0) {
+        txtOisang->setEnabled(false);
+        lblGbn5->setEnabled(false);
+        chkIpGum->setChecked(true);
+    }
+    SavePosSetting(QStringLiteral("giSetWavAmt"), gsCyText(gcTextToGumDec(eng.v.lblHabGum).abs(), 0));
+    if (giOnLine != 1) {
+        txtOisang->setEnabled(false);
+        lblGbn5->setEnabled(false);
+    }
+    if (giOnLine == 1 && !eng.cBnsJumsu.isZero() && eng.iBnsMnySel != 0 && !eng.cBnsGum.isZero() && !eng.cBnsMoney.isZero()
+        && !gtCstCode.CcdKey.isZero())
+        txtCustJum->setEnabled(true);
+    if (m_ulgamo[2] == 1) { Label13->hide(); lblDcGum->hide(); Label14->hide(); }
+    const QList<QLabel *> offSel = {nullptr, lblGbn3, lblGbn4, lblGbn5, lblGbn6, lblGbn7, lblGbn8};
+    for (int k = 3; k <= 8; ++k) {
+        if (m_ulgamo[k] != 1) continue;
+        boxOfKind(qint16(k))->setEnabled(false);
+        offSel[k - 2]->setStyleSheet(QString::fromLatin1(kUnmarked) + QStringLiteral("color: rgb(128,255,255);"));
+    }
+    if (eng.iCoinPointSel == 1 && !m_coinKey.isZero()) lblCoinPoint->show();
+    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNo.isEmpty() && giOneMoaLong == 1) {
+        eng.iOneMoaUse = 1;
+        lblJaSangPum->setAutoFillBackground(true);
+    }
+    fromEngine();
+    if (giPanEditMode == 2) {
+        CwtDispLbl->show();
+        DisableControlMe();
+        cmdSave->setEnabled(true);
+        cmdCancel->setEnabled(true);
+        GumDispRtn();
+        if (!(!gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum < Currency())) gcCwtCardGum = Currency();
+    }
+    txtPayGum->setFocus();
+}
+
+void frmCash::DisableControlMe()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w))
+            w->setEnabled(false);
+}
+
+void frmCash::GumDispRtn()
+{
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    lblHabGum->setText(gsGumText(h.PctHab, 0));
+    lblRGum->setText(gsGumText(h.PctRGum, 0));
+    lblReGum->setText(gsGumText(h.PctCGum, 0));
+    txtPayGum->setText(gsGumText(h.PctMoney, 0));
+    txtCard->setText(gsGumText(h.PctCard, 0));
+    txtCSobi->setText(gsGumText(h.PctCSobi, 0));
+    txtOisang->setText(gsGumText(h.PctOiSang, 0));
+    txtJaSangPum->setText(gsGumText(l.PclJaSangPum, 0));
+    txtTaSangPum->setText(gsGumText(l.PclTaSangPum, 0));
+    txtCustJum->setText(gsGumText(l.PclGum05, 0));
+    lblDcGum->setText(gsGumText(h.PctSss4, 0));
+    eng.v.lblDcGum = lblDcGum->text();
+}
+
+QList<QLineEdit *> frmCash::boxes() const
+{
+    return {txtPayGum, txtCard, txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum};
+}
+
+QLabel *frmCash::selector(qint16 kind) const
+{
+    const QList<QLabel *> s = {lblGbn2, lblGbn3, lblGbn4, lblGbn5, lblGbn6, lblGbn7, lblGbn8};
+    if (kind == 100) return lblGbn3;
+    return kind >= 2 && kind <= 8 ? s[kind - 2] : nullptr;
+}
+
+QLineEdit *frmCash::boxOfKind(qint16 kind) const
+{
+    if (kind == 100) return txtCard;
+    return kind >= 2 && kind <= 8 ? boxes()[kind - 2] : nullptr;
+}
+
+qint16 frmCash::kindOfBox(const QLineEdit *b) const
+{
+    const int i = int(boxes().indexOf(const_cast<QLineEdit *>(b)));
+    return i < 0 ? 0 : qint16(i + 2);
+}
+
+void frmCash::toEngine()
+{
+    CashScreenValues &v = eng.v;
+    v.txtPayGum = txtPayGum->text();
+    v.txtCard = txtCard->text();
+    v.txtCSobi = txtCSobi->text();
+    v.txtOisang = txtOisang->text();
+    v.txtJaSangPum = txtJaSangPum->text();
+    v.txtTaSangPum = txtTaSangPum->text();
+    v.txtCustJum = txtCustJum->text();
+    v.txtDisCoinPoint = txtDisCoinPoint->text();
+    v.txtNo = txtNo->text();
+    v.lblDcGum = lblDcGum->text();
+}
+
+void frmCash::fromEngine()
+{
+    m_sync = true;
+    const CashScreenValues &v = eng.v;
+    const QList<QPair<QLineEdit *, QString>> texts = {
+        {txtPayGum, v.txtPayGum}, {txtCard, v.txtCard}, {txtCSobi, v.txtCSobi}, {txtOisang, v.txtOisang},
+        {txtJaSangPum, v.txtJaSangPum}, {txtTaSangPum, v.txtTaSangPum}, {txtCustJum, v.txtCustJum},
+        {txtDisCoinPoint, v.txtDisCoinPoint}, {txtNo, v.txtNo}};
+    for (const auto &[w, t] : texts)
+        if (w->text() != t) w->setText(t);
+    lblHabGum->setText(v.lblHabGum);
+    lblRGum->setText(v.lblRGum);
+    lblReGum->setText(v.lblReGum);
+    lblDcGum->setText(v.lblDcGum);
+    lblUseCustGum->setText(v.lblUseCustGum);
+    lblUseCustJum->setText(v.lblUseCustJum);
+    m_sync = false;
+}
+
+void frmCash::GumCalcRtn()
+{
+    toEngine();
+    eng.GumCalcRtn();
+    fromEngine();
+}
+
+void frmCash::boxChanged(QLineEdit *b)
+{
+    if (m_sync) return;
+    const QString text = b->text();
+    if (text.size() >= 14) {
+        MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), vbInformation, QStringLiteral("입력오류"));
+        m_sync = true;
+        b->clear();
+        m_sync = false;
+        b->setFocus();
+        return;
+    }
+    // An emptied box stays empty; anything typed is regrouped.
+    const QString grouped = text.isEmpty() ? text : gsGumText(gcTextToGum(text), 0);
+    if (grouped != text) {
+        b->setText(grouped);  // runs this handler once more with the regrouped text
+        b->setCursorPosition(int(grouped.size()));
+        return;
+    }
+    if (b == txtCustJum && text != txtDisCoinPoint->text() && eng.iDisCoinPoint == 1) {
+        eng.iDisCoinPoint = 0;
+        lblDisCoinPoint->hide();
+        txtDisCoinPoint->hide();
+        txtDisCoinPoint->clear();
+    }
+    GumCalcRtn();
+}
+
+qint16 frmCash::InputCheckRtn()
+{
+    toEngine();
+    const CashScreenValues &v = eng.v;
+    PayAmounts a{CashSettlement::amountOf(v.txtPayGum), CashSettlement::amountOf(v.txtCard), CashSettlement::amountOf(v.txtCSobi),
+                 CashSettlement::amountOf(v.txtOisang), CashSettlement::amountOf(v.txtJaSangPum),
+                 CashSettlement::amountOf(v.txtTaSangPum), Currency()};
+    return giSmallAmount(a);
+}
+
+bool frmCash::CstGumCheck()
+{
+    toEngine();
+    if (!CashSettlement::amountOf(txtDisCoinPoint->text()).isZero()) return true;
+    const CstEntryVerdict verdict = geCstEntryVerdict(
+        CashSettlement::amountOf(txtCustJum->text()), glRegInt(QStringLiteral("PosCstPanPrt")),
+        CashSettlement::amountOf(lblUseCustGum->text()), CashSettlement::amountOf(lblUseCustJum->text()), eng.cBnsMoney,
+        gtPanChit.PctHab, eng.payable());
+    switch (verdict) {
+    case CstEntryVerdict::Ok: return true;
+    case CstEntryVerdict::ShortMoney: MsgBox(QStringLiteral("사용할수있는 금액이 부족합니다."), vbOKOnly, QStringLiteral("잔액부족")); break;
+    case CstEntryVerdict::ShortPoints: MsgBox(QStringLiteral("사용할수있는 점수가 부족합니다."), vbOKOnly, QStringLiteral("잔액부족")); break;
+    case CstEntryVerdict::BadEntry: MsgBox(QStringLiteral("고객금액입력이 잘못되었습니다"), vbInformation, QStringLiteral("입력오류")); break;
+    }
+    return false;
+}
+
+void frmCash::GbnSeltRtn(qint16 kind)
+{
+    if (giOnLine != 1 && kind == 5) kind = 2;
+    if (!CstGumCheck()) { closeScreen(); return; }
+    if (QLabel *s = selector(kind)) {
+        for (qint16 k = 2; k <= 8; ++k) selector(k)->setStyleSheet(QString::fromLatin1(kUnmarked));
+        s->setStyleSheet(QString::fromLatin1(kMarked));
+        eng.chosenKind = kind == 100 ? 3 : kind;
+        if (QLineEdit *b = boxOfKind(kind); b && b->isEnabled()) b->setFocus();
+    }
+    GumCalcRtn();
+    eng.PanDataMove();
+    eng.SangPumMove();
+    if (giSetVan == 3 || (kind != 3 && kind != 100)) {
+        CardMsgLbl->hide();
+        return;
+    }
+    cardKind(kind);
+}
+
+void frmCash::cardKind(qint16 kind)
+{
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    if (gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
+                           l.PclJaSangPum, l.PclTaSangPum)) {
+        MsgBox(QStringLiteral("카드최소금액 오류입니다."), vbInformation, QStringLiteral("카드금액오류"));
+        closeScreen();
+        return;
+    }
+    if (giSetVan == 2 && !kftcMerchantOk()) {
+        closeScreen();
+        return;
+    }
+    // An approval held from a save that did not come through is cancelled, not approved a second time.
+    const bool pendingCancel = gbCardCmitPending && kind == 3 && h.PctHab > Currency();
+    if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
+    else if (giPanEditMode != 2)
+        gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
+    if (kind == 3) {
+        const bool approval = !pendingCancel && gtCardCmit.gsCmitNo.isEmpty() && h.PctHab > Currency();
+        const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
+        if (!show) {
+            // Card approval through a network is not linked in yet.
+            MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbInformation, QStringLiteral("카드금액오류"));
+            CardMsgLbl->hide();
+            return;
+        }
+        if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
+        if (approval && gtCardCmit.gcCmitGum <= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
+        if (!approval && !pendingCancel && (gtCardCmit.gsCmitNo.isEmpty() || h.PctHab >= Currency())) {
+            MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            closeScreen();
+            return;
+        }
+        if (!approval && gtCardCmit.gcCmitGum >= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
+        eng.cCardGum = gtCardCmit.gcCmitGum;
+        gtCardCmit.gsCmitCardNo.clear();
+        giCmitOk = 0;
+        show();
+        if (pendingCancel) {
+            if (giCmitOk == 1) {
+                // The customer's card payment is given back: the sale is unpaid again.
+                ClearCardCmit();
+                gbCardCmitPending = false;
+                eng.cCardGum = Currency();
+                txtCard->clear();
+                GumCalcRtn();
+            }
+            CardMsgLbl->hide();
+            return;
+        }
+    } else {
+        eng.cCardGum = gtCardCmit.gcCmitGum;
+        gtCardCmit.gsCmitCardNo.clear();
+        frmCardOK slip(this);
+        slip.exec();
+    }
+    const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && !gcVal(gtCardCmit.gsCmitNo).isZero();
+    if (!ok) { closeScreen(); return; }
+    // The customer is charged from here on: the approval stays with the sale until it is stored or cancelled.
+    gbCardCmitPending = true;
+    txtCard->setText(gsCyText(eng.cCardGum, 0));
+    toEngine();
+    finishSave(eng.PanSaveRtn(eng.cCardGum));
+}
+
+bool frmCash::kftcMerchantOk()
+{
+    RsPtr rs;
+    bool ok = true;
+    try {
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
+            const QStringList fields = gsGMDown.split(QChar(28));
+            if (fields.size() < 2) {
+                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
+                ok = false;
+            } else if (gsVal(rs->field(QStringLiteral("ComSaupNo"))) != gsVal(fields[1])) {
+                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
+                ok = false;
+            }
+        }
+    } catch (const DbError &e) {
+        MsgBox(e.text);
+        ok = false;
+    }
+    CloseRs(rs);
+    return ok;
+}
+
+SaveOutcome frmCash::cmdSave_Click()
+{
+    toEngine();
+    setEnabled(false);
+    const SaveOutcome o = eng.cmdSave_Click();
+    setEnabled(true);
+    finishSave(o);
+    return o;
+}
+
+void frmCash::finishSave(SaveOutcome o)
+{
+    fromEngine();
+    if (o == SaveOutcome::Refused) {
+        if (QLineEdit *b = findChild<QLineEdit *>(eng.focusBox)) {
+            b->setFocus();
+            b->selectAll();
+        }
+        return;
+    }
+    if (o == SaveOutcome::Failed) closeScreen();
+    if (o == SaveOutcome::Stored) { m_closing = true; accept(); }
+}
+
+void frmCash::closeScreen()
+{
+    m_closing = true;
+    reject();
+}
+
+void frmCash::done(int r)
+{
+    m_closing = true;
+    CardMsgLbl->hide();
+    giPayDispOn = 0;
+    Timer1->stop();
+    QDialog::done(r);
+}
+
+void frmCash::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Timer1->start();
+    if (gtSettleSvc.DisplayHabGum) gtSettleSvc.DisplayHabGum(gsGumText(gtPanChit.PctHab, 1));
+    lblTotSu->setText(QStringLiteral("수량합 : ") + (QString(8, u' ') + gsGumText(gcTotSu, 1)).right(8));
+    // Re-payment of a card-paid chit: its card payment is cancelled without a key.
+    if (giPanEditMode == 2 && !gcCwtCardGum.isZero())
+        QTimer::singleShot(0, this, [this] { if (isVisible() && !m_closing) screenKey(Qt::Key_F3); });
+}
+
+void frmCash::discountKey()
+{
+    const QString answer = gsInputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), QString());
+    toEngine();
+    eng.applyDiscountRate(answer);  // a rate outside 0..100 leaves the discount as it was
+    fromEngine();
+}
+
+void frmCash::coinPointKey()
+{
+    if (eng.iCoinPointSel == 0) {
+        eng.iCoinPointSel = 1;
+        lblCoinPoint->show();
+        eng.iDisCoinPoint = 0;
+        lblDisCoinPoint->hide();
+        txtDisCoinPoint->hide();
+        txtDisCoinPoint->clear();
+        txtCustJum->clear();
+    } else {
+        eng.iCoinPointSel = 0;
+        lblCoinPoint->hide();
+    }
+}
+
+void frmCash::disCoinPointKey()
+{
+    if (eng.iDisCoinPoint == 1) {
+        eng.iDisCoinPoint = 0;
+        lblDisCoinPoint->hide();
+        txtDisCoinPoint->hide();
+        txtDisCoinPoint->clear();
+        txtCustJum->clear();
+        return;
+    }
+    const Currency u = gcUnderHundred(gtPanChit.PctHab);
+    if (gtCstCode.CcdJumsu < u) {
+        MsgBox(QStringLiteral("차감할 점수가 부족합니다."), vbInformation, QStringLiteral("차감점수 부족"));
+        return;
+    }
+    eng.iDisCoinPoint = 1;
+    lblDisCoinPoint->show();
+    txtDisCoinPoint->show();
+    if (!u.isZero()) txtDisCoinPoint->setText(gsCyText(u, 0));
+    txtCustJum->setText(txtDisCoinPoint->text());
+    eng.iCoinPointSel = 0;
+    lblCoinPoint->hide();
+}
+
+bool frmCash::screenKey(int key)
+{
+    const bool repay = giPanEditMode == 2;
+    const bool customer = !gtCstCode.CcdKey.isZero();
+    auto kindKey = [&](qint16 kind, bool refused) {
+        if (refused) return true;
+        if (InputCheckRtn() == 1) return true;
+        GbnSeltRtn(kind);
+        return true;
+    };
+    switch (key) {
+    case Qt::Key_Escape: closeScreen(); return true;
+    case Qt::Key_F1:
+        if (repay || m_ulgamo[2] == 1 || InputCheckRtn() == 1) return true;
+        discountKey();
+        return true;
+    case Qt::Key_F2: return kindKey(2, repay);
+    case Qt::Key_F3:
+        if ((repay && gcCwtCardGum.isZero()) || m_ulgamo[3] == 1 || InputCheckRtn() == 1) return true;
+        CardMsgLbl->show();
+        GbnSeltRtn(3);
+        if (!m_closing) CardMsgLbl->hide();
+        return true;
+    case Qt::Key_F4: return kindKey(4, repay || m_ulgamo[4] == 1);
+    case Qt::Key_F5:
+        if (repay || m_ulgamo[5] == 1 || InputCheckRtn() == 1 || giReuseChtNo != 0 || glReuseChtNo != 0) return true;
+        GbnSeltRtn(5);
+        return true;
+    case Qt::Key_F6: return kindKey(6, repay || m_ulgamo[6] == 1);
+    case Qt::Key_F7: return kindKey(7, repay || m_ulgamo[7] == 1);
+    case Qt::Key_F8:
+        if (repay || m_ulgamo[8] == 1 || InputCheckRtn() == 1 || !customer || giOnLine != 1 || eng.iBnsMnySel == 0) return true;
+        GbnSeltRtn(8);
+        return true;
+    case Qt::Key_F9:
+        if (!repay && customer && !m_coinKey.isZero()) coinPointKey();
+        return true;
+    case Qt::Key_F10:
+        if (giSetKey == 1) return false;  // the 84-key keyboard's minus key, taken by the box
+        if (!repay && customer && giOnLine == 1 && !m_coinKey.isZero()) disCoinPointKey();
+        return true;
+    case Qt::Key_Slash:
+        if (!repay && InputCheckRtn() == 0) cmdSupyo->click();
+        return true;
+    case Qt::Key_M:
+        if (InputCheckRtn() == 0) cmdMoney->click();
+        return true;
+    case Qt::Key_PageUp: return kindKey(100, repay || m_ulgamo[3] == 1);
+    default: return false;
+    }
+}
+
+bool frmCash::boxKey(QLineEdit *b, int key)
+{
+    auto toSave = [&] {
+        if (b == txtCustJum && m_writeSpeed != 0 && giOnLine != 1) {
+            MsgBox(QStringLiteral("고객 점수나 금액 사용은 온라인모드에서만 사용가능합니다."), vbOKOnly, QStringLiteral("사용금지"));
+            b->clear();
+            b->setFocus();
+            return;
+        }
+        if (m_writeSpeed != 0) cmdSave_Click();
+        else cmdSave->setFocus();
+    };
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Down:
+        toSave();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (txtNo->text().trimmed().isEmpty()) {
+            gtPanChit.PctChtNo = giReuseChtNo != 0 && glReuseChtNo != 0 ? glReuseChtNo : 1;
+            txtNo->setText(QString::number(gtPanChit.PctChtNo));
+        }
+        if (CashSettlement::amountOf(b->text()).isZero())
+            b->setText(gsGumText(gcTextToGum(lblHabGum->text()) - gcTextToGum(lblRGum->text()), 0));
+        toSave();
+        return true;
+    case Qt::Key_Equal:
+        if (b != txtCard || giSetVan == 3) b->setText(b->text() + QStringLiteral("00"));
+        return true;
+    case Qt::Key_Period:
+        if (b != txtCard || giSetVan == 3) b->setText(b->text() + QStringLiteral("000"));
+        return true;
+    case Qt::Key_F10:
+        if (giSetKey == 1 && (b != txtCard || giSetVan == 3)) b->insert(QStringLiteral("-"));
+        return true;
+    default: return false;
+    }
+}
+
+void frmCash::boxLostFocus(QLineEdit *b)
+{
+    if (m_closing || b == txtCustJum) return;
+    const Currency v = CashSettlement::amountOf(b->text());
+    if (gbSmallAmount(v)) {
+        b->clear();
+        b->setFocus();
+        return;
+    }
+    if (b == txtJaSangPum) {
+        if (eng.iOneMoaUse == 1) {
+            const Currency t = Currency::fromDouble(std::floor(v.toDouble() / 10.0) * 10.0);
+            const bool ok = gtPanChit.PctHab > Currency() ? (t > Currency() && t <= gcOneMoaPoint) : t < Currency();
+            if (!ok) { b->clear(); b->setFocus(); }
+            else b->setText(gsGumText(t, 0));
+        } else if (!gsOneMoaNo.isEmpty() && !v.isZero()) {
+            // a member whose points cannot pay as voucher blocks the own-voucher kind
+            b->clear();
+            b->setFocus();
+        }
+        return;
+    }
+    if (b == txtCard && !v.isZero()) screenKey(Qt::Key_F3);
+}
+
+bool frmCash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        // The screen sees every key first (only once: the event reaches the box, then the dialog).
+        if (watched != this) {
+            if (screenKey(ke->key())) return true;
+            if (auto *b = qobject_cast<QLineEdit *>(watched); b && kindOfBox(b) != 0) return boxKey(b, ke->key());
+        }
+        return false;
+    }
+    if (auto *b = qobject_cast<QLineEdit *>(watched); b && kindOfBox(b) != 0) {
+        if (event->type() == QEvent::FocusIn) {
+            b->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192);"));
+            QTimer::singleShot(0, b, [b] { b->selectAll(); });
+            if (b != txtCustJum && !m_closing && !CstGumCheck()) closeScreen();
+        } else if (event->type() == QEvent::FocusOut) {
+            b->setStyleSheet(QStringLiteral("background-color: rgb(255,255,255);"));
+            boxLostFocus(b);
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *l = qobject_cast<QLabel *>(watched)) {
+            for (qint16 k = 2; k <= 8; ++k)
+                if (selector(k) == l && l->isEnabled()) {
+                    screenKey(Qt::Key_F1 + k - 1);
+                    return true;
+                }
+        }
+        if (watched == txtCard && gtPanChit.PctHab < Currency()) screenKey(Qt::Key_F3);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowCashSettlement(QWidget *parent)
+{
+    frmCash f(parent);
+    f.exec();
+}

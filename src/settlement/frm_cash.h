@@ -1,0 +1,77 @@
+#pragma once
+// The single-merchant settlement screen. The arithmetic, records and save are CashSettlement's; this
+// screen shows its values, takes the cashier's keys and opens the payment screens.
+#include <QDialog>
+
+#include "settlement/cash_settlement.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class frmCash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCash(QWidget *parent = nullptr);
+
+    CashSettlement eng;
+
+    QLabel *lblGbn2, *lblGbn3, *lblGbn4, *lblGbn5, *lblGbn6, *lblGbn7, *lblGbn8;
+    QLabel *Label3, *Label6, *Label7, *Label8, *lblJaSangPum, *Label12, *Label5;
+    QLineEdit *txtPayGum, *txtCard, *txtCSobi, *txtOisang, *txtJaSangPum, *txtTaSangPum, *txtCustJum;
+    QLabel *lblHabGum, *lblRGum, *lblReGum, *Label4, *lblDcGum, *Label13, *Label14;
+    QLabel *lblUseCustGum, *lblUseCustJum, *lblCoinPoint, *lblDisCoinPoint, *Label2;
+    QLineEdit *txtDisCoinPoint, *txtNo;
+    QLabel *Label1;
+    QCheckBox *chkIpGum;
+    QFrame *TrsMisuFme;
+    QLabel *Label9, *TrsNoLbl, *Label10, *TrsNameLbl, *Label15, *TrsNowLbl, *Label16, *TrsCheckLbl;
+    QLabel *CardMsgLbl, *CwtDispLbl, *lblTime, *lblTotSu;
+    QPushButton *cmdSave, *cmdCancel, *cmdMoney, *cmdSupyo;
+    QTimer *Timer1;
+
+    void GumCalcRtn();
+    void GumDispRtn();
+    void DisableControlMe();
+    void GbnSeltRtn(qint16 kind);
+    // The record button; returns how the save ended.
+    SaveOutcome cmdSave_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int r) override;
+
+private:
+    QList<QLineEdit *> boxes() const;
+    QLabel *selector(qint16 kind) const;
+    QLineEdit *boxOfKind(qint16 kind) const;
+    qint16 kindOfBox(const QLineEdit *box) const;
+    void toEngine();
+    void fromEngine();
+    void boxChanged(QLineEdit *box);
+    bool screenKey(int key);
+    bool boxKey(QLineEdit *box, int key);
+    void boxLostFocus(QLineEdit *box);
+    bool CstGumCheck();
+    qint16 InputCheckRtn();
+    void discountKey();
+    void coinPointKey();
+    void disCoinPointKey();
+    void cardKind(qint16 kind);
+    bool kftcMerchantOk();
+    void finishSave(SaveOutcome o);
+    void closeScreen();
+
+    bool m_sync = false;
+    bool m_closing = false;
+    qint16 m_writeSpeed = 0;
+    Currency m_coinKey;
+    int m_ulgamo[9] = {};
+};
+
+// The hand-off from the sales screen: shows the settlement screen modally over it.
+void ShowCashSettlement(QWidget *parent);

@@ -1,0 +1,24 @@
+#pragma once
+// What the sales screen and the settlement screens share: the per-merchant amounts of the sale, the cash
+// amount for the cash receipt, the points rounding kind, and the opening of a settlement screen.
+// The sale itself travels in the row images gtPanChit, gtPanGods and gtPanList.
+#include <functional>
+
+#include "foundation/currency.h"
+
+struct MultiGumEntry {
+    Currency sale, card, cash;
+};
+// Merchant slots 0 to 4.
+inline MultiGumEntry gtMultiGum[5];
+inline Currency gcMoneyChkGum;
+inline qint16 giCstIrt = 0;
+// 1 when the single-merchant settlement stored the sale.
+inline qint16 giPanPayOk = 0;
+
+// The settlement screens, shown modally: 0 the single-merchant frmCash, 1 the multi-merchant frmMultiCash.
+// Until they are installed nothing is paid and the sale stays on the screen.
+inline std::function<void(int multi)> gfnSettlementScreen;
+
+// Opens the settlement screen of that kind for the sale in the images.
+void ShowSettlement(int multi);

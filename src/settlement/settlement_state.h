@@ -1,0 +1,78 @@
+#pragma once
+// Program-wide values of a sale on its way through settlement: what the sales screen hands over and
+// reads back, the grade bonus tables, and the services of neighbouring parts that settlement calls.
+// Services not linked in yet are empty and skipped.
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "foundation/currency.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "settlement/payment_handoff.h"  // giPanPayOk, giCstIrt
+#include "records/sale_reader.h"  // gcTotSu and the sale's partner gcTrsKey, gcTrsNo, gsTrsName
+
+// ---- Handed over by the sales screen (the sales screen's own state holds the same three first ones) ----
+inline qint16 giPanEditMode = 0;    // 0 normal, 1 correction, 2 re-payment of the corrected sale
+inline Currency gcCwtCardGum;       // card amount of the chit a correction cancels
+inline Currency gcPointOutGum;      // part of the total that earns no points
+inline Currency gcPointGdsJumsu;    // points the goods rules gave the lines
+inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
+// The loyalty member of the sale: typed number, member code, long-number flag, usable points.
+inline QString gsOneMoaNo;
+inline QString gsOneMoaCode;
+inline qint16 giOneMoaLong = 0;
+inline Currency gcOneMoaPoint;
+
+// ---- Settlement's own ----
+inline std::array<qint16, 5> giPointUpSelt{};
+inline std::array<qint16, 5> giPointUpMulti{};
+inline std::array<qint16, 5> giPointUpAdd{};
+inline std::array<qint16, 5> giPointUpCnt{};
+inline PanChitRow gtPanChitKept;
+inline PanGodsRows gtPanGodsKept;
+inline QString gsKeptPersonCode;
+inline QString gsSetBFDate;
+inline qint32 goSetBFChtNo = 0;
+inline qint16 giPayDispOn = 0;
+inline QString gsSignData;
+inline QString gsMoneyIdNo;
+inline QString gsMoneyCmitNo;
+inline qint16 giCardFromOiReturn = 0;
+inline qint16 giMoneyChkFromPay = 0;
+// A card approval whose sale could not be stored: kept for the next settlement of the same sale.
+inline bool gbCardCmitPending = false;
+
+// ---- Services of neighbouring parts (the receipt and the drawer default to the printing part's) ----
+struct SettlementServices {
+    std::function<void()> SetOffLine;
+    std::function<void()> SetCstOffLine;
+    std::function<void(qint16 rewrite)> WriteCstTsChit;
+    std::function<void(qint16 rewrite)> WriteCstOnChit;
+    std::function<void(qint16 rewrite)> WriteCstOffChit;
+    std::function<void(Currency points)> DeleteOneMoaChit;
+    std::function<void()> WriteOneMoaChit;
+    std::function<void()> ClearOneMoa;
+    std::function<void(const QString &received, const QString &change, const QString &total)> DisplayChange;
+    std::function<void(const QString &total)> DisplayHabGum;
+    std::function<void()> OpenDrawer;
+    std::function<void(const QString &change)> PayOutCoin;
+    // Receipt: file only, sending a stored file, printing straight to the port.
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_File;
+    std::function<void(const QString &path, qint16 reprint)> Print_FileSend;
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_Kemra;
+    // The receipt file of a chit (its existence decides between sending the file and printing at once).
+    std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath;
+    // The sales screen after a stored sale: partner "88000", discount mode, labels; change to show.
+    std::function<void(Currency changeShown)> ResetSalesScreen;
+    // The card approval and cancellation screens of the card network; 0 when none is linked in.
+    std::function<void()> ShowCardChk;
+    std::function<void()> ShowDisCard;
+    std::function<void()> ShowMoneyChk;
+    std::function<void()> ShowSupyoChk;
+};
+inline SettlementServices gtSettleSvc;
+
+// The modal text-input box (prompt, title, preset answer); an empty answer when cancelled. Tests script it.
+QString gsInputBox(const QString &prompt, const QString &title, const QString &preset);
+inline std::function<QString(const QString &, const QString &, const QString &)> gfInputBoxHook;

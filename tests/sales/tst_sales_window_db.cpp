@@ -1,0 +1,336 @@
+// Ringing up a sale on the real sales window: keys typed into the sale grid, codes from a played scanner,
+// the totals, the action log and the hand-off to settlement, on a fixture shop database.
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+#include "foundation/kv_settings.h"
+#include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/spread_grid.h"
+#include "platform/scan_port.h"
+#include "platform/web_fetch.h"
+#include "records/chit_numbering.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+#include "sales/frm_main.h"
+#include "sales/sales_state.h"
+#include "sales_fixture.h"
+#include "settlement/payment_handoff.h"
+
+using salesfx::cur;
+
+namespace {
+void registry(const QString &key, qint32 value, const QString &text = QString())
+{
+    salesfx::exec(SqlStatement(QStringLiteral("Delete From VokRegistry Where regKey=?"), {key}));
+    salesfx::insert("VokRegistry", {{"regKey", key}, {"regInt", value}, {"regChar", text}, {"regText", QString()}});
+}
+} // namespace
+
+class TestSalesWindow : public QObject {
+    Q_OBJECT
+    DbConn m_conn;
+    FakeWebFetch m_web;
+    SimulatedScanPort m_port;
+    frmMain *w = nullptr;
+    QStringList m_messages;
+    QStringList m_errDisp;
+    QStringList m_newGoods;
+    int m_settlements = 0;
+    PanChitRow m_chit;
+    PanGodsRows m_lines;
+    PanListRow m_list;
+
+    QString cell(int row, int col) const { return gsSprText(w->vaSpread1, row, col); }
+    void type(const QString &text, Qt::Key end = Qt::Key_Return)
+    {
+        QTest::keyClicks(w->vaSpread1, text);
+        QTest::keyClick(w->vaSpread1, end);
+    }
+    int activeRow() const { return w->vaSpread1->currentRow() + 1; }
+    int activeCol() const { return w->vaSpread1->currentColumn() + 1; }
+
+private slots:
+    void initTestCase()
+    {
+        vktest::freshHome();
+        VK_OPEN_TEST_DB(m_conn);
+        salesfx::setWorkDate(QDate(2024, 5, 15));
+        gfPosClock = [] { return QDateTime(QDate(2024, 5, 15), QTime(12, 0, 0)); };
+        salesfx::freshTables(m_conn);
+        setMsgBoxHook([this](const QString &prompt, int, const QString &) {
+            m_messages << prompt;
+            return vbOK;
+        });
+        gfnShowErrDisp = [this] { m_errDisp << gsErrDispMsg + u'|' + gsErrDispCode; };
+        gfnShowGdsNew = [this](const QString &code) { m_newGoods << code; };
+        gfnSettlementScreen = [this](int) {
+            ++m_settlements;
+            m_chit = gtPanChit;
+            m_lines = gtPanGods;
+            m_list = gtPanList;
+        };
+
+        salesfx::goods(501, 1501, "8801234567893", "우유", 1200);
+        salesfx::goods(502, 1502, "0012345678905", "식빵", 2000);
+        salesfx::goods(503, 1503, "01234565", "사탕", 500);
+        salesfx::insert("BarCode", {{"BarBarCode", "01234565"}, {"BarGubun", 0}, {"BarGdsKey", cur(503)}});
+        // Scale goods under their look-up code; the identification code 21 in the 5+5 layout.
+        salesfx::goods(510, 1510, "2100123000000", "돼지고기", 9900);
+        registry("PosJulBarcode", 0, "21");
+        registry("PosJulGumSize1", 0);
+        // Bundle 7: any three of 520..522 for 10,000.
+        salesfx::insert("BsnCode", {{"bsnNo", 7}, {"bsnSu", 3}, {"bsnMech", cur(10000)}, {"bsnSaleSel", 0}, {"bsnStDate", ""},
+                                    {"bsnEdDate", ""}, {"bsnYoil", 0}, {"bsnSaleGbn1", 0}, {"bsnSaleGbn2", 0}});
+        for (int k = 0; k < 3; ++k) {
+            salesfx::goods(520 + k, 1520 + k, QStringLiteral("880111100052%1").arg(k), QStringLiteral("음료%1").arg(k), 4000);
+            salesfx::insert("BssCode", {{"bssNo", 7}, {"bssNo2", cur(520 + k)}});
+        }
+        // Set goods 530: 500 off for every two units of 531.
+        salesfx::goods(530, 1530, "8801111005300", "세트할인", 500,
+                       {{"GcdSel1", 9}, {"GcdCmsSu", 2}, {"GcdStDate", "20240101"}, {"GcdEdDate", "20241231"}});
+        salesfx::goods(531, 1531, "8801111005310", "과자", 3000);
+        salesfx::insert("CmsCode", {{"CmsNo", cur(530)}, {"CmsNo2", cur(531)}});
+        // Tax-free goods.
+        salesfx::goods(540, 1540, "8801111005400", "채소", 3000, {{"GcdTax", 1}});
+
+        gsScanSettings = QStringLiteral("9600,N,8,1");
+        giScanPortNo = 2;
+        giSetHandScaner = 0;
+        giSetScanSets = 0;
+        frmMain::setWebClient(&m_web);
+        frmMain::setScanPort(&m_port);
+    }
+    void cleanupTestCase()
+    {
+        frmMain::setScanPort(nullptr);
+        frmMain::setWebClient(nullptr);
+        setMsgBoxHook(nullptr);
+        gAdoMain = gAdoPos = nullptr;
+    }
+    void init()
+    {
+        m_messages.clear();
+        m_errDisp.clear();
+        m_newGoods.clear();
+        m_settlements = 0;
+        glHalSel = 1;
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+    }
+
+    void scanAddsLineWithPriceAndTotals()
+    {
+        type("8801234567893");
+        QCOMPARE(cell(1, 2), QStringLiteral("우유"));
+        QCOMPARE(cell(1, 3), QStringLiteral("1"));
+        QCOMPARE(cell(1, 4), QStringLiteral("1200"));
+        QCOMPARE(cell(1, 5), QStringLiteral("1200"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("1,200"));
+        QCOMPARE(w->lblSuHab->text(), QStringLiteral("1"));
+        QCOMPARE(activeRow(), 2);
+        QCOMPARE(activeCol(), 1);
+        // The same code again is a second line.
+        type("8801234567893");
+        QCOMPARE(cell(2, 5), QStringLiteral("1200"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,400"));
+        // Each entered line is in the action log.
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=1"))), 2);
+    }
+
+    void codeForms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("12 digits get a leading 0") << "012345678905" << "0012345678905" << "식빵";
+        QTest::newRow("12 digits and dash completed") << "880123456789-" << "8801234567893" << "우유";
+        QTest::newRow("more than 13 cut") << "880123456789312" << "8801234567893" << "우유";
+    }
+    void codeForms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        type(typed);
+        QCOMPARE(cell(1, 1), code);
+        QCOMPARE(cell(1, 2), name);
+    }
+
+    void unknownCodeOpensNewGoods()
+    {
+        type("8809999999991");
+        QCOMPARE(m_newGoods, QStringList{"8809999999991"});
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(1, 8), QString());
+    }
+
+    void scaleBarcodes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("label price") << "2100123015009" << "1500" << "";
+        QTest::newRow("dash form") << "21-123-1500" << "1500" << "";
+        QTest::newRow("dash form without amount: own price") << "21-123" << "9900" << "";
+        QTest::newRow("bad check digit") << "2100123015008" << "" << "* 저울바코드 오류발생 *|2100123015008";
+    }
+    void scaleBarcodes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, price);
+        QFETCH(QString, error);
+        type(typed);
+        QCOMPARE(cell(1, 4), price);
+        QCOMPARE(cell(1, 5), price);
+        QCOMPARE(m_errDisp.join(u';'), error);
+        if (!error.isEmpty()) QCOMPARE(cell(1, 1), QString());
+        else QCOMPARE(cell(1, 2), QStringLiteral("돼지고기"));
+    }
+
+    void quantityForLineAbove()
+    {
+        type("8801234567893");
+        type("3");
+        QCOMPARE(cell(1, 3), QStringLiteral("3"));
+        QCOMPARE(cell(1, 5), QStringLiteral("3600"));
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("3,600"));
+        const QVariant text = salesfx::scalar(
+            SqlStatement(QStringLiteral("Select PlgText1 From PosLogs2405 Where PlgSel=2 And PlgNo=1 And PlgSetDate='20240515'")));
+        QCOMPARE(text.toString(), QStringLiteral("501,3,1200,3600;1,1200,1200"));
+        // On the first row a quantity has no line above: nothing changes.
+        w->vaSpread1->setCurrentCell(0, 0);
+        w->vaSpread1->setRow(1);
+        QCOMPARE(cell(1, 3), QStringLiteral("3"));
+    }
+
+    void bundleSpreadsAndRespreads()
+    {
+        type("8801111000520");
+        type("8801111000521");
+        QCOMPARE(cell(1, 5) + u' ' + cell(2, 5), QStringLiteral("4000 4000"));
+        type("8801111000522");
+        QCOMPARE(cell(1, 5) + u' ' + cell(2, 5) + u' ' + cell(3, 5), QStringLiteral("3334 3333 3333"));
+        QCOMPARE(cell(1, 7), QStringLiteral("M"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("10,000"));
+        type("8801111000520");
+        QCOMPARE(cell(1, 5) + u' ' + cell(2, 5) + u' ' + cell(3, 5) + u' ' + cell(4, 5), QStringLiteral("3500 3500 3500 3500"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("14,000"));
+    }
+
+    void bundleOffWithoutDiscountMode()
+    {
+        w->cmdHalin_Click();
+        QCOMPARE(glHalSel, 0);
+        for (const char *c : {"8801111000520", "8801111000521", "8801111000522"}) type(QLatin1String(c));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("12,000"));
+    }
+
+    void setLineTakesNegativeQuantity()
+    {
+        type("8801111005310");
+        type("8801111005310");
+        type("8801111005300");
+        QCOMPARE(cell(3, 3), QStringLiteral("-1"));
+        QCOMPARE(cell(3, 5), QStringLiteral("-500"));
+        QCOMPARE(cell(1, 7), QStringLiteral("C"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("5,500"));
+        QCOMPARE(w->lblSuSum->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblSuHab->text(), QStringLiteral("1"));
+        QCOMPARE(w->lblDCSum->text(), QStringLiteral("500"));
+    }
+
+    void vatSplit()
+    {
+        type("8801111005400");
+        type("8801234567893");
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("4,200"));
+        QCOMPARE(w->lblNtxSum->text(), QStringLiteral("3,000"));
+        QCOMPARE(w->lblKongSum->text(), QStringLiteral("1,091"));
+        QCOMPARE(w->lblBugaSum->text(), QStringLiteral("109"));
+        QCOMPARE(cell(1, 7), QStringLiteral("T"));
+    }
+
+    void enterOnEmptyCodeCellSettles()
+    {
+        gcLogPsnKey = 42;
+        type("8801111005400");
+        type("8801234567893");
+        type("2");
+        QCOMPARE(m_settlements, 0);
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        QCOMPARE(m_settlements, 1);
+        QCOMPARE(m_chit.PctDate, QStringLiteral("20240515"));
+        QCOMPARE(m_chit.PctHab, Currency(5400));
+        QCOMPARE(m_chit.PctNtx, Currency(3000));
+        QCOMPARE(m_chit.PctGum, Currency(2182));
+        QCOMPARE(m_chit.PctBuga, Currency(218));
+        QCOMPARE(m_chit.PctTax, Currency(2400));
+        QCOMPARE(m_chit.PctPsnKey, Currency(42));
+        QCOMPARE(m_chit.PctHalSel, qint16(1));
+        QCOMPARE(m_chit.PctJunsong, qint16(1));
+        QCOMPARE(m_lines[1].PcgGdsKey, Currency(540));
+        QCOMPARE(m_lines[1].PcgTax, Currency(1));
+        QCOMPARE(m_lines[2].PcgGdsKey, Currency(501));
+        QCOMPARE(m_lines[2].PcgSu, Currency(2));
+        QCOMPARE(m_lines[2].PcgGum, Currency(2400));
+        QCOMPARE(m_lines[2].PcgSeqNo, 2);
+        QCOMPARE(m_lines[2].PcgGmech, Currency(1200));
+        QVERIFY(!m_lines[3].inUse());
+        QCOMPARE(m_list.PclDate, QStringLiteral("20240515"));
+        QCOMPARE(gcSuSum, Currency(3));
+    }
+
+    // A bundle spread to odd won settles: the check sums the lines as the totals do.
+    void bundleWithOddWonSettles()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Update BsnCode Set bsnMech=? Where bsnNo=7"), {cur(9995)}));
+        for (const char *c : {"8801111000520", "8801111000521", "8801111000522"}) type(QLatin1String(c));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("9,990"));
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        salesfx::exec(SqlStatement(QStringLiteral("Update BsnCode Set bsnMech=? Where bsnNo=7"), {cur(10000)}));
+        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(m_settlements, 1);
+    }
+
+    void noGoodsNoSettlement()
+    {
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        QCOMPARE(m_settlements, 0);
+        QCOMPARE(m_messages, QStringList());
+    }
+
+    void polledScannerCodes()
+    {
+        QCOMPARE(w->scanMode(), 2);
+        // Two scans in one read are two lines; a 7-digit code is completed from BarCode.
+        m_port.feed("8801234567893\r0123456\r");
+        w->tmrScan_Timer();
+        QCOMPARE(cell(1, 2), QStringLiteral("우유"));
+        QCOMPARE(cell(2, 1), QStringLiteral("01234565"));
+        QCOMPARE(cell(2, 2), QStringLiteral("사탕"));
+        // A code in two reads waits for the pause.
+        m_port.feed("880123");
+        w->tmrScan_Timer();
+        QCOMPARE(cell(3, 1), QString());
+        m_port.feed("4567893");
+        w->tmrScan_Timer();
+        w->tmrScan_Timer();
+        QCOMPARE(cell(3, 2), QStringLiteral("우유"));
+    }
+};
+
+QTEST_MAIN(TestSalesWindow)
+#include "tst_sales_window_db.moc"

@@ -1,0 +1,442 @@
+// The save of a settled sale on a shop and a terminal database: checks, storing, points, finishing.
+#include <QtTest>
+
+#include "../records/sale_fixture.h"
+#include "records/card_cmit.h"
+#include "settlement/cash_settlement.h"
+#include "settlement/manual_slip.h"
+#include "settlement/settlement_state.h"
+
+using namespace salefx;
+
+namespace {
+QStringList g_sent;
+}
+
+class TestCashSave : public QObject {
+    Q_OBJECT
+    DbConn shop, terminal;
+
+    QString tbl(const QString &base) const { return base + sfx(); }
+    int rows(const DbConn &c, const QString &base) const { return count(c, QStringLiteral("Select Count(*) From ") + tbl(base)); }
+    QVariantList headerRow(const DbConn &c, const QString &table, const QStringList &cols)
+    {
+        RsPtr rs;
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select %1 From %2").arg(cols.join(u','), tbl(table))));
+        QVariantList out;
+        if (!rs->eof())
+            for (const QString &col : cols) out << gsVal(rs->field(col));
+        CloseRs(rs);
+        return out;
+    }
+    void expectNothingStored()
+    {
+        for (const QString &t : saleTableNames()) {
+            QCOMPARE(rows(shop, t), 0);
+            QCOMPARE(rows(terminal, t + QStringLiteral("T")), 0);
+        }
+    }
+
+    // A sale of the work date as the sales screen hands it over: three lines, total `total`.
+    static void handOver(Currency total)
+    {
+        PanChitRow &h = gtPanChit;
+        h.PctYear = giWorkYear;
+        h.PctMon = giWorkMon;
+        h.PctDay = giWorkDay;
+        h.PctDate = QStringLiteral("20210115");
+        h.PctPosNo = giSetPosNo;
+        h.PctPsnKey = Currency(7);
+        h.PctTrsKey = Currency(88000);
+        h.PctHab = total;
+        h.PctTax = total;
+        h.PctJunsong = 1;
+        PanListRow &l = gtPanList;
+        l.PclYear = giWorkYear;
+        l.PclMon = giWorkMon;
+        l.PclDay = giWorkDay;
+        l.PclDate = h.PctDate;
+        l.PclPosNo = giSetPosNo;
+        l.PclPsnKey = Currency(7);
+        const Currency parts[] = {Currency(1000), Currency(2000), total - Currency(3000)};
+        for (int n = 0; n < 3; ++n) {
+            PanGodsLine &g = gtPanGods[n + 1];
+            g.PcgYear = giWorkYear;
+            g.PcgMon = giWorkMon;
+            g.PcgDay = giWorkDay;
+            g.PcgDate = h.PctDate;
+            g.PcgSeqNo = n + 1;
+            g.PcgGdsKey = Currency(101 + n);
+            g.PcgSu = Currency(1);
+            g.PcgDanga = parts[n];
+            g.PcgGum = parts[n];
+            g.PcgJunsong = 1;
+        }
+    }
+
+    void addCustomer(int key, int degree, int kemra, int jumsu, int counter)
+    {
+        exec(shop, QStringLiteral("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdDegree, CcdTcnt, CcdCnt, CcdTkemra, CcdKemra,"
+                                  " CcdTjumsu, CcdJumsu, CcdSss2) Values (?,?,?,?,?,?,?,?,?,?,?)"),
+             {key, key, QStringLiteral("손님"), degree, 4, 4, kemra, kemra, jumsu, jumsu, counter});
+        gtCstCode.CcdKey = Currency(key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        openShopAndTerminal(shop, terminal);
+        // The tables the receipt reads beside the sale.
+        for (const char *t : {"TrsCode", "ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
+    }
+    void cleanupTestCase() { closeShopAndTerminal(); }
+    void init()
+    {
+        resetAll();
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        giSetJulsa = 5;
+        giCstIrt = 0;
+        gcPointOutGum = Currency();
+        gcPointGdsJumsu = Currency();
+        gcTrsKey = Currency();
+        giPanPayOk = 0;
+        gbCardCmitPending = false;
+        ClearCardCmit();
+        giCmitOk = 0;
+        gtSettleSvc = SettlementServices{};
+        // No receipt printer here: what would reach the port is recorded instead.
+        g_sent.clear();
+        gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
+        gtSettleSvc.Print_Kemra = [](const QString &, qint32 no, qint16, qint16) { g_sent << QStringLiteral("direct %1").arg(no); };
+        giPointUpSelt = {};
+    }
+
+    // The whole sale reaches both databases with the header the screen's figures make: received, change,
+    // cash (the writer adds the vouchers to the cash part), and one payment-list row and the lines.
+    void storesThePaidSale_data()
+    {
+        QTest::addColumn<Currency>("total");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("ownVoucher");
+        QTest::addColumn<QString>("otherVoucher");
+        QTest::addColumn<Currency>("received");
+        QTest::addColumn<Currency>("change");
+        QTest::addColumn<Currency>("storedCash");
+        QTest::newRow("nothing typed: whole total to cash") << Currency(15000) << "" << "" << "" << Currency(15000) << Currency(0) << Currency(15000);
+        QTest::newRow("cash with change") << Currency(15000) << "20,000" << "" << "" << Currency(20000) << Currency(5000) << Currency(20000);
+        QTest::newRow("vouchers plus cash") << Currency(15000) << "10,000" << "3,000" << "5,000" << Currency(18000) << Currency(3000) << Currency(18000);
+        // The payable total shown is 12,340: paying exactly that is enough, and the change is 0.
+        QTest::newRow("paid the rounded total") << Currency(12344) << "12,340" << "" << "" << Currency(12340) << Currency(0) << Currency(12340);
+        QTest::newRow("change from the rounded total") << Currency(12346) << "13,000" << "" << "" << Currency(13000) << Currency(650) << Currency(13000);
+    }
+    void storesThePaidSale()
+    {
+        QFETCH(Currency, total);
+        QFETCH(QString, cash);
+        QFETCH(QString, ownVoucher);
+        QFETCH(QString, otherVoucher);
+        QFETCH(Currency, received);
+        QFETCH(Currency, change);
+        QFETCH(Currency, storedCash);
+        handOver(total);
+        QStringList printed;
+        gtSettleSvc.Print_File = [&](const QString &date, qint32 no, qint16 kind, qint16) {
+            printed << QStringLiteral("%1/%2/%3").arg(date).arg(no).arg(kind);
+        };
+        CashSettlement s;
+        s.load();
+        s.v.txtPayGum = cash;
+        s.v.txtJaSangPum = ownVoucher;
+        s.v.txtTaSangPum = otherVoucher;
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(giPanPayOk, qint16(1));
+        QCOMPARE(printed, QStringList{QStringLiteral("20210115/1/0")});
+        QCOMPARE(gtPanChit.PctHab, Currency()); // records cleared
+
+        const QStringList cols = {QStringLiteral("PctChtNo"), QStringLiteral("PctHab"), QStringLiteral("PctRGum"),
+                                  QStringLiteral("PctCGum"), QStringLiteral("PctMoney"), QStringLiteral("PctCard"),
+                                  QStringLiteral("PctCdGubun"), QStringLiteral("PctChk")};
+        const QVariantList expected = {QStringLiteral("1"), gsCyText(total, 0), gsCyText(received, 0), gsCyText(change, 0),
+                                       gsCyText(storedCash, 0), QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("0")};
+        auto normalise = [](QVariantList l) {
+            for (QVariant &x : l) x = gsCyText(gcVal(x), 0).isEmpty() || x.toString() == QStringLiteral("00") ? x : QVariant(gsCyText(gcVal(x), 0));
+            return l;
+        };
+        QCOMPARE(normalise(headerRow(shop, QStringLiteral("PanChit"), cols)), normalise(expected));
+        QCOMPARE(normalise(headerRow(terminal, QStringLiteral("PanChitT"), cols)), normalise(expected));
+        for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
+            QCOMPARE(rows(conn, QStringLiteral("PanList") + t), 1);
+            QCOMPARE(ints(conn, QStringLiteral("Select PcgMoneygum From %1 Order By PcgSeqNo").arg(tbl(QStringLiteral("PanGods") + t))),
+                     (QList<int>{1000, 2000, int((total - Currency(3000)).wholeTrunc())}));
+            QCOMPARE(ints(conn, QStringLiteral("Select PclJaSangPum From %1").arg(tbl(QStringLiteral("PanList") + t))),
+                     QList<int>{int(CashSettlement::amountOf(ownVoucher).wholeTrunc())});
+        }
+        // The settlement's log row, and the sale recorded as the last finished one.
+        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From PosLogs2101 Where PlgNo=1 And PlgSel=9 And PlgText1=?"),
+                       {gsCyText(total, 0) + QLatin1Char(',') + gsCyText(received, 0)}), 1);
+        QCOMPARE(GetPosSetting(QStringLiteral("goSetBFChtNo")), QStringLiteral("1"));
+    }
+
+    // Refusals keep the screen open and store nothing.
+    void refusesAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("credit over the partner's limit") << "" << "100,001" << "미수한도 초과로 저장불가 (100,001/100,000) ..... !" << "";
+        QTest::newRow("received short of the total") << "9,000" << "" << "* 받은금액이 판매금액보다 작습니다 !" << "txtPayGum";
+    }
+    void refusesAndStoresNothing()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, credit);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        setRegInt(QStringLiteral("TrsMisuLimit"), 1);
+        exec(shop, QStringLiteral("Insert into TrsCode (TcdKey, TcdNo, TcdName, TcdSss5, TcdKemra) Values (?,?,?,?,?)"),
+             {55, 55, QStringLiteral("거래처"), 1, 100000});
+        gcTrsKey = Currency(55);
+        handOver(Currency(100001));
+        CashSettlement s;
+        s.load();
+        QVERIFY(s.trsMisuShown);
+        s.v.txtPayGum = cash;
+        s.v.txtOisang = credit;
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Refused);
+        QCOMPARE(g_messages, QStringList{message});
+        QCOMPARE(s.focusBox, focus);
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(gtPanChit.PctHab, Currency(100001));
+        expectNothingStored();
+        // Within the limit the same sale is stored.
+        g_messages.clear();
+        s.v.txtOisang = QStringLiteral("100,000");
+        s.v.txtPayGum = QStringLiteral("10");
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+    }
+
+    // A manual card slip: the card-company code and the name of the network's table, the instalment, and
+    // the card number only masked.
+    void manualCardSlipStoresItsCard()
+    {
+        handOver(Currency(30000));
+        CashSettlement s;
+        s.load();
+        gtCardCmit.gcCmitGum = Currency(30000);
+        ManualSlipEntry e{QStringLiteral("9410123456781234"), QStringLiteral("3"), QStringLiteral("30,000"),
+                          QStringLiteral("12345678"), QStringLiteral("20210115")};
+        QCOMPARE(ConfirmManualSlip(e, QStringLiteral("01="), 2), SlipResult::Confirmed);
+        QCOMPARE(giCmitOk, qint16(1));
+        s.cCardGum = gtCardCmit.gcCmitGum;
+        s.v.txtCard = gsCyText(s.cCardGum, 0);
+        s.GumCalcRtn();
+        QCOMPARE(s.PanSaveRtn(s.cCardGum), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        // A card sale prints its receipt file even with the receipt switch off.
+        QCOMPARE(g_sent, QStringList{QStringLiteral("11.txt")});
+        const QStringList cols = {QStringLiteral("PctCard"), QStringLiteral("PctCdComNo"), QStringLiteral("PctCdComName"),
+                                  QStringLiteral("PctCardNo"), QStringLiteral("PctCdGubun"), QStringLiteral("PctCmitNo")};
+        const QVariantList expected = {QStringLiteral("30000"), QStringLiteral("0100"), QStringLiteral("비씨카드"),
+                                       QStringLiteral("941012******1234"), QStringLiteral("03"), QStringLiteral("12345678")};
+        for (const auto &[conn, t] : {std::pair{shop, QStringLiteral("PanChit")}, std::pair{terminal, QStringLiteral("PanChitT")}}) {
+            QVariantList got = headerRow(conn, t, cols);
+            got[0] = gsCyText(gcVal(got[0]), 0);
+            QCOMPARE(got, expected);
+        }
+        // Every line's card part carries the whole amount.
+        QCOMPARE(ints(shop, QStringLiteral("Select PcgCardgum From %1 Order By PcgSeqNo").arg(tbl(QStringLiteral("PanGods")))),
+                 (QList<int>{1000, 2000, 27000}));
+        // The full card number is nowhere in the stored rows or the log.
+        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From %1 Where PctCardNo Like ?").arg(tbl(QStringLiteral("PanChit"))),
+                       {QStringLiteral("%3456781234%")}), 0);
+        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From PosLogs2101 Where PlgText1 Like ?"), {QStringLiteral("%94101234%")}), 0);
+    }
+
+    // A customer's visit, amount and points change by the sale's points with the grade's bonus; the day
+    // counter of the fixed bonus counts the sale.
+    void customerPointsAndCounts_data()
+    {
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("fixedBonus");
+        QTest::addColumn<int>("newCounter");
+        // 12,345 won at 1,000 a point, mode 0: 13; grade 2 adds 10 % (2) and 50 a sale, twice a day.
+        QTest::newRow("first sale of the day") << 0 << 65 << 50 << 11501;
+        QTest::newRow("counter of yesterday") << 11409 << 65 << 50 << 11501;
+        QTest::newRow("limit reached") << 11502 << 15 << 0 << 11503;
+    }
+    void customerPointsAndCounts()
+    {
+        QFETCH(int, counter);
+        QFETCH(int, points);
+        QFETCH(int, fixedBonus);
+        QFETCH(int, newCounter);
+        setRegInt(QStringLiteral("PosCstJumsu"), 1000);
+        setRegInt(QStringLiteral("PosCstPointUpSelt02"), 1);
+        setRegInt(QStringLiteral("PosCstPointUpMulti02"), 10);
+        setRegInt(QStringLiteral("PosCstPointUpAdd02"), 50);
+        setRegInt(QStringLiteral("PosCstPointUpCnt02"), 2);
+        addCustomer(900, 2, 100000, 300, counter);
+        handOver(Currency(12345));
+        CashSettlement s;
+        s.load();
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        // the total shown and stored as received is 12,340; the points earn on the sale total
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdCnt From CstCode Where CcdKey=900")), QList<int>{5});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdTcnt From CstCode Where CcdKey=900")), QList<int>{5});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdKemra From CstCode Where CcdKey=900")), QList<int>{112345});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=900")), QList<int>{300 + points});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=900")), QList<int>{newCounter});
+        const QString list = tbl(QStringLiteral("PanList"));
+        QCOMPARE(ints(shop, QStringLiteral("Select PclGum01 From ") + list), QList<int>{12345});
+        QCOMPARE(ints(shop, QStringLiteral("Select PclGum02 From ") + list), QList<int>{points});
+        QCOMPARE(ints(shop, QStringLiteral("Select PclGum04 From ") + list), QList<int>{300 + points});
+        QCOMPARE(ints(shop, QStringLiteral("Select PclGum08 From ") + list), QList<int>{2});
+        QCOMPARE(ints(shop, QStringLiteral("Select PclGum10 From ") + list), QList<int>{fixedBonus});
+    }
+
+    // A sale without a customer keeps the points it would have earned in the header.
+    void saleWithoutCustomerKeepsItsPoints()
+    {
+        setRegInt(QStringLiteral("PosCstJumsu"), 1000);
+        handOver(Currency(12345));
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        QCOMPARE(ints(shop, QStringLiteral("Select PctChk From ") + tbl(QStringLiteral("PanChit"))), QList<int>{13});
+    }
+
+    // A store that fails on the terminal database after the shop took the sale leaves nothing on either
+    // database (the customer and the bonus counter included), the sale in its records, and a card
+    // approval kept for the next try.
+    void failedStoreLeavesNothing()
+    {
+        setRegInt(QStringLiteral("PosCstJumsu"), 1000);
+        setRegInt(QStringLiteral("PosCstPointUpSelt02"), 1);
+        setRegInt(QStringLiteral("PosCstPointUpAdd02"), 50);
+        setRegInt(QStringLiteral("PosCstPointUpCnt02"), 2);
+        addCustomer(900, 2, 100000, 300, 0);
+        // The terminal already holds a chit under the number the sale will take.
+        handOver(Currency(20000));
+        // A stray line on the terminal under the number its copy will take.
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        gtCardCmit.gsCmitNo = QStringLiteral("12345678");
+        gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+        gtCardCmit.gcCmitGum = Currency(20000);
+        CashSettlement s;
+        s.cCardGum = Currency(20000);
+        s.v.txtCard = QStringLiteral("20000");
+        s.GumCalcRtn();
+        const PanChitRow before = gtPanChit;
+        QCOMPARE(s.PanSaveRtn(s.cCardGum), SaveOutcome::Failed);
+        QVERIFY(!g_messages.isEmpty());
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+        QCOMPARE(rows(shop, QStringLiteral("PanList")), 0);
+        QCOMPARE(rows(shop, QStringLiteral("PanGods")), 0);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 0);
+        QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 1);
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=900")), QList<int>{300});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdCnt From CstCode Where CcdKey=900")), QList<int>{4});
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=900")), QList<int>{0});
+        QCOMPARE(gtPanChit.PctHab, before.PctHab);
+        QCOMPARE(gtPanGods[3].PcgGum, Currency(17000));
+        // The approval is kept: the next settlement of the sale starts with it and stores it.
+        QVERIFY(gbCardCmitPending);
+        QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("12345678"));
+        exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+        g_messages.clear();
+        CashSettlement again;
+        again.load();
+        QCOMPARE(again.cCardGum, Currency(20000));
+        QCOMPARE(again.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(ints(shop, QStringLiteral("Select PctCard From ") + tbl(QStringLiteral("PanChit"))), QList<int>{20000});
+        QVERIFY(!gbCardCmitPending);
+    }
+
+    // A stored credit chit paid now is replaced under its own number on both databases; a kept chit that is
+    // gone ends the store with nothing changed.
+    void creditChitPaidUnderItsNumber_data()
+    {
+        QTest::addColumn<int>("reuseNo");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("kept chit found") << 500 << true;
+        QTest::newRow("kept chit gone") << 501 << false;
+    }
+    void creditChitPaidUnderItsNumber()
+    {
+        QFETCH(int, reuseNo);
+        QFETCH(bool, stored);
+        gcLogPsnKey = Currency(7);
+        handOver(Currency(10000));
+        // The credit version as stored earlier: on account, sent state 2.
+        PanChitRow kept = gtPanChit;
+        kept.PctChtNo = 500;
+        kept.PctOiSang = Currency(10000);
+        kept.PctJunsong = 2;
+        QVERIFY(shop->execute(kept.insertSql(tbl(QStringLiteral("PanChit")))));
+        QVERIFY(terminal->execute(kept.insertSql(tbl(QStringLiteral("PanChitT")))));
+        QVERIFY(shop->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 500)));
+        giReuseChtNo = 1;
+        glReuseChtNo = reuseNo;
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.v.txtNo, QString::number(reuseNo));
+        s.v.txtPayGum = QStringLiteral("10,000");
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), stored ? SaveOutcome::Stored : SaveOutcome::Failed);
+        if (stored) {
+            QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+            QCOMPARE(ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit"))), QList<int>{500});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctOiSang From ") + tbl(QStringLiteral("PanChit"))), QList<int>{0});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctJunsong From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10});
+            QCOMPARE(rows(shop, QStringLiteral("PanGods")), 3);
+            QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+            QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 3);
+            QCOMPARE(gtPanChitKept.PctOiSang, Currency(10000));
+            QCOMPARE(giReuseChtNo, qint16(0));
+        } else {
+            QCOMPARE(g_messages, QStringList{QStringLiteral("외상전표를 찾을수없습니다.")});
+            QCOMPARE(ints(shop, QStringLiteral("Select PctOiSang From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10000});
+            QCOMPARE(rows(shop, QStringLiteral("PanGods")), 1);
+            QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+            QCOMPARE(gtPanChit.PctHab, Currency(10000));
+        }
+        giReuseChtNo = 0;
+        glReuseChtNo = 0;
+    }
+
+    // A log row that cannot be written after the commit does not stop the finishing.
+    void logFailureDoesNotStopFinishing()
+    {
+        handOver(Currency(5000));
+        // The PC clock's month has no log table and none can be made: an invalid month.
+        gfPosClock = [] { return QDateTime(QDate(2021, 1, 15), QTime(14, 35, 10)); };
+        exec(shop, QStringLiteral("Drop Table PosLogs2101"));
+        exec(shop, QStringLiteral("Create Table PosLogs2101 (Other int)"));
+        bool drawer = false;
+        giSetDraw = 2;
+        gtSettleSvc.OpenDrawer = [&] { drawer = true; };
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY(drawer);
+        QCOMPARE(giPanPayOk, qint16(1));
+        QCOMPARE(GetPosSetting(QStringLiteral("goSetBFChtNo")), QStringLiteral("1"));
+        exec(shop, QStringLiteral("Drop Table PosLogs2101"));
+        giSetDraw = 0;
+    }
+};
+
+QTEST_MAIN(TestCashSave)
+#include "tst_cash_save_db.moc"

@@ -1,0 +1,337 @@
+// The settlement screen driven by keys, on a shop and a terminal database.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../records/sale_fixture.h"
+#include "records/card_cmit.h"
+#include "settlement/frm_card_ok.h"
+#include "settlement/frm_cash.h"
+#include "settlement/settlement_state.h"
+
+using namespace salefx;
+
+namespace {
+QStringList g_sent;
+}
+
+class TestFrmCash : public QObject {
+    Q_OBJECT
+    DbConn shop, terminal;
+
+    QString tbl(const QString &base) const { return base + sfx(); }
+    int rows(const DbConn &c, const QString &base) const { return count(c, QStringLiteral("Select Count(*) From ") + tbl(base)); }
+
+    static void handOver(Currency total)
+    {
+        PanChitRow &h = gtPanChit;
+        h.PctYear = giWorkYear;
+        h.PctMon = giWorkMon;
+        h.PctDay = giWorkDay;
+        h.PctDate = QStringLiteral("20210115");
+        h.PctPosNo = giSetPosNo;
+        h.PctPsnKey = Currency(7);
+        h.PctTrsKey = Currency(88000);
+        h.PctHab = total;
+        h.PctTax = total;
+        h.PctJunsong = 1;
+        PanListRow &l = gtPanList;
+        l.PclYear = giWorkYear;
+        l.PclMon = giWorkMon;
+        l.PclDay = giWorkDay;
+        l.PclDate = h.PctDate;
+        l.PclPosNo = giSetPosNo;
+        l.PclPsnKey = Currency(7);
+        for (int n = 1; n <= 2; ++n) {
+            PanGodsLine &g = gtPanGods[n];
+            g.PcgYear = giWorkYear;
+            g.PcgMon = giWorkMon;
+            g.PcgDay = giWorkDay;
+            g.PcgDate = h.PctDate;
+            g.PcgSeqNo = n;
+            g.PcgGdsKey = Currency(100 + n);
+            g.PcgSu = Currency(1);
+            g.PcgGum = n == 1 ? Currency(5000) : total - Currency(5000);
+            g.PcgDanga = g.PcgGum;
+        }
+    }
+
+    // The header columns of the stored chit on one database, as plain text.
+    QStringList header(const DbConn &c, const QString &table)
+    {
+        RsPtr rs;
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctChtNo, PctHab, PctRGum, PctCGum, PctMoney, PctCard, PctCdComNo, "
+                                                    "PctCdComName, PctCardNo, PctCdGubun From ") + tbl(table)));
+        QStringList out;
+        if (!rs->eof())
+            for (int i = 0; i < 10; ++i) {
+                const QString t = gsVal(rs->field(i));
+                out << (i < 6 ? gsCyText(gcVal(t), 0) : t);
+            }
+        CloseRs(rs);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        openShopAndTerminal(shop, terminal);
+        // The tables the receipt and the card check read beside the sale.
+        for (const char *t : {"ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
+    }
+    void cleanupTestCase() { closeShopAndTerminal(); }
+    void init()
+    {
+        resetAll();
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        giSetJulsa = 5;
+        giSetVan = 3;
+        giPanPayOk = 0;
+        gbCardCmitPending = false;
+        ClearCardCmit();
+        gtSettleSvc = SettlementServices{};
+        // No receipt printer here: what would reach the port is recorded instead.
+        g_sent.clear();
+        gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
+        gtSettleSvc.Print_Kemra = [](const QString &, qint32 no, qint16, qint16) { g_sent << QStringLiteral("direct %1").arg(no); };
+        gfInputBoxHook = nullptr;
+        exec(shop, QStringLiteral("Delete From ComCode"));
+        gsGMDown.clear();
+    }
+
+    // Enter in the empty cash box pays the rest of the total in cash; the record button (or, with the quick
+    // write switch, Enter itself) stores the sale: header, payment list and lines on both databases.
+    void cashSalePaidByEnter_data()
+    {
+        QTest::addColumn<int>("writeSpeed");
+        QTest::addColumn<QString>("ownVoucher");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Enter then record") << 0 << ""
+                                           << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
+        QTest::newRow("Enter records at once") << 1 << ""
+                                               << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
+        QTest::newRow("own voucher plus cash") << 1 << "3000"
+                                               << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
+    }
+    void cashSalePaidByEnter()
+    {
+        QFETCH(int, writeSpeed);
+        QFETCH(QString, ownVoucher);
+        QFETCH(QStringList, expected);
+        setRegInt(QStringLiteral("PosWriteSpeed"), writeSpeed);
+        handOver(Currency(15346));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.lblHabGum->text(), QStringLiteral("15,350"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("-15,350"));
+        if (!ownVoucher.isEmpty()) {
+            f.txtJaSangPum->setFocus();
+            QTest::keyClicks(f.txtJaSangPum, ownVoucher);
+            QCOMPARE(f.txtJaSangPum->text(), QStringLiteral("3,000"));
+            f.txtPayGum->setFocus();
+        }
+        QTest::keyClick(f.txtPayGum, Qt::Key_Return);
+        if (writeSpeed == 0) {
+            QCOMPARE(f.txtPayGum->text(), ownVoucher.isEmpty() ? QStringLiteral("15,350") : QStringLiteral("12,350"));
+            QCOMPARE(f.lblReGum->text(), QStringLiteral("0"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.cmdSave));
+            QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+            QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        }
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(giPanPayOk, qint16(1));
+        QCOMPARE(header(shop, QStringLiteral("PanChit")), expected);
+        QCOMPARE(header(terminal, QStringLiteral("PanChitT")), expected);
+        for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
+            QCOMPARE(ints(conn, QStringLiteral("Select PclJaSangPum From ") + tbl(QStringLiteral("PanList") + t)),
+                     QList<int>{ownVoucher.toInt()});
+            QCOMPARE(ints(conn, QStringLiteral("Select PcgMoneygum From %1 Order By PcgSeqNo").arg(tbl(QStringLiteral("PanGods") + t))),
+                     (QList<int>{5000, 10346}));
+        }
+    }
+
+    // Without a card network the card key only marks the card kind; with one that is not linked in, it
+    // says so and the screen stays open.
+    void cardKeyWithoutNetwork()
+    {
+        handOver(Currency(10000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+        QVERIFY(f.lblGbn3->styleSheet().contains(QStringLiteral("255,224,192")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.txtCard));
+        QVERIFY(f.isVisible());
+        QVERIFY(g_messages.isEmpty());
+        giSetVan = 1;
+        f.txtPayGum->setFocus();
+        QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("카드 승인망이 연결되어 있지 않습니다.")});
+        QVERIFY(f.isVisible());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+    }
+
+    // PgUp opens the manual card slip; its confirmation stores the sale at once with the code and name of
+    // the network's card-company table and the card number masked.
+    void manualCardSlipFromTheScreen()
+    {
+        giSetVan = 2;
+        handOver(Currency(20000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QString prompt;
+        gfInputBoxHook = [&](const QString &p, const QString &title, const QString &preset) {
+            prompt = title + QLatin1Char('|') + preset + QLatin1Char('|') + p.left(9);
+            return QStringLiteral("01=");
+        };
+        QTimer::singleShot(0, [] {
+            auto *slip = qobject_cast<frmCardOK *>(QApplication::activeModalWidget());
+            QVERIFY(slip);
+            QCOMPARE(slip->txtiGum->text(), QStringLiteral("20,000"));
+            QTest::keyClicks(slip->txtiCard, QStringLiteral("9410123456781234"));
+            QVERIFY(slip->cmdiOK->isEnabled());
+            slip->txtiHalbu->setText(QStringLiteral("3"));
+            slip->txtiNo->setText(QStringLiteral("30012345"));
+            slip->txtiDate->setText(QStringLiteral("0115"));
+            QTest::keyClick(slip->txtiDate, Qt::Key_Return);
+        });
+        QTest::keyClick(f.txtPayGum, Qt::Key_PageUp);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(prompt, QStringLiteral("카드사입력|0000|0100=비씨카드"));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QStringList expected{"1", "20000", "20000", "0", "0", "20000", "0100", "비씨카드", "941012******1234", "03"};
+        QCOMPARE(header(shop, QStringLiteral("PanChit")), expected);
+        QCOMPARE(header(terminal, QStringLiteral("PanChitT")), expected);
+    }
+
+    // A card approved for a sale whose store then fails is not lost: the next settlement of the sale shows
+    // it, and the card key cancels it through the network instead of approving a second time.
+    void approvalKeptAfterFailedStore()
+    {
+        giSetVan = 1;
+        handOver(Currency(20000));
+        QList<Currency> asked;
+        gtSettleSvc.ShowCardChk = [&] {
+            asked << gtCardCmit.gcCmitGum;
+            gtCardCmit.gsCmitNo = QStringLiteral("30012345");
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            giCmitOk = 1;
+        };
+        gtSettleSvc.ShowDisCard = [&] {
+            asked << gtCardCmit.gcCmitGum;
+            giCmitOk = 1;
+        };
+        // A stray line on the terminal makes the terminal copy fail.
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        {
+            frmCash f;
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(asked, QList<Currency>{Currency(20000)});
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+        QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
+        QVERIFY(gbCardCmitPending);
+
+        frmCash again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.txtCard->text(), QStringLiteral("20,000"));
+        QCOMPARE(again.lblReGum->text(), QStringLiteral("0"));
+        QTest::keyClick(again.txtPayGum, Qt::Key_F3);
+        QCOMPARE(asked, (QList<Currency>{Currency(20000), Currency(-20000)}));
+        QVERIFY(!gbCardCmitPending);
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QCOMPARE(again.txtCard->text(), QString());
+        QVERIFY(again.isVisible());
+        exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+    }
+
+    // Under KFTC the card keys need the merchant download of this shop's business number.
+    void kftcMerchantCheck()
+    {
+        giSetVan = 2;
+        exec(shop, QStringLiteral("Insert into ComCode (ComNo, ComName, ComSaupNo) Values (1, ?, ?)"), {QStringLiteral("가게"), QStringLiteral("1234567890")});
+        handOver(Currency(20000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.txtPayGum, Qt::Key_PageUp);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("카드설정파일에 문제가있습니다.")});
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+    }
+
+    // Re-payment of a corrected sale: the recorded amounts are shown, every control but record and cancel
+    // is locked, the payment keys do nothing, and the record button stores the cancelling chit.
+    void repaymentOfACorrectedSale()
+    {
+        handOver(Currency(-15000));
+        gtPanChit.PctMoney = Currency(-15000);
+        gtPanChit.PctRGum = Currency(-15000);
+        giPanEditMode = 2;
+        gcCwtCardGum = Currency();
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.CwtDispLbl->isVisible());
+        QCOMPARE(f.txtPayGum->text(), QStringLiteral("-15,000"));
+        QCOMPARE(f.txtCard->text(), QStringLiteral("0"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("0"));
+        QVERIFY(!f.txtPayGum->isEnabled());
+        QVERIFY(f.cmdSave->isEnabled());
+        QTest::keyClick(f.cmdSave, Qt::Key_F4);
+        QVERIFY(f.lblGbn2->styleSheet().contains(QStringLiteral("255,224,192")));
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        giPanEditMode = 0;
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(header(shop, QStringLiteral("PanChit")).mid(1, 5),
+                 (QStringList{"-15000", "-15000", "0", "-15000", "0"}));
+    }
+
+    // F1 takes a discount rate of 0 to 100; anything else leaves the discount as it was.
+    void discountRate()
+    {
+        handOver(Currency(12345));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QString answer = QStringLiteral("10");
+        gfInputBoxHook = [&](const QString &, const QString &, const QString &) { return answer; };
+        QTest::keyClick(f.txtPayGum, Qt::Key_F1);
+        QCOMPARE(f.lblDcGum->text(), QStringLiteral("1,230"));
+        QCOMPARE(f.lblRGum->text(), QStringLiteral("1,230"));
+        for (const char *a : {"150", "-10", ""}) {
+            answer = QString::fromLatin1(a);
+            QTest::keyClick(f.txtPayGum, Qt::Key_F1);
+            QCOMPARE(f.lblDcGum->text(), QStringLiteral("1,230"));
+        }
+        QCOMPARE(gtPanChit.PctSss4, Currency(1230));
+    }
+
+    // A stray amount under 10 won blocks the payment keys and is emptied when its box is left.
+    void strayAmountUnderTen()
+    {
+        handOver(Currency(10000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("5"));
+        QTest::keyClick(f.txtPayGum, Qt::Key_F4);
+        QVERIFY(f.lblGbn2->styleSheet().contains(QStringLiteral("255,224,192")));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.txtPayGum));
+        f.txtCSobi->setFocus();
+        QCOMPARE(f.txtPayGum->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestFrmCash)
+#include "tst_frm_cash_db.moc"
