@@ -60,6 +60,8 @@ public:
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
     QLineEdit *txtTrsNo = nullptr;
+    QFrame *frmTrsMast = nullptr;
+    QLabel *lblTrsMisu = nullptr;
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
@@ -71,6 +73,8 @@ public:
     void CalcHabGum(qint16 mode);
     void cmdHalin_Click();
     void ReplaceDangaToCust();
+    // The current trade partner's receivable of the work month into lblTrsMisu.
+    void ShowTrsMisu();
 
     // Scanner.
     void OpenScanPort();
@@ -88,9 +92,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void Form_Load();
+    void Form_Activate();
     void buildSaleArea(QWidget *central);
     void setupScanner();
 
