@@ -21,6 +21,8 @@ vk_need_packages() {
 
 vk_build() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  # Clones in other folders share cached objects.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VK_ROOT}"
   if [ ! -f "$VK_BUILD/build.ninja" ]; then
     cmake -S "$VK_ROOT" -B "$VK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi

@@ -16,6 +16,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -59,7 +60,8 @@ bool setUp(bool pg, QTemporaryDir &dir)
     giOnLine = 1;
     CreateBaseTables();
     CreateMonTables(2101);
-    EnsureTable(gAdoMain, QStringLiteral("VokRegistry"), QStringLiteral("VokRegistry"));
+    if (giTableExists(gAdoMain, QStringLiteral("VokRegistry")) == 0)
+        EnsureTable(gAdoMain, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
     gAdoMain->execute(SqlStatement(QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"),
                                    {QStringLiteral("PosChitNoSeq"), 1}));
     return true;

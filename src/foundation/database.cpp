@@ -1,6 +1,8 @@
 #include "foundation/database.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <cstdlib>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
@@ -17,13 +19,48 @@
 namespace {
 
 // Open connections by the database they reach, so a second open of the same database shares the first.
+// Never destroyed: the program-wide connections may outlive every other static object.
 QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
 {
-    static QHash<QString, std::weak_ptr<DbConnection>> map;
-    return map;
+    static auto *map = new QHash<QString, std::weak_ptr<DbConnection>>;
+    return *map;
 }
 
 int g_connectionSerial = 0;
+
+} // namespace
+
+// Closes every connection still open when the program ends, while Qt's own SQL state is still alive;
+// the connection objects themselves may be destroyed later, with the program-wide variables.
+void DbConnection::closeAll()
+{
+    for (const auto &weak : std::as_const(openConnections())) {
+        const auto c = weak.lock();
+        if (!c || c->m_name.isEmpty()) continue;
+        c->m_failedQueries.clear();
+        {
+            QSqlDatabase db = QSqlDatabase::database(c->m_name, false);
+            if (db.isOpen()) {
+                if (c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(c->m_name);
+        c->m_name.clear();
+    }
+}
+
+namespace {
+void closeAllAtExit() { DbConnection::closeAll(); }
+void registerExitClose()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Registered after Qt's connection registry exists, so it runs before that registry goes away.
+    std::atexit(closeAllAtExit);
+    if (QCoreApplication::instance()) qAddPostRoutine(closeAllAtExit);
+}
 
 // "server=...;driver=...;uid=...;pwd=...;database=..." into lower-case keys and their values.
 QHash<QString, QString> parseConnStr(const QString &cs)
@@ -85,7 +122,12 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
     }
 
     if (auto existing = openConnections().value(identity).lock()) {
-        if (existing->isOpen()) return existing;
+        // Reused as it is inside a transaction; otherwise only when the server still answers, else reconnected
+        // in place so every holder of the object gets the new session.
+        if (existing->isOpen() && (existing->inTransaction() || existing->execute(SqlStatement(QStringLiteral("SELECT 1")))))
+            return existing;
+        if (!existing->reconnect()) return fail(existing->lastErrorNumber(), existing->lastErrorText());
+        return existing;
     }
 
     std::shared_ptr<DbConnection> c(new DbConnection);
@@ -94,6 +136,7 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
     c->m_backend = backend;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, c->m_name);
+        registerExitClose();
         if (backend == DbBackend::SQLite) {
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -111,15 +154,8 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
         }
         if (!db.open()) return fail(errorNumberOf(db.lastError()), db.lastError().text());
     }
-    // The destructor of c removes the Qt connection when setup fails below.
-    for (const QString &sql : SqlDialect::sessionSetup(backend)) {
-        if (!c->execute(SqlStatement(sql))) return fail(c->lastErrorNumber(), c->lastErrorText());
-    }
-    const SqlStatement tz = SqlDialect::sessionTimeZone(backend);
-    if (!tz.sql.isEmpty()) {
-        QSqlQuery q;
-        if (!c->run(q, tz)) return fail(c->lastErrorNumber(), c->lastErrorText());
-    }
+    // The destructor of c removes the Qt connection when setup fails here.
+    if (!c->setupSession()) return fail(c->lastErrorNumber(), c->lastErrorText());
     openConnections().insert(identity, c);
     return c;
 }
@@ -139,6 +175,31 @@ DbConnection::~DbConnection()
     auto &map = openConnections();
     auto it = map.find(m_identity);
     if (it != map.end() && it->expired()) map.erase(it);
+}
+
+bool DbConnection::reconnect()
+{
+    m_failedQueries.clear();
+    m_transDepth = 0;
+    m_transFailed = false;
+    {
+        QSqlDatabase db = database();
+        db.close();
+        if (!db.open()) return failWith(db.lastError());
+    }
+    return setupSession();
+}
+
+bool DbConnection::setupSession()
+{
+    for (const QString &sql : SqlDialect::sessionSetup(m_backend))
+        if (!execute(SqlStatement(sql))) return false;
+    const SqlStatement tz = SqlDialect::sessionTimeZone(m_backend);
+    if (!tz.sql.isEmpty()) {
+        QSqlQuery q;
+        if (!run(q, tz)) return false;
+    }
+    return true;
 }
 
 QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }

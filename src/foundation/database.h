@@ -56,10 +56,14 @@ public:
     // the general failure number.
     static int errorNumberOf(const QSqlError &e);
     static constexpr int GeneralErrorNumber = -2147467259;
+    // Closes every open connection (run by itself when the program ends).
+    static void closeAll();
 
 private:
     DbConnection() = default;
     bool failWith(const QSqlError &e);
+    bool setupSession();
+    bool reconnect();
     void releaseFailedQueries();
     // Statements that failed inside a transaction; PostgreSQL frees them only once the transaction or
     // savepoint has been rolled back.

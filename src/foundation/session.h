@@ -1,10 +1,15 @@
 #pragma once
-// Program-wide state of the running session that the sale records read: the work date, who is logged in, and
-// the switches the partner and customer screens set for the sale writers. (The online flag lives with the settings.)
+// Program-wide state of the running session: who is logged in, the work date, and the switches the partner
+// and customer screens set for the sale writers. (The online flag lives with the settings.)
 #include <QString>
 #include <QtGlobal>
 
 #include "foundation/currency.h"
+
+// Who is logged in: set by the login, read by every screen and writer that records the cashier.
+inline QString gsLogID;       // the logged-in cashier's login ID
+inline Currency gcLogPsnKey;  // the cashier's staff key
+
 // The work date every chit and month table takes.
 inline qint16 giWorkYear = 0;
 inline qint16 giWorkMon = 0;
@@ -16,7 +21,3 @@ inline qint32 glReuseChtNo = 0;
 
 // Central integrated-customer database: 0 none in use, 1 configured but not connected, 2 connected.
 inline qint16 giTsState = 0;
-
-// The logged-in cashier: login ID and person key, written into every chit, log and card-log row.
-inline QString gsLogID;
-inline Currency gcLogPsnKey;

@@ -236,10 +236,9 @@ QVariant bindValue(DbBackend b, const QVariant &v)
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     // An empty text is stored as an empty text, never as Null, even when the QString is a null one.
     case QMetaType::QString: return v.toString().isNull() ? QVariant(QStringLiteral("")) : v;
-    case QMetaType::QDate:
-        return b == DbBackend::SQLite ? QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd"))) : v;
-    case QMetaType::QDateTime:
-        return b == DbBackend::SQLite ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : v;
+    // Local date and time as plain text: the same stored form on both backends, no zone conversion.
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default: break;
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toString();

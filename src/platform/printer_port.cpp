@@ -174,8 +174,10 @@ PortTarget resolvePrinterPort(const QString &portName, const PortMap &map, QStri
         if (error) *error = why;
         return PortTarget{};
     };
+    // Anything under /dev is a device even while it is unplugged: a plain file must never stand in its place.
     auto pathTarget = [](const QString &path) {
-        return PortTarget{isCharDevice(path) ? PortTarget::Kind::Device : PortTarget::Kind::File, path};
+        const bool device = path.startsWith(QLatin1String("/dev/")) || isCharDevice(path);
+        return PortTarget{device ? PortTarget::Kind::Device : PortTarget::Kind::File, path};
     };
     if (name.isEmpty()) return nowhere(QStringLiteral("no printer port set"));
 

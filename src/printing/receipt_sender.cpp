@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 
@@ -117,13 +118,22 @@ PortMap gtPrinterPortMap()
 
 QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
 {
+    QString why;
     QFile f(filePath);
-    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
-    const QByteArray file = f.readAll();
-    if (f.error() != QFileDevice::NoError) return f.errorString();
-    f.close();
-    const QByteArray bytes = gbReceiptFileBytes(file, reprintFlag, giSetPrintBarcode, giSetPrint);
-    return gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray file = f.readAll();
+        if (f.error() == QFileDevice::NoError) {
+            f.close();
+            const QByteArray bytes = gbReceiptFileBytes(file, reprintFlag, giSetPrintBarcode, giSetPrint);
+            why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
+        } else {
+            why = f.errorString();
+        }
+    } else {
+        why = f.errorString();
+    }
+    if (!why.isEmpty()) MsgBox(why, vbOKOnly, QStringLiteral("프린트실패(Print_FileSend)"));
+    return why;
 }
 
 QString OpenDrawer() { return gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbDrawerKick()); }

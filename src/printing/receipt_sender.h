@@ -39,7 +39,7 @@ PortMap gtPrinterPortMap();
 
 // Sends the receipt file at path to the port of gsSetPrnPort. The file is read whole before the port
 // is opened, so the printer never receives half a receipt because the file could not be read.
-// Empty text on success, otherwise why it failed (nothing is shown; the caller tells the cashier).
+// Empty text on success; otherwise the cashier is told ("프린트실패(Print_FileSend)") and the reason returned.
 QString Print_FileSend(const QString &filePath, qint16 reprintFlag);
 
 // Opens the cash drawer through the receipt printer's port. Only that port is opened and closed.

@@ -1,5 +1,6 @@
 #include "records/action_log.h"
 
+#include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
@@ -52,6 +53,14 @@ void ensureMonthTable(const DbConn &conn, qint16 yymm)
     }
 }
 
+// A cash receipt may be issued to a card number: the first item of its text is stored masked. The rest
+// (amount, approval date and number run together) is kept as it is.
+QString maskReceiptNumber(const QString &text)
+{
+    const qsizetype comma = text.indexOf(u',');
+    return comma < 0 ? gsMaskCardText(text) : gsMaskCardText(text.left(comma)) + text.mid(comma);
+}
+
 } // namespace
 
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
@@ -71,7 +80,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgPosNo = giSetPosNo;
     r.PlgPsnKey = gcLogPsnKey;
     r.PlgSel = sel;
-    r.PlgText1 = text1;
+    r.PlgText1 = sel == kPlgCashReceiptIssued ? maskReceiptNumber(text1) : text1;
     r.PlgText2 = text2;
     r.PlgText3 = text3;
     r.PlgSetDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);

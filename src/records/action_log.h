@@ -106,7 +106,7 @@ void MoveTemData(const Recordset &rs);
 // the table first when it is missing. plgNo is the grid row the action concerns (1 for none). PlgChtNo is
 // the last finished sale's number unless heldChtNo is given (the closing's rows). Runs on gAdoMain, except
 // a customer edit (kind 102) while a central customer database is in use, which goes to gAdoTs.
-// A database failure throws DbError.
+// A cash receipt's number is stored masked when it is a card number. A database failure throws DbError.
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2 = QString(),
                   const QString &text3 = QString(), std::optional<qint32> heldChtNo = std::nullopt);
 

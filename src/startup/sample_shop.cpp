@@ -16,7 +16,7 @@ namespace {
 struct Goods {
     int key;
     const char *name;
-    const char *spec;
+    const char *kyg;
     const char *barcode;
     int cost;
     int price;
@@ -75,7 +75,7 @@ void fill(const DbConn &c)
         exec(c, SqlStatement(QStringLiteral("Insert Into GdsCode(GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMeip, "
                                             "GcdDanga, GcdMech, GcdTax, GcdSel1, GcdStdate, GcdEddate) "
                                             "Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {g.key, g.key, QString::fromUtf8(g.name), QString::fromUtf8(g.spec),
+                             {g.key, g.key, QString::fromUtf8(g.name), QString::fromUtf8(g.kyg),
                               QString::fromLatin1(g.barcode), g.cost, g.cost, g.price, g.tax, set ? 9 : 0,
                               set ? today : QString(), set ? farEnd : QString()}));
         exec(c, SqlStatement(QStringLiteral("Insert Into BarCode(BarBarCode, BarGubun, BarGdsKey) Values(?, ?, ?)"),

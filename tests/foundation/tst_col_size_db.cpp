@@ -7,20 +7,11 @@
 #include "foundation/spread_grid.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
+#include "schema/table_catalog.h"
+#include "schema/table_creation.h"
 #include "test_support.h"
 
 namespace {
-TableDef colSizeTable()
-{
-    TableDef t;
-    t.name = QStringLiteral("ColSize");
-    t.columns = {{QStringLiteral("ColUser"), ColType::Char, 20, 0, false, {}},
-                 {QStringLiteral("ColName"), ColType::Char, 20, 0, false, {}},
-                 {QStringLiteral("ColSize"), ColType::Char, 1000, 0, true, {}}};
-    t.primaryKey = {QStringLiteral("ColUser"), QStringLiteral("ColName")};
-    return t;
-}
-
 QString stored(const QString &user, const QString &grid)
 {
     RsPtr rs;
@@ -54,7 +45,7 @@ private slots:
         gAdoMain = m_db;
         gsLogID = QStringLiteral("kim");
         vktest::dropAllTables(m_db);
-        for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), colSizeTable())) QVERIFY(m_db->execute(SqlStatement(sql)));
+        EnsureTable(m_db, *findTableDef(QStringLiteral("ColSize")), QStringLiteral("ColSize"));
     }
     void cleanupTestCase() { gAdoMain.reset(); }
 

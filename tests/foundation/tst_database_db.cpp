@@ -1,6 +1,8 @@
 // Connections, transactions, recordsets and the SQL dialect, on the backend VK_TEST_BACKEND names.
 #include <QtTest>
 
+#include <QSqlQuery>
+
 #include "foundation/currency.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
@@ -41,28 +43,24 @@ int countItems(const DbConn &c)
     CloseRs(rs);
     return n;
 }
-
-struct Captured { QString text; int buttons = 0; QString title; };
 } // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
     DbConn m_db;
-    QList<Captured> m_boxes;
+    std::unique_ptr<vktest::MsgBoxCapture> m_capture;
+    QList<vktest::MsgBoxRecord> &boxes() { return m_capture->boxes; }
 
 private slots:
     void initTestCase()
     {
         vktest::freshHome();
         VK_OPEN_TEST_DB(m_db);
-        setMsgBoxHook([this](const QString &t, int b, const QString &title) {
-            m_boxes << Captured{t, b, title};
-            return vbOK;
-        });
+        m_capture = std::make_unique<vktest::MsgBoxCapture>();
     }
     void init()
     {
-        m_boxes.clear();
+        boxes().clear();
         gAdoMain.reset();
         gAdoPos.reset();
         vktest::dropAllTables(m_db);
@@ -71,9 +69,12 @@ private slots:
     }
     void cleanupTestCase()
     {
-        setMsgBoxHook(nullptr);
-        gAdoMain.reset();
-        gAdoPos.reset();
+        m_capture.reset();
+        // The program may end with its connections open and a transaction pending: that must not crash.
+        const QString cs = vktest::testDbConnStr();
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        gAdoPos = gAdoMain;
+        QVERIFY(gAdoPos->beginTrans());
     }
 
     void createIsRepeatableAndKeepsKeys()
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(giOpenConnectionWith(gAdoPos, 1, cs, cs), qint16(0));
         QVERIFY(gAdoMain && gAdoMain == gAdoPos);
         QVERIFY(gAdoMain == m_db);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
 
         // The sale's two transactions are one: begun on both, rolled back on both, nothing stays.
         QVERIFY(gAdoMain->beginTrans());
@@ -280,6 +281,46 @@ private slots:
         QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
     }
 
+    void reopenAfterTheServerDroppedTheSession()
+    {
+        if (m_db->backend() != DbBackend::PostgreSQL) QSKIP("PostgreSQL only");
+        const QString cs = vktest::testDbConnStr();
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        gAdoPos = gAdoMain;
+        {
+            // Another session of the same database ends ours, as a restarted server would.
+            QSqlDatabase killer = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("killer"));
+            killer.setHostName(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")));
+            killer.setPort(qEnvironmentVariableIntValue("VK_PG_PORT"));
+            killer.setUserName(qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")));
+            killer.setDatabaseName(m_db->database().databaseName());
+            QVERIFY(killer.open());
+            QSqlQuery q(killer);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+            killer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("lost"))));
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
+        QVERIFY(gAdoMain == m_db && gAdoPos == m_db);
+        QVERIFY2(gAdoPos->execute(insertItem(1, QStringLiteral("back"))), qPrintable(gAdoPos->lastErrorText()));
+        QCOMPARE(countItems(m_db), 1);
+    }
+
+    void sqliteFileUnderProgramFolder()
+    {
+        if (m_db->backend() != DbBackend::SQLite) QSKIP("SQLite only");
+        const QString home = vktest::freshHome();
+        QVERIFY(QDir(home).mkpath(QStringLiteral("VokBackup")));
+        QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokBackup\\pos.db")), qint16(0));
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("/VokBackup/pos.db")));
+        // The same file named by its full path is the same connection.
+        QCOMPARE(giOpenConnectionWith(gAdoMain, 0, QStringLiteral("server=;driver=qsqlite;uid=;pwd=;database=") + home + QStringLiteral("/VokBackup/pos.db"), QString()), qint16(0));
+        QVERIFY(gAdoMain == gAdoPos && gAdoMain != m_db);
+        QVERIFY(boxes().isEmpty());
+    }
+
     void sqliteJournalsAhead()
     {
         if (m_db->backend() != DbBackend::SQLite) QSKIP("SQLite only");
@@ -310,13 +351,13 @@ private slots:
         gAdoPos = m_db;
         QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), connStr), qint16(1));
         QVERIFY(!gAdoPos);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].title, QStringLiteral("DB연결실패"));
-        QCOMPARE(m_boxes[0].buttons, vbCritical);
-        QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("오류번호 : ")), qPrintable(m_boxes[0].text));
-        const int at = int(m_boxes[0].text.indexOf(QStringLiteral("\r\n오류내용 : ")));
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(boxes()[0].title, QStringLiteral("DB연결실패"));
+        QCOMPARE(boxes()[0].buttons, vbCritical);
+        QVERIFY2(boxes()[0].text.startsWith(QStringLiteral("오류번호 : ")), qPrintable(boxes()[0].text));
+        const int at = int(boxes()[0].text.indexOf(QStringLiteral("\r\n오류내용 : ")));
         QVERIFY(at > 6);
-        QVERIFY(m_boxes[0].text.size() > at + 9);
+        QVERIFY(boxes()[0].text.size() > at + 9);
         // The shared connection the variable held is still open for everyone else.
         QVERIFY(m_db->isOpen());
     }
@@ -338,7 +379,7 @@ private slots:
         web.setReply(QStringLiteral("http://127.0.0.1:9/vokmyipdn.php?Tna=12345678"), QStringLiteral("<html>\n~>") + addr + QStringLiteral("\n</html>"));
         if (m_db->backend() == DbBackend::SQLite) cs.replace(QStringLiteral("server="), QStringLiteral("server=12345678"));
         QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, QString()), qint16(0));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(gAdoMain == m_db);
         QCOMPARE(web.requests.size(), 1);
         // The terminal string is never resolved.

@@ -6,36 +6,11 @@
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
+#include "schema/table_catalog.h"
+#include "schema/table_creation.h"
 #include "test_support.h"
 
 namespace {
-ColumnDef col(const char *name, ColType t, int width = 0, bool nullable = true)
-{
-    return ColumnDef{QString::fromLatin1(name), t, width, 0, nullable, {}};
-}
-
-TableDef registryTable(const QString &name)
-{
-    TableDef t;
-    t.name = name;
-    t.columns = {col("RegKey", ColType::Char, 50, false), col("RegInt", ColType::Int), col("RegChar", ColType::Char, 50),
-                 col("RegText", ColType::Text), col("RegBigo", ColType::Char, 200)};
-    for (const char *s : {"RegSss1", "RegSss2", "RegSss3", "RegSss4", "RegSss5"}) t.columns << col(s, ColType::Int);
-    t.primaryKey = {QStringLiteral("RegKey")};
-    return t;
-}
-
-TableDef environmentTable()
-{
-    TableDef t;
-    t.name = QStringLiteral("VokEnvironment");
-    t.columns = {col("EnvID", ColType::Char, 10, false), col("EnvKey", ColType::Char, 50, false), col("EnvInt", ColType::Int),
-                 col("EnvChar", ColType::Char, 50), col("EnvText", ColType::Text), col("EnvBigo", ColType::Char, 200)};
-    for (const char *s : {"EnvSss1", "EnvSss2", "EnvSss3", "EnvSss4", "EnvSss5"}) t.columns << col(s, ColType::Int);
-    t.primaryKey = {QStringLiteral("EnvID"), QStringLiteral("EnvKey")};
-    return t;
-}
-
 // The whole stored row of a key, or an empty list.
 QVariantList regRow(const QString &table, const QString &key)
 {
@@ -78,8 +53,8 @@ private slots:
     {
         gAdoMain = gAdoPos = gAdoTs = m_db;
         vktest::dropAllTables(m_db);
-        for (const TableDef &t : {registryTable(QStringLiteral("VokRegistry")), registryTable(QStringLiteral("VokRegistryTs")), environmentTable()})
-            for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), t)) QVERIFY(m_db->execute(SqlStatement(sql)));
+        for (const char *t : {"VokRegistry", "VokRegistryTs", "VokEnvironment"})
+            EnsureTable(m_db, *findTableDef(QLatin1String(t)), QLatin1String(t));
     }
     void cleanupTestCase() { gAdoMain.reset(), gAdoPos.reset(), gAdoTs.reset(); }
 

@@ -42,6 +42,7 @@ private slots:
         QTest::newRow("LPT1 mapped beats queue") << "LPT1" << "LPT1=/tmp/vk-prn.bin" << "receipts" << int(K::File)
                                                  << "/tmp/vk-prn.bin";
         QTest::newRow("char device path") << "/dev/null" << "" << "" << int(K::Device) << "/dev/null";
+        QTest::newRow("unplugged device") << "LPT2" << "LPT2=/dev/usb/lp7" << "" << int(K::Device) << "/dev/usb/lp7";
         QTest::newRow("file path") << "/tmp/vk-out.bin" << "" << "q" << int(K::File) << "/tmp/vk-out.bin";
         QTest::newRow("empty") << "" << "" << "q" << int(K::None) << "";
     }
@@ -77,6 +78,8 @@ private slots:
         // a missing path is taken as a file to collect into; a missing directory cannot be
         QVERIFY(!gsSendToPrinterPort("LPT1", PortMap{{{"LPT1", "/nonexistent-dir/x"}}, {}}, "x").isEmpty());
         QVERIFY(!gsSendToPrinterPort("PRN", PortMap{}, "x").isEmpty());
+        QVERIFY(!gsSendToPrinterPort("LPT2", PortMap{{{"LPT2", "/dev/vk-unplugged-lp"}}, {}}, "x").isEmpty());
+        QVERIFY(!QFileInfo::exists("/dev/vk-unplugged-lp"));
     }
 
     void serialThroughPtyPair()

@@ -132,6 +132,25 @@ private slots:
         QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).value(0).chtNo, 7);
     }
 
+    void cashReceiptNumberIsMaskedWhenItIsACardNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("card number") << "9410123456789012,11000,20261231123456789"
+                                     << "941012******9012,11000,20261231123456789";
+        QTest::newRow("telephone number") << "01012345678,11000,20261231123456789"
+                                          << "01012345678,11000,20261231123456789";
+    }
+
+    void cashReceiptNumberIsMaskedWhenItIsACardNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0));
+        WritePosLogs(1, kPlgCashReceiptIssued, text);
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).value(0).text1, stored);
+    }
+
     void customerEditGoesToTheCentralDatabaseWhileInUse_data()
     {
         QTest::addColumn<int>("tsState");

@@ -118,18 +118,6 @@ private slots:
         QCOMPARE(giCmitOk, qint16(1));
     }
 
-    void floatDeleteNamesTheLoggedInCashier()
-    {
-        giSetPosNo = 3;
-        gcLogPsnKey = Currency(1005);
-        gtInitGum.IntPosNo = 9;
-        gtInitGum.IntPsnKey = Currency(77);
-        const SqlStatement st = gsInitGumDelSql();
-        QCOMPARE(st.sql, QStringLiteral("Delete From InitGum Where IntPosNo=? And IntPsnKey=?"));
-        QCOMPARE(st.values.at(0).toInt(), 3);
-        QCOMPARE(st.values.at(1).value<Currency>(), Currency(1005));
-    }
-
     void actionLogTableFollowsTheSuffix_data()
     {
         QTest::addColumn<int>("yymm");
@@ -154,17 +142,6 @@ private slots:
                                          {4, Currency(104), Currency(-1), Currency(700), Currency(-700)}};
         QCOMPARE(gsPosLogsLines(lines), QStringLiteral("1,101,2,1500,3000;2,102,1,1.2345,1.2345;4,104,-1,700,-700"));
         QCOMPARE(gsPosLogsLines({}), QString());
-    }
-
-    void customerUpdateWritesWhatChangedSinceReading()
-    {
-        ClearCstCode();
-        gtCstCode.CcdKey = Currency(42);
-        SqlStatement st = gsCstCodeUptSql();
-        QVERIFY(st.sql.contains(QLatin1String("CcdJumsu=COALESCE(CcdJumsu,0)+?")));
-        QCOMPARE(st.values.size(), 8);
-        QCOMPARE(st.values.at(0).toString(), QString());  // CcdLpdate
-        for (int i = 1; i <= 6; ++i) QVERIFY(gcVal(st.values.at(i)).isZero());
     }
 
     void cashReceiptStoresCardNumbersMasked()

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <memory>
 
+#include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/sql_dialect.h"
 
@@ -121,5 +122,15 @@ void dropAllTables(const DbConn &conn)
     for (const QString &t : SqlDialect::tableNames(conn))
         if (SqlDialect::isPlainIdentifier(t)) conn->execute(SqlStatement(QStringLiteral("DROP TABLE ") + t));
 }
+
+MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)
+{
+    setMsgBoxHook([this](const QString &text, int buttons, const QString &title) {
+        boxes << MsgBoxRecord{text, buttons, title};
+        return this->answer;
+    });
+}
+
+MsgBoxCapture::~MsgBoxCapture() { setMsgBoxHook(nullptr); }
 
 } // namespace vktest

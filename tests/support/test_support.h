@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers for the test programs.
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,21 @@ DbConn openTestDb();
 DbConn openSecondTestDb();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
+
+// ---- Message boxes
+// While alive, every MsgBox is recorded here instead of shown and answered with `answer`.
+struct MsgBoxRecord {
+    QString text;
+    int buttons = 0;
+    QString title;
+};
+class MsgBoxCapture {
+public:
+    explicit MsgBoxCapture(int answer = 1 /* vbOK */);
+    ~MsgBoxCapture();
+    QList<MsgBoxRecord> boxes;
+    int answer;
+};
 } // namespace vktest
 
 // In a test function (usually initTestCase): opens the test database into `conn`, skipping when PostgreSQL

@@ -1,0 +1,167 @@
+#include "printing/receipt_db_source.h"
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "printing/receipt_print.h"
+#include "records/goods_customer_records.h"
+#include "records/row_image.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+#include "records/sale_reader.h"
+
+namespace {
+
+// Sums of one query's first row, 0 (none) without a row.
+std::optional<Currency> firstSum(const SqlStatement &st, const char *column)
+{
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs, st) == 0) return std::nullopt;
+    Currency v = gcVal(rs->field(QString::fromLatin1(column)));
+    CloseRs(rs);
+    return v;
+}
+
+} // namespace
+
+QString gsReceiptMonthSuffix(const QString &date)
+{
+    bool ok = date.size() == 8;
+    for (QChar c : date) ok = ok && c.isDigit();
+    if (!ok) throw DbError(13, QStringLiteral("not a sale date: ") + date);
+    return gsMonthSuffixOf(date.left(4).toInt(), date.mid(4, 2).toInt());
+}
+
+bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qint16 tsState, ReceiptParty &party)
+{
+    const QString yymm = gsReceiptMonthSuffix(date);
+    ClearPanChit();
+    if (kind != ReceiptCollect) ClearPanGods();
+    ClearPanList();
+
+    RsPtr rs;
+    const SqlStatement head(QStringLiteral("Select A.*, C.TcdNo, C.TcdName, D.PcdNo, D.PcdName"
+                                           " From PanChit%1 A"
+                                           " Left Join TrsCode C On A.PctTrsKey=C.TcdKey"
+                                           " Left Join PsnCode D On A.PctPsnKey=D.PcdKey"
+                                           " Where A.PctDate=? And A.PctChtNo=?")
+                                .arg(yymm),
+                            {date, int(chtNo)});
+    if (glOpenRs(gAdoMain, rs, head) == 0) {
+        CloseRs(rs);
+        return false;
+    }
+    MovePanChit(*rs);
+    party = {gcVal(rs->field(QStringLiteral("TcdNo"))), gcVal(rs->field(QStringLiteral("PcdNo"))),
+             gsVal(rs->field(QStringLiteral("PcdName")))};
+    CloseRs(rs);
+
+    const QVariant cstKey = QVariant::fromValue(gtPanChit.PctCstKey);
+    DbConn conn = gAdoMain;
+    QString table = QStringLiteral("CstCode");
+    if (tsState == 1) { conn = gAdoPos; table = QStringLiteral("CstCodeTs"); }
+    else if (tsState == 2) conn = gAdoTs;
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {cstKey})) > 0)
+        MoveCstCode(*rs);
+    CloseRs(rs);
+
+    if (kind != ReceiptCollect) {
+        // in line order; a chit holds at most the lines the images hold
+        const qint32 n = glOpenRs(gAdoMain, rs,
+                                  SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?"
+                                                              " Order By PcgSeqNo").arg(yymm),
+                                               {date, int(chtNo)}));
+        for (qint32 i = 1; i <= n && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
+        CloseRs(rs);
+    }
+
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(yymm),
+                              {date, int(chtNo)})) > 0)
+        MovePanList(*rs);
+    CloseRs(rs);
+    return true;
+}
+
+std::optional<ReceiptShop> ReceiptDbSource::shop()
+{
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) return std::nullopt;
+    auto f = [&](const char *c) { return gsVal(rs->field(QString::fromLatin1(c))); };
+    ReceiptShop s{f("ComPrtName"), f("ComTel"), f("ComAddr"), f("ComSaupNo"), f("ComPsn"), f("ComUptae"),
+                  f("ComJongmok")};
+    CloseRs(rs);
+    return s;
+}
+
+void ReceiptDbSource::lookupGoods(Currency goodsKey)
+{
+    ClearGdsCode();
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey=?"), {QVariant::fromValue(goodsKey)}))
+        > 0)
+        MoveGdsCode(*rs);
+    CloseRs(rs);
+}
+
+ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
+{
+    const QString yymm = gsReceiptMonthSuffix(date);
+    const QVariant key = QVariant::fromValue(partnerKey);
+    ReceiptLedger lg;
+    RsPtr rs;
+    const SqlStatement book(QStringLiteral("Select B.TcdKey, B.TcdNo, B.TcdName, Sum(A.TmsMiMiji) As TmsMiMiji,"
+                                           " Sum(A.TmsMcMisu) As TmsMcMisu, Sum(A.TmsMcSugum) As TmsMcSugum"
+                                           " From TrsCode B"
+                                           " Left Join TrsMast%1 A On B.TcdKey=A.TmsTrsKey And A.TmsDate Like ?"
+                                           " Where B.TcdKey=?"
+                                           " Group By B.TcdKey, B.TcdNo, B.TcdName")
+                                .arg(yymm),
+                            {date.left(6) + u'%', key});
+    if (glOpenRs(gAdoMain, rs, book) > 0) {
+        lg.partnerNo = gcVal(rs->field(QStringLiteral("TcdNo"))).truncWhole();
+        lg.partnerName = gsVal(rs->field(QStringLiteral("TcdName")));
+        lg.ledgerBalance = gcVal(rs->field(QStringLiteral("TmsMcMisu"))) - gcVal(rs->field(QStringLiteral("TmsMiMiji")));
+    }
+    CloseRs(rs);
+    const QString credit = QStringLiteral("Select PctTrsKey, Sum(PctOiSang) As PctOiSang From PanChit%1"
+                                          " Where PctTrsKey=? And PctJunsong=1 And PctDate%2?"
+                                          " Group By PctTrsKey");
+    lg.creditToDate = firstSum(SqlStatement(credit.arg(yymm, QStringLiteral("<=")), {key, date}), "PctOiSang")
+                          .value_or(Currency(0));
+    lg.creditOfDay = firstSum(SqlStatement(credit.arg(yymm, QStringLiteral("=")), {key, date}), "PctOiSang");
+    lg.collected = firstSum(SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctRGum) As PctRGum From PanChit%1"
+                                                        " Where PctTrsKey=? And PctJunsong=1 And PctSss2=9"
+                                                        " Group By PctTrsKey")
+                                             .arg(yymm),
+                                         {key}),
+                            "PctRGum")
+                       .value_or(Currency(0));
+    return lg;
+}
+
+qint32 ReceiptDbSource::regInt(const QString &key) { return glRegInt(key); }
+Currency ReceiptDbSource::regCur(const QString &key) { return gcRegInt(key); }
+QString ReceiptDbSource::regChar(const QString &key) { return gsRegChar(key); }
+
+qint16 ReceiptDbSource::misuNotPrn()
+{
+    const Currency v = gcGetPosSetting(QStringLiteral("giSetMisuNotPrn"));
+    return v == Currency(1) ? 1 : 0;
+}
+
+QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
+{
+    ReceiptDbSource src;
+    return Print_File(date, chtNo, kind, reload, ctx, src);
+}
+
+QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
+{
+    ReceiptDbSource src;
+    return Print_Kemra(date, chtNo, kind, reload, ctx, src);
+}

@@ -1,0 +1,400 @@
+#include "records/sale_writer.h"
+
+#include <algorithm>
+
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/kv_settings.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/chit_numbering.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/row_image.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+
+namespace {
+
+// A failed step of a writer. message is what the cashier is shown; empty shows no box.
+struct StepFailure {
+    QString step;
+    int number = 0;
+    QString description;
+    QString message;
+};
+
+constexpr int kBandFullNumber = 0;
+// Attempts at storing the header when other terminals keep taking the number first.
+constexpr int kHeaderAttempts = 100;
+
+QString errorText(const QString &step, int number, const QString &description)
+{
+    return QStringLiteral("[%1:%2:%3]").arg(step).arg(number).arg(description);
+}
+
+// Runs one step's statement; a refusal becomes the step's failure with the statement as its message.
+void runStep(DbConnection &db, const SqlStatement &st, const QString &step)
+{
+    if (!db.execute(st)) throw StepFailure{step, db.lastErrorNumber(), db.lastErrorText(), st.render()};
+}
+
+// Runs a copy step for the central database; it shows no message.
+void runCopyStep(const std::function<void()> &hook, const QString &step)
+{
+    if (!hook) return;
+    try {
+        hook();
+    } catch (const DbError &e) {
+        throw StepFailure{step, e.number, e.text, QString()};
+    } catch (const std::exception &e) {
+        throw StepFailure{step, 0, QString::fromUtf8(e.what()), QString()};
+    }
+}
+
+QString bandFullText(bool credit)
+{
+    return credit ? QStringLiteral("오늘 외상 전표번호(%1~%2)를 모두 사용하여 저장할 수 없습니다.").arg(kChtNoCreditLow).arg(kChtNoCreditHigh)
+                  : QStringLiteral("오늘 전표번호(%1~%2)를 모두 사용하여 저장할 수 없습니다.").arg(kChtNoBandLow).arg(kChtNoBandHigh);
+}
+
+void checkBand(qint32 no, bool credit)
+{
+    if (!gbChtNoInBand(no, credit)) {
+        const QString text = bandFullText(credit);
+        throw StepFailure{QStringLiteral("gsPanChitInsert"), kBandFullNumber, text, text};
+    }
+}
+
+qint16 workYymm() { return qint16((giWorkYear % 100) * 100 + giWorkMon); }
+
+// Where the shop writer's number comes from; a number refused as taken is looked for again the same way.
+enum class NumberSource { Kept, Running, Clock };
+
+bool chitStored(const QString &table, const PanChitRow &h)
+{
+    RsPtr rs;
+    const qint32 rows = glOpenRs(gAdoMain, rs,
+                                 SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctDate=? And PctChtNo=?").arg(table),
+                                              {h.PctDate, int(h.PctChtNo)}));
+    CloseRs(rs);
+    return rows > 0;
+}
+
+// Runs the header INSERT. When another terminal stored the same number since it was chosen, the header
+// takes the next free number and tries again, inside a savepoint so the transaction stays usable.
+void storeHeader(DbConnection &db, NumberSource source, bool credit)
+{
+    const QString table = QStringLiteral("PanChit") + gsWorkMonSuffix();
+    const bool guarded = db.inTransaction() && source != NumberSource::Kept;
+    const QString sp = QStringLiteral("vk_chit_header");
+    for (int attempt = 1;; ++attempt) {
+        const SqlStatement st = gsPanChitInsSql();
+        if (!guarded) {
+            runStep(db, st, QStringLiteral("gsPanChitInsSql"));
+            return;
+        }
+        if (!db.savepoint(sp)) throw StepFailure{QStringLiteral("gsPanChitInsert"), db.lastErrorNumber(), db.lastErrorText(), QString()};
+        if (db.execute(st)) {
+            db.releaseSavepoint(sp);
+            return;
+        }
+        const StepFailure failure{QStringLiteral("gsPanChitInsSql"), db.lastErrorNumber(), db.lastErrorText(), st.render()};
+        if (!db.rollbackToSavepoint(sp) || !db.releaseSavepoint(sp)) throw failure;
+        if (attempt >= kHeaderAttempts || !chitStored(table, gtPanChit)) throw failure;
+        const qint32 taken = gtPanChit.PctChtNo;
+        qint32 no;
+        if (source == NumberSource::Running) {
+            no = std::max(glPanChtNoNext(gtPanChit.PctDate, 0, workYymm()), taken + 1);
+            checkBand(no, credit);
+        } else {
+            no = glWrapChtNo(glFreeChtNo(glWrapChtNo(taken + 1)));
+        }
+        gtPanChit.PctChtNo = no;
+        glPanChtNo = no;
+    }
+}
+
+// Looks up a held or delivery chit by a statement that may fail without harm: the look-up runs under a
+// savepoint so a failure leaves the transaction usable. Returns the found chit's date and number.
+bool lookUpChit(DbConnection &db, const SqlStatement &st, const char *dateCol, const char *noCol, QString &date, Currency &no)
+{
+    const bool guarded = db.inTransaction();
+    const QString sp = QStringLiteral("vk_chit_lookup");
+    if (guarded && !db.savepoint(sp)) return false;
+    bool found = false;
+    RsPtr rs;
+    try {
+        if (glOpenRs(gAdoPos, rs, st) > 0) {
+            date = gsVal(rs->field(QString::fromLatin1(dateCol)));
+            no = gcVal(rs->field(QString::fromLatin1(noCol)));
+            found = true;
+        }
+        CloseRs(rs);
+        if (guarded) db.releaseSavepoint(sp);
+    } catch (const DbError &) {
+        CloseRs(rs);
+        if (guarded) {
+            db.rollbackToSavepoint(sp);
+            db.releaseSavepoint(sp);
+        }
+        return false;
+    }
+    return found;
+}
+
+// Runs the three deletes of a held or delivery chit and tests them together after the third.
+void deleteChitRows(DbConnection &db, const QList<SqlStatement> &deletes, const QString &step, const QString &message)
+{
+    bool ok = true;
+    int number = 0;
+    QString description;
+    for (const SqlStatement &st : deletes) {
+        if (!db.execute(st) && ok) {
+            ok = false;
+            number = db.lastErrorNumber();
+            description = db.lastErrorText();
+        }
+    }
+    if (!ok) throw StepFailure{step, number, description, message};
+}
+
+const QString kHeldDeleteMessage = QStringLiteral("전표기록시 대기삭제중 오류");
+const QString kDeliveryDeleteMessage = QStringLiteral("전표기록시 배달삭제중 오류");
+
+QString failWriter(const StepFailure &f)
+{
+    if (!f.message.isEmpty()) MsgBox(f.message, vbOKOnly);
+    return errorText(f.step, f.number, f.description);
+}
+
+template <class Body>
+QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans, Body body, const std::function<void()> &onFailure)
+{
+    gsPanChtErr.clear();
+    bool own = false;
+    try {
+        if (!callerHoldsTrans) {
+            if (!db.beginTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
+            own = true;
+        }
+        body();
+        if (own) {
+            own = false;
+            if (!db.commitTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
+        }
+        return QString();
+    } catch (const StepFailure &f) {
+        gsPanChtErr = failWriter(f);
+    } catch (const DbError &e) {
+        gsPanChtErr = errorText(name, e.number, e.text);
+    } catch (const RowImageError &e) {
+        gsPanChtErr = errorText(name, e.number, e.text);
+    } catch (const std::exception &e) {
+        gsPanChtErr = errorText(name, 0, QString::fromUtf8(e.what()));
+    }
+    glPanChtNo = 0;
+    if (own) db.rollbackTrans();
+    onFailure();
+    return gsPanChtErr;
+}
+
+} // namespace
+
+QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind)
+{
+    const QString name = QStringLiteral("gsPanChitInsert");
+    if (!gAdoMain) return gsPanChtErr = errorText(name, 0, QStringLiteral("no connection"));
+    DbConnection &db = *gAdoMain;
+    const PanChitRow savedChit = gtPanChit;
+    const PanGodsRows savedGods = gtPanGods;
+
+    return runWriter(name, db, callerHoldsTrans, [&] {
+        const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
+        const bool online = giOnLine == 1;
+        const bool credit = gbCreditChit(gtPanChit);
+
+        NumberSource source;
+        qint32 no;
+        if (online && giReuseChtNo != 0 && glReuseChtNo != 0) {
+            source = NumberSource::Kept;
+            no = glReuseChtNo;
+        } else if (seq != 0) {
+            source = NumberSource::Running;
+            no = glPanChtNoNext(gtPanChit.PctDate, online ? 0 : 1, workYymm());
+            checkBand(no, credit);
+        } else {
+            source = NumberSource::Clock;
+            no = glNewChtNo(online ? 1 : 2);
+        }
+        no = glWrapChtNo(no);
+        if (const auto hook = gfAfterChitNumbered) hook(no);
+        gtPanChit.PctChtNo = no;
+        glPanChtNo = no;
+
+        if (kind == 0) gtPanChit.PctMoney += gtPanList.PclJaSangPum + gtPanList.PclTaSangPum;
+
+        storeHeader(db, source, credit);
+        runCopyStep(gfMovePanChitTs, QStringLiteral("gtMovePanChitTs"));
+
+        gtPanList.PclChtNo = glPanChtNo;
+        runStep(db, gsPanListInsSql(), QStringLiteral("gsPanListInsSql"));
+        runCopyStep(gfMovePanListTs, QStringLiteral("gtMovePanListTs"));
+
+        for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
+            if (!gtPanCard[k].hasAmount()) continue;
+            gtPanCard[k].PcdChtNo = glPanChtNo;
+            runStep(db, gsPanCardInsSql(k), QStringLiteral("gsPanCardInsSql(%1)").arg(k));
+        }
+
+        if (!gtCstCode.CcdKey.isZero()) {
+            gtCstCode.CcdLpdate = gfPosClock().date().toString(QStringLiteral("yyyyMMdd"));
+            const SqlStatement upd = gsCstCodeUptSql();
+            if (giTsState == 0) runStep(db, upd, QStringLiteral("gsCstCodeUptSql"));
+            runCopyStep(gfMoveCstCodeTs, QStringLiteral("gtMoveCstCodeTs"));
+        }
+
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            if (!gtPanGods[i].inUse()) continue;
+            gtPanGods[i].PcgChtNo = glPanChtNo;
+            runStep(db, gsPanGodsInsSql(i), QStringLiteral("gsPanGodsInsSql(%1)").arg(i));
+        }
+
+        if (kind == 0 && gtWatChitT.WctChtNo != 0) {
+            const QVariantList key{gtWatChitT.WctDate, int(gtWatChitT.WctChtNo)};
+            deleteChitRows(db,
+                           {SqlStatement(QStringLiteral("Delete From WatChit Where WctDate=? And WctChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From WatGods Where WcgDate=? And WcgChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From WatGodsSpeed Where WcgSDate=? And WcgSChtNo=?"), key)},
+                           QStringLiteral("gsWatChitDelSql"), kHeldDeleteMessage);
+        }
+    }, [&] {
+        gtPanChit = savedChit;
+        gtPanGods = savedGods;
+    });
+}
+
+QString gsPanChitTInsert(qint16 callerHoldsTrans)
+{
+    const QString name = QStringLiteral("gsPanChitTInsert");
+    if (!gAdoPos) return gsPanChtErr = errorText(name, 0, QStringLiteral("no connection"));
+    DbConnection &db = *gAdoPos;
+
+    return runWriter(name, db, callerHoldsTrans, [&] {
+        const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
+        gtPanChitT = gtPanChit;
+        gtPanGodsT = gtPanGods;
+        gtPanListT = gtPanList;
+        gtPanCardT = gtPanCard;
+
+        const bool credit = gbCreditChit(gtPanChit);
+        qint32 no = gtPanChitT.PctChtNo;
+        if (giOnLine == 1 && giReuseChtNo != 0 && glReuseChtNo != 0) {
+            // The kept number wins over whatever the terminal table would give.
+            no = glReuseChtNo;
+        } else if (!credit) {
+            if (seq != 0) {
+                no = glPanChtNoNext(gtPanChitT.PctDate, 1, workYymm());
+                checkBand(no, credit);
+            } else {
+                no = glFreeChtNoT(gtPanChit.PctChtNo);
+            }
+        }
+        no = glWrapChtNo(no);
+        gtPanChitT.PctChtNo = no;
+        glPanChtNo = no;
+
+        runStep(db, gsPanChitTInsSql(), QStringLiteral("gsPanChitTInsSql"));
+
+        gtPanListT.PclChtNo = glPanChtNo;
+        runStep(db, gsPanListTInsSql(), QStringLiteral("gsPanListTInsSql"));
+
+        for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
+            if (!gtPanCardT[k].hasAmount()) continue;
+            gtPanCardT[k].PcdChtNo = glPanChtNo;
+            runStep(db, gsPanCardTInsSql(k), QStringLiteral("gsPanCardTInsSql(%1)").arg(k));
+        }
+
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            if (!gtPanGodsT[i].inUse()) continue;
+            gtPanGodsT[i].PcgChtNo = glPanChtNo;
+            runStep(db, gsPanGodsTInsSql(i), QStringLiteral("gsPanGodsTInsSql(%1)").arg(i));
+        }
+
+        QString date;
+        Currency found;
+        if (gtWatChitT.WctChtNo != 0
+            && lookUpChit(db,
+                          SqlStatement(QStringLiteral("Select * From WatChitT Where WctWrtDate=? And WctWrtTime=? And WctHab=?"),
+                                       {gtWatChitT.WctWrtdate, gtWatChitT.WctWrttime, QVariant::fromValue(gtWatChitT.WctHab)}),
+                          "WctDate", "WctChtNo", date, found)) {
+            const QVariantList key{date, QVariant::fromValue(found)};
+            deleteChitRows(db,
+                           {SqlStatement(QStringLiteral("Delete From WatChitT Where WctDate=? And WctChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From WatGodsT Where WcgDate=? And WcgChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From WatGodsTSpeed Where WcgSDate=? And WcgSChtNo=?"), key)},
+                           QStringLiteral("gsWatChitTDelSql"), kHeldDeleteMessage);
+        }
+        if (gtBdlChit.BctChtNo != 0
+            && lookUpChit(db,
+                          SqlStatement(QStringLiteral("Select * From BdlChit Where BctWrtDate=? And BctChtno=? And BctWrtTime=? And BctHab=?"),
+                                       {gtBdlChit.BctWrtdate, int(gtBdlChit.BctChtNo), gtBdlChit.BctWrttime,
+                                        QVariant::fromValue(gtBdlChit.BctHab)}),
+                          "BctDate", "BctChtNo", date, found)) {
+            const QVariantList key{date, QVariant::fromValue(found)};
+            deleteChitRows(db,
+                           {SqlStatement(QStringLiteral("Delete From BdlChit Where BctDate=? And BctChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From BdlGods Where BcgDate=? And BcgChtNo=?"), key),
+                            SqlStatement(QStringLiteral("Delete From BdlGodsSpeed Where BcgSDate=? And BcgSChtNo=?"), key)},
+                           QStringLiteral("gsBdlChitDelSql"), kDeliveryDeleteMessage);
+        }
+    }, [] {});
+}
+
+QString gsPanChitStore(qint16 kind)
+{
+    const QString name = QStringLiteral("gsPanChitStore");
+    if (!gAdoMain || !gAdoPos) return errorText(name, 0, QStringLiteral("no connection"));
+    const PanChitRow chit = gtPanChit;
+    const PanGodsRows gods = gtPanGods;
+    const PanListRow list = gtPanList;
+    const PanCardRows card = gtPanCard;
+    const CstCodeRow cst = gtCstCode;
+
+    QString err;
+    bool mainOpen = false, posOpen = false;
+    if (!gAdoMain->beginTrans()) {
+        err = errorText(name, gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    } else {
+        mainOpen = true;
+        if (!gAdoPos->beginTrans()) err = errorText(name, gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        else posOpen = true;
+    }
+    if (err.isEmpty()) err = gsPanChitInsert(1, kind);
+    if (err.isEmpty()) err = gsPanChitTInsert(1);
+    if (err.isEmpty()) {
+        // Shop first: the shop database holds the sale of record.
+        mainOpen = false;
+        if (!gAdoMain->commitTrans()) err = errorText(QStringLiteral("CommitTrans"), gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    }
+    if (err.isEmpty()) {
+        posOpen = false;
+        if (!gAdoPos->commitTrans()) {
+            // The shop has the sale; only the terminal copy is missing. The images keep the stored sale.
+            return gsPanChtErr = errorText(QStringLiteral("CommitTrans"), gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        }
+        return QString();
+    }
+    if (mainOpen) gAdoMain->rollbackTrans();
+    if (posOpen) gAdoPos->rollbackTrans();
+    gtPanChit = chit;
+    gtPanGods = gods;
+    gtPanList = list;
+    gtPanCard = card;
+    gtCstCode = cst;
+    gsPanChtErr = err;
+    return err;
+}
