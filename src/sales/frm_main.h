@@ -123,6 +123,7 @@ private:
     void SetPanGods();
     void SetPanList();
     void OpenPayment();
+    void RepayCorrection();
 
     void handToGrid(const QString &code);
 

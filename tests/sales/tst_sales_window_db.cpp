@@ -17,6 +17,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "records/sale_reader.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
 #include "sales_fixture.h"
@@ -129,6 +130,7 @@ private slots:
         glHalSel = 1;
         giSetScanSets = 0;
         giSetKey = 0;
+        giPanEditMode = 0;
         m_port.failOpen = false;
         m_port.readAll();
         w = new frmMain;
@@ -316,6 +318,49 @@ private slots:
         salesfx::exec(SqlStatement(QStringLiteral("Update BsnCode Set bsnMech=? Where bsnNo=7"), {cur(10000)}));
         QCOMPARE(m_messages, QStringList());
         QCOMPARE(m_settlements, 1);
+    }
+
+    // A corrected sale is paid first, then the earlier chit is paid back with its amounts negated.
+    void correctionPaysTheEarlierChitBack()
+    {
+        PanChitRow h;
+        h.PctYear = 2024;
+        h.PctMon = 5;
+        h.PctDay = 14;
+        h.PctDate = QStringLiteral("20240514");
+        h.PctChtNo = 77;
+        h.PctPosNo = 1;
+        h.PctPsnKey = 7;
+        h.PctHab = 5000;
+        h.PctMoney = 5000;
+        h.PctJunsong = 1;
+        salesfx::exec(h.insertSql(QStringLiteral("PanChit2405")));
+        giOrgYear = 2024;
+        giOrgMon = 5;
+        giOrgDay = 14;
+        glOrgChtNo = 77;
+        giPanEditMode = 1;
+        QList<Currency> habs;
+        QList<int> modes;
+        QStringList dates;
+        const auto saved = gfnSettlementScreen;
+        gfnSettlementScreen = [&](int) {
+            habs << gtPanChit.PctHab;
+            modes << giPanEditMode;
+            dates << gtPanChit.PctDate;
+            giPanPayOk = 1;
+        };
+        w->cmdHalin_Click(); // discount mode off before: the reset switches it on again
+        type("8801234567893");
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        gfnSettlementScreen = saved;
+        QCOMPARE(habs, (QList<Currency>{Currency(1200), Currency(-5000)}));
+        QCOMPARE(modes, (QList<int>{1, 2}));
+        QCOMPARE(dates, (QStringList{"20240515", "20240515"}));
+        QCOMPARE(giPanEditMode, qint16(0));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(glHalSel, 1);
+        QCOMPARE(gtPanChit.PctHab, Currency());
     }
 
     void noGoodsNoSettlement()
