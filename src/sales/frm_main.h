@@ -71,6 +71,9 @@ public:
     // A character typed into the grid (after the key-down handling let it through).
     void vaSpread1_KeyPress(int &keyAscii);
     void CalcHabGum(qint16 mode);
+    // Abandons the sale on the screen; empties the sale's marks once its last line is gone.
+    void CancelSale();
+    void ClearSaleMarks();
     void cmdHalin_Click();
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
@@ -124,6 +127,7 @@ private:
     void SetPanList();
     void OpenPayment();
     void RepayCorrection();
+    void ReleaseCustomer();
 
     void handToGrid(const QString &code);
 

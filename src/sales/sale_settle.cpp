@@ -223,3 +223,43 @@ void frmMain::RepayCorrection()
         cmdHalin_Click();
     }
 }
+
+void frmMain::ReleaseCustomer()
+{
+    // The customer and the partner go back to none and the walk-in partner.
+    gcPointOutGum = Currency();
+    gcPointGdsJumsu = Currency();
+    txtTrsNo->setText(QStringLiteral("88000"));
+    frmTrsMast->hide();
+    ClearCstCode();
+}
+
+void frmMain::CancelSale()
+{
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearGdsCode();
+    ClearCardCmit();
+    ClearSpr(vaSpread1);
+    m_cells->setActiveCell(1, salecol::Code);
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    glHalSel = 0;
+    cmdHalin_Click();
+    ReleaseCustomer();
+}
+
+void frmMain::ClearSaleMarks()
+{
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatChitTSave();
+    ClearWatGodsTSave();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearCardCmit();
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    ReleaseCustomer();
+}

@@ -17,6 +17,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
@@ -54,6 +55,12 @@ class TestSalesWindow : public QObject {
         QTest::keyClick(w->vaSpread1, end);
     }
     int activeRow() const { return w->vaSpread1->currentRow() + 1; }
+    // The cashier picks a price level in the list.
+    void Combo1Pick(int index)
+    {
+        w->Combo1->setCurrentIndex(index);
+        emit w->Combo1->activated(index);
+    }
     int activeCol() const { return w->vaSpread1->currentColumn() + 1; }
 
 private slots:
@@ -361,6 +368,24 @@ private slots:
         QCOMPARE(cell(1, 1), QString());
         QCOMPARE(glHalSel, 1);
         QCOMPARE(gtPanChit.PctHab, Currency());
+    }
+
+    void cancelSale()
+    {
+        type("8801234567893");
+        Combo1Pick(3);
+        QCOMPARE(glHalSel, 0);
+        gtCstCode.CcdKey = 5;
+        gcPointOutGum = 100;
+        w->CancelSale();
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(1, 8), QString());
+        QCOMPARE(activeRow(), 1);
+        QCOMPARE(activeCol(), 1);
+        QCOMPARE(glHalSel, 1);
+        QCOMPARE(w->Combo1->currentIndex(), 0);
+        QCOMPARE(gtCstCode.CcdKey, Currency());
+        QCOMPARE(gcPointOutGum, Currency());
     }
 
     void noGoodsNoSettlement()
