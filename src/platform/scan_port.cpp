@@ -19,11 +19,12 @@ SerialScanPort::SerialScanPort(QObject *parent) : ScanPort(parent), d(new Impl)
 
 SerialScanPort::~SerialScanPort() { delete d; }
 
-bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, QString *error)
+bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error)
 {
     close();
     const QString device = gsSerialDevicePath(portNo, QString());
     if (device.isEmpty()) {
+        if (errorNumber) *errorNumber = kInvalidPort;
         if (error) *error = QStringLiteral("invalid port number");
         return false;
     }
@@ -44,6 +45,8 @@ bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, 
     d->port.setReadBufferSize(1024);
     setProperty("notify", notify);
     if (!d->port.open(QIODevice::ReadOnly)) {
+        // A port number without its device is the invalid port of the original.
+        if (errorNumber) *errorNumber = d->port.error() == QSerialPort::DeviceNotFoundError ? kInvalidPort : int(d->port.error());
         if (error) *error = d->port.errorString();
         return false;
     }

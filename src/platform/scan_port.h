@@ -10,7 +10,9 @@ class ScanPort : public QObject {
 public:
     using QObject::QObject;
     // notify: emit received() when bytes arrive (the event-driven reading); otherwise the caller polls.
-    virtual bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, QString *error) = 0;
+    // On failure errorNumber is kInvalidPort when the port number names no device.
+    static constexpr int kInvalidPort = 8002;
+    virtual bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual qint64 bytesAvailable() const = 0;
@@ -26,7 +28,7 @@ class SerialScanPort : public ScanPort {
 public:
     explicit SerialScanPort(QObject *parent = nullptr);
     ~SerialScanPort() override;
-    bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, QString *error) override;
+    bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error) override;
     void close() override;
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
@@ -41,9 +43,10 @@ class SimulatedScanPort : public ScanPort {
     Q_OBJECT
 public:
     using ScanPort::ScanPort;
-    bool open(qint16 portNo, const QString &, bool, bool notify, QString *error) override
+    bool open(qint16 portNo, const QString &, bool, bool notify, int *errorNumber, QString *error) override
     {
         if (failOpen) {
+            if (errorNumber) *errorNumber = failNumber;
             if (error) *error = QStringLiteral("port cannot be opened");
             return false;
         }
@@ -69,6 +72,7 @@ public:
         if (m_open && m_notify) emit received();
     }
     bool failOpen = false;
+    int failNumber = kInvalidPort;
     qint16 openedPort = 0;
 
 private:

@@ -20,10 +20,13 @@
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/values.h"
 #include "foundation/web_clock.h"
 #include "platform/scan_port.h"
 #include "platform/web_fetch.h"
 #include "records/chit_numbering.h"
+#include "records/sale_reader.h"
+#include "sales/partner_receivable.h"
 #include "sales/sale_grid.h"
 #include "sales/sales_state.h"
 #include "settlement/payment_handoff.h"
@@ -121,7 +124,16 @@ void frmMain::buildSaleArea(QWidget *central)
     cmdHalin->setFocusPolicy(Qt::NoFocus);
     lblSaleDate = new QLabel(central);
     lblSaleDate->setObjectName(QStringLiteral("lblSaleDate"));
+    frmTrsMast = new QFrame(central);
+    frmTrsMast->setObjectName(QStringLiteral("frmTrsMast"));
+    auto *misuBox = new QHBoxLayout(frmTrsMast);
+    misuBox->addWidget(new QLabel(QStringLiteral("현재미수:"), frmTrsMast));
+    lblTrsMisu = new QLabel(QStringLiteral("0"), frmTrsMast);
+    lblTrsMisu->setObjectName(QStringLiteral("lblTrsMisu"));
+    misuBox->addWidget(lblTrsMisu);
+    frmTrsMast->hide();
     top->addWidget(txtTrsNo);
+    top->addWidget(frmTrsMast);
     top->addWidget(Combo1);
     top->addWidget(cmdHalin);
     top->addWidget(lblSaleDate);
@@ -226,6 +238,30 @@ void frmMain::Form_Load()
     gcPointOutGum = Currency();
     giCstIrt = qint16(glRegInt(QStringLiteral("VokSetCstIrt")));
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void frmMain::Form_Activate()
+{
+    if (giMainActOnce == 0) {
+        giMainActOnce = 1;
+        if (giOnLine == 1) SetKoreaChar(gsPosVersionKey(giSetPosNo), QStringLiteral("Ver 2021.01.10"));
+    }
+    vaSpread1->setFocus();
+}
+
+void frmMain::ShowTrsMisu()
+{
+    try {
+        lblTrsMisu->setText(gsGumText(gcTrsMisu(gcTrsKey, giWorkYear, giWorkMon), 0));
+    } catch (const DbError &) {
+        // The partner look-up that asked reports nothing either; the label keeps its last amount.
+    }
 }
 
 void frmMain::Timer1_Timer()

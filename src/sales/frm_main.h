@@ -60,6 +60,8 @@ public:
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
     QLineEdit *txtTrsNo = nullptr;
+    QFrame *frmTrsMast = nullptr;
+    QLabel *lblTrsMisu = nullptr;
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
@@ -69,8 +71,13 @@ public:
     // A character typed into the grid (after the key-down handling let it through).
     void vaSpread1_KeyPress(int &keyAscii);
     void CalcHabGum(qint16 mode);
+    // Abandons the sale on the screen; empties the sale's marks once its last line is gone.
+    void CancelSale();
+    void ClearSaleMarks();
     void cmdHalin_Click();
     void ReplaceDangaToCust();
+    // The current trade partner's receivable of the work month into lblTrsMisu.
+    void ShowTrsMisu();
 
     // Scanner.
     void OpenScanPort();
@@ -88,9 +95,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void Form_Load();
+    void Form_Activate();
     void buildSaleArea(QWidget *central);
     void setupScanner();
 
@@ -117,6 +126,8 @@ private:
     void SetPanGods();
     void SetPanList();
     void OpenPayment();
+    void RepayCorrection();
+    void ReleaseCustomer();
 
     void handToGrid(const QString &code);
 

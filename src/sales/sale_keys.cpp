@@ -233,12 +233,12 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
         } else if (row >= kSaleRows && !m_cells->text(row, salecol::GdsKey).isEmpty()) {
             StartSettlement();
         } else if (col == 1) {
-            bool tail = true;
             try {
                 ItemEntry(row);
             } catch (const std::exception &) {
+                // A failing step of the entry is passed over, as every key of the grid does.
             }
-            tail = !m_endWithoutTail;
+            const bool tail = !m_endWithoutTail;
             m_endWithoutTail = false;
             if (!tail) {
                 keyCode = 0;
@@ -469,7 +469,6 @@ void frmMain::SetGdsLine(int row, Currency price)
 
 Currency frmMain::GetGdsDanga(int row)
 {
-    const QDate work(giWorkYear, giWorkMon, giWorkDay);
     const qint32 today = giWorkYear * 10000 + giWorkMon * 100 + giWorkDay;
     const QTime now = gfPosClock().time();
     try {
@@ -502,7 +501,6 @@ Currency frmMain::GetGdsDanga(int row)
     f.winGbn[2][0] = g.GcdSaleGbn31;
     f.winGbn[2][1] = g.GcdSaleGbn32;
     f.salega = g.GcdSalega;
-    Q_UNUSED(work);
     const PriceChoice c = chooseUnitPrice(f, today, now.hour() * 100 + now.minute(), m_salePeriod, Combo1->currentIndex(),
                                           currentCustomer(), gcTrsDanga);
     if (c.setCstDanga) m_cells->setText(row, salecol::CstDanga, c.cstDanga.toString());
@@ -561,7 +559,6 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
     } else if (col == salecol::Danga) {
         const LineRecompute lr = CalcLineGum(*m_cells, row, Currency(), 1, habMove);
         if (lr.resetNumTyped) miNumTyped = 0;
-        const QString key8 = m_cells->text(row, salecol::GdsKey);
         const Currency gdsKey = gcCellVal(*m_cells, row, salecol::GdsKey);
         try {
             RsPtr rs;
@@ -579,7 +576,6 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
             CloseRs(rs);
         } catch (const DbError &) {
         }
-        Q_UNUSED(key8);
         if (giOnLine == 1 && !gcTrsKey.isZero() && !gcTrsNo.isZero() && gcTrsNo != Currency(88000) && Combo1->currentIndex() == 7)
             WriteTrsPris(gdsKey, gcCellVal(*m_cells, row, salecol::Danga));
         logChange();

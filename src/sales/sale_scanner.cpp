@@ -33,9 +33,14 @@ void frmMain::setupScanner()
     miScanPortErr = 0;
     if (!gsScanSettings.isEmpty() && giScanPortNo != 0) {
         QString error;
-        if (!m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &error)) {
+        int number = 0;
+        if (!m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &number, &error)) {
             miScanPortErr = 1;
-            MsgBox(QStringLiteral("[8002]") + error, vbInformation + vbYesNo, QStringLiteral("포트열기실패"));
+            if (number == ScanPort::kInvalidPort)
+                MsgBox(QStringLiteral("현재 포트:Com%1가 잘못되었습니다.\r\n스캐너가 제대로 작동될수 없습니다.").arg(giScanPortNo), vbInformation,
+                       QStringLiteral("포트열기실패"));
+            else
+                MsgBox(QStringLiteral("[%1]%2").arg(number).arg(error), vbInformation + vbYesNo, QStringLiteral("포트열기실패"));
         }
     }
     if (miScanMode == 2) tmrScan->start();
@@ -44,8 +49,9 @@ void frmMain::setupScanner()
 void frmMain::OpenScanPort()
 {
     if ((miScanMode != 1 && miScanMode != 2) || miScanPortErr != 0) return;
+    int number = 0;
     QString error;
-    m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &error);
+    m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &number, &error);
 }
 
 void frmMain::CloseScanPort()

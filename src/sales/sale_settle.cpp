@@ -12,6 +12,8 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/held_chits.h"
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
@@ -173,7 +175,91 @@ void frmMain::SetPanList()
 void frmMain::OpenPayment()
 {
     giPanPayOk = 0;
-    if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0) ShowSettlement(1);
-    else ShowSettlement(0);
+    if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0) {
+        ShowSettlement(1);
+    } else {
+        ShowSettlement(0);
+        if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection();
+    }
     vaSpread1->setFocus();
+}
+
+void frmMain::RepayCorrection()
+{
+    giPanPayOk = 0;
+    giPanEditMode = 2;
+    try {
+        LoadPanChit();
+    } catch (const std::exception &) {
+        // The pay-back screen shows what could be read; the screen is reset all the same.
+    }
+    gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
+    ShowSettlement(0);
+    giPanEditMode = 0;
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanChitT();
+    ClearPanGodsT();
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearBdlGodsSpeed();
+    ClearPanList();
+    ClearPanListT();
+    ClearCstCode();
+    ClearGdsCode();
+    ClearPanMoney();
+    ClearCardCmit();
+    gcPointOutGum = Currency();
+    gcMoneyChkGum = Currency();
+    ClearSpr(vaSpread1);
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    txtTrsNo->setText(QStringLiteral("88000"));
+    if (gcGetPosSetting(QStringLiteral("giSetDangaStop")).isZero()) {
+        glHalSel = 0;
+        cmdHalin_Click();
+    }
+}
+
+void frmMain::ReleaseCustomer()
+{
+    // The customer and the partner go back to none and the walk-in partner.
+    gcPointOutGum = Currency();
+    gcPointGdsJumsu = Currency();
+    txtTrsNo->setText(QStringLiteral("88000"));
+    frmTrsMast->hide();
+    ClearCstCode();
+}
+
+void frmMain::CancelSale()
+{
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearGdsCode();
+    ClearCardCmit();
+    ClearSpr(vaSpread1);
+    m_cells->setActiveCell(1, salecol::Code);
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    glHalSel = 0;
+    cmdHalin_Click();
+    ReleaseCustomer();
+}
+
+void frmMain::ClearSaleMarks()
+{
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatChitTSave();
+    ClearWatGodsTSave();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearCardCmit();
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    ReleaseCustomer();
 }

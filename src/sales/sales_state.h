@@ -6,6 +6,8 @@
 
 #include "foundation/currency.h"
 
+// 0 until the sales window's first activation (the login sets it to 0 before showing the window).
+inline qint16 giMainActOnce = 0;
 inline qint32 glGaSel = 0;  // price level, 0 none .. 7 partner's price
 inline qint32 glHalSel = 1; // discount mode: 1 on (bundle promotions apply)
 inline qint16 giPanEditMode = 0;

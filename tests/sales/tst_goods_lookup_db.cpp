@@ -34,6 +34,10 @@ private slots:
         salesfx::goods(504, 1504, "8809999999994", "두부A", 900);
         salesfx::goods(505, 1505, "8809999999994", "두부B", 950);
         salesfx::insert("BssCode", {{"bssNo", 4}, {"bssNo2", cur(505)}});
+        // In two bundles and no set.
+        salesfx::goods(508, 1508, "8800000000031", "김치", 5000);
+        salesfx::insert("BssCode", {{"bssNo", 2}, {"bssNo2", cur(508)}});
+        salesfx::insert("BssCode", {{"bssNo", 6}, {"bssNo2", cur(508)}});
         // Goods known by their 8-digit number only.
         salesfx::goods(506, 12345678, "", "반찬", 3000);
         salesfx::insert("TrsPris", {{"TpsTrsKey", cur(77)}, {"TpsGdsKey", cur(501)}, {"TpsMech1", cur(1100)}});
@@ -67,6 +71,7 @@ private slots:
         QTest::addColumn<int>("cmsNo");
         QTest::newRow("no set, no bundle") << "8801234567893" << 1 << 501 << 0 << 0;
         QTest::newRow("two sets, two bundles: valid set, highest bundle") << "8800000000017" << 4 << 502 << 5 << 902;
+        QTest::newRow("two bundles, no set") << "8800000000031" << 2 << 508 << 6 << 0;
         QTest::newRow("one set takes its key untested") << "8800000000024" << 1 << 503 << 0 << 901;
         QTest::newRow("shared barcode: bundled goods first") << "8809999999994" << 2 << 505 << 4 << 0;
         QTest::newRow("8 digits: goods number") << "12345678" << 1 << 506 << 0 << 0;

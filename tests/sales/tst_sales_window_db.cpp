@@ -1,6 +1,8 @@
 // Ringing up a sale on the real sales window: keys typed into the sale grid, codes from a played scanner,
 // the totals, the action log and the hand-off to settlement, on a fixture shop database.
 #include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
 #include <QLabel>
 #include <QtTest>
 
@@ -15,6 +17,8 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_reader.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
 #include "sales_fixture.h"
@@ -51,6 +55,12 @@ class TestSalesWindow : public QObject {
         QTest::keyClick(w->vaSpread1, end);
     }
     int activeRow() const { return w->vaSpread1->currentRow() + 1; }
+    // The cashier picks a price level in the list.
+    void Combo1Pick(int index)
+    {
+        w->Combo1->setCurrentIndex(index);
+        emit w->Combo1->activated(index);
+    }
     int activeCol() const { return w->vaSpread1->currentColumn() + 1; }
 
 private slots:
@@ -97,6 +107,13 @@ private slots:
         // Tax-free goods.
         salesfx::goods(540, 1540, "8801111005400", "채소", 3000, {{"GcdTax", 1}});
 
+        // Goods learning their price from the first sale.
+        salesfx::goods(550, 1550, "8805555555555", "신상품", 0);
+        // Hot keys of keyboard 0's page: 5 one goods, 6 two goods.
+        salesfx::insert("KeyCode", {{"KeySel", 3}, {"KeyNo", cur(5)}, {"KeyValue", cur(65)}, {"KeyGcdKey", cur(502)}, {"GcdSss1", 0}, {"GcdSss2", 0}});
+        salesfx::insert("KeyCode", {{"KeySel", 3}, {"KeyNo", cur(6)}, {"KeyValue", cur(67)}, {"KeyGcdKey", cur(501)}, {"GcdSss1", 0}, {"GcdSss2", 0}});
+        salesfx::insert("KeyCode", {{"KeySel", 3}, {"KeyNo", cur(6)}, {"KeyValue", cur(68)}, {"KeyGcdKey", cur(503)}, {"GcdSss1", 0}, {"GcdSss2", 0}});
+
         gsScanSettings = QStringLiteral("9600,N,8,1");
         giScanPortNo = 2;
         giSetHandScaner = 0;
@@ -118,6 +135,11 @@ private slots:
         m_newGoods.clear();
         m_settlements = 0;
         glHalSel = 1;
+        giSetScanSets = 0;
+        giSetKey = 0;
+        giPanEditMode = 0;
+        m_port.failOpen = false;
+        m_port.readAll();
         w = new frmMain;
         w->show();
         w->activateWindow();
@@ -305,11 +327,194 @@ private slots:
         QCOMPARE(m_settlements, 1);
     }
 
+    // A corrected sale is paid first, then the earlier chit is paid back with its amounts negated.
+    void correctionPaysTheEarlierChitBack()
+    {
+        PanChitRow h;
+        h.PctYear = 2024;
+        h.PctMon = 5;
+        h.PctDay = 14;
+        h.PctDate = QStringLiteral("20240514");
+        h.PctChtNo = 77;
+        h.PctPosNo = 1;
+        h.PctPsnKey = 7;
+        h.PctHab = 5000;
+        h.PctMoney = 5000;
+        h.PctJunsong = 1;
+        salesfx::exec(h.insertSql(QStringLiteral("PanChit2405")));
+        giOrgYear = 2024;
+        giOrgMon = 5;
+        giOrgDay = 14;
+        glOrgChtNo = 77;
+        giPanEditMode = 1;
+        QList<Currency> habs;
+        QList<int> modes;
+        QStringList dates;
+        const auto saved = gfnSettlementScreen;
+        gfnSettlementScreen = [&](int) {
+            habs << gtPanChit.PctHab;
+            modes << giPanEditMode;
+            dates << gtPanChit.PctDate;
+            giPanPayOk = 1;
+        };
+        w->cmdHalin_Click(); // discount mode off before: the reset switches it on again
+        type("8801234567893");
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        gfnSettlementScreen = saved;
+        QCOMPARE(habs, (QList<Currency>{Currency(1200), Currency(-5000)}));
+        QCOMPARE(modes, (QList<int>{1, 2}));
+        QCOMPARE(dates, (QStringList{"20240515", "20240515"}));
+        QCOMPARE(giPanEditMode, qint16(0));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(glHalSel, 1);
+        QCOMPARE(gtPanChit.PctHab, Currency());
+    }
+
+    void cancelSale()
+    {
+        type("8801234567893");
+        Combo1Pick(3);
+        QCOMPARE(glHalSel, 0);
+        gtCstCode.CcdKey = 5;
+        gcPointOutGum = 100;
+        w->CancelSale();
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(1, 8), QString());
+        QCOMPARE(activeRow(), 1);
+        QCOMPARE(activeCol(), 1);
+        QCOMPARE(glHalSel, 1);
+        QCOMPARE(w->Combo1->currentIndex(), 0);
+        QCOMPARE(gtCstCode.CcdKey, Currency());
+        QCOMPARE(gcPointOutGum, Currency());
+    }
+
     void noGoodsNoSettlement()
     {
         QTest::keyClick(w->vaSpread1, Qt::Key_Return);
         QCOMPARE(m_settlements, 0);
         QCOMPARE(m_messages, QStringList());
+    }
+
+    void hotKeys()
+    {
+        type("1005");
+        QCOMPARE(cell(1, 2), QStringLiteral("식빵"));
+        // A number that two keys share enters nothing, not the goods read before.
+        type("1006");
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(cell(2, 8), QString());
+        QCOMPARE(activeRow(), 2);
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,000"));
+    }
+
+    void quantityCellConfirmed()
+    {
+        type("8801234567893");
+        w->vaSpread1->setCurrentCell(0, 0);
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        QCOMPARE(activeCol(), 3);
+        type("4");
+        QCOMPARE(cell(1, 3), QStringLiteral("4"));
+        QCOMPARE(cell(1, 5), QStringLiteral("4800"));
+        QCOMPARE(activeRow(), 2);
+        QCOMPARE(activeCol(), 1);
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("4,800"));
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=2 And PlgNo=1 And PlgText1=?"),
+                                             {QStringLiteral("501,4,1200,4800;1,1200,1200")})),
+                 1);
+    }
+
+    // Goods with an "88" barcode and no price yet learn the price typed for them.
+    void priceTypedAndLearnt()
+    {
+        type("8805555555555");
+        QCOMPARE(activeRow(), 1);
+        QCOMPARE(activeCol(), 4);
+        QCOMPARE(cell(1, 5), QStringLiteral("0"));
+        QTest::keyClicks(w->vaSpread1, "25");
+        QTest::keyClick(w->vaSpread1, Qt::Key_Equal);
+        QCOMPARE(cell(1, 4), QStringLiteral("2500"));
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        QCOMPARE(cell(1, 5), QStringLiteral("2500"));
+        QCOMPARE(gcVal(salesfx::scalar(SqlStatement(QStringLiteral("Select GcdMech From GdsCode Where GcdKey=550")))), Currency(2500));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,500"));
+    }
+
+    // With all 150 rows holding goods no action addresses row 0.
+    void fullGrid()
+    {
+        for (int r = 1; r <= 150; ++r) {
+            SetSprText(w->vaSpread1, r, 1, QStringLiteral("8801234567893"));
+            SetSprText(w->vaSpread1, r, 3, QStringLiteral("1"));
+            SetSprText(w->vaSpread1, r, 4, QStringLiteral("1200"));
+            SetSprText(w->vaSpread1, r, 5, QStringLiteral("1200"));
+            SetSprText(w->vaSpread1, r, 8, QStringLiteral("501"));
+        }
+        w->CalcHabGum(1);
+        // The amount confirmed on row 5: the price follows, the cursor goes on without an empty row to go to.
+        w->vaSpread1->setCurrentCell(4, 4);
+        type("2400");
+        QCOMPARE(cell(5, 4), QStringLiteral("2400"));
+        QCOMPARE(cell(5, 5), QStringLiteral("2400"));
+        QCOMPARE(cell(5, 3), QStringLiteral("1"));
+        QCOMPARE(activeRow(), 6);
+        QCOMPARE(activeCol(), 1);
+        // A scan has no free row: dropped.
+        w->EnterScanCode(QStringLiteral("8801111005400"));
+        QCOMPARE(cell(150, 2), QString());
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("181,200"));
+        // Enter on row 150 settles.
+        w->vaSpread1->setCurrentCell(149, 2);
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        QCOMPARE(m_settlements, 1);
+        QCOMPARE(m_chit.PctHab, Currency(181200));
+    }
+
+    void eventDrivenScanner()
+    {
+        delete w;
+        giSetScanSets = 1;
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->scanMode(), 1);
+        m_port.feed("8801234567893\r8801111005400\r");
+        QCOMPARE(cell(1, 2), QStringLiteral("우유"));
+        QCOMPARE(cell(2, 2), QStringLiteral("채소"));
+        m_port.feed("88012345");
+        QCOMPARE(cell(3, 1), QString());
+        m_port.feed("67893.");
+        QCOMPARE(cell(3, 2), QStringLiteral("우유"));
+        // Outside the code column a code is dropped.
+        w->vaSpread1->setCurrentCell(0, 2);
+        m_port.feed("8801234567893\r");
+        QCOMPARE(cell(4, 1), QString());
+    }
+
+    void scannerPortMissing()
+    {
+        delete w;
+        m_port.failOpen = true;
+        w = new frmMain;
+        QCOMPARE(m_messages, QStringList{QStringLiteral("현재 포트:Com2가 잘못되었습니다.\r\n스캐너가 제대로 작동될수 없습니다.")});
+        m_port.failOpen = false;
+    }
+
+    void handScanner()
+    {
+        type("8801234567893");
+        QTest::keyClick(w->vaSpread1, Qt::Key_Insert);
+        QVERIFY(w->BarScanFme->isVisible());
+        QTest::keyClicks(w->BarScanTxt, "8801-1110-05400");
+        QTest::keyClick(w->BarScanTxt, Qt::Key_Return);
+        QCOMPARE(cell(2, 2), QStringLiteral("채소"));
+        QTest::keyClick(w->vaSpread1, Qt::Key_Insert);
+        QTest::keyClicks(w->BarScanTxt, "12345");
+        QTest::keyClick(w->BarScanTxt, Qt::Key_Return);
+        QCOMPARE(cell(3, 1), QString());
+        QVERIFY(!w->BarScanFme->isVisible());
     }
 
     void polledScannerCodes()

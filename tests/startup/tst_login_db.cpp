@@ -19,6 +19,7 @@
 #include "platform/card_libs.h"
 #include "platform/coin_dispenser.h"
 #include "platform/pc_clock.h"
+#include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "startup/frm_log.h"
@@ -98,9 +99,13 @@ class TstLogin : public QObject {
         QTest::keyClicks(f.txtPwd, pwd);
     }
 
+    SimulatedScanPort scanPort;
+
 private slots:
     void initTestCase()
     {
+        // The sales window the login opens reads a played scanner, never this machine's serial ports.
+        frmMain::setScanPort(&scanPort);
         VK_OPEN_TEST_DB(shop);
         vktest::dropAllTables(shop);
         vktest::freshHome();
