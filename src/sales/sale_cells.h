@@ -10,7 +10,7 @@
 
 namespace salecol {
 constexpr int Code = 1;      // barcode or goods number; typed code while the row is free
-constexpr int Name = 2;      // name [specification]
+constexpr int Name = 2;      // name [size or standard]
 constexpr int Su = 3;        // quantity
 constexpr int Danga = 4;     // unit price
 constexpr int Gum = 5;       // amount
