@@ -1,6 +1,7 @@
 #include "sales/frm_main.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include "foundation/web_clock.h"
 #include "platform/scan_port.h"
 #include "platform/web_fetch.h"
+#include "records/action_log.h"
 #include "records/chit_numbering.h"
 #include "records/sale_reader.h"
 #include "sales/partner_receivable.h"
@@ -110,6 +112,13 @@ frmMain::~frmMain()
     if (m_scanPort) m_scanPort->close();
 }
 
+// Closing the sales screen ends the run; the action log keeps when that happened.
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    WritePosLog(1, kPlgSalesScreenClosed, QString());
+    event->accept();
+}
+
 void frmMain::buildSaleArea(QWidget *central)
 {
     auto *box = static_cast<QVBoxLayout *>(central->layout());
@@ -183,6 +192,16 @@ void frmMain::buildSaleArea(QWidget *central)
     BarScanFme->hide();
     box->addWidget(BarScanFme);
 
+    fraNumber = new QFrame(central);
+    fraNumber->setObjectName(QStringLiteral("fraNumber"));
+    auto *passBox = new QHBoxLayout(fraNumber);
+    txtNumber = new QLineEdit(fraNumber);
+    txtNumber->setObjectName(QStringLiteral("txtNumber"));
+    txtNumber->setEchoMode(QLineEdit::Password);
+    passBox->addWidget(txtNumber);
+    fraNumber->hide();
+    box->addWidget(fraNumber);
+
     connect(cmdHalin, &QPushButton::clicked, this, &frmMain::cmdHalin_Click);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         glGaSel = index;
@@ -194,6 +213,7 @@ void frmMain::buildSaleArea(QWidget *central)
     vaSpread1->installEventFilter(this);
     vaSpread1->viewport()->installEventFilter(this);
     BarScanTxt->installEventFilter(this);
+    txtNumber->installEventFilter(this);
 }
 
 void frmMain::Form_Load()

@@ -65,6 +65,9 @@ public:
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
+    // The goods-edit password box; its text is masked.
+    QFrame *fraNumber = nullptr;
+    QLineEdit *txtNumber = nullptr;
 
     // The grid's key-down handling; other screens replay a code with key 13 and shift 0.
     void vaSpread1_KeyDown(int &keyCode, int &shift);
@@ -78,6 +81,9 @@ public:
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
     void ShowTrsMisu();
+    // Edits the goods whose key is in that cell, then enters the active line again from the saved goods.
+    void EditGdsLine(int row, int col);
+    void txtNumber_KeyDown(int keyCode, int shift);
 
     // Scanner.
     void OpenScanPort();
@@ -96,6 +102,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();

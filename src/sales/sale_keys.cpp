@@ -9,6 +9,7 @@
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
+#include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -23,6 +24,7 @@
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
 #include "sales/frm_main.h"
+#include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
@@ -90,6 +92,14 @@ CustomerFacts currentCustomer() { return CustomerFacts{gtCstCode.CcdKey, gtCstCo
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtNumber) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const int k = vbKeyCode(ke);
+        if (k != 13 && k != 27) return false;
+        txtNumber_KeyDown(k, vbShift(ke));
+        return true;
+    }
     if (watched == BarScanTxt) {
         if (event->type() == QEvent::FocusIn) {
             BarScanTxt->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
@@ -395,6 +405,44 @@ bool frmMain::ScaleEntry(int row, qint32 &rows)
         NewGoods(row);
     }
     return true;
+}
+
+void frmMain::EditGdsLine(int row, int col)
+{
+    gcHelpKey = gcCellVal(*m_cells, row, col);
+    giFormOk = 0;
+    StopScanTimer();
+    CloseScanPort();
+    if (gfnGdsEditFrm) gfnGdsEditFrm();
+    OpenScanPort();
+    StartScanTimer();
+    const int r2 = m_cells->activeRow();
+    if (giFormOk != 1 || r2 < 1) return;
+    const Currency su = gcCellVal(*m_cells, r2, salecol::Su);
+    const Currency danga = gcCellVal(*m_cells, r2, salecol::Danga);
+    const Currency gum = gcCellVal(*m_cells, r2, salecol::Gum);
+    // With no goods key the code still in the line is entered afresh from the saved record.
+    m_cells->setText(r2, salecol::GdsKey, QStringLiteral("0"));
+    m_cells->setActiveCell(r2, salecol::Code);
+    int key = 13, shift = 0;
+    vaSpread1_KeyDown(key, shift);
+    gsPosLogText = gsLineText(*m_cells, r2) + u';' + su.toString() + u',' + danga.toString() + u',' + gum.toString();
+    WritePosLog(r2, kPlgLineChanged, gsPosLogText);
+}
+
+void frmMain::txtNumber_KeyDown(int keyCode, int shift)
+{
+    Q_UNUSED(shift);
+    if (keyCode == 13) {
+        const QString typed = txtNumber->text();
+        if (typed == gsRegChar(kGdsPassSetting)) EditGdsLine(m_cells->activeRow(), salecol::GdsKey);
+        gsGdsPassInput = typed;
+    } else if (keyCode != 27) {
+        return;
+    }
+    txtNumber->clear();
+    fraNumber->hide();
+    vaSpread1->setFocus();
 }
 
 void frmMain::NewGoods(int row)

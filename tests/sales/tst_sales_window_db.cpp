@@ -19,7 +19,9 @@
 #include "records/sale_payments.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "foundation/form_result.h"
 #include "sales/frm_main.h"
+#include "sales/goods_edit.h"
 #include "sales/sales_state.h"
 #include "sales_fixture.h"
 #include "settlement/payment_handoff.h"
@@ -438,6 +440,155 @@ private slots:
         QCOMPARE(cell(1, 5), QStringLiteral("2500"));
         QCOMPARE(gcVal(salesfx::scalar(SqlStatement(QStringLiteral("Select GcdMech From GdsCode Where GcdKey=550")))), Currency(2500));
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,500"));
+    }
+
+    // A price typed at the partner's level is remembered for that partner and offered by that level next time.
+    void partnerPriceRemembered_data()
+    {
+        QTest::addColumn<int>("online");
+        QTest::addColumn<qint64>("partnerNo");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("partner level") << 1 << qint64(1234) << 7 << true;
+        QTest::newRow("offline") << 2 << qint64(1234) << 7 << false;
+        QTest::newRow("walk-in partner") << 1 << qint64(88000) << 7 << false;
+        QTest::newRow("other level") << 1 << qint64(1234) << 1 << false;
+    }
+    void partnerPriceRemembered()
+    {
+        QFETCH(int, online);
+        QFETCH(qint64, partnerNo);
+        QFETCH(int, level);
+        QFETCH(bool, remembered);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsPris")));
+        const auto savedClock = gfPosClock;
+        struct Restore {
+            std::function<QDateTime()> clock;
+            ~Restore()
+            {
+                giOnLine = 1;
+                gcTrsKey = Currency();
+                gcTrsNo = Currency();
+                gfPosClock = clock;
+            }
+        } restore{savedClock};
+        giOnLine = qint16(online);
+        gcTrsKey = 900;
+        gcTrsNo = partnerNo;
+        Combo1Pick(level);
+        // The partner's remembered rows for the goods, as "price date time" each.
+        const auto remembered501 = [] {
+            RsPtr rs;
+            QStringList rows;
+            const qint32 n = glOpenRs(gAdoMain, rs,
+                                      SqlStatement(QStringLiteral("Select TpsMech1, TpsWrtdate, TpsWrttime From TrsPris"
+                                                                  " Where TpsTrsKey=? And TpsGdsKey=?"),
+                                                   {cur(900), cur(501)}));
+            for (qint32 i = 0; i < n; ++i, rs->moveNext())
+                rows << gcVal(rs->field(0)).toString() + u' ' + gsVal(rs->field(1)).trimmed() + u' ' + gsVal(rs->field(2)).trimmed();
+            CloseRs(rs);
+            return rows;
+        };
+        const auto typePrice = [this](int row, const QString &price) {
+            w->vaSpread1->setCurrentCell(row - 1, 3);
+            type(price);
+        };
+
+        type("8801234567893");
+        QCOMPARE(cell(1, 4), QStringLiteral("1200"));
+        typePrice(1, "1500");
+        QCOMPARE(cell(1, 4), QStringLiteral("1500"));
+        if (!remembered) {
+            QCOMPARE(remembered501(), QStringList());
+            return;
+        }
+        QCOMPARE(remembered501(), QStringList{"1500 20240515 120000"});
+        // A second price for the same partner and goods replaces the first; the row keeps its first write time.
+        gfPosClock = [] { return QDateTime(QDate(2024, 5, 16), QTime(9, 30, 0)); };
+        typePrice(1, "1700");
+        QCOMPARE(remembered501(), QStringList{"1700 20240515 120000"});
+        // The same goods scanned again at the partner's level come with the remembered price.
+        w->vaSpread1->setCurrentCell(1, 0);
+        type("8801234567893");
+        QCOMPARE(cell(2, 2), QStringLiteral("우유"));
+        QCOMPARE(cell(2, 4), QStringLiteral("1700"));
+        QCOMPARE(cell(2, 5), QStringLiteral("1700"));
+        QCOMPARE(m_messages, QStringList());
+    }
+
+    // The goods edit behind the password box: the line is entered again from the saved goods, the change logged.
+    void goodsEditBehindPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("remembered");
+        QTest::newRow("right password, saved") << "4321" << int(Qt::Key_Return) << 1 << "501" << "1 1300 1300" << "4321";
+        QTest::newRow("right password, not saved") << "4321" << int(Qt::Key_Return) << 0 << "501" << "3 1200 3600" << "4321";
+        QTest::newRow("wrong password") << "432" << int(Qt::Key_Return) << 1 << "" << "3 1200 3600" << "432";
+        QTest::newRow("escape") << "4321" << int(Qt::Key_Escape) << 1 << "" << "3 1200 3600" << "before";
+    }
+    void goodsEditBehindPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, saved);
+        QFETCH(QString, opened);
+        QFETCH(QString, line);
+        QFETCH(QString, remembered);
+        registry("PosGdsPass", 0, "4321");
+        gsGdsPassInput = QStringLiteral("before");
+        QStringList keys;
+        gfnGdsEditFrm = [&] {
+            keys << gcHelpKey.toString();
+            salesfx::exec(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech=? Where GcdKey=?"), {cur(1300), cur(501)}));
+            giFormOk = qint16(saved);
+        };
+        struct Restore {
+            ~Restore()
+            {
+                gfnGdsEditFrm = nullptr;
+                gsGdsPassInput.clear();
+                salesfx::exec(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech=? Where GcdKey=?"), {cur(1200), cur(501)}));
+            }
+        } restore;
+
+        type("8801234567893");
+        type("3");
+        w->vaSpread1->setCurrentCell(0, 0);
+        w->fraNumber->show();
+        w->txtNumber->setFocus();
+        QTest::keyClicks(w->txtNumber, typed);
+        QCOMPARE(w->txtNumber->echoMode(), QLineEdit::Password);
+        QVERIFY(!w->txtNumber->displayText().contains(typed));
+        QTest::keyClick(w->txtNumber, Qt::Key(key));
+
+        QCOMPARE(keys.join(u','), opened);
+        QCOMPARE(cell(1, 3) + u' ' + cell(1, 4) + u' ' + cell(1, 5), line);
+        QCOMPARE(cell(1, 2), QStringLiteral("우유"));
+        QCOMPARE(gsGdsPassInput, remembered);
+        QVERIFY(!w->fraNumber->isVisible());
+        QVERIFY(w->txtNumber->text().isEmpty());
+        // The change is in the action log with the line's earlier values; the password is nowhere in it.
+        const int logged = salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=2 And PlgText1=?"),
+                                                       {QStringLiteral("501,1,1300,1300;3,1200,3600")}));
+        QCOMPARE(logged, line == QLatin1String("1 1300 1300") ? 1 : 0);
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgText1 Like ?"), {u'%' + typed + u'%'})), 0);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405 Where PlgSel=2 And PlgText1=?"),
+                                   {QStringLiteral("501,1,1300,1300;3,1200,3600")}));
+    }
+
+    // Closing the window, with or without a sale on it, leaves one closing row for line 1 with empty texts.
+    void closingLogged()
+    {
+        const SqlStatement closings(QStringLiteral("Select PlgText1, PlgText2, PlgText3 From PosLogs2405 Where PlgSel=92 And PlgNo=1"));
+        const int before = salesfx::count(closings);
+        type("8801234567893");
+        QVERIFY(w->close());
+        QCOMPARE(salesfx::count(closings), before + 1);
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=92 And PlgText1 <> ''"))), 0);
     }
 
     // With all 150 rows holding goods no action addresses row 0.
