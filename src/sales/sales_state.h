@@ -5,14 +5,12 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "settlement/payment_handoff.h"  // giPanEditMode, gcPointOutGum, gcPointGdsJumsu
 
 // 0 until the sales window's first activation (the login sets it to 0 before showing the window).
 inline qint16 giMainActOnce = 0;
 inline qint32 glGaSel = 0;  // price level, 0 none .. 7 partner's price
 inline qint32 glHalSel = 1; // discount mode: 1 on (bundle promotions apply)
-inline qint16 giPanEditMode = 0;
-inline Currency gcPointOutGum;
-inline Currency gcPointGdsJumsu;
 inline Currency gcSuSum;
 inline qint16 giPrintOn = 1;
 inline qint16 giCoinOn = 0;

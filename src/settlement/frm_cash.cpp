@@ -39,6 +39,9 @@ namespace {
 
 const char *kMarked = "background-color: rgb(255,224,192);";
 const char *kUnmarked = "background-color: rgb(128,255,255);";
+// The record and cancel buttons show which of them has the focus.
+const char *kButtonFocused = "background-color: rgb(222,201,221);";
+const char *kButtonIdle = "background-color: rgb(224,224,224);";
 
 QLabel *label(QWidget *parent, const QString &text, const char *name)
 {
@@ -140,6 +143,7 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
     cmdSupyo = new QPushButton(QStringLiteral("수표조회"), this);
     cmdSupyo->setObjectName(QStringLiteral("cmdSupyo"));
     for (QPushButton *b : {cmdSave, cmdCancel, cmdMoney, cmdSupyo}) b->setAutoDefault(false);
+    for (QPushButton *b : {cmdSave, cmdCancel}) b->setStyleSheet(QString::fromLatin1(kButtonIdle));
 
     int r = 7;
     g->addWidget(label(this, QStringLiteral("합계"), "lblHabCap"), r, 1); g->addWidget(lblHabGum, r++, 2);
@@ -180,7 +184,15 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(cmdMoney, &QPushButton::clicked, this, [this] {
         if (gtSettleSvc.ShowMoneyChk) {
+            // The receipt is for the cash part: an empty cash box takes the open rest, and the records
+            // carry the amounts the receipt screen reads.
+            if (CashSettlement::amountOf(txtPayGum->text()).isZero())
+                txtPayGum->setText(gsGumText(gcTextToGum(lblHabGum->text()) - gcTextToGum(lblRGum->text()), 0));
             toEngine();
+            eng.GumCalcRtn();
+            eng.PanDataMove();
+            eng.SangPumMove();
+            fromEngine();
             giMoneyChkFromPay = 1;
             gtSettleSvc.ShowMoneyChk();
             giMoneyChkFromPay = 0;
@@ -748,6 +760,10 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event)
             b->setStyleSheet(QStringLiteral("background-color: rgb(255,255,255);"));
             boxLostFocus(b);
         }
+    }
+    if (watched == cmdSave || watched == cmdCancel) {
+        if (event->type() == QEvent::FocusIn) static_cast<QWidget *>(watched)->setStyleSheet(QString::fromLatin1(kButtonFocused));
+        else if (event->type() == QEvent::FocusOut) static_cast<QWidget *>(watched)->setStyleSheet(QString::fromLatin1(kButtonIdle));
     }
     if (event->type() == QEvent::MouseButtonPress) {
         if (auto *l = qobject_cast<QLabel *>(watched)) {

@@ -15,6 +15,10 @@ inline Currency gcMoneyChkGum;
 inline qint16 giCstIrt = 0;
 // 1 when the single-merchant settlement stored the sale.
 inline qint16 giPanPayOk = 0;
+// Set by the sales screen for settlement.
+inline qint16 giPanEditMode = 0;    // 0 normal, 1 correction, 2 re-payment of the corrected sale
+inline Currency gcPointOutGum;      // part of the total that earns no points
+inline Currency gcPointGdsJumsu;    // points the goods rules gave the lines
 
 // The settlement screens, shown modally: 0 the single-merchant frmCash, 1 the multi-merchant frmMultiCash.
 // Until they are installed nothing is paid and the sale stays on the screen.

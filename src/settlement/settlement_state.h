@@ -9,14 +9,11 @@
 #include "foundation/currency.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
-#include "settlement/payment_handoff.h"  // giPanPayOk, giCstIrt
+#include "settlement/payment_handoff.h"  // giPanPayOk, giCstIrt, giPanEditMode, gcPointOutGum, gcPointGdsJumsu
 #include "records/sale_reader.h"  // gcTotSu and the sale's partner gcTrsKey, gcTrsNo, gsTrsName
 
-// ---- Handed over by the sales screen (the sales screen's own state holds the same three first ones) ----
-inline qint16 giPanEditMode = 0;    // 0 normal, 1 correction, 2 re-payment of the corrected sale
+// ---- Handed over by the sales screen (giPanEditMode and the points amounts are in payment_handoff.h) ----
 inline Currency gcCwtCardGum;       // card amount of the chit a correction cancels
-inline Currency gcPointOutGum;      // part of the total that earns no points
-inline Currency gcPointGdsJumsu;    // points the goods rules gave the lines
 inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
 // The loyalty member of the sale: typed number, member code, long-number flag, usable points.
 inline QString gsOneMoaNo;

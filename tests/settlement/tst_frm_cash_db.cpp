@@ -7,6 +7,7 @@
 
 #include "../records/sale_fixture.h"
 #include "records/card_cmit.h"
+#include "records/cash_receipt.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/frm_cash.h"
 #include "settlement/settlement_state.h"
@@ -330,6 +331,134 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.txtPayGum));
         f.txtCSobi->setFocus();
         QCOMPARE(f.txtPayGum->text(), QString());
+    }
+
+    // The record and cancel buttons are coloured while they hold the focus.
+    void buttonFocusColours()
+    {
+        handOver(Currency(10000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString focused = QStringLiteral("222,201,221"), idle = QStringLiteral("224,224,224");
+        QVERIFY(f.cmdSave->styleSheet().contains(idle));
+        QVERIFY(f.cmdCancel->styleSheet().contains(idle));
+        f.cmdSave->setFocus();
+        QVERIFY(f.cmdSave->styleSheet().contains(focused));
+        QVERIFY(f.cmdCancel->styleSheet().contains(idle));
+        f.cmdCancel->setFocus();
+        QVERIFY(f.cmdSave->styleSheet().contains(idle));
+        QVERIFY(f.cmdCancel->styleSheet().contains(focused));
+        QVERIFY(f.isVisible());
+    }
+
+    // F9 keeps the change as points, F10 pays the part of the total under 100 with points; each clears the
+    // other, a second press clears itself, and both need a customer (F10 also the shop on line).
+    void changePointKeys_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<int>("onLine");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("coinSel");
+        QTest::addColumn<int>("disCoin");
+        QTest::addColumn<QString>("disText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("F9 keeps the change") << true << 1 << 100 << QStringList{"F9"} << 1 << 0 << "" << "";
+        QTest::newRow("F9 twice clears it") << true << 1 << 100 << QStringList{"F9", "F9"} << 0 << 0 << "" << "";
+        QTest::newRow("F10 takes the part under 100") << true << 1 << 100 << QStringList{"F10"} << 0 << 1 << "45" << "";
+        QTest::newRow("F10 with exactly enough points") << true << 1 << 45 << QStringList{"F10"} << 0 << 1 << "45" << "";
+        QTest::newRow("F10 short of points") << true << 1 << 44 << QStringList{"F10"} << 0 << 0 << ""
+                                             << QStringLiteral("차감할 점수가 부족합니다.");
+        QTest::newRow("F10 twice clears it") << true << 1 << 100 << QStringList{"F10", "F10"} << 0 << 0 << "" << "";
+        QTest::newRow("F9 clears F10") << true << 1 << 100 << QStringList{"F10", "F9"} << 1 << 0 << "" << "";
+        QTest::newRow("F10 clears F9") << true << 1 << 100 << QStringList{"F9", "F10"} << 0 << 1 << "45" << "";
+        QTest::newRow("no customer") << false << 1 << 100 << QStringList{"F9", "F10"} << 0 << 0 << "" << "";
+        QTest::newRow("off line: only F9") << true << 0 << 100 << QStringList{"F9", "F10"} << 1 << 0 << "" << "";
+    }
+    void changePointKeys()
+    {
+        QFETCH(bool, customer);
+        QFETCH(int, onLine);
+        QFETCH(int, points);
+        QFETCH(QStringList, keys);
+        QFETCH(int, coinSel);
+        QFETCH(int, disCoin);
+        QFETCH(QString, disText);
+        QFETCH(QString, message);
+        setRegInt(QStringLiteral("PosBnsMoneyPoint"), 1);
+        giSetKey = 0;
+        giOnLine = qint16(onLine);
+        if (customer) gtCstCode.CcdKey = Currency(501);
+        gtCstCode.CcdJumsu = Currency(points);
+        handOver(Currency(12345));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const QString &k : keys) QTest::keyClick(f.txtPayGum, k == QLatin1String("F9") ? Qt::Key_F9 : Qt::Key_F10);
+        QCOMPARE(g_messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(f.eng.iCoinPointSel, qint16(coinSel));
+        QCOMPARE(f.eng.iDisCoinPoint, qint16(disCoin));
+        QCOMPARE(f.lblCoinPoint->isVisible(), coinSel == 1);
+        QCOMPARE(f.lblDisCoinPoint->isVisible(), disCoin == 1);
+        QCOMPARE(f.txtDisCoinPoint->isVisible(), disCoin == 1);
+        QCOMPARE(f.txtDisCoinPoint->text(), disText);
+        QCOMPARE(f.txtCustJum->text(), disText);
+        QVERIFY(f.isVisible());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+    }
+
+    // M opens the cash-receipt screen for the cash part (an empty cash box takes the open rest); an issued
+    // receipt stores the sale at once together with its receipt row, the identification number masked when
+    // it is a card number. Without an issue the screen closes and nothing is stored.
+    void cashReceiptRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("idNo");
+        QTest::addColumn<bool>("issued");
+        QTest::addColumn<QString>("storedId");
+        QTest::newRow("phone number") << "20000" << "01012345678" << true << "01012345678";
+        QTest::newRow("empty cash box takes the rest") << "" << "01012345678" << true << "01012345678";
+        QTest::newRow("card number masked") << "20000" << "9410123456781234" << true << "941012******1234";
+        QTest::newRow("not issued") << "20000" << "01012345678" << false << "";
+    }
+    void cashReceiptRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, idNo);
+        QFETCH(bool, issued);
+        QFETCH(QString, storedId);
+        exec(shop, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanMoney")));
+        ClearPanMoney();
+        handOver(Currency(20000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        if (!typed.isEmpty()) QTest::keyClicks(f.txtPayGum, typed);
+        Currency shownAmount;
+        gtSettleSvc.ShowMoneyChk = [&] {
+            shownAmount = gtPanChit.PctMoney;
+            if (!issued) return;
+            gtPanMoney.PmoCardNo = idNo;
+            gtPanMoney.PmoCmitNo = QStringLiteral("123456789");
+            gtPanMoney.PmoCmitDate = QStringLiteral("20210115");
+            gtPanChit.PctSss5 = 1;
+        };
+        QTest::keyClick(f.txtPayGum, Qt::Key_M);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(shownAmount, Currency(20000));
+        QCOMPARE(giPanPayOk, qint16(issued ? 1 : 0));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), issued ? 1 : 0);
+        RsPtr rs;
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PmoChtNo, PmoHab, PmoCardNo, PmoCmitNo, PmoCmitDate From ")
+                                        + tbl(QStringLiteral("PanMoney"))));
+        QStringList got;
+        for (; !rs->eof(); rs->moveNext())
+            got << QStringLiteral("%1|%2|%3|%4|%5").arg(gsVal(rs->field(0)), gsCyText(gcVal(gsVal(rs->field(1))), 0),
+                                                         gsVal(rs->field(2)), gsVal(rs->field(3)), gsVal(rs->field(4)));
+        CloseRs(rs);
+        QCOMPARE(got, issued ? QStringList{QStringLiteral("1|20000|%1|123456789|20210115").arg(storedId)} : QStringList());
     }
 };
 
