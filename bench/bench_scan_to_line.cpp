@@ -20,25 +20,11 @@
 #include "schema/table_creation.h"
 #include "sales/frm_main.h"
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr int kGoods = 100000;
-
-DbConn openOrDie(const QString &cs)
-{
-    int no = 0;
-    QString text;
-    DbConn c = DbConnection::open(cs, &no, &text);
-    if (!c) qFatal("open %s: %d %s", qPrintable(cs.section(u';', -1)), no, qPrintable(text));
-    return c;
-}
-
-QString pgConnStr(const QString &db)
-{
-    return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4")
-        .arg(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")), qEnvironmentVariable("VK_PG_PORT"),
-             qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")), db);
-}
 
 QString barcodeOf(int i) { return QStringLiteral("89%1").arg(i, 11, 10, QLatin1Char('0')); }
 
@@ -76,15 +62,8 @@ bool setUp(bool pg, QTemporaryDir &dir)
 {
     gAdoMain.reset();
     gAdoPos.reset();
-    if (pg) {
-        if (qEnvironmentVariable("VK_PG_PORT").isEmpty()) return false;
-        DbConn admin = openOrDie(pgConnStr(QStringLiteral("postgres")));
-        const QString db = QStringLiteral("vk_bench_scan_") + QString::number(QDateTime::currentMSecsSinceEpoch());
-        admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + db));
-        gAdoMain = gAdoPos = openOrDie(pgConnStr(db));
-    } else {
-        gAdoMain = gAdoPos = openOrDie(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("shop.db")));
-    }
+    gAdoMain = gAdoPos = benchfx::freshDb(pg, dir, QStringLiteral("scan"));
+    if (!gAdoMain) return false;
     const QDate today = QDate::currentDate();
     giWorkYear = qint16(today.year());
     giWorkMon = qint16(today.month());

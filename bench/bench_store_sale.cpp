@@ -19,40 +19,17 @@
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
+#include "bench_support.h"
+
 namespace {
-
-DbConn openOrDie(const QString &cs)
-{
-    int no = 0;
-    QString text;
-    DbConn c = DbConnection::open(cs, &no, &text);
-    if (!c) qFatal("open %s: %d %s", qPrintable(cs.section(u';', -1)), no, qPrintable(text));
-    return c;
-}
-
-QString pgConnStr(const QString &db)
-{
-    return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4")
-        .arg(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")), qEnvironmentVariable("VK_PG_PORT"),
-             qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")), db);
-}
 
 bool setUp(bool pg, QTemporaryDir &dir)
 {
     gAdoMain.reset();
     gAdoPos.reset();
-    if (pg) {
-        if (qEnvironmentVariable("VK_PG_PORT").isEmpty()) return false;
-        DbConn admin = openOrDie(pgConnStr(QStringLiteral("postgres")));
-        const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-        for (const QString &db : {QStringLiteral("vk_bench_shop_") + stamp, QStringLiteral("vk_bench_pos_") + stamp})
-            admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + db));
-        gAdoMain = openOrDie(pgConnStr(QStringLiteral("vk_bench_shop_") + stamp));
-        gAdoPos = openOrDie(pgConnStr(QStringLiteral("vk_bench_pos_") + stamp));
-    } else {
-        gAdoMain = openOrDie(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("shop.db")));
-        gAdoPos = openOrDie(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("pos.db")));
-    }
+    gAdoMain = benchfx::freshDb(pg, dir, QStringLiteral("shop"));
+    gAdoPos = benchfx::freshDb(pg, dir, QStringLiteral("pos"));
+    if (!gAdoMain || !gAdoPos) return false;
     giWorkYear = 2021;
     giWorkMon = 1;
     giWorkDay = 15;

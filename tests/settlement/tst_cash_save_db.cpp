@@ -1,7 +1,7 @@
 // The save of a settled sale on a shop and a terminal database: checks, storing, points, finishing.
 #include <QtTest>
 
-#include "../records/sale_fixture.h"
+#include "settlement_fixture.h"
 #include "records/card_cmit.h"
 #include "settlement/cash_settlement.h"
 #include "settlement/manual_slip.h"
@@ -38,41 +38,7 @@ class TestCashSave : public QObject {
     }
 
     // A sale of the work date as the sales screen hands it over: three lines, total `total`.
-    static void handOver(Currency total)
-    {
-        PanChitRow &h = gtPanChit;
-        h.PctYear = giWorkYear;
-        h.PctMon = giWorkMon;
-        h.PctDay = giWorkDay;
-        h.PctDate = QStringLiteral("20210115");
-        h.PctPosNo = giSetPosNo;
-        h.PctPsnKey = Currency(7);
-        h.PctTrsKey = Currency(88000);
-        h.PctHab = total;
-        h.PctTax = total;
-        h.PctJunsong = 1;
-        PanListRow &l = gtPanList;
-        l.PclYear = giWorkYear;
-        l.PclMon = giWorkMon;
-        l.PclDay = giWorkDay;
-        l.PclDate = h.PctDate;
-        l.PclPosNo = giSetPosNo;
-        l.PclPsnKey = Currency(7);
-        const Currency parts[] = {Currency(1000), Currency(2000), total - Currency(3000)};
-        for (int n = 0; n < 3; ++n) {
-            PanGodsLine &g = gtPanGods[n + 1];
-            g.PcgYear = giWorkYear;
-            g.PcgMon = giWorkMon;
-            g.PcgDay = giWorkDay;
-            g.PcgDate = h.PctDate;
-            g.PcgSeqNo = n + 1;
-            g.PcgGdsKey = Currency(101 + n);
-            g.PcgSu = Currency(1);
-            g.PcgDanga = parts[n];
-            g.PcgGum = parts[n];
-            g.PcgJunsong = 1;
-        }
-    }
+    static void handOver(Currency total) { settlefx::handOverSale(total, {Currency(1000), Currency(2000)}); }
 
     void addCustomer(int key, int degree, int kemra, int jumsu, int counter)
     {

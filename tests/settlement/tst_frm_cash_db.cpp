@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "../records/sale_fixture.h"
+#include "settlement_fixture.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "settlement/frm_card_ok.h"
@@ -25,39 +25,7 @@ class TestFrmCash : public QObject {
     QString tbl(const QString &base) const { return base + sfx(); }
     int rows(const DbConn &c, const QString &base) const { return count(c, QStringLiteral("Select Count(*) From ") + tbl(base)); }
 
-    static void handOver(Currency total)
-    {
-        PanChitRow &h = gtPanChit;
-        h.PctYear = giWorkYear;
-        h.PctMon = giWorkMon;
-        h.PctDay = giWorkDay;
-        h.PctDate = QStringLiteral("20210115");
-        h.PctPosNo = giSetPosNo;
-        h.PctPsnKey = Currency(7);
-        h.PctTrsKey = Currency(88000);
-        h.PctHab = total;
-        h.PctTax = total;
-        h.PctJunsong = 1;
-        PanListRow &l = gtPanList;
-        l.PclYear = giWorkYear;
-        l.PclMon = giWorkMon;
-        l.PclDay = giWorkDay;
-        l.PclDate = h.PctDate;
-        l.PclPosNo = giSetPosNo;
-        l.PclPsnKey = Currency(7);
-        for (int n = 1; n <= 2; ++n) {
-            PanGodsLine &g = gtPanGods[n];
-            g.PcgYear = giWorkYear;
-            g.PcgMon = giWorkMon;
-            g.PcgDay = giWorkDay;
-            g.PcgDate = h.PctDate;
-            g.PcgSeqNo = n;
-            g.PcgGdsKey = Currency(100 + n);
-            g.PcgSu = Currency(1);
-            g.PcgGum = n == 1 ? Currency(5000) : total - Currency(5000);
-            g.PcgDanga = g.PcgGum;
-        }
-    }
+    static void handOver(Currency total) { settlefx::handOverSale(total, {Currency(5000)}); }
 
     // The header columns of the stored chit on one database, as plain text.
     QStringList header(const DbConn &c, const QString &table)
