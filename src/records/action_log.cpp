@@ -1,5 +1,7 @@
 #include "records/action_log.h"
 
+#include <QSet>
+
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
@@ -40,17 +42,30 @@ void MoveTemData(const Recordset &rs) { gtTemData.fromRow(rs); }
 
 namespace {
 
+// Month tables already seen on a database, so a log row (one per line rung up) asks the catalogue once a month.
+QSet<QString> &knownMonthTables()
+{
+    static QSet<QString> known;
+    return known;
+}
+
+QString monthTableKey(const DbConn &conn, const QString &name) { return conn->identity() + u'|' + name.toLower(); }
+
 // The month's table on the log's connection: missing after midnight at a month's end until someone makes it.
 void ensureMonthTable(const DbConn &conn, qint16 yymm)
 {
     const QString name = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
-    if (giTableExists(conn, name) != 0) return;
-    try {
-        EnsureTable(conn, *findTableDef(QStringLiteral("PosLogs"), TableKind::Month), name);
-    } catch (...) {
-        // Another terminal may have made it in between; only a table that is still missing is an error.
-        if (giTableExists(conn, name) == 0) throw;
+    const QString key = monthTableKey(conn, name);
+    if (knownMonthTables().contains(key)) return;
+    if (giTableExists(conn, name) == 0) {
+        try {
+            EnsureTable(conn, *findTableDef(QStringLiteral("PosLogs"), TableKind::Month), name);
+        } catch (...) {
+            // Another terminal may have made it in between; only a table that is still missing is an error.
+            if (giTableExists(conn, name) == 0) throw;
+        }
     }
+    knownMonthTables().insert(key);
 }
 
 // A cash receipt may be issued to a card number: the first item of its text is stored masked. The rest
@@ -99,7 +114,17 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
                              .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)),
                          {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
                           bind(r.PlgTime), bind(r.PlgNo)});
-    r.PlgSeq = glOpenRs(conn, rs, q) > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
+    qint32 rows = 0;
+    try {
+        rows = glOpenRs(conn, rs, q);
+    } catch (const DbError &) {
+        // The remembered table may have gone since (a database made anew): look again once, outside a transaction.
+        if (conn->inTransaction()) throw;
+        knownMonthTables().remove(monthTableKey(conn, gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)));
+        ensureMonthTable(conn, yymm);
+        rows = glOpenRs(conn, rs, q);
+    }
+    r.PlgSeq = rows > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
     CloseRs(rs);
     if (!conn->execute(gsPosLogsInsSql(yymm))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }

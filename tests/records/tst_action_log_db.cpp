@@ -125,6 +125,17 @@ private slots:
         QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).size(), 1);
     }
 
+    // The month table is remembered after the first row; a table dropped since (a database made anew) is made again.
+    void droppedMonthTableIsMadeAgain()
+    {
+        g_now = QDateTime(QDate(2026, 11, 30), QTime(10, 0, 0));
+        WritePosLogs(1, kPlgSaleStored, QStringLiteral("1000,1000"));
+        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Drop Table PosLogs2611"))));
+        WritePosLogs(1, kPlgSaleStored, QStringLiteral("2000,2000"));
+        QCOMPARE(giTableExists(m_conn, QStringLiteral("PosLogs2611")), qint16(1));
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2611")).size(), 1);
+    }
+
     void closingRowsCarryTheHeldChitNumber()
     {
         g_now = QDateTime(QDate(2026, 12, 31), QTime(18, 0, 0));
