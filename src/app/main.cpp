@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstring>
 
+#include "app/program_wiring.h"
 #include "foundation/program_folder.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -39,5 +40,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     describe();
     ProgramFolder::init(app.arguments());
+    WireProgram();
     return Main();
 }

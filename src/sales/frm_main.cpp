@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +36,13 @@
 #include "settlement/payment_handoff.h"
 
 namespace {
+frmMain *g_instance = nullptr;
 HttpWebFetch g_http;
 WebFetch *g_web = &g_http;
 ScanPort *g_scanPort = nullptr;
 } // namespace
+
+frmMain *frmMain::instance() { return g_instance; }
 
 void frmMain::setScanPort(ScanPort *port) { g_scanPort = port; }
 ScanPort *scanPortOverride() { return g_scanPort; }
@@ -65,6 +70,7 @@ QString frmMain::gsVanCaption(qint16 van, qint16 signPad)
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    g_instance = this;
     auto *central = new QWidget(this);
     auto *box = new QVBoxLayout(central);
     lblDate = new QLabel(QStringLiteral("Ver 0000.00.00"), central);
@@ -109,6 +115,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    if (g_instance == this) g_instance = nullptr;
     if (m_scanPort) m_scanPort->close();
 }
 
@@ -258,6 +265,17 @@ void frmMain::Form_Load()
     gcPointOutGum = Currency();
     giCstIrt = qint16(glRegInt(QStringLiteral("VokSetCstIrt")));
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen) FitToScreen(screen->size());
+}
+
+void frmMain::FitToScreen(QSize screenPixels)
+{
+    // The design size, kept inside the screen's usable area so no column is cut off at 1024 x 768.
+    QSize design(15480 / TwipsPerPixel, 11200 / TwipsPerPixel);
+    if (QScreen *s = QGuiApplication::primaryScreen()) design = design.boundedTo(s->availableSize());
+    resize(design);
+    if (screenPixels.width() != 1024 && screenPixels.height() != 768) FitMainForm(0, this, screenPixels);
 }
 
 void frmMain::changeEvent(QEvent *event)

@@ -29,6 +29,14 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
+    // The sales window of this run (it lives from the login to the end of the program), or null.
+    static frmMain *instance();
+    // The screen after a stored sale: grid and totals emptied, walk-in partner, "잔돈" with the change shown.
+    void ResetAfterSale(Currency changeShown);
+    // The load's sizing: a normal window of the design size on a large screen, maximised on a small one,
+    // left as designed on a screen exactly 1024 wide or 768 high.
+    void FitToScreen(QSize screenPixels);
+
     // The card network's name on the status line; "?" for a number without one.
     static QString gsVanCaption(qint16 van, qint16 signPad);
     // The window's own web client (time page, site-code look-ups after the login). Null restores the real one.
@@ -135,6 +143,8 @@ private:
     void OpenPayment();
     void RepayCorrection();
     void ReleaseCustomer();
+    // Grid keys that delete a line (F9 the active one, F10 the one above).
+    void DeleteLine(int row, bool lineAbove);
 
     void handToGrid(const QString &code);
 

@@ -1,5 +1,7 @@
 #include "sales/goods_lookup.h"
 
+#include "foundation/not_available.h"
+
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -151,6 +153,7 @@ qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)
     }
     if (rows > 1) {
         if (gfnShowKeylist) gfnShowKeylist();
+        else ShowNotAvailable(QStringLiteral("단축키 상품목록"));
         return 0;
     }
     return 0;
@@ -212,5 +215,6 @@ Currency gcChooseKey2Pack(Currency gdsKey, qint16 key2Sel, qint16 key2No)
     gsKey2PackSql = st;
     gcKey2PackKey = Currency();
     if (gfnShowGdsSelect) gfnShowGdsSelect();
+    else ShowNotAvailable(QStringLiteral("포장단위 선택"));
     return gcKey2PackKey.isZero() ? Currency(-1) : gcKey2PackKey;
 }

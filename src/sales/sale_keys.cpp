@@ -12,6 +12,7 @@
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -272,6 +273,12 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     }
     case 8:
     case 9: break;
+    case 120: DeleteLine(row, false); break;
+    case 121: DeleteLine(row, true); break;
+    case 27:
+        // Esc settles from the code column even with a code typed in it.
+        if (col == 1) StartSettlement();
+        break;
     default: recompute = 0; break;
     }
     CommonTail(keyCode, shift, recompute, skipPromotion);
@@ -382,7 +389,7 @@ bool frmMain::ScaleEntry(int row, qint32 &rows)
     const QString full = msCodeText;
     if (e.kind == ::ScaleEntry::CheckDigitError) {
         gsErrDispMsg = kScaleErrorMsg;
-        gsErrDispCode = full;
+        gsErrDispData = full;
         if (gfnShowErrDisp) gfnShowErrDisp();
         m_cells->setText(row, salecol::Code, QString());
         m_endWithoutTail = true;
@@ -414,6 +421,7 @@ void frmMain::EditGdsLine(int row, int col)
     StopScanTimer();
     CloseScanPort();
     if (gfnGdsEditFrm) gfnGdsEditFrm();
+    else ShowNotAvailable(QStringLiteral("상품정보 수정"));
     OpenScanPort();
     StartScanTimer();
     const int r2 = m_cells->activeRow();
@@ -450,7 +458,14 @@ void frmMain::NewGoods(int row)
     StopScanTimer();
     CloseScanPort();
     const QString code = m_cells->text(row, salecol::Code);
-    if (gfnShowGdsNew) gfnShowGdsNew(code);
+    if (gfnShowGdsNew) {
+        gfnShowGdsNew(code);
+    } else {
+        // Without the new-goods window the cashier still learns that the code is not registered.
+        gsErrDispMsg = kNotFoundMsg;
+        gsErrDispData = gsTrim(code);
+        if (gfnShowErrDisp) gfnShowErrDisp();
+    }
     m_cells->setText(row, salecol::Code, QString());
     OpenScanPort();
     StartScanTimer();
@@ -469,7 +484,7 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     if (n == 0) return false;
     if (n >= 2) {
         gsErrDispMsg = QStringLiteral("* 고객바코드 중복 [%1]건 *").arg(n);
-        gsErrDispCode = code;
+        gsErrDispData = code;
         if (gfnShowErrDisp) gfnShowErrDisp();
         m_cells->setText(row, salecol::Code, QString());
         m_endWithoutTail = true;

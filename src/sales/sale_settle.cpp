@@ -11,6 +11,7 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
+#include "records/action_log.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/held_chits.h"
@@ -21,6 +22,7 @@
 #include "records/sale_payments.h"
 #include "records/sale_reader.h"
 #include "sales/frm_main.h"
+#include "sales/goods_lookup.h"
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
 #include "sales/sales_state.h"
@@ -37,6 +39,8 @@ void frmMain::StartSettlement()
         CloseScanPort();
     }
     gcSuSum = gcTextToGum(lblSuSum->text().remove(u','));
+    // Settlement shows the quantity total of the sale it takes over.
+    gcTotSu = gcTextToGum(lblSuHab->text());
     if (gtPanChit.PctHab > Currency()) ClearCardCmit();
     OpenPayment();
     if (giSetKeyCheck != 1) {
@@ -262,4 +266,56 @@ void frmMain::ClearSaleMarks()
     giReuseChtNo = 0;
     glReuseChtNo = 0;
     ReleaseCustomer();
+}
+
+void frmMain::ResetAfterSale(Currency changeShown)
+{
+    ClearSpr(vaSpread1);
+    m_cells->setActiveCell(1, salecol::Code);
+    CalcHabGum(0);
+    txtTrsNo->setText(QStringLiteral("88000"));
+    if (gcGetPosSetting(QStringLiteral("giSetDangaStop")).isZero()) {
+        glHalSel = 0;
+        cmdHalin_Click();
+    }
+    Label7->setText(QStringLiteral("잔돈"));
+    lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
+    lblTrsMisu->setText(QStringLiteral("0"));
+    frmTrsMast->hide();
+    vaSpread1->setFocus();
+}
+
+void frmMain::DeleteLine(int row, bool lineAbove)
+{
+    const int r = lineAbove ? row - 1 : row;
+    if (r < 1) return;
+    gsPosLogText = gsLineText(*m_cells, r);
+    WritePosLog(r, kPlgLineDeleted, gsPosLogText);
+    mcBssNo = gcCellVal(*m_cells, r, salecol::BssNo);
+    gcBssNo = mcBssNo;
+    m_cells->deleteRow(r);
+    m_cells->setActiveCell(r, salecol::Code);
+    if (fiGdsLineExists(*m_cells) != 0) return;
+    if (lineAbove) {
+        giPanEditMode = 0;
+        ClearSaleMarks();
+        return;
+    }
+    // The first mode still on ends with the sale's last line.
+    if (gtWatChitT.WctChtNo != 0) {
+        ClearWatChitT();
+        ClearWatGodsT();
+        ClearWatChitTSave();
+        ClearWatGodsTSave();
+        ReleaseCustomer();
+    } else if (gtBdlChit.BctChtNo != 0) {
+        ClearBdlChit();
+        ClearBdlGods();
+        ReleaseCustomer();
+    } else if (giReuseChtNo != 0 && glReuseChtNo != 0) {
+        giReuseChtNo = 0;
+        glReuseChtNo = 0;
+    } else if (!gtCardCmit.gsCmitNo.isEmpty() && !gtCardCmit.gsCmitDate.isEmpty()) {
+        ClearCardCmit();
+    }
 }

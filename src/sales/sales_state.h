@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "devices/frm_err_disp.h"    // gsErrDispMsg, gsErrDispData
 #include "settlement/payment_handoff.h"  // giPanEditMode, gcPointOutGum, gcPointGdsJumsu
 
 // 0 until the sales window's first activation (the login sets it to 0 before showing the window).
@@ -30,9 +31,8 @@ inline qint16 giDispNewSale = 0;
 inline std::array<QString, 151> gsPanGdsCode;
 inline std::array<QString, 151> gsPanGdsName;
 
-// The error pop-up: message line and code line.
-inline QString gsErrDispMsg;
-inline QString gsErrDispCode;
 // Windows of other screens that the sales screen opens modally; unset they show nothing.
 inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
+// A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
+inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");

@@ -15,6 +15,7 @@
 
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "foundation/pos_settings.h"
@@ -198,9 +199,14 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
             giMoneyChkFromPay = 0;
             if (gtPanChit.PctSss5 == 1) cmdSave_Click();
             else closeScreen();
+        } else {
+            ShowNotAvailable(QStringLiteral("현금영수증"));
         }
     });
-    connect(cmdSupyo, &QPushButton::clicked, this, [] { if (gtSettleSvc.ShowSupyoChk) gtSettleSvc.ShowSupyoChk(); });
+    connect(cmdSupyo, &QPushButton::clicked, this, [] {
+        if (gtSettleSvc.ShowSupyoChk) gtSettleSvc.ShowSupyoChk();
+        else ShowNotAvailable(QStringLiteral("수표조회"));
+    });
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { lblTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
@@ -359,6 +365,8 @@ void frmCash::boxChanged(QLineEdit *b)
         m_sync = true;
         b->clear();
         m_sync = false;
+        // Received and change follow the emptied box.
+        GumCalcRtn();
         b->setFocus();
         return;
     }

@@ -23,6 +23,8 @@ inline Currency gcPointGdsJumsu;    // points the goods rules gave the lines
 // The settlement screens, shown modally: 0 the single-merchant frmCash, 1 the multi-merchant frmMultiCash.
 // Until they are installed nothing is paid and the sale stays on the screen.
 inline std::function<void(int multi)> gfnSettlementScreen;
+// The multi-merchant settlement screen frmMultiCash, shown modally for the sale in the images.
+inline std::function<void()> gfnMultiCashScreen;
 
 // Opens the settlement screen of that kind for the sale in the images.
 void ShowSettlement(int multi);

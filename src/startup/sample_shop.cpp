@@ -100,12 +100,12 @@ void fill(const DbConn &c)
 
 } // namespace
 
-QString gsPrepareSampleShop()
+QString gsPrepareSampleShop(const QString &shopConn)
 {
     if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
 
     SetPosSetDefaults();
-    gsSetMainDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db");
+    gsSetMainDB = shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : shopConn;
     gsSetPosDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokPos.db");
     giSetPosNo = 1;
     giSetVan = 3;

@@ -6,5 +6,6 @@
 #include <QString>
 
 // Prepares the sample when the folder holds no settings yet. Empty text on success or when there was
-// nothing to do, else why it failed.
-QString gsPrepareSampleShop();
+// nothing to do, else why it failed. A shop connection string puts the shop database there (a shared
+// server) instead of a file in the folder.
+QString gsPrepareSampleShop(const QString &shopConn = QString());

@@ -77,7 +77,7 @@ private slots:
             m_messages << prompt;
             return vbOK;
         });
-        gfnShowErrDisp = [this] { m_errDisp << gsErrDispMsg + u'|' + gsErrDispCode; };
+        gfnShowErrDisp = [this] { m_errDisp << gsErrDispMsg + u'|' + gsErrDispData; };
         gfnShowGdsNew = [this](const QString &code) { m_newGoods << code; };
         gfnSettlementScreen = [this](int) {
             ++m_settlements;
