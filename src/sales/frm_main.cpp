@@ -272,7 +272,7 @@ void frmMain::Form_Load()
 void frmMain::FitToScreen(QSize screenPixels)
 {
     // The design size, kept inside the screen's usable area so no column is cut off at 1024 x 768.
-    QSize design(15480 / TwipsPerPixel, 11200 / TwipsPerPixel);
+    QSize design(qRound(15480.0 / TwipsPerPixel), qRound(11200.0 / TwipsPerPixel));
     if (QScreen *s = QGuiApplication::primaryScreen()) design = design.boundedTo(s->availableSize());
     resize(design);
     if (screenPixels.width() != 1024 && screenPixels.height() != 768) FitMainForm(0, this, screenPixels);

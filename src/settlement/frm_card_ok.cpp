@@ -17,6 +17,7 @@
 
 frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("frmCardOK"));
     setWindowTitle(QStringLiteral("카드단순저장"));
     setModal(true);
     auto *f = new QFormLayout(this);

@@ -63,6 +63,7 @@ QLineEdit *box(QWidget *parent, const char *name)
 
 frmCash::frmCash(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("frmCash"));
     setWindowTitle(QStringLiteral("계산결과"));
     setModal(true);
     auto *g = new QGridLayout(this);

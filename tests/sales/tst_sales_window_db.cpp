@@ -19,6 +19,7 @@
 #include "records/sale_payments.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "records/card_cmit.h"
 #include "foundation/form_result.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
@@ -315,6 +316,141 @@ private slots:
         QVERIFY(!m_lines[3].inUse());
         QCOMPARE(m_list.PclDate, QStringLiteral("20240515"));
         QCOMPARE(gcSuSum, Currency(3));
+        // Settlement's quantity total is the sale's own.
+        QCOMPARE(gcTotSu, Currency(3));
+    }
+
+    // Without the new-goods window the cashier still sees that the code is not registered.
+    void unknownCodeShownWhenNoNewGoodsWindow()
+    {
+        const auto saved = gfnShowGdsNew;
+        gfnShowGdsNew = nullptr;
+        type("8809999999991");
+        gfnShowGdsNew = saved;
+        QCOMPARE(m_errDisp, QStringList{QStringLiteral("* 등록되지 않은 상품입니다 *|8809999999991")});
+        QCOMPARE(cell(1, 1), QString());
+    }
+
+    // F9 deletes the active line, F10 the one above; each is logged and the totals follow.
+    void deleteKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("activeRowBefore");
+        QTest::addColumn<QString>("left");     // codes of the lines left, in order
+        QTest::addColumn<QString>("logText");  // the deletion's action-log text
+        QTest::addColumn<int>("activeRowAfter");
+        QTest::newRow("F9 on a goods line") << int(Qt::Key_F9) << 1 << "0012345678905" << "501,1,1200,1200" << 1;
+        QTest::newRow("F10 on the entry row") << int(Qt::Key_F10) << 3 << "8801234567893" << "502,1,2000,2000" << 2;
+        QTest::newRow("F9 on the empty entry row") << int(Qt::Key_F9) << 3 << "8801234567893,0012345678905" << ",,," << 3;
+        QTest::newRow("F10 on row 1") << int(Qt::Key_F10) << 1 << "8801234567893,0012345678905" << "" << 1;
+    }
+    void deleteKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, activeRowBefore);
+        QFETCH(QString, left);
+        QFETCH(QString, logText);
+        QFETCH(int, activeRowAfter);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405")));
+        type("8801234567893");
+        type("0012345678905");
+        w->vaSpread1->setCurrentCell(activeRowBefore - 1, 0);
+        QTest::keyClick(w->vaSpread1, Qt::Key(key));
+        QStringList codes;
+        for (int r = 1; !cell(r, 1).isEmpty(); ++r) codes << cell(r, 1);
+        QCOMPARE(codes.join(u','), left);
+        QCOMPARE(activeRow(), activeRowAfter);
+        QCOMPARE(activeCol(), 1);
+        const QVariant text = salesfx::scalar(SqlStatement(QStringLiteral("Select PlgText1 From PosLogs2405 Where PlgSel=3")));
+        QCOMPARE(text.isNull() ? QString() : text.toString(), logText);
+        const int total = codes.contains(QStringLiteral("8801234567893")) * 1200 + codes.contains(QStringLiteral("0012345678905")) * 2000;
+        QCOMPARE(gcTextToGum(w->lblHabGum->text()), Currency(total));
+    }
+
+    // The last line deleted ends the sale's marks: a loaded card approval is let go.
+    void deletingTheLastLineEndsTheMarks()
+    {
+        type("8801234567893");
+        gtCardCmit.gsCmitNo = QStringLiteral("12345678");
+        gtCardCmit.gsCmitDate = QStringLiteral("20240515");
+        w->vaSpread1->setCurrentCell(1, 0);
+        QTest::keyClick(w->vaSpread1, Qt::Key_F10);
+        QCOMPARE(cell(1, 1), QString());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("0"));
+    }
+
+    // Esc settles from the code column, even with a code typed; elsewhere or on an empty sale it does nothing.
+    void escSettlesFromTheCodeColumn()
+    {
+        QTest::keyClick(w->vaSpread1, Qt::Key_Escape);
+        QCOMPARE(m_settlements, 0);
+        type("8801234567893");
+        w->vaSpread1->setCurrentCell(0, 2);
+        QTest::keyClick(w->vaSpread1, Qt::Key_Escape);
+        QCOMPARE(m_settlements, 0);
+        w->vaSpread1->setCurrentCell(1, 0);
+        QTest::keyClicks(w->vaSpread1, "88012");
+        QTest::keyClick(w->vaSpread1, Qt::Key_Escape);
+        QCOMPARE(m_settlements, 1);
+        QCOMPARE(m_chit.PctHab, Currency(1200));
+    }
+
+    // After a stored sale: empty grid, zero totals, "잔돈" and the change, the walk-in partner.
+    void resetAfterStoredSale_data()
+    {
+        QTest::addColumn<qint64>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("change") << qint64(1650) << "1,650";
+        QTest::newRow("no change") << qint64(0) << "";
+    }
+    void resetAfterStoredSale()
+    {
+        QFETCH(qint64, change);
+        QFETCH(QString, shown);
+        type("8801234567893");
+        type("0012345678905");
+        w->txtTrsNo->setText(QStringLiteral("12345"));
+        w->ResetAfterSale(Currency(change));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(cell(2, 8), QString());
+        QCOMPARE(w->Label7->text(), QStringLiteral("잔돈"));
+        QCOMPARE(w->lblHabGum->text(), shown);
+        QVERIFY(gcTextToGum(w->lblSuSum->text()).isZero());
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+        QCOMPARE(activeRow(), 1);
+        // The next customer's first line starts a new total.
+        type("0012345678905");
+        QCOMPARE(w->Label7->text(), QStringLiteral("합계"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,000"));
+    }
+
+    // The load's sizing: a large screen gets the design size as a normal window, a small one is maximised,
+    // a screen exactly 1024 wide or 768 high is left as designed.
+    void sizeAtLoad_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("designSize"); // else the design size kept inside this machine's screen
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << false << true;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false << true;
+        QTest::newRow("800x600") << QSize(800, 600) << true << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false << false;
+        QTest::newRow("1024x600") << QSize(1024, 600) << false << false;
+        QTest::newRow("800x768") << QSize(800, 768) << false << false;
+    }
+    void sizeAtLoad()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, maximised);
+        QFETCH(bool, designSize);
+        frmMain f;
+        f.setWindowState(Qt::WindowNoState);
+        f.FitToScreen(screen);
+        QCOMPARE(bool(f.windowState() & Qt::WindowMaximized), maximised);
+        const QSize design(1032, 747);
+        if (designSize) QCOMPARE(f.size(), design);
+        else if (!maximised) QCOMPARE(f.size(), design.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     }
 
     // A bundle spread to odd won settles: the check sums the lines as the totals do.
