@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "devices/frm_err_disp.h"
+#include "foundation/button_keys.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "printing/receipt_compose.h"
@@ -38,6 +39,9 @@ ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QStr
 
 void WireProgram()
 {
+    // Every window: Enter and Space press the focused button.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) installButtonKeys(*app);
+
     // Sales screen.
     gfnShowErrDisp = [] { ShowErrDisp(); };
     gfnSettlementScreen = [](int multi) {

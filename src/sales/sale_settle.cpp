@@ -185,6 +185,8 @@ void frmMain::OpenPayment()
         ShowSettlement(0);
         if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection();
     }
+    // The next scan goes to the grid, whichever window the settlement screen handed the keyboard to.
+    activateWindow();
     vaSpread1->setFocus();
 }
 

@@ -499,6 +499,9 @@ void frmLog::loginSequence()
     m_main = new frmMain;
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     m_main->show();
+    // The keyboard goes to the sales window at once, with or without a window manager to hand it over.
+    m_main->raise();
+    m_main->activateWindow();
 }
 
 void WriteLoginLog(qint32 rowNo, qint16 kind, const QString &text1, const QString &text2, const QString &text3)

@@ -1,0 +1,268 @@
+// The cashier's round trip through the running program: started as main() starts it, on a copy of the
+// sample shop, driven by key events only.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "printing/receipt_file.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
+QString cell(int row, int col) { return gsSprText(grid(), row, col); }
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+qint16 thisMonth()
+{
+    const QDate d = QDate::currentDate();
+    return giYyMm(qint16(d.year()), qint16(d.month()));
+}
+
+struct StoredSale {
+    qint32 chtNo = 0;
+    Currency hab;
+    int lines = 0;
+};
+
+QList<StoredSale> storedSales(const DbConn &c, const QString &chit, const QString &goods)
+{
+    QList<StoredSale> out;
+    RsPtr rs;
+    const qint16 m = thisMonth();
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctChtNo, PctHab From %1 Order By PctChtNo").arg(gsMonTableName(QString(), chit, m))));
+    for (; !rs->eof(); rs->moveNext())
+        out << StoredSale{qint32(gcVal(rs->field(0)).toLong()), gcVal(rs->field(1)), 0};
+    CloseRs(rs);
+    for (StoredSale &s : out) {
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgSeqNo From %1 Where PcgChtNo=?").arg(gsMonTableName(QString(), goods, m)),
+                                     {s.chtNo}));
+        s.lines = rs->rowCount();
+        CloseRs(rs);
+    }
+    return out;
+}
+
+} // namespace
+
+class TstCashierRoundTrip : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        // The counter's scanner is played, never this machine's serial port.
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void threeCustomersByKeyboard()
+    {
+        const Currency ramen(950), snack(1400), cider(1600);
+        Cashier c;
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("first sale rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(m->width() >= 1000 || m->isMaximized(), QStringLiteral("window too small: %1x%2").arg(m->width()).arg(m->height()));
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            c.check(m->lblHabGum->text() == QStringLiteral("2,350"), QStringLiteral("total ") + m->lblHabGum->text());
+            Cashier::post(Qt::Key_Return); // Enter on the empty code cell
+            return true;
+        });
+        auto payByEnter = [&](const QString &total) {
+            c.add(QStringLiteral("cash box"), [&c, total] {
+                if (!Cashier::modalIs("frmCash")) return false;
+                auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+                if (Cashier::focus() != cash) return false;
+                auto *hab = Cashier::modal()->findChild<QLabel *>(QStringLiteral("lblHabGum"));
+                c.check(hab && hab->text() == total, QStringLiteral("settlement total ") + (hab ? hab->text() : QString()));
+                QTest::keyClick(cash, Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("save button"), [&c] {
+                auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+                if (!save || Cashier::focus() != save) return false;
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        };
+        payByEnter(QStringLiteral("2,350"));
+        c.add(QStringLiteral("after the first sale"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(cell(1, 1).isEmpty() && cell(2, 1).isEmpty() && cell(1, 8).isEmpty(), QStringLiteral("grid not empty"));
+            c.check(m->Label7->text() == QStringLiteral("잔돈"), QStringLiteral("label ") + m->Label7->text());
+            c.check(m->lblHabGum->text().isEmpty(), QStringLiteral("change shown ") + m->lblHabGum->text());
+            c.check(gcTextToGum(m->lblSuSum->text()).isZero(), QStringLiteral("quantity ") + m->lblSuSum->text());
+            Cashier::type(QStringLiteral("8801056038014"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(m->lblHabGum->text() == QStringLiteral("1,600"), QStringLiteral("second total ") + m->lblHabGum->text());
+            c.check(m->Label7->text() == QStringLiteral("합계"), QStringLiteral("label ") + m->Label7->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        payByEnter(QStringLiteral("1,600"));
+        c.add(QStringLiteral("third sale, settlement left with Esc"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(cell(1, 1).isEmpty(), QStringLiteral("second sale left on the grid"));
+            Cashier::type(QStringLiteral("8801043014809"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("Esc in settlement"), [&] {
+            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("sale kept"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(cell(1, 1) == QStringLiteral("8801043014809"), QStringLiteral("line gone: ") + cell(1, 1));
+            c.check(m->lblHabGum->text() == QStringLiteral("950"), QStringLiteral("total ") + m->lblHabGum->text());
+            m->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+
+        // Both databases hold exactly the two paid sales, each with its own lines only.
+        const QList<StoredSale> shop = storedSales(gAdoMain, QStringLiteral("PanChit"), QStringLiteral("PanGods"));
+        const QList<StoredSale> pos = storedSales(gAdoPos, QStringLiteral("PanChitT"), QStringLiteral("PanGodsT"));
+        for (const QList<StoredSale> &db : {shop, pos}) {
+            QCOMPARE(db.size(), 2);
+            QCOMPARE(db[0].hab, ramen + snack);
+            QCOMPARE(db[0].lines, 2);
+            QCOMPARE(db[1].hab, cider);
+            QCOMPARE(db[1].lines, 1);
+        }
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        for (const StoredSale &s : shop)
+            QVERIFY2(QFile::exists(gsReceiptFilePath(date, s.chtNo, giOnLine)), qPrintable(gsReceiptFilePath(date, s.chtNo, giOnLine)));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstCashierRoundTrip)
+#include "tst_cashier_round_trip_db.moc"
