@@ -466,7 +466,7 @@ SaveOutcome CashSettlement::cmdSave_Click()
     }
     LoadPointUpRtn();
     // A card approved for this sale stays its card payment when the cashier saves again.
-    const Currency card = !gtCardCmit.gsCmitNo.isEmpty() && !cCardGum.isZero() ? cCardGum : Currency();
+    const Currency card = gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency();
     return PanSaveRtn(card);
 }
 
@@ -637,7 +637,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             gtPanList = savedList;
             gtCstCode = savedCst;
             gcPointOutGum = savedPointOut;
-            gbCardCmitPending = !gtCardCmit.gsCmitNo.isEmpty();
+            gbCardCmitPending = gbCardApproved(gtCardCmit);
             iSaveBusy = 0;
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
@@ -679,7 +679,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         if (mainOpen) gAdoMain->rollbackTrans();
         if (posOpen) gAdoPos->rollbackTrans();
         // A card payment already made stays with the sale until it is stored or cancelled.
-        gbCardCmitPending = !gtCardCmit.gsCmitNo.isEmpty();
+        gbCardCmitPending = gbCardApproved(gtCardCmit);
         iSaveBusy = 0;
         MsgBox(err);
         return SaveOutcome::Failed;
