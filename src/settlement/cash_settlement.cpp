@@ -575,6 +575,10 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
         return refuse(QString());
+    } catch (const std::exception &e) {
+        // A row the images cannot hold fails here too, never past the screen's button.
+        MsgBox(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        return refuse(QString());
     }
     return store(pointsValue);
 }

@@ -280,6 +280,22 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctChk From ") + tbl(QStringLiteral("PanChit"))), QList<int>{13});
     }
 
+    // A customer row the image cannot hold (a grade beyond its range) refuses the save with the store's
+    // error text before anything is stored; the sale stays on the screen.
+    void rowImageErrorBeforeStoreRefuses()
+    {
+        addCustomer(900, 70000, 100000, 300, 0);
+        handOver(Currency(12345));
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Refused);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("[저장오류:Overflow: CcdDegree]")});
+        QCOMPARE(s.iSaveBusy, qint16(0));
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(gtPanChit.PctHab, Currency(12345));
+        expectNothingStored();
+    }
+
     // A store that fails on the terminal database after the shop took the sale leaves nothing on either
     // database (the customer and the bonus counter included), the sale in its records, and a card
     // approval kept for the next try.
