@@ -585,8 +585,30 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
 
 // ---------------------------------------------------------------- save: storing
 
+namespace {
+
+// The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
+void tellTerminalCopyFailed(const QString &error)
+{
+    MsgBox(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n") + error);
+}
+
+} // namespace
+
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
+    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
+    // stand, only a missing terminal copy is written, and the sale is finished.
+    if (gbShopStoredSaleAgain()) {
+        const QString err = gsShopStoredSaleTInsert();
+        if (!err.isEmpty()) tellTerminalCopyFailed(err);
+        if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
+        changeKept = gtPanChit.PctCGum;
+        gbCardCmitPending = false;
+        finish();
+        return SaveOutcome::Stored;
+    }
+    gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
     CardRateRtn();
@@ -608,7 +630,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     const PanListRow savedList = gtPanList;
     const CstCodeRow savedCst = gtCstCode;
     const bool shared = gAdoMain == gAdoPos;
-    QString err;
+    QString err, terminalErr;
     bool mainOpen = false, posOpen = false;
     auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
     try {
@@ -664,9 +686,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
             mainOpen = false;
             if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+            // From here the sale is stored: the shop holds it.
+            HoldShopStoredSale(!posOpen);
             if (posOpen) {
                 posOpen = false;
-                if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+                if (gAdoPos->commitTrans()) gtShopStoredSale->terminalStored = true;
+                else terminalErr = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
             }
         }
     } catch (const DbError &e) {
@@ -688,6 +713,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         MsgBox(err);
         return SaveOutcome::Failed;
     }
+    if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
     gbCardCmitPending = false;
     finish();
     return SaveOutcome::Stored;
@@ -871,6 +897,7 @@ void CashSettlement::finish()
     gcPointOutGum = Currency();
     giReuseChtNo = 0;
     glReuseChtNo = 0;
+    gtShopStoredSale.reset();
     giPanPayOk = 1;
 
     if (svc.ResetSalesScreen) svc.ResetSalesScreen(changeKept - coinKept);
