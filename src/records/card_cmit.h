@@ -27,3 +27,6 @@ inline qint16 giCmitOk = 0;
 
 // Empties gtCardCmit; giCmitOk stays as it is.
 void ClearCardCmit();
+// True when the record holds an approval number. The number is text: one beginning with a letter or made
+// of zeros is an approval all the same, so it is never judged by its numeric value.
+bool gbCardApproved(const CardCmitRec &c);

@@ -81,11 +81,11 @@ void LoadPanChit()
     gtCardCmit.gsCmitNo = gtPanChit.PctCmitNo;
     gtCardCmit.gsCmitDate = gtPanChit.PctCmitDate;
 
-    // Lines, numbered 1, 2, 3 ... in the order they come back.
+    // Lines, numbered 1, 2, 3 ... in their line order (neither backend promises an order without one).
     ClearPanGods();
     gcTotSu = Currency();
     qint32 lines = 0;
-    readRows(SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix), key),
+    readRows(SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=? Order By PcgSeqNo").arg(suffix), key),
              [&](const Recordset &rs, qint32 i) {
                  MovePanGods(rs, i);
                  PanGodsLine &l = gtPanGods[i];

@@ -354,10 +354,49 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
     }, [] {});
 }
 
+void HoldShopStoredSale(bool terminalStored)
+{
+    gtShopStoredSale = ShopStoredSale{gtPanChit, gtPanGods, gtPanList, gtPanCard, gtCstCode, terminalStored};
+}
+
+bool gbShopStoredSaleAgain()
+{
+    if (!gtShopStoredSale) return false;
+    const PanChitRow &h = gtShopStoredSale->chit;
+    if (h.PctDate != gtPanChit.PctDate || h.PctPosNo != gtPanChit.PctPosNo || h.PctHab != gtPanChit.PctHab) return false;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        const PanGodsLine &a = gtShopStoredSale->gods[i];
+        const PanGodsLine &b = gtPanGods[i];
+        if (a.PcgGdsKey != b.PcgGdsKey || a.PcgSu != b.PcgSu || a.PcgGum != b.PcgGum) return false;
+    }
+    return true;
+}
+
+QString gsShopStoredSaleTInsert()
+{
+    if (!gtShopStoredSale) return QString();
+    ShopStoredSale &s = *gtShopStoredSale;
+    gtPanChit = s.chit;
+    gtPanGods = s.gods;
+    gtPanList = s.list;
+    gtPanCard = s.card;
+    gtCstCode = s.cst;
+    if (s.terminalStored) return QString();
+    const QString err = gsPanChitTInsert(0);
+    if (err.isEmpty()) s.terminalStored = true;
+    return err;
+}
+
 QString gsPanChitStore(qint16 kind)
 {
     const QString name = QStringLiteral("gsPanChitStore");
     if (!gAdoMain || !gAdoPos) return errorText(name, 0, QStringLiteral("no connection"));
+    if (gbShopStoredSaleAgain()) {
+        const QString err = gsShopStoredSaleTInsert();
+        if (err.isEmpty()) gtShopStoredSale.reset();
+        return err;
+    }
+    gtShopStoredSale.reset();
     const PanChitRow chit = gtPanChit;
     const PanGodsRows gods = gtPanGods;
     const PanListRow list = gtPanList;
@@ -382,11 +421,18 @@ QString gsPanChitStore(qint16 kind)
     }
     if (err.isEmpty()) {
         posOpen = false;
-        if (!gAdoPos->commitTrans()) {
-            // The shop has the sale; only the terminal copy is missing. The images keep the stored sale.
-            return gsPanChtErr = errorText(QStringLiteral("CommitTrans"), gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        if (gAdoPos->commitTrans()) return QString();
+        err = errorText(QStringLiteral("CommitTrans"), gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        if (gAdoMain != gAdoPos) {
+            // The shop has the sale; only the terminal copy is missing. It is written once more on its own;
+            // failing that the images keep the stored sale, held so that saving it again writes only that copy.
+            HoldShopStoredSale(false);
+            if (gsShopStoredSaleTInsert().isEmpty()) {
+                gtShopStoredSale.reset();
+                return QString();
+            }
+            return gsPanChtErr = err;
         }
-        return QString();
     }
     if (mainOpen) gAdoMain->rollbackTrans();
     if (posOpen) gAdoPos->rollbackTrans();

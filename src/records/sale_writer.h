@@ -3,8 +3,13 @@
 // ("T" tables through gAdoPos), and the caller sequence that runs both in one transaction per database.
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "records/chit_writer_state.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
 
 // Stores the current sale into PanChit, PanList, PanCard and PanGods of the work month on gAdoMain,
 // writes the customer's totals and removes the held sale it was recalled from.
@@ -21,7 +26,31 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans);
 // (one when they are the same connection), the shop writer, the terminal writer, then commit shop first
 // and terminal second; after a failure both are rolled back and every image of the sale (header, lines,
 // list, card rows, customer) is put back as it was. Returns "" or the error text.
+// When the terminal commit fails after the shop commit, the terminal copy is written once more on its
+// own; failing that, the sale is held as shop-stored (the images keep it) and the error returned: saving
+// the same sale again writes only its terminal copy.
 QString gsPanChitStore(qint16 kind);
+
+// A sale whose shop rows are committed and which is not finished yet: its images as the writers left them
+// and whether its terminal copy is stored. A repeated save of the same sale takes these back and writes
+// only the terminal copy, never the shop rows a second time. Finishing the sale forgets it (reset()).
+struct ShopStoredSale {
+    PanChitRow chit;
+    PanGodsRows gods;
+    PanListRow list;
+    PanCardRows card;
+    CstCodeRow cst;
+    bool terminalStored = false;
+};
+inline std::optional<ShopStoredSale> gtShopStoredSale;
+
+// Keeps the current images as the shop-stored sale.
+void HoldShopStoredSale(bool terminalStored);
+// True when the sale images are the held sale again: same date, terminal, total and goods lines.
+bool gbShopStoredSaleAgain();
+// Puts the held sale's images back and, when its terminal copy is missing, writes it in a transaction of
+// its own on gAdoPos (the number is chosen as at the first try). Returns "" or the terminal writer's error.
+QString gsShopStoredSaleTInsert();
 
 // Copies of the stored sale for the central integrated-customer database, prepared by the customer side
 // when it is linked in; unset hooks are skipped. A hook that throws fails its step.

@@ -3,16 +3,10 @@
 #include <cmath>
 
 #include "foundation/values.h"
+#include "settlement/settlement_rules.h"
 
-Currency roundUnits(Currency a, qint16 j)
-{
-    const QString t = a.toString();
-    const int d = t.isEmpty() ? 0 : t.back().digitValue();
-    if (d <= 0) return a;
-    const Currency mag = a.abs();
-    const Currency r = d > j ? mag + Currency(10 - d) : mag - Currency(d);
-    return a < Currency() ? -r : r;
-}
+// The same rounding as the payable total of settlement, so a line and the sale round alike.
+Currency roundUnits(Currency a, qint16 j) { return gcJulsaRound(a, j); }
 
 Currency supplyValue(Currency total, Currency taxFree)
 {

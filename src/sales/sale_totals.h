@@ -6,7 +6,8 @@
 #include "foundation/currency.h"
 #include "sales/sale_cells.h"
 
-// Units-digit rounding with threshold j (giSetJulsa): 10 cuts the units digit, 5 raises 6..9 to the next ten.
+// Units-digit rounding with threshold j (giSetJulsa) on the whole part: 10 cuts the units digit, 5 raises
+// 6..9 to the next ten; a fraction is dropped.
 Currency roundUnits(Currency a, qint16 j);
 
 // Supply value of a total with tax-free part: (total - taxFree) / 1.1 + 0.5, whole with halves to even.

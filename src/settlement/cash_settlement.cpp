@@ -466,7 +466,7 @@ SaveOutcome CashSettlement::cmdSave_Click()
     }
     LoadPointUpRtn();
     // A card approved for this sale stays its card payment when the cashier saves again.
-    const Currency card = !gtCardCmit.gsCmitNo.isEmpty() && !cCardGum.isZero() ? cCardGum : Currency();
+    const Currency card = gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency();
     return PanSaveRtn(card);
 }
 
@@ -575,14 +575,40 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
         return refuse(QString());
+    } catch (const std::exception &e) {
+        // A row the images cannot hold fails here too, never past the screen's button.
+        MsgBox(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        return refuse(QString());
     }
     return store(pointsValue);
 }
 
 // ---------------------------------------------------------------- save: storing
 
+namespace {
+
+// The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
+void tellTerminalCopyFailed(const QString &error)
+{
+    MsgBox(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n") + error);
+}
+
+} // namespace
+
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
+    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
+    // stand, only a missing terminal copy is written, and the sale is finished.
+    if (gbShopStoredSaleAgain()) {
+        const QString err = gsShopStoredSaleTInsert();
+        if (!err.isEmpty()) tellTerminalCopyFailed(err);
+        if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
+        changeKept = gtPanChit.PctCGum;
+        gbCardCmitPending = false;
+        finish();
+        return SaveOutcome::Stored;
+    }
+    gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
     CardRateRtn();
@@ -604,7 +630,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     const PanListRow savedList = gtPanList;
     const CstCodeRow savedCst = gtCstCode;
     const bool shared = gAdoMain == gAdoPos;
-    QString err;
+    QString err, terminalErr;
     bool mainOpen = false, posOpen = false;
     auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
     try {
@@ -637,7 +663,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             gtPanList = savedList;
             gtCstCode = savedCst;
             gcPointOutGum = savedPointOut;
-            gbCardCmitPending = !gtCardCmit.gsCmitNo.isEmpty();
+            gbCardCmitPending = gbCardApproved(gtCardCmit);
             iSaveBusy = 0;
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
@@ -660,9 +686,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
             mainOpen = false;
             if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+            // From here the sale is stored: the shop holds it.
+            HoldShopStoredSale(!posOpen);
             if (posOpen) {
                 posOpen = false;
-                if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+                if (gAdoPos->commitTrans()) gtShopStoredSale->terminalStored = true;
+                else terminalErr = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
             }
         }
     } catch (const DbError &e) {
@@ -679,11 +708,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         if (mainOpen) gAdoMain->rollbackTrans();
         if (posOpen) gAdoPos->rollbackTrans();
         // A card payment already made stays with the sale until it is stored or cancelled.
-        gbCardCmitPending = !gtCardCmit.gsCmitNo.isEmpty();
+        gbCardCmitPending = gbCardApproved(gtCardCmit);
         iSaveBusy = 0;
         MsgBox(err);
         return SaveOutcome::Failed;
     }
+    if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
     gbCardCmitPending = false;
     finish();
     return SaveOutcome::Stored;
@@ -867,6 +897,7 @@ void CashSettlement::finish()
     gcPointOutGum = Currency();
     giReuseChtNo = 0;
     glReuseChtNo = 0;
+    gtShopStoredSale.reset();
     giPanPayOk = 1;
 
     if (svc.ResetSalesScreen) svc.ResetSalesScreen(changeKept - coinKept);

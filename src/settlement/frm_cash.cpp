@@ -262,7 +262,7 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
         cmdSave->setEnabled(true);
         cmdCancel->setEnabled(true);
         GumDispRtn();
-        if (!(!gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum < Currency())) gcCwtCardGum = Currency();
+        if (!(gbCardApproved(gtCardCmit) && gtCardCmit.gcCmitGum < Currency())) gcCwtCardGum = Currency();
     }
     txtPayGum->setFocus();
 }
@@ -454,7 +454,7 @@ void frmCash::cardKind(qint16 kind)
     else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
     if (kind == 3) {
-        const bool approval = !pendingCancel && gtCardCmit.gsCmitNo.isEmpty() && h.PctHab > Currency();
+        const bool approval = !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
         const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
         if (!show) {
             // Card approval through a network is not linked in yet.
@@ -469,7 +469,7 @@ void frmCash::cardKind(qint16 kind)
             closeScreen();
             return;
         }
-        if (!approval && !pendingCancel && (gtCardCmit.gsCmitNo.isEmpty() || h.PctHab >= Currency())) {
+        if (!approval && !pendingCancel && (!gbCardApproved(gtCardCmit) || h.PctHab >= Currency())) {
             MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
             closeScreen();
             return;
@@ -502,7 +502,7 @@ void frmCash::cardKind(qint16 kind)
         frmCardOK slip(this);
         slip.exec();
     }
-    const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && !gcVal(gtCardCmit.gsCmitNo).isZero();
+    const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit);
     if (!ok) { closeScreen(); return; }
     // The customer is charged from here on: the approval stays with the sale until it is stored or cancelled.
     gbCardCmitPending = true;

@@ -33,8 +33,15 @@ private slots:
         QTest::newRow("13 digit run") << "no 1234567890123 end" << "no 123456***0123 end";
         QTest::newRow("19 digit run") << "x1234567890123456789" << "x123456*********6789";
         QTest::newRow("12 digits untouched") << "amount 123456789012" << "amount 123456789012";
-        QTest::newRow("20 digits untouched") << "12345678901234567890" << "12345678901234567890";
+        // Too long to tell where a card number ends (a number and its expiry run together): only the first
+        // 6 digits stay.
+        QTest::newRow("card and expiry run together") << "card 45184411223312342512 ok" << "card 451844************** ok";
+        QTest::newRow("20 digits") << "12345678901234567890" << "123456**************";
         QTest::newRow("dashed card") << "card=4518-4411-2233-1234;" << "card=4518-44**-****-1234;";
+        QTest::newRow("spaced card") << "no 9430 1234 5678 9012." << "no 9430 12** **** 9012.";
+        QTest::newRow("spaced card and expiry") << "9430 1234 5678 9012 2512" << "9430 12** **** **** ****";
+        QTest::newRow("spaced short numbers untouched") << "qty 3 price 1000 sum 3000" << "qty 3 price 1000 sum 3000";
+        QTest::newRow("double space splits") << "1234567  89012345" << "1234567  89012345";
         QTest::newRow("phone untouched") << "010-1234-5678 2021-01-05" << "010-1234-5678 2021-01-05";
         QTest::newRow("track 2 equals") << ";4518441122331234=25121011234567890?"
                                         << ";451844******1234=*****************?";

@@ -437,6 +437,31 @@ private slots:
         QCOMPARE(gsReceiptIdLine(h, 1), QString("식별번호: 24010500012310"));
     }
 
+    // The identity of the sale's cash receipt: a card number shows only its first 6 and last 4 digits,
+    // a phone number the usual four hidden characters.
+    void cashReceiptIdentity_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("card number") << "9430123456789012" << "943012******9012";
+        QTest::newRow("dashed card number") << "9430-1234-5678-9012" << "9430-12**-****-9012";
+        QTest::newRow("18-digit receipt card") << "123456789012345678" << "123456********5678";
+        QTest::newRow("phone") << "01012345678" << "010****5678";
+    }
+    void cashReceiptIdentity()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, printed);
+        FakeSource src;
+        cashSale(src);
+        ReceiptContext ctx = context();
+        ctx.moneyChkNo = id;
+        ctx.moneyCmitNo = "123456789";
+        const QStringList lines = fileLines(0, ctx, src);
+        QVERIFY2(lines.contains("현금영수: " + printed), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("승인번호: 123456789"));
+    }
+
     // The file road end to end: composed, stored whole, found again and sent.
     void printFileAndSend()
     {

@@ -116,6 +116,40 @@ inline void closeShopAndTerminal()
     gAdoPos.reset();
 }
 
+// Makes the terminal database refuse to commit a transaction that stored a sale header of the work month,
+// for its first `times` commits; 0 lifts it. A deferred reference to a missing row is checked at commit.
+// PostgreSQL counts the refusals in a sequence (it outlives a rolled-back transaction); SQLite has no such
+// count and refuses every time.
+inline void failTerminalCommits(int times)
+{
+    const DbConn &t = gAdoPos;
+    const QString table = QStringLiteral("PanChitT") + gsMonTableSuffix(kYymm);
+    const bool pg = vktest::isPg();
+    if (pg) {
+        exec(t, QStringLiteral("Drop Trigger If Exists VkCommitFails On ") + table);
+        exec(t, QStringLiteral("Drop Function If Exists vk_commit_fails()"));
+        exec(t, QStringLiteral("Drop Sequence If Exists VkRefusals"));
+    } else {
+        exec(t, QStringLiteral("Drop Trigger If Exists VkCommitFails"));
+        exec(t, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    exec(t, QStringLiteral("Drop Table If Exists VkDangling"));
+    exec(t, QStringLiteral("Drop Table If Exists VkNoRow"));
+    if (times == 0) return;
+    exec(t, QStringLiteral("Create Table VkNoRow (Id integer primary key)"));
+    exec(t, QStringLiteral("Create Table VkDangling (Ref integer References VkNoRow (Id) Deferrable Initially Deferred)"));
+    if (pg) {
+        exec(t, QStringLiteral("Create Sequence VkRefusals"));
+        exec(t, QStringLiteral("Create Function vk_commit_fails() Returns trigger As $$ Begin"
+                               " If nextval('VkRefusals') <= %1 Then Insert Into VkDangling Values (1); End If;"
+                               " Return New; End $$ Language plpgsql").arg(times));
+        exec(t, QStringLiteral("Create Trigger VkCommitFails After Insert On %1 For Each Row Execute Function vk_commit_fails()").arg(table));
+    } else {
+        exec(t, QStringLiteral("PRAGMA foreign_keys = ON"));
+        exec(t, QStringLiteral("Create Trigger VkCommitFails After Insert On %1 Begin Insert Into VkDangling Values (1); End").arg(table));
+    }
+}
+
 inline const QStringList &saleTableNames()
 {
     static const QStringList t = {QStringLiteral("PanChit"), QStringLiteral("PanList"), QStringLiteral("PanCard"),
@@ -160,6 +194,7 @@ inline void resetAll()
     gsPanChtErr.clear();
     glPanChtNo = 0;
     gfAfterChitNumbered = nullptr;
+    gtShopStoredSale.reset();
     gfPosClock = [] { return QDateTime(QDate(2021, 1, 15), QTime(14, 35, 10)); };
     g_messages.clear();
 }

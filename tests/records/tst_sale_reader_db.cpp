@@ -134,6 +134,31 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctHab From PanChit") + sfx()), QList<int>{-15000});
     }
 
+    // The lines come back in their line order, whatever order they were stored in.
+    void linesInLineOrder()
+    {
+        const int no = storeDecemberSale();
+        QVERIFY(no > 0);
+        const QString table = QStringLiteral("PanGods") + gsMonTableSuffix(kPrevYymm);
+        exec(shop, QStringLiteral("Delete From ") + table);
+        for (int seq : {12, 3, 10, 7}) {
+            PanGodsLine g;
+            g.PcgYear = 2020;
+            g.PcgMon = 12;
+            g.PcgDay = 31;
+            g.PcgDate = QStringLiteral("20201231");
+            g.PcgSeqNo = seq;
+            g.PcgGdsKey = Currency(100 + seq);
+            g.PcgSu = Currency(1);
+            QVERIFY(shop->execute(g.insertSql(table, no)));
+        }
+        LoadPanChit();
+        QList<int> keys;
+        for (int i = 1; i <= 4; ++i) keys << int(gtPanGods[i].PcgGdsKey.wholeTrunc());
+        QCOMPARE(keys, (QList<int>{103, 107, 110, 112}));
+        QVERIFY(!gtPanGods[5].inUse());
+    }
+
     // Nothing stored under that number: cleared images, partner name "0", no lines.
     void missingSaleLeavesClearedImages()
     {

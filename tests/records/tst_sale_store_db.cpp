@@ -152,6 +152,60 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctMoney From ") + tbl(QStringLiteral("PanChit"))), QList<int>{15000});
     }
 
+    // The terminal commit refused after the shop commit: the terminal copy is written once more on its own;
+    // when that fails too, saving the same sale again never stores its shop rows a second time but writes
+    // the terminal copy still missing.
+    void terminalCommitRefusedAfterShopCommit()
+    {
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        failTerminalCommits(1000);
+        const auto lift = qScopeGuard([] { failTerminalCommits(0); });
+        fillSale();
+        const QString err = gsPanChitStore(0);
+        QVERIFY2(err.startsWith(QStringLiteral("[CommitTrans:")), qPrintable(err));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 0);
+        // The images keep the stored sale.
+        QCOMPARE(gtPanChit.PctChtNo, 1);
+        QCOMPARE(gtPanChit.PctMoney, Currency(15000));
+
+        QVERIFY(!gsPanChitStore(0).isEmpty());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+
+        failTerminalCommits(0);
+        QCOMPARE(gsPanChitStore(0), QString());
+        for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
+            QCOMPARE(rows(conn, QStringLiteral("PanChit") + t), 1);
+            QCOMPARE(rows(conn, QStringLiteral("PanList") + t), 1);
+            QCOMPARE(rows(conn, QStringLiteral("PanGods") + t), 3);
+            // The vouchers went into the cash part once.
+            QCOMPARE(ints(conn, QStringLiteral("Select PctMoney From ") + tbl(QStringLiteral("PanChit") + t)), QList<int>{15000});
+        }
+
+        // A further sale of the same goods is a sale of its own.
+        fillSale();
+        QCOMPARE(gsPanChitStore(0), QString());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 2);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 2);
+    }
+
+    // On PostgreSQL a refusal can be made to happen once: the second try on its own writes the terminal copy.
+    void terminalCopyWrittenOnSecondTry()
+    {
+        if (!vktest::isPg()) QSKIP("SQLite keeps no count of refusals across a rolled-back transaction");
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        failTerminalCommits(1);
+        const auto lift = qScopeGuard([] { failTerminalCommits(0); });
+        fillSale();
+        QCOMPARE(gsPanChitStore(0), QString());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 3);
+        QCOMPARE(ints(terminal, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChitT"))), QList<int>{1});
+        // Two tries: the refused one and the one that wrote the copy.
+        QCOMPARE(ints(terminal, QStringLiteral("Select last_value From VkRefusals")), QList<int>{2});
+    }
+
     // The shop writer alone, holding its own transaction: a failure rolls back and restores the header and
     // lines, while list and card rows keep the number written into them.
     void shopWriterOwnTransaction()

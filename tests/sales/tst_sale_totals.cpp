@@ -46,6 +46,12 @@ private slots:
         QTest::newRow("10: units 0") << 10 << "1230" << "1230";
         QTest::newRow("10: small") << 10 << "7" << "0";
         QTest::newRow("5: 8 to ten") << 5 << "8" << "10";
+        // Fractions round on the units digit of the whole part and are dropped.
+        QTest::newRow("5: fraction, units 4") << 5 << "1234.5" << "1230";
+        QTest::newRow("5: fraction, units 6") << 5 << "1236.5" << "1240";
+        QTest::newRow("5: fraction, units 0") << 5 << "1230.5" << "1230";
+        QTest::newRow("5: negative fraction") << 5 << "-1236.25" << "-1240";
+        QTest::newRow("10: fraction cut") << 10 << "1239.9" << "1230";
     }
     void roundUnits()
     {
@@ -94,6 +100,7 @@ private slots:
                                                << QList<int>{5000, 3, 3, 0, 1637, 3200, 163};
         QTest::newRow("set line") << 10 << QStringList{"2:1500:3000", "-1:2000:-2000:s"} << QList<int>{1000, 2, 1, 2000, 910, 0, 90};
         QTest::newRow("return") << 10 << QStringList{"-1:1000:-1000"} << QList<int>{-1000, -1, -1, 0, -909, 0, -91};
+        QTest::newRow("price with a fraction") << 5 << QStringList{"1:1234.5:1234.5"} << QList<int>{1230, 1, 1, 0, 1119, 0, 111};
     }
     void totals()
     {

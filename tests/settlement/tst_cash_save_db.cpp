@@ -280,6 +280,22 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctChk From ") + tbl(QStringLiteral("PanChit"))), QList<int>{13});
     }
 
+    // A customer row the image cannot hold (a grade beyond its range) refuses the save with the store's
+    // error text before anything is stored; the sale stays on the screen.
+    void rowImageErrorBeforeStoreRefuses()
+    {
+        addCustomer(900, 70000, 100000, 300, 0);
+        handOver(Currency(12345));
+        CashSettlement s;
+        s.load();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Refused);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("[저장오류:Overflow: CcdDegree]")});
+        QCOMPARE(s.iSaveBusy, qint16(0));
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(gtPanChit.PctHab, Currency(12345));
+        expectNothingStored();
+    }
+
     // A store that fails on the terminal database after the shop took the sale leaves nothing on either
     // database (the customer and the bonus counter included), the sale in its records, and a card
     // approval kept for the next try.
@@ -327,6 +343,111 @@ private slots:
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
         QCOMPARE(ints(shop, QStringLiteral("Select PctCard From ") + tbl(QStringLiteral("PanChit"))), QList<int>{20000});
         QVERIFY(!gbCardCmitPending);
+    }
+
+    // The terminal commit refused after the shop commit: the shop holds the sale, so it is stored. The
+    // terminal copy is tried once more; failing that the cashier is told which copy failed, and the sale is
+    // finished all the same (receipt, records cleared, sales screen reset).
+    void terminalCommitRefusedAfterShopCommit_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("terminal copy refused again") << 1000;
+        QTest::newRow("terminal copy written on the second try") << 1;
+    }
+    void terminalCommitRefusedAfterShopCommit()
+    {
+        QFETCH(int, refusals);
+        if (refusals == 1 && !vktest::isPg()) QSKIP("SQLite keeps no count of refusals across a rolled-back transaction");
+        failTerminalCommits(refusals);
+        const auto lift = qScopeGuard([] { failTerminalCommits(0); });
+        handOver(Currency(15000));
+        QStringList printed;
+        gtSettleSvc.Print_File = [&](const QString &date, qint32 no, qint16 kind, qint16) {
+            printed << QStringLiteral("%1/%2/%3").arg(date).arg(no).arg(kind);
+        };
+        bool reset = false;
+        gtSettleSvc.ResetSalesScreen = [&](Currency) { reset = true; };
+        CashSettlement s;
+        s.load();
+        s.v.txtPayGum = QStringLiteral("20,000");
+        s.GumCalcRtn();
+        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        if (refusals == 1) {
+            QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+            QCOMPARE(ints(terminal, QStringLiteral("Select last_value From VkRefusals")), QList<int>{2});
+        } else {
+            QCOMPARE(g_messages.size(), 1);
+            QVERIFY2(g_messages.first().startsWith(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n[저장오류:")),
+                     qPrintable(g_messages.first()));
+        }
+        QCOMPARE(giPanPayOk, qint16(1));
+        QCOMPARE(printed, QStringList{QStringLiteral("20210115/1/0")});
+        QVERIFY(reset);
+        QCOMPARE(gtPanChit.PctHab, Currency());
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(shop, QStringLiteral("PanGods")), 3);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), refusals == 1 ? 1 : 0);
+        QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), refusals == 1 ? 3 : 0);
+        QCOMPARE(ints(shop, QStringLiteral("Select PctRGum From ") + tbl(QStringLiteral("PanChit"))), QList<int>{20000});
+    }
+
+    // A save cut short after the shop commit (here the pole display fails while the sale is finished)
+    // leaves the sale with the sales screen; settling the same sale again stores no second shop sale,
+    // writes the terminal copy still missing and finishes the sale.
+    void sameSaleSavedAgainAfterShopCommit()
+    {
+        setRegInt(QStringLiteral("PosCstJumsu"), 1000);
+        addCustomer(900, 2, 100000, 300, 0);
+        failTerminalCommits(1000);
+        const auto lift = qScopeGuard([] { failTerminalCommits(0); });
+        handOver(Currency(15000));
+        gtSettleSvc.DisplayChange = [](const QString &, const QString &, const QString &) {
+            throw std::runtime_error("pole display gone");
+        };
+        {
+            CashSettlement s;
+            s.load();
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, s.cmdSave_Click());
+        }
+        QCOMPARE(g_messages.size(), 1);
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 0);
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=900")), QList<int>{315});
+
+        failTerminalCommits(0);
+        g_messages.clear();
+        gtSettleSvc.DisplayChange = nullptr;
+        QStringList printed;
+        gtSettleSvc.Print_File = [&](const QString &date, qint32 no, qint16 kind, qint16) {
+            printed << QStringLiteral("%1/%2/%3").arg(date).arg(no).arg(kind);
+        };
+        // The sales screen hands the same sale over again.
+        ClearPanChit();
+        ClearPanGods();
+        ClearPanList();
+        gtCstCode.CcdKey = Currency(900);
+        handOver(Currency(15000));
+        CashSettlement again;
+        again.load();
+        QCOMPARE(again.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(printed, QStringList{QStringLiteral("20210115/1/0")});
+        for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
+            QCOMPARE(rows(conn, QStringLiteral("PanChit") + t), 1);
+            QCOMPARE(rows(conn, QStringLiteral("PanGods") + t), 3);
+        }
+        // The customer earned the sale's points once.
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=900")), QList<int>{315});
+        QCOMPARE(giPanPayOk, qint16(1));
+
+        // A further sale of the same goods is a sale of its own.
+        gtCstCode.CcdKey = Currency(900);
+        handOver(Currency(15000));
+        CashSettlement third;
+        third.load();
+        QCOMPARE(third.cmdSave_Click(), SaveOutcome::Stored);
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 2);
+        QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=900")), QList<int>{330});
     }
 
     // A stored credit chit paid now is replaced under its own number on both databases; a kept chit that is

@@ -232,6 +232,47 @@ private slots:
         exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
     }
 
+    // An approval number is text: one that begins with a letter or is all zeros is an approval and stores
+    // the sale with it; only an empty one is no approval.
+    void approvalNumberIsText_data()
+    {
+        QTest::addColumn<QString>("approvalNo");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("digits") << "30012345" << true;
+        QTest::newRow("letter first") << "A0012345" << true;
+        QTest::newRow("all zeros") << "00000000" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void approvalNumberIsText()
+    {
+        QFETCH(QString, approvalNo);
+        QFETCH(bool, stored);
+        giSetVan = 1;
+        handOver(Currency(20000));
+        gtSettleSvc.ShowCardChk = [&] {
+            gtCardCmit.gsCmitNo = approvalNo;
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            giCmitOk = 1;
+        };
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+        QCOMPARE(f.result(), int(stored ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), stored ? 1 : 0);
+        if (stored) {
+            QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+            for (const auto &[conn, t] : {std::pair{shop, QStringLiteral("PanChit")}, std::pair{terminal, QStringLiteral("PanChitT")}}) {
+                RsPtr rs;
+                glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PctCmitNo From ") + tbl(t)));
+                QCOMPARE(gsVal(rs->field(0)), approvalNo);
+                CloseRs(rs);
+            }
+            QVERIFY(!gbCardCmitPending);
+        }
+        gbCardCmitPending = false;
+    }
+
     // Under KFTC the card keys need the merchant download of this shop's business number.
     void kftcMerchantCheck()
     {
