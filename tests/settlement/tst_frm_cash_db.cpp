@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "settlement_fixture.h"
+#include "foundation/button_keys.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "settlement/frm_card_ok.h"
@@ -47,6 +48,7 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
+        installButtonKeys(*qApp);
         // The tables the receipt and the card check read beside the sale.
         for (const char *t : {"ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
     }
@@ -70,24 +72,28 @@ private slots:
         gsGMDown.clear();
     }
 
-    // Enter in the empty cash box pays the rest of the total in cash; the record button (or, with the quick
-    // write switch, Enter itself) stores the sale: header, payment list and lines on both databases.
+    // Enter in the empty cash box pays the rest of the total in cash; the record button (clicked, or pressed
+    // with Enter or Space once Enter put the focus on it) or, with the quick write switch, Enter itself
+    // stores the sale once: header, payment list and lines on both databases.
     void cashSalePaidByEnter_data()
     {
         QTest::addColumn<int>("writeSpeed");
         QTest::addColumn<QString>("ownVoucher");
+        QTest::addColumn<int>("recordKey");  // 0: a mouse click on the record button
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("Enter then record") << 0 << ""
-                                           << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
-        QTest::newRow("Enter records at once") << 1 << ""
-                                               << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
-        QTest::newRow("own voucher plus cash") << 1 << "3000"
-                                               << QStringList{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
+        const QStringList paid{"1", "15346", "15350", "0", "15350", "0", "", "", "", "00"};
+        QTest::newRow("Enter then record") << 0 << "" << 0 << paid;
+        QTest::newRow("Enter then Enter on record") << 0 << "" << int(Qt::Key_Return) << paid;
+        QTest::newRow("Enter then keypad Enter on record") << 0 << "" << int(Qt::Key_Enter) << paid;
+        QTest::newRow("Enter then Space on record") << 0 << "" << int(Qt::Key_Space) << paid;
+        QTest::newRow("Enter records at once") << 1 << "" << 0 << paid;
+        QTest::newRow("own voucher plus cash") << 1 << "3000" << 0 << paid;
     }
     void cashSalePaidByEnter()
     {
         QFETCH(int, writeSpeed);
         QFETCH(QString, ownVoucher);
+        QFETCH(int, recordKey);
         QFETCH(QStringList, expected);
         setRegInt(QStringLiteral("PosWriteSpeed"), writeSpeed);
         handOver(Currency(15346));
@@ -108,13 +114,16 @@ private slots:
             QCOMPARE(f.lblReGum->text(), QStringLiteral("0"));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.cmdSave));
             QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
-            QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+            if (recordKey == 0) QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+            else QTest::keyClick(f.cmdSave, Qt::Key(recordKey));
         }
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(giPanPayOk, qint16(1));
         QCOMPARE(header(shop, QStringLiteral("PanChit")), expected);
         QCOMPARE(header(terminal, QStringLiteral("PanChitT")), expected);
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
         for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
             QCOMPARE(ints(conn, QStringLiteral("Select PclJaSangPum From ") + tbl(QStringLiteral("PanList") + t)),
                      QList<int>{ownVoucher.toInt()});
