@@ -3,10 +3,19 @@
 // never blocks on one. Access codes are typed into a masked box.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QInputDialog;
+class QWidget;
 
 // Shows the prompt with a text box and returns what was typed; "" when cancelled. A masked box shows
 // the typed characters as dots.
 QString InputBox(const QString &prompt, const QString &title = QString(), bool masked = false);
+
+// The box InputBox shows, built but not shown: prompt, title, the preset text and the buttons "확인" and
+// "취소" of a Korean till.
+std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString &title, bool masked,
+                                           const QString &preset = QString(), QWidget *parent = nullptr);
 
 // Replaces the box (tests): called with prompt, title, masked; its result is the answer.
 using InputBoxHook = std::function<QString(const QString &, const QString &, bool)>;

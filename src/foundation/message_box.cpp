@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 MsgBoxHook g_hook;
@@ -17,9 +18,50 @@ int defaultAnswer(int buttons)
     default: return vbOK;
     }
 }
+
+struct Choice {
+    QMessageBox::StandardButton button;
+    int answer;
+    const char *caption;
+};
+
+// The buttons of a kind, in the order they stand.
+QList<Choice> choices(int buttons)
+{
+    const Choice ok{QMessageBox::Ok, vbOK, "확인"}, cancel{QMessageBox::Cancel, vbCancel, "취소"},
+        yes{QMessageBox::Yes, vbYes, "예"}, no{QMessageBox::No, vbNo, "아니오"};
+    switch (buttons & 7) {
+    case vbOKCancel: return {ok, cancel};
+    case vbYesNoCancel: return {yes, no, cancel};
+    case vbYesNo: return {yes, no};
+    default: return {ok};
+    }
+}
 } // namespace
 
 void setMsgBoxHook(MsgBoxHook hook) { g_hook = std::move(hook); }
+
+std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setText(prompt);
+    box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    switch (buttons & 0x70) {
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<Choice> list = choices(buttons);
+    QMessageBox::StandardButtons std;
+    for (const Choice &c : list) std |= c.button;
+    box->setStandardButtons(std);
+    for (const Choice &c : list) box->button(c.button)->setText(QString::fromUtf8(c.caption));
+    const int defIndex = (buttons & vbDefaultButton2) && list.size() > 1 ? 1 : 0;
+    box->setDefaultButton(list[defIndex].button);
+    return box;
+}
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
@@ -29,32 +71,11 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
         || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return defaultAnswer(buttons);
 
-    QMessageBox box;
-    box.setText(prompt);
-    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-    switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    struct Pair { QMessageBox::StandardButton b; int answer; };
-    QList<Pair> pairs;
-    switch (buttons & 7) {
-    case vbOKCancel: pairs = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
-    case vbYesNoCancel: pairs = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
-    case vbYesNo: pairs = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-    default: pairs = {{QMessageBox::Ok, vbOK}}; break;
-    }
-    QMessageBox::StandardButtons std;
-    for (const Pair &p : pairs) std |= p.b;
-    box.setStandardButtons(std);
-    const int defIndex = (buttons & vbDefaultButton2) && pairs.size() > 1 ? 1 : 0;
-    box.setDefaultButton(pairs[defIndex].b);
-    const int pressed = box.exec();
-    for (const Pair &p : pairs)
-        if (p.b == pressed) return p.answer;
+    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, buttons, title);
+    const int pressed = box->exec();
+    const QList<Choice> list = choices(buttons);
+    for (const Choice &c : list)
+        if (c.button == pressed) return c.answer;
     // Closed with Escape or the window's close box.
-    return pairs.size() > 1 ? pairs.last().answer : vbOK;
+    return list.size() > 1 ? list.last().answer : vbOK;
 }

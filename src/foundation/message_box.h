@@ -3,6 +3,9 @@
 // without a screen never blocks on one.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
 
 // Button and icon flags, combined by adding (as the screens write them).
 inline constexpr int vbOKOnly = 0;
@@ -23,6 +26,10 @@ inline constexpr int vbNo = 7;
 // Shows the message and returns the button pressed. When a hook is installed it is asked instead;
 // without a GUI application the default button's answer comes back at once.
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+
+// The box MsgBox shows, built but not shown: the prompt, the title, the icon and the buttons with a Korean
+// till's captions ("확인", "취소", "예", "아니오"), the default button as asked.
+std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, const QString &title);
 
 // Replaces the box (tests): called with prompt, buttons, title; its result is the answer.
 using MsgBoxHook = std::function<int(const QString &, int, const QString &)>;

@@ -1,6 +1,7 @@
 #include "foundation/spread_grid.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "foundation/database.h"
@@ -24,6 +25,39 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableWidget(parent)
         if (m_settingWidth || index < 0 || index >= m_colWidths.size()) return;
         m_colWidths[index] = qRound(newSize / pixelsPerUnit() * 100) / 100.0;
     });
+}
+
+QString gsGroupedNumberText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)([0-9]+)(\\.[0-9]*)?\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch()) return text;
+    const QString whole = m.captured(2);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += u',';
+        grouped += whole[i];
+    }
+    return m.captured(1) + grouped + m.captured(3);
+}
+
+QString NumberCellDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (value.typeId() == QMetaType::QString) return gsGroupedNumberText(value.toString());
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+void NumberCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+void SpreadGrid::setNumberCol(int col)
+{
+    if (col < 1 || col > MaxCols()) return;
+    if (!m_numberDelegate) m_numberDelegate = new NumberCellDelegate(this);
+    setItemDelegateForColumn(col - 1, m_numberDelegate);
 }
 
 void SpreadGrid::setMaxRows(int n) { setRowCount(qMax(0, n)); }

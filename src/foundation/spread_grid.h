@@ -4,8 +4,20 @@
 // settings reach while BlockMode is on, and Row or Col -1 for every row or column. Row 0 and Col 0 are the
 // column and row headers. Colours are VB colour values (&H00BBGGRR).
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVector>
+
+// The look of a number cell: right-aligned, shown with thousands separators. Only the drawing changes:
+// the cell's text, which the code reads, stays the plain number.
+class NumberCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    // Public so a test can see what a cell is drawn with.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
 
 class SpreadGrid : public QTableWidget {
     Q_OBJECT
@@ -41,6 +53,9 @@ public:
     QString Value() const;
     void setValue(const QString &text);
 
+    // Makes a column (1-based) a number column: its cells sit right and show thousands separators.
+    void setNumberCol(int col);
+
     // Width of a column (1-based) in character units; -1 sets every column.
     double ColWidth(int col) const;
     void setColWidth(int col, double width);
@@ -53,7 +68,12 @@ private:
     bool m_blockMode = false;
     bool m_settingWidth = false;
     QVector<double> m_colWidths;
+    NumberCellDelegate *m_numberDelegate = nullptr;
 };
+
+// A plain number text with thousands separators in its whole part ("-12345.5" -> "-12,345.5"); any other
+// text (empty, half typed, not a number) as it stands.
+QString gsGroupedNumberText(const QString &text);
 
 // Cell text, trimmed; sets Row and Col.
 QString gsSprText(SpreadGrid *grid, qint32 row, qint32 col);

@@ -7,7 +7,12 @@
 #include <QSerialPort>
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
+
+#include "platform/port_faults.h"
 
 namespace {
 
@@ -24,23 +29,25 @@ bool isCharDevice(const QString &path)
 
 class SerialPort final : public PrinterPort {
 public:
-    bool openPort(const QString &path)
+    bool openPort(const PortTarget &target)
     {
-        m_port.setPortName(path);
-        if (!m_port.open(QIODevice::WriteOnly)) return fail(m_port.errorString());
+        m_target = target;
+        m_port.setPortName(target.path);
+        if (!m_port.open(QIODevice::WriteOnly))
+            return fail(portFaultOfSerial(m_port.error(), gbPortAccessible(target.path), PortFault::OpenFailed));
         if (!m_port.setBaudRate(QSerialPort::Baud9600) || !m_port.setDataBits(QSerialPort::Data8)
             || !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop)
             || !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
-            QString why = m_port.errorString();
+            const QSerialPort::SerialPortError e = m_port.error();
             m_port.close();
-            return fail(why);
+            return fail(portFaultOfSerial(e, true, PortFault::Settings));
         }
         return true;
     }
     bool write(const QByteArray &bytes) override
     {
-        if (!m_port.isOpen()) return fail(QStringLiteral("port not open"));
-        if (m_port.write(bytes) != bytes.size()) return fail(m_port.errorString());
+        if (!m_port.isOpen()) return fail(PortFault::NotOpen);
+        if (m_port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(m_port.error(), true, PortFault::WriteFailed));
         return drain();
     }
     bool close() override
@@ -56,54 +63,70 @@ private:
     bool drain()
     {
         while (m_port.bytesToWrite() > 0)
-            if (!m_port.waitForBytesWritten(WriteTimeoutMs))
-                return fail(m_port.errorString().isEmpty() ? QStringLiteral("printer port timed out")
-                                                           : m_port.errorString());
+            if (!m_port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(m_port.error(), true, PortFault::TimedOut));
         return true;
     }
-    bool fail(const QString &why) { m_error = why; return false; }
+    bool fail(PortFault fault)
+    {
+        m_error = gsPortFaultText(fault, m_target.name, m_target.path);
+        return false;
+    }
+    PortTarget m_target;
     QSerialPort m_port;
 };
 
 class FilePort final : public PrinterPort {
 public:
-    bool openFile(const QString &path, bool device)
+    bool openFile(const PortTarget &target, bool device)
     {
-        m_file.setFileName(path);
-        // A device is only written to; a plain file collects everything sent to it.
-        QIODevice::OpenMode mode = device ? QIODevice::WriteOnly | QIODevice::Unbuffered
-                                          : QIODevice::WriteOnly | QIODevice::Append;
-        if (device && !QFileInfo::exists(path)) return fail(QStringLiteral("no such device: ") + path);
-        if (!m_file.open(mode)) return fail(m_file.errorString());
+        m_target = target;
+        const QByteArray path = QFile::encodeName(target.path);
+        if (device && !QFileInfo::exists(target.path)) return fail(PortFault::NotFound);
+        // Opened here rather than by QFile, so the system's reason is known. A device is only written to;
+        // a plain file collects everything sent to it.
+        const int flags = device ? O_WRONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+        const int fd = ::open(path.constData(), flags, 0666);
+        if (fd < 0) return fail(portFaultOfErrno(errno, PortFault::OpenFailed));
+        if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return fail(PortFault::OpenFailed);
+        }
         return true;
     }
     bool write(const QByteArray &bytes) override
     {
-        if (!m_file.isOpen()) return fail(QStringLiteral("port not open"));
-        if (m_file.write(bytes) != bytes.size()) return fail(m_file.errorString());
+        if (!m_file.isOpen()) return fail(PortFault::NotOpen);
+        errno = 0;
+        if (m_file.write(bytes) != bytes.size()) return fail(portFaultOfErrno(errno, PortFault::WriteFailed));
         return true;
     }
     bool close() override
     {
         if (!m_file.isOpen()) return true;
+        errno = 0;
         bool ok = m_file.flush();
-        if (!ok) m_error = m_file.errorString();
+        if (!ok) fail(portFaultOfErrno(errno, PortFault::WriteFailed));
         m_file.close();
         return ok;
     }
 
 private:
-    bool fail(const QString &why) { m_error = why; return false; }
+    bool fail(PortFault fault)
+    {
+        m_error = gsPortFaultText(fault, m_target.name, m_target.path);
+        return false;
+    }
+    PortTarget m_target;
     QFile m_file;
 };
 
 // A CUPS raw queue takes the whole receipt as one job when the port is closed.
 class CupsPort final : public PrinterPort {
 public:
-    explicit CupsPort(QString queue) : m_queue(std::move(queue)) {}
+    explicit CupsPort(PortTarget target) : m_queue(target.path), m_name(target.name) {}
     bool write(const QByteArray &bytes) override
     {
-        if (m_closed) { m_error = QStringLiteral("port not open"); return false; }
+        if (m_closed) return fail(PortFault::NotOpen);
         m_job += bytes;
         return true;
     }
@@ -116,29 +139,26 @@ public:
         lp.setProgram(PrinterPort::lpProgram());
         lp.setArguments(PrinterPort::lpArguments(m_queue));
         lp.start(QIODevice::ReadWrite);
-        if (!lp.waitForStarted(JobTimeoutMs)) {
-            m_error = QStringLiteral("cannot start %1: %2").arg(lp.program(), lp.errorString());
-            return false;
-        }
+        if (!lp.waitForStarted(JobTimeoutMs)) return fail(PortFault::QueueFailed);
         lp.write(m_job);
         lp.closeWriteChannel();
         if (!lp.waitForFinished(JobTimeoutMs)) {
             lp.kill();
             lp.waitForFinished(1000);
-            m_error = QStringLiteral("print job to %1 did not finish").arg(m_queue);
-            return false;
+            return fail(PortFault::TimedOut);
         }
-        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-            QString why = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-            m_error = QStringLiteral("print job to %1 failed").arg(m_queue) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-            return false;
-        }
+        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) return fail(PortFault::QueueFailed);
         m_job.clear();
         return true;
     }
 
 private:
-    QString m_queue;
+    bool fail(PortFault fault)
+    {
+        m_error = gsPortFaultText(fault, m_name, m_queue);
+        return false;
+    }
+    QString m_queue, m_name;
     QByteArray m_job;
     bool m_closed = false;
 };
@@ -168,33 +188,32 @@ QMap<QString, QString> PortMap::parsePaths(const QString &text)
 
 PortTarget resolvePrinterPort(const QString &portName, const PortMap &map, QString *error)
 {
-    PortTarget t;
     const QString name = portName.trimmed();
-    auto nowhere = [&](const QString &why) {
-        if (error) *error = why;
+    auto nowhere = [&](PortFault why) {
+        if (error) *error = gsPortFaultText(why, name);
         return PortTarget{};
     };
     // Anything under /dev is a device even while it is unplugged: a plain file must never stand in its place.
-    auto pathTarget = [](const QString &path) {
+    auto pathTarget = [&](const QString &path) {
         const bool device = path.startsWith(QLatin1String("/dev/")) || isCharDevice(path);
-        return PortTarget{device ? PortTarget::Kind::Device : PortTarget::Kind::File, path};
+        return PortTarget{device ? PortTarget::Kind::Device : PortTarget::Kind::File, path, name};
     };
-    if (name.isEmpty()) return nowhere(QStringLiteral("no printer port set"));
+    if (name.isEmpty()) return nowhere(PortFault::NotSet);
 
     if (name.startsWith(QLatin1String("COM"))) {
-        if (map.paths.contains(name)) return {PortTarget::Kind::Serial, map.paths.value(name)};
+        if (map.paths.contains(name)) return {PortTarget::Kind::Serial, map.paths.value(name), name};
         int n = portNumber(name, 3);
-        if (n < 1) return nowhere(QStringLiteral("no such serial port: ") + name);
-        return {PortTarget::Kind::Serial, QStringLiteral("/dev/ttyS%1").arg(n - 1)};
+        if (n < 1) return nowhere(PortFault::UnknownName);
+        return {PortTarget::Kind::Serial, QStringLiteral("/dev/ttyS%1").arg(n - 1), name};
     }
     if (name.startsWith(u'/')) return pathTarget(name);
     if (map.paths.contains(name)) return pathTarget(map.paths.value(name));
-    if (!map.cupsQueue.trimmed().isEmpty()) return {PortTarget::Kind::CupsQueue, map.cupsQueue.trimmed()};
+    if (!map.cupsQueue.trimmed().isEmpty()) return {PortTarget::Kind::CupsQueue, map.cupsQueue.trimmed(), name};
     if (name.startsWith(QLatin1String("LPT"))) {
         int n = portNumber(name, 3);
-        if (n >= 1) return {PortTarget::Kind::Device, QStringLiteral("/dev/usb/lp%1").arg(n - 1)};
+        if (n >= 1) return {PortTarget::Kind::Device, QStringLiteral("/dev/usb/lp%1").arg(n - 1), name};
     }
-    return nowhere(QStringLiteral("no such printer port: ") + name);
+    return nowhere(PortFault::UnknownName);
 }
 
 std::unique_ptr<PrinterPort> PrinterPort::open(const PortTarget &target, QString *error)
@@ -206,21 +225,21 @@ std::unique_ptr<PrinterPort> PrinterPort::open(const PortTarget &target, QString
     switch (target.kind) {
     case PortTarget::Kind::Serial: {
         auto p = std::make_unique<SerialPort>();
-        if (!p->openPort(target.path)) return failed(*p);
+        if (!p->openPort(target)) return failed(*p);
         return p;
     }
     case PortTarget::Kind::Device:
     case PortTarget::Kind::File: {
         auto p = std::make_unique<FilePort>();
-        if (!p->openFile(target.path, target.kind == PortTarget::Kind::Device)) return failed(*p);
+        if (!p->openFile(target, target.kind == PortTarget::Kind::Device)) return failed(*p);
         return p;
     }
     case PortTarget::Kind::CupsQueue:
-        return std::make_unique<CupsPort>(target.path);
+        return std::make_unique<CupsPort>(target);
     case PortTarget::Kind::None:
         break;
     }
-    if (error) *error = QStringLiteral("no printer port");
+    if (error) *error = gsPortFaultText(PortFault::NotSet, target.name);
     return nullptr;
 }
 

@@ -22,6 +22,7 @@ struct PortTarget {
     enum class Kind { None, Serial, Device, File, CupsQueue };
     Kind kind = Kind::None;
     QString path;  // device or file path, or the CUPS queue name
+    QString name;  // the port name it was found for ("COM3"), named in failure texts
 };
 
 // Where a port name leads, in this order:
@@ -32,6 +33,7 @@ struct PortTarget {
 // - with a CUPS queue set, any other name goes to that queue;
 // - LPTn -> /dev/usb/lp<n-1>;
 // anything else leads nowhere (Kind::None, *error says why).
+// Every failure text of this file is the cashier's Korean text naming the port (platform/port_faults.h).
 PortTarget resolvePrinterPort(const QString &portName, const PortMap &map, QString *error = nullptr);
 
 class PrinterPort {

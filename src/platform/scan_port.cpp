@@ -3,6 +3,7 @@
 #include <QSerialPort>
 #include <QVariant>
 
+#include "platform/port_faults.h"
 #include "platform/serial_port_map.h"
 
 class SerialScanPort::Impl {
@@ -25,7 +26,7 @@ bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, 
     const QString device = gsSerialDevicePath(portNo, QString());
     if (device.isEmpty()) {
         if (errorNumber) *errorNumber = kInvalidPort;
-        if (error) *error = QStringLiteral("invalid port number");
+        if (error) *error = gsPortFaultText(PortFault::UnknownName, QStringLiteral("COM%1").arg(portNo));
         return false;
     }
     SerialLineSettings s;
@@ -47,7 +48,9 @@ bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, 
     if (!d->port.open(QIODevice::ReadOnly)) {
         // A port number without its device is the invalid port of the original.
         if (errorNumber) *errorNumber = d->port.error() == QSerialPort::DeviceNotFoundError ? kInvalidPort : int(d->port.error());
-        if (error) *error = d->port.errorString();
+        if (error)
+            *error = gsPortFaultText(portFaultOfSerial(d->port.error(), gbPortAccessible(device), PortFault::OpenFailed),
+                                     QStringLiteral("COM%1").arg(portNo), device);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 
+#include "platform/port_faults.h"
 #include "platform/serial_port_map.h"
 
 namespace {
@@ -13,11 +14,15 @@ public:
     bool sendOnce(const QString &devicePath, const QString &settings, bool xonXoff, const QByteArray &bytes,
                   QString *error) override
     {
+        auto fail = [&](PortFault fault) {
+            if (error) *error = gsPortFaultText(fault, devicePath);
+            return false;
+        };
         SerialLineSettings s;
-        if (!s.parse(settings)) return fail(error, QStringLiteral("bad serial settings: ") + settings);
+        if (!s.parse(settings)) return fail(PortFault::Settings);
         QSerialPort port;
         port.setPortName(devicePath);
-        if (!port.open(QIODevice::WriteOnly)) return fail(error, port.errorString());
+        if (!port.open(QIODevice::WriteOnly)) return fail(portFaultOfSerial(port.error(), gbPortAccessible(devicePath), PortFault::OpenFailed));
         QSerialPort::Parity parity = QSerialPort::NoParity;
         switch (s.parity) {
         case 'E': parity = QSerialPort::EvenParity; break;
@@ -30,19 +35,12 @@ public:
             && port.setDataBits(QSerialPort::DataBits(s.dataBits))
             && port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
             && port.setFlowControl(xonXoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
-        if (!set) return fail(error, port.errorString());
-        if (port.write(bytes) != bytes.size()) return fail(error, port.errorString());
+        if (!set) return fail(portFaultOfSerial(port.error(), true, PortFault::Settings));
+        if (port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(port.error(), true, PortFault::WriteFailed));
         while (port.bytesToWrite() > 0)
-            if (!port.waitForBytesWritten(WriteTimeoutMs)) return fail(error, QStringLiteral("serial write timed out"));
+            if (!port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(port.error(), true, PortFault::TimedOut));
         port.close();
         return true;
-    }
-
-private:
-    static bool fail(QString *error, const QString &why)
-    {
-        if (error) *error = why;
-        return false;
     }
 };
 

@@ -54,15 +54,15 @@ QByteArray gbReceiptFileContent(const QStringList &lines)
 QString gsWriteReceiptFile(const QString &path, const QStringList &lines)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return QStringLiteral("cannot create folder ") + folder;
+    if (!QDir().mkpath(folder)) return QStringLiteral("영수증 폴더를 만들 수 없습니다 (") + folder + u')';
+    const QString unwritten = QStringLiteral("영수증 파일을 저장할 수 없습니다 (") + path + u')';
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    if (!f.open(QIODevice::WriteOnly)) return unwritten;
     const QByteArray bytes = gbReceiptFileContent(lines);
     if (f.write(bytes) != bytes.size()) {
-        QString why = f.errorString();
         f.cancelWriting();
-        return why;
+        return unwritten;
     }
-    if (!f.commit()) return f.errorString();
+    if (!f.commit()) return unwritten;
     return {};
 }

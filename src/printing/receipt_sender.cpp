@@ -1,6 +1,7 @@
 #include "printing/receipt_sender.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include "foundation/message_box.h"
@@ -32,6 +33,12 @@ QString trimBlanks(const QString &s)
     while (b < e && s[b] == u' ') ++b;
     while (e > b && s[e - 1] == u' ') --e;
     return s.mid(b, e - b);
+}
+
+QString unreadable(const QString &path)
+{
+    return (QFileInfo::exists(path) ? QStringLiteral("영수증 파일을 읽을 수 없습니다 (") : QStringLiteral("영수증 파일이 없습니다 ("))
+        + path + u')';
 }
 
 // The file's lines without their line ends; a final line end opens no further line.
@@ -127,10 +134,10 @@ QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
             const QByteArray bytes = gbReceiptFileBytes(file, reprintFlag, giSetPrintBarcode, giSetPrint);
             why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
         } else {
-            why = f.errorString();
+            why = unreadable(filePath);
         }
     } else {
-        why = f.errorString();
+        why = unreadable(filePath);
     }
     if (!why.isEmpty()) MsgBox(why, vbOKOnly, QStringLiteral("프린트실패(Print_FileSend)"));
     return why;

@@ -75,6 +75,7 @@ void SetupSaleGrid(SpreadGrid *grid)
         else grid->setColumnHidden(c - 1, true);
     }
     grid->verticalHeader()->setDefaultSectionSize(22);
+    for (int c : {salecol::Su, salecol::Danga, salecol::Gum}) grid->setNumberCol(c);
     grid->setRow(-1);
     for (int c : {salecol::Name, salecol::Dc, salecol::Marks}) {
         grid->setCol(c);

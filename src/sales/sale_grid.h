@@ -21,5 +21,6 @@ private:
     SpreadGrid *m_grid;
 };
 
-// Sets up the sale grid: 150 rows by 22 columns, captions, hidden columns 8 to 22, columns 2, 6 and 7 locked.
+// Sets up the sale grid: 150 rows by 22 columns, captions, hidden columns 8 to 22, columns 2, 6 and 7 locked,
+// quantity, price and amount as number columns.
 void SetupSaleGrid(SpreadGrid *grid);

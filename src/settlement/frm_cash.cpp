@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
@@ -31,9 +32,9 @@
 QString gsInputBox(const QString &prompt, const QString &title, const QString &preset)
 {
     if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
-    bool ok = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, preset, &ok);
-    return ok ? answer : QString();
+    const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, false, preset, QApplication::activeWindow());
+    if (box->exec() != QDialog::Accepted) return QString();
+    return box->textValue();
 }
 
 namespace {

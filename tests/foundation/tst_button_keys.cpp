@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 #include "foundation/button_keys.h"
@@ -146,6 +147,24 @@ private slots:
         QCOMPARE(other.count(), defaultClicks);
         QCOMPARE(w.focused->isChecked(), checked);
         QVERIFY(w.top->isVisible());
+    }
+
+    // A key that comes from the window system, as the keyboard's do, reaches the focused button the same way.
+    void keyThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("dialog") << "dialog";
+    }
+    void keyThroughTheWindow()
+    {
+        QFETCH(QString, host);
+        Window w = build(host, QStringLiteral("push"));
+        QVERIFY(showAndFocus(w, w.focused));
+        QSignalSpy focused(w.focused, &QAbstractButton::clicked), other(w.other, &QAbstractButton::clicked);
+        QTest::keyClick(w.top->windowHandle(), Qt::Key_Return);
+        QCOMPARE(focused.count(), 1);
+        QCOMPARE(other.count(), 0);
     }
 
     // Enter with Ctrl or Alt is not a press of the button.

@@ -143,6 +143,53 @@ private slots:
         QCOMPARE(g.ColWidth(3), 6.0);
     }
 
+    void groupedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("small") << "500" << "500";
+        QTest::newRow("thousands") << "12345" << "12,345";
+        QTest::newRow("millions") << "1234567" << "1,234,567";
+        QTest::newRow("negative") << "-1500" << "-1,500";
+        QTest::newRow("decimals kept") << "1234.5" << "1,234.5";
+        QTest::newRow("half typed") << "1234." << "1,234.";
+        QTest::newRow("sign alone") << "-" << "-";
+        QTest::newRow("already grouped") << "1,234" << "1,234";
+        QTest::newRow("not a number") << "12a34" << "12a34";
+    }
+    void groupedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(gsGroupedNumberText(text), shown);
+    }
+
+    // A number column draws its cells right-aligned and grouped; the cell keeps the plain text. Other
+    // columns and the header are left as they are.
+    void numberColumn()
+    {
+        SpreadGrid g;
+        g.setMaxRows(2);
+        g.setMaxCols(3);
+        g.setNumberCol(2);
+        g.setNumberCol(9);  // outside the grid: nothing
+        SetSprText(&g, 1, 1, "8801234567890");
+        SetSprText(&g, 1, 2, "12345");
+        SetSprText(&g, 0, 2, "12345");
+        QCOMPARE(gsSprText(&g, 1, 2), QStringLiteral("12345"));
+        QCOMPARE(g.item(0, 1)->text(), QStringLiteral("12345"));
+        auto *number = qobject_cast<NumberCellDelegate *>(g.itemDelegateForColumn(1));
+        QVERIFY(number);
+        QStyleOptionViewItem opt;
+        number->initStyleOption(&opt, g.model()->index(0, 1));
+        QCOMPARE(opt.text, QStringLiteral("12,345"));
+        QCOMPARE(opt.displayAlignment, Qt::AlignRight | Qt::AlignVCenter);
+        QVERIFY(!g.itemDelegateForColumn(0));
+        QVERIFY(!g.itemDelegateForColumn(2));
+        QCOMPARE(g.horizontalHeaderItem(1)->text(), QStringLiteral("12345"));
+    }
+
     void vbColours_data()
     {
         QTest::addColumn<qint32>("vb");

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QSerialPort>
 #include <QTemporaryDir>
 
 #include "platform/printer_port.h"
@@ -72,13 +73,47 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("\x1b\x21\x00" "AB\r\n", 7));
     }
 
-    void missingDeviceFails()
+    // The cashier is told in Korean, with the port named, why nothing was printed.
+    void failuresNameThePort_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("paths");
+        QTest::addColumn<QString>("why");
         // a missing path is taken as a file to collect into; a missing directory cannot be
-        QVERIFY(!gsSendToPrinterPort("LPT1", PortMap{{{"LPT1", "/nonexistent-dir/x"}}, {}}, "x").isEmpty());
-        QVERIFY(!gsSendToPrinterPort("PRN", PortMap{}, "x").isEmpty());
-        QVERIFY(!gsSendToPrinterPort("LPT2", PortMap{{{"LPT2", "/dev/vk-unplugged-lp"}}, {}}, "x").isEmpty());
+        QTest::newRow("missing directory") << "LPT1" << "LPT1=/nonexistent-dir/x"
+                                           << "포트를 찾을 수 없습니다 (LPT1: /nonexistent-dir/x)";
+        QTest::newRow("unknown name") << "PRN" << "" << "알 수 없는 포트입니다 (PRN)";
+        QTest::newRow("COM without number") << "COMX" << "" << "알 수 없는 포트입니다 (COMX)";
+        QTest::newRow("no port set") << "" << "" << "포트가 설정되지 않았습니다";
+        QTest::newRow("unplugged device") << "LPT2" << "LPT2=/dev/vk-unplugged-lp"
+                                          << "포트를 찾을 수 없습니다 (LPT2: /dev/vk-unplugged-lp)";
+        QTest::newRow("device path as the name") << "/dev/vk-unplugged-lp" << ""
+                                                 << "포트를 찾을 수 없습니다 (/dev/vk-unplugged-lp)";
+        QTest::newRow("missing serial device") << "COM3" << "COM3=/dev/vk-no-such-tty"
+                                               << "포트를 찾을 수 없습니다 (COM3: /dev/vk-no-such-tty)";
+    }
+    void failuresNameThePort()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, paths);
+        QFETCH(QString, why);
         QVERIFY(!QFileInfo::exists("/dev/vk-unplugged-lp"));
+        QCOMPARE(gsSendToPrinterPort(name, PortMap{PortMap::parsePaths(paths), {}}, "x"), why);
+    }
+
+    // Qt's "Permission error while locking the device": the port is held by another program.
+    void serialPortInUse()
+    {
+        vktest::PtyPair pty;
+        QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
+        QSerialPort holder;
+        holder.setPortName(pty.a);
+        QVERIFY(holder.open(QIODevice::WriteOnly));
+        const PortMap map{{{"COM2", pty.a}}, {}};
+        QCOMPARE(gsSendToPrinterPort("COM2", map, "x"),
+                 QStringLiteral("포트가 다른 프로그램에서 사용 중입니다 (COM2: %1)").arg(pty.a));
+        holder.close();
+        QCOMPARE(gsSendToPrinterPort("COM2", map, "x"), QString());
     }
 
     void serialThroughPtyPair()
@@ -120,7 +155,7 @@ private slots:
         qunsetenv("VK_FAKE_LP_OUT");
         qunsetenv("VK_FAKE_LP_EXIT");
         PrinterPort::setLpProgram("lp");
-        QCOMPARE(why.isEmpty(), exitCode == 0);
+        QCOMPARE(why, exitCode == 0 ? QString() : QStringLiteral("인쇄 대기열로 보내지 못했습니다 (LPT1: front desk;rm -rf x)"));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("-d|front desk;rm -rf x|-o|raw\nA\x00\x1b" "B", 34));
@@ -131,7 +166,7 @@ private slots:
         PrinterPort::setLpProgram("/nonexistent/lp");
         QString why = gsSendToPrinterPort("LPT1", PortMap{{}, "q"}, "x");
         PrinterPort::setLpProgram("lp");
-        QVERIFY(!why.isEmpty());
+        QCOMPARE(why, QStringLiteral("인쇄 대기열로 보내지 못했습니다 (LPT1: q)"));
     }
 };
 

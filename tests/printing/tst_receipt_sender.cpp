@@ -140,16 +140,27 @@ private slots:
     void sendFailuresAreReported()
     {
         const QString home = vktest::freshHome();
+        vktest::MsgBoxCapture boxes;
         gsSetPrnPort = home + "/printer.bin";
-        QVERIFY(!Print_FileSend(home + "/missing.txt", 0).isEmpty());
+        QCOMPARE(Print_FileSend(home + "/missing.txt", 0), "영수증 파일이 없습니다 (" + home + "/missing.txt)");
         QVERIFY(!QFileInfo::exists(gsSetPrnPort));  // nothing reached the printer
         const QString path = gsReceiptFilePath("20240105", 1, 1);
         QCOMPARE(gsWriteReceiptFile(path, {"x"}), QString());
         gsSetPrnPort = "PRN";
-        QVERIFY(!Print_FileSend(path, 0).isEmpty());
+        QCOMPARE(Print_FileSend(path, 0), QStringLiteral("알 수 없는 포트입니다 (PRN)"));
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[1].text, QStringLiteral("알 수 없는 포트입니다 (PRN)"));
+        QCOMPARE(boxes.boxes[1].title, QStringLiteral("프린트실패(Print_FileSend)"));
         // the next print opens the port again
         gsSetPrnPort = home + "/printer.bin";
         QCOMPARE(Print_FileSend(path, 0), QString());
+    }
+
+    // A receipt file that cannot be written is told in the cashier's words, with its place.
+    void unwritableReceiptFile()
+    {
+        QCOMPARE(gsWriteReceiptFile("/proc/vk-no-folder/1.txt", {"x"}), QStringLiteral("영수증 폴더를 만들 수 없습니다 (/proc/vk-no-folder)"));
+        QCOMPARE(gsWriteReceiptFile("/proc/1.txt", {"x"}), QStringLiteral("영수증 파일을 저장할 수 없습니다 (/proc/1.txt)"));
     }
 
     void findStoredFile_data()

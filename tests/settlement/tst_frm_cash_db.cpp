@@ -1,6 +1,7 @@
 // The settlement screen driven by keys, on a shop and a terminal database.
 #include <QtTest>
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,6 +315,27 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(header(shop, QStringLiteral("PanChit")).mid(1, 5),
                  (QStringList{"-15000", "-15000", "0", "-15000", "0"}));
+    }
+
+    // The settlement's own input box (the discount rate, the card company) shows its preset and Korean
+    // buttons; cancelling it answers nothing.
+    void inputBoxOfTheScreen()
+    {
+        QStringList seen, buttons;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            seen << box->windowTitle() << box->labelText() << box->textValue();
+            for (QPushButton *b : box->findChildren<QPushButton *>()) buttons << b->text();
+            box->reject();
+        });
+        poll.start(10);
+        QCOMPARE(gsInputBox(QStringLiteral("카드사코드"), QStringLiteral("카드사입력"), QStringLiteral("0000")), QString());
+        QCOMPARE(seen, (QStringList{"카드사입력", "카드사코드", "0000"}));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"취소", "확인"}));
     }
 
     // F1 takes a discount rate of 0 to 100; anything else leaves the discount as it was.
