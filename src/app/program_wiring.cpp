@@ -4,6 +4,7 @@
 
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
+#include "foundation/qt_korean.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "printing/receipt_compose.h"
@@ -40,7 +41,11 @@ ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QStr
 void WireProgram()
 {
     // Every window: Enter and Space press the focused button.
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) installButtonKeys(*app);
+    // Qt's own texts in Korean where the translation is installed; our boxes carry their Korean buttons anyway.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        installButtonKeys(*app);
+        installQtKoreanTranslation(*app);
+    }
 
     // Sales screen.
     gfnShowErrDisp = [] { ShowErrDisp(); };
