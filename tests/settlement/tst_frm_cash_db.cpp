@@ -373,6 +373,24 @@ private slots:
         QCOMPARE(f.txtPayGum->text(), QString());
     }
 
+    // An amount too long for the box is refused: the box is emptied and received and change follow it.
+    void tooLongAmountRefused()
+    {
+        handOver(Currency(10000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.txtPayGum->setFocus();
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("20000"));
+        QCOMPARE(f.lblRGum->text(), QStringLiteral("20,000"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("10,000"));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("000000"));  // the sixth makes 14 characters with the separators
+        QCOMPARE(g_messages, QStringList{QStringLiteral("입력된 숫자가 범위를 넘었습니다.")});
+        QCOMPARE(f.txtPayGum->text(), QString());
+        QCOMPARE(f.lblRGum->text(), QStringLiteral("0"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("-10,000"));
+    }
+
     // The record and cancel buttons are coloured while they hold the focus.
     void buttonFocusColours()
     {
