@@ -104,7 +104,12 @@ QString Currency::toString() const
     return neg ? u'-' + s : s;
 }
 
-Currency Currency::floorWhole() const { return fromRaw(divRound(m_raw, Scale, 0) * Scale); }
+Currency Currency::floorWhole() const
+{
+    const qint64 q = divRound(m_raw, Scale, 0);
+    if (q < kMin / Scale) throw CurrencyOverflow();
+    return fromRaw(q * Scale);
+}
 Currency Currency::truncWhole() const { return fromRaw(divRound(m_raw, Scale, 1) * Scale); }
 Currency Currency::roundHalfEven() const
 {

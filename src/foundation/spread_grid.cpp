@@ -240,7 +240,12 @@ void LoadColSize(SpreadGrid *grid, const QString &gridName)
     gsSqlStmt = colSizeWhere(QStringLiteral("Select * from ColSize"), gridName);
     RsPtr rs;
     QString text;
-    if (glOpenRs(gAdoMain, rs, gsSqlStmt) > 0) text = gsVal(rs->field(QStringLiteral("ColSize")));
+    // A grid whose widths cannot be read keeps its designed widths, as the other readers do.
+    try {
+        if (glOpenRs(gAdoMain, rs, gsSqlStmt) > 0) text = gsVal(rs->field(QStringLiteral("ColSize")));
+    } catch (const DbError &) {
+        text.clear();
+    }
     CloseRs(rs);
     if (text.isEmpty()) return;
     QStringList words;

@@ -98,6 +98,7 @@ std::optional<qint64> lengthArg(const QVariant &v)
         d = v.toDouble(&ok);
         if (!ok) return std::nullopt;
     }
+    if (std::isnan(d)) return std::nullopt;
     d = std::nearbyint(d);
     if (d < 0) throw std::invalid_argument("negative byte length");
     return qint64(std::min(d, 2147483647.0));

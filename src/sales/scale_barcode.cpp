@@ -47,6 +47,12 @@ ScaleEntry scaleEntryFor(const ScaleSettings &settings, const QString &code13)
     }
     if (!m.found) return e;
     e.layout46 = m.layout46;
+    // Only digits make a label: a dash or an exponent would read as a negative or huge amount.
+    for (QChar c : code13)
+        if (!c.isDigit() || c.unicode() > 127) {
+            e.kind = ScaleEntry::CheckDigitError;
+            return e;
+        }
     const QString amountAndCheck = code13.right(m.layout46 ? 7 : 6);
     if (gsBarCheck(code13).endsWith(u'X') && !gcVal(amountAndCheck).isZero()) {
         e.kind = ScaleEntry::CheckDigitError;

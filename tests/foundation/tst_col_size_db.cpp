@@ -111,15 +111,10 @@ private slots:
         QCOMPARE(stored(QStringLiteral("kim"), QStringLiteral("Wide")).size(), 599);
         QVERIFY(!m_db->inTransaction());
 
-        // Loading has no guard of its own: a missing table reaches the caller. Saving stays silent.
+        // A missing table: loading keeps the grid's widths and saving stays silent, neither reaches the caller.
         QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop table ColSize"))));
-        bool thrown = false;
-        try {
-            LoadColSize(&g, QStringLiteral("Wide"));
-        } catch (const DbError &) {
-            thrown = true;
-        }
-        QVERIFY(thrown);
+        LoadColSize(&g, QStringLiteral("Wide"));
+        QCOMPARE(widths(g), QList<double>(300, 12.25));
         SaveColSize(&g, QStringLiteral("Wide"));
         QVERIFY(!m_db->inTransaction());
     }

@@ -69,6 +69,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromRaw(std::numeric_limits<qint64>::max()) + Currency::fromRaw(1));
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency(1000000000000LL) * Currency(1000000000LL));
         QCOMPARE(Currency::fromText("-2.5").toInt64(), qint64(-2));
+        // The most negative amounts have no whole floor inside the range.
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromRaw(std::numeric_limits<qint64>::min()).floorWhole());
+        QCOMPARE(Currency::fromText("-922337203685476").floorWhole(), Currency::fromText("-922337203685476"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <QtTest>
 
 #include <stdexcept>
@@ -103,6 +104,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, gsMidB(QStringLiteral("abc"), 0));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, gsMidB(QStringLiteral("abc"), 1, -1));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, gsLeftB(QStringLiteral("abc"), -1));
+        // A length that is not a number selects nothing, like an empty one.
+        QCOMPARE(gsLeftB(QStringLiteral("abc"), std::nan("")), QString());
+        QCOMPARE(gsRightB(QStringLiteral("abc"), std::nan("")), QString());
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, gsMidB2(QStringLiteral("abc"), 0));
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, giByteLen(QString(16384, QChar(u'가'))));
         QCOMPARE(glByteLen(QString(16384, QChar(u'가'))), 32768);

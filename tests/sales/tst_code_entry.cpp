@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("open price") << "21" << 0 << "8800000003504" << ScaleEntry::Ok << "8800000000000" << 350;
         QTest::newRow("open price, bad check") << "21" << 0 << "8800000003505" << ScaleEntry::CheckDigitError << "" << 0;
         QTest::newRow("88 configured decides layout") << "88" << 1 << "8800000010007" << ScaleEntry::Ok << "8800000000000" << 1000;
+        QTest::newRow("dash in the label") << "21" << 0 << "2100123-15002" << ScaleEntry::CheckDigitError << "" << 0;
+        QTest::newRow("exponent in the amount") << "21" << 0 << "21001231E9999" << ScaleEntry::CheckDigitError << "" << 0;
         QTest::newRow("ordinary barcode") << "21" << 0 << "8801234567893" << ScaleEntry::NotScale << "" << 0;
         QTest::newRow("00 not a scale code") << "00" << 0 << "0012345678905" << ScaleEntry::NotScale << "" << 0;
     }

@@ -210,6 +210,7 @@ private slots:
         QTest::newRow("dash form") << "21-123-1500" << "1500" << "";
         QTest::newRow("dash form without amount: own price") << "21-123" << "9900" << "";
         QTest::newRow("bad check digit") << "2100123015008" << "" << "* 저울바코드 오류발생 *|2100123015008";
+        QTest::newRow("dash inside a 13-character label") << "2100123-15002" << "" << "* 저울바코드 오류발생 *|2100123-15002";
     }
     void scaleBarcodes()
     {
