@@ -35,9 +35,16 @@ const qint32 TestingColour = 0x00FF00FF;
 const qint32 GoodColour = 0x00008000;
 const qint32 BadColour = 0x000040C0;
 
+// The wait pointer while a button works; given back before any message.
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    ~Hourglass() { restore(); }
+    void restore()
+    {
+        if (active) QApplication::restoreOverrideCursor();
+        active = false;
+    }
+    bool active = true;
 };
 
 // The leading number of a box, rounded half to even; nullopt when it does not fit a 16-bit integer.
@@ -661,6 +668,7 @@ void frmSetup::CardTableCmd_Click()
         }
     }
     CardTableCmd->setEnabled(true);
+    wait.restore();
     if (ok) MsgBox(QStringLiteral("* 작업 완료 !"));
     else MsgBox(QStringLiteral("* 카드사 테이블을 만들지 못했습니다. 이전 목록이 그대로 남아 있습니다.") + QStringLiteral("\r\n") + error,
                 vbCritical, QStringLiteral("카드정보"));
@@ -688,6 +696,7 @@ void frmSetup::PcSaveCmd_Click()
             const int failed = WritePosSetCopy(AdoSetup, n, ReadPosSetTexts());
             CloseSetupConnection();
             iRestart = 1;
+            wait.restore();
             if (failed > 0)
                 MsgBox(QStringLiteral("* PC[%1]의 설정값 %2개를 저장하지 못했습니다 !").arg(n).arg(failed), vbExclamation, QStringLiteral("PC저장"));
         }
@@ -706,6 +715,7 @@ void frmSetup::PcDeltCmd_Click()
         if (OpenSetupConnection()) {
             const int failed = DeletePosSetCopy(AdoSetup, n);
             CloseSetupConnection();
+            wait.restore();
             if (failed > 0)
                 MsgBox(QStringLiteral("* PC[%1]의 설정값을 삭제하지 못했습니다 !").arg(n), vbExclamation, QStringLiteral("PC삭제"));
         }
@@ -727,6 +737,7 @@ void frmSetup::PcLoadCmd_Click()
             const int rows = ReadPosSetCopy(AdoSetup, n, texts, found);
             CloseSetupConnection();
             if (rows == 0) {
+                wait.restore();
                 MsgBox(QStringLiteral("* PC[%1]의 설정값이 메인DB에 없습니다 !").arg(n), vbExclamation, QStringLiteral("PC불러옴"));
             } else {
                 WritePosSetTexts(texts, found);
