@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "cards/frm_de_set.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/qt_korean.h"
@@ -19,6 +20,7 @@
 #include "settlement/frm_cash.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
+#include "settings/settings_hooks.h"
 
 namespace {
 
@@ -73,6 +75,9 @@ void WireProgram()
     svc.ResetSalesScreen = [](Currency change) {
         if (frmMain *m = frmMain::instance()) m->ResetAfterSale(change);
     };
+
+    // Settings windows.
+    gfnShowDeSet = [] { ShowDeSet(); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -110,6 +115,7 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowDisCard", svc.ShowDisCard, kCards),
         hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
         hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
+        hook("gfnShowDeSet", gfnShowDeSet),
     };
 }
 

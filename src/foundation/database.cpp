@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdlib>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +14,7 @@
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "platform/web_fetch.h"
@@ -87,6 +90,18 @@ WebFetch &lookupClient(qint16 which)
 
 std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString, int *errorNumber, QString *errorText)
 {
+    return openWith(connectionString, true, 10, errorNumber, errorText);
+}
+
+std::shared_ptr<DbConnection> DbConnection::openPrivate(const QString &connectionString, int timeoutSeconds,
+                                                        int *errorNumber, QString *errorText)
+{
+    return openWith(connectionString, false, timeoutSeconds, errorNumber, errorText);
+}
+
+std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionString, bool shared, int timeoutSeconds,
+                                                     int *errorNumber, QString *errorText)
+{
     auto fail = [&](int no, const QString &text) {
         if (errorNumber) *errorNumber = no;
         if (errorText) *errorText = text;
@@ -121,7 +136,9 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
         identity = QStringLiteral("QPSQL|%1|%2|%3").arg(host.toLower()).arg(port).arg(database);
     }
 
-    if (auto existing = openConnections().value(identity).lock()) {
+    if (!shared && backend == DbBackend::SQLite && !QFileInfo::exists(path))
+        return fail(GeneralErrorNumber, QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(database));
+    if (auto existing = shared ? openConnections().value(identity).lock() : std::shared_ptr<DbConnection>()) {
         // Reused as it is inside a transaction; otherwise only when the server still answers, else reconnected
         // in place so every holder of the object gets the new session.
         if (existing->isOpen() && (existing->inTransaction() || existing->execute(SqlStatement(QStringLiteral("SELECT 1")))))
@@ -134,6 +151,7 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
     c->m_name = QStringLiteral("vk_db_%1").arg(++g_connectionSerial);
     c->m_identity = identity;
     c->m_backend = backend;
+    c->m_shared = shared;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, c->m_name);
         registerExitClose();
@@ -146,7 +164,7 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
             db.setDatabaseName(database);
             db.setUserName(kv.value(QStringLiteral("uid")));
             db.setPassword(kv.value(QStringLiteral("pwd")));
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds));
         }
         if (!db.isValid()) {
             const QSqlError e = db.lastError();
@@ -156,8 +174,57 @@ std::shared_ptr<DbConnection> DbConnection::open(const QString &connectionString
     }
     // The destructor of c removes the Qt connection when setup fails here.
     if (!c->setupSession()) return fail(c->lastErrorNumber(), c->lastErrorText());
-    openConnections().insert(identity, c);
+    if (shared) openConnections().insert(identity, c);
     return c;
+}
+
+qint16 giCreateDatabase(const QString &connectionString, int *errorNumber, QString *errorText)
+{
+    auto fail = [&](int no, const QString &text) {
+        if (errorNumber) *errorNumber = no;
+        if (errorText) *errorText = text;
+        return qint16(-1);
+    };
+    const QHash<QString, QString> kv = parseConnStr(connectionString);
+    QString driver = kv.value(QStringLiteral("driver")).toUpper();
+    if (driver.startsWith(u'{') && driver.endsWith(u'}')) driver = driver.mid(1, driver.size() - 2).trimmed();
+    const QString name = kv.value(QStringLiteral("database"));
+    if (name.isEmpty()) return fail(DbConnection::GeneralErrorNumber, QStringLiteral("데이터베이스 이름이 없습니다."));
+    if (driver == QLatin1String("QSQLITE")) {
+        const QString path = QDir::isAbsolutePath(name) ? name : ProgramFolder::file(name);
+        if (QFileInfo::exists(path)) return 1;
+        QFile f(path);
+        // An empty file is an empty SQLite database.
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(DbConnection::GeneralErrorNumber, f.errorString());
+        f.close();
+        return 0;
+    }
+    if (driver != QLatin1String("QPSQL"))
+        return fail(DbConnection::GeneralErrorNumber, QStringLiteral("지원하지 않는 데이터베이스 드라이버입니다: %1").arg(kv.value(QStringLiteral("driver"))));
+    // The name goes into the statement itself, so only a plain name is taken; it is quoted to keep its case.
+    if (!SqlDialect::isPlainIdentifier(name) || name.size() > 63)
+        return fail(DbConnection::GeneralErrorNumber, QStringLiteral("데이터베이스 이름이 올바르지 않습니다: %1").arg(name));
+    QString maintenance = connectionString;
+    maintenance.replace(QRegularExpression(QStringLiteral("database=[^;]*$"), QRegularExpression::CaseInsensitiveOption),
+                        QStringLiteral("database=postgres"));
+    int no = 0;
+    QString text;
+    DbConn server = DbConnection::openPrivate(maintenance, 30, &no, &text);
+    if (!server) return fail(no, text);
+    RsPtr rs;
+    try {
+        if (glOpenRs(server, rs, SqlStatement(QStringLiteral("Select datname From pg_database Where datname=?"), {name})) > 0) {
+            CloseRs(rs);
+            return 1;
+        }
+    } catch (const DbError &e) {
+        CloseRs(rs);
+        return fail(e.number, e.text);
+    }
+    CloseRs(rs);
+    if (!server->execute(SqlStatement(QStringLiteral("CREATE DATABASE \"%1\"").arg(name))))
+        return fail(server->lastErrorNumber(), server->lastErrorText());
+    return 0;
 }
 
 DbConnection::~DbConnection()

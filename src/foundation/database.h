@@ -23,6 +23,11 @@ public:
     // Opens from the stored "server=...;driver=...;uid=...;pwd=...;database=..." form.
     // On failure returns null and sets *errorNumber / *errorText.
     static std::shared_ptr<DbConnection> open(const QString &connectionString, int *errorNumber, QString *errorText);
+    // A connection of the caller's own, never shared with the program's: for trying settings typed on a
+    // settings screen. A database file must already exist (opening never creates one); the server gets
+    // timeoutSeconds to answer.
+    static std::shared_ptr<DbConnection> openPrivate(const QString &connectionString, int timeoutSeconds, int *errorNumber,
+                                                     QString *errorText);
     ~DbConnection();
 
     DbBackend backend() const { return m_backend; }
@@ -61,6 +66,9 @@ public:
 
 private:
     DbConnection() = default;
+    static std::shared_ptr<DbConnection> openWith(const QString &connectionString, bool shared, int timeoutSeconds,
+                                                  int *errorNumber, QString *errorText);
+    bool m_shared = true;
     bool failWith(const QSqlError &e);
     bool setupSession();
     bool reconnect();
@@ -100,6 +108,11 @@ inline QString gsSetSiteLookupUrl;
 qint16 giOpenConnection(DbConn &conn, qint16 which);
 // The same on the connection strings given.
 qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB);
+
+// Creates an empty database named by a stored-form connection string: on SQLite a new empty file, on
+// PostgreSQL CREATE DATABASE on the server's maintenance database "postgres" with the string's user.
+// 0 created; 1 refused, the file or database exists already; -1 failed (*errorNumber, *errorText tell why).
+qint16 giCreateDatabase(const QString &connectionString, int *errorNumber, QString *errorText);
 
 // The connection string with its server part resolved (see gsResolveServer).
 QString gsResolveConnStr(const QString &connStr);

@@ -3,8 +3,10 @@
 namespace {
 
 // What a terminal without the network's library gets: every call fails as the library's callers expect.
-class MissingCardLibs : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib {
+class MissingCardLibs : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib,
+                        public StarPosLib {
 public:
+    qint16 StarTran(const QByteArray &, QByteArray &, qint32, const QByteArray &, const QByteArray &) override { return -1; }
     qint32 KFTC_POS_TRANS(qint32, const QByteArray &, QByteArray &) override { return -1; }
     qint32 SMT_S_ConnSndRcv(const QByteArray &, quint16, const QByteArray &, qint32, QByteArray &) override { return -1; }
     qint32 SMT_Dongle_Initial(qint32, QByteArray &) override { return -1; }
@@ -24,6 +26,7 @@ KftcPosLib *g_kftc = &g_missing;
 SmartroSignLib *g_smartro = &g_missing;
 KocesSignPadLib *g_kocesPad = &g_missing;
 KocesAuthCommLib *g_kocesAuth = &g_missing;
+StarPosLib *g_star = &g_missing;
 
 } // namespace
 
@@ -35,6 +38,8 @@ void setKftcPosLib(KftcPosLib *lib) { g_kftc = lib ? lib : &g_missing; }
 void setSmartroSignLib(SmartroSignLib *lib) { g_smartro = lib ? lib : &g_missing; }
 void setKocesSignPadLib(KocesSignPadLib *lib) { g_kocesPad = lib ? lib : &g_missing; }
 void setKocesAuthCommLib(KocesAuthCommLib *lib) { g_kocesAuth = lib ? lib : &g_missing; }
+StarPosLib &starPosLib() { return *g_star; }
+void setStarPosLib(StarPosLib *lib) { g_star = lib ? lib : &g_missing; }
 
 void CardLibSimulator::script(const QString &callName, qint32 result, const QByteArray &reply)
 {
@@ -61,6 +66,7 @@ void CardLibSimulator::install()
     setSmartroSignLib(this);
     setKocesSignPadLib(this);
     setKocesAuthCommLib(this);
+    setStarPosLib(this);
 }
 
 void CardLibSimulator::uninstall()
@@ -69,6 +75,7 @@ void CardLibSimulator::uninstall()
     setSmartroSignLib(nullptr);
     setKocesSignPadLib(nullptr);
     setKocesAuthCommLib(nullptr);
+    setStarPosLib(nullptr);
 }
 
 CardLibSimulator::Scripted CardLibSimulator::next(const QString &name)
@@ -147,4 +154,13 @@ qint32 CardLibSimulator::DownLoadRequestA(QByteArray &reply, const QByteArray &k
     const Scripted s = next(QStringLiteral("DownLoadRequestA"));
     writeInto(reply, s.reply);
     return s.result;
+}
+
+qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
+                                  const QByteArray &mode)
+{
+    calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
+    const Scripted s = next(QStringLiteral("StarTran"));
+    writeInto(reply, s.reply);
+    return qint16(s.result);
 }

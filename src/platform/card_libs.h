@@ -51,20 +51,33 @@ public:
                                     const QByteArray &registrationNo, QByteArray &businessNo) = 0;
 };
 
+// StarPos.dll
+class StarPosLib {
+public:
+    virtual ~StarPosLib() = default;
+    // One Star VAN transaction: the 1024-byte request, the caller's 1024-byte reply buffer, then 0, "NO" padded
+    // to 4 and "REAL" padded to 5. Negative = failure.
+    virtual qint16 StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
+                            const QByteArray &mode) = 0;
+};
+
 // Which implementation the program talks to. Null restores the not-installed default.
 // The caller keeps an installed object alive while it is installed.
 KftcPosLib &kftcPosLib();
 SmartroSignLib &smartroSignLib();
 KocesSignPadLib &kocesSignPadLib();
 KocesAuthCommLib &kocesAuthCommLib();
+StarPosLib &starPosLib();
 void setKftcPosLib(KftcPosLib *lib);
 void setSmartroSignLib(SmartroSignLib *lib);
 void setKocesSignPadLib(KocesSignPadLib *lib);
 void setKocesAuthCommLib(KocesAuthCommLib *lib);
+void setStarPosLib(StarPosLib *lib);
 
-// Answers every call of the four libraries from a script and records what it was given.
+// Answers every call of the five libraries from a script and records what it was given.
 // Unscripted calls succeed with an empty reply. Install it with install(), remove it with uninstall().
-class CardLibSimulator : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib {
+class CardLibSimulator : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib,
+                         public StarPosLib {
 public:
     struct Call {
         QString name;
@@ -98,6 +111,8 @@ public:
     qint32 DownLoadRequestA(QByteArray &reply, const QByteArray &kind, QByteArray &terminalId,
                             const QByteArray &programName, const QByteArray &programCode,
                             const QByteArray &registrationNo, QByteArray &businessNo) override;
+    qint16 StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
+                    const QByteArray &mode) override;
 
 private:
     Scripted next(const QString &name);

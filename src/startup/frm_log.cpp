@@ -343,6 +343,7 @@ void frmLog::SetupCmd_Click()
     if (code == gsMaintenanceCode()) {
         frmSetup setup(this);
         runModal(&setup);
+        if (setup.endProgram()) endTheProgram();
     } else {
         MsgBox(QStringLiteral("인증번호 오류...... !"), vbInformation, QStringLiteral("인증실패"));
     }

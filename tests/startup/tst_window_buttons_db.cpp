@@ -11,6 +11,7 @@
 #include "devices/pc_any_frm.h"
 #include "foundation/button_keys.h"
 #include "records/card_cmit.h"
+#include "settings/frm_config.h"
 #include "settings/frm_db_set.h"
 #include "settings/frm_setup.h"
 #include "settlement/frm_card_ok.h"
@@ -29,6 +30,7 @@ std::unique_ptr<QDialog> openWindow(const QString &name)
     if (name == QLatin1String("frmCardOK")) return std::make_unique<frmCardOK>();
     if (name == QLatin1String("frmDBSet")) return std::make_unique<frmDBSet>();
     if (name == QLatin1String("frmSetup")) return std::make_unique<frmSetup>();
+    if (name == QLatin1String("frmConfig")) return std::make_unique<frmConfig>();
     if (name == QLatin1String("PcAnyFrm")) return std::make_unique<PcAnyFrm>();
     return nullptr;
 }
@@ -67,8 +69,9 @@ private slots:
             {"frmLog", {"cmdOK", "cmdCancel", "SetupCmd", "cmdSet", "cmdSetPrn", "PcAnyCmd"}},
             {"frmCash", {"cmdSave", "cmdCancel", "cmdMoney", "cmdSupyo"}},
             {"frmCardOK", {"cmdiOK", "cmdExit"}},
-            {"frmDBSet", {"cmdSave", "cmdExit"}},
-            {"frmSetup", {"cmdSave", "cmdExit"}},
+            {"frmDBSet", {"cmdSave", "cmdCreateData", "cmdConfig", "CMDSET"}},
+            {"frmSetup", {"cmdSave", "cmdExit", "VokMainCmd", "IpPortCmd", "CardTableCmd", "PcSaveCmd"}},
+            {"frmConfig", {"cmdOK", "cmdExit", "Command1", "Command2"}},
             {"PcAnyFrm", {"cmdExit"}},
         };
         for (const auto &w : windows) {

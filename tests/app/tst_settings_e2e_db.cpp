@@ -1,0 +1,239 @@
+// The service technician's way through the running program, by keys (and a click on "S"): the login window's setup command
+// to the setup window, which saves and ends the program; the service login to the database settings, the
+// older settings window and back.
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/input_box.h"
+#include "foundation/kv_settings.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "platform/card_libs.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A technician's script: steps run one after another from the event loop, each waiting (returning false)
+// until the window it needs is there. Keys that open a modal window are posted.
+class Technician : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Technician::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    template <typename T>
+    static T *child(const char *name) { return modal() ? modal()->findChild<T *>(QLatin1String(name)) : nullptr; }
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            while (QWidget *m = modal()) {
+                if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+                else m->close();
+                QCoreApplication::processEvents();
+            }
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+const QString Code = QStringLiteral("28802206118");
+
+} // namespace
+
+class TstSettingsE2E : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    CardLibSimulator sim;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        setInputBoxHook([](const QString &, const QString &, bool) { return Code; });
+        sim.install();
+    }
+    void cleanupTestCase()
+    {
+        setInputBoxHook(nullptr);
+        CardLibSimulator::uninstall();
+    }
+
+    void setupWindowSavesAndEnds()
+    {
+        vktest::MsgBoxCapture boxes;
+        Technician t;
+        t.add(QStringLiteral("setup command"), [&] {
+            if (!Technician::modalIs("frmLog") || !Technician::focus()) return false;
+            // The login's boxes keep Tab to themselves: the technician clicks "S".
+            auto *setup = Technician::child<QPushButton>("SetupCmd");
+            QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
+            return true;
+        });
+        t.add(QStringLiteral("terminal number"), [&] {
+            if (!Technician::modalIs("frmSetup")) return false;
+            t.check(Technician::modal()->windowTitle() == QStringLiteral("포스 설정 작업"), QStringLiteral("caption"));
+            auto *posNo = Technician::child<QLineEdit>("txtPosNo");
+            posNo->setFocus();
+            QTest::keyClick(posNo, Qt::Key_A, Qt::ControlModifier);
+            Technician::type(QStringLiteral("007"));
+            QTest::keyClick(posNo, Qt::Key_Tab);
+            t.check(posNo->text() == QStringLiteral("7"), QStringLiteral("terminal number ") + posNo->text());
+            return true;
+        });
+        t.add(QStringLiteral("card network Smartro"), [&] {
+            auto *smartro = Technician::child<QRadioButton>("SetVanOpt5");
+            smartro->setFocus();
+            QTest::keyClick(smartro, Qt::Key_Space);
+            t.check(smartro->isChecked(), QStringLiteral("Smartro not chosen"));
+            t.check(giSetVan == 5, QStringLiteral("giSetVan ") + QString::number(giSetVan));
+            return true;
+        });
+        t.add(QStringLiteral("save"), [&] {
+            auto *save = Technician::child<QPushButton>("cmdSave");
+            save->setFocus();
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+
+        WireProgram();
+        t.start();
+        QCOMPARE(Main(), 0);
+        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
+        QVERIFY(t.finished());
+        QVERIFY(!Technician::modal());
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetPosNo")), QStringLiteral("7"));
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("5"));
+    }
+
+    void serviceLoginThroughTheOlderSettingsWindow()
+    {
+        vktest::MsgBoxCapture boxes;
+        Technician t;
+        t.add(QStringLiteral("service login"), [&] {
+            if (!Technician::modalIs("frmLog") || !Technician::focus()) return false;
+            Technician::type(QStringLiteral("QUILTFOX"));
+            QTest::keyClick(Technician::focus(), Qt::Key_Return);
+            Technician::type(Code);
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("older settings button"), [&] {
+            if (!Technician::modalIs("frmDBSet")) return false;
+            auto *multi = Technician::child<QCheckBox>("chkMultiTable");
+            // The sample shop runs with split tables; the technician switches them off.
+            t.check(multi->isChecked(), QStringLiteral("VokMultiTable not shown set"));
+            multi->setFocus();
+            QTest::keyClick(multi, Qt::Key_Space);
+            auto *config = Technician::child<QPushButton>("cmdConfig");
+            config->setFocus();
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("older settings window"), [&] {
+            if (!Technician::modalIs("frmConfig")) return false;
+            auto *danNo = Technician::child<QLineEdit>("txtDanNo");
+            danNo->setFocus();
+            QTest::keyClick(danNo, Qt::Key_A, Qt::ControlModifier);
+            Technician::type(QStringLiteral("T12345"));
+            auto *ok = Technician::child<QPushButton>("cmdOK");
+            ok->setFocus();
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("back in the database settings"), [&] {
+            if (!Technician::modalIs("frmDBSet")) return false;
+            // The focus comes back to "설정" first; Enter goes where the focus is once it has settled.
+            auto *save = Technician::child<QPushButton>("cmdSave");
+            if (Technician::focus() != save) {
+                Technician::modal()->activateWindow();
+                save->setFocus();
+                return false;
+            }
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+
+        WireProgram();
+        t.start();
+        QCOMPARE(Main(), 0);
+        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
+        QVERIFY(t.finished());
+        // The older window saved and ran the Smartro start-up chosen in the first case.
+        QCOMPARE(GetPosSetting(QStringLiteral("gsSetDanId")), QStringLiteral("T12345"));
+        QCOMPARE(sim.callNames(), QStringList{QStringLiteral("SMT_S_ConnSndRcv")});
+        QStringList texts;
+        for (const auto &b : boxes.boxes) texts << b.text;
+        QVERIFY2(texts.contains(QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다.")), qPrintable(texts.join(u'|')));
+        // The database settings stored the shop-wide switch.
+        QVERIFY(giOpenConnection(gAdoMain, 0) == 0);
+        QCOMPARE(glRegInt(QStringLiteral("VokMultiTable")), 0);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstSettingsE2E)
+#include "tst_settings_e2e_db.moc"
