@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class PolePort;
 class ScanPort;
 class SaleGridCells;
 class SpreadGrid;
@@ -43,6 +44,8 @@ public:
     static void setWebClient(WebFetch *fetch);
     // The scanner port the window opens; null restores the serial port. Install before the window is made.
     static void setScanPort(ScanPort *port);
+    // The pole display port the window opens; null restores the serial port. Install before the window is made.
+    static void setPolePort(PolePort *port);
 
     // Status line and clock.
     QLabel *lblDate = nullptr;
@@ -103,6 +106,13 @@ public:
     void EnterScanCode(const QString &code);
     void EnterHandScanCode(const QString &code);
     int scanMode() const { return miScanMode; }
+
+    // Customer pole display: opened by the load (not for the second monitor), written by the grid's keys
+    // and by the settlement screens.
+    PolePort *MSComm1 = nullptr;
+    void OpenPolePort();
+    // The goods line of the grid's current row, or of the row above when the current one holds none.
+    void PoleGdsLine();
 
 public slots:
     void Timer1_Timer();

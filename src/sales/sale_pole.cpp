@@ -1,0 +1,50 @@
+// The customer pole display port of the sales screen (MSComm1).
+#include "devices/pole_display.h"
+#include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "platform/pole_port.h"
+#include "sales/frm_main.h"
+#include "sales/sale_cells.h"
+#include "sales/sale_grid.h"
+
+namespace {
+PolePort *g_polePort = nullptr;
+} // namespace
+
+void frmMain::setPolePort(PolePort *port) { g_polePort = port; }
+
+void frmMain::OpenPolePort()
+{
+    static SerialPolePort *serial = nullptr;
+    MSComm1 = g_polePort;
+    if (!MSComm1) {
+        if (!serial) serial = new SerialPolePort;
+        MSComm1 = serial;
+    }
+    if (giSetDisp == 5 || gsCdpSettings.isEmpty() || giCdpPortNo == 0) return;
+    int number = 0;
+    QString error;
+    if (MSComm1->open(giCdpPortNo, gsCdpSettings, GetPosSetting(QStringLiteral("gsSetPortMap")), &number, &error))
+        return;
+    // Selling goes on without the display: its writes fail quietly on the closed port.
+    if (number == PolePort::kInvalidPort)
+        MsgBox(QStringLiteral("현재 포트:Com%1가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다.").arg(giCdpPortNo),
+               vbInformation, QStringLiteral("포트열기실패"));
+    else
+        MsgBox(QStringLiteral("[%1]%2").arg(number).arg(error), vbInformation, QStringLiteral("포트열기실패"));
+}
+
+void frmMain::PoleGdsLine()
+{
+    if (!MSComm1) return;
+    const int row = m_cells->activeRow();
+    int shown = 0;
+    if (!gcCellVal(*m_cells, row, salecol::GdsKey).isZero() && !gcCellVal(*m_cells, row, salecol::Gum).isZero()
+        && row < 150)
+        shown = row;
+    else if (row >= 2)
+        shown = row - 1;
+    // A display that cannot be written drops the rest of this line; selling goes on.
+    if (shown > 0) DisplayGdsLine(*MSComm1, vaSpread1, shown);
+}
