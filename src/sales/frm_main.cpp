@@ -234,6 +234,7 @@ void frmMain::Form_Load()
     Timer1_Timer();
     setupScanner();
     OpenPolePort();
+    OpenCustomerDisplay();
 
     Combo1->addItems({QString(), QStringLiteral("판매#A가격(정상)"), QStringLiteral("판매#B가격(할인)"), QStringLiteral("판매#C가격"),
                       QStringLiteral("특판#A가격"), QStringLiteral("특판#B가격"), QStringLiteral("특판#C가격"),

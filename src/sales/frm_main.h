@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class PolePort;
+class frmDisplay;
 class ScanPort;
 class SaleGridCells;
 class SpreadGrid;
@@ -113,6 +114,9 @@ public:
     void OpenPolePort();
     // The goods line of the grid's current row, or of the row above when the current one holds none.
     void PoleGdsLine();
+    // Customer display on the second monitor (display type 5 with two monitors or more), else null.
+    frmDisplay *CustomerDisplay = nullptr;
+    void OpenCustomerDisplay();
 
 public slots:
     void Timer1_Timer();

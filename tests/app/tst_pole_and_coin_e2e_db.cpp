@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/program_wiring.h"
+#include "devices/display_mirror.h"
 #include "devices/pole_display.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
@@ -159,8 +160,12 @@ private slots:
             if (!Cashier::modalIs("frmCash")) return false;
             auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
             if (Cashier::focus() != cash) return false;
+            // The customer display's mirror follows the settlement screen.
+            c.check(giDispPay == 1 && gtDispPay.lblHabGum == Currency(950), QStringLiteral("mirror at opening"));
             cash->selectAll();
             Cashier::type(QStringLiteral("1500"));
+            c.check(gcDispRGum == Currency(1500) && gcDispReGum == Currency(550) && gtDispPay.txtPayGum == Currency(1500),
+                    QStringLiteral("mirror after the cash typed"));
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
         });
@@ -172,6 +177,7 @@ private slots:
         });
         c.add(QStringLiteral("back at the sales window"), [&] {
             if (!salesScreenReady()) return false;
+            c.check(giDispPay == 0, QStringLiteral("settlement still mirrored"));
             frmMain::instance()->close();
             return true;
         });

@@ -1,4 +1,14 @@
-// The customer pole display port of the sales screen (MSComm1).
+// The customer-facing devices of the sales screen: the pole display port (MSComm1) and the customer display
+// window on the second monitor.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "devices/display_mirror.h"
+#include "devices/frm_display.h"
+#include "devices/help_state.h"
+#include "devices/monitors.h"
+#include "foundation/kv_settings.h"
 #include "devices/pole_display.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -47,4 +57,26 @@ void frmMain::PoleGdsLine()
         shown = row - 1;
     // A display that cannot be written drops the rest of this line; selling goes on.
     if (shown > 0) DisplayGdsLine(*MSComm1, vaSpread1, shown);
+}
+
+void frmMain::OpenCustomerDisplay()
+{
+    giDispSignPlease = 0;
+    giEnterSilent = 1;
+    giCstDisplayNot = qint16(glRegInt(QStringLiteral("PosCstDisplayNot")));
+    gsOneMoaClientCode = gsRegChar(QStringLiteral("OneMoaClientCode"));
+    if (giSetDisp != 5 || CustomerDisplay) return;
+    try {
+        const clsMonitors monitors;
+        if (monitors.Monitors.size() < 2) return;
+        const clsMonitor &m = monitors.Monitors.at(1);
+        CustomerDisplay = new frmDisplay(SalesScreenView{lblNow, lblTime, vaSpread1}, this);
+        CustomerDisplay->Monitor_Handle = m.Handle;
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (m.Handle >= 1 && m.Handle <= screens.size() && CustomerDisplay->windowHandle())
+            CustomerDisplay->windowHandle()->setScreen(screens.at(m.Handle - 1));
+        CustomerDisplay->setGeometry(m.Left, m.Top, m.Width, m.Height);
+    } catch (const std::exception &) {
+        // Selling goes on without the customer display.
+    }
 }
