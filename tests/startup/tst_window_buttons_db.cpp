@@ -69,7 +69,7 @@ private slots:
             {"frmCardOK", {"cmdiOK", "cmdExit"}},
             {"frmDBSet", {"cmdSave", "cmdExit"}},
             {"frmSetup", {"cmdSave", "cmdExit"}},
-            {"PcAnyFrm", {"cmdExit"}},
+            {"PcAnyFrm", {"PrgExitCmd"}},
         };
         for (const auto &w : windows) {
             for (const QString &b : w.buttons)
