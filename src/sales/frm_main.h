@@ -71,6 +71,9 @@ public:
     QLabel *lblSaleDate = nullptr;
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
+    // The coin pay-out switch: disabled without a coin dispenser.
+    QPushButton *cmdCoin = nullptr;
+    void cmdCoin_Click();
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -117,6 +120,10 @@ public:
     // Customer display on the second monitor (display type 5 with two monitors or more), else null.
     frmDisplay *CustomerDisplay = nullptr;
     void OpenCustomerDisplay();
+    // The hand-off flags of the voice-prompt program to 0, and that program ended when this run started it.
+    static void ResetWavFlags();
+    // At creation: the flags reset, then the program folder's "tts" started when it is there.
+    void StartHandOff();
 
 public slots:
     void Timer1_Timer();

@@ -1,6 +1,8 @@
 // The customer-facing devices of the sales screen: the pole display port (MSComm1) and the customer display
 // window on the second monitor.
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -8,11 +10,14 @@
 #include "devices/frm_display.h"
 #include "devices/help_state.h"
 #include "devices/monitors.h"
-#include "foundation/kv_settings.h"
 #include "devices/pole_display.h"
+#include "foundation/form_helpers.h"
+#include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "platform/handoff_program.h"
 #include "platform/pole_port.h"
 #include "sales/frm_main.h"
 #include "sales/sale_cells.h"
@@ -79,4 +84,25 @@ void frmMain::OpenCustomerDisplay()
     } catch (const std::exception &) {
         // Selling goes on without the customer display.
     }
+}
+
+void frmMain::cmdCoin_Click()
+{
+    giCoinOn = giCoinOn == 1 ? 0 : 1;
+    SetButtonColor(cmdCoin, giCoinOn);
+    vaSpread1->setFocus();
+}
+
+void frmMain::ResetWavFlags()
+{
+    handOffProgram().end();
+    for (const char *key : {"giSetWavStart", "giSetWavEnd", "giSetWavCard", "giSetWavAmt"})
+        SavePosSetting(QString::fromLatin1(key), QStringLiteral("0"));
+}
+
+void frmMain::StartHandOff()
+{
+    ResetWavFlags();
+    const QString program = ProgramFolder::file(QStringLiteral("tts"));
+    if (QFileInfo(program).isExecutable()) handOffProgram().start(program);
 }

@@ -1,13 +1,18 @@
-// The sales window's pole display port: opened at load, each entered line and the total before settlement
-// written to it, and selling going on when the port is missing or fails.
+// The sales window's devices: the pole display port opened at load, each entered line and the total before
+// settlement written to it, selling going on when the port is missing or fails; the coin switch; the
+// voice-prompt program started beside the window and ended with it.
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include "devices/pole_display.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
+#include "platform/handoff_program.h"
 #include "platform/pole_port.h"
 #include "platform/scan_port.h"
 #include "platform/web_fetch.h"
@@ -15,9 +20,10 @@
 #include "records/sale_header.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
+#include "devices/display_mirror.h"
 #include "sales_fixture.h"
 
-class TestSalesPole : public QObject {
+class TestSalesDevices : public QObject {
     Q_OBJECT
     DbConn m_conn;
     FakeWebFetch m_web;
@@ -145,6 +151,59 @@ private slots:
         QCOMPARE(gtPanChit.PctHab, Currency(3200));
     }
 
+    void coinSwitch_data()
+    {
+        QTest::addColumn<int>("setCoin");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no dispenser") << 0 << false;
+        QTest::newRow("new dispenser") << 2 << true;
+        QTest::newRow("old dispenser") << 1 << true;
+    }
+    void coinSwitch()
+    {
+        QFETCH(int, setCoin);
+        QFETCH(bool, enabled);
+        giSetCoin = qint16(setCoin);
+        openWindow();
+        QCOMPARE(w->cmdCoin->text(), QStringLiteral("동 전"));
+        QCOMPARE(w->cmdCoin->isEnabled(), enabled);
+        QCOMPARE(giCoinOn, qint16(enabled ? 1 : 0));
+        if (enabled) {
+            w->cmdCoin->click();
+            QCOMPARE(giCoinOn, qint16(0));
+            QCOMPARE(QApplication::focusWidget(), w->vaSpread1);
+            w->cmdCoin->click();
+            QCOMPARE(giCoinOn, qint16(1));
+        }
+        giSetCoin = 0;
+    }
+
+    void voicePromptProgram()
+    {
+        RecordingHandOffProgram tts;
+        setHandOffProgram(&tts);
+        for (const char *k : {"giSetWavStart", "giSetWavEnd", "giSetWavCard", "giSetWavAmt"}) SavePosSetting(k, "1");
+        delete w;
+        w = new frmMain;
+        QVERIFY(tts.started.isEmpty()); // no program in the folder
+        for (const char *k : {"giSetWavStart", "giSetWavEnd", "giSetWavCard", "giSetWavAmt"}) QCOMPARE(GetPosSetting(k), QStringLiteral("0"));
+
+        QFile program(ProgramFolder::file("tts"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QVERIFY(program.setPermissions(program.permissions() | QFile::ExeOwner));
+        delete w;
+        w = new frmMain;
+        QCOMPARE(tts.started, QStringList{ProgramFolder::file("tts")});
+        SavePosSetting("giSetWavCard", "1");
+        w->close();
+        QCOMPARE(tts.ended, 1);
+        QCOMPARE(GetPosSetting("giSetWavCard"), QStringLiteral("0"));
+        QVERIFY(program.remove());
+        setHandOffProgram(nullptr);
+    }
+
     void failingWriteDropsTheLineOnly()
     {
         m_pole.failAtAttempt = 1;
@@ -156,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSalesPole)
-#include "tst_sales_pole_db.moc"
+QTEST_MAIN(TestSalesDevices)
+#include "tst_sales_devices_db.moc"
