@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -119,8 +120,9 @@ void frmDisplay::build()
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("상품명"), QStringLiteral("수량"), QStringLiteral("단가"), QStringLiteral("금액")});
     vaSpread1->setFocusPolicy(Qt::NoFocus);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setColumnWidth(0, px(9015) - 3 * 95 - 40);
+    vaSpread1->setSelectionMode(QAbstractItemView::NoSelection);
     for (int c = 1; c < 4; ++c) vaSpread1->setColumnWidth(c, 95);
+    vaSpread1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     const char *const totals[] = {"합계금액 : ", "받은금액 : ", "거스름돈 :"};
     QLabel **amounts[] = {&lblHabGum, &lblRGum, &lblCGum};

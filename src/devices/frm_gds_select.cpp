@@ -48,7 +48,7 @@ void GdsPadButton::paintEvent(QPaintEvent *)
     p.setPen(hasFocus() ? QPen(Qt::black, 2) : QPen(QColor(128, 128, 128), 1));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, text());
 }
 
 QString frmGdsSelect::gsPadCaption(const QString &name, const QString &kyg, Currency mech, Currency mech2)
@@ -73,6 +73,7 @@ frmGdsSelect::frmGdsSelect(QWidget *parent) : QDialog(parent)
         cap->setStyleSheet(QStringLiteral("background-color: #000080; color: white; padding: 2px;"));
         GroupLbl.append(cap);
         grid->addWidget(cap, 0, (g - 1) * 2, 1, 2);
+        grid->setColumnStretch((g - 1) * 2 + 1, 1);
         for (int d = 1; d <= 10; ++d) {
             auto *digit = new QLabel(QString::number(d % 10), this);
             digit->setAlignment(Qt::AlignCenter);
