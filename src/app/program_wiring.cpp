@@ -3,7 +3,10 @@
 #include <QApplication>
 
 #include "cards/frm_de_set.h"
+#include "devices/coin_payout.h"
 #include "devices/frm_err_disp.h"
+#include "devices/frm_gds_select.h"
+#include "devices/pole_display.h"
 #include "foundation/button_keys.h"
 #include "foundation/qt_korean.h"
 #include "foundation/not_available.h"
@@ -51,6 +54,8 @@ void WireProgram()
 
     // Sales screen.
     gfnShowErrDisp = [] { ShowErrDisp(); };
+    gfnShowGdsSelect = [] { ShowGdsSelect(); };
+    gfnShowKeylist = [] { ShowKeylist(); };
     gfnSettlementScreen = [](int multi) {
         if (multi == 0) {
             ShowCashSettlement(QApplication::activeWindow());
@@ -72,6 +77,13 @@ void WireProgram()
         Print_Kemra(date, chtNo, kind, reload, ReceiptContext::current());
     };
     svc.ReceiptFilePath = [](const QString &date, qint32 chtNo) { return gsReceiptFilePath(date, chtNo, giOnLine); };
+    svc.DisplayHabGum = [](const QString &total) {
+        if (frmMain *m = frmMain::instance(); m && m->MSComm1) DisplayHabGum(*m->MSComm1, total);
+    };
+    svc.DisplayChange = [](const QString &received, const QString &change, const QString &total) {
+        if (frmMain *m = frmMain::instance(); m && m->MSComm1) DisplayChange(*m->MSComm1, received, change, total);
+    };
+    svc.PayOutCoin = [](const QString &change) { PayOutCoin(change); };
     svc.ResetSalesScreen = [](Currency change) {
         if (frmMain *m = frmMain::instance()) m->ResetAfterSale(change);
     };
@@ -87,8 +99,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowErrDisp", gfnShowErrDisp),
         hook("gfnShowGdsNew", gfnShowGdsNew, kGoods),
         hook("gfnGdsEditFrm", gfnGdsEditFrm, kGoods),
-        hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
-        hook("gfnShowKeylist", gfnShowKeylist, kTools),
+        hook("gfnShowGdsSelect", gfnShowGdsSelect),
+        hook("gfnShowKeylist", gfnShowKeylist),
         hook("gfnSettlementScreen", gfnSettlementScreen),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
@@ -102,10 +114,10 @@ QList<ProgramHook> ProgramHooks()
         hook("DeleteOneMoaChit", svc.DeleteOneMoaChit, kCustomers),
         hook("WriteOneMoaChit", svc.WriteOneMoaChit, kCustomers),
         hook("ClearOneMoa", svc.ClearOneMoa, kCustomers),
-        hook("DisplayChange", svc.DisplayChange, kTools),
-        hook("DisplayHabGum", svc.DisplayHabGum, kTools),
+        hook("DisplayChange", svc.DisplayChange),
+        hook("DisplayHabGum", svc.DisplayHabGum),
         hook("OpenDrawer", svc.OpenDrawer),
-        hook("PayOutCoin", svc.PayOutCoin, kTools),
+        hook("PayOutCoin", svc.PayOutCoin),
         hook("Print_File", svc.Print_File),
         hook("Print_FileSend", svc.Print_FileSend),
         hook("Print_Kemra", svc.Print_Kemra),

@@ -111,6 +111,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(tmrScan, &QTimer::timeout, this, &frmMain::tmrScan_Timer);
 
     Form_Load();
+    StartHandOff();
 }
 
 frmMain::~frmMain()
@@ -123,6 +124,7 @@ frmMain::~frmMain()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     WritePosLog(1, kPlgSalesScreenClosed, QString());
+    ResetWavFlags();
     event->accept();
 }
 
@@ -152,6 +154,11 @@ void frmMain::buildSaleArea(QWidget *central)
     top->addWidget(frmTrsMast);
     top->addWidget(Combo1);
     top->addWidget(cmdHalin);
+    cmdCoin = new QPushButton(QStringLiteral("동 전"), central);
+    cmdCoin->setObjectName(QStringLiteral("cmdCoin"));
+    cmdCoin->setFocusPolicy(Qt::NoFocus);
+    connect(cmdCoin, &QPushButton::clicked, this, &frmMain::cmdCoin_Click);
+    top->addWidget(cmdCoin);
     top->addWidget(lblSaleDate);
     top->addStretch(1);
     box->addLayout(top);
@@ -233,6 +240,8 @@ void frmMain::Form_Load()
     Timer1->start();
     Timer1_Timer();
     setupScanner();
+    OpenPolePort();
+    OpenCustomerDisplay();
 
     Combo1->addItems({QString(), QStringLiteral("판매#A가격(정상)"), QStringLiteral("판매#B가격(할인)"), QStringLiteral("판매#C가격"),
                       QStringLiteral("특판#A가격"), QStringLiteral("특판#B가격"), QStringLiteral("특판#C가격"),
@@ -257,6 +266,8 @@ void frmMain::Form_Load()
     lblVan->setText(gsVanCaption(giSetVan, giSetSignPad));
     if (giSetPrint == 0) giPrintOn = 0;
     giCoinOn = giSetCoin == 0 ? 0 : 1;
+    cmdCoin->setEnabled(giCoinOn != 0);
+    SetButtonColor(cmdCoin, giCoinOn);
     try {
         ReadSleDate();
     } catch (const DbError &) {

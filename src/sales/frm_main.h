@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class PolePort;
+class frmDisplay;
 class ScanPort;
 class SaleGridCells;
 class SpreadGrid;
@@ -43,6 +45,8 @@ public:
     static void setWebClient(WebFetch *fetch);
     // The scanner port the window opens; null restores the serial port. Install before the window is made.
     static void setScanPort(ScanPort *port);
+    // The pole display port the window opens; null restores the serial port. Install before the window is made.
+    static void setPolePort(PolePort *port);
 
     // Status line and clock.
     QLabel *lblDate = nullptr;
@@ -67,6 +71,9 @@ public:
     QLabel *lblSaleDate = nullptr;
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
+    // The coin pay-out switch: disabled without a coin dispenser.
+    QPushButton *cmdCoin = nullptr;
+    void cmdCoin_Click();
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -103,6 +110,20 @@ public:
     void EnterScanCode(const QString &code);
     void EnterHandScanCode(const QString &code);
     int scanMode() const { return miScanMode; }
+
+    // Customer pole display: opened by the load (not for the second monitor), written by the grid's keys
+    // and by the settlement screens.
+    PolePort *MSComm1 = nullptr;
+    void OpenPolePort();
+    // The goods line of the grid's current row, or of the row above when the current one holds none.
+    void PoleGdsLine();
+    // Customer display on the second monitor (display type 5 with two monitors or more), else null.
+    frmDisplay *CustomerDisplay = nullptr;
+    void OpenCustomerDisplay();
+    // The hand-off flags of the voice-prompt program to 0, and that program ended when this run started it.
+    static void ResetWavFlags();
+    // At creation: the flags reset, then the program folder's "tts" started when it is there.
+    void StartHandOff();
 
 public slots:
     void Timer1_Timer();

@@ -212,9 +212,9 @@ Currency gcChooseKey2Pack(Currency gdsKey, qint16 key2Sel, qint16 key2No)
     const qint32 rows = glOpenRs(gAdoMain, rs, st);
     CloseRs(rs);
     if (rows < 2) return Currency();
-    gsKey2PackSql = st;
-    gcKey2PackKey = Currency();
+    gsGdsSelSql = st;
+    gcGdsSelKey = Currency();
     if (gfnShowGdsSelect) gfnShowGdsSelect();
     else ShowNotAvailable(QStringLiteral("포장단위 선택"));
-    return gcKey2PackKey.isZero() ? Currency(-1) : gcKey2PackKey;
+    return gcGdsSelKey.isZero() ? Currency(-1) : gcGdsSelKey;
 }

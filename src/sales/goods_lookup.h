@@ -7,17 +7,14 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "devices/frm_gds_select.h" // gsGdsSelSql, gcGdsSelKey
 #include "foundation/sql_statement.h"
 
 // Results beside the goods record; 0 at the start of every look-up but the pack choice.
 inline Currency gcBssNo;
 inline Currency gcCmsNo;
 inline Currency gcTrsDanga;
-// The pack choice handed to the pack window, and the goods key chosen there (0 none).
-inline SqlStatement gsKey2PackSql;
-inline Currency gcKey2PackKey;
-
-// The pack window (shows gsKey2PackSql, sets gcKey2PackKey) and the key-list window, shown modally.
+// The pack window (shows gsGdsSelSql, sets gcGdsSelKey) and the key-list window, shown modally.
 // Unset, the pack choice counts as cancelled and the key list shows nothing.
 inline std::function<void()> gfnShowGdsSelect;
 inline std::function<void()> gfnShowKeylist;

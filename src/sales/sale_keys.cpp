@@ -288,9 +288,10 @@ void frmMain::CommonTail(int &keyCode, int &shift, int recomputeMode, bool skipP
 {
     keyCode = 0;
     shift = 0;
-    if (fiGdsLineExists(*m_cells) == 0 && Label7->text() != QStringLiteral("합계")) return;
+    if (fiGdsLineExists(*m_cells) == 0 && Label7->text() != QStringLiteral("합계")) return PoleGdsLine();
     if (!skipPromotion) ApplyBsnCode();
     CalcHabGum(qint16(recomputeMode));
+    PoleGdsLine();
 }
 
 void frmMain::ItemEntry(int row)
@@ -711,7 +712,7 @@ void frmMain::CalcHabGum(qint16 mode)
         if (giSetDisp == 5) {
             giDispNewSale = 1;
             gcDispRGum = Currency();
-            gcDispCashGum = Currency();
+            gcDispReGum = Currency();
         } else {
             SavePosSetting(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
             SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("1"));

@@ -22,6 +22,7 @@
 #include "records/sale_payments.h"
 #include "records/sale_reader.h"
 #include "sales/frm_main.h"
+#include "devices/pole_display.h"
 #include "sales/goods_lookup.h"
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
@@ -34,6 +35,7 @@ void frmMain::StartSettlement()
     SetPanChit();
     SetPanGods();
     SetPanList();
+    if (MSComm1) DisplayHabGum(*MSComm1, gsGumText(gtPanChit.PctHab, 1));
     if (giSetKeyCheck != 1) {
         StopScanTimer();
         CloseScanPort();

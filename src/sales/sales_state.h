@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "devices/display_mirror.h"  // giCoinOn, gcDispHabGum, gcDispRGum, gcDispReGum, giDispNewSale
 #include "devices/frm_err_disp.h"    // gsErrDispMsg, gsErrDispData
 #include "settlement/payment_handoff.h"  // giPanEditMode, gcPointOutGum, gcPointGdsJumsu
 
@@ -14,7 +15,6 @@ inline qint32 glGaSel = 0;  // price level, 0 none .. 7 partner's price
 inline qint32 glHalSel = 1; // discount mode: 1 on (bundle promotions apply)
 inline Currency gcSuSum;
 inline qint16 giPrintOn = 1;
-inline qint16 giCoinOn = 0;
 inline qint16 giWorkDateChk = 0;
 inline qint16 giChitReplay = 0;
 // A line's quantity, unit price and amount before a change, reported by the next line-change log row.
@@ -22,11 +22,6 @@ inline Currency gcOldSu;
 inline Currency gcOldDanga;
 inline Currency gcOldGum;
 inline QString gsPosLogText;
-// Read by the second-monitor customer display at every tick.
-inline Currency gcDispHabGum;
-inline Currency gcDispRGum;
-inline Currency gcDispCashGum;
-inline qint16 giDispNewSale = 0;
 // Code and name of each settled line, for the loyalty-service upload.
 inline std::array<QString, 151> gsPanGdsCode;
 inline std::array<QString, 151> gsPanGdsName;

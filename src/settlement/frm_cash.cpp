@@ -217,7 +217,7 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
     giPanPayOk = 0;
     gsMoneyIdNo.clear();
     gsMoneyCmitNo.clear();
-    giPayDispOn = 1;
+    giDispPay = 1;
     giCardFromOiReturn = 0;
     m_writeSpeed = qint16(glRegInt(QStringLiteral("PosWriteSpeed")));
     m_coinKey = gcVal(gsRegChar(QStringLiteral("PosBnsMoneyPoint")));
@@ -356,6 +356,31 @@ void frmCash::GumCalcRtn()
     toEngine();
     eng.GumCalcRtn();
     fromEngine();
+    MirrorToDisplay();
+}
+
+// The customer display's copy of this screen.
+void frmCash::MirrorToDisplay()
+{
+    auto gum = [](const QString &t) { return gcTextToGum(t); };
+    DispPay &p = gtDispPay;
+    p.lblHabGum = gum(lblHabGum->text());
+    p.lblRGum = gum(lblRGum->text());
+    p.txtPayGum = gum(txtPayGum->text());
+    p.txtCard = gum(txtCard->text());
+    p.txtCSobi = gum(txtCSobi->text());
+    p.txtOisang = gum(txtOisang->text());
+    p.txtJaSangPum = gum(txtJaSangPum->text());
+    p.txtTaSangPum = gum(txtTaSangPum->text());
+    p.txtCustJum = gum(txtCustJum->text());
+    p.lblUseCustGum = gum(lblUseCustGum->text());
+    p.lblUseCustJum = gum(lblUseCustJum->text());
+    p.lblDcGum = gum(lblDcGum->text());
+    p.lblReGum = gum(lblReGum->text());
+    gcDispHabGum = p.lblHabGum;
+    gcDispRGum = p.lblRGum;
+    gcDispReGum = p.lblRGum - p.lblHabGum;
+    gcDispCustGum = p.lblUseCustGum;
 }
 
 void frmCash::boxChanged(QLineEdit *b)
@@ -569,7 +594,7 @@ void frmCash::done(int r)
 {
     m_closing = true;
     CardMsgLbl->hide();
-    giPayDispOn = 0;
+    giDispPay = 0;
     Timer1->stop();
     QDialog::done(r);
 }
@@ -579,6 +604,7 @@ void frmCash::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     Timer1->start();
     if (gtSettleSvc.DisplayHabGum) gtSettleSvc.DisplayHabGum(gsGumText(gtPanChit.PctHab, 1));
+    MirrorToDisplay();
     lblTotSu->setText(QStringLiteral("수량합 : ") + (QString(8, u' ') + gsGumText(gcTotSu, 1)).right(8));
     // Re-payment of a card-paid chit: its card payment is cancelled without a key.
     if (giPanEditMode == 2 && !gcCwtCardGum.isZero())

@@ -33,6 +33,7 @@ public:
     QPushButton *cmdSave, *cmdCancel, *cmdMoney, *cmdSupyo;
     QTimer *Timer1;
 
+    void MirrorToDisplay();
     void GumCalcRtn();
     void GumDispRtn();
     void DisableControlMe();

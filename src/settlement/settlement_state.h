@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "devices/display_mirror.h"  // giDispPay (giPayDispOn), giMoneyChkFromPay and the rest of the mirror
 #include "foundation/currency.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -18,7 +19,7 @@ inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
 // The loyalty member of the sale: typed number, member code, long-number flag, usable points.
 inline QString gsOneMoaNo;
 inline QString gsOneMoaCode;
-inline qint16 giOneMoaLong = 0;
+inline qint16 giOneMoaLong = 0; // also spelled giOneMoaLongNo
 inline Currency gcOneMoaPoint;
 
 // ---- Settlement's own ----
@@ -31,12 +32,10 @@ inline PanGodsRows gtPanGodsKept;
 inline QString gsKeptPersonCode;
 inline QString gsSetBFDate;
 inline qint32 goSetBFChtNo = 0;
-inline qint16 giPayDispOn = 0;
 inline QString gsSignData;
 inline QString gsMoneyIdNo;
 inline QString gsMoneyCmitNo;
 inline qint16 giCardFromOiReturn = 0;
-inline qint16 giMoneyChkFromPay = 0;
 // A card approval whose sale could not be stored: kept for the next settlement of the same sale.
 inline bool gbCardCmitPending = false;
 

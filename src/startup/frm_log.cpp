@@ -363,6 +363,9 @@ void frmLog::PcAnyCmd_Click()
 {
     PcAnyFrm remote(this);
     runModal(&remote);
+    // The keyboard comes back to the login, also where no window manager hands it back.
+    activateWindow();
+    PcAnyCmd->setFocus();
 }
 
 void frmLog::chkCcBcp_Click()

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 
+#include "devices/hangul_compose.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -131,6 +132,8 @@ QString gsPrepareSampleShop(const QString &shopConn)
         gAdoPos.reset();
         return e.text;
     }
+    const QString table = InstallHanGeulTable();
+    if (!table.isEmpty()) return table;
     // Settings last: a run that failed half-way is prepared again from the start.
     if (!SavePosSet()) return QStringLiteral("the settings cannot be written");
     return QString();

@@ -173,8 +173,8 @@ private slots:
         bool shown = false;
         gfnShowGdsSelect = [&] {
             shown = true;
-            QVERIFY(salesfx::count(gsKey2PackSql) == 3);
-            gcKey2PackKey = chosen;
+            QVERIFY(salesfx::count(gsGdsSelSql) == 3);
+            gcGdsSelKey = chosen;
         };
         QCOMPARE(glReadGdsKeyValue(keyValue, 0), rows);
         QCOMPARE(gtGdsCode.GcdKey, Currency(key));

@@ -72,7 +72,7 @@ private slots:
             {"frmDBSet", {"cmdSave", "cmdCreateData", "cmdConfig", "CMDSET"}},
             {"frmSetup", {"cmdSave", "cmdExit", "VokMainCmd", "IpPortCmd", "CardTableCmd", "PcSaveCmd"}},
             {"frmConfig", {"cmdOK", "cmdExit", "Command1", "Command2"}},
-            {"PcAnyFrm", {"cmdExit"}},
+            {"PcAnyFrm", {"PrgExitCmd"}},
         };
         for (const auto &w : windows) {
             for (const QString &b : w.buttons)

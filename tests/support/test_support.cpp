@@ -164,7 +164,8 @@ PtyPair::~PtyPair()
 
 QByteArray PtyPair::read(qsizetype size, int ms)
 {
-    QByteArray got;
+    // Bytes that came while an event loop ran are already in the port's buffer.
+    QByteArray got = m_reader.readAll();
     QElapsedTimer timer;
     timer.start();
     while (got.size() < size && timer.elapsed() < ms)

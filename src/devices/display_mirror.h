@@ -1,0 +1,58 @@
+#pragma once
+// What the sales and payment screens leave for the customer-facing devices: the display mirror the
+// second-monitor window reads at every tick, and the coin pay-out switch of the sales screen.
+#include <QString>
+#include <QtGlobal>
+
+#include "foundation/currency.h"
+
+// The sales screen's coin switch (its "동 전" button): 1 pays coin change, 0 does not.
+inline qint16 giCoinOn = 0;
+
+// The sale total, the money received and the change (received less total) to show.
+inline Currency gcDispHabGum;
+inline Currency gcDispRGum;
+inline Currency gcDispReGum; // also spelled gcDispCashGum
+// The customer-points amount taken off the change.
+inline Currency gcDispCustGum;
+// 1 from the first goods line of a new sale until the customer display answers it.
+inline qint16 giDispNewSale = 0;
+// 1 just before a card request that takes the customer's signature, 2 when it returns, 0 otherwise.
+inline qint16 giDispSignPlease = 0;
+
+// The settlement screen's amounts, one per control of the same name.
+struct DispPay {
+    Currency lblHabGum, lblRGum, txtPayGum, txtCard, txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum,
+        lblUseCustGum, lblUseCustJum, lblDcGum, lblReGum;
+};
+// A card approval or cancellation screen's fields.
+struct DispCard {
+    QString txtiCard, txtiHalbu;
+    Currency txtiGum;
+    QString txtiNo, lblCardName, txtiDate, lblGabu, lblMsg2, lblBalCode, lblBalName, lblMeipCode, lblMeipName, lblGaM,
+        lblResult;
+};
+// A cash-receipt screen's fields.
+struct DispMoney {
+    QString txtiCard;
+    Currency txtiGum;
+    QString txtiNo, txtiDate;
+    qint16 chkSaup = 0;
+};
+
+// 1 while its screen is open.
+inline qint16 giDispPay = 0; // also spelled giPayDispOn
+inline DispPay gtDispPay;
+inline qint16 giDispCard = 0;
+inline DispCard gtDispCard;
+inline qint16 giDispCardCancel = 0;
+inline DispCard gtDispCardCancel;
+inline qint16 giMoneyChkFromPay = 0;
+inline DispMoney gtDispMoney;
+
+// Read by the customer display, set by the sales screen's load: the shop's "PosCstDisplayNot" (non-zero
+// masks the customer's contact details) and the loyalty service's client code (empty: not used).
+inline qint16 giCstDisplayNot = 0;
+inline QString gsOneMoaClientCode;
+// The loyalty member's name (the member code and points are the settlement's gsOneMoaCode, gcOneMoaPoint).
+inline QString gsOneMoaName;

@@ -1,0 +1,210 @@
+// The customer's devices through the running program: a line typed into the sales window and the
+// settlement's total and change reach the pole display at the far end of a serial line, and the coin part
+// of the change is paid out of the dispenser. Started as main() starts it, on the sample shop, by keys only.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "devices/display_mirror.h"
+#include "devices/pole_display.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/spread_grid.h"
+#include "platform/coin_dispenser.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+} // namespace
+
+class TstPoleAndCoin : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    SimulatedCoinDispenser coin;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        frmMain::setScanPort(&scanPort);
+        setCoinDispenser(&coin);
+    }
+    void cleanupTestCase() { setCoinDispenser(nullptr); }
+
+    void saleShownAndCoinsPaid()
+    {
+        vktest::PtyPair pty;
+        QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
+        // A CD-8240 on COM3 and the new coin dispenser on a POS terminal.
+        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetDisp", "2"}, {"giSetDisPortNo", "3"},
+                                         {"gsSetPortMap", "COM3=" + pty.a}, {"giSetPos", "1"}, {"giSetCoin", "2"}})
+            QVERIFY(SavePosSetting(key, value));
+
+        QString name;
+        Cashier c;
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("a line rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("8801043014809"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            name = gsSprText(frmMain::instance()->vaSpread1, 1, 2);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("1,500 received"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            // The customer display's mirror follows the settlement screen.
+            c.check(giDispPay == 1 && gtDispPay.lblHabGum == Currency(950), QStringLiteral("mirror at opening"));
+            cash->selectAll();
+            Cashier::type(QStringLiteral("1500"));
+            c.check(gcDispRGum == Currency(1500) && gcDispReGum == Currency(550) && gtDispPay.txtPayGum == Currency(1500),
+                    QStringLiteral("mirror after the cash typed"));
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("saved"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("back at the sales window"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(giDispPay == 0, QStringLiteral("settlement still mirrored"));
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+
+        // The line, the total before settlement and on the settlement screen, then received and change.
+        giSetDisp = 2;
+        QByteArray expected;
+        for (const QByteArray &w : gPoleGdsLineWrites(2, Currency(1), Currency(950), Currency(950), name))
+            expected += w;
+        for (int i = 0; i < 2; ++i)
+            for (const QByteArray &w : gPoleHabGumWrites(2, QStringLiteral("950"))) expected += w;
+        for (const QByteArray &w : gPoleChangeWrites(2, QStringLiteral("1,500"), QStringLiteral("550"), QStringLiteral("950")))
+            expected += w;
+        const QByteArray got = pty.read(expected.size(), 3000);
+        QCOMPARE(got.toHex(' '), expected.toHex(' '));
+        QCOMPARE(coin.openedPorts, QList<qint16>{2});
+        QCOMPARE(coin.paid, QList<qint16>{550});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstPoleAndCoin)
+#include "tst_pole_and_coin_e2e_db.moc"
