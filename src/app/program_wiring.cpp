@@ -6,6 +6,9 @@
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
+#include "held/held_sale.h"
+#include "inquiry/frm_pan_serch.h"
+#include "inquiry/frm_speed_print.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -28,6 +31,7 @@ const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash rece
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
+const QString kInquiry = QStringLiteral("판매조회·재발행 (sales inquiry and reprint)");
 
 template <typename F>
 ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QString())
@@ -53,6 +57,12 @@ void WireProgram()
             ShowNotAvailable(QStringLiteral("복수가맹점 결제"));
         }
     };
+
+    // Parking and recalling a sale; the inquiry windows.
+    gfnSaveWatChit = [](HeldSaleScreen &s) { SaveWatChit(s); };
+    gfnSaveBdlChit = [](HeldSaleScreen &s) { SaveBdlChit(s); };
+    gfnShowPanSerch = [] { ShowPanSerchFrm(QApplication::activeWindow()); };
+    gfnShowSpeedPrint = [] { ShowSpeedPrintFrm(QApplication::activeWindow()); };
 
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
@@ -80,6 +90,12 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
         hook("gfnShowKeylist", gfnShowKeylist, kTools),
         hook("gfnSettlementScreen", gfnSettlementScreen),
+        hook("gfnSaveWatChit", gfnSaveWatChit),
+        hook("gfnSaveBdlChit", gfnSaveBdlChit),
+        hook("gfnShowPanSerch", gfnShowPanSerch),
+        hook("gfnShowSpeedPrint", gfnShowSpeedPrint),
+        hook("gfnShowHabGum", gfnShowHabGum, kInquiry),
+        hook("gfnPrintScreenGds", gfnPrintScreenGds, kInquiry),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
