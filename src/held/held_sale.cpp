@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QVector>
+#include <QWidget>
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
@@ -37,6 +38,13 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The screen was disabled while a list window closed, so it may have come back without the keyboard.
+void takeKeyboard(HeldSaleScreen &s)
+{
+    s.heldWindow()->activateWindow();
+    s.saleGrid()->setFocus();
+}
 
 Currency cellVal(SpreadGrid *g, int row, int col) { return gcVal(gsSprText(g, row, col)); }
 
@@ -392,13 +400,13 @@ void park(HeldSaleScreen &s, const std::function<QString()> &store, const std::f
             MsgBox(err);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             EnableFormControls(w);
-            s.saleGrid()->setFocus();
+            takeKeyboard(s);
             return;
         }
     }
     afterStored();
     EnableFormControls(w);
-    s.saleGrid()->setFocus();
+    takeKeyboard(s);
 }
 
 } // namespace
@@ -648,7 +656,7 @@ void runRecall(HeldSaleScreen &s, const ParkedChit &c, bool fast)
         writeRecallLog(kind, logText(log));
         s.CalcHabGum(0);
         EnableFormControls(w);
-        s.saleGrid()->setFocus();
+        takeKeyboard(s);
         s.setActiveSaleCell(n + 1, kCodeCol);
         s.setReturnMode(returnMode);
         MsgBox(QString::fromUtf8(e.what()));
@@ -658,7 +666,7 @@ void runRecall(HeldSaleScreen &s, const ParkedChit &c, bool fast)
     writeRecallLog(kind, logText(log));
     s.CalcHabGum(0);
     EnableFormControls(w);
-    s.saleGrid()->setFocus();
+    takeKeyboard(s);
     s.setActiveSaleCell(n + 1, kCodeCol);
     s.setReturnMode(returnMode);
     if (!missing.isEmpty())

@@ -74,12 +74,14 @@ void frmMain::buildHeldArea(QWidget *central)
         SetOffLine();
         if (gfnShowPanSerch) gfnShowPanSerch();
         else ShowNotAvailable(QStringLiteral("판매보기"));
+        activateWindow();
         vaSpread1->setFocus();
     });
     connect(Command4, &QPushButton::clicked, this, [this] {
         SetOffLine();
         if (gfnShowHabGum) gfnShowHabGum();
         else ShowNotAvailable(QStringLiteral("합계금액"));
+        activateWindow();
         vaSpread1->setFocus();
     });
     txtTrsNo->installEventFilter(this);
@@ -101,6 +103,7 @@ bool frmMain::HeldKey(int key, int row, int col)
         else ShowNotAvailable(QStringLiteral("영수증 재발행"));
         OpenScanPort();
         StartScanTimer();
+        activateWindow();
         vaSpread1->setFocus();
         return true;
     }
