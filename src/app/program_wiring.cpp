@@ -7,6 +7,7 @@
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "held/held_sale.h"
+#include "inquiry/frm_hab_gum.h"
 #include "inquiry/frm_pan_serch.h"
 #include "inquiry/frm_speed_print.h"
 #include "printing/receipt_compose.h"
@@ -63,6 +64,7 @@ void WireProgram()
     gfnSaveBdlChit = [](HeldSaleScreen &s) { SaveBdlChit(s); };
     gfnShowPanSerch = [] { ShowPanSerchFrm(QApplication::activeWindow()); };
     gfnShowSpeedPrint = [] { ShowSpeedPrintFrm(QApplication::activeWindow()); };
+    gfnShowHabGum = [] { ShowHabGumFrm(QApplication::activeWindow()); };
 
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
@@ -94,7 +96,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnSaveBdlChit", gfnSaveBdlChit),
         hook("gfnShowPanSerch", gfnShowPanSerch),
         hook("gfnShowSpeedPrint", gfnShowSpeedPrint),
-        hook("gfnShowHabGum", gfnShowHabGum, kInquiry),
+        hook("gfnShowHabGum", gfnShowHabGum),
         hook("gfnPrintScreenGds", gfnPrintScreenGds, kInquiry),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
