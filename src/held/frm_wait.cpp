@@ -143,6 +143,10 @@ void frmWait::Form_Load()
 {
     setGoodsFocusColour(false);
     gsBadalGdsList.clear();
+    // Records left from an earlier chit would otherwise come back when nothing is picked.
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_workDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
     for (int c : {3, 4, 7}) vaSpread1->setColumnHidden(c - 1, true);

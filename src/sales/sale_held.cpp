@@ -117,6 +117,13 @@ bool frmMain::HeldKey(int key, int row, int col)
         else ShowNotAvailable(QStringLiteral("배달"));
         return true;
     }
+    if (code == QStringLiteral("2702")) {
+        m_cells->setText(row, salecol::Code, QString());
+        if (giSetPrint == 0) return true;
+        if (gfnPrintBlankBadal) gfnPrintBlankBadal();
+        else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        return true;
+    }
     if (code == QStringLiteral("2701")) {
         m_cells->setText(row, salecol::Code, QString());
         if (fiGdsLineExists(*m_cells) != 0) PrintScreenGds();

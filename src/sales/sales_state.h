@@ -45,3 +45,5 @@ inline std::function<void()> gfnShowPanSerch;
 inline std::function<void()> gfnShowSpeedPrint;
 inline std::function<void()> gfnShowHabGum;
 inline std::function<void()> gfnPrintScreenGds;
+// The blank delivery slip of code 2702 for the customer chosen on the screen.
+inline std::function<void()> gfnPrintBlankBadal;

@@ -2,11 +2,13 @@
 // slow (re-entered through the grid) and fast (row texts), on a fixture shop database.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
 #include "app/program_wiring.h"
+#include "foundation/input_box.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -135,12 +137,15 @@ private slots:
     void init()
     {
         m_messages.clear();
-        for (const char *t : {"WatChitT", "WatGodsT", "WatGodsTSpeed"}) salesfx::exec(SqlStatement(QStringLiteral("Delete From %1").arg(QLatin1String(t))));
+        for (const char *t : {"WatChitT", "WatGodsT", "WatGodsTSpeed", "BdlChit", "BdlGods", "BdlGodsSpeed"}) salesfx::exec(SqlStatement(QStringLiteral("Delete From %1").arg(QLatin1String(t))));
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405")));
         registry("PosSpeedWait", 0);
         ClearWatChitT();
         ClearWatGodsT();
         ClearWatGodsTSpeed();
+        ClearBdlChit();
+        ClearBdlGods();
+        ClearBdlGodsSpeed();
         ClearCstCode();
         glHalSel = 1;
         giPanEditMode = 0;
@@ -289,6 +294,45 @@ private slots:
         QVERIFY(cell(1, 1).isEmpty());
         QCOMPARE(gtWatChitT.WctChtNo, 0);
         QVERIFY(w->vaSpread1->isEnabled());
+    }
+
+    void code4444StoresPrintsAndRecallsADelivery()
+    {
+        QTemporaryDir dir;
+        gsSetPrnPort = dir.filePath(QStringLiteral("printer.out"));
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1"); });
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From BdlChit")));
+        ringUpWithGap();
+        type("4444");
+        setInputBoxHook(nullptr);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From BdlChit"))), 1);
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From BdlGods"))), 3);
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=301"))), 1);
+        // The screen slip was printed and stored before the screen was cleared.
+        QVERIFY(QFile::exists(gsSetPrnPort));
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PanGodsP Where PcgChtNo=93015"))), 3);
+        QVERIFY(cell(1, 1).isEmpty());
+        QCOMPARE(gtBdlChit.BctChtNo, 0);
+
+        // 4444 on the empty screen: the delivery-chit window, Enter recalls the chit.
+        bool listSeen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *m = QApplication::activeModalWidget();
+            listSeen = m && m->objectName() == QStringLiteral("frmBdlChit");
+            if (m) QTest::keyClick(m->focusWidget() ? m->focusWidget() : m, Qt::Key_Return);
+        });
+        toCodeColumn(1);
+        type("4444");
+        QVERIFY(listSeen);
+        QCOMPARE(cell(3, 8), QStringLiteral("604"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("11,000"));
+        QCOMPARE(labelColour(w->lblBdl), 0x0080C0FF);
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=302"))), 1);
+        QVERIFY(gtBdlChit.BctChtNo != 0);
+        gsSetPrnPort.clear();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChitP")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGodsP")));
     }
 
     void failedWriterLeavesTheSaleOnScreen()
