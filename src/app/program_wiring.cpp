@@ -11,6 +11,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "held/delivery_slip.h"
+#include "held/frm_badal_print.h"
 #include "held/held_sale.h"
 #include "inquiry/screen_print.h"
 #include "records/goods_customer_records.h"
@@ -98,6 +99,7 @@ void WireProgram()
     gfnPrintScreenGds = [] {
         if (frmMain *m = frmMain::instance()) PrintScreenGds(screenGoods(*m));
     };
+    gfnShowBaDalPrint = [] { ShowBaDalPrintFrm(QApplication::activeWindow()); };
     gfnPrintBlankBadal = [] {
         const CstCodeRow keep = gtCstCode;
         giBadalFromWat = 0;
@@ -139,6 +141,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowHabGum", gfnShowHabGum),
         hook("gfnPrintScreenGds", gfnPrintScreenGds),
         hook("gfnPrintBlankBadal", gfnPrintBlankBadal),
+        hook("gfnShowBaDalPrint", gfnShowBaDalPrint),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),

@@ -8,6 +8,7 @@
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
+#include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
@@ -101,6 +102,19 @@ bool frmMain::HeldKey(int key, int row, int col)
         CloseScanPort();
         if (gfnShowSpeedPrint) gfnShowSpeedPrint();
         else ShowNotAvailable(QStringLiteral("영수증 재발행"));
+        OpenScanPort();
+        StartScanTimer();
+        activateWindow();
+        vaSpread1->setFocus();
+        return true;
+    }
+    if (key == 115) {
+        if (giSetPrint == 0) return true;
+        giFormOk = 0;
+        StopScanTimer();
+        CloseScanPort();
+        if (gfnShowBaDalPrint) gfnShowBaDalPrint();
+        else ShowNotAvailable(QStringLiteral("배달전표"));
         OpenScanPort();
         StartScanTimer();
         activateWindow();

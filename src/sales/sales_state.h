@@ -47,3 +47,4 @@ inline std::function<void()> gfnShowHabGum;
 inline std::function<void()> gfnPrintScreenGds;
 // The blank delivery slip of code 2702 for the customer chosen on the screen.
 inline std::function<void()> gfnPrintBlankBadal;
+inline std::function<void()> gfnShowBaDalPrint;

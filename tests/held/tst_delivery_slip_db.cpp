@@ -1,6 +1,8 @@
 // The delivery slip: its bytes, its copies through the printer port, and the one row each printed slip
 // leaves in DlvChit + yymm.
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include "foundation/form_result.h"
@@ -10,6 +12,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/text_bytes.h"
 #include "held/delivery_slip.h"
+#include "held/frm_badal_print.h"
 #include "held/frm_wait.h"
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
@@ -86,6 +89,7 @@ class TestDeliverySlip : public QObject {
     DbConn m_conn;
     QTemporaryDir m_dir;
     QStringList m_messages;
+    int m_reply = vbOK;
 
     QByteArray printed()
     {
@@ -105,7 +109,7 @@ private slots:
         salesfx::freshTables(m_conn);
         setMsgBoxHook([this](const QString &prompt, int, const QString &) {
             m_messages << prompt;
-            return vbOK;
+            return m_reply;
         });
         gsSetPrnPort = m_dir.filePath(QStringLiteral("printer.out"));
         giSetPrint = 1;
@@ -278,6 +282,52 @@ private slots:
         QCOMPARE(gtCstCode.CcdKey, Currency(42));
         SavePosSetting(QStringLiteral("giBadalPrintSu"), QString());
         SavePosSetting(QStringLiteral("giBadalPrintGds"), QString());
+        gtCstCode.clear();
+    }
+
+    void saleSlipAndTheListDeletesExactlyTheChosenRow()
+    {
+        salesfx::insert("PanChit2405", {{"PctYear", 2024}, {"PctMon", 5}, {"PctDay", 15}, {"PctDate", "20240515"}, {"PctChtNo", 7},
+                                        {"PctPosNo", 3}, {"PctPsnKey", cur(5)}, {"PctCSTKey", cur(77)}, {"PctHab", cur(10000)},
+                                        {"PctWrtTime", "101500"}});
+        salesfx::insert("PanGods2405", {{"PcgYear", 2024}, {"PcgMon", 5}, {"PcgDay", 15}, {"PcgDate", "20240515"}, {"PcgChtNo", 7},
+                                        {"PcgSeqNo", 1}, {"PcgGdsKey", cur(601)}, {"PcgSu", cur(2)}, {"PcgDanga", cur(5000)},
+                                        {"PcgGum", cur(10000)}, {"PcgTax", 0}});
+        SavePosSetting(QStringLiteral("giBadalPrintSu"), QStringLiteral("7"));
+        // Held chit 7's slip is already recorded.
+        gtCstCode.clear();
+        QVERIFY(WriteDlvChit(QStringLiteral("20240515"), 7, Currency(10000), 1));
+        giFormOk = 0;
+        {
+            frmBaDalPrint f;
+            QCOMPARE(f.PrtCountLbl->text(), QStringLiteral("2"));
+            QCOMPARE(f.vaSpread1->rowCount(), 1);
+            QCOMPARE(gsSprText(f.vaSpread1, 1, 1), QStringLiteral("김고객"));
+            QCOMPARE(gsSprText(f.vaSpread1, 1, 18), QStringLiteral("10:15:00"));
+            f.ShowPanGods();
+            QCOMPARE(f.vaSpread2->rowCount(), 1);
+            QTest::keyClick(f.vaSpread1, Qt::Key_F2);
+            QCOMPARE(giFormOk, qint16(1));
+        }
+        QCOMPARE(printed().count(k(QStringLiteral("배 달 전 표("))), 2);
+        QCOMPARE(dlvRows(), 2);
+        m_reply = vbYes;
+        {
+            frmDlvList list;
+            QCOMPARE(list.vaSpread1->rowCount(), 2);
+            int saleRow = 0;
+            for (int r = 1; r <= 2; ++r)
+                if (list.vaSpread1->item(r - 1, 0)->data(Qt::UserRole).toInt() == 0) saleRow = r;
+            QVERIFY(saleRow > 0);
+            QCOMPARE(gsSprText(list.vaSpread1, saleRow, 2), QStringLiteral("000007"));
+            QCOMPARE(gsSprText(list.vaSpread1, saleRow, 10), QStringLiteral("특별"));
+            list.vaSpread1->setCurrentCell(saleRow - 1, 0);
+            list.DeleteRow();
+        }
+        m_reply = vbOK;
+        QCOMPARE(dlvRows(), 1);
+        QCOMPARE(gcVal(salesfx::scalar(SqlStatement(QStringLiteral("Select DlvSss1 From DlvChit2405")))), Currency(1));
+        SavePosSetting(QStringLiteral("giBadalPrintSu"), QString());
         gtCstCode.clear();
     }
 };
