@@ -205,6 +205,42 @@ private slots:
         SavePosSetting(QStringLiteral("giBadalPrintSu"), QString());
     }
 
+    void oneSlipThroughASerialPort()
+    {
+        vktest::PtyPair pty;
+        QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("COM2=") + pty.a));
+        SavePosSetting(QStringLiteral("giBadalPrintSu"), QStringLiteral("1"));
+        const QString port = gsSetPrnPort;
+        gsSetPrnPort = QStringLiteral("COM2");
+        giBadalFromWat = 0;
+        gsBadalGdsList.clear();
+        QVERIFY(Print_Badal(Currency(77), QStringLiteral("20240515"), 0, Currency(11000), 0));
+        gsSetPrnPort = port;
+        SavePosSetting(QStringLiteral("giBadalPrintSu"), QString());
+        SavePosSetting(QStringLiteral("gsSetPortMap"), QString());
+        BadalSlip s;
+        s.year = 2024;
+        s.month = 5;
+        s.day = 15;
+        s.time = QTime(9, 30, 15);
+        s.cstNo = Currency(7700);
+        s.name = QStringLiteral("김고객");
+        s.email = QStringLiteral("김네가게");
+        s.tel = QStringLiteral("02-123-4567");
+        s.hp = QStringLiteral("010-1234-5678");
+        s.juso = QStringLiteral("서울시 중구");
+        s.hab = Currency(11000);
+        s.prtName = QStringLiteral("우리마트");
+        s.comTel = QStringLiteral("02-555-0000");
+        s.posNo = 3;
+        s.psnNo = Currency(1001);
+        s.psnName = QStringLiteral("홍길동");
+        const QByteArray want = gbBadalSlip(s, 1);
+        QCOMPARE(pty.read(want.size()), want);
+        gtCstCode.clear();
+    }
+
     void failedPrintTellsAndRecordsNothing()
     {
         const QString port = gsSetPrnPort;
