@@ -13,6 +13,7 @@
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
 #include "devices/frm_err_disp.h"
 #include "held/frm_wait.h"
 #include "held/held_sale.h"
@@ -200,6 +201,44 @@ private slots:
         QCOMPARE(activeRow(), 1);
         QCOMPARE(activeCol(), 1);
         QVERIFY(w->vaSpread1->isEnabled());
+    }
+
+    void rowTextKeepsEveryCell_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("separator in the name") << QStringLiteral("과자;봉지") << QStringLiteral("과자,봉지");
+        QTest::newRow("name too long: the name is cut, never a number") << QString(200, QChar(0xAC00)) << QString(126, QChar(0xAC00));
+        QTest::newRow("empty row") << QString() << QString();
+    }
+    void rowTextKeepsEveryCell()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, storedName);
+        SpreadGrid g;
+        g.setMaxRows(1);
+        g.setMaxCols(22);
+        if (!name.isEmpty()) {
+            SetSprText(&g, 1, 1, QStringLiteral("8802222000019"));
+            SetSprText(&g, 1, 2, name);
+            SetSprText(&g, 1, 3, QStringLiteral("2"));
+            SetSprText(&g, 1, 4, QStringLiteral("5000"));
+            SetSprText(&g, 1, 5, QStringLiteral("10000"));
+            SetSprText(&g, 1, 8, QStringLiteral("601"));
+        }
+        const QString text = gsHeldRowText(&g, 1);
+        if (name.isEmpty()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
+        QVERIFY(glByteLen(text) <= 300);
+        const QStringList cells = text.split(u';');
+        QCOMPARE(cells.size(), 23);
+        QCOMPARE(cells[1], storedName);
+        QCOMPARE(cells[2], QStringLiteral("2"));
+        QCOMPARE(cells[3], QStringLiteral("5000"));
+        QCOMPARE(cells[4], QStringLiteral("10000"));
+        QCOMPARE(cells[7], QStringLiteral("601"));
     }
 
     void pgDnOutsideTheCodeColumnDoesNothing()
