@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "central/central_link.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
@@ -111,6 +112,8 @@ void WireProgram()
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
+    svc.SetOffLine = [] { ProbeOffLine(); };
+    svc.SetCstOffLine = [] { ProbeCstOffLine(); };
     svc.Print_File = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
         Print_File(date, chtNo, kind, reload, ReceiptContext::current());
     };
@@ -146,8 +149,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),
-        hook("SetOffLine", svc.SetOffLine, kCentral),
-        hook("SetCstOffLine", svc.SetCstOffLine, kCentral),
+        hook("SetOffLine", svc.SetOffLine),
+        hook("SetCstOffLine", svc.SetCstOffLine),
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),

@@ -246,7 +246,9 @@ void frmMain::setStatusLabel(HeldLabel which, qint32 vbColor)
 
 void frmMain::SetOffLine()
 {
+    const qint16 was = giOnLine;
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (was == 1 && giOnLine == 2) lblLine->setText(QStringLiteral("오프라인"));
 }
 
 void frmMain::SetCstOffLine()
