@@ -1,8 +1,11 @@
 #include "app/program_wiring.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "cards/frm_de_set.h"
+#include "central/central_link.h"
 #include "devices/coin_payout.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
@@ -11,6 +14,17 @@
 #include "foundation/qt_korean.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "held/delivery_slip.h"
+#include "held/frm_badal_print.h"
+#include "held/held_sale.h"
+#include "inquiry/screen_print.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_reader.h"
+#include "inquiry/frm_hab_gum.h"
+#include "inquiry/frm_pan_serch.h"
+#include "inquiry/frm_speed_print.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -34,6 +48,29 @@ const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash rece
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
+
+// The goods on the sales screen as the screen print takes them.
+ScreenGoods screenGoods(frmMain &m)
+{
+    ScreenGoods g;
+    SpreadGrid *grid = m.vaSpread1;
+    for (int r = 1; r <= 150 && r <= grid->MaxRows(); ++r) {
+        const Currency key = gcVal(gsSprText(grid, r, 8));
+        if (key.isZero()) continue;
+        g.lines.append({r, gsSprText(grid, r, 1), gsSprText(grid, r, 2), key, gcVal(gsSprText(grid, r, 3)), gcVal(gsSprText(grid, r, 4)),
+                        gcVal(gsSprText(grid, r, 5)), gcVal(gsSprText(grid, r, 6)), qint16(gcVal(gsSprText(grid, r, 9)).toLong()),
+                        qint16(gcVal(gsSprText(grid, r, 15)).toLong())});
+    }
+    g.habText = m.lblHabGum->text();
+    g.suText = m.lblSuSum->text();
+    g.bugaText = m.lblBugaSum->text();
+    g.kongText = m.lblKongSum->text();
+    g.ntxText = m.lblNtxSum->text();
+    g.posNoText = m.txtPosNo->text();
+    g.trsKey = gcTrsKey;
+    g.cstKey = gtCstCode.CcdKey;
+    return g;
+}
 
 template <typename F>
 ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QString())
@@ -66,9 +103,29 @@ void WireProgram()
         }
     };
 
+    // Parking and recalling a sale; the inquiry windows.
+    gfnSaveWatChit = [](HeldSaleScreen &s) { SaveWatChit(s); };
+    gfnSaveBdlChit = [](HeldSaleScreen &s) { SaveBdlChit(s); };
+    gfnShowPanSerch = [] { ShowPanSerchFrm(QApplication::activeWindow()); };
+    gfnShowSpeedPrint = [] { ShowSpeedPrintFrm(QApplication::activeWindow()); };
+    gfnShowHabGum = [] { ShowHabGumFrm(QApplication::activeWindow()); };
+    gfnPrintScreenGds = [] {
+        if (frmMain *m = frmMain::instance()) PrintScreenGds(screenGoods(*m));
+    };
+    gfnShowBaDalPrint = [] { ShowBaDalPrintFrm(QApplication::activeWindow()); };
+    gfnPrintBlankBadal = [] {
+        const CstCodeRow keep = gtCstCode;
+        giBadalFromWat = 0;
+        gsBadalGdsList.clear();
+        Print_Badal(keep.CcdKey, QString(), 0, Currency(), 0);
+        gtCstCode = keep;
+    };
+
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
+    svc.SetOffLine = [] { ProbeOffLine(); };
+    svc.SetCstOffLine = [] { ProbeCstOffLine(); };
     svc.Print_File = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
         Print_File(date, chtNo, kind, reload, ReceiptContext::current());
     };
@@ -102,12 +159,20 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowGdsSelect", gfnShowGdsSelect),
         hook("gfnShowKeylist", gfnShowKeylist),
         hook("gfnSettlementScreen", gfnSettlementScreen),
+        hook("gfnSaveWatChit", gfnSaveWatChit),
+        hook("gfnSaveBdlChit", gfnSaveBdlChit),
+        hook("gfnShowPanSerch", gfnShowPanSerch),
+        hook("gfnShowSpeedPrint", gfnShowSpeedPrint),
+        hook("gfnShowHabGum", gfnShowHabGum),
+        hook("gfnPrintScreenGds", gfnPrintScreenGds),
+        hook("gfnPrintBlankBadal", gfnPrintBlankBadal),
+        hook("gfnShowBaDalPrint", gfnShowBaDalPrint),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),
-        hook("SetOffLine", svc.SetOffLine, kCentral),
-        hook("SetCstOffLine", svc.SetCstOffLine, kCentral),
+        hook("SetOffLine", svc.SetOffLine),
+        hook("SetCstOffLine", svc.SetCstOffLine),
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),

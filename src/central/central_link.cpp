@@ -1,5 +1,6 @@
 #include "central/central_link.h"
 
+#include <QApplication>
 #include <QDate>
 
 #include "foundation/database.h"
@@ -61,4 +62,37 @@ bool SetOffLine()
     giOnLine = 2;
     CreateMonTables(giYyMm(giWorkYear, giWorkMon));
     return true;
+}
+
+namespace {
+
+bool answers(const DbConn &c)
+{
+    if (!c) return false;
+    try {
+        RsPtr rs;
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select ComPrtName From ComCode")));
+        CloseRs(rs);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void ProbeOffLine()
+{
+    if (giOnLine != 1 || answers(gAdoMain)) return;
+    QApplication::beep();
+    MsgBox(QStringLiteral("오프라인으로 전환합니다 !"), vbOKOnly, QStringLiteral("통신오류"));
+    if (!SetOffLine()) QCoreApplication::exit(1);
+}
+
+void ProbeCstOffLine()
+{
+    if (giTsState != 2 || answers(gAdoTs)) return;
+    QApplication::beep();
+    MsgBox(QStringLiteral("통합고객 오프라인으로 전환합니다 !"));
+    giTsState = 1;
 }

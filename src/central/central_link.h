@@ -21,3 +21,10 @@ void ShowCodeReceive();
 // Reopens connection 1 on the terminal database and goes offline (giOnLine 2) for the rest of the run.
 // False when the terminal database cannot be opened either: the program must end.
 bool SetOffLine();
+
+// The on-line probe before a step that needs the shop database: when on line and the store record cannot
+// be read, tells the cashier and goes off line (the program ends when the terminal database fails too).
+void ProbeOffLine();
+// The same for the integrated-customer server: when connected (giTsState 2) and it does not answer, the
+// customers are read from the terminal's copy from now on (giTsState 1).
+void ProbeCstOffLine();

@@ -90,6 +90,11 @@ SqlStatement BdlGodsSpeedRow::insertSql() const
                   {VK_CHIT_SPEED_FIELDS(VK_FIELD_BIND_FITTED, Bcg)});
 }
 
+SqlStatement DlvChitRow::insertSql(const QString &table) const
+{
+    return insert(table, {VK_DLV_CHIT_FIELDS(VK_FIELD_NAME)}, {VK_DLV_CHIT_FIELDS(VK_FIELD_BIND)});
+}
+
 QString gsFitRowText(const QString &text)
 {
     if (glByteLen(text) <= kChitRowTextBytes) return text;

@@ -97,11 +97,13 @@ using BdlGodsSpeedRows = ChitLines<BdlGodsSpeedRow>;
     X(qint16, DlvSss4) X(qint16, DlvSss5) X(qint16, DlvSss6) X(qint16, DlvSss7) X(qint16, DlvSss8)          \
     X(qint16, DlvSss9) X(qint16, DlvSss10)
 
-// One printed delivery slip (a month table; the slip screens build its INSERT themselves).
+// One printed delivery slip (a month table).
 struct DlvChitRow {
     VK_DLV_CHIT_FIELDS(VK_FIELD_DECL)
     void clear() { *this = DlvChitRow(); }
     void fromRow(const Recordset &rs);
+    // Into table (DlvChit plus a checked month suffix).
+    SqlStatement insertSql(const QString &table) const;
     friend bool operator==(const DlvChitRow &, const DlvChitRow &) = default;
 };
 

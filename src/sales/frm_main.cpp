@@ -224,6 +224,7 @@ void frmMain::buildSaleArea(QWidget *central)
             cmdHalin_Click();
         }
     });
+    buildHeldArea(central);
     vaSpread1->installEventFilter(this);
     vaSpread1->viewport()->installEventFilter(this);
     BarScanTxt->installEventFilter(this);

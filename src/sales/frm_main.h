@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/currency.h"
+#include "held/held_screen.h"
 #include "sales/sale_period.h"
 #include "sales/scale_barcode.h"
 #include "sales/scan_codes.h"
@@ -25,7 +26,7 @@ class WebFetch;
 // The scanner port installed with frmMain::setScanPort, or null.
 ScanPort *scanPortOverride();
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public HeldSaleScreen {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -88,11 +89,11 @@ public:
     void vaSpread1_KeyDown(int &keyCode, int &shift);
     // A character typed into the grid (after the key-down handling let it through).
     void vaSpread1_KeyPress(int &keyAscii);
-    void CalcHabGum(qint16 mode);
+    void CalcHabGum(qint16 mode) override;
     // Abandons the sale on the screen; empties the sale's marks once its last line is gone.
     void CancelSale();
     void ClearSaleMarks();
-    void cmdHalin_Click();
+    void cmdHalin_Click() override;
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
     void ShowTrsMisu();
@@ -101,10 +102,10 @@ public:
     void txtNumber_KeyDown(int keyCode, int shift);
 
     // Scanner.
-    void OpenScanPort();
-    void CloseScanPort();
-    void StartScanTimer();
-    void StopScanTimer();
+    void OpenScanPort() override;
+    void CloseScanPort() override;
+    void StartScanTimer() override;
+    void StopScanTimer() override;
     void tmrScan_Timer();
     void MSComm2_OnComm();
     void EnterScanCode(const QString &code);
@@ -124,6 +125,45 @@ public:
     static void ResetWavFlags();
     // At creation: the flags reset, then the program folder's "tts" started when it is there.
     void StartHandOff();
+
+    // Status labels of a parked or recalled sale, and the buttons of the inquiry windows.
+    QLabel *lblWait = nullptr;
+    QLabel *lblBdl = nullptr;
+    QLabel *lblCard = nullptr;
+    QLabel *lblOiip = nullptr;
+    QLabel *lblPosSpeedWait = nullptr;
+    QPushButton *Command1 = nullptr; // "판매보기"
+    QPushButton *Command4 = nullptr; // "합계금액"
+
+    // The partner box left: the partner whose number is typed (blank or 0: the walk-in partner), logged.
+    void txtTrsNo_LostFocus() override;
+    void ClearSaleScreen() override;
+    void ClearCustomer(qint16 flag) override;
+    void SetEditMode(qint16 mode) override;
+
+    // What the held and delivery sequences use of the screen.
+    QWidget *heldWindow() override { return this; }
+    SpreadGrid *saleGrid() override { return vaSpread1; }
+    void runGridKey(int keyCode) override;
+    void setActiveSaleCell(int row, int col) override;
+    QString habText() const override;
+    QString bugaText() const override;
+    QString kongText() const override;
+    QString ntxText() const override;
+    QString posNoText() const override;
+    qint32 priceLevel() const override;
+    void choosePriceLevel(qint32 entry) override;
+    qint32 discountMode() const override;
+    void setDiscountMode(qint32 flag) override;
+    QString trsNoText() const override;
+    void setTrsNoText(const QString &text) override;
+    void setStatusLabel(HeldLabel which, qint32 vbColor) override;
+    void SetOffLine() override;
+    void SetCstOffLine() override;
+    qint16 returnMode() const override { return miBanMode; }
+    void setReturnMode(qint16 mode) override { miBanMode = mode; }
+    void setChitRecalling(qint16 on) override;
+    void PrintScreenGds() override;
 
 public slots:
     void Timer1_Timer();
@@ -168,6 +208,9 @@ private:
     void DeleteLine(int row, bool lineAbove);
 
     void handToGrid(const QString &code);
+    void buildHeldArea(QWidget *central);
+    // The grid keys that park, recall and reprint; true when the key was one of them.
+    bool HeldKey(int key, int row, int col);
 
     std::unique_ptr<SaleGridCells> m_cells;
 

@@ -122,6 +122,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (watched == txtTrsNo) {
+        if (event->type() == QEvent::FocusOut) txtTrsNo_LostFocus();
+        return false;
+    }
     if (watched != vaSpread1 && watched != vaSpread1->viewport()) return false;
     if (event->type() == QEvent::FocusIn) {
         miGridFocus = 1;
@@ -236,6 +240,11 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
         CommonTail(keyCode, shift, recompute, skipPromotion);
         return;
     }
+    if (HeldKey(key, row, col)) {
+        keyCode = 0;
+        shift = 0;
+        return;
+    }
     recompute = 1;
     switch (key) {
     case 13:
@@ -343,7 +352,7 @@ void frmMain::ItemEntry(int row)
             qint32 rows = 0;
             if (ScaleEntry(row, rows)) return;
             if (lookup([&] { return glReadGdsBarcode(code, 0); }) > 0) entered(Currency());
-            else NewGoods(row);
+            else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
         } else if (code.size() == 10) {
             if (lookup([&] { return glReadGdsNo(value); }) > 0) entered(Currency());
             else NewGoods(row);

@@ -31,3 +31,15 @@ inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
+
+// Parking and recalling a sale (PgDn, code 4444), and the inquiry windows the sales screen opens.
+class HeldSaleScreen;
+inline std::function<void(HeldSaleScreen &)> gfnSaveWatChit;
+inline std::function<void(HeldSaleScreen &)> gfnSaveBdlChit;
+inline std::function<void()> gfnShowPanSerch;
+inline std::function<void()> gfnShowSpeedPrint;
+inline std::function<void()> gfnShowHabGum;
+inline std::function<void()> gfnPrintScreenGds;
+// The blank delivery slip of code 2702 for the customer chosen on the screen.
+inline std::function<void()> gfnPrintBlankBadal;
+inline std::function<void()> gfnShowBaDalPrint;

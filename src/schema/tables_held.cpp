@@ -56,13 +56,16 @@ TableDef dlvChit()
     Layout t(QStringLiteral("DlvChit"));
     t.kind(TableKind::Month);
     t.integer("DlvYear", NotNull).integer("DlvMon", NotNull).integer("DlvDay", NotNull)
-     .chr("DlvDate", 8, NotNull).integer("DlvNo", NotNull).integer("DlvChtNo").integer("DlvPosNo")
+     .chr("DlvDate", 8, NotNull).integer("DlvNo", NotNull).integer("DlvChtNo").integer("DlvPosNo", NotNull)
      .key("DlvPsnKey").key("DlvBdlKey").key("DlvCstKey");
     t.moneys({"DlvHab", "DlvMoney", "DlvCard", "DlvTax", "DlvGum", "DlvBuga", "DlvNtx", "DlvZtax"});
     t.chr("DlvName", 30).chr("DlvTele", 20).chr("DlvPost", 6).chr("DlvJuso", 50)
      .chr("DlvWrtDate", 8).chr("DlvWrtTime", 8).integer("DlvJunsong");
-    t.intRun("Dlv", 1, 10);
-    t.primaryKey({"DlvYear", "DlvMon", "DlvDay", "DlvDate", "DlvNo"});
+    t.integer("DlvSss1", NotNull);
+    t.intRun("Dlv", 2, 10);
+    // The terminal and the kind of chit (DlvSss1: 0 stored sale, 1 held chit) are part of a slip's identity:
+    // held chit 7 of two terminals, or held chit 7 beside sale 7, are different slips.
+    t.primaryKey({"DlvYear", "DlvMon", "DlvDay", "DlvDate", "DlvNo", "DlvPosNo", "DlvSss1"});
     return t;
 }
 

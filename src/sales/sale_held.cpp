@@ -1,0 +1,259 @@
+// The sales screen's side of parking and recalling a sale and of the inquiry windows.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/database.h"
+#include "foundation/form_helpers.h"
+#include "foundation/form_result.h"
+#include "foundation/kv_settings.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/card_cmit.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/sale_reader.h"
+#include "sales/frm_main.h"
+#include "sales/sale_grid.h"
+#include "sales/sales_state.h"
+#include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
+
+namespace {
+
+constexpr qint32 kWhiteLabel = 0x00FFFFFF;
+
+QLabel *statusLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(48);
+    return l;
+}
+
+} // namespace
+
+void frmMain::buildHeldArea(QWidget *central)
+{
+    auto *box = static_cast<QVBoxLayout *>(central->layout());
+    auto *row = new QHBoxLayout;
+    lblWait = statusLabel(central, "lblWait", QStringLiteral("대기"));
+    lblBdl = statusLabel(central, "lblBdl", QStringLiteral("배달"));
+    lblCard = statusLabel(central, "lblCard", QStringLiteral("카드"));
+    lblOiip = statusLabel(central, "lblOiip", QStringLiteral("외입"));
+    lblPosSpeedWait = statusLabel(central, "lblPosSpeedWait", QStringLiteral("빠른대기"));
+    for (QLabel *l : {lblWait, lblBdl, lblCard, lblOiip}) {
+        row->addWidget(l);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, gVbColor(kWhiteLabel));
+        l->setPalette(p);
+    }
+    row->addWidget(lblPosSpeedWait);
+    lblPosSpeedWait->hide();
+    row->addStretch(1);
+    Command1 = new QPushButton(QStringLiteral("판매보기"), central);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command4 = new QPushButton(QStringLiteral("합계금액"), central);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    for (QPushButton *b : {Command1, Command4}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+    }
+    box->addLayout(row);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        SetOffLine();
+        if (gfnShowPanSerch) gfnShowPanSerch();
+        else ShowNotAvailable(QStringLiteral("판매보기"));
+        activateWindow();
+        vaSpread1->setFocus();
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        SetOffLine();
+        if (gfnShowHabGum) gfnShowHabGum();
+        else ShowNotAvailable(QStringLiteral("합계금액"));
+        activateWindow();
+        vaSpread1->setFocus();
+    });
+    txtTrsNo->installEventFilter(this);
+}
+
+bool frmMain::HeldKey(int key, int row, int col)
+{
+    if (key == 34) {
+        if (gfnSaveWatChit) gfnSaveWatChit(*this);
+        else ShowNotAvailable(QStringLiteral("대기"));
+        return true;
+    }
+    if (key == 33) {
+        SetOffLine();
+        if (giSetPrint == 0) return true;
+        StopScanTimer();
+        CloseScanPort();
+        if (gfnShowSpeedPrint) gfnShowSpeedPrint();
+        else ShowNotAvailable(QStringLiteral("영수증 재발행"));
+        OpenScanPort();
+        StartScanTimer();
+        activateWindow();
+        vaSpread1->setFocus();
+        return true;
+    }
+    if (key == 115) {
+        if (giSetPrint == 0) return true;
+        giFormOk = 0;
+        StopScanTimer();
+        CloseScanPort();
+        if (gfnShowBaDalPrint) gfnShowBaDalPrint();
+        else ShowNotAvailable(QStringLiteral("배달전표"));
+        OpenScanPort();
+        StartScanTimer();
+        activateWindow();
+        vaSpread1->setFocus();
+        return true;
+    }
+    if (key != 13 || col != 1) return false;
+    const QString code = m_cells->text(row, salecol::Code);
+    if (gbRowHoldsGoods(*m_cells, row) || code.size() != 4) return false;
+    if (code == QStringLiteral("4444")) {
+        SetOffLine();
+        m_cells->setText(row, salecol::Code, QString());
+        if (gfnSaveBdlChit) gfnSaveBdlChit(*this);
+        else ShowNotAvailable(QStringLiteral("배달"));
+        return true;
+    }
+    if (code == QStringLiteral("2702")) {
+        m_cells->setText(row, salecol::Code, QString());
+        if (giSetPrint == 0) return true;
+        if (gfnPrintBlankBadal) gfnPrintBlankBadal();
+        else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        return true;
+    }
+    if (code == QStringLiteral("2701")) {
+        m_cells->setText(row, salecol::Code, QString());
+        if (fiGdsLineExists(*m_cells) != 0) PrintScreenGds();
+        return true;
+    }
+    return false;
+}
+
+void frmMain::PrintScreenGds()
+{
+    if (gfnPrintScreenGds) gfnPrintScreenGds();
+    else ShowNotAvailable(QStringLiteral("화면상품 출력"));
+}
+
+void frmMain::txtTrsNo_LostFocus()
+{
+    QString no = gsTrim(txtTrsNo->text());
+    if (no.isEmpty() || gcVal(no).isZero()) no = QStringLiteral("88000");
+    RsPtr rs;
+    try {
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName From TrsCode Where TcdNo=?"),
+                                                {QVariant::fromValue(gcVal(no))})) > 0) {
+            rs->moveFirst();
+            gcTrsKey = gcVal(rs->field(0));
+            gcTrsNo = gcVal(rs->field(1));
+            const QString name = gsVal(rs->field(2));
+            CloseRs(rs);
+            txtTrsNo->setText(gcTrsNo.toString());
+            WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
+        }
+    } catch (const DbError &) {
+        // The partner stays as it was; the box shows what was typed.
+    }
+    CloseRs(rs);
+}
+
+void frmMain::ClearSaleScreen()
+{
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearGdsCode();
+    ClearCardCmit();
+    ClearSpr(vaSpread1);
+    m_cells->setActiveCell(1, salecol::Code);
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Card, HeldLabel::Oiip, HeldLabel::Bdl}) setStatusLabel(l, kWhiteLabel);
+    glHalSel = 0;
+    cmdHalin_Click();
+    ClearCustomer(0);
+    CalcHabGum(0);
+}
+
+void frmMain::ClearCustomer(qint16 flag)
+{
+    Q_UNUSED(flag);
+    ReleaseCustomer();
+    txtTrsNo_LostFocus();
+}
+
+void frmMain::SetEditMode(qint16 mode)
+{
+    if (mode == 0) giPanEditMode = 0;
+}
+
+void frmMain::runGridKey(int keyCode)
+{
+    int key = keyCode, shift = 0;
+    vaSpread1_KeyDown(key, shift);
+}
+
+void frmMain::setActiveSaleCell(int row, int col) { m_cells->setActiveCell(row, col); }
+QString frmMain::habText() const { return lblHabGum->text(); }
+QString frmMain::bugaText() const { return lblBugaSum->text(); }
+QString frmMain::kongText() const { return lblKongSum->text(); }
+QString frmMain::ntxText() const { return lblNtxSum->text(); }
+QString frmMain::posNoText() const { return txtPosNo->text(); }
+qint32 frmMain::priceLevel() const { return Combo1->currentIndex(); }
+
+void frmMain::choosePriceLevel(qint32 entry)
+{
+    if (entry < 0 || entry >= Combo1->count()) entry = 0;
+    Combo1->setCurrentIndex(entry);
+    // As the cashier's choice: the list's selection handler.
+    glGaSel = entry;
+    if (entry > 0) {
+        glHalSel = 1;
+        cmdHalin_Click();
+    }
+}
+
+qint32 frmMain::discountMode() const { return glHalSel; }
+void frmMain::setDiscountMode(qint32 flag) { glHalSel = flag; }
+QString frmMain::trsNoText() const { return txtTrsNo->text(); }
+void frmMain::setTrsNoText(const QString &text) { txtTrsNo->setText(text); }
+
+void frmMain::setStatusLabel(HeldLabel which, qint32 vbColor)
+{
+    QLabel *l = which == HeldLabel::Wait ? lblWait : which == HeldLabel::Bdl ? lblBdl : which == HeldLabel::Card ? lblCard : lblOiip;
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, gVbColor(vbColor));
+    l->setPalette(p);
+    l->setProperty("vbBackColor", vbColor);
+}
+
+void frmMain::SetOffLine()
+{
+    const qint16 was = giOnLine;
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (was == 1 && giOnLine == 2) lblLine->setText(QStringLiteral("오프라인"));
+}
+
+void frmMain::SetCstOffLine()
+{
+    if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+}
+
+void frmMain::setChitRecalling(qint16 on) { giChitReplay = on; }
