@@ -47,7 +47,7 @@ public:
     bool finished() const { return m_at >= steps.size(); }
 
     static QWidget *modal() { return QApplication::activeModalWidget(); }
-    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
     static QWidget *focus() { return QApplication::focusWidget(); }
     // Posted keys reach the widget that has the focus when they are delivered.
     static void post(Qt::Key key)

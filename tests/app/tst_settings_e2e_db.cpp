@@ -133,12 +133,13 @@ private slots:
             return true;
         });
         t.add(QStringLiteral("terminal number"), [&] {
-            if (!Technician::modalIs("frmSetup")) return false;
+            // The keys go to the window once it is the active one (a loaded machine shows it later).
+            if (!Technician::modalIs("frmSetup") || !Technician::modal()->isActiveWindow()) return false;
             t.check(Technician::modal()->windowTitle() == QStringLiteral("포스 설정 작업"), QStringLiteral("caption"));
             auto *posNo = Technician::child<QLineEdit>("txtPosNo");
             posNo->setFocus();
             QTest::keyClick(posNo, Qt::Key_A, Qt::ControlModifier);
-            Technician::type(QStringLiteral("007"));
+            QTest::keyClicks(posNo, QStringLiteral("007"));
             QTest::keyClick(posNo, Qt::Key_Tab);
             t.check(posNo->text() == QStringLiteral("7"), QStringLiteral("terminal number ") + posNo->text());
             return true;
