@@ -1,7 +1,10 @@
 #include "app/program_wiring.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
+#include "cards/card_lib_choice.h"
+#include "cards/card_screen.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/qt_korean.h"
@@ -28,6 +31,7 @@ const QString kCards = QStringLiteral("카드 결제 화면 (card payment screen
 const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash receipts and cheques)");
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
+const QString kPartners = QStringLiteral("거래처·외상 (trade partners, credit and code lookups)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
 
 template <typename F>
@@ -73,6 +77,24 @@ void WireProgram()
     svc.ResetSalesScreen = [](Currency change) {
         if (frmMain *m = frmMain::instance()) m->ResetAfterSale(change);
     };
+
+    // Card screens.
+    svc.ShowCardChk = [] {
+        UseCardLibOfSetting();
+        ShowCardChk();
+    };
+    svc.ShowDisCard = [] {
+        UseCardLibOfSetting();
+        ShowDisCard();
+    };
+    gfnSettleCardEscFocus = [](bool cardResult) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *cash = qobject_cast<frmCash *>(w);
+            if (!cash || !cash->isVisible()) continue;
+            QLineEdit *box = cardResult ? cash->txtCard : cash->txtPayGum;
+            if (box->isEnabled()) box->setFocus();
+        }
+    };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -106,8 +128,10 @@ QList<ProgramHook> ProgramHooks()
         hook("Print_Kemra", svc.Print_Kemra),
         hook("ReceiptFilePath", svc.ReceiptFilePath),
         hook("ResetSalesScreen", svc.ResetSalesScreen),
-        hook("ShowCardChk", svc.ShowCardChk, kCards),
-        hook("ShowDisCard", svc.ShowDisCard, kCards),
+        hook("ShowCardChk", svc.ShowCardChk),
+        hook("ShowDisCard", svc.ShowDisCard),
+        hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
+        hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
         hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
         hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
     };
@@ -121,5 +145,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
+        QStringLiteral("onEvent9"),            // a card control's events, set by the window listening to it
+        QStringLiteral("onEvent14"),
     };
 }
