@@ -5,6 +5,8 @@
 
 #include "cards/card_lib_choice.h"
 #include "cards/card_screen.h"
+#include "cards/frm_card_cancel.h"
+#include "foundation/spread_grid.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/qt_korean.h"
@@ -53,6 +55,15 @@ void WireProgram()
 
     // Sales screen.
     gfnShowErrDisp = [] { ShowErrDisp(); };
+    gfnShowCardLog = [] {
+        frmMain *m = frmMain::instance();
+        if (m) m->vaSpread1->setEnabled(false);
+        ShowCardLog(m);
+        if (m) {
+            m->vaSpread1->setEnabled(true);
+            m->vaSpread1->setFocus();
+        }
+    };
     gfnSettlementScreen = [](int multi) {
         if (multi == 0) {
             ShowCashSettlement(QApplication::activeWindow());
@@ -103,6 +114,7 @@ QList<ProgramHook> ProgramHooks()
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
         hook("gfnShowGdsNew", gfnShowGdsNew, kGoods),
+        hook("gfnShowCardLog", gfnShowCardLog),
         hook("gfnGdsEditFrm", gfnGdsEditFrm, kGoods),
         hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
         hook("gfnShowKeylist", gfnShowKeylist, kTools),
