@@ -312,7 +312,6 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
     if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
     Outcome o;
     o.kind = a.kind;
-    o.date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     const QString number = cardNumberOf(r.card);
     if (a.kind == Answer::Rule) {
         const bool even = !number.isEmpty() && number.back().digitValue() % 2 == 0;
@@ -323,12 +322,17 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
         }
     }
     if (o.kind == Answer::Decline) {
+        if (r.cancel) {
+            o.approvalNo = r.approvalNo;
+            o.date = r.date;
+        }
         o.code = a.code.isEmpty() ? QStringLiteral("7001") : a.code;
         o.text = a.text.isEmpty() ? QStringLiteral("거래거절") : a.text;
         return o;
     }
     if (o.kind != Answer::Approve) return o;
     const qint64 amount = r.amount.trimmed().toLongLong();
+    o.date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     if (r.cancel) {
         // A cancellation names its approval by number, date and amount.
         for (LedgerEntry &e : ledger) {
@@ -340,9 +344,12 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
                 return o;
             }
         }
+        // The refusal names the approval it could not find.
         o.kind = Answer::Decline;
         o.code = QStringLiteral("7003");
         o.text = QStringLiteral("원거래없음");
+        o.approvalNo = r.approvalNo;
+        o.date = r.date;
         return o;
     }
     if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
@@ -366,7 +373,7 @@ QByteArray CardLibSimulator::kiccLibReply(const Request &r, const Outcome &o) co
         code,
         ok ? kAcquirerCode.toLatin1() : QByteArray(),
         r.months.toLatin1(),
-        ok ? (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : QByteArray(),
+        ok ? (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : o.date.toLatin1(),
         r.amount.toLatin1(),
         o.approvalNo.toLatin1(),
         QByteArray(),
@@ -389,7 +396,7 @@ QByteArray CardLibSimulator::kiccPadReply(const Request &r, const Outcome &o) co
     const bool ok = o.kind == Answer::Approve;
     put(reply, 9, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
     put(reply, 13, 3, ok ? kAcquirerCode.toLatin1() : QByteArray());
-    put(reply, 20, 6, ok ? o.date.toLatin1() : QByteArray());
+    put(reply, 20, 6, o.date.toLatin1());
     put(reply, 45, 12, o.approvalNo.toLatin1());
     put(reply, 92, 14, ok ? cp949(kCardName) : QByteArray());
     put(reply, 106, 15, ok ? kMerchantNo.toLatin1() : QByteArray());
