@@ -492,7 +492,15 @@ QVariant CardLibSimulator::SignPosSim::call(int dispId, const QVariantList &args
     QList<QByteArray> texts;
     for (const QVariant &a : args) texts << a.toByteArray();
     sim.calls.append({QStringLiteral("SignPos.%1").arg(dispId), texts, {}});
-    const Scripted s = sim.next(QStringLiteral("SignPos.%1").arg(dispId));
+    const QString name = QStringLiteral("SignPos.%1").arg(dispId);
+    if (!sim.m_script.contains(name)) {
+        // The pad as the customer uses it: the request is taken, then signed, failed or left pending.
+        if (dispId == 5) return 1;
+        if (dispId == 1) return sim.pad == Pad::Signs ? 1 : sim.pad == Pad::Fails ? 0 : 2;
+        if (dispId == 10) return QStringLiteral("0008SIGNDATA");
+        return 0;
+    }
+    const Scripted s = sim.next(name);
     if (dispId == 10) return QString::fromLatin1(s.reply);
     return s.result;
 }
