@@ -1,6 +1,7 @@
 #include "cards/card_startup.h"
 
 #include "cards/card_counter.h"
+#include "cards/kftc_setup.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -44,7 +45,7 @@ void kftcStartup()
 
     qint32 r = -1;
     if (!gsDeSet.isEmpty()) {
-        g_log(gsDeSet, 4);
+        g_log(gsKftcLogText(gsDeSet, 4), 4);
         r = trans(240, gsDeSet);
         g_log(kftcReplyText(buffer), 5);
     }
@@ -52,7 +53,7 @@ void kftcStartup()
 
     r = -1;
     if (!gsGMDown.isEmpty()) {
-        g_log(gsGMDown, 6);
+        g_log(gsKftcLogText(gsGMDown, 6), 6);
         r = trans(241, gsGMDown);
         g_log(kftcReplyText(buffer), 7);
     }
