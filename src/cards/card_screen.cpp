@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
@@ -243,6 +245,24 @@ void CardScreen::load()
         QByteArray buffer(51, '\0');
         smartroSignLib().SMT_Dongle_Initial(2, buffer);
     }
+    if (giSetVan == 10) {
+        KisvanMs3Control &kis = kisvanMs3();
+        kis.onEvent9 = [this] {
+            MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다."), vbCritical, QStringLiteral("싸인패드오류"));
+            miKisSign = 2;
+            wakeWaiter();
+        };
+        kis.onEvent14 = [this] {
+            const QString card = (txtiCard->text() + QString(20, u'0')).left(20) + (gsSetDanId + QString(16, u'0')).left(16);
+            const QString deal = QStringLiteral("%1").arg(giSetPosNo, 3, 10, QChar(u'0'))
+                               + QStringLiteral("%1").arg(gcSetCdCount.wholeTrunc(), 6, 10, QChar(u'0')) + QStringLiteral("000")
+                               + QDate::currentDate().toString(QStringLiteral("yyMMdd"))
+                               + QStringLiteral("%1").arg(gcVal(gsStripChar(txtiGum->text(), QStringLiteral(","))).wholeTrunc(), 12, 10, QChar(u'0'));
+            kisvanMs3().call(9, {card, deal, ProgramFolder::file(QStringLiteral("sign.bmp"))});
+            miKisSign = 1;
+            wakeWaiter();
+        };
+    }
     giDispSign = 0;
     if (giSetVanDan != 0) fraSignLbl->setText(QStringLiteral("카드삽입하세요!"));
     Timer1.setInterval(timer1Ms > 0 ? timer1Ms : 10000);
@@ -269,6 +289,10 @@ void CardScreen::unload()
     if (giSetVan == 1 && giSetSignPad == 1) {
         if (miSignNot == 0) kiccDscx().setProperty(15, false);
         kiccDscx().onEvent14 = nullptr;
+    }
+    if (giSetVan == 10) {
+        kisvanMs3().onEvent9 = nullptr;
+        kisvanMs3().onEvent14 = nullptr;
     }
     if (giSetDisp == 5) (mode == 0 ? giDispCardChkOn : giDispDisCardOn) = 0;
     giDispSign = 0;

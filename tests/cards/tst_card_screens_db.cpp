@@ -463,6 +463,29 @@ private slots:
         QCOMPARE(logKinds(), (QList<qint16>{2, 3}));
     }
 
+    // The KIS pad's events: a signature hands the pad the card, the deal and the image path; an error tells.
+    void kisPadEvents()
+    {
+        giSetVan = 10;
+        giSetPosNo = 7;
+        gcSetCdCount = Currency(42);
+        CardScreen s(0);
+        s.show();
+        type(s.txtiCard, QStringLiteral("94101234"));
+        host.kis().onEvent14();
+        QCOMPARE(s.miKisSign, qint16(1));
+        const CardLibSimulator::Call &c = host.calls.last();
+        QCOMPARE(c.name, QStringLiteral("Kis.9()"));
+        QCOMPARE(c.texts.value(0), QByteArray("94101234000000000000SIM0000100000000"));
+        QCOMPARE(c.texts.value(1), "007000042000" + QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1() + "000000012345");
+        QVERIFY(c.texts.value(2).endsWith("/sign.bmp"));
+        host.kis().onEvent9();
+        QCOMPARE(s.miKisSign, qint16(2));
+        QCOMPARE(boxes.last().title, QStringLiteral("싸인패드오류"));
+        s.close();
+        QVERIFY(!host.kis().onEvent14);
+    }
+
     void noExchangeNetworkOnlyUnlocks()
     {
         giSetVan = 4;
