@@ -105,6 +105,7 @@ void CardScreen::build()
     lblMsg2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblResult = label("lblResult");
     lblResult->hide();
+    for (QLabel *code : {lblBalCode, lblMeipCode}) code->setFixedWidth(6 * fontMetrics().horizontalAdvance(u'0'));
 
     fraSign = new QFrame(this);
     fraSign->setObjectName(QStringLiteral("fraSign"));
@@ -150,8 +151,16 @@ void CardScreen::build()
     addRow(QStringLiteral("승인번호"), txtiNo);
     addRow(QStringLiteral("승인일자"), txtiDate, Label1);
     addRow(QStringLiteral("승인여부"), lblGabu);
-    addRow(QStringLiteral("발 급 사"), lblBalCode, lblBalName);
-    addRow(QStringLiteral("매 입 사"), lblMeipCode, lblMeipName);
+    auto addPair = [&](const QString &caption, QLabel *code, QLabel *name) {
+        // The code is a few digits; the name takes the rest of the row.
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(code);
+        pair->addWidget(name, 1);
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        grid->addLayout(pair, row++, 1, 1, 2);
+    };
+    addPair(QStringLiteral("발 급 사"), lblBalCode, lblBalName);
+    addPair(QStringLiteral("매 입 사"), lblMeipCode, lblMeipName);
     addRow(QStringLiteral("가 맹 점"), lblGaM);
     addRow(QStringLiteral("카 드 명"), lblCardName);
     grid->addWidget(lblMsg2, row++, 0, 1, 3);
