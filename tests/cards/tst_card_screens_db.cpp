@@ -486,6 +486,29 @@ private slots:
         QVERIFY(!host.kis().onEvent14);
     }
 
+    // A run-time failure during a cancellation keeps the caller's approval: its number is still needed.
+    void cancellationErrorKeepsTheApproval()
+    {
+        gtPanChit.PctHab = Currency(-12345);
+        gtCardCmit.gcCmitGum = Currency(-12345);
+        gtCardCmit.gsCmitNo = QStringLiteral("30001234");
+        gtCardCmit.gsCmitDate = QStringLiteral("261213");
+        gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+        gAdoPos->execute(SqlStatement(QStringLiteral("Drop Table CardLog")));
+        CardScreen s(1);
+        s.show();
+        type(s.txtiCard, kEven);
+        QTest::keyClick(s.txtiCard, Qt::Key_F2);
+        CreateBaseTables();
+        QVERIFY(s.isVisible());
+        QCOMPARE(boxes.last().title, QStringLiteral("승인취소실패"));
+        QCOMPARE(host.requestsSeen, 0);
+        QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("30001234"));
+        QCOMPARE(gtCardCmit.gcCmitGum, Currency(-12345));
+        QVERIFY(gtCardCmit.gsCmitCardNo.isEmpty());
+        QVERIFY(s.txtiNo->isEnabled() && s.keyPreview);
+    }
+
     void noExchangeNetworkOnlyUnlocks()
     {
         giSetVan = 4;
