@@ -105,13 +105,13 @@ void RunCardDriver(CardScreen &s)
             giCmitOk = 1;
             const Currency amount = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
             gtCardCmit.gcCmitGum = cancel ? -amount : amount;
-            s.lblGabu->setText(cancel ? QStringLiteral("취소완료") : QStringLiteral("승인완료"));
+            s.setGabu(cancel ? QStringLiteral("취소완료") : QStringLiteral("승인완료"));
             QApplication::restoreOverrideCursor();
             s.keyPreview = true;
             s.done(QDialog::Accepted);
             return;
         }
-        if (result != kCardNoExchange) s.lblGabu->setText(QStringLiteral("승인실패"));
+        if (result != kCardNoExchange) s.setGabu(QStringLiteral("승인실패"));
         if (cancel) {
             gtCardCmit = kept;
             gtCardCmit.gsCmitCardNo.clear();

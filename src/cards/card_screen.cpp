@@ -415,6 +415,12 @@ void CardScreen::setResultBoxes(const VanResultBoxes &b)
     mirror();
 }
 
+void CardScreen::setGabu(const QString &text)
+{
+    lblGabu->setText(text);
+    mirror();
+}
+
 void CardScreen::mirror()
 {
     // The result labels follow their captions at once (lblBalName too).

@@ -61,6 +61,8 @@ public:
     VanScreenValues screenValues() const;
     VanResultBoxes resultBoxes() const;
     void setResultBoxes(const VanResultBoxes &b);
+    // The result label, mirrored to the customer display with the others.
+    void setGabu(const QString &text);
     // The driver's wait for a device event: returns after the next event handler ran.
     void waitForEvent();
     void wakeWaiter();

@@ -1,6 +1,7 @@
 #include "cards/card_startup.h"
 
 #include "cards/card_counter.h"
+#include "cards/card_lib_choice.h"
 #include "cards/kftc_setup.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -137,6 +138,8 @@ QByteArray gbKftcRequestBytes(const QString &text)
 
 bool RunCardStartup()
 {
+    // The libraries the terminal's setting names, from the first exchange after login on.
+    UseCardLibOfSetting();
     switch (giSetVan) {
     case 2: kftcStartup(); return true;
     case 5: smartroStartup(); return true;

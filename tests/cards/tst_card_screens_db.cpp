@@ -212,6 +212,9 @@ private slots:
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
         QVERIFY(gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero());
         QVERIFY(s.txtiGum->isEnabled() && s.txtiNo->isEnabled() && s.txtiDate->isEnabled());
+        // The customer display follows the reply at once.
+        QCOMPARE(gtDispCardChk.lblMsg2, s.lblMsg2->text());
+        QCOMPARE(gtDispCardChk.lblGabu, QStringLiteral("승인실패"));
         QVERIFY(host.callNames().contains(QStringLiteral("Main_Confirm")));
         QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
         QTest::keyClick(s.txtiCard, Qt::Key_Escape);
