@@ -38,8 +38,6 @@ QString digitsOf(const QString &text)
     return kept;
 }
 
-bool kiccPadUsed(const CardScreen &s) { return giSetVan == 1 && giSetSignPad == 1 && s.miSignNot == 0; }
-
 } // namespace
 
 CardScreen::CardScreen(qint16 m, QWidget *parent) : QDialog(parent), mode(m)

@@ -103,8 +103,6 @@ private:
     bool m_busy = false;
 };
 
-SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
-QString cell(int row, int col) { return gsSprText(grid(), row, col); }
 bool salesScreenReady()
 {
     frmMain *m = frmMain::instance();
@@ -115,30 +113,6 @@ qint16 thisMonth()
 {
     const QDate d = QDate::currentDate();
     return giYyMm(qint16(d.year()), qint16(d.month()));
-}
-
-struct StoredSale {
-    qint32 chtNo = 0;
-    Currency hab;
-    int lines = 0;
-};
-
-QList<StoredSale> storedSales(const DbConn &c, const QString &chit, const QString &goods)
-{
-    QList<StoredSale> out;
-    RsPtr rs;
-    const qint16 m = thisMonth();
-    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctChtNo, PctHab From %1 Order By PctChtNo").arg(gsMonTableName(QString(), chit, m))));
-    for (; !rs->eof(); rs->moveNext())
-        out << StoredSale{qint32(gcVal(rs->field(0)).toLong()), gcVal(rs->field(1)), 0};
-    CloseRs(rs);
-    for (StoredSale &s : out) {
-        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgSeqNo From %1 Where PcgChtNo=?").arg(gsMonTableName(QString(), goods, m)),
-                                     {s.chtNo}));
-        s.lines = rs->rowCount();
-        CloseRs(rs);
-    }
-    return out;
 }
 
 } // namespace

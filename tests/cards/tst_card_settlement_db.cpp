@@ -40,8 +40,6 @@ void typeInto(QLineEdit *box, const QString &text)
     for (QChar c : text) QTest::keyClick(box, c.toLatin1());
 }
 
-QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-
 const QString kEven = QStringLiteral("9410123412341234");
 const QString kOdd = QStringLiteral("9410123412341235");
 
