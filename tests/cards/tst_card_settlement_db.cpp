@@ -14,6 +14,7 @@
 #include "records/card_cmit.h"
 #include "settlement/frm_cash.h"
 #include "settlement/settlement_state.h"
+#include "schema/table_creation.h"
 
 using namespace salefx;
 
@@ -50,10 +51,23 @@ struct Stored {
 
 } // namespace
 
+// The host, with the card log made to fail right after the network answered.
+class Host : public CardLibSimulator {
+public:
+    bool dropLogAfterReply = false;
+    qint32 Main_Kicc(const QByteArray &request, QByteArray &reply, const QByteArray &ip, const QByteArray &port,
+                     const QByteArray &option, const QByteArray &name) override
+    {
+        const qint32 r = CardLibSimulator::Main_Kicc(request, reply, ip, port, option, name);
+        if (dropLogAfterReply) gAdoPos->execute(SqlStatement(QStringLiteral("Drop Table CardLog")));
+        return r;
+    }
+};
+
 class TstCardSettlement : public QObject {
     Q_OBJECT
     DbConn shop, terminal;
-    CardLibSimulator host;
+    Host host;
 
     QString tbl(const QString &base) const { return base + sfx(); }
 
@@ -118,6 +132,7 @@ private slots:
         resetAll();
         setRegInt(QStringLiteral("PosChitNoSeq"), 1);
         host.reset();
+        host.dropLogAfterReply = false;
         host.install();
         exec(terminal, QStringLiteral("Delete From CardLog"));
         giSetJulsa = 5;
@@ -148,6 +163,21 @@ private slots:
         QCOMPARE(host.ledger.size(), 1);
         ledgerMatchesSales();
         QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), (QList<int>{0, 1}));
+    }
+
+    // The card log fails once the network has approved: the customer is charged, so the sale is stored.
+    void logFailureAfterTheApproval()
+    {
+        settlefx::handOverSale(Currency(12345), {Currency(5000)});
+        host.dropLogAfterReply = true;
+        approveOnScreen(kEven);
+        frmCash f;
+        f.show();
+        QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+        CreateBaseTables();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(host.openApprovals().size(), 1);
+        ledgerMatchesSales();
     }
 
     // A decline, then Esc: nothing approved, nothing stored, the focus back in the cash box.
