@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "cards/frm_de_set.h"
+#include "cards/card_lib_choice.h"
+#include "cards/card_screen.h"
+#include "cards/frm_card_cancel.h"
+#include "cards/kftc_setup.h"
 #include "central/central_link.h"
 #include "devices/coin_payout.h"
+#include "foundation/spread_grid.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
@@ -47,6 +51,7 @@ const QString kCards = QStringLiteral("카드 결제 화면 (card payment screen
 const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash receipts and cheques)");
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
+const QString kPartners = QStringLiteral("거래처·외상 (trade partners, credit and code lookups)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
 
 // The goods on the sales screen as the screen print takes them.
@@ -93,6 +98,15 @@ void WireProgram()
     gfnShowErrDisp = [] { ShowErrDisp(); };
     gfnShowGdsSelect = [] { ShowGdsSelect(); };
     gfnShowKeylist = [] { ShowKeylist(); };
+    gfnShowCardLog = [] {
+        frmMain *m = frmMain::instance();
+        if (m) m->vaSpread1->setEnabled(false);
+        ShowCardLog(m);
+        if (m) {
+            m->vaSpread1->setEnabled(true);
+            m->vaSpread1->setFocus();
+        }
+    };
     gfnSettlementScreen = [](int multi) {
         if (multi == 0) {
             ShowCashSettlement(QApplication::activeWindow());
@@ -146,7 +160,24 @@ void WireProgram()
     };
 
     // Settings windows.
-    gfnShowDeSet = [] { ShowDeSet(); };
+    gfnShowDeSet = [] { ShowDeSet(QApplication::activeWindow()); };
+    // Card screens.
+    svc.ShowCardChk = [] {
+        UseCardLibOfSetting();
+        ShowCardChk();
+    };
+    svc.ShowDisCard = [] {
+        UseCardLibOfSetting();
+        ShowDisCard();
+    };
+    gfnSettleCardEscFocus = [](bool cardResult) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *cash = qobject_cast<frmCash *>(w);
+            if (!cash || !cash->isVisible()) continue;
+            QLineEdit *box = cardResult ? cash->txtCard : cash->txtPayGum;
+            if (box->isEnabled()) box->setFocus();
+        }
+    };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -155,6 +186,7 @@ QList<ProgramHook> ProgramHooks()
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
         hook("gfnShowGdsNew", gfnShowGdsNew, kGoods),
+        hook("gfnShowCardLog", gfnShowCardLog),
         hook("gfnGdsEditFrm", gfnGdsEditFrm, kGoods),
         hook("gfnShowGdsSelect", gfnShowGdsSelect),
         hook("gfnShowKeylist", gfnShowKeylist),
@@ -188,8 +220,10 @@ QList<ProgramHook> ProgramHooks()
         hook("Print_Kemra", svc.Print_Kemra),
         hook("ReceiptFilePath", svc.ReceiptFilePath),
         hook("ResetSalesScreen", svc.ResetSalesScreen),
-        hook("ShowCardChk", svc.ShowCardChk, kCards),
-        hook("ShowDisCard", svc.ShowDisCard, kCards),
+        hook("ShowCardChk", svc.ShowCardChk),
+        hook("ShowDisCard", svc.ShowDisCard),
+        hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
+        hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
         hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
         hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
         hook("gfnShowDeSet", gfnShowDeSet),
@@ -204,5 +238,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
+        QStringLiteral("onEvent9"),            // a card control's events, set by the window listening to it
+        QStringLiteral("onEvent14"),
     };
 }

@@ -9,3 +9,9 @@ bool CardCounterStep(qint32 limit)
     if (gcSetCdCount > Currency(qint64(limit))) gcSetCdCount = Currency(1);
     return SavePosSetting(QStringLiteral("gcSetCdCount"), gsCyText(gcSetCdCount, 0));
 }
+
+bool CardCounterResync(Currency value)
+{
+    gcSetCdCount = value;
+    return SavePosSetting(QStringLiteral("gcSetCdCount"), gsCyText(gcSetCdCount, 0));
+}

@@ -1,6 +1,8 @@
 #include "cards/card_startup.h"
 
 #include "cards/card_counter.h"
+#include "cards/card_lib_choice.h"
+#include "cards/kftc_setup.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -44,7 +46,7 @@ void kftcStartup()
 
     qint32 r = -1;
     if (!gsDeSet.isEmpty()) {
-        g_log(gsDeSet, 4);
+        g_log(gsKftcLogText(gsDeSet, 4), 4);
         r = trans(240, gsDeSet);
         g_log(kftcReplyText(buffer), 5);
     }
@@ -52,7 +54,7 @@ void kftcStartup()
 
     r = -1;
     if (!gsGMDown.isEmpty()) {
-        g_log(gsGMDown, 6);
+        g_log(gsKftcLogText(gsGMDown, 6), 6);
         r = trans(241, gsGMDown);
         g_log(kftcReplyText(buffer), 7);
     }
@@ -136,6 +138,8 @@ QByteArray gbKftcRequestBytes(const QString &text)
 
 bool RunCardStartup()
 {
+    // The libraries the terminal's setting names, from the first exchange after login on.
+    UseCardLibOfSetting();
     switch (giSetVan) {
     case 2: kftcStartup(); return true;
     case 5: smartroStartup(); return true;

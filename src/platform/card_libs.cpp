@@ -1,12 +1,37 @@
 #include "platform/card_libs.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <iconv.h>
+
 namespace {
 
 // What a terminal without the network's library gets: every call fails as the library's callers expect.
-class MissingCardLibs : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib,
+class MissingCardLibs : public KftcPosLib,
+                        public SmartroSignLib,
+                        public KocesSignPadLib,
+                        public KocesAuthCommLib,
+                        public KiccLib,
+                        public KiccDscxControl,
                         public StarPosLib {
 public:
     qint16 StarTran(const QByteArray &, QByteArray &, qint32, const QByteArray &, const QByteArray &) override { return -1; }
+    qint16 SMT_Get_Sign_Screen(QByteArray &, quint8, qint32, QByteArray &, QByteArray &, QByteArray &,
+                               const QByteArray &) override
+    {
+        return -1;
+    }
+    qint32 Main_Kicc(const QByteArray &, QByteArray &, const QByteArray &, const QByteArray &, const QByteArray &,
+                     const QByteArray &) override
+    {
+        return -1;
+    }
+    qint32 Main_Confirm(const QByteArray &) override { return -1; }
+    QVariant property(int) override { return QVariant(); }
+    void setProperty(int, const QVariant &) override {}
+    QVariant call(int, const QVariantList &) override { return QVariant(); }
     qint32 KFTC_POS_TRANS(qint32, const QByteArray &, QByteArray &) override { return -1; }
     qint32 SMT_S_ConnSndRcv(const QByteArray &, quint16, const QByteArray &, qint32, QByteArray &) override { return -1; }
     qint32 SMT_Dongle_Initial(qint32, QByteArray &) override { return -1; }
@@ -21,7 +46,22 @@ public:
     }
 };
 
+class MissingKis : public KisvanMs3Control {
+public:
+    QVariant call(int, const QVariantList &) override { return QVariant(); }
+};
+class MissingSignPos : public SignPosControl {
+public:
+    QVariant call(int, const QVariantList &) override { return QVariant(); }
+};
+
 MissingCardLibs g_missing;
+MissingKis g_missingKis;
+MissingSignPos g_missingSignPos;
+KiccLib *g_kicc = &g_missing;
+KiccDscxControl *g_dscx = &g_missing;
+KisvanMs3Control *g_kis = &g_missingKis;
+SignPosControl *g_signPos = &g_missingSignPos;
 KftcPosLib *g_kftc = &g_missing;
 SmartroSignLib *g_smartro = &g_missing;
 KocesSignPadLib *g_kocesPad = &g_missing;
@@ -40,6 +80,14 @@ void setKocesSignPadLib(KocesSignPadLib *lib) { g_kocesPad = lib ? lib : &g_miss
 void setKocesAuthCommLib(KocesAuthCommLib *lib) { g_kocesAuth = lib ? lib : &g_missing; }
 StarPosLib &starPosLib() { return *g_star; }
 void setStarPosLib(StarPosLib *lib) { g_star = lib ? lib : &g_missing; }
+KiccLib &kiccLib() { return *g_kicc; }
+KiccDscxControl &kiccDscx() { return *g_dscx; }
+KisvanMs3Control &kisvanMs3() { return *g_kis; }
+SignPosControl &signPos() { return *g_signPos; }
+void setKiccLib(KiccLib *lib) { g_kicc = lib ? lib : &g_missing; }
+void setKiccDscx(KiccDscxControl *control) { g_dscx = control ? control : &g_missing; }
+void setKisvanMs3(KisvanMs3Control *control) { g_kis = control ? control : &g_missingKis; }
+void setSignPos(SignPosControl *control) { g_signPos = control ? control : &g_missingSignPos; }
 
 void CardLibSimulator::script(const QString &callName, qint32 result, const QByteArray &reply)
 {
@@ -58,6 +106,12 @@ void CardLibSimulator::reset()
     m_script.clear();
     rewrites.clear();
     calls.clear();
+    m_host.clear();
+    m_dscx.clear();
+    ledger.clear();
+    requestsSeen = 0;
+    pad = Pad::Signs;
+    padPortOpens = true;
 }
 
 void CardLibSimulator::install()
@@ -67,6 +121,10 @@ void CardLibSimulator::install()
     setKocesSignPadLib(this);
     setKocesAuthCommLib(this);
     setStarPosLib(this);
+    setKiccLib(this);
+    setKiccDscx(this);
+    setKisvanMs3(&m_kis);
+    setSignPos(&m_signPos);
 }
 
 void CardLibSimulator::uninstall()
@@ -76,6 +134,10 @@ void CardLibSimulator::uninstall()
     setKocesSignPadLib(nullptr);
     setKocesAuthCommLib(nullptr);
     setStarPosLib(nullptr);
+    setKiccLib(nullptr);
+    setKiccDscx(nullptr);
+    setKisvanMs3(nullptr);
+    setSignPos(nullptr);
 }
 
 CardLibSimulator::Scripted CardLibSimulator::next(const QString &name)
@@ -162,5 +224,317 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
     const Scripted s = next(QStringLiteral("StarTran"));
     writeInto(reply, s.reply);
+    return s.result;
+}
+
+// ---- The simulated host ----
+
+namespace {
+
+const char FS = 28;
+
+// The host's texts go out in the networks' code page.
+QByteArray cp949(const QString &text)
+{
+    const QByteArray in = text.toUtf8();
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    if (cd == iconv_t(-1)) return text.toLatin1();
+    QByteArray out(in.size() * 2 + 8, '\0');
+    char *inp = const_cast<char *>(in.constData());
+    size_t inLeft = size_t(in.size());
+    char *outp = out.data();
+    size_t outLeft = size_t(out.size());
+    iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+// Bytes placed at a 1-based position of a fixed reply, cut or padded with spaces to the width.
+void put(QByteArray &reply, int start, int width, const QByteArray &bytes)
+{
+    QByteArray b = bytes.left(width);
+    b.append(QByteArray(width - b.size(), ' '));
+    if (reply.size() < start - 1 + width) reply.append(QByteArray(start - 1 + width - reply.size(), ' '));
+    reply.replace(start - 1, width, b);
+}
+
+QString cardNumberOf(const QString &card)
+{
+    QString digits;
+    for (QChar c : card.section(u'=', 0, 0))
+        if (c.isDigit()) digits += c;
+    return digits;
+}
+
+const QString kCardName = QStringLiteral("시뮬레이션카드"); // 14 bytes
+const QString kAcquirerName = QStringLiteral("시뮬매입사");
+const QString kMerchantNo = QStringLiteral("987654321");
+const QString kAcquirerCode = QStringLiteral("026");
+
+} // namespace
+
+QString CardLibSimulator::maskCard(const QString &card)
+{
+    const QString n = cardNumberOf(card);
+    if (n.size() < 11) return n;
+    return n.left(6) + QString(n.size() - 10, u'*') + n.right(4);
+}
+
+QList<CardLibSimulator::LedgerEntry> CardLibSimulator::openApprovals() const
+{
+    QList<LedgerEntry> out;
+    for (const LedgerEntry &e : ledger)
+        if (!e.cancelled) out << e;
+    return out;
+}
+
+bool CardLibSimulator::decodeKiccLibRequest(const QByteArray &request, Request &r)
+{
+    const QList<QByteArray> f = request.split(FS);
+    if (f.size() < 12 || f[0].size() < 19) return false;
+    const QByteArray kind = f[0].mid(11, 2);
+    if (kind != "D1" && kind != "D4") return false;
+    r.cancel = kind == "D4";
+    r.echo = QString::fromLatin1(f[0]);
+    r.terminalId = QString::fromLatin1(f[1]);
+    r.card = QString::fromLatin1(f[2].mid(1));
+    r.months = QString::fromLatin1(f[3]);
+    r.amount = QString::fromLatin1(f[4]);
+    r.approvalNo = QString::fromLatin1(f[6]).trimmed();
+    r.date = QString::fromLatin1(f[7]).trimmed();
+    return true;
+}
+
+bool CardLibSimulator::decodeKiccPadRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() != 324) return false;
+    const QByteArray kind = request.left(2);
+    if (kind != "D1" && kind != "D2") return false;
+    r.cancel = kind == "D2";
+    r.terminalId = QString::fromLatin1(request.mid(6, 8)).trimmed();
+    r.card = QString::fromLatin1(request.mid(18, 37)).trimmed();
+    r.months = QString::fromLatin1(request.mid(59, 2));
+    r.amount = QString::fromLatin1(request.mid(61, 9)).trimmed();
+    r.approvalNo = QString::fromLatin1(request.mid(90, 12)).trimmed();
+    r.date = QString::fromLatin1(request.mid(102, 6)).trimmed();
+    return true;
+}
+
+CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
+{
+    ++requestsSeen;
+    HostAnswer a;
+    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    Outcome o;
+    o.kind = a.kind;
+    const QString number = cardNumberOf(r.card);
+    if (a.kind == Answer::Rule) {
+        const bool even = !number.isEmpty() && number.back().digitValue() % 2 == 0;
+        o.kind = even ? Answer::Approve : Answer::Decline;
+        if (!even) {
+            a.code = QStringLiteral("7001");
+            a.text = QStringLiteral("거래거절 카드사문의");
+        }
+    }
+    if (o.kind == Answer::Decline) {
+        if (r.cancel) {
+            o.approvalNo = r.approvalNo;
+            o.date = r.date;
+        }
+        o.code = a.code.isEmpty() ? QStringLiteral("7001") : a.code;
+        o.text = a.text.isEmpty() ? QStringLiteral("거래거절") : a.text;
+        return o;
+    }
+    if (o.kind != Answer::Approve) return o;
+    const qint64 amount = r.amount.trimmed().toLongLong();
+    o.date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    if (r.cancel) {
+        // A cancellation names its approval by number, date and amount.
+        for (LedgerEntry &e : ledger) {
+            if (!e.cancelled && e.approvalNo == r.approvalNo && e.date == r.date.right(6) && e.amount == amount) {
+                e.cancelled = true;
+                o.code = QStringLiteral("0000");
+                o.text = QStringLiteral("정상취소");
+                o.approvalNo = e.approvalNo;
+                return o;
+            }
+        }
+        // The refusal names the approval it could not find.
+        o.kind = Answer::Decline;
+        o.code = QStringLiteral("7003");
+        o.text = QStringLiteral("원거래없음");
+        o.approvalNo = r.approvalNo;
+        o.date = r.date;
+        return o;
+    }
+    if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
+    o.approvalNo = QString::number(m_nextNo++);
+    o.code = QStringLiteral("0000");
+    o.text = QStringLiteral("정상승인");
+    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false});
+    return o;
+}
+
+QByteArray CardLibSimulator::kiccLibReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    const QByteArray echo = r.echo.toLatin1();
+    if (o.kind == Answer::Short) return echo + FS + r.terminalId.toLatin1();
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1();
+    const bool ok = o.kind == Answer::Approve;
+    const QList<QByteArray> f{
+        echo,
+        r.terminalId.toLatin1(),
+        code,
+        ok ? kAcquirerCode.toLatin1() : QByteArray(),
+        r.months.toLatin1(),
+        ok ? (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : o.date.toLatin1(),
+        r.amount.toLatin1(),
+        o.approvalNo.toLatin1(),
+        QByteArray(),
+        ok ? "01" + cp949(kCardName) : QByteArray(),
+        ok ? kMerchantNo.toLatin1() : QByteArray(),
+        ok ? cp949(kAcquirerName) : QByteArray(),
+        QByteArray(),
+        cp949(o.text),
+        QByteArray("\x03\r"),
+    };
+    return f.join(FS);
+}
+
+QByteArray CardLibSimulator::kiccPadReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(200, ' ');
+    QByteArray reply;
+    put(reply, 1, 8, r.cancel ? "D2=49   " : "D1=49   ");
+    if (o.kind == Answer::Short) return reply;
+    const bool ok = o.kind == Answer::Approve;
+    put(reply, 9, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+    put(reply, 13, 3, ok ? kAcquirerCode.toLatin1() : QByteArray());
+    put(reply, 20, 6, o.date.toLatin1());
+    put(reply, 45, 12, o.approvalNo.toLatin1());
+    put(reply, 92, 14, ok ? cp949(kCardName) : QByteArray());
+    put(reply, 106, 15, ok ? kMerchantNo.toLatin1() : QByteArray());
+    put(reply, 121, 14, ok ? cp949(kAcquirerName) : QByteArray());
+    put(reply, 136, 64, cp949(o.text));
+    return reply;
+}
+
+qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply, const QByteArray &serverIp,
+                                   const QByteArray &serverPort, const QByteArray &option, const QByteArray &name)
+{
+    calls.append({QStringLiteral("Main_Kicc"), {request, serverIp, serverPort, option, name}, {reply.size()}});
+    Request r;
+    if (!decodeKiccLibRequest(request, r)) return -1;
+    const Outcome o = decide(r);
+    if (o.kind == Answer::LibraryFailure) return -1;
+    reply.fill('\0');
+    writeInto(reply, kiccLibReply(r, o));
+    return 0;
+}
+
+qint32 CardLibSimulator::Main_Confirm(const QByteArray &name)
+{
+    calls.append({QStringLiteral("Main_Confirm"), {name}, {}});
+    return 0;
+}
+
+QVariant CardLibSimulator::property(int member)
+{
+    if (member == 15) return m_dscx.value(15, false).toBool() && padPortOpens;
+    return m_dscx.value(member);
+}
+
+void CardLibSimulator::setProperty(int member, const QVariant &value)
+{
+    calls.append({QStringLiteral("KiccDSCX.%1=").arg(member), {value.toByteArray()}, {}});
+    m_dscx[member] = value;
+}
+
+QVariant CardLibSimulator::call(int member, const QVariantList &args)
+{
+    QList<QByteArray> texts;
+    for (const QVariant &a : args) texts << a.toByteArray();
+    calls.append({QStringLiteral("KiccDSCX.%1()").arg(member), texts, {}});
+    if (member == 20) {
+        // The pad asks the customer; what follows arrives as events while the exchange waits.
+        if (pad == Pad::NeverAnswers) return 0;
+        QTimer::singleShot(0, [this] {
+            if (onEvent14) onEvent14(QString(), QString(3, QChar(6)));
+            if (pad == Pad::Signs)
+                QTimer::singleShot(0, [this] {
+                    if (onEvent14) onEvent14(QStringLiteral("A7"), QString());
+                });
+            else if (pad == Pad::Fails)
+                QTimer::singleShot(0, [this] {
+                    if (onEvent14) onEvent14(QStringLiteral("E1"), QString());
+                });
+        });
+        return 0;
+    }
+    if (member == 34 && !args.isEmpty()) {
+        QFile f(args[0].toString());
+        if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write("BM simulated signature");
+        }
+        return 0;
+    }
+    if (member == 49) {
+        Request r;
+        const QByteArray request = m_dscx.value(43).toByteArray();
+        if (!decodeKiccPadRequest(request, r)) {
+            m_dscx[44] = QByteArray();
+            return -1;
+        }
+        const Outcome o = decide(r);
+        m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccPadReply(r, o);
+        return 0;
+    }
+    return 0;
+}
+
+QVariant CardLibSimulator::KisSim::call(int member, const QVariantList &args)
+{
+    QList<QByteArray> texts;
+    for (const QVariant &a : args) texts << a.toByteArray();
+    sim.calls.append({QStringLiteral("Kis.%1()").arg(member), texts, {}});
+    return sim.next(QStringLiteral("Kis.%1").arg(member)).result;
+}
+
+QVariant CardLibSimulator::SignPosSim::call(int dispId, const QVariantList &args)
+{
+    QList<QByteArray> texts;
+    for (const QVariant &a : args) texts << a.toByteArray();
+    sim.calls.append({QStringLiteral("SignPos.%1").arg(dispId), texts, {}});
+    const QString name = QStringLiteral("SignPos.%1").arg(dispId);
+    if (!sim.m_script.contains(name)) {
+        // The pad as the customer uses it: the request is taken, then signed, failed or left pending.
+        if (dispId == 5) return 1;
+        if (dispId == 1) return sim.pad == Pad::Signs ? 1 : sim.pad == Pad::Fails ? 0 : 2;
+        if (dispId == 10) return QStringLiteral("0008SIGNDATA");
+        return 0;
+    }
+    const Scripted s = sim.next(name);
+    if (dispId == 10) return QString::fromLatin1(s.reply);
+    return s.result;
+}
+
+qint16 CardLibSimulator::SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode, qint32 amount, QByteArray &signData,
+                                             QByteArray &sign50, QByteArray &sign32, const QByteArray &imagePath)
+{
+    calls.append({QStringLiteral("SMT_Get_Sign_Screen"), {padText, imagePath}, {padCode, amount}});
+    if (rewrites.contains(QStringLiteral("padText"))) padText = rewrites.value(QStringLiteral("padText"));
+    const Scripted s = next(QStringLiteral("SMT_Get_Sign_Screen"));
+    if (s.result < 1) return qint16(s.result);
+    writeInto(signData, s.reply);
+    for (qsizetype i = 0; i < sign50.size(); ++i) sign50[i] = char(i % 2 ? 'A' + i % 26 : 0);
+    for (qsizetype i = 0; i < sign32.size(); ++i) sign32[i] = char('a' + i % 26);
+    QFile f(QString::fromLocal8Bit(imagePath));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write("BM simulated signature");
+    }
     return qint16(s.result);
 }

@@ -8,6 +8,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
 
 // kftcpos.dll
 class KftcPosLib {
@@ -29,6 +32,48 @@ public:
     virtual qint32 SMT_Dongle_Initial(qint32 mode, QByteArray &buffer) = 0;
     // Opens the sign pad on a serial port number; negative = not opened.
     virtual qint32 SMT_Dongle_Start(qint32 portNo, qint32 speed) = 0;
+    // The customer's signature: padText in and out (16 bytes), the pad code byte, the amount in won,
+    // signData (1601 bytes), sign50 (51 bytes) and sign32 (33 bytes) written by the library, the image path.
+    // Result: the number of signature bytes written into signData; below 1 = failure.
+    virtual qint16 SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode, qint32 amount, QByteArray &signData,
+                                       QByteArray &sign50, QByteArray &sign32, const QByteArray &imagePath) = 0;
+};
+
+// kicc.DLL
+class KiccLib {
+public:
+    virtual ~KiccLib() = default;
+    // reply is the caller's 1042-byte buffer, overwritten with the reply. The result is not relied on.
+    virtual qint32 Main_Kicc(const QByteArray &request, QByteArray &reply, const QByteArray &serverIp,
+                             const QByteArray &serverPort, const QByteArray &option, const QByteArray &name) = 0;
+    virtual qint32 Main_Confirm(const QByteArray &name) = 0;
+};
+
+// The KICC sign-pad control KiccDSC.KiccDSCX, driven by member number: properties are read and written,
+// methods called. Event 14 (two texts) reports the pad's state; the window listening sets onEvent14.
+class KiccDscxControl {
+public:
+    virtual ~KiccDscxControl() = default;
+    virtual QVariant property(int member) = 0;
+    virtual void setProperty(int member, const QVariant &value) = 0;
+    virtual QVariant call(int member, const QVariantList &args = {}) = 0;
+    std::function<void(const QString &, const QString &)> onEvent14;
+};
+
+// The KIS pad control KISVANMS3Lib.KisvanMS3: method 9 (three texts); event 9 pad error, event 14 signed.
+class KisvanMs3Control {
+public:
+    virtual ~KisvanMs3Control() = default;
+    virtual QVariant call(int member, const QVariantList &args = {}) = 0;
+    std::function<void()> onEvent9;
+    std::function<void()> onEvent14;
+};
+
+// The NICE sign-pad control SIGNPOSLib.SignPos, driven by DISPID.
+class SignPosControl {
+public:
+    virtual ~SignPosControl() = default;
+    virtual QVariant call(int dispId, const QVariantList &args = {}) = 0;
 };
 
 // KocesSignPad.dll
@@ -73,10 +118,26 @@ void setSmartroSignLib(SmartroSignLib *lib);
 void setKocesSignPadLib(KocesSignPadLib *lib);
 void setKocesAuthCommLib(KocesAuthCommLib *lib);
 void setStarPosLib(StarPosLib *lib);
+KiccLib &kiccLib();
+KiccDscxControl &kiccDscx();
+KisvanMs3Control &kisvanMs3();
+SignPosControl &signPos();
+void setKiccLib(KiccLib *lib);
+void setKiccDscx(KiccDscxControl *control);
+void setKisvanMs3(KisvanMs3Control *control);
+void setSignPos(SignPosControl *control);
 
-// Answers every call of the five libraries from a script and records what it was given.
-// Unscripted calls succeed with an empty reply. Install it with install(), remove it with uninstall().
-class CardLibSimulator : public KftcPosLib, public SmartroSignLib, public KocesSignPadLib, public KocesAuthCommLib,
+// A simulated card host behind every library and control: it decodes each card request, answers from a script
+// with replies laid out as the networks lay them out, and keeps a ledger of approvals and cancellations.
+// The other calls answer from a plain script and are recorded. Unscripted calls succeed with an empty reply;
+// unscripted card requests get the host's rule: a card number ending in an even digit is approved, one ending
+// in an odd digit declined. Install it with install(), remove it with uninstall().
+class CardLibSimulator : public KftcPosLib,
+                         public SmartroSignLib,
+                         public KocesSignPadLib,
+                         public KocesAuthCommLib,
+                         public KiccLib,
+                         public KiccDscxControl,
                          public StarPosLib {
 public:
     struct Call {
@@ -97,6 +158,43 @@ public:
     QStringList callNames() const;
     void reset();
 
+    // ---- The host ----
+    enum class Answer {
+        Rule,           // even last digit approves, odd declines
+        Approve,
+        Decline,        // with code and text
+        LibraryFailure, // the library fails and leaves the reply buffer untouched
+        Blank,          // a reply of spaces
+        Short,          // a reply that stops before the reply code
+        Broken,         // a reply whose code is not a number
+    };
+    struct HostAnswer {
+        Answer kind = Answer::Rule;
+        QString code;   // decline code (default "7001")
+        QString text;   // decline text
+    };
+    // The next answers of the host, in order; the last one repeats. Empty: the rule.
+    void scriptHost(const HostAnswer &answer) { m_host.append(answer); }
+
+    // The sign pads: what the customer does when a signature is asked.
+    enum class Pad { Signs, Fails, NeverAnswers, AwaitsForever };
+    Pad pad = Pad::Signs;
+    bool padPortOpens = true;
+
+    struct LedgerEntry {
+        QString approvalNo;
+        QString date;        // yymmdd of the approval
+        qint64 amount = 0;   // won
+        QString maskedCard;  // first 6, last 4
+        QString terminalId;
+        qint16 months = 0;
+        bool cancelled = false;
+    };
+    QList<LedgerEntry> ledger;
+    // Approvals not cancelled.
+    QList<LedgerEntry> openApprovals() const;
+    qint32 requestsSeen = 0; // card requests that reached the host
+
     void install();
     static void uninstall();
 
@@ -105,6 +203,8 @@ public:
                             QByteArray &reply) override;
     qint32 SMT_Dongle_Initial(qint32 mode, QByteArray &buffer) override;
     qint32 SMT_Dongle_Start(qint32 portNo, qint32 speed) override;
+    qint16 SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode, qint32 amount, QByteArray &signData,
+                               QByteArray &sign50, QByteArray &sign32, const QByteArray &imagePath) override;
     qint32 set_signpadA(const QByteArray &model) override;
     qint32 SetServerA(QByteArray &serverIp, qint32 port) override;
     qint32 SetCompCodeA(const QByteArray &code) override;
@@ -113,9 +213,50 @@ public:
                             const QByteArray &registrationNo, QByteArray &businessNo) override;
     qint16 StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
                     const QByteArray &mode) override;
+    qint32 Main_Kicc(const QByteArray &request, QByteArray &reply, const QByteArray &serverIp,
+                     const QByteArray &serverPort, const QByteArray &option, const QByteArray &name) override;
+    qint32 Main_Confirm(const QByteArray &name) override;
+    // KiccDSCX
+    QVariant property(int member) override;
+    void setProperty(int member, const QVariant &value) override;
+    QVariant call(int member, const QVariantList &args = {}) override;
+    // The KIS pad and the NICE pad, each its own object (their members share numbers with the KICC pad's).
+    KisvanMs3Control &kis() { return m_kis; }
+    SignPosControl &nicePad() { return m_signPos; }
+
+    // A card request as the host read it.
+    struct Request {
+        bool cancel = false;
+        QString terminalId, card, months, amount, approvalNo, date, echo;
+    };
+    static bool decodeKiccLibRequest(const QByteArray &request, Request &r);
+    static bool decodeKiccPadRequest(const QByteArray &request, Request &r);
+    static QString maskCard(const QString &card);
 
 private:
+    struct Outcome {
+        Answer kind = Answer::Approve;
+        QString code, text, approvalNo, date;
+    };
+    Outcome decide(const Request &r);
+    QByteArray kiccLibReply(const Request &r, const Outcome &o) const;
+    QByteArray kiccPadReply(const Request &r, const Outcome &o) const;
     Scripted next(const QString &name);
     static void writeInto(QByteArray &buffer, const QByteArray &reply);
     QMap<QString, QList<Scripted>> m_script;
+    QList<HostAnswer> m_host;
+    QMap<int, QVariant> m_dscx;
+    class KisSim : public KisvanMs3Control {
+    public:
+        explicit KisSim(CardLibSimulator &s) : sim(s) {}
+        QVariant call(int member, const QVariantList &args = {}) override;
+        CardLibSimulator &sim;
+    } m_kis{*this};
+    class SignPosSim : public SignPosControl {
+    public:
+        explicit SignPosSim(CardLibSimulator &s) : sim(s) {}
+        QVariant call(int dispId, const QVariantList &args = {}) override;
+        CardLibSimulator &sim;
+    } m_signPos{*this};
+    qint64 m_nextNo = 0;
 };

@@ -29,6 +29,8 @@ inline std::array<QString, 151> gsPanGdsName;
 // Windows of other screens that the sales screen opens modally; unset they show nothing.
 inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
+// The day's card approval log (command code 8000); the sale grid is disabled while it is open.
+inline std::function<void()> gfnShowCardLog;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
 

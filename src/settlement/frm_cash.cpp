@@ -794,7 +794,9 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event)
             if (b != txtCustJum && !m_closing && !CstGumCheck()) closeScreen();
         } else if (event->type() == QEvent::FocusOut) {
             b->setStyleSheet(QStringLiteral("background-color: rgb(255,255,255);"));
-            boxLostFocus(b);
+            // A box loses its focus to another box of the screen, not to a window opened over it (the
+            // card screens): else the card box would start the card key again under its own card screen.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) boxLostFocus(b);
         }
     }
     if (watched == cmdSave || watched == cmdCancel) {

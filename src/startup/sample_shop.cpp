@@ -109,7 +109,10 @@ QString gsPrepareSampleShop(const QString &shopConn)
     gsSetMainDB = shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : shopConn;
     gsSetPosDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokPos.db");
     giSetPosNo = 1;
-    giSetVan = 3;
+    // Card sales go to the simulated KICC host (card_lib_choice.h), never to a real network.
+    giSetVan = 1;
+    giSetSignPad = 0;
+    gsSetDanId = QStringLiteral("SIM00001");
     gsSetPrnPort = QStringLiteral("LPT1");
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
@@ -135,6 +138,7 @@ QString gsPrepareSampleShop(const QString &shopConn)
     const QString table = InstallHanGeulTable();
     if (!table.isEmpty()) return table;
     // Settings last: a run that failed half-way is prepared again from the start.
-    if (!SavePosSet()) return QStringLiteral("the settings cannot be written");
+    if (!SavePosSet() || !SavePosSetting(QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")))
+        return QStringLiteral("the settings cannot be written");
     return QString();
 }

@@ -196,7 +196,9 @@ private slots:
         QCOMPARE(logged[0], qMakePair(deSet, qint16(4)));
         QCOMPARE(logged[1].second, qint16(5));
         QCOMPARE(logged[1].first.remove(QChar(0)), QStringLiteral("REPLY-OF-BASE-SETTINGS"));
-        QCOMPARE(logged[2], qMakePair(gmDown, qint16(6)));
+        // The download password never reaches the log.
+        const QString gmLogged = gmDown.count(QChar(28)) == 2 ? gmDown.section(QChar(28), 0, 1) + QChar(28) + QStringLiteral("****") + QChar(0xFF) : gmDown;
+        QCOMPARE(logged[2], qMakePair(gmLogged, qint16(6)));
         QCOMPARE(logged[3].second, qint16(7));
         QCOMPARE(logged[3].first.remove(QChar(0)), QStringLiteral("DOWNLOAD-BASE-SETTINGS"));
         QCOMPARE(logged[1].first.size() <= 1024, true);

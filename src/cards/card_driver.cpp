@@ -1,0 +1,146 @@
+#include "cards/card_driver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_screen.h"
+#include "cards/kicc_exchange.h"
+#include "foundation/form_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/text_bytes.h"
+#include "foundation/text_log.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "records/card_log.h"
+#include "records/sale_header.h"
+
+QMap<qint16, CardExchange> &gCardExchanges()
+{
+    static QMap<qint16, CardExchange> table{{1, KiccExchange}};
+    return table;
+}
+
+void LogCardRequest(const QString &text, qint16 kind)
+{
+    SetCardLog(text, kind);
+    try {
+        WriteCardLog();
+    } catch (const DbError &e) {
+        throw CardRunError(e.number, e.text);
+    }
+}
+
+void LogCardReply(const QString &text, qint16 kind)
+{
+    SetCardLog(text, kind);
+    try {
+        WriteCardLog();
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("카드로그 기록실패 %1 %2").arg(e.number).arg(e.text));
+    }
+}
+
+namespace {
+
+void clearSaleCard()
+{
+    ClearCardCmit();
+    PanChitRow &h = gtPanChit;
+    h.PctCard = Currency();
+    h.PctCdComNo.clear();
+    h.PctCdComName.clear();
+    h.PctCardNo.clear();
+    h.PctCardDate.clear();
+    h.PctCdGubun.clear();
+    h.PctGamyNo.clear();
+    h.PctCmitNo.clear();
+    h.PctCmitDate.clear();
+}
+
+void unlock(CardScreen &s)
+{
+    QApplication::restoreOverrideCursor();
+    EnableFormControls(&s);
+}
+
+} // namespace
+
+void RunCardDriver(CardScreen &s)
+{
+    const bool cancel = s.mode == 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint16 result = kCardNoExchange;
+    CardCmitRec kept;
+    try {
+        s.setFocus();
+        s.keyPreview = false;
+        DisableFormControls(&s);
+        QCoreApplication::processEvents();
+        ClearCardLog();
+        if (cancel) kept = gtCardCmit;
+        auto refuse = [&s](const QString &text, const QString &title, QLineEdit *box) {
+            MsgBox(text, vbOKOnly, title);
+            unlock(s);
+            if (box->isEnabled()) box->setFocus();
+            s.keyPreview = true;
+        };
+        if (gsVal(s.txtiCard->text()).isEmpty() || giByteLen(s.txtiCard->text()) < 16) {
+            refuse(QStringLiteral("카드번호가 잘못되었습니다."), QStringLiteral("확인요망"), s.txtiCard);
+            return;
+        }
+        if (cancel && gsVal(s.txtiNo->text()).isEmpty()) {
+            refuse(QStringLiteral("승인번호가 입력되지 않았습니다."), QStringLiteral("승인번호 입력요망"), s.txtiNo);
+            return;
+        }
+        if (cancel && gsVal(s.txtiDate->text()).isEmpty()) {
+            refuse(QStringLiteral("승인일자가 입력되지 않았습니다."), QStringLiteral("승인일자 입력요망"), s.txtiDate);
+            return;
+        }
+        const auto exchange = gCardExchanges().value(giSetVan);
+        if (exchange) result = exchange(s, s.mode);
+        if (result == kCardDone) {
+            giCmitOk = 1;
+            const Currency amount = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            gtCardCmit.gcCmitGum = cancel ? -amount : amount;
+            s.setGabu(cancel ? QStringLiteral("취소완료") : QStringLiteral("승인완료"));
+            QApplication::restoreOverrideCursor();
+            s.keyPreview = true;
+            s.done(QDialog::Accepted);
+            return;
+        }
+        if (result != kCardNoExchange) s.setGabu(QStringLiteral("승인실패"));
+        if (cancel) {
+            gtCardCmit = kept;
+            gtCardCmit.gsCmitCardNo.clear();
+        } else {
+            clearSaleCard();
+        }
+        unlock(s);
+        s.keyPreview = true;
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        int number = 0;
+        QString text = QString::fromUtf8(e.what());
+        if (auto *r = dynamic_cast<const CardRunError *>(&e)) {
+            number = r->number;
+            text = r->text;
+        }
+        if (cancel) {
+            // The caller's approval stays: its number is what a later cancellation needs.
+            gtCardCmit = kept;
+            gtCardCmit.gsCmitCardNo.clear();
+        } else {
+            clearSaleCard();
+        }
+        EnableFormControls(&s);
+        MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
+               cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"));
+        s.keyPreview = true;
+    }
+}
+
+void CmitCard(CardScreen &screen) { RunCardDriver(screen); }
+void CancelCard(CardScreen &screen) { RunCardDriver(screen); }

@@ -1,0 +1,39 @@
+#pragma once
+// The card driver behind both card screens: checks the screen's input, locks it, runs the exchange of the
+// terminal's network and hands the result back through gtCardCmit and giCmitOk, or leaves the screen open.
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class CardScreen;
+
+// Result codes an exchange leaves.
+enum : qint16 {
+    kCardNoExchange = -1,
+    kCardDone = 0,
+    kCardLocalFailure = 999,   // told by the exchange
+    kCardToldFailure = 9999,   // told by the exchange
+};
+
+// A run-time failure inside an exchange: the driver's error step shows it.
+struct CardRunError : std::runtime_error {
+    CardRunError(int number, const QString &text) : std::runtime_error(text.toStdString()), number(number), text(text) {}
+    int number;
+    QString text;
+};
+
+// One exchange per network (giSetVan): (screen, mode 0 approval / 1 cancellation) -> result code.
+using CardExchange = std::function<qint16(CardScreen &screen, qint16 mode)>;
+QMap<qint16, CardExchange> &gCardExchanges();
+
+// CmitCard on frmCardChk, CancelCard on frmDisCard.
+void RunCardDriver(CardScreen &screen);
+void CmitCard(CardScreen &screen);
+void CancelCard(CardScreen &screen);
+
+// Writes one card-log row of an exchange. Before the network was asked a failing row stops the run;
+// after the network answered it is only noted in the text log, so an approval the customer was charged
+// for still reaches settlement.
+void LogCardRequest(const QString &text, qint16 kind);
+void LogCardReply(const QString &text, qint16 kind);

@@ -1,0 +1,94 @@
+#pragma once
+// The single-card screens: frmCardChk approves one card payment, frmDisCard cancels an earlier approval.
+// Both carry the same controls and rules; the driver (card_driver.h) runs the exchange with the network.
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "cards/van_messages.h"
+#include "devices/card_display_mirror.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Esc guard shared by both card screens: 0 at their load, 1 once Esc was handled.
+inline qint16 giCardEscDone = 0;
+
+// Where the focus goes when a card screen is left with Esc: the opener's card box when a card result is
+// present, else its cash box. Settlement and the credit collection each have their own.
+inline std::function<void(bool cardResult)> gfnSettleCardEscFocus;
+inline std::function<void(bool cardResult)> gfnOiReturnCardEscFocus;
+
+class CardScreen : public QDialog {
+    Q_OBJECT
+public:
+    // mode 0 approval (frmCardChk), 1 cancellation (frmDisCard).
+    CardScreen(qint16 mode, QWidget *parent = nullptr);
+    ~CardScreen() override;
+
+    const qint16 mode;
+    QLineEdit *txtDanNo, *txtiCard, *txtiHalbu, *txtiGum, *txtiNo, *txtiDate;
+    QCheckBox *chkSignNotUse;
+    QLabel *Label1, *lblGabu, *lblBalCode, *lblBalName, *lblMeipCode, *lblMeipName, *lblGaM, *lblCardName, *lblMsg2,
+        *lblResult, *fraSignLbl;
+    QFrame *fraSign;
+    QPushButton *cmdiCommit; // approval; cmdiCancel on the cancellation screen
+    QPushButton *cmdiCancel;
+    QPushButton *cmdiExit;
+    QTimer Timer1;           // signature time-out
+    QTimer awaitLimit;       // a pad left awaiting a signature
+
+    // Form-level values the driver reads and sets.
+    qint16 miCmitBusy = 0, miSignNot = 0, miSign0 = 0, miSignBig = 0, miKiccSigned = 0, miSignTimeOut = 0,
+           miKisSign = 0, miSmtNoSign = 1, miAwaitTimedOut = 0;
+    bool keyPreview = true;
+    QByteArray msSmtSignData, msSmtSign32, msSmtSign50;
+
+    // Test seams: the time-out clocks in ms (0 = the real ones).
+    static inline int timer1Ms = 0;
+    static inline int awaitLimitMs = 0;
+
+    // The approve (or cancel) action: the driver once, never twice at a time.
+    void Commit();
+    // Esc.
+    void Leave();
+    // The screen's values for the request builder and the reply reader.
+    VanScreenValues screenValues() const;
+    VanResultBoxes resultBoxes() const;
+    void setResultBoxes(const VanResultBoxes &b);
+    // The result label, mirrored to the customer display with the others.
+    void setGabu(const QString &text);
+    // The driver's wait for a device event: returns after the next event handler ran.
+    void waitForEvent();
+    void wakeWaiter();
+    // The signature decision on an amount (at load and F12).
+    void signDecision(Currency amount);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void build();
+    void load();
+    void unload();
+    void filter(QLineEdit *box);
+    void mirror();
+    void toggleSignNotUse();
+    void halbuEnter();
+    void dateEnter();
+    bool m_filtering = false;
+    bool m_unloaded = false;
+    QEventLoop *m_wait = nullptr;
+};
+
+// Opens the approval screen modally for gtCardCmit.gcCmitGum (the settlement and credit collection call it).
+void ShowCardChk(QWidget *parent = nullptr);
+// Opens the cancellation screen modally for gtCardCmit's approval number, date and amount.
+void ShowDisCard(QWidget *parent = nullptr);

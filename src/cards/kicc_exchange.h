@@ -1,0 +1,7 @@
+#pragma once
+// The KICC exchange: through the KICC sign-pad control when a pad is used, else through kicc.DLL.
+#include <QtGlobal>
+
+class CardScreen;
+
+qint16 KiccExchange(CardScreen &screen, qint16 mode);

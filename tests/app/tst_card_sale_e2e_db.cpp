@@ -1,0 +1,251 @@
+// A card sale through the running program: login, a sale, F3 in settlement, the card typed on the approval
+// screen and approved by the simulated card host the sample shop uses; a declined card first.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "platform/card_libs.h"
+#include "records/card_cmit.h"
+#include "records/sale_header.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "printing/receipt_file.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+qint16 thisMonth()
+{
+    const QDate d = QDate::currentDate();
+    return giYyMm(qint16(d.year()), qint16(d.month()));
+}
+
+} // namespace
+
+
+struct StoredCard {
+    QString cmitNo, cardNo, comNo, gubun;
+    Currency card;
+};
+
+QList<StoredCard> storedCards(const DbConn &c, const QString &chit)
+{
+    QList<StoredCard> out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCardNo, PctCdComNo, PctCDGubun, PctCard From %1 Order By PctChtNo")
+                                     .arg(gsMonTableName(QString(), chit, thisMonth()))));
+    for (; !rs->eof(); rs->moveNext())
+        out << StoredCard{gsVal(rs->field(0)), gsVal(rs->field(1)), gsVal(rs->field(2)), gsVal(rs->field(3)), gcVal(rs->field(4))};
+    CloseRs(rs);
+    return out;
+}
+
+class TstCardSaleE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void declinedThenApproved()
+    {
+        Cashier c;
+        auto cardScreen = [] { return Cashier::modalIs("frmCardChk") ? Cashier::modal() : nullptr; };
+        auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("sale rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("F3 in settlement"), [&] {
+            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("approval screen: an odd card is declined"), [&] {
+            if (!cardScreen() || Cashier::focus() != box("txtiCard")) return false;
+            c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            c.check(box("txtiHalbu")->text() == QStringLiteral("00"), QStringLiteral("months ") + box("txtiHalbu")->text());
+            Cashier::type(QStringLiteral("9410123412341235"));
+            auto *commit = Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdiCommit"));
+            c.check(commit && !commit->isEnabled(), QStringLiteral("a typed 16-digit card leaves the approve image enabled"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("declined: reply shown, screen open"), [&] {
+            if (!cardScreen()) return false;
+            auto *msg = Cashier::modal()->findChild<QLabel *>(QStringLiteral("lblMsg2"));
+            c.check(msg && msg->text().contains(QStringLiteral("거래거절")), QStringLiteral("message ") + (msg ? msg->text() : QString()));
+            c.check(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero(),
+                    QStringLiteral("card result kept after a decline"));
+            c.check(box("txtiGum")->isEnabled() && box("txtiCard")->isEnabled(), QStringLiteral("boxes locked after a decline"));
+            box("txtiCard")->setFocus();
+            box("txtiCard")->clear();
+            Cashier::type(QStringLiteral("9410123412341234"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("approved and stored"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(sim->requestsSeen, 2);
+        const QList<CardLibSimulator::LedgerEntry> open = sim->openApprovals();
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open[0].amount, qint64(2350));
+        for (const QList<StoredCard> &db : {storedCards(gAdoMain, QStringLiteral("PanChit")), storedCards(gAdoPos, QStringLiteral("PanChitT"))}) {
+            QCOMPARE(db.size(), 1);
+            QCOMPARE(db[0].cmitNo, open[0].approvalNo);
+            QCOMPARE(db[0].card, Currency(2350));
+            QCOMPARE(db[0].cardNo, QStringLiteral("941012******1234"));
+            QCOMPARE(db[0].comNo, QStringLiteral("0026"));
+            QCOMPARE(db[0].gubun, QStringLiteral("00"));
+        }
+        // Every exchange logged, the card number never in full.
+        RsPtr rs;
+        glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn, ClgData From CardLog Order By ClgChtNo")));
+        QList<qint16> kinds;
+        for (; !rs->eof(); rs->moveNext()) {
+            kinds << qint16(gcVal(rs->field(0)).wholeTrunc());
+            QVERIFY2(!gsVal(rs->field(1)).contains(QStringLiteral("9410123412341234")), qPrintable(gsVal(rs->field(1))));
+        }
+        CloseRs(rs);
+        QCOMPARE(kinds, (QList<qint16>{0, 1, 0, 1}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstCardSaleE2e)
+#include "tst_card_sale_e2e_db.moc"
