@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "closing/frm_terminate.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
@@ -11,6 +12,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "records/sale_writer.h"
+#include "sales/closing_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
@@ -54,6 +56,10 @@ void WireProgram()
         }
     };
 
+    // Day closing.
+    gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
+    gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
+
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
@@ -80,6 +86,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
         hook("gfnShowKeylist", gfnShowKeylist, kTools),
         hook("gfnSettlementScreen", gfnSettlementScreen),
+        hook("gfnShowTerminate", gfnShowTerminate),
+        hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
@@ -114,6 +122,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfPosClock"),          // the clock, replaced only by tests
         QStringLiteral("gfAfterChitNumbered"), // a probe for tests of numbering races
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
+        QStringLiteral("gfTerminateProbe"),    // tests break the shift close's transaction
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
     };

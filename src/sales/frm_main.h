@@ -67,6 +67,8 @@ public:
     QLabel *lblSaleDate = nullptr;
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
+    // The closing button "영업마감": opens the closing screen.
+    QPushButton *cmdTerMinate = nullptr;
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -86,6 +88,7 @@ public:
     void CancelSale();
     void ClearSaleMarks();
     void cmdHalin_Click();
+    void cmdTerMinate_Click();
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
     void ShowTrsMisu();
@@ -166,4 +169,5 @@ private:
     EventScanBuffer m_eventScan;
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
+    bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
