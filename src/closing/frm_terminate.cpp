@@ -216,6 +216,7 @@ void frmTerminate::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        vaSpread1->setFocus();
         Form_Activate();
     }
 }
