@@ -62,6 +62,13 @@ QDateEdit *monthPicker(QWidget *parent)
 }
 QString monthOf(const QDateEdit *d) { return d->date().toString(QStringLiteral("yyyyMM")); }
 
+// Amount and number cells read from the right.
+void rightAligned(SpreadGrid *g, int row, int fromCol, int toCol)
+{
+    for (int c = fromCol; c <= toCol; ++c)
+        if (QTableWidgetItem *it = g->item(row - 1, c - 1)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 QString dotted(const QString &yyyymmdd) { return yyyymmdd.left(4) + u'.' + yyyymmdd.mid(4, 2) + u'.' + yyyymmdd.mid(6); }
 QString coloned(const QString &hhmmss) { return hhmmss.left(2) + u':' + hhmmss.mid(2, 2) + u':' + hhmmss.mid(4); }
 
@@ -256,6 +263,7 @@ void frmMidInput::ReadMidGumList()
             SetSprText(vaSpread1, i, 6, value("IntMidGum").toString());
             SetSprText(vaSpread1, i, 7, value("IntSeqNo").toString());
             SetSprText(vaSpread1, i, 8, gsVal(rs->field(QStringLiteral("IntDate"))));
+            rightAligned(vaSpread1, i, 3, 6);
             sum += value("IntMidGum");
         }
         Currency h, c, o, f;
@@ -362,7 +370,7 @@ frmInitLog::frmInitLog(QWidget *parent) : QDialog(parent)
                                   QStringLiteral("현재잔액"), QStringLiteral("변경전잔액"), QStringLiteral("중간입금"),
                                   QStringLiteral("현금판매"), QStringLiteral("카드판매"), QStringLiteral("사내소비"),
                                   QStringLiteral("외상판매")});
-    for (int c = 1; c <= 13; ++c) vaSpread1->setColWidth(c, c <= 4 ? 9 : 10);
+    for (int c = 1; c <= 13; ++c) vaSpread1->setColWidth(c, c <= 2 ? 9 : c == 3 ? 7 : c == 4 ? 5 : 8);
     box->addWidget(vaSpread1, 1);
     connect(cmdSearch, &QPushButton::clicked, this, &frmInitLog::ReadInitGumLog);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -413,6 +421,7 @@ void frmInitLog::ReadInitGumLog()
             SetSprText(vaSpread1, i, 3, gsVal(rs->field(2)));
             SetSprText(vaSpread1, i, 4, gcVal(rs->field(3)).isZero() ? QStringLiteral("수 정") : QStringLiteral("삭 제"));
             for (int c = 5; c <= 13; ++c) SetSprText(vaSpread1, i, c, gcVal(rs->field(c - 1)).toString());
+            rightAligned(vaSpread1, i, 5, 13);
         }
     } catch (const DbError &e) {
         MsgBox(e.text, vbOKOnly, QStringLiteral("ReadInitGumLog"));
@@ -645,6 +654,7 @@ void frmTemLoad::ReadList()
             SetSprText(vaSpread1, i, 2, coloned(gsVal(rs->field(QStringLiteral("TemTime")))));
             SetSprText(vaSpread1, i, 3, gcVal(rs->field(QStringLiteral("TemChtNo"))).toString());
             SetSprText(vaSpread1, i, 4, gsVal(rs->field(QStringLiteral("TemBigo"))));
+            rightAligned(vaSpread1, i, 3, 3);
         }
         if (n > 0) vaSpread1->setCurrentCell(0, 0);
     } catch (const DbError &e) {

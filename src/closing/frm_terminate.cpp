@@ -1,6 +1,8 @@
 #include "closing/frm_terminate.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,6 +94,7 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent)
         auto *b = new AmountBox(this);
         b->setObjectName(QLatin1String(name));
         b->setMinimumWidth(110);
+        b->setMaximumWidth(140);
         boxes->addWidget(new QLabel(caption, this), row, 0);
         boxes->addWidget(b, row, 1, 1, 2);
         ++row;
@@ -142,12 +145,15 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent)
     middle->addLayout(boxes);
     box->addLayout(middle, 1);
 
-    auto *buttons = new QHBoxLayout;
+    // Two rows of six, so the row fits a 1024-pixel screen.
+    auto *buttons = new QGridLayout;
+    int placed = 0;
     auto button = [&](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        buttons->addWidget(b, placed / 6, placed % 6);
+        ++placed;
         return b;
     };
     cmdInitGum = button("cmdInitGum", QStringLiteral("초기잔액(F1)"));
@@ -180,7 +186,9 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent)
     connect(tmrTime, &QTimer::timeout, this, &frmTerminate::tmrTime_Timer);
 
     installKeyPreview(this, this);
-    resize(1000, 700);
+    QSize size(1000, 720);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+    resize(size);
     Form_Load();
 }
 
