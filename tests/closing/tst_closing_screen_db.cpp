@@ -442,6 +442,34 @@ private slots:
         QVERIFY(closingLogRows().isEmpty());
     }
 
+    // The shop database apart from the terminal's: a close that fails on the terminal takes its summary back.
+    void failedCloseTakesBackTheShopSummary()
+    {
+        DbConn shop = vktest::openSecondTestDb();
+        QVERIFY2(shop, qPrintable(vktest::testDbError()));
+        gAdoMain = shop;
+        CreateBaseTables();
+        shop->execute(SqlStatement(QStringLiteral("Delete From TemData")));
+        vktest::MsgBoxCapture boxes(vbYes);
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1234"); });
+        gfTerminateProbe = [](int at) {
+            if (at == 3) throw DbError(-7, QStringLiteral("injected"));
+        };
+        {
+            frmTerminate f;
+            f.show();
+            QTest::keyClick(&f, Qt::Key_F6);
+        }
+        gfTerminateProbe = nullptr;
+        setInputBoxHook(nullptr);
+        RsPtr rs;
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select Count(*) From TemData")));
+        const Currency left = gcVal(rs->field(0));
+        gAdoMain = gAdoPos;
+        QCOMPARE(left, Currency());
+        QCOMPARE(scalar("Select Count(*) From PanChitT2401 Where PctSss3=1"), Currency(1));
+    }
+
     // A total that cannot be read is shown as an error, and F6 refuses to close on it.
     void failingTotalsStopTheClose()
     {
