@@ -324,4 +324,5 @@ void frmMain::cmdTerMinate_Click()
     if (gfnShowTerminate) gfnShowTerminate(this);
     else ShowNotAvailable(QStringLiteral("영업마감"));
     StartScanTimer();
+    activateWindow();
 }

@@ -399,6 +399,8 @@ void frmMain::ItemEntry(int row)
             else ShowNotAvailable(QStringLiteral("중간입금"));
             StartScanTimer();
             m_cells->setText(row, salecol::Code, QString());
+            activateWindow();
+            vaSpread1->setFocus();
         }
         break;
     }

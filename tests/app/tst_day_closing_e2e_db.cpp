@@ -179,8 +179,23 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
+        c.add(QStringLiteral("code 4000"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("4000"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("deposit window from the sale"), [&] {
+            if (!Cashier::modalIs("frmMidInput") || !Cashier::focus()) return false;
+            c.check(Cashier::box("txtHabGum") == QStringLiteral("950"), QStringLiteral("sales ") + Cashier::box("txtHabGum"));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
         c.add(QStringLiteral("Esc on the empty sale"), [&] {
             if (!salesScreenReady()) return false;
+            c.check(frmMain::instance()->vaSpread1->item(0, 0) == nullptr
+                        || frmMain::instance()->vaSpread1->item(0, 0)->text().isEmpty(),
+                    QStringLiteral("code 4000 left in the cell"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
             c.check(Cashier::focus() == frmMain::instance()->cmdTerMinate,
                     QStringLiteral("focus on ") + (Cashier::focus() ? Cashier::focus()->objectName() : QString()));
