@@ -211,6 +211,8 @@ void frmMidInput::showEvent(QShowEvent *event)
 void frmMidInput::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
+    // Each return to the window reads the list and the balance again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown) ReadMidGumList();
 }
 
 bool frmMidInput::eventFilter(QObject *watched, QEvent *event)

@@ -210,7 +210,9 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("float typed"), [&] {
-            if (!Cashier::modalIs("frmInitGum") || !Cashier::focus()) return false;
+            if (!Cashier::modalIs("frmInitGum") || !Cashier::focus()
+                || Cashier::focus()->objectName() != QLatin1String("txtInitGum"))
+                return false;
             Cashier::type(QStringLiteral("100000"));
             Cashier::post(Qt::Key_Return);
             return true;
@@ -261,11 +263,15 @@ private slots:
             return true;
         });
 
+        // Every question is answered Yes, and every message is kept to tell why a step went wrong.
+        vktest::MsgBoxCapture boxes(6 /* vbYes */);
         WireProgram();
         c.start();
         Main();
         setInputBoxHook(nullptr);
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n') + QStringLiteral("\nmessages: ") + shown.join(u'|')));
         QVERIFY(c.finished());
 
         const QString m = thisMonth();
