@@ -17,6 +17,7 @@
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
 #include "test_support.h"
 #include "closing_fixture.h"
 
@@ -468,6 +469,35 @@ private slots:
         gAdoMain = gAdoPos;
         QCOMPARE(left, Currency());
         QCOMPARE(scalar("Select Count(*) From PanChitT2401 Where PctSss3=1"), Currency(1));
+    }
+
+    // Without any month table nothing is run: the sales figures are 0 and no total failed.
+    void noMonthTableGivesAnEmptyClosing()
+    {
+        for (const char *t : {"PanChitT2312", "PanChitT2401"})
+            QVERIFY(gAdoPos->execute(SqlStatement(QStringLiteral("Drop Table ") + QLatin1String(t))));
+        frmTerminate f;
+        f.show();
+        QVERIFY(!f.totalsFailed());
+        QVERIFY(f.months.present().isEmpty());
+        QCOMPARE(f.vaSpread1->MaxRows(), 0);
+        QCOMPARE(boxText(&f, "txtPctHab"), QStringLiteral("0"));
+        QCOMPARE(boxText(&f, "txtNowMoney"), QStringLiteral("50,000"));  // float less deposits
+        QVERIFY(!gsFromCp949(f.ReportBytes(false, false)).contains(QStringLiteral("[ ")));
+    }
+
+    // Twelve open deposits: float and total read in full, the report lists the first ten.
+    void moreThanTenDeposits()
+    {
+        for (int i = 5; i <= 14; ++i) deposit(i, qPrintable(QStringLiteral("14%1").arg(i, 4, 10, QChar(u'0'))), "1000", 2);
+        frmTerminate f;
+        f.show();
+        QVERIFY(!f.totalsFailed());
+        QCOMPARE(boxText(&f, "txtMidGum"), QStringLiteral("60,000"));
+        QCOMPARE(boxText(&f, "txtInitGum"), QStringLiteral("100,000"));
+        const QString report = gsFromCp949(f.ReportBytes(false, false));
+        QVERIFY(report.contains(QStringLiteral("출금10 - ")));
+        QVERIFY(!report.contains(QStringLiteral("출금11 - ")));
     }
 
     // A total that cannot be read is shown as an error, and F6 refuses to close on it.
