@@ -56,8 +56,11 @@ public:
     static void post(Qt::Key key)
     {
         QTimer::singleShot(0, [key] {
-            // A window whose child window has just closed may hold no focus yet: the key goes to the window.
-            if (QWidget *w = focus() ? focus() : modal()) QTest::keyClick(w, key);
+            // A window whose child window has just closed may hold no focus yet, or the focus may still sit in
+            // another window: the key then goes to the window in front.
+            QWidget *w = focus();
+            if (modal() && (!w || w->window() != modal())) w = modal();
+            if (w) QTest::keyClick(w, key);
         });
     }
     static void type(const QString &text)
