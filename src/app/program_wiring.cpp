@@ -11,6 +11,7 @@
 #include "central/central_link.h"
 #include "devices/coin_payout.h"
 #include "foundation/spread_grid.h"
+#include "closing/frm_terminate.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
@@ -34,6 +35,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "records/sale_writer.h"
+#include "sales/closing_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
@@ -134,6 +136,9 @@ void WireProgram()
         Print_Badal(keep.CcdKey, QString(), 0, Currency(), 0);
         gtCstCode = keep;
     };
+    // Day closing.
+    gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
+    gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
 
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
@@ -199,6 +204,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnPrintScreenGds", gfnPrintScreenGds),
         hook("gfnPrintBlankBadal", gfnPrintBlankBadal),
         hook("gfnShowBaDalPrint", gfnShowBaDalPrint),
+        hook("gfnShowTerminate", gfnShowTerminate),
+        hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
@@ -236,6 +243,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfPosClock"),          // the clock, replaced only by tests
         QStringLiteral("gfAfterChitNumbered"), // a probe for tests of numbering races
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
+        QStringLiteral("gfTerminateProbe"),    // tests break the shift close's transaction
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
         QStringLiteral("onEvent9"),            // a card control's events, set by the window listening to it

@@ -33,3 +33,24 @@ QString InputBox(const QString &prompt, const QString &title, bool masked)
     if (box->exec() != QDialog::Accepted) return QString();
     return box->textValue();
 }
+
+bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QString &text)
+{
+    text = QStringLiteral("");
+    if (g_hook) {
+        const QString answer = g_hook(prompt, title, masked);
+        if (answer.isNull()) return false;
+        text = answer;
+        return true;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    QInputDialog box;
+    box.setLabelText(prompt);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (box.exec() != QDialog::Accepted) return false;
+    text = box.textValue().isNull() ? QStringLiteral("") : box.textValue();
+    return true;
+}

@@ -17,6 +17,9 @@ QString InputBox(const QString &prompt, const QString &title = QString(), bool m
 std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString &title, bool masked,
                                            const QString &preset = QString(), QWidget *parent = nullptr);
 
+// The same, telling a cancelled box (false) from an accepted empty entry (true, text ""). A hook answers a
+// cancel with a null text.
+bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QString &text);
 // Replaces the box (tests): called with prompt, title, masked; its result is the answer.
 using InputBoxHook = std::function<QString(const QString &, const QString &, bool)>;
 void setInputBoxHook(InputBoxHook hook);

@@ -143,6 +143,19 @@ void SpreadGrid::setBackColor(qint32 vbColor)
     for (const QPoint &p : addressed()) itemAt(p.y(), p.x())->setBackground(c);
 }
 
+qint32 SpreadGrid::ForeColor() const
+{
+    const QTableWidgetItem *it = item(m_row - 1, m_col - 1);
+    if (!it || it->foreground().style() == Qt::NoBrush) return 0;
+    return glVbColor(it->foreground().color());
+}
+
+void SpreadGrid::setForeColor(qint32 vbColor)
+{
+    const QColor c = gVbColor(vbColor);
+    for (const QPoint &p : addressed()) itemAt(p.y(), p.x())->setForeground(c);
+}
+
 QString SpreadGrid::Value() const
 {
     const QTableWidgetItem *it = nullptr;

@@ -50,6 +50,12 @@ public:
     void setLock(bool locked);
     qint32 BackColor() const;
     void setBackColor(qint32 vbColor);
+    // Text colour of the addressed cells; black when never set.
+    qint32 ForeColor() const;
+    void setForeColor(qint32 vbColor);
+    // A hidden row (1-based) keeps its cells and is only not shown.
+    bool RowHidden(int row) const { return isRowHidden(row - 1); }
+    void setRowHidden(int row, bool hidden) { QTableWidget::setRowHidden(row - 1, hidden); }
     QString Value() const;
     void setValue(const QString &text);
 

@@ -79,7 +79,7 @@ QString maskReceiptNumber(const QString &text)
 } // namespace
 
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
-                  std::optional<qint32> heldChtNo)
+                  std::optional<qint32> heldChtNo, qint32 firstSeq)
 {
     const QDateTime now = gfPosClock();
     const QDate today = now.date();
@@ -124,7 +124,8 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
         ensureMonthTable(conn, yymm);
         rows = glOpenRs(conn, rs, q);
     }
-    r.PlgSeq = rows > 0 ? gcVal(rs->field(QStringLiteral("PlgSeq"))).toLong() : 1;
+    const QVariant next = rows > 0 ? rs->field(QStringLiteral("PlgSeq")) : QVariant();
+    r.PlgSeq = next.isNull() ? firstSeq : gcVal(next).toLong();
     CloseRs(rs);
     if (!conn->execute(gsPosLogsInsSql(yymm))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
@@ -139,4 +140,10 @@ QString gsPosLogsLines(const QVector<PosLogsLine> &lines)
                      .join(u',');
     }
     return parts.join(u';');
+}
+
+SqlStatement TemDataRow::insertSql() const
+{
+    return rowimage::insertStatement(QStringLiteral("TemData"), {VK_TEM_DATA_FIELDS(VK_FIELD_NAME)},
+                                     {VK_TEM_DATA_FIELDS(VK_FIELD_BIND)});
 }

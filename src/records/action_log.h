@@ -90,6 +90,7 @@ struct TemDataRow {
     VK_TEM_DATA_FIELDS(VK_FIELD_DECL)
     void clear() { *this = TemDataRow(); }
     void fromRow(const Recordset &rs);
+    SqlStatement insertSql() const;
 };
 
 inline PosLogsRow gtPosLogs;
@@ -106,9 +107,11 @@ void MoveTemData(const Recordset &rs);
 // the table first when it is missing. plgNo is the grid row the action concerns (1 for none). PlgChtNo is
 // the last finished sale's number unless heldChtNo is given (the closing's rows). Runs on gAdoMain, except
 // a customer edit (kind 102) while a central customer database is in use, which goes to gAdoTs.
-// A cash receipt's number is stored masked when it is a card number. A database failure throws DbError.
+// A cash receipt's number is stored masked when it is a card number. firstSeq is the PlgSeq of the first row
+// of its key (the closing's rows count from 1). A database failure throws DbError.
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2 = QString(),
-                  const QString &text3 = QString(), std::optional<qint32> heldChtNo = std::nullopt);
+                  const QString &text3 = QString(), std::optional<qint32> heldChtNo = std::nullopt,
+                  qint32 firstSeq = 0);
 
 // One sale line of a lines list.
 struct PosLogsLine {

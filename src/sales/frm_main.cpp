@@ -30,6 +30,9 @@
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
 #include "records/sale_reader.h"
+#include "foundation/not_available.h"
+#include "sales/closing_hooks.h"
+#include "settlement/settlement_state.h"
 #include "sales/partner_receivable.h"
 #include "sales/sale_grid.h"
 #include "sales/sales_state.h"
@@ -161,6 +164,9 @@ void frmMain::buildSaleArea(QWidget *central)
     top->addWidget(cmdCoin);
     top->addWidget(lblSaleDate);
     top->addStretch(1);
+    cmdTerMinate = new QPushButton(QStringLiteral("영업마감"), central);
+    cmdTerMinate->setObjectName(QStringLiteral("cmdTerMinate"));
+    top->addWidget(cmdTerMinate);
     box->addLayout(top);
 
     vaSpread1 = new SpreadGrid(central);
@@ -217,6 +223,8 @@ void frmMain::buildSaleArea(QWidget *central)
     box->addWidget(fraNumber);
 
     connect(cmdHalin, &QPushButton::clicked, this, &frmMain::cmdHalin_Click);
+    connect(cmdTerMinate, &QPushButton::clicked, this, &frmMain::cmdTerMinate_Click);
+    cmdTerMinate->installEventFilter(this);
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         glGaSel = index;
         if (index > 0) {
@@ -319,4 +327,14 @@ void frmMain::Timer1_Timer()
     const QDateTime now = QDateTime::currentDateTime();
     lblNow->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     lblTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void frmMain::cmdTerMinate_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    StopScanTimer();
+    if (gfnShowTerminate) gfnShowTerminate(this);
+    else ShowNotAvailable(QStringLiteral("영업마감"));
+    StartScanTimer();
+    activateWindow();
 }

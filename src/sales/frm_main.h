@@ -75,6 +75,8 @@ public:
     // The coin pay-out switch: disabled without a coin dispenser.
     QPushButton *cmdCoin = nullptr;
     void cmdCoin_Click();
+    // The closing button "영업마감": opens the closing screen.
+    QPushButton *cmdTerMinate = nullptr;
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -94,6 +96,7 @@ public:
     void CancelSale();
     void ClearSaleMarks();
     void cmdHalin_Click() override;
+    void cmdTerMinate_Click();
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
     void ShowTrsMisu();
@@ -230,4 +233,5 @@ private:
     EventScanBuffer m_eventScan;
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
+    bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };

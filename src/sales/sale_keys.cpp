@@ -27,6 +27,9 @@
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
+#include "foundation/not_available.h"
+#include "sales/closing_hooks.h"
+#include "settlement/settlement_state.h"
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
 #include "sales/sales_state.h"
@@ -125,6 +128,15 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtTrsNo) {
         if (event->type() == QEvent::FocusOut) txtTrsNo_LostFocus();
         return false;
+    }
+    if (watched == cmdTerMinate) {
+        if (event->type() != QEvent::KeyPress) return false;
+        // Every key on the closing button first makes sure the shop database still answers.
+        if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+        const int k = vbKeyCode(static_cast<QKeyEvent *>(event));
+        if (k != 27 && k != 9) return false;
+        vaSpread1->setFocus();
+        return true;
     }
     if (watched != vaSpread1 && watched != vaSpread1->viewport()) return false;
     if (event->type() == QEvent::FocusIn) {
@@ -286,7 +298,11 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     case 121: DeleteLine(row, true); break;
     case 27:
         // Esc settles from the code column even with a code typed in it.
-        if (col == 1) StartSettlement();
+        if (col == 1) {
+            m_settleByEsc = true;
+            StartSettlement();
+            m_settleByEsc = false;
+        }
         break;
     default: recompute = 0; break;
     }
@@ -385,8 +401,18 @@ void frmMain::ItemEntry(int row)
                         + gcOldGum.toString());
         break;
     }
-    case CodeKind::CustomerSearch:
-    case CodeKind::NumberCode: break;
+    case CodeKind::CustomerSearch: break;
+    case CodeKind::NumberCode:
+        if (value == Currency(4000)) {
+            StopScanTimer();
+            if (gfnShowMidInput) gfnShowMidInput(this);
+            else ShowNotAvailable(QStringLiteral("중간입금"));
+            StartScanTimer();
+            m_cells->setText(row, salecol::Code, QString());
+            activateWindow();
+            vaSpread1->setFocus();
+        }
+        break;
     }
 }
 

@@ -1,4 +1,5 @@
 // The road of a sale to settlement: the total check, the sale images filled from the screen, the hand-off.
+#include <QPushButton>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,10 @@
 
 void frmMain::StartSettlement()
 {
-    if (!fiChkHabGum()) return;
+    if (!fiChkHabGum()) {
+        if (m_settleByEsc && cmdTerMinate) cmdTerMinate->setFocus();
+        return;
+    }
     SetPanChit();
     SetPanGods();
     SetPanList();

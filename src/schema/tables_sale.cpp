@@ -110,6 +110,7 @@ QVector<TableDef> saleTables()
 {
     static const QVector<TableDef> tables = [] {
         const auto kind = [](TableDef t, TableKind k) { t.kind = k; return t; };
+        const auto indexed = [](TableDef t, const QStringList &cols) { t.indexes.append(cols); return t; };
         const auto M = TableKind::Month, MT = TableKind::MonthWithTerminalCopy, F = TableKind::Fixed;
         return QVector<TableDef>{
             // Month forms: both databases; those with a terminal-local copy get it as base name + "T".
@@ -118,9 +119,11 @@ QVector<TableDef> saleTables()
             kind(panListLayout(QStringLiteral("PanList"), false), MT),
             kind(panCardLayout(QStringLiteral("PanCard")), MT),
             kind(panMoneyLayout(), M),
-            kind(panChitLayout(QStringLiteral("PanChitT"), Form::Month), M),
-            kind(panGodsLayout(QStringLiteral("PanGodsT")), M),
-            kind(panListLayout(QStringLiteral("PanListT"), false), M),
+            // The closing reads the terminal's month tables by cashier and open flag, and joins lines and
+            // payment lists to their chit by date and number.
+            indexed(kind(panChitLayout(QStringLiteral("PanChitT"), Form::Month), M), {"PctPsnKey", "PctSss3"}),
+            indexed(kind(panGodsLayout(QStringLiteral("PanGodsT")), M), {"PcgDate", "PcgChtNo"}),
+            indexed(kind(panListLayout(QStringLiteral("PanListT"), false), M), {"PclDate", "PclChtNo"}),
             kind(panCardLayout(QStringLiteral("PanCardT")), M),
             // Fixed-name forms of the terminal database.
             kind(panChitLayout(QStringLiteral("PanChit"), Form::Fixed), F),
