@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "central/central_link.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
@@ -68,6 +69,13 @@ void WireProgram()
     svc.ResetSalesScreen = [](Currency change) {
         if (frmMain *m = frmMain::instance()) m->ResetAfterSale(change);
     };
+
+    // Central link: the probes before shop work, and the sales screen's caption when it goes offline.
+    svc.SetOffLine = [] { SetOffLine(); };
+    svc.SetCstOffLine = [] { SetCstOffLine(); };
+    gfnShowOffLine = [] {
+        if (frmMain *m = frmMain::instance()) m->ShowOffLine();
+    };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -84,8 +92,10 @@ QList<ProgramHook> ProgramHooks()
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),
-        hook("SetOffLine", svc.SetOffLine, kCentral),
-        hook("SetCstOffLine", svc.SetCstOffLine, kCentral),
+        hook("SetOffLine", svc.SetOffLine),
+        hook("SetCstOffLine", svc.SetCstOffLine),
+        hook("gfnShowOffLine", gfnShowOffLine),
+        hook("gfnShowCstOffLine", gfnShowCstOffLine, kCustomers),
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),
@@ -116,5 +126,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
+        QStringLiteral("enableControls"),
+        QStringLiteral("gfSendStep"),          // a probe for tests that cut the sending off
     };
 }

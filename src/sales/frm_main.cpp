@@ -246,10 +246,7 @@ void frmMain::Form_Load()
     if (giOnLine == 1) {
         lblLine->setText(QStringLiteral("온 라 인"));
     } else {
-        lblLine->setText(QStringLiteral("오프라인"));
-        QPalette p = lblLine->palette();
-        p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
-        lblLine->setPalette(p);
+        ShowOffLine();
     }
     giPrintOn = 1;
     giCoinOn = 0;
@@ -267,6 +264,14 @@ void frmMain::Form_Load()
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) FitToScreen(screen->size());
+}
+
+void frmMain::ShowOffLine()
+{
+    lblLine->setText(QStringLiteral("오프라인"));
+    QPalette p = lblLine->palette();
+    p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
+    lblLine->setPalette(p);
 }
 
 void frmMain::FitToScreen(QSize screenPixels)

@@ -103,6 +103,8 @@ public:
     void EnterScanCode(const QString &code);
     void EnterHandScanCode(const QString &code);
     int scanMode() const { return miScanMode; }
+    // The status caption of a terminal working offline.
+    void ShowOffLine();
 
 public slots:
     void Timer1_Timer();

@@ -477,6 +477,11 @@ void frmLog::loginSequence()
             SendMsgLbl->repaint();
         };
         progress.percent = [this](int p) { Prs->setValue(p); };
+        // No second login can start while the sending runs.
+        progress.enableControls = [this](bool on) {
+            for (QWidget *w : std::initializer_list<QWidget *>{txtID, txtPwd, cmdOK, cmdCancel, SetupCmd, cmdSet, cmdSetPrn, PcAnyCmd})
+                if (w) w->setEnabled(on);
+        };
         SendOffLineData(progress);
     }
 
