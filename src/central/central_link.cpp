@@ -94,16 +94,3 @@ void SetCstOffLine()
     if (gfnShowCstOffLine) gfnShowCstOffLine();
     giTsState = 1;
 }
-
-void CopyCcCode()
-{
-    try {
-        CreateBaseTables();
-        const QDate today = gfPosClock().date();
-        CreateMonTables(giYyMm(qint16(today.year()), qint16(today.month())));
-    } catch (const DbError &e) {
-        MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
-    }
-}
-
-void ShowCodeReceive() {}
