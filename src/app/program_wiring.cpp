@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "central/central_link.h"
+#include "central/data_rebuild.h"
+#include "central/old_data_purge.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
@@ -76,6 +78,12 @@ void WireProgram()
     gfnShowOffLine = [] {
         if (frmMain *m = frmMain::instance()) m->ShowOffLine();
     };
+    gfnDeleteOldData = [] { DeleteOldData(); };
+    gfnCodeCopy = [] {
+        if (giSetCcBcp != 0) ShowCodeReceive();
+        else CopyCcCode();
+    };
+    gfnDataRebuild = [] { AskDataRebuild(); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -96,6 +104,9 @@ QList<ProgramHook> ProgramHooks()
         hook("SetCstOffLine", svc.SetCstOffLine),
         hook("gfnShowOffLine", gfnShowOffLine),
         hook("gfnShowCstOffLine", gfnShowCstOffLine, kCustomers),
+        hook("gfnDeleteOldData", gfnDeleteOldData),
+        hook("gfnCodeCopy", gfnCodeCopy),
+        hook("gfnDataRebuild", gfnDataRebuild),
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),

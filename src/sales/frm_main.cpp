@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +22,8 @@
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
@@ -34,6 +37,7 @@
 #include "sales/sale_grid.h"
 #include "sales/sales_state.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 frmMain *g_instance = nullptr;
@@ -98,7 +102,27 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         row->addWidget(n.w);
     }
     row->addStretch(1);
+    // Central link: master-data copy and re-send of a day; the grid keeps the keyboard.
+    CmdCC = new QPushButton(QStringLiteral("CC"), status);
+    CmdCC->setObjectName(QStringLiteral("CmdCC"));
+    cmdRebuild = new QPushButton(QStringLiteral("데이타재전송"), status);
+    cmdRebuild->setObjectName(QStringLiteral("cmdRebuild"));
+    for (QPushButton *b : {CmdCC, cmdRebuild}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+    }
+    connect(CmdCC, &QPushButton::clicked, this, &frmMain::CmdCC_Click);
+    connect(cmdRebuild, &QPushButton::clicked, this, &frmMain::cmdRebuild_Click);
     statusBar()->addPermanentWidget(status, 1);
+    PanDeltFme = new QFrame(this);
+    PanDeltFme->setObjectName(QStringLiteral("PanDeltFme"));
+    PanDeltFme->setFrameShape(QFrame::Box);
+    auto *deltBox = new QVBoxLayout(PanDeltFme);
+    deltBox->addWidget(new QLabel(QStringLiteral("과거판매삭제"), PanDeltFme));
+    PosWaitMsgLbl = new QLabel(PanDeltFme);
+    PosWaitMsgLbl->setObjectName(QStringLiteral("PosWaitMsgLbl"));
+    deltBox->addWidget(PosWaitMsgLbl);
+    PanDeltFme->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -274,6 +298,34 @@ void frmMain::ShowOffLine()
     lblLine->setPalette(p);
 }
 
+void frmMain::CmdCC_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (MsgBox(QStringLiteral("* 코드 수신작업을 할까요 ?"), vbYesNo + vbInformation, QStringLiteral("코드수신")) == vbYes
+        && !gsSetMainDB.isEmpty() && !gsSetPosDB.isEmpty() && gsSetMainDB != gsSetPosDB) {
+        gsCodeDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        SavePosSetting(QStringLiteral("gsCodeDate"), gsCodeDate);
+        try {
+            if (gfnCodeCopy) gfnCodeCopy();
+            else ShowNotAvailable(QStringLiteral("코드수신"));
+        } catch (const DbError &e) {
+            MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+        }
+    }
+    activateWindow();
+    vaSpread1->setFocus();
+}
+
+void frmMain::cmdRebuild_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (gfnDataRebuild) gfnDataRebuild();
+    else ShowNotAvailable(QStringLiteral("데이타재전송"));
+    // The keyboard comes back to the grid once the window has closed.
+    activateWindow();
+    vaSpread1->setFocus();
+}
+
 void frmMain::FitToScreen(QSize screenPixels)
 {
     // The design size, kept inside the screen's usable area so no column is cut off at 1024 x 768.
@@ -294,6 +346,22 @@ void frmMain::Form_Activate()
     if (giMainActOnce == 0) {
         giMainActOnce = 1;
         if (giOnLine == 1) SetKoreaChar(gsPosVersionKey(giSetPosNo), QStringLiteral("Ver 2021.01.10"));
+        if (giOnLine == 1 && gfnDeleteOldData) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            PosWaitMsgLbl->setText(QStringLiteral("* 과거 데이타 삭제중 *"));
+            PanDeltFme->adjustSize();
+            PanDeltFme->move((width() - PanDeltFme->width()) / 2, (height() - PanDeltFme->height()) / 2);
+            PanDeltFme->show();
+            QCoreApplication::processEvents();
+            try {
+                gfnDeleteOldData();
+            } catch (const DbError &e) {
+                // A failed purge is reported; the sales screen carries on.
+                MsgBox(e.text, vbCritical, QStringLiteral("과거판매삭제"));
+            }
+            PanDeltFme->hide();
+            QApplication::restoreOverrideCursor();
+        }
     }
     vaSpread1->setFocus();
 }

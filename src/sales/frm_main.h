@@ -67,6 +67,10 @@ public:
     QLabel *lblSaleDate = nullptr;
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
+    QPushButton *CmdCC = nullptr;
+    QPushButton *cmdRebuild = nullptr;
+    QFrame *PanDeltFme = nullptr;
+    QLabel *PosWaitMsgLbl = nullptr;
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -105,6 +109,8 @@ public:
     int scanMode() const { return miScanMode; }
     // The status caption of a terminal working offline.
     void ShowOffLine();
+    void CmdCC_Click();
+    void cmdRebuild_Click();
 
 public slots:
     void Timer1_Timer();

@@ -34,5 +34,11 @@ inline std::array<QString, 151> gsPanGdsName;
 // Windows of other screens that the sales screen opens modally; unset they show nothing.
 inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
+// The central link's work the sales screen starts: the purge of old data at its first activation, the
+// master-data copy of the "CC" button (after the cashier's yes) and the re-send of its "데이타재전송" button
+// (which asks the second password itself).
+inline std::function<void()> gfnDeleteOldData;
+inline std::function<void()> gfnCodeCopy;
+inline std::function<void()> gfnDataRebuild;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");

@@ -16,9 +16,11 @@
 
 #include "cards/card_startup.h"
 #include "central/central_link.h"
+#include "central/terminal_copy_restore.h"
 #include "devices/coin_open.h"
 #include "devices/pc_any_frm.h"
 #include "foundation/database.h"
+#include "records/chit_numbering.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -483,6 +485,8 @@ void frmLog::loginSequence()
                 if (w) w->setEnabled(on);
         };
         SendOffLineData(progress);
+        // A sale the shop took while the program died before its terminal copy was stored.
+        RestoreTerminalCopies(gfPosClock().date());
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -12,6 +12,7 @@
 #include "app/program_wiring.h"
 #include "central/offline_send.h"
 #include "foundation/database.h"
+#include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -20,6 +21,7 @@
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
+#include "sales/sales_state.h"
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -218,18 +220,54 @@ private slots:
             QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
             QCOMPARE(ints(shop, QStringLiteral("Select Count(*) From ") + monthTable("PanChit")), QList<int>{0});
         }
+        // An old month in the terminal and a cut-off for it: the sales screen's first activation purges it.
+        {
+            DbConn pos = openCs(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + ProgramFolder::file(QStringLiteral("VokPos.db")));
+            QVERIFY(pos);
+            QVERIFY(pos->execute(SqlStatement(QStringLiteral("Create Table PanGods2006 (PcgJunsong integer)"))));
+            DbConn shop = openCs(shopCs.contains(QStringLiteral("QSQLITE")) ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+                                                                                  + ProgramFolder::file(QStringLiteral("VokShop.db"))
+                                                                            : shopCs);
+            for (const auto &[key, v] : {std::pair{"PosKemraDelYear", 2020}, std::pair{"PosKemraDelMon", 6}})
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry (RegKey, RegInt) Values (?,?)"), {QString::fromLatin1(key), v})));
+        }
         giOnLine = 1;
+        giMainActOnce = 0; // a new run of the program
+        vktest::MsgBoxCapture yes(vbYes);
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("83370048226"); });
+        bool rebuildOpened = false;
         Cashier c2;
         login(c2);
-        c2.add(QStringLiteral("online again"), [&] {
+        c2.add(QStringLiteral("online again, re-send window behind its password"), [&] {
             if (!salesScreenReady()) return false;
-            c2.check(frmMain::instance()->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption"));
+            frmMain *m = frmMain::instance();
+            c2.check(m->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption"));
+            c2.check(!giTableExists(gAdoPos, QStringLiteral("PanGods2006")), QStringLiteral("old month not purged"));
+            QTimer::singleShot(0, m->cmdRebuild, &QPushButton::click);
+            return true;
+        });
+        c2.add(QStringLiteral("re-send window"), [&] {
+            if (!Cashier::modalIs("frmDataRebuild")) return false;
+            rebuildOpened = true;
+            Cashier::modal()->close();
+            return true;
+        });
+        c2.add(QStringLiteral("code copy"), [&] {
+            if (!salesScreenReady()) return false;
+            gsCodeDate.clear();
+            frmMain::instance()->CmdCC->click();
+            c2.check(gsCodeDate == QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("code date ") + gsCodeDate);
             frmMain::instance()->close();
             return true;
         });
         c2.start();
         Main();
+        setInputBoxHook(nullptr);
         QVERIFY2(c2.failures.isEmpty(), qPrintable(c2.failures.join(u'\n')));
+        QVERIFY(rebuildOpened);
+        bool asked = false;
+        for (const auto &b : yes.boxes) asked = asked || b.text == QStringLiteral("* 코드 수신작업을 할까요 ?");
+        QVERIFY(asked);
         QCOMPARE(ints(gAdoMain, QStringLiteral("Select PctChtNo From ") + monthTable("PanChit")), offlineNo);
         QCOMPARE(ints(gAdoMain, QStringLiteral("Select Count(*) From ") + monthTable("PanGods")), QList<int>{1});
         QCOMPARE(ints(gAdoPos, QStringLiteral("Select PctJunsong From ") + monthTable("PanChit")), QList<int>{1});
