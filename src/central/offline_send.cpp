@@ -244,6 +244,7 @@ void sendChit(const Recordset &row, qint32 multiCard)
     const UnitKey u{QStringLiteral("C"), gtPanChit.PctPosNo, gsDate8(giSendYear, giSendMon, giSendDay),
                     QString::number(glSendChtNo)};
     const QVariantList key{giSendYear, giSendMon, giSendDay, glSendChtNo};
+    const QVariantList datedKey{giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, glSendChtNo};
     sendUnit(
         u, glSendChtNo, [&] { return SaveSendChit(rs, multiCard); },
         [&](qint32 newNo) {
@@ -267,10 +268,10 @@ void sendChit(const Recordset &row, qint32 multiCard)
                 exec(gAdoPos, on.insertSql(QStringLiteral("PanListOn")), QStringLiteral("PanListOn+"));
             }
             exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(monthTable("PanChit")), key),
+                 SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?").arg(monthTable("PanChit")), datedKey),
                  QStringLiteral("PctJunsong"));
             exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgChtNo=?").arg(monthTable("PanGods")), key),
+                 SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?").arg(monthTable("PanGods")), datedKey),
                  QStringLiteral("PcgJunsong"));
             exec(gAdoPos,
                  SqlStatement(QStringLiteral("Update %1 Set DlvJunsong=1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")), key),
@@ -279,10 +280,10 @@ void sendChit(const Recordset &row, qint32 multiCard)
                  SqlStatement(QStringLiteral("Update %1 Set PmoJunsong=1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")), key),
                  QStringLiteral("PmoJunsong"));
             exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?"), key),
+                 SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"), datedKey),
                  QStringLiteral("PanChitOff-"));
             exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=? And PclSel=0"), key),
+                 SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"), datedKey),
                  QStringLiteral("PanListOff-"));
         });
 }
@@ -490,12 +491,15 @@ void EnsureSendLog()
 
 namespace {
 QVariantList sendKey() { return {giSendYear, giSendMon, giSendDay, glSendChtNo}; }
+// The key with the chit's own date text, so the look-up runs on the tables' primary keys: the chit's rows
+// carry the date of their chit.
+QVariantList datedKey() { return {giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, glSendChtNo}; }
 }
 
 void ReadSendPanList(RsPtr &rs)
 {
-    glSendListCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=? And PclSel=0"
-                                                                      " Order By PclYear, PclMon, PclDay, PclChtNo").arg(monthTable("PanList")), sendKey()));
+    glSendListCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"
+                                                                      " Order By PclYear, PclMon, PclDay, PclChtNo").arg(monthTable("PanList")), datedKey()));
     for (qint32 k = 1; k <= glSendListCnt; ++k, rs->moveNext()) MovePanList(*rs);
     CloseRs(rs);
 }
@@ -510,16 +514,16 @@ void ReadSendDlvChit(RsPtr &rs)
 
 void ReadSendPanGods(RsPtr &rs)
 {
-    glSendGodsCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgChtNo=?"
-                                                                      " Order By PcgYear, PcgMon, PcgDay, PcgChtNo, PcgSeqNo").arg(monthTable("PanGods")), sendKey()));
+    glSendGodsCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?"
+                                                                      " Order By PcgYear, PcgMon, PcgDay, PcgChtNo, PcgSeqNo").arg(monthTable("PanGods")), datedKey()));
     for (qint32 k = 1; k <= glSendGodsCnt; ++k, rs->moveNext()) MovePanGods(*rs, k);
     CloseRs(rs);
 }
 
 void ReadSendPanCard(RsPtr &rs)
 {
-    glSendCardCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcdYear=? And PcdMon=? And PcdDay=? And PcdChtNo=?"
-                                                                      " Order By PcdYear, PcdMon, PcdDay, PcdChtNo, PcdSeqNo").arg(monthTable("PanCard")), sendKey()));
+    glSendCardCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcdYear=? And PcdMon=? And PcdDay=? And PcdDate=? And PcdChtNo=?"
+                                                                      " Order By PcdYear, PcdMon, PcdDay, PcdChtNo, PcdSeqNo").arg(monthTable("PanCard")), datedKey()));
     for (qint32 k = 1; k <= glSendCardCnt; ++k, rs->moveNext()) {
         const qint32 slot = qint32(intOf(rs->field(QStringLiteral("PcdSeqNo"))));
         if (slot >= 0 && slot <= PanCardRows::LastDataSlot) MovePanCard(*rs, slot);
@@ -541,16 +545,16 @@ void ReadSendPanMoney(RsPtr &rs)
 
 void ReadSendPanChitOff(RsPtr &rs)
 {
-    glSendChitOffCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?"
-                                                                         " Order By PctYear, PctMon, PctDay, PctChtNo"), sendKey()));
+    glSendChitOffCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"
+                                                                         " Order By PctYear, PctMon, PctDay, PctChtNo"), datedKey()));
     for (qint32 k = 1; k <= glSendChitOffCnt; ++k, rs->moveNext()) MovePanChitOn(*rs);
     CloseRs(rs);
 }
 
 void ReadSendPanListOff(RsPtr &rs)
 {
-    glSendListOffCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=? And PclSel=0"
-                                                                         " Order By PclYear, PclMon, PclDay, PclChtNo"), sendKey()));
+    glSendListOffCnt = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"
+                                                                         " Order By PclYear, PclMon, PclDay, PclChtNo"), datedKey()));
     for (qint32 k = 1; k <= glSendListOffCnt; ++k, rs->moveNext()) MovePanListOn(*rs);
     CloseRs(rs);
 }
