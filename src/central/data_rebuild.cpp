@@ -36,8 +36,6 @@ namespace {
 
 using rowimage::bind;
 
-qint32 intOf(const QVariant &v) { return qint32(gcVal(v).toLong()); }
-
 bool oneDatabase() { return gAdoMain.get() == gAdoPos.get() || gAdoMain->identity() == gAdoPos->identity(); }
 
 // The shop holds the chit already: under its own number from this terminal, or by an earlier sending.

@@ -145,6 +145,7 @@ qint32 firstFree(qint32 from, const QString &sql, QVariantList values)
         QVariantList v = values;
         v << no;
         const qint32 n = glOpenRs(gAdoMain, rs, SqlStatement(sql, v));
+        step(QStringLiteral("probe %1").arg(no));
         if (n == 0) {
             CloseRs(rs);
             return no;

@@ -127,6 +127,28 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    // A number another terminal takes between the probe and the insert: the chit moves on to the next.
+    void numberTakenBetweenProbeAndInsert()
+    {
+        emptyAll();
+        addChit({2026, 12, 14, 17, 1, 0, false, 0, false, false});
+        bool taken = false;
+        gfSendStep = [&](const QString &step) {
+            if (step != QStringLiteral("probe 17") || taken) return;
+            taken = true;
+            PanChitRow other;
+            other.PctYear = 2026; other.PctMon = 12; other.PctDay = 14; other.PctDate = QStringLiteral("20261214");
+            other.PctChtNo = 17; other.PctPosNo = 1;
+            exec(dbs().shop, other.insertSql(QStringLiteral("PanChit2612")));
+        };
+        SendOffLineData();
+        gfSendStep = nullptr;
+        QVERIFY(taken);
+        QCOMPARE(ints(dbs().shop, "Select PctChtNo From PanChit2612 Where PctPosNo=3"), QList<int>{18});
+        QCOMPARE(ints(dbs().shop, "Select PcgChtNo From PanGods2612"), QList<int>{18});
+        QCOMPARE(ints(dbs().term, "Select PctJunsong From PanChit2612"), QList<int>{1});
+    }
+
     // Every cash receipt of a chit is sent; cash receipts without chit and action logs take free numbers.
     void receiptsAndLogs()
     {
