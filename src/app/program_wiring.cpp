@@ -78,6 +78,9 @@ void WireProgram()
     gfnShowOffLine = [] {
         if (frmMain *m = frmMain::instance()) m->ShowOffLine();
     };
+    gfnShowCstOffLine = [] {
+        if (frmMain *m = frmMain::instance()) m->ShowCstOffLine();
+    };
     gfnDeleteOldData = [] { DeleteOldData(); };
     gfnCodeCopy = [] {
         if (giSetCcBcp != 0) ShowCodeReceive();
@@ -103,7 +106,7 @@ QList<ProgramHook> ProgramHooks()
         hook("SetOffLine", svc.SetOffLine),
         hook("SetCstOffLine", svc.SetCstOffLine),
         hook("gfnShowOffLine", gfnShowOffLine),
-        hook("gfnShowCstOffLine", gfnShowCstOffLine, kCustomers),
+        hook("gfnShowCstOffLine", gfnShowCstOffLine),
         hook("gfnDeleteOldData", gfnDeleteOldData),
         hook("gfnCodeCopy", gfnCodeCopy),
         hook("gfnDataRebuild", gfnDataRebuild),

@@ -26,6 +26,7 @@
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/values.h"
 #include "foundation/web_clock.h"
 #include "platform/scan_port.h"
@@ -103,6 +104,20 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     }
     row->addStretch(1);
     // Central link: master-data copy and re-send of a day; the grid keeps the keyboard.
+    // Integrated points: online while the central customer database is connected.
+    TotPointLbl = new QLabel(giTsState == 2 ? QStringLiteral("통합포인트온라인") : QStringLiteral("통합포인트오프라인"), status);
+    TotPointLbl->setObjectName(QStringLiteral("TotPointLbl"));
+    {
+        QPalette p = TotPointLbl->palette();
+        p.setColor(QPalette::WindowText, gVbColor(giTsState == 2 ? 0x00000000 : 0x000080FF));
+        TotPointLbl->setPalette(p);
+    }
+    CstCcCmd = new QPushButton(QStringLiteral("통합고객(00)"), status);
+    CstCcCmd->setObjectName(QStringLiteral("CstCcCmd"));
+    CstCcCmd->setFocusPolicy(Qt::NoFocus);
+    CstCcCmd->setEnabled(giTsState == 2);
+    row->addWidget(TotPointLbl);
+    row->addWidget(CstCcCmd);
     CmdCC = new QPushButton(QStringLiteral("CC"), status);
     CmdCC->setObjectName(QStringLiteral("CmdCC"));
     cmdRebuild = new QPushButton(QStringLiteral("데이타재전송"), status);
@@ -296,6 +311,15 @@ void frmMain::ShowOffLine()
     QPalette p = lblLine->palette();
     p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
     lblLine->setPalette(p);
+}
+
+void frmMain::ShowCstOffLine()
+{
+    TotPointLbl->setText(QStringLiteral("통합포인트오프라인"));
+    QPalette p = TotPointLbl->palette();
+    p.setColor(QPalette::WindowText, gVbColor(0x000080FF));
+    TotPointLbl->setPalette(p);
+    CstCcCmd->setEnabled(false);
 }
 
 void frmMain::CmdCC_Click()

@@ -68,6 +68,8 @@ public:
     QComboBox *Combo1 = nullptr;
     QPushButton *cmdHalin = nullptr;
     QPushButton *CmdCC = nullptr;
+    QLabel *TotPointLbl = nullptr;
+    QPushButton *CstCcCmd = nullptr;
     QPushButton *cmdRebuild = nullptr;
     QFrame *PanDeltFme = nullptr;
     QLabel *PosWaitMsgLbl = nullptr;
@@ -110,6 +112,8 @@ public:
     // The status caption of a terminal working offline.
     void ShowOffLine();
     void CmdCC_Click();
+    // The integrated-points caption and receive button when the central customer database stops answering.
+    void ShowCstOffLine();
     void cmdRebuild_Click();
 
 public slots:

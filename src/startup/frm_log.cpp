@@ -493,7 +493,7 @@ void frmLog::loginSequence()
     if (giSetCcNot == 0 && today != gsCodeDate && giOnLine == 1 && gsSetPosDB != gsSetMainDB) {
         gsCodeDate = today;
         SavePosSetting(QStringLiteral("gsCodeDate"), gsCodeDate);
-        if (giSetCcBcp == 1) ShowCodeReceive();
+        if (giSetCcBcp != 0) ShowCodeReceive();
         else CopyCcCode();
     }
 

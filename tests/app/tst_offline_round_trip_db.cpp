@@ -18,6 +18,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
@@ -170,6 +171,10 @@ private slots:
             c.check(m->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption ") + m->lblLine->text());
             Cashier::type(QStringLiteral("8801043014809"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            // The central customer database, connected so far, stops answering too.
+            giTsState = 2;
+            gAdoTs.reset();
+            m->CstCcCmd->setEnabled(true);
             // The store record no longer answers: the probe of the next Enter fails.
             c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
             Cashier::post(Qt::Key_Return);
@@ -180,6 +185,9 @@ private slots:
             auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
             if (Cashier::focus() != cash) return false;
             c.check(giOnLine == 2, QStringLiteral("still online"));
+            c.check(giTsState == 1, QStringLiteral("customers still online"));
+            c.check(frmMain::instance()->TotPointLbl->text() == QStringLiteral("통합포인트오프라인"), frmMain::instance()->TotPointLbl->text());
+            c.check(!frmMain::instance()->CstCcCmd->isEnabled(), QStringLiteral("receive button enabled"));
             c.check(frmMain::instance()->lblLine->text() == QStringLiteral("오프라인"), QStringLiteral("caption ") + frmMain::instance()->lblLine->text());
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
@@ -204,6 +212,11 @@ private slots:
         for (const auto &b : boxes.boxes)
             if (b.text == QStringLiteral("오프라인으로 전환합니다 !") && b.title == QStringLiteral("통신오류")) ++switches;
         QCOMPARE(switches, 1);
+        int cstSwitches = 0;
+        for (const auto &b : boxes.boxes)
+            if (b.text == QStringLiteral("통합고객 오프라인으로 전환합니다 !") && b.title == QStringLiteral("통신오류")) ++cstSwitches;
+        QCOMPARE(cstSwitches, 1);
+        giTsState = 0;
 
         const DbConn pos = gAdoPos;
         QCOMPARE(ints(pos, QStringLiteral("Select PctJunsong From ") + monthTable("PanChit")), QList<int>{0});
