@@ -12,6 +12,8 @@
 #include "devices/coin_payout.h"
 #include "foundation/spread_grid.h"
 #include "closing/frm_terminate.h"
+#include "central/data_rebuild.h"
+#include "central/old_data_purge.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
@@ -143,8 +145,6 @@ void WireProgram()
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
-    svc.SetOffLine = [] { ProbeOffLine(); };
-    svc.SetCstOffLine = [] { ProbeCstOffLine(); };
     svc.Print_File = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
         Print_File(date, chtNo, kind, reload, ReceiptContext::current());
     };
@@ -183,6 +183,21 @@ void WireProgram()
             if (box->isEnabled()) box->setFocus();
         }
     };
+    // Central link: the probes before shop work, and the sales screen's caption when it goes offline.
+    svc.SetOffLine = [] { SetOffLine(); };
+    svc.SetCstOffLine = [] { SetCstOffLine(); };
+    gfnShowOffLine = [] {
+        if (frmMain *m = frmMain::instance()) m->ShowOffLine();
+    };
+    gfnShowCstOffLine = [] {
+        if (frmMain *m = frmMain::instance()) m->ShowCstOffLine();
+    };
+    gfnDeleteOldData = [] { DeleteOldData(); };
+    gfnCodeCopy = [] {
+        if (giSetCcBcp != 0) ShowCodeReceive();
+        else CopyCcCode();
+    };
+    gfnDataRebuild = [] { AskDataRebuild(); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -212,6 +227,11 @@ QList<ProgramHook> ProgramHooks()
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),
         hook("SetOffLine", svc.SetOffLine),
         hook("SetCstOffLine", svc.SetCstOffLine),
+        hook("gfnShowOffLine", gfnShowOffLine),
+        hook("gfnShowCstOffLine", gfnShowCstOffLine),
+        hook("gfnDeleteOldData", gfnDeleteOldData),
+        hook("gfnCodeCopy", gfnCodeCopy),
+        hook("gfnDataRebuild", gfnDataRebuild),
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),
@@ -248,5 +268,7 @@ QStringList NonHookFunctions()
         QStringLiteral("percent"),
         QStringLiteral("onEvent9"),            // a card control's events, set by the window listening to it
         QStringLiteral("onEvent14"),
+        QStringLiteral("enableControls"),
+        QStringLiteral("gfSendStep"),          // a probe for tests that cut the sending off
     };
 }

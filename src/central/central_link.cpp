@@ -2,97 +2,97 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "platform/wave_player.h"
+#include "records/chit_numbering.h"
 #include "schema/table_creation.h"
 
 namespace {
 
-qint16 monthOf(const QDate &d) { return giYyMm(qint16(d.year()), qint16(d.month())); }
-
-void ensureMonth(qint16 yymm)
-{
-    for (qint16 conn : {qint16(0), qint16(1)}) {
-        if (!giPanChitExists(QString(), yymm, conn)) CreateMonPanChit(QString(), yymm, conn);
-        if (!giPanListExists(QString(), yymm, conn)) CreateMonPanList(QString(), yymm, conn);
-        if (!giPanGodsExists(QString(), yymm, conn)) CreateMonPanGods(QString(), yymm, conn);
-        if (!giPanCardExists(QString(), yymm, conn)) CreateMonPanCard(QString(), yymm, conn);
-        if (!giPanMoneyExists(QString(), yymm, conn)) CreateMonPanMoney(QString(), yymm, conn);
-        if (!giDlvChitExists(QString(), yymm, conn)) CreateMonDlvChit(QString(), yymm, conn);
-        if (!giPosLogsExists(QString(), yymm, conn)) CreateMonPosLogs(QString(), yymm, conn);
+// Hourglass for the probe and the re-open; harmless without a GUI application.
+struct WaitCursor {
+    bool on = false;
+    WaitCursor() { set(); }
+    ~WaitCursor() { unset(); }
+    void set()
+    {
+        if (!on && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            on = true;
+        }
     }
-}
-
-} // namespace
-
-void SendOffLineData(const SendProgress &progress)
-{
-    if (gsSetMainDB.isEmpty() || gsSetPosDB.isEmpty()) return;
-    if (progress.message) progress.message(QStringLiteral("* Send Start *"));
-    if (progress.percent) progress.percent(0);
-    const QDate today = QDate::currentDate();
-    ensureMonth(monthOf(today));
-    ensureMonth(monthOf(today.addMonths(-1)));
-    // The copying of the unsent chits belongs to the central link's own work; until it is there the rows stay
-    // marked unsent in the terminal database and go with a later login.
-    if (progress.percent) progress.percent(100);
-    if (progress.message) progress.message(QStringLiteral("* Send End *"));
-}
-
-void CopyCcCode()
-{
-    try {
-        CreateBaseTables();
-        CreateMonTables(monthOf(QDate::currentDate()));
-    } catch (const DbError &e) {
-        MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+    void unset()
+    {
+        if (on) QApplication::restoreOverrideCursor();
+        on = false;
     }
-}
+};
 
-void ShowCodeReceive() {}
-
-bool SetOffLine()
+Currency probe(const DbConn &conn)
 {
-    if (giOpenConnection(gAdoMain, 1) != 0) return false;
-    giOnLine = 2;
-    CreateMonTables(giYyMm(giWorkYear, giWorkMon));
-    return true;
-}
-
-namespace {
-
-bool answers(const DbConn &c)
-{
-    if (!c) return false;
+    if (!conn || !conn->isOpen()) return Currency(-1);
     try {
         RsPtr rs;
-        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select ComPrtName From ComCode")));
+        const qint32 n = glOpenRs(conn, rs, SqlStatement(QStringLiteral(" Select * from ComCode ")));
         CloseRs(rs);
-        return true;
-    } catch (const DbError &) {
-        return false;
+        return Currency(n);
+    } catch (...) {
+        return Currency(-1);
     }
+}
+
+void alarm()
+{
+    const QString wav = ProgramFolder::file(QStringLiteral("eMedal.wav"));
+    if (QFileInfo::exists(wav)) PlayWave(wav);
 }
 
 } // namespace
 
-void ProbeOffLine()
+Currency gcChkOnLine() { return probe(gAdoMain); }
+Currency gcChkCstOnLine() { return probe(gAdoTs); }
+
+void SetOffLine()
 {
-    if (giOnLine != 1 || answers(gAdoMain)) return;
-    QApplication::beep();
-    MsgBox(QStringLiteral("오프라인으로 전환합니다 !"), vbOKOnly, QStringLiteral("통신오류"));
-    if (!SetOffLine()) QCoreApplication::exit(1);
+    if (giOnLine != 1) return;
+    WaitCursor wait;
+    if (gcChkOnLine() != Currency(-1)) return;
+    wait.unset();
+    alarm();
+    MsgBox(QStringLiteral("오프라인으로 전환합니다 !"), vbInformation, QStringLiteral("통신오류"));
+    wait.set();
+    // A failed re-open keeps the old connection and the online state: the program does not end in the
+    // middle of a sale; the caller's action fails with its own error and the sale stays on screen.
+    DbConn terminal;
+    if (giOpenConnection(terminal, 1) != 0 || !terminal) return;
+    gAdoMain = terminal;
+    if (gfnShowOffLine) gfnShowOffLine();
+    giOnLine = 2;
+    try {
+        CreateMonTables(giYyMm(giWorkYear, giWorkMon));
+    } catch (const DbError &e) {
+        MsgBox(e.text, vbCritical, QStringLiteral("통신오류"));
+    }
 }
 
-void ProbeCstOffLine()
+void SetCstOffLine()
 {
-    if (giTsState != 2 || answers(gAdoTs)) return;
-    QApplication::beep();
-    MsgBox(QStringLiteral("통합고객 오프라인으로 전환합니다 !"));
+    if (giTsState != 2) return;
+    WaitCursor wait;
+    if (gcChkCstOnLine() != Currency(-1)) return;
+    wait.unset();
+    alarm();
+    MsgBox(QStringLiteral("통합고객 오프라인으로 전환합니다 !"), vbInformation, QStringLiteral("통신오류"));
+    wait.set();
+    if (gfnShowCstOffLine) gfnShowCstOffLine();
     giTsState = 1;
 }
+

@@ -1,30 +1,40 @@
 #pragma once
-// The central link as far as the login needs it: sending the terminal's offline sales, the daily master-data
-// copy, and the fall-back to the terminal database when the shop database stops answering.
+// The central link: the switch to offline working when the shop database stops answering, sending the
+// terminal's offline sales at the next online login, and the daily master-data copy.
 #include <QString>
 #include <functional>
 
-// Where the sending shows its progress (the login window's SendMsgLbl and Prs).
+#include "foundation/currency.h"
+
+// Where the sending shows its progress (the login window's SendMsgLbl and Prs) and how it keeps the
+// login window's controls disabled while it runs.
 struct SendProgress {
     std::function<void(const QString &)> message;
     std::function<void(int)> percent;
+    std::function<void(bool)> enableControls;
 };
 
-// Sends the terminal database's unsent sales of the current and the previous month to the shop database.
-// Makes sure both months' tables exist on both connections first. A database error throws DbError.
+// Sends the terminal database's unsent sales to the shop database: the current and the previous month,
+// any older month still holding unsent rows, then the saved closing summaries. A failing unit is rolled
+// back on both sides, the controls are enabled again and the error (DbError) reaches the caller.
 void SendOffLineData(const SendProgress &progress = {});
-// The daily copy of master data into the terminal database by the bulk copy. An error is shown titled
-// "전송오류!!".
+// The daily copy of master data into the terminal database. An error is shown titled "전송오류!!".
 void CopyCcCode();
 // The daily copy through the code-data receive window.
 void ShowCodeReceive();
-// Reopens connection 1 on the terminal database and goes offline (giOnLine 2) for the rest of the run.
-// False when the terminal database cannot be opened either: the program must end.
-bool SetOffLine();
 
-// The on-line probe before a step that needs the shop database: when on line and the store record cannot
-// be read, tells the cashier and goes off line (the program ends when the terminal database fails too).
-void ProbeOffLine();
-// The same for the integrated-customer server: when connected (giTsState 2) and it does not answer, the
-// customers are read from the terminal's copy from now on (giTsState 1).
-void ProbeCstOffLine();
+// Row count of " Select * from ComCode " on the shop connection (gcChkCstOnLine: the central customer
+// connection); -1 when the query fails in any way.
+Currency gcChkOnLine();
+Currency gcChkCstOnLine();
+// Online and the shop database does not answer: sound, "오프라인으로 전환합니다 !", connection 1 reopened on
+// the terminal database, giOnLine 2, the work month's tables made sure of. When the terminal database
+// cannot be opened either, nothing changes (the message of the connection has been shown): the caller's
+// own action then fails with its own error.
+void SetOffLine();
+// Integrated customers connected and the central database does not answer: message, giTsState 1.
+void SetCstOffLine();
+
+// The sales screen's part of the switch (its captions); set by the program's wiring.
+inline std::function<void()> gfnShowOffLine;
+inline std::function<void()> gfnShowCstOffLine;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,8 +22,11 @@
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/values.h"
 #include "foundation/web_clock.h"
 #include "platform/scan_port.h"
@@ -37,6 +41,7 @@
 #include "sales/sale_grid.h"
 #include "sales/sales_state.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 frmMain *g_instance = nullptr;
@@ -101,7 +106,41 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         row->addWidget(n.w);
     }
     row->addStretch(1);
+    // Central link: master-data copy and re-send of a day; the grid keeps the keyboard.
+    // Integrated points: online while the central customer database is connected.
+    TotPointLbl = new QLabel(giTsState == 2 ? QStringLiteral("통합포인트온라인") : QStringLiteral("통합포인트오프라인"), status);
+    TotPointLbl->setObjectName(QStringLiteral("TotPointLbl"));
+    {
+        QPalette p = TotPointLbl->palette();
+        p.setColor(QPalette::WindowText, gVbColor(giTsState == 2 ? 0x00000000 : 0x000080FF));
+        TotPointLbl->setPalette(p);
+    }
+    CstCcCmd = new QPushButton(QStringLiteral("통합고객(00)"), status);
+    CstCcCmd->setObjectName(QStringLiteral("CstCcCmd"));
+    CstCcCmd->setFocusPolicy(Qt::NoFocus);
+    CstCcCmd->setEnabled(giTsState == 2);
+    row->addWidget(TotPointLbl);
+    row->addWidget(CstCcCmd);
+    CmdCC = new QPushButton(QStringLiteral("CC"), status);
+    CmdCC->setObjectName(QStringLiteral("CmdCC"));
+    cmdRebuild = new QPushButton(QStringLiteral("데이타재전송"), status);
+    cmdRebuild->setObjectName(QStringLiteral("cmdRebuild"));
+    for (QPushButton *b : {CmdCC, cmdRebuild}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+    }
+    connect(CmdCC, &QPushButton::clicked, this, &frmMain::CmdCC_Click);
+    connect(cmdRebuild, &QPushButton::clicked, this, &frmMain::cmdRebuild_Click);
     statusBar()->addPermanentWidget(status, 1);
+    PanDeltFme = new QFrame(this);
+    PanDeltFme->setObjectName(QStringLiteral("PanDeltFme"));
+    PanDeltFme->setFrameShape(QFrame::Box);
+    auto *deltBox = new QVBoxLayout(PanDeltFme);
+    deltBox->addWidget(new QLabel(QStringLiteral("과거판매삭제"), PanDeltFme));
+    PosWaitMsgLbl = new QLabel(PanDeltFme);
+    PosWaitMsgLbl->setObjectName(QStringLiteral("PosWaitMsgLbl"));
+    deltBox->addWidget(PosWaitMsgLbl);
+    PanDeltFme->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -264,10 +303,7 @@ void frmMain::Form_Load()
     if (giOnLine == 1) {
         lblLine->setText(QStringLiteral("온 라 인"));
     } else {
-        lblLine->setText(QStringLiteral("오프라인"));
-        QPalette p = lblLine->palette();
-        p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
-        lblLine->setPalette(p);
+        ShowOffLine();
     }
     giPrintOn = 1;
     giCoinOn = 0;
@@ -287,6 +323,51 @@ void frmMain::Form_Load()
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) FitToScreen(screen->size());
+}
+
+void frmMain::ShowOffLine()
+{
+    lblLine->setText(QStringLiteral("오프라인"));
+    QPalette p = lblLine->palette();
+    p.setColor(QPalette::WindowText, gVbColor(0x008080FF));
+    lblLine->setPalette(p);
+}
+
+void frmMain::ShowCstOffLine()
+{
+    TotPointLbl->setText(QStringLiteral("통합포인트오프라인"));
+    QPalette p = TotPointLbl->palette();
+    p.setColor(QPalette::WindowText, gVbColor(0x000080FF));
+    TotPointLbl->setPalette(p);
+    CstCcCmd->setEnabled(false);
+}
+
+void frmMain::CmdCC_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (MsgBox(QStringLiteral("* 코드 수신작업을 할까요 ?"), vbYesNo + vbInformation, QStringLiteral("코드수신")) == vbYes
+        && !gsSetMainDB.isEmpty() && !gsSetPosDB.isEmpty() && gsSetMainDB != gsSetPosDB) {
+        gsCodeDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        SavePosSetting(QStringLiteral("gsCodeDate"), gsCodeDate);
+        try {
+            if (gfnCodeCopy) gfnCodeCopy();
+            else ShowNotAvailable(QStringLiteral("코드수신"));
+        } catch (const DbError &e) {
+            MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+        }
+    }
+    activateWindow();
+    vaSpread1->setFocus();
+}
+
+void frmMain::cmdRebuild_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (gfnDataRebuild) gfnDataRebuild();
+    else ShowNotAvailable(QStringLiteral("데이타재전송"));
+    // The keyboard comes back to the grid once the window has closed.
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 void frmMain::FitToScreen(QSize screenPixels)
@@ -309,6 +390,22 @@ void frmMain::Form_Activate()
     if (giMainActOnce == 0) {
         giMainActOnce = 1;
         if (giOnLine == 1) SetKoreaChar(gsPosVersionKey(giSetPosNo), QStringLiteral("Ver 2021.01.10"));
+        if (giOnLine == 1 && gfnDeleteOldData) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            PosWaitMsgLbl->setText(QStringLiteral("* 과거 데이타 삭제중 *"));
+            PanDeltFme->adjustSize();
+            PanDeltFme->move((width() - PanDeltFme->width()) / 2, (height() - PanDeltFme->height()) / 2);
+            PanDeltFme->show();
+            QCoreApplication::processEvents();
+            try {
+                gfnDeleteOldData();
+            } catch (const DbError &e) {
+                // A failed purge is reported; the sales screen carries on.
+                MsgBox(e.text, vbCritical, QStringLiteral("과거판매삭제"));
+            }
+            PanDeltFme->hide();
+            QApplication::restoreOverrideCursor();
+        }
     }
     vaSpread1->setFocus();
 }

@@ -77,6 +77,12 @@ public:
     void cmdCoin_Click();
     // The closing button "영업마감": opens the closing screen.
     QPushButton *cmdTerMinate = nullptr;
+    QPushButton *CmdCC = nullptr;
+    QLabel *TotPointLbl = nullptr;
+    QPushButton *CstCcCmd = nullptr;
+    QPushButton *cmdRebuild = nullptr;
+    QFrame *PanDeltFme = nullptr;
+    QLabel *PosWaitMsgLbl = nullptr;
     QLineEdit *txtTrsNo = nullptr;
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
@@ -114,6 +120,12 @@ public:
     void EnterScanCode(const QString &code);
     void EnterHandScanCode(const QString &code);
     int scanMode() const { return miScanMode; }
+    // The status caption of a terminal working offline.
+    void ShowOffLine();
+    void CmdCC_Click();
+    // The integrated-points caption and receive button when the central customer database stops answering.
+    void ShowCstOffLine();
+    void cmdRebuild_Click();
 
     // Customer pole display: opened by the load (not for the second monitor), written by the grid's keys
     // and by the settlement screens.

@@ -33,6 +33,7 @@
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
 #include "sales/sales_state.h"
+#include "settlement/settlement_state.h"
 #include "sales/unit_price.h"
 #include "settlement/payment_handoff.h"
 
@@ -260,6 +261,9 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     recompute = 1;
     switch (key) {
     case 13:
+        // The shop database is probed before the entry or the settlement reads it.
+        if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+        if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
         if (m_cells->text(row, salecol::Code).isEmpty()) {
             StartSettlement();
         } else if (row >= kSaleRows && !m_cells->text(row, salecol::GdsKey).isEmpty()) {

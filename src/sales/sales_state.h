@@ -31,6 +31,12 @@ inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
 // The day's card approval log (command code 8000); the sale grid is disabled while it is open.
 inline std::function<void()> gfnShowCardLog;
+// The central link's work the sales screen starts: the purge of old data at its first activation, the
+// master-data copy of the "CC" button (after the cashier's yes) and the re-send of its "데이타재전송" button
+// (which asks the second password itself).
+inline std::function<void()> gfnDeleteOldData;
+inline std::function<void()> gfnCodeCopy;
+inline std::function<void()> gfnDataRebuild;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
 

@@ -16,9 +16,11 @@
 
 #include "cards/card_startup.h"
 #include "central/central_link.h"
+#include "central/terminal_copy_restore.h"
 #include "devices/coin_open.h"
 #include "devices/pc_any_frm.h"
 #include "foundation/database.h"
+#include "records/chit_numbering.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -481,14 +483,21 @@ void frmLog::loginSequence()
             SendMsgLbl->repaint();
         };
         progress.percent = [this](int p) { Prs->setValue(p); };
+        // No second login can start while the sending runs.
+        progress.enableControls = [this](bool on) {
+            for (QWidget *w : std::initializer_list<QWidget *>{txtID, txtPwd, cmdOK, cmdCancel, SetupCmd, cmdSet, cmdSetPrn, PcAnyCmd})
+                if (w) w->setEnabled(on);
+        };
         SendOffLineData(progress);
+        // A sale the shop took while the program died before its terminal copy was stored.
+        RestoreTerminalCopies(gfPosClock().date());
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     if (giSetCcNot == 0 && today != gsCodeDate && giOnLine == 1 && gsSetPosDB != gsSetMainDB) {
         gsCodeDate = today;
         SavePosSetting(QStringLiteral("gsCodeDate"), gsCodeDate);
-        if (giSetCcBcp == 1) ShowCodeReceive();
+        if (giSetCcBcp != 0) ShowCodeReceive();
         else CopyCcCode();
     }
 

@@ -347,6 +347,9 @@ private slots:
     void offlineLoginUsesTheTerminalDatabase()
     {
         const int before = loginRows(pos);
+        // The daily code copy of an earlier online login brought the shop's password along; the terminal's
+        // own differs again so the login shows which database it read.
+        run(pos, QStringLiteral("Update LogOn Set LogPwd=? Where LogID=?"), {"9999", "1001"});
         TestLogin f;
         QVERIFY(f.Form_Load());
         QTest::keyClick(f.txtID, Qt::Key_F2);

@@ -1,0 +1,272 @@
+#include "central/code_copy.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "central/central_link.h"
+#include "foundation/currency.h"
+#include "foundation/form_helpers.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "records/chit_numbering.h"
+#include "schema/table_catalog.h"
+#include "schema/table_creation.h"
+
+namespace {
+
+// Hourglass while the copy runs; harmless without a GUI application.
+struct WaitPointer {
+    bool on = false;
+    WaitPointer()
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            on = true;
+        }
+    }
+    ~WaitPointer()
+    {
+        if (on) QApplication::restoreOverrideCursor();
+    }
+};
+
+const QStringList kCounters = {QStringLiteral("CcdTcnt"), QStringLiteral("CcdTkemra"), QStringLiteral("CcdTjumsu"),
+                               QStringLiteral("CcdCnt"), QStringLiteral("CcdKemra"), QStringLiteral("CcdJumsu")};
+
+// A value as read, made fit to bind into a column of that type on either backend.
+QVariant forColumn(const ColumnDef &c, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (c.type) {
+    case ColType::Char:
+    case ColType::VarChar:
+    case ColType::Text: return v.toString();
+    case ColType::Int:
+    case ColType::SmallInt:
+    case ColType::TinyInt:
+    case ColType::BigInt:
+    case ColType::Bit:
+    case ColType::Identity: return QVariant(qlonglong(gcVal(v).toInt64()));
+    case ColType::Money:
+    case ColType::Decimal: return QVariant::fromValue(gcVal(v));
+    case ColType::Float: return v.toDouble();
+    default: return v;
+    }
+}
+
+const TableDef &definitionOf(const QString &table)
+{
+    QString base = table;
+    if (base.size() > 4 && base.right(4).toInt() > 0 && base.startsWith(QStringLiteral("TrsMast"), Qt::CaseInsensitive))
+        base = QStringLiteral("TrsMast");
+    const TableDef *def = findTableDef(base);
+    if (!def) throw DbError(-1, QStringLiteral("Unknown table: ") + table);
+    return *def;
+}
+
+void fail(const DbConn &c) { throw DbError(c->lastErrorNumber(), c->lastErrorText()); }
+
+struct OwnConnections {
+    DbConn shop, terminal;
+};
+
+// The copy's own connections: the shop setting as stored, the terminal setting.
+OwnConnections openOwn()
+{
+    OwnConnections c;
+    int no = 0;
+    QString text;
+    c.shop = DbConnection::open(gsSetMainDB, &no, &text);
+    if (!c.shop) throw DbError(no, text);
+    c.terminal = DbConnection::open(gsSetPosDB, &no, &text);
+    if (!c.terminal) throw DbError(no, text);
+    return c;
+}
+
+QString ledgerOfToday()
+{
+    const QDate d = gfPosClock().date();
+    return gsMonTableName(QString(), QStringLiteral("TrsMast"), giYyMm(qint16(d.year()), qint16(d.month())));
+}
+
+} // namespace
+
+QStringList gsCodeTables()
+{
+    return {"ComCode", "VokRegistry", "VokEnvironment", "LogOn", "Manage", "GdsCode", "BarCode", "GdsName", "PsnCode", "TrsCode",
+            "ExtCode", "TrsPris", "SleDate", "KeyCode", "KeyCode2", "CmsCode", "BsnCode", "BssCode", "BfnCode", "BfsCode", "OmaGods"};
+}
+
+void CopyCodeTable(const DbConn &shop, const DbConn &terminal, const QString &table, const QStringList &zeroed)
+{
+    const TableDef &def = definitionOf(table);
+    QStringList names;
+    for (const ColumnDef &c : def.columns) names << c.name;
+
+    // Read first: a shop table that cannot be read leaves the terminal's rows alone.
+    RsPtr rs;
+    const qint32 rows = glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select ") + names.join(u',') + QStringLiteral(" From ") + table));
+
+    const int perRow = int(names.size());
+    const int batch = std::max(1, 900 / perRow);
+    const QString oneRow = QStringLiteral("(") + QStringLiteral("?,").repeated(perRow - 1) + QStringLiteral("?)");
+    if (!terminal->beginTrans()) fail(terminal);
+    try {
+        if (!terminal->execute(SqlStatement(QStringLiteral("Delete From ") + table))) fail(terminal);
+        qint32 done = 0;
+        while (done < rows) {
+            const int n = int(std::min<qint32>(batch, rows - done));
+            SqlStatement ins(QStringLiteral("Insert Into %1 (%2) Values ").arg(table, names.join(u',')));
+            QStringList marks;
+            for (int r = 0; r < n; ++r, ++done, rs->moveNext()) {
+                marks << oneRow;
+                for (int i = 0; i < perRow; ++i) {
+                    const ColumnDef &c = def.columns[i];
+                    const bool zero = zeroed.contains(c.name, Qt::CaseInsensitive);
+                    ins << (zero ? forColumn(c, QVariant(0)) : forColumn(c, rs->field(i)));
+                }
+            }
+            ins.sql += marks.join(u',');
+            if (!terminal->execute(ins)) fail(terminal);
+        }
+        if (!terminal->commitTrans()) fail(terminal);
+    } catch (...) {
+        if (terminal->inTransaction()) terminal->rollbackTrans();
+        CloseRs(rs);
+        throw;
+    }
+    CloseRs(rs);
+}
+
+void CopyCstCode(const DbConn &shop, const DbConn &terminal) { CopyCodeTable(shop, terminal, QStringLiteral("CstCode"), kCounters); }
+
+void CopyCcCode()
+{
+    if (gsSetMainDB.isEmpty() || gsSetPosDB.isEmpty()) return;
+    WaitPointer wait;
+    const OwnConnections own = openOwn();
+    // Missing terminal tables are made by the program's own creation, as at login.
+    CreateBaseTables();
+    const QDate today = gfPosClock().date();
+    CreateMonTables(giYyMm(qint16(today.year()), qint16(today.month())));
+    for (const QString &t : gsCodeTables()) CopyCodeTable(own.shop, own.terminal, t);
+    CopyCodeTable(own.shop, own.terminal, ledgerOfToday());
+
+    // Customers only while the terminal's own hold no points and no sales.
+    try {
+        RsPtr rs;
+        const qint32 own_ = glOpenRs(own.terminal, rs, SqlStatement(QStringLiteral("Select CcdKey From CstCode Where CcdJumsu<>0 Or CcdKemra<>0")));
+        CloseRs(rs);
+        if (own_ == 0) CopyCstCode(own.shop, own.terminal);
+    } catch (const DbError &e) {
+        MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+    }
+}
+
+void ReceiveCodeData(const ReceiveStep &step)
+{
+    if (gsSetMainDB.isEmpty() || gsSetPosDB.isEmpty()) return;
+    const OwnConnections own = openOwn();
+    const QStringList tables = gsCodeTables();
+    int k = 0;
+    const auto show = [&](const QString &name) {
+        ++k;
+        if (step) step(name, k * 100 / 23);
+    };
+    for (const QString &t : tables) {
+        show(t);
+        CopyCodeTable(own.shop, own.terminal, t);
+    }
+    show(QStringLiteral("CstCode"));
+    CopyCstCode(own.shop, own.terminal);
+    show(QStringLiteral("TrsMast"));
+    try {
+        CopyCodeTable(own.shop, own.terminal, ledgerOfToday());
+    } catch (const DbError &) {
+        // This month's ledger may not exist on either side yet.
+    }
+}
+
+namespace {
+
+class frmMsgReceive : public QDialog {
+public:
+    QLabel *DspTitleLbl = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *MsgTextLbl = nullptr;
+    QLabel *Label1 = nullptr;
+    QString error;
+
+    frmMsgReceive()
+    {
+        setObjectName(QStringLiteral("frmMsgReceive"));
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, gVbColor(0x00C0FFFF));
+        setPalette(p);
+        setFixedSize(4680 / 15, 2625 / 15);
+        auto *lay = new QVBoxLayout(this);
+        DspTitleLbl = label("DspTitleLbl", 0x00FFC0FF, 14, true);
+        ProgressBar1 = new QProgressBar(this);
+        ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+        ProgressBar1->setRange(0, 100);
+        MsgTextLbl = label("MsgTextLbl", 0x00E0E0E0, 10, false);
+        Label1 = label("Label1", 0x00FFFFFF, 12, true);
+        Label1->setText(QStringLiteral("= 잠시 대기 ="));
+        for (QWidget *w : std::initializer_list<QWidget *>{DspTitleLbl, ProgressBar1, MsgTextLbl, Label1}) lay->addWidget(w);
+        DspTitleLbl->setText(QStringLiteral("* 코드 데이타 불러 오는 중 *"));
+        // The pull runs once the window is up, then the window closes itself.
+        QTimer::singleShot(0, this, [this] {
+            {
+                WaitPointer wait;
+                try {
+                    ReceiveCodeData([this](const QString &t, int pct) {
+                        MsgTextLbl->setText(t);
+                        ProgressBar1->setValue(pct);
+                        QCoreApplication::processEvents();
+                    });
+                } catch (const DbError &e) {
+                    error = e.text;
+                }
+            }
+            accept();
+        });
+    }
+
+private:
+    QLabel *label(const char *name, quint32 colour, int points, bool bold)
+    {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, gVbColor(colour));
+        l->setPalette(p);
+        QFont f(QStringLiteral("굴림"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        l->setFont(f);
+        return l;
+    }
+};
+
+} // namespace
+
+void ShowCodeReceiveWindow()
+{
+    frmMsgReceive w;
+    w.exec();
+    // The pull stopped at a table: the cashier is told which error; the tables before it are copied.
+    if (!w.error.isEmpty()) MsgBox(w.error, vbCritical, QStringLiteral("전송오류!!"));
+}
+
+void ShowCodeReceive() { ShowCodeReceiveWindow(); }

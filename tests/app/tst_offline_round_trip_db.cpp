@@ -1,0 +1,294 @@
+// A shop database that stops answering in the middle of a sale: the program goes offline at the cashier's
+// Enter, the sale is stored in the terminal database, and the next online login sends it to the shop once.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "central/offline_send.h"
+#include "foundation/database.h"
+#include "foundation/input_box.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/spread_grid.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "sales/sales_state.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// Steps run from the event loop one after another, each waiting until its screen is there.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            while (QWidget *m = modal()) {
+                if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+                else m->close();
+                QCoreApplication::processEvents();
+            }
+            if (frmMain *w = frmMain::instance()) w->close();
+            QCoreApplication::exit(1);
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+QString monthTable(const char *base)
+{
+    const QDate d = QDate::currentDate();
+    return gsMonTableName(QString(), QLatin1String(base), giYyMm(qint16(d.year()), qint16(d.month())));
+}
+
+QList<int> ints(const DbConn &c, const QString &sql)
+{
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(sql));
+    QList<int> out;
+    for (; !rs->eof(); rs->moveNext()) out << int(gcVal(rs->field(0)).toInt64());
+    CloseRs(rs);
+    return out;
+}
+
+DbConn openCs(const QString &cs)
+{
+    int no = 0;
+    QString text;
+    return DbConnection::open(cs, &no, &text);
+}
+
+// Logs in as the sample cashier.
+void login(Cashier &c)
+{
+    c.add(QStringLiteral("login"), [] {
+        if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+        Cashier::type(QStringLiteral("1001"));
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        Cashier::type(QStringLiteral("1234"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+} // namespace
+
+class TstOfflineRoundTrip : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    QString shopCs;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        shopCs = gsSetMainDB;
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void saleMadeOfflineReachesTheShopAtNextLogin()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        login(c);
+        c.add(QStringLiteral("goods line, then the shop stops answering"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(m->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption ") + m->lblLine->text());
+            Cashier::type(QStringLiteral("8801043014809"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            // The central customer database, connected so far, stops answering too.
+            giTsState = 2;
+            gAdoTs.reset();
+            m->CstCcCmd->setEnabled(true);
+            // The store record no longer answers: the probe of the next Enter fails.
+            c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("cash box, offline"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            c.check(giOnLine == 2, QStringLiteral("still online"));
+            c.check(giTsState == 1, QStringLiteral("customers still online"));
+            c.check(frmMain::instance()->TotPointLbl->text() == QStringLiteral("통합포인트오프라인"), frmMain::instance()->TotPointLbl->text());
+            c.check(!frmMain::instance()->CstCcCmd->isEnabled(), QStringLiteral("receive button enabled"));
+            c.check(frmMain::instance()->lblLine->text() == QStringLiteral("오프라인"), QStringLiteral("caption ") + frmMain::instance()->lblLine->text());
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save"), [] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("sale stored"), [] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+        int switches = 0;
+        for (const auto &b : boxes.boxes)
+            if (b.text == QStringLiteral("오프라인으로 전환합니다 !") && b.title == QStringLiteral("통신오류")) ++switches;
+        QCOMPARE(switches, 1);
+        int cstSwitches = 0;
+        for (const auto &b : boxes.boxes)
+            if (b.text == QStringLiteral("통합고객 오프라인으로 전환합니다 !") && b.title == QStringLiteral("통신오류")) ++cstSwitches;
+        QCOMPARE(cstSwitches, 1);
+        giTsState = 0;
+
+        const DbConn pos = gAdoPos;
+        QCOMPARE(ints(pos, QStringLiteral("Select PctJunsong From ") + monthTable("PanChit")), QList<int>{0});
+        const QList<int> offlineNo = ints(pos, QStringLiteral("Select PctChtNo From ") + monthTable("PanChit"));
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        // The shop answers again; the next login sends the sale.
+        {
+            DbConn shop = openCs(shopCs.contains(QStringLiteral("QSQLITE")) ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+                                                                                  + ProgramFolder::file(QStringLiteral("VokShop.db"))
+                                                                            : shopCs);
+            QVERIFY(shop);
+            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
+            QCOMPARE(ints(shop, QStringLiteral("Select Count(*) From ") + monthTable("PanChit")), QList<int>{0});
+        }
+        // An old month in the terminal and a cut-off for it: the sales screen's first activation purges it.
+        {
+            DbConn pos = openCs(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + ProgramFolder::file(QStringLiteral("VokPos.db")));
+            QVERIFY(pos);
+            QVERIFY(pos->execute(SqlStatement(QStringLiteral("Create Table PanGods2006 (PcgJunsong integer)"))));
+            DbConn shop = openCs(shopCs.contains(QStringLiteral("QSQLITE")) ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+                                                                                  + ProgramFolder::file(QStringLiteral("VokShop.db"))
+                                                                            : shopCs);
+            for (const auto &[key, v] : {std::pair{"PosKemraDelYear", 2020}, std::pair{"PosKemraDelMon", 6}})
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry (RegKey, RegInt) Values (?,?)"), {QString::fromLatin1(key), v})));
+        }
+        giOnLine = 1;
+        giMainActOnce = 0; // a new run of the program
+        vktest::MsgBoxCapture yes(vbYes);
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("83370048226"); });
+        bool rebuildOpened = false;
+        Cashier c2;
+        login(c2);
+        c2.add(QStringLiteral("online again, re-send window behind its password"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c2.check(m->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption"));
+            c2.check(!giTableExists(gAdoPos, QStringLiteral("PanGods2006")), QStringLiteral("old month not purged"));
+            QTimer::singleShot(0, m->cmdRebuild, &QPushButton::click);
+            return true;
+        });
+        c2.add(QStringLiteral("re-send window"), [&] {
+            if (!Cashier::modalIs("frmDataRebuild")) return false;
+            rebuildOpened = true;
+            Cashier::modal()->close();
+            return true;
+        });
+        c2.add(QStringLiteral("code copy"), [&] {
+            if (!salesScreenReady()) return false;
+            gsCodeDate.clear();
+            frmMain::instance()->CmdCC->click();
+            c2.check(gsCodeDate == QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("code date ") + gsCodeDate);
+            frmMain::instance()->close();
+            return true;
+        });
+        c2.start();
+        Main();
+        setInputBoxHook(nullptr);
+        QVERIFY2(c2.failures.isEmpty(), qPrintable(c2.failures.join(u'\n')));
+        QVERIFY(rebuildOpened);
+        bool asked = false;
+        for (const auto &b : yes.boxes) asked = asked || b.text == QStringLiteral("* 코드 수신작업을 할까요 ?");
+        QVERIFY(asked);
+        QCOMPARE(ints(gAdoMain, QStringLiteral("Select PctChtNo From ") + monthTable("PanChit")), offlineNo);
+        QCOMPARE(ints(gAdoMain, QStringLiteral("Select Count(*) From ") + monthTable("PanGods")), QList<int>{1});
+        QCOMPARE(ints(gAdoPos, QStringLiteral("Select PctJunsong From ") + monthTable("PanChit")), QList<int>{1});
+        QCOMPARE(ints(gAdoMain, QStringLiteral("Select Count(*) From SendLog Where SlgKind='C'")), QList<int>{1});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstOfflineRoundTrip)
+#include "tst_offline_round_trip_db.moc"

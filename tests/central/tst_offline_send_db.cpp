@@ -1,0 +1,385 @@
+// Sending the offline sales: renumbering on the shop side, what is copied and marked, the captions, and a
+// run cut off at every step (or killed) that, run again, leaves every unit in the shop exactly once.
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include "central_fixture.h"
+
+using namespace cfx;
+
+namespace {
+
+struct StepCut {
+    QString step;
+};
+
+// The several-days fixture of the cut-off runs: customers, cards, cash receipts, queue rows, delivery rows,
+// action logs and closing summaries over two months and an older one; 17 and 18 of the 14th taken.
+void fullFixture()
+{
+    emptyAll();
+    setRegInt(QStringLiteral("PosMultiCardDanSelt"), 1);
+    addCustomer(9);
+    addCustomer(11);
+    addChit({2026, 12, 14, 17, 2, 9, true, 2, true, true});
+    addChit({2026, 12, 14, 18, 3, 0, false, 0, false, false});
+    addChit({2026, 12, 13, 17, 1, 11, true, 1, true, false});
+    addChit({2026, 11, 30, 5, 2, 9, false, 1, true, true});
+    addChit({2026, 9, 2, 4, 1, 11, false, 0, false, false});
+    addMoneyWithoutChit(2026, 12, 14, 70);
+    addMoneyWithoutChit(2026, 11, 3, 71);
+    addLog(2026, 12, 14, 17, 1);
+    addLog(2026, 12, 14, 17, 2);
+    addLog(2026, 11, 30, 5, 1);
+    addTemData(dbs().term, 2026, 12, 14, 1);
+    addTemData(dbs().term, 2026, 11, 30, 2);
+    const QDate day(2026, 12, 14);
+    PanChitRow taken;
+    taken.PctYear = 2026; taken.PctMon = 12; taken.PctDay = 14; taken.PctDate = QStringLiteral("20261214"); taken.PctPosNo = 1;
+    for (qint32 no : {17, 18}) {
+        taken.PctChtNo = no;
+        exec(dbs().shop, taken.insertSql(QStringLiteral("PanChit2612")));
+    }
+    exec(dbs().shop, QStringLiteral("Insert Into PanMoney2612 (PmoYear, PmoMon, PmoDay, PmoDate, PmoNo, PmoChtNo, PmoPosNo, PmoPsnKey)"
+                                    " Values (2026,12,14,'20261214',1,17,1,1)"));
+    addTemData(dbs().shop, 2026, 12, 14, 1, 1);
+    Q_UNUSED(day);
+}
+
+} // namespace
+
+class tst_OfflineSend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { open(); }
+    void cleanupTestCase() { close(); }
+    void init()
+    {
+        useBoth();
+        gfSendStep = nullptr;
+        giOnLine = 1;
+    }
+
+    // 17 with 17 and 18 taken becomes 19 in every row kind and the queue; the terminal keeps 17, marked.
+    void chitTakesFirstFreeNumber_data()
+    {
+        QTest::addColumn<int>("multi");
+        QTest::newRow("multi-merchant") << 1;
+        QTest::newRow("single merchant") << 0;
+    }
+    void chitTakesFirstFreeNumber()
+    {
+        QFETCH(int, multi);
+        emptyAll();
+        setRegInt(QStringLiteral("PosMultiCardDanSelt"), multi);
+        addCustomer(9);
+        addChit({2026, 12, 14, 17, 2, 9, true, 1, true, true});
+        PanChitRow taken;
+        taken.PctYear = 2026; taken.PctMon = 12; taken.PctDay = 14; taken.PctDate = QStringLiteral("20261214"); taken.PctPosNo = 1;
+        for (qint32 no : {17, 18}) {
+            taken.PctChtNo = no;
+            exec(dbs().shop, taken.insertSql(QStringLiteral("PanChit2612")));
+        }
+        // The queue already holds a row under the new number for that store and day: it is replaced.
+        PanChitOnRow stale;
+        stale.PctYear = 2026; stale.PctMon = 12; stale.PctDay = 14; stale.PctDate = QStringLiteral("20261214");
+        stale.PctComNo = kComNo; stale.PctChtNo = 19;
+        exec(dbs().term, stale.insertSql(QStringLiteral("PanChitOn")));
+
+        SendOffLineData();
+
+        const DbConn &s = dbs().shop, &t = dbs().term;
+        QCOMPARE(ints(s, "Select PctChtNo From PanChit2612 Where PctPosNo=3"), QList<int>{19});
+        QCOMPARE(count(s, "Select PctJunsong From PanChit2612 Where PctChtNo=19"), 1);
+        QCOMPARE(ints(s, "Select PclChtNo From PanList2612"), QList<int>{19});
+        QCOMPARE(ints(s, "Select PcgChtNo From PanGods2612 Order By PcgSeqNo"), (QList<int>{19, 19}));
+        QCOMPARE(ints(s, "Select PcgSeqNo From PanGods2612 Order By PcgSeqNo"), (QList<int>{3, 5}));
+        QCOMPARE(count(s, "Select Sum(PcgJunsong) From PanGods2612"), 2);
+        QCOMPARE(ints(s, "Select DlvNo From DlvChit2612"), QList<int>{19});
+        QCOMPARE(ints(s, "Select DlvChtNo From DlvChit2612"), QList<int>{517});
+        QCOMPARE(ints(s, "Select PmoNo From PanMoney2612"), QList<int>{1});
+        QCOMPARE(ints(s, "Select PmoChtNo From PanMoney2612"), QList<int>{19});
+        if (multi)
+            QCOMPARE(ints(s, "Select PcdSeqNo From PanCard2612 Where PcdChtNo=19 Order By PcdSeqNo"), (QList<int>{0, 2}));
+        else
+            QCOMPARE(count(s, "Select Count(*) From PanCard2612"), 0);
+        QCOMPARE(ints(t, "Select PctChtNo From PanChitOn"), QList<int>{19});
+        QCOMPARE(value(t, "Select PctPsnName From PanChitOn").toString().trimmed(), QStringLiteral("김 O'Neil"));
+        QCOMPARE(ints(t, "Select PclChtNo From PanListOn"), QList<int>{19});
+        QCOMPARE(count(t, "Select Count(*) From PanChitOff"), 0);
+        QCOMPARE(count(t, "Select Count(*) From PanListOff"), 0);
+        // Customer totals raised once: count by 1, sales by PclGum01 (2017), points by PclGum02 (17).
+        QCOMPARE(count(s, "Select CcdTcnt From CstCode Where CcdKey=9"), 6);
+        QCOMPARE(count(s, "Select CcdCnt From CstCode Where CcdKey=9"), 3);
+        QCOMPARE(gcVal(value(s, "Select CcdKemra From CstCode Where CcdKey=9")), Currency(4000 + 2017));
+        QCOMPARE(gcVal(value(s, "Select CcdJumsu From CstCode Where CcdKey=9")), Currency(100 + 17));
+        // Terminal rows keep 17 and are marked, the line without goods key too.
+        QCOMPARE(ints(t, "Select PctJunsong From PanChit2612 Where PctChtNo=17"), QList<int>{1});
+        QCOMPARE(ints(t, "Select PcgJunsong From PanGods2612 Where PcgChtNo=17"), (QList<int>{1, 1, 1}));
+        QCOMPARE(ints(t, "Select DlvJunsong From DlvChit2612 Where DlvNo=17"), QList<int>{1});
+        QCOMPARE(ints(t, "Select PmoJunsong From PanMoney2612 Where PmoChtNo=17"), QList<int>{1});
+        QCOMPARE(ints(s, "Select SlgNewNo From SendLog Where SlgKind='C'"), QList<int>{19});
+
+        // A second run finds nothing to send.
+        const auto before = snapshot();
+        SendOffLineData();
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A number another terminal takes between the probe and the insert: the chit moves on to the next.
+    void numberTakenBetweenProbeAndInsert()
+    {
+        emptyAll();
+        addChit({2026, 12, 14, 17, 1, 0, false, 0, false, false});
+        bool taken = false;
+        gfSendStep = [&](const QString &step) {
+            if (step != QStringLiteral("probe 17") || taken) return;
+            taken = true;
+            PanChitRow other;
+            other.PctYear = 2026; other.PctMon = 12; other.PctDay = 14; other.PctDate = QStringLiteral("20261214");
+            other.PctChtNo = 17; other.PctPosNo = 1;
+            exec(dbs().shop, other.insertSql(QStringLiteral("PanChit2612")));
+        };
+        SendOffLineData();
+        gfSendStep = nullptr;
+        QVERIFY(taken);
+        QCOMPARE(ints(dbs().shop, "Select PctChtNo From PanChit2612 Where PctPosNo=3"), QList<int>{18});
+        QCOMPARE(ints(dbs().shop, "Select PcgChtNo From PanGods2612"), QList<int>{18});
+        QCOMPARE(ints(dbs().term, "Select PctJunsong From PanChit2612"), QList<int>{1});
+    }
+
+    // Every cash receipt of a chit is sent; cash receipts without chit and action logs take free numbers.
+    void receiptsAndLogs()
+    {
+        emptyAll();
+        addChit({2026, 12, 14, 3, 1, 0, false, 2, false, false});
+        addMoneyWithoutChit(2026, 12, 14, 5);
+        addMoneyWithoutChit(2026, 12, 0, 6); // no day: never sent
+        addLog(2026, 12, 14, 3, 1);
+        addLog(2026, 12, 14, 0, 2);           // no chit: never sent
+        PosLogsRow taken;
+        taken.PlgYear = 2026; taken.PlgMon = 12; taken.PlgDay = 14; taken.PlgDate = QStringLiteral("20261214");
+        taken.PlgChtNo = 3; taken.PlgTime = QStringLiteral("10:00:01"); taken.PlgNo = 1; taken.PlgSeq = 1; taken.PlgPosNo = 1;
+        exec(dbs().shop, taken.insertSql(2612));
+
+        SendOffLineData();
+
+        const DbConn &s = dbs().shop, &t = dbs().term;
+        QCOMPARE(ints(s, "Select PmoNo From PanMoney2612 Order By PmoNo"), (QList<int>{1, 2, 3}));
+        QCOMPARE(ints(s, "Select PmoChtNo From PanMoney2612 Order By PmoNo"), (QList<int>{3, 3, 0}));
+        QCOMPARE(ints(s, "Select PlgSeq From PosLogs2612 Where PlgPosNo=3"), QList<int>{2});
+        QCOMPARE(ints(s, "Select PlgChtNo From PosLogs2612 Where PlgPosNo=3"), QList<int>{3});
+        QCOMPARE(ints(t, "Select PmoJunsong From PanMoney2612 Order By PmoNo"), (QList<int>{1, 0, 1, 1}));
+        QCOMPARE(ints(t, "Select PlgSss1 From PosLogs2612 Order By PlgSeq"), (QList<int>{1, 0}));
+    }
+
+    // TemChtNo 3 with 3 and 4 taken on the day is stored as 5; the terminal's row goes.
+    void closingSummaryTakesFreeNumber()
+    {
+        emptyAll();
+        addTemData(dbs().shop, 2026, 12, 14, 3, 1);
+        addTemData(dbs().shop, 2026, 12, 14, 4, 1);
+        addTemData(dbs().term, 2026, 12, 14, 3);
+        addTemData(dbs().term, 2026, 12, 14, 0); // no number: stays
+        SendOffLineData();
+        QCOMPARE(ints(dbs().shop, "Select TemChtNo From TemData Order By TemChtNo"), (QList<int>{3, 4, 5}));
+        QCOMPARE(gcVal(value(dbs().shop, "Select TemHab From TemData Where TemChtNo=5")), Currency(9003));
+        QCOMPARE(ints(dbs().term, "Select TemChtNo From TemData"), QList<int>{0});
+    }
+
+    // A January run: the second month is December of the year before; captions and Prs as the login shows them.
+    void januaryCaptionsAndProgress()
+    {
+        emptyAll();
+        gfPosClock = [] { return QDateTime(QDate(2027, 1, 10), QTime(9, 0)); };
+        QStringList captions;
+        QList<int> percents;
+        SendProgress p;
+        p.message = [&](const QString &m) { captions << m; };
+        p.percent = [&](int v) { percents << v; };
+        QList<bool> enabled;
+        p.enableControls = [&](bool on) { enabled << on; };
+        // One unsent chit in 2701 so the chit lines show.
+        CreateMonTables(2701);
+        addChit({2027, 1, 10, 1, 1, 0, false, 0, false, false});
+        SendOffLineData(p);
+        gfPosClock = [] { return kNow; };
+        exec(dbs().term, "Drop Table PanChit2701");
+        QCOMPARE(captions, (QStringList{"* Send Start *", "* 1/2 PanChit2701 *", "* 1/2 PanChit2701 (1/1) *", "* 1/2 PanMoney2701 *",
+                                        "* 1/2 PosLogs2701 *", "* 1/2 Last *", "* 2/2 PanChit2612 *", "* 2/2 PanMoney2612 *",
+                                        "* 2/2 PosLogs2612 *", "* 2/2 Last *", "* TemData *", "* Send End *"}));
+        QCOMPARE(percents, (QList<int>{0, 50, 50, 60, 100, 0, 50, 60, 100}));
+        QCOMPARE(enabled, (QList<bool>{false, true}));
+    }
+
+    // An older month with an unsent row is sent too, after the two; the captions count three months.
+    void olderMonthWithUnsentRows()
+    {
+        emptyAll();
+        addChit({2026, 9, 2, 4, 1, 0, false, 0, false, false});
+        QStringList captions;
+        SendProgress p;
+        p.message = [&](const QString &m) { captions << m; };
+        SendOffLineData(p);
+        QCOMPARE(ints(dbs().shop, "Select PctChtNo From PanChit2609"), QList<int>{4});
+        QVERIFY(captions.contains("* 3/3 PanChit2609 (1/1) *"));
+        QVERIFY(captions.contains("* 1/3 PanChit2612 *"));
+    }
+
+    // Both settings naming one database: the rows are marked, nothing is copied onto itself.
+    void oneDatabaseOnlyMarks()
+    {
+        emptyAll();
+        addChit({2026, 12, 14, 8, 1, 0, false, 1, false, false});
+        addTemData(dbs().term, 2026, 12, 14, 2);
+        gAdoMain = dbs().term;
+        gsSetMainDB = dbs().termCs;
+        SendOffLineData();
+        useBoth();
+        const DbConn &t = dbs().term;
+        QCOMPARE(ints(t, "Select PctChtNo From PanChit2612"), QList<int>{8});
+        QCOMPARE(ints(t, "Select PctJunsong From PanChit2612"), QList<int>{1});
+        QCOMPARE(ints(t, "Select PmoJunsong From PanMoney2612"), QList<int>{1});
+        QCOMPARE(ints(t, "Select TemSss1 From TemData"), QList<int>{1});
+        QCOMPARE(count(dbs().shop, "Select Count(*) From PanChit2612"), 0);
+    }
+
+    // A failing unit rolls back on both sides, gives the error and leaves the controls enabled.
+    void failingUnitRollsBack()
+    {
+        emptyAll();
+        addChit({2026, 12, 14, 1, 1, 0, false, 0, false, false});
+        addChit({2026, 12, 14, 2, 1, 0, false, 0, false, false});
+        QList<bool> enabled;
+        SendProgress p;
+        p.enableControls = [&](bool on) { enabled << on; };
+        gfSendStep = [](const QString &step) {
+            if (step == "PanGods+" && gtPanChit.PctChtNo == 2) throw DbError(-1, QStringLiteral("cut"));
+        };
+        bool threw = false;
+        try {
+            SendOffLineData(p);
+        } catch (const DbError &e) {
+            threw = e.text == QStringLiteral("cut");
+        }
+        gfSendStep = nullptr;
+        QVERIFY(threw);
+        QCOMPARE(enabled, (QList<bool>{false, true}));
+        QVERIFY(!dbs().shop->inTransaction());
+        QVERIFY(!dbs().term->inTransaction());
+        QCOMPARE(ints(dbs().shop, "Select PctChtNo From PanChit2612"), QList<int>{1});
+        QCOMPARE(count(dbs().shop, "Select Count(*) From PanGods2612"), 1);
+        QCOMPARE(ints(dbs().term, "Select PctJunsong From PanChit2612 Order By PctChtNo"), (QList<int>{1, 0}));
+    }
+
+    // Cut off after every single step of a full run, then run to the end: the shop holds what one clean run
+    // gives, every unit once.
+    void cutAtEveryStep()
+    {
+        fullFixture();
+        QStringList steps;
+        gfSendStep = [&](const QString &s) { steps << s; };
+        SendOffLineData();
+        gfSendStep = nullptr;
+        const auto expected = snapshot();
+        QVERIFY(steps.size() > 50);
+        QCOMPARE(expected["SendLog"].section(u',', 0, 0), QStringLiteral("12"));
+        QCOMPARE(expected["PanChitOn"].section(u',', 0, 0), QStringLiteral("3"));
+        for (const auto &[k, v] : expected.asKeyValueRange())
+            if (k.startsWith("unsent")) QCOMPARE(v, QStringLiteral("0,0,0,0,0"));
+
+        for (int k = 1; k <= steps.size(); ++k) {
+            fullFixture();
+            int n = 0;
+            gfSendStep = [&](const QString &s) {
+                if (++n == k) throw StepCut{s};
+            };
+            bool cut = false;
+            try {
+                SendOffLineData();
+            } catch (const StepCut &) {
+                cut = true;
+            }
+            gfSendStep = nullptr;
+            QVERIFY2(cut, qPrintable(QString::number(k)));
+            SendOffLineData();
+            const auto got = snapshot();
+            if (got != expected) {
+                for (const auto &[key, val] : expected.asKeyValueRange())
+                    if (got.value(key) != val) qWarning("%s: %s != %s", qPrintable(key), qPrintable(got.value(key)), qPrintable(val));
+                QFAIL(qPrintable(QStringLiteral("cut at step %1 (%2)").arg(k).arg(steps[k - 1])));
+            }
+        }
+    }
+
+    // A child process sending, killed at random moments; each time the next run completes it.
+    void killedSender()
+    {
+        QRandomGenerator rng(20261214);
+        fullFixture();
+        SendOffLineData();
+        const auto expected = snapshot();
+        close();
+        int partial = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            open();
+            fullFixture();
+            close();
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VK_SEND_CHILD", "1");
+            env.insert("VK_SEND_SHOP", dbs().shopCs);
+            env.insert("VK_SEND_TERM", dbs().termCs);
+            env.insert("VK_SEND_DELAY_US", "2000");
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(int(rng.bounded(50, 400)));
+            child.kill();
+            child.waitForFinished();
+            open();
+            // Killed part way: some units in, some not.
+            const int inShop = count(dbs().shop, "Select Count(*) From SendLog");
+            if (inShop > 0 && inShop < 12) ++partial;
+            SendOffLineData();
+            QCOMPARE(snapshot(), expected);
+            close();
+        }
+        open();
+        QVERIFY2(partial >= 3, qPrintable(QStringLiteral("killed part way %1 times of 12").arg(partial)));
+    }
+};
+
+// The child of killedSender: opens both databases and sends, slowly, until it is killed.
+static int runChild()
+{
+    QCoreApplication app(*new int(1), new char *[1]{const_cast<char *>("child")});
+    gsSetMainDB = qEnvironmentVariable("VK_SEND_SHOP");
+    gsSetPosDB = qEnvironmentVariable("VK_SEND_TERM");
+    gAdoMain = openConnStr(gsSetMainDB);
+    gAdoPos = openConnStr(gsSetPosDB);
+    if (!gAdoMain || !gAdoPos) return 2;
+    gfPosClock = [] { return kNow; };
+    const int delay = qEnvironmentVariableIntValue("VK_SEND_DELAY_US");
+    gfSendStep = [delay](const QString &) { QThread::usleep(delay); };
+    try {
+        SendOffLineData();
+    } catch (...) {
+        return 3;
+    }
+    gAdoMain.reset();
+    gAdoPos.reset();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("VK_SEND_CHILD")) return runChild();
+    QApplication app(argc, argv);
+    tst_OfflineSend t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_offline_send_db.moc"
