@@ -3,9 +3,15 @@
 #include <QApplication>
 
 #include "devices/frm_err_disp.h"
+#include "devices/small_input_frms.h"
 #include "foundation/button_keys.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
+#include "goods/frm_gds_code.h"
+#include "goods/frm_gds_help.h"
+#include "goods/frm_gds_new.h"
+#include "goods/gds_edit_frm.h"
+#include "goods/goods_state.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -25,6 +31,7 @@ const QString kGoods = QStringLiteral("상품 (goods)");
 const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
 const QString kCards = QStringLiteral("카드 결제 화면 (card payment screens)");
 const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash receipts and cheques)");
+const QString kPartners = QStringLiteral("거래처·코드 조회 (trade partners, credit and code lookups)");
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
@@ -54,6 +61,18 @@ void WireProgram()
         }
     };
 
+    // Goods windows of the sales screen.
+    gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
+    gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
+    gfnShowGdsHelp = [] { ShowGdsHelp(); };
+    gfnShowKeyPadAllFrm = [] { ShowKeyPadAllFrm(); };
+    gfnShowDirectGoFrm = [] { ShowDirectGoFrm(); };
+    gfnShowGdsCode = [] {
+        // The price check reads the scanner the sales screen has just handed over.
+        frmGdsCode::setScanPort(scanPortOverride());
+        ShowGdsCode();
+    };
+
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
@@ -75,8 +94,15 @@ QList<ProgramHook> ProgramHooks()
     const SettlementServices &svc = gtSettleSvc;
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
-        hook("gfnShowGdsNew", gfnShowGdsNew, kGoods),
-        hook("gfnGdsEditFrm", gfnGdsEditFrm, kGoods),
+        hook("gfnShowGdsNew", gfnShowGdsNew),
+        hook("gfnGdsEditFrm", gfnGdsEditFrm),
+        hook("gfnShowGdsHelp", gfnShowGdsHelp),
+        hook("gfnShowGdsCode", gfnShowGdsCode),
+        hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm, kPartners),
+        hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm, kCustomers),
+        hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm, kPartners),
+        hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
+        hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),
         hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
         hook("gfnShowKeylist", gfnShowKeylist, kTools),
         hook("gfnSettlementScreen", gfnSettlementScreen),

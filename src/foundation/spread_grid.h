@@ -40,6 +40,24 @@ public:
     void setBackColor(qint32 vbColor);
     QString Value() const;
     void setValue(const QString &text);
+    qint32 ForeColor() const;
+    void setForeColor(qint32 vbColor);
+    bool FontBold() const;
+    void setFontBold(bool bold);
+    // Check-box cells: the addressed cells show a check box; Value reads "1" when ticked, "0" otherwise.
+    void setCheckBoxCells();
+    bool Checked() const;
+    void setChecked(bool on);
+    bool RowHidden(int row) const { return row >= 1 && row <= MaxRows() && isRowHidden(row - 1); }
+    void setRowHiddenAt(int row, bool hidden) { if (row >= 1 && row <= MaxRows()) setRowHidden(row - 1, hidden); }
+
+    // Sorts rows Row..Row2 by the keys (1-based column, ascending), each compared as text; the rows move
+    // whole with their formats. Equal rows keep their order.
+    struct SortKey {
+        int col;
+        bool ascending;
+    };
+    void sortBlock(int row1, int row2, const QList<SortKey> &keys);
 
     // Width of a column (1-based) in character units; -1 sets every column.
     double ColWidth(int col) const;

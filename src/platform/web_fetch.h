@@ -10,11 +10,15 @@ public:
     virtual ~WebFetch() = default;
     // Fetches the address and waits for the whole reply (up to timeoutMs). False on any failure.
     virtual bool fetchText(const QString &url, QString *text, int timeoutMs = 10000) = 0;
+    // The reply's raw bytes and HTTP status (0 when none came). False on any failure, a status other
+    // than 200 included. By default through fetchText (UTF-8 bytes, status 200).
+    virtual bool fetchBytes(const QString &url, QByteArray *bytes, int *httpStatus, int timeoutMs = 10000);
 };
 
 class HttpWebFetch : public WebFetch {
 public:
     bool fetchText(const QString &url, QString *text, int timeoutMs = 10000) override;
+    bool fetchBytes(const QString &url, QByteArray *bytes, int *httpStatus, int timeoutMs = 10000) override;
 };
 
 class FakeWebFetch : public WebFetch {

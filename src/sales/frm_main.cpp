@@ -1,4 +1,5 @@
 #include "sales/frm_main.h"
+#include "foundation/help_protocol.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -225,6 +226,8 @@ void frmMain::buildSaleArea(QWidget *central)
 
 void frmMain::Form_Load()
 {
+    // From now on the look-up windows' boxes discard the Enter character.
+    giSwallowEnter = 1;
     lblDate->setText(QStringLiteral("Ver 2021.01.10"));
     setWindowTitle(QStringLiteral("VokKemra [V.%1]").arg(QCoreApplication::applicationVersion().isEmpty()
                                                            ? QStringLiteral("1.0.0")

@@ -22,6 +22,7 @@
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
 #include "sales/frm_main.h"
@@ -32,6 +33,7 @@
 #include "sales/sales_state.h"
 #include "sales/unit_price.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 
@@ -273,6 +275,8 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     }
     case 8:
     case 9: break;
+    case 112: ShowGdsHelp(); break;
+    case 116: GdsEditKey(row); break;
     case 120: DeleteLine(row, false); break;
     case 121: DeleteLine(row, true); break;
     case 27:
@@ -375,8 +379,10 @@ void frmMain::ItemEntry(int row)
                         + gcOldGum.toString());
         break;
     }
-    case CodeKind::CustomerSearch:
-    case CodeKind::NumberCode: break;
+    case CodeKind::CustomerSearch: break;
+    case CodeKind::NumberCode:
+        if (value == Currency(2900)) ShowPriceCheck(row);
+        break;
     }
 }
 
@@ -436,6 +442,65 @@ void frmMain::EditGdsLine(int row, int col)
     vaSpread1_KeyDown(key, shift);
     gsPosLogText = gsLineText(*m_cells, r2) + u';' + su.toString() + u',' + danga.toString() + u',' + gum.toString();
     WritePosLog(r2, kPlgLineChanged, gsPosLogText);
+}
+
+void frmMain::ShowGdsHelp()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    giFormOk = 0;
+    if (gfnShowGdsHelp) gfnShowGdsHelp();
+    else ShowNotAvailable(QStringLiteral("상품찾기"));
+    if (!gsGdsHelpCode.isEmpty()) {
+        const QString code = gsGdsHelpCode;
+        gsGdsHelpCode.clear();
+        handToGrid(code);
+        return;
+    }
+    if (giGdsHelpKind < 1 || giGdsHelpKind > 4 || giFormOk != 1) {
+        vaSpread1->setFocus();
+        return;
+    }
+    switch (giGdsHelpKind) {
+    case 1:
+    case 2: handToGrid(gsHelpGdsCode); break;
+    case 3:
+        // The partner is looked up from the box when it is left (the partner screen's reader).
+        txtTrsNo->setText(gsTrim(gcHelpNo.toString()));
+        Combo1->setCurrentIndex(giTrsPriceSelect == 0 ? -1 : giTrsPriceSelect);
+        vaSpread1->setFocus();
+        break;
+    case 4: handToGrid(gsHelpCstBarcode); break;
+    }
+}
+
+void frmMain::GdsEditKey(int row)
+{
+    if (!gbRowHoldsGoods(*m_cells, row)) return;
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (giOnLine != 1) return;
+    const qint32 mode = glRegInt(QStringLiteral("PosGdsUpdate"));
+    auto askPassword = [this] {
+        txtNumber->clear();
+        fraNumber->show();
+        txtNumber->setFocus();
+    };
+    if (mode == 0) EditGdsLine(row, salecol::GdsKey);
+    else if (mode == 2) askPassword();
+    else if (mode == 3 && gsGdsPassInput == gsRegChar(kGdsPassSetting)) EditGdsLine(row, salecol::GdsKey);
+    else if (mode == 3) askPassword();
+}
+
+void frmMain::ShowPriceCheck(int row)
+{
+    StopScanTimer();
+    CloseScanPort();
+    if (gfnShowGdsCode) gfnShowGdsCode();
+    else ShowNotAvailable(QStringLiteral("상품가격정보"));
+    m_cells->setText(row, salecol::Code, QString());
+    m_cells->setActiveCell(row, salecol::Code);
+    OpenScanPort();
+    StartScanTimer();
+    vaSpread1->setFocus();
 }
 
 void frmMain::txtNumber_KeyDown(int keyCode, int shift)

@@ -34,5 +34,8 @@ inline std::array<QString, 151> gsPanGdsName;
 // Windows of other screens that the sales screen opens modally; unset they show nothing.
 inline std::function<void()> gfnShowErrDisp;
 inline std::function<void(const QString &barcode)> gfnShowGdsNew;
+// The goods picker of F1 (leaves its hand-backs in goods/goods_state.h) and the price check of code 2900.
+inline std::function<void()> gfnShowGdsHelp;
+inline std::function<void()> gfnShowGdsCode;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
