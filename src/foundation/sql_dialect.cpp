@@ -172,6 +172,11 @@ QString codePointOrder(DbBackend b, const QString &column)
     return b == DbBackend::SQLite ? column : QStringLiteral("%1 COLLATE \"C\"").arg(column);
 }
 
+QString nameOrder(DbBackend b, const QString &column)
+{
+    return codePointOrder(b, QStringLiteral("upper(%1)").arg(column));
+}
+
 QString currentDateTime(DbBackend b)
 {
     return b == DbBackend::SQLite ? QStringLiteral("datetime('now', 'localtime')") : QStringLiteral("LOCALTIMESTAMP(0)");

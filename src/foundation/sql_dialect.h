@@ -47,6 +47,8 @@ QString likeCaseless(DbBackend b, const QString &column);
 // The column compared in code-point order (Hangul syllables in syllable order, Latin capitals before
 // small letters), whatever the database's collation.
 QString codePointOrder(DbBackend b, const QString &column);
+// ORDER BY term for a name: Latin letters without case, Hangul in syllable order, on both backends.
+QString nameOrder(DbBackend b, const QString &column);
 // The current local date and time as an SQL expression.
 QString currentDateTime(DbBackend b);
 

@@ -208,7 +208,7 @@ void frmGdsHelp::ShowGdsList(const QString &t)
         sql += QStringLiteral(" And ") + SqlDialect::likeCaseless(b, QStringLiteral("A.GcdBarCode")) + u' ';
         vals << u'%' + t + u'%';
     }
-    sql += QStringLiteral(" Order By ") + name;
+    sql += QStringLiteral(" Order By ") + SqlDialect::nameOrder(b, QStringLiteral("A.GcdName"));
     vaSpread1->setMaxRows(0);
     try {
         RsPtr rs;

@@ -157,9 +157,10 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
         return b;
     };
     txtGcdBarCode = box("txtGcdBarCode", 0);
-    txtGcdNo1 = box("txtGcdNo1", 3);
-    txtGcdNo2 = box("txtGcdNo2", 3);
-    txtGcdNo3 = box("txtGcdNo3", 4);
+    // Written only by the save (a full group shows its serial past 9999).
+    txtGcdNo1 = box("txtGcdNo1", 0);
+    txtGcdNo2 = box("txtGcdNo2", 0);
+    txtGcdNo3 = box("txtGcdNo3", 0);
     txtGcdName = box("txtGcdName", 0);
     txtGcdKyg = box("txtGcdKyg", 0);
     txtGcdBoxSu = box("txtGcdBoxSu", 10);

@@ -159,7 +159,7 @@ SqlStatement MakeGdsSql(const GdsQueryInput &in, DbBackend b)
         flag("GcdPsel1", c.selt3);
     }
     if (in.delt) sql += QStringLiteral(" And ((G.GcdPsel1=0) Or (G.GcdPsel1 is Null)) ");
-    const QString name = SqlDialect::codePointOrder(b, QStringLiteral("G.GcdName"));
+    const QString name = SqlDialect::nameOrder(b, QStringLiteral("G.GcdName"));
     switch (in.helpMode) {
     case 0: sql += QStringLiteral(" Order by G.GcdNo "); break;
     case 2: sql += QStringLiteral(" Order by G.GcdBarcode, G.GcdNo "); break;

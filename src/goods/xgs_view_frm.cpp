@@ -30,7 +30,7 @@ WebFetch *g_web = &g_http;
 
 constexpr qint32 kOrange = 0x000080FF;
 constexpr qint32 kMagenta = 0x00FF00FF;
-constexpr int kTimeoutMs = 60000;
+int g_timeoutMs = 60000;
 constexpr int kMaxRequests = 6;
 // The service shows no other shop by name unless it gives its public name.
 const QString kUnknownShop = QStringLiteral("?\?\?\?----");
@@ -62,6 +62,7 @@ SpreadGrid *makeGrid(QWidget *parent, const char *name, const QStringList &heade
 } // namespace
 
 void XgsViewFrm::setWebClient(WebFetch *fetch) { g_web = fetch ? fetch : &g_http; }
+void XgsViewFrm::setTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 60000; }
 
 XgsViewFrm::XgsViewFrm(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
 {
@@ -159,7 +160,7 @@ bool XgsViewFrm::ReadXgsPage()
     QByteArray bytes;
     int status = 0;
     // A request that fails leaves the grids empty; it is not repeated.
-    if (!g_web->fetchBytes(url, &bytes, &status, kTimeoutMs)) return true;
+    if (!g_web->fetchBytes(url, &bytes, &status, g_timeoutMs)) return true;
     const XgsReply reply = parseXgsReply(gsFromCp949(bytes), m_items);
     for (const QStringList &row : reply.rows) AddXgsRow(row);
     if (reply.malformed) return false;

@@ -16,6 +16,8 @@ public:
     explicit XgsViewFrm(QWidget *parent = nullptr);
     // The web client of the search; null restores the real HTTP client.
     static void setWebClient(WebFetch *fetch);
+    // The request's time-out (60 s); tests shorten it.
+    static void setTimeoutMs(int ms);
 
     QTabWidget *SSTab1 = nullptr;
     SpreadGrid *vaSpread1 = nullptr;
