@@ -430,6 +430,8 @@ void frmMain::EditGdsLine(int row, int col)
     else ShowNotAvailable(QStringLiteral("상품정보 수정"));
     OpenScanPort();
     StartScanTimer();
+    activateWindow();
+    vaSpread1->setFocus();
     const int r2 = m_cells->activeRow();
     if (giFormOk != 1 || r2 < 1) return;
     const Currency su = gcCellVal(*m_cells, r2, salecol::Su);
@@ -456,6 +458,7 @@ void frmMain::ShowGdsHelp()
         handToGrid(code);
         return;
     }
+    activateWindow();
     if (giGdsHelpKind < 1 || giGdsHelpKind > 4 || giFormOk != 1) {
         vaSpread1->setFocus();
         return;
@@ -500,6 +503,7 @@ void frmMain::ShowPriceCheck(int row)
     m_cells->setActiveCell(row, salecol::Code);
     OpenScanPort();
     StartScanTimer();
+    activateWindow();
     vaSpread1->setFocus();
 }
 
@@ -534,6 +538,9 @@ void frmMain::NewGoods(int row)
     m_cells->setText(row, salecol::Code, QString());
     OpenScanPort();
     StartScanTimer();
+    // The keyboard comes back to the sale after the pop-up.
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 bool frmMain::ShortCustomerBarcode(int row, const QString &code)
