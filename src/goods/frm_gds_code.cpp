@@ -66,12 +66,14 @@ frmGdsCode::frmGdsCode(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
         b->setObjectName(QLatin1String(name));
         b->setFont(big);
         if (right) b->setAlignment(Qt::AlignRight);
-        b->setEnabled(false);
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
         setColours(b, back, 0x00C00000);
         return b;
     };
     GdsBarcdTxt = box("GdsBarcdTxt", 0x00C0FFFF, false);
-    GdsBarcdTxt->setEnabled(true);
+    GdsBarcdTxt->setReadOnly(false);
+    GdsBarcdTxt->setFocusPolicy(Qt::StrongFocus);
     GdsNameTxt = box("GdsNameTxt", 0x00E0E0E0, false);
     GdsKygTxt = box("GdsKygTxt", 0x00E0E0E0, false);
     GdsMechTxt = box("GdsMechTxt", 0x00E0E0E0, true);

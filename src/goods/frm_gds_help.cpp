@@ -96,7 +96,7 @@ frmGdsHelp::frmGdsHelp(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
     vaSpread1->setMaxCols(7);
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("바코드"), QStringLiteral("상품명"), QStringLiteral("규격"), QStringLiteral("정상판매가"),
                                           QStringLiteral("할인판매가"), QStringLiteral("매입처"), QStringLiteral("비고")});
-    const double widths[7] = {14, 26, 10, 9, 9, 12, 6};
+    const double widths[7] = {13, 20, 8, 8, 8, 10, 4};
     for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);

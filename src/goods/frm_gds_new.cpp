@@ -167,7 +167,11 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
     txtGcdTax = box("txtGcdTax", 1);
     txtGcdMeip = box("txtGcdMeip", 10);
     txtGcdDanga = box("txtGcdDanga", 10);
-    for (QLineEdit *b : {txtGcdBarCode, txtGcdNo1, txtGcdNo2, txtGcdNo3}) b->setEnabled(false);
+    for (QLineEdit *b : {txtGcdBarCode, txtGcdNo1, txtGcdNo2, txtGcdNo3}) {
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit *b : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) b->setAlignment(Qt::AlignRight);
     txtGcdNo1->setText(QStringLiteral("99"));
     txtGcdNo2->setText(QStringLiteral("99"));
     txtGcdNo3->setText(QStringLiteral("1"));

@@ -72,7 +72,9 @@ GdsEditFrm::GdsEditFrm(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
         b->setObjectName(QLatin1String(name));
         if (bigFont) b->setFont(big);
         if (right) b->setAlignment(Qt::AlignRight);
-        b->setEnabled(false);
+        // Shown, not typed into: read-only keeps the text readable where a disabled box greys it.
+        b->setReadOnly(true);
+        b->setFocusPolicy(Qt::NoFocus);
         setBack(b, back);
         return b;
     };
@@ -94,8 +96,10 @@ GdsEditFrm::GdsEditFrm(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
     GdsIrt22Txt = box("GdsIrt22Txt", 0x00C0E0FF, true, false);
     GdsIrt31Txt = box("GdsIrt31Txt", 0x00C0E0FF, true, false);
     GdsIrt32Txt = box("GdsIrt32Txt", 0x00C0E0FF, true, false);
-    GdsMechTxt->setEnabled(true);
-    GdsMech2Txt->setEnabled(true);
+    for (QLineEdit *b : {GdsMechTxt, GdsMech2Txt}) {
+        b->setReadOnly(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
     Frame1 = new QFrame(this);
     Frame1->setEnabled(false);
     auto *tl = new QHBoxLayout(Frame1);

@@ -103,7 +103,7 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     auto *name = button(top, "GdsNameCmd", QStringLiteral("조"), QStringLiteral("Space"));
     auto *selt = button(top, "GdsSeltCmd", QStringLiteral("건"), QStringLiteral("F3"));
     auto *alls = button(top, "GdsAllsCmd", QStringLiteral("전체"), QStringLiteral("F4"));
-    top->addWidget(new QLabel(QStringLiteral("{ F3:조건, F4:전체, Spc:검색 }"), this));
+    auto *keysLabel = new QLabel(QStringLiteral("{ F3:조건, F4:전체, Spc:검색 }"), this);
     connect(seek, &QPushButton::clicked, this, [this] {
         SeekStartText();
         vaSpread1->setFocus();
@@ -139,12 +139,14 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
         l->addWidget(c);
         return c;
     };
-    GdsStartChk = check(modes, "GdsStartChk", QStringLiteral("상품시작명검색"));
-    GdsMultiChk = check(modes, "GdsMultiChk", QStringLiteral("다중검색"), QStringLiteral("구분자는Space키"));
-    BarStartChk = check(modes, "BarStartChk", QStringLiteral("바코드앞자리검색"));
-    CdeDeltChk = check(modes, "CdeDeltChk", QStringLiteral("정상상품만검색"));
-    GdsJegoChk = check(modes, "GdsJegoChk", QStringLiteral("상품재고조회"));
-    GdsPriceChk = check(modes, "GdsPriceChk", QStringLiteral("지정가+최종가"));
+    auto *options = new QHBoxLayout();
+    GdsStartChk = check(options, "GdsStartChk", QStringLiteral("상품시작명검색"));
+    GdsMultiChk = check(options, "GdsMultiChk", QStringLiteral("다중검색"), QStringLiteral("구분자는Space키"));
+    BarStartChk = check(options, "BarStartChk", QStringLiteral("바코드앞자리검색"));
+    CdeDeltChk = check(options, "CdeDeltChk", QStringLiteral("정상상품만검색"));
+    GdsJegoChk = check(options, "GdsJegoChk", QStringLiteral("상품재고조회"));
+    GdsPriceChk = check(options, "GdsPriceChk", QStringLiteral("지정가+최종가"));
+    options->addStretch();
     TrsMonFme = new QFrame(this);
     auto *tm = new QHBoxLayout(TrsMonFme);
     tm->setContentsMargins(0, 0, 0, 0);
@@ -153,8 +155,10 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     TrsMon6Opt = radio(tm, "TrsMon6Opt", QStringLiteral("6"));
     TrsMon12Opt = radio(tm, "TrsMon12Opt", QStringLiteral("12"));
     for (QRadioButton *r : {TrsMon0Opt, TrsMon3Opt, TrsMon6Opt, TrsMon12Opt}) r->setParent(TrsMonFme);
+    modes->addWidget(new QLabel(QStringLiteral("  최종거래 개월:"), this));
     modes->addWidget(TrsMonFme);
     modes->addStretch();
+    outer->addLayout(options);
 
     buildPanel(this);
     outer->addWidget(GdsSetFme);
@@ -221,9 +225,11 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     GdsSeltFme->hide();
     outer->addWidget(GdsSeltFme);
 
-    // Bottom: marks, navigation, choose and cancel.
+    // Bottom: marks on one row, navigation, choose and cancel on the next.
     auto *bottom = new QHBoxLayout();
     outer->addLayout(bottom);
+    auto *bottom2 = new QHBoxLayout();
+    outer->addLayout(bottom2);
     connect(button(bottom, "ChtSeltCmd", QStringLiteral("선택"), QStringLiteral("F1")), &QPushButton::clicked, this, &GdsHelpFrm::ChtSelt);
     connect(button(bottom, "ChtTotalCmd", QStringLiteral("A"), QStringLiteral("Ctrl+F1")), &QPushButton::clicked, this, [this] { MarkAll(true); });
     connect(button(bottom, "ChtCancelCmd", QStringLiteral("X"), QStringLiteral("Ctrl+F2")), &QPushButton::clicked, this, [this] { MarkAll(false); });
@@ -239,12 +245,12 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
         vaSpread1->setFocus();
     };
     auto cur = [this] { return vaSpread1->currentRow() + 1; };
-    connect(button(bottom, "GdsHomeCmd", QStringLiteral("처음")), &QPushButton::clicked, this, [=] { nav(1); });
-    connect(button(bottom, "GdsPgupCmd", QStringLiteral("PUp")), &QPushButton::clicked, this, [=] { nav(cur() - kPage); });
-    connect(button(bottom, "GdsUpCmd", QStringLiteral("위로")), &QPushButton::clicked, this, [=] { nav(cur() - 1); });
-    connect(button(bottom, "GdsDnCmd", QStringLiteral("아래")), &QPushButton::clicked, this, [=] { nav(cur() + 1); });
-    connect(button(bottom, "GdsPgdnCmd", QStringLiteral("PDn")), &QPushButton::clicked, this, [=] { nav(cur() + kPage); });
-    connect(button(bottom, "GdsEndCmd", QStringLiteral("끝에")), &QPushButton::clicked, this, [=] { nav(vaSpread1->MaxRows()); });
+    connect(button(bottom2, "GdsHomeCmd", QStringLiteral("처음")), &QPushButton::clicked, this, [=] { nav(1); });
+    connect(button(bottom2, "GdsPgupCmd", QStringLiteral("PUp")), &QPushButton::clicked, this, [=] { nav(cur() - kPage); });
+    connect(button(bottom2, "GdsUpCmd", QStringLiteral("위로")), &QPushButton::clicked, this, [=] { nav(cur() - 1); });
+    connect(button(bottom2, "GdsDnCmd", QStringLiteral("아래")), &QPushButton::clicked, this, [=] { nav(cur() + 1); });
+    connect(button(bottom2, "GdsPgdnCmd", QStringLiteral("PDn")), &QPushButton::clicked, this, [=] { nav(cur() + kPage); });
+    connect(button(bottom2, "GdsEndCmd", QStringLiteral("끝에")), &QPushButton::clicked, this, [=] { nav(vaSpread1->MaxRows()); });
     connect(button(bottom, "InitColsRtn", QStringLiteral("초기")), &QPushButton::clicked, this, [this] {
         if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbQuestion + vbYesNo) != vbYes) return;
         for (int c = 1; c <= vaSpread1->MaxCols(); ++c) vaSpread1->setColWidth(c, mcDefColWidth.value(c - 1));
@@ -253,13 +259,16 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
         ShowPanel(false);
         vaSpread1->setFocus();
     });
-    connect(button(bottom, "GdsEnterCmd", QStringLiteral("선택"), QString()), &QPushButton::clicked, this, &GdsHelpFrm::Choose);
-    connect(button(bottom, "GdsCancelCmd", QStringLiteral("취소"), QString()), &QPushButton::clicked, this, &GdsHelpFrm::Cancel);
+    connect(button(bottom2, "GdsEnterCmd", QStringLiteral("선택"), QString()), &QPushButton::clicked, this, &GdsHelpFrm::Choose);
+    bottom->addStretch();
+    bottom->addWidget(keysLabel);
+    connect(button(bottom2, "GdsCancelCmd", QStringLiteral("취소"), QString()), &QPushButton::clicked, this, &GdsHelpFrm::Cancel);
 
     installEventFilter(this);
     GdsStartTxt->installEventFilter(this);
     vaSpread1->installEventFilter(this);
-    resize(1000, 680);
+    for (QPushButton *b : findChildren<QPushButton *>()) b->setMinimumWidth(0);
+    resize(980, 660);
 
     // Load.
     giHelpOpening = 0;
