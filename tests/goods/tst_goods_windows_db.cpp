@@ -556,6 +556,80 @@ private slots:
         }
     }
 
+    void lookupMonthsStockAndDesignatedFilter()
+    {
+        setWorkDate(QDate(2024, 1, 15));
+        freshTables(conn);
+        const TrsMonWindow w = trsMonWindow(2024, 1, 0);
+        QCOMPARE(w.from, QStringLiteral("20231001")); // three months back from January
+        QCOMPARE(w.to, QStringLiteral("20240131"));
+        QCOMPARE(trsMonWindow(2024, 6, 2).from, QStringLiteral("20230601"));
+        insert(QStringLiteral("TrsCode"), {{"TcdKey", cur(7)}, {"TcdNo", cur(70)}, {"TcdName", QStringLiteral("상회")}, {"TcdIO", 1}});
+        goods(1, 1001000001, QStringLiteral("8801043014809"), QStringLiteral("가라면"), 950);
+        goods(2, 1001000002, QStringLiteral("8801043014816"), QStringLiteral("나라면"), 900);
+        goods(3, 1001000003, QStringLiteral("8801043014823"), QStringLiteral("다라면"), 900);
+        auto chit = [&](int y, int m, int d, int no, qint64 gds) {
+            const QString date = QStringLiteral("%1%2%3").arg(y).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+            insert(QStringLiteral("MipChit"), {{"MctYear", y}, {"MctMon", m}, {"MctIO", 1}, {"MctDay", d}, {"MctDate", date}, {"MctChtNo", no}, {"MctTrsKey", cur(7)}});
+            insert(QStringLiteral("MipGods"), {{"McgYear", y}, {"McgMon", m}, {"McgIO", 1}, {"McgDay", d}, {"McgDate", date}, {"McgChtNo", no}, {"McgSeq", 1}, {"McgGdsKey", cur(gds)}});
+        };
+        chit(2023, 11, 5, 1, 1);
+        chit(2023, 8, 5, 2, 2);
+        auto mast = [&](int day, const QVariant &in, const QVariant &out, qint64 gds) {
+            insert(QStringLiteral("GdsMast"), {{"GmsYear", 2024}, {"GmsMon", 1}, {"GmsGdsKey", cur(gds)}, {"GmsDay", day},
+                                               {"GmsDate", QStringLiteral("202401%1").arg(day, 2, 10, QLatin1Char('0'))}, {"GmsMisu", in}, {"GmsMcsu", out}});
+        };
+        mast(0, cur(10), QVariant(), 1);
+        mast(5, QVariant(), cur(3), 1);
+        mast(20, cur(100), QVariant(), 1); // after the work date
+        mast(3, QVariant(), QVariant(), 2);
+        insert(QStringLiteral("TrsPris"), {{"TpsTrsKey", cur(7)}, {"TpsGdsKey", cur(3)}, {"TpsMech2", cur(800)}});
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 0);
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpJego"), 1);
+        giHelpIO = 12;
+        gcHelpTrsKey = Currency(7);
+        gsHelpText = QStringLiteral("라면");
+        {
+            GdsHelpFrm f;
+            QVERIFY(f.GdsJegoChk->isChecked());
+            QCOMPARE(f.vaSpread1->MaxRows(), 3);
+            QCOMPARE(gsSprText(f.vaSpread1, 1, GdsHelpFrm::cJego), QStringLiteral("7"));
+            QCOMPARE(gsSprText(f.vaSpread1, 2, GdsHelpFrm::cJego), QString());
+            // The first search shows only goods with a designated price, with the notice.
+            QVERIFY(f.vaSpread1->RowHidden(1) && f.vaSpread1->RowHidden(2) && !f.vaSpread1->RowHidden(3));
+            QVERIFY(f.TgsViewFme->isVisibleTo(&f));
+            // The months of last trade narrow the next search to the partner's goods.
+            QVERIFY(f.TrsMonFme->isEnabled());
+            f.TrsMon3Opt->setChecked(true);
+            f.GdsSetEnterCmd_Click();
+            QCOMPARE(f.vaSpread1->MaxRows(), 1);
+            QVERIFY(!f.vaSpread1->RowHidden(1));
+            QVERIFY(!f.TgsViewFme->isVisibleTo(&f));
+            QCOMPARE(gsSprText(f.vaSpread1, 1, GdsHelpFrm::cName), QStringLiteral("가라면"));
+            f.TrsMon6Opt->setChecked(true);
+            f.GdsAllsCmd_Click(); // "전체" resets the months to "*"
+            QCOMPARE(f.vaSpread1->MaxRows(), 3);
+            // The option boxes store their value per user at once; the widths at the close.
+            f.GdsJegoChk->click();
+            QCOMPARE(glEnvInt(gsLogID, QStringLiteral("GdsHelpJego")), 0);
+            f.vaSpread1->setColWidth(GdsHelpFrm::cName, 31);
+            // Seek: the next row holding the text; paging stays inside the grid.
+            f.vaSpread1->setCurrentCell(0, 0);
+            f.GdsStartTxt->setText(QStringLiteral("다라"));
+            QTest::keyClick(f.GdsStartTxt, Qt::Key_Return);
+            QCOMPARE(f.vaSpread1->currentRow(), 2);
+            QTest::keyClick(f.GdsStartTxt, Qt::Key_F2);
+            QCOMPARE(f.vaSpread1->currentRow(), 1);
+            QTest::keyClick(f.vaSpread1, Qt::Key_Escape);
+        }
+        gsHelpText.clear();
+        giHelpIO = 2;
+        GdsHelpFrm again;
+        QCOMPARE(again.vaSpread1->ColWidth(GdsHelpFrm::cName), 31.0);
+        QVERIFY(!again.GdsJegoChk->isChecked());
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 1);
+    }
+
     void lookupAutoPicksOneBarcodeRow()
     {
         goods(1, 1001000001, QStringLiteral("8801043014809"), QStringLiteral("신라면"), 950);
