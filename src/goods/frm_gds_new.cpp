@@ -306,6 +306,7 @@ void frmGdsNew::ViewCmd_Click(qint16 gubun)
             txtGcdKyg->setText(gsTrim(gsXgsKyg));
         }
     }
+    activateWindow();
     txtGcdName->setFocus();
 }
 

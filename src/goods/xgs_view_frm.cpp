@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrlQuery>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "foundation/form_helpers.h"
@@ -132,6 +132,9 @@ XgsViewFrm::XgsViewFrm(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
     m_page = gp ? QStringLiteral("vokprisgp.php") : QStringLiteral("vokprisdn.php");
     m_items = gp ? 14 : 10;
     ReadXgsView();
+    // As in a fresh grid, the first row is the active one.
+    for (SpreadGrid *g : {vaSpread1, vaSpread2})
+        if (g->MaxRows() > 0) g->setCurrentCell(0, 0);
     (SSTab1->currentIndex() == 1 ? vaSpread2 : vaSpread1)->setFocus();
 }
 
@@ -152,10 +155,9 @@ bool XgsViewFrm::ReadXgsPage()
     // No service address: the search is off and sends nothing.
     if (base.isEmpty()) return true;
     if (!base.endsWith(u'/')) base += u'/';
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("Bar"), m_barcode);
-    q.addQueryItem(QStringLiteral("Tna"), m_shopCode);
-    const QString url = base + m_page + u'?' + q.toString(QUrl::FullyEncoded);
+    // Both values percent-encoded from the bytes the service reads (CP949); "&Tna=" is sent also when empty.
+    const QString url = base + m_page + QStringLiteral("?Bar=") + QString::fromLatin1(QUrl::toPercentEncoding(gbToCp949(m_barcode)))
+        + QStringLiteral("&Tna=") + QString::fromLatin1(QUrl::toPercentEncoding(gbToCp949(m_shopCode)));
     ++m_requests;
     QByteArray bytes;
     int status = 0;

@@ -71,3 +71,13 @@ bool HttpWebFetch::fetchBytes(const QString &url, QByteArray *bytes, int *httpSt
     delete reply;
     return ok;
 }
+
+bool FakeWebFetch::fetchBytes(const QString &url, QByteArray *bytes, int *httpStatus, int timeoutMs)
+{
+    auto it = m_bytes.constFind(url);
+    if (it == m_bytes.constEnd()) return WebFetch::fetchBytes(url, bytes, httpStatus, timeoutMs);
+    requests << url;
+    if (httpStatus) *httpStatus = 200;
+    if (bytes) *bytes = *it;
+    return true;
+}

@@ -32,6 +32,8 @@
 #include "goods/goods_state.h"
 #include "goods/xgs_view_frm.h"
 #include "platform/scan_port.h"
+#include "platform/wave_player.h"
+#include "platform/web_fetch.h"
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
@@ -200,6 +202,102 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 2);
         QCOMPARE(f.txtGcdNo3->text(), QStringLiteral("10000"));
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsCode"))), 1);
+    }
+
+    // The web buttons hand the barcode and typed prices over and take back only what was picked; the
+    // welcome sound plays once per opening.
+    void newGoodsTakesWebPicksAndPlaysItsSound()
+    {
+        struct Recorder : WavePlayer {
+            QStringList *played;
+            explicit Recorder(QStringList *p) : played(p) {}
+            void play(const QString &path) override { *played << path; }
+        };
+        QStringList played;
+        setWavePlayer(std::make_unique<Recorder>(&played));
+        QFile wav(ProgramFolder::file(QStringLiteral("eMedal.wav")));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.close();
+        FakeWebFetch web;
+        XgsViewFrm::setWebClient(&web);
+        struct Restore {
+            ~Restore()
+            {
+                XgsViewFrm::setWebClient(nullptr);
+                setWavePlayer(nullptr);
+                SavePosSetting(kPriceWebSetting, QString());
+            }
+        } restore;
+        SavePosSetting(kPriceWebSetting, QStringLiteral("http://price.example/"));
+        web.setReplyBytes(QStringLiteral("http://price.example/vokprisgp.php?Bar=8809999000011&Tna="),
+                          gbToCp949(QStringLiteral("~>'SHOP0002'웹라면'3입'700'0'1200'0'5'20240301'옆가게'그룹'1'2\n")));
+        frmGdsNew f;
+        f.txtGcdBarCode->setText(QStringLiteral("8809999000011"));
+        showActive(f);
+        QTRY_COMPARE(played.size(), 1);
+        f.txtGcdMeip->setText(QStringLiteral("900"));
+        // Price tab: F3 takes both prices.
+        QTimer::singleShot(50, [] {
+            if (auto *x = qobject_cast<XgsViewFrm *>(QApplication::activeModalWidget())) QTest::keyClick(x->vaSpread1, Qt::Key_F3);
+        });
+        f.ViewPrisCmd->click();
+        QCOMPARE(giFormOk, qint16(1));
+        QCOMPARE(f.txtGcdMeip->text(), QStringLiteral("700"));
+        QCOMPARE(f.txtGcdDanga->text(), QStringLiteral("1,200"));
+        QCOMPARE(web.requests.size(), 1);
+        // Name tab, cancelled: nothing changes.
+        QTimer::singleShot(50, [] {
+            if (auto *x = qobject_cast<XgsViewFrm *>(QApplication::activeModalWidget())) QTest::keyClick(x->vaSpread2, Qt::Key_Escape);
+        });
+        f.ViewNameCmd->click();
+        QCOMPARE(giFormOk, qint16(0));
+        QCOMPARE(f.txtGcdName->text(), QStringLiteral("$"));
+        // Name tab, taken.
+        QTimer::singleShot(50, [] {
+            if (auto *x = qobject_cast<XgsViewFrm *>(QApplication::activeModalWidget())) QTest::keyClick(x->vaSpread2, Qt::Key_F1);
+        });
+        f.ViewNameCmd->click();
+        QCOMPARE(f.txtGcdName->text(), QStringLiteral("웹라면"));
+        QCOMPARE(f.txtGcdKyg->text(), QStringLiteral("3입"));
+        QTRY_COMPARE(QApplication::focusWidget(), f.txtGcdName);
+        QCOMPARE(played.size(), 1); // later activations play nothing
+        // Without a barcode nothing opens.
+        f.txtGcdBarCode->clear();
+        f.ViewPrisCmd->click();
+        QCOMPARE(web.requests.size(), 3);
+    }
+
+    void pickerKeypadAndCustomerRoute()
+    {
+        gfnShowKeyPadAllFrm = [] {
+            giHelpOpening = 0;
+            giKeyPadOk = 1;
+            gsKeyPadText = QStringLiteral("-홍길동");
+        };
+        QString asked;
+        gfnShowCstHelpFrm = [&] {
+            giHelpOpening = 0;
+            asked = gsHelpText;
+            gsHelpCstBarcode = QStringLiteral("C001");
+            giFormOk = 1;
+        };
+        {
+            frmGdsHelp f;
+            f.KeyBoarCmd->click();
+            QCOMPARE(f.pendingKind(), qint16(4));
+        }
+        ShowCstHelpFrmFor(gsGdsHelpText);
+        QCOMPARE(asked, QStringLiteral("홍길동"));
+        QCOMPARE(giHelpOrder, qint16(1));
+        // A look-up asked while another is being opened is not shown.
+        giHelpOpening = 1;
+        asked.clear();
+        ShowCstHelpFrmFor(QStringLiteral("x"));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(giFormOk, qint16(0));
+        giHelpOpening = 0;
+        gfnShowKeyPadAllFrm = nullptr;
+        gfnShowCstHelpFrm = nullptr;
     }
 
     // ---- Goods record and price edit.
