@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "customers/customer_lookup.h"
 #include "devices/frm_err_disp.h"
 #include "devices/small_input_frms.h"
 #include "foundation/button_keys.h"
@@ -12,6 +13,7 @@
 #include "goods/frm_gds_new.h"
 #include "goods/gds_edit_frm.h"
 #include "goods/goods_state.h"
+#include "partners/partner_lookups.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -31,7 +33,6 @@ const QString kGoods = QStringLiteral("상품 (goods)");
 const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
 const QString kCards = QStringLiteral("카드 결제 화면 (card payment screens)");
 const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash receipts and cheques)");
-const QString kPartners = QStringLiteral("거래처·코드 조회 (trade partners, credit and code lookups)");
 const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
 const QString kCentral = QStringLiteral("중앙 연결 (central link)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
@@ -66,6 +67,9 @@ void WireProgram()
     gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
     gfnShowGdsHelp = [] { ShowGdsHelp(); };
     gfnShowKeyPadAllFrm = [] { ShowKeyPadAllFrm(); };
+    gfnShowTrsHelpFrm = [] { ShowTrsHelpFrm(); };
+    gfnShowExtHelpFrm = [] { ShowExtHelpFrm(); };
+    gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
     gfnShowDirectGoFrm = [] { ShowDirectGoFrm(); };
     gfnShowGdsCode = [] {
         // The price check reads the scanner the sales screen has just handed over.
@@ -98,9 +102,9 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnGdsEditFrm", gfnGdsEditFrm),
         hook("gfnShowGdsHelp", gfnShowGdsHelp),
         hook("gfnShowGdsCode", gfnShowGdsCode),
-        hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm, kPartners),
-        hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm, kCustomers),
-        hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm, kPartners),
+        hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm),
+        hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm),
+        hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm),
         hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
         hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),
         hook("gfnShowGdsSelect", gfnShowGdsSelect, kTools),
@@ -142,5 +146,7 @@ QStringList NonHookFunctions()
         QStringLiteral("gfInputBoxHook"),      // tests answer the input box
         QStringLiteral("message"),             // progress callbacks handed to one call
         QStringLiteral("percent"),
+        QStringLiteral("m_query"),             // a look-up frame's query and take, given by its opener
+        QStringLiteral("m_take"),
     };
 }
