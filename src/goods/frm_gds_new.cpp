@@ -170,6 +170,9 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
     for (QLineEdit *b : {txtGcdBarCode, txtGcdNo1, txtGcdNo2, txtGcdNo3}) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+        b->setPalette(p);
     }
     for (QLineEdit *b : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) b->setAlignment(Qt::AlignRight);
     txtGcdNo1->setText(QStringLiteral("99"));
@@ -206,6 +209,9 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
     g->addWidget(txtGcdDanga, row, 1);
     ViewNameCmd = new QPushButton(QStringLiteral("이름"), this);
     ViewNameCmd->setObjectName(QStringLiteral("ViewNameCmd"));
+    // Enter in the boxes moves on or saves; it never presses these buttons.
+    ViewPrisCmd->setAutoDefault(false);
+    ViewNameCmd->setAutoDefault(false);
     g->addWidget(ViewNameCmd, row++, 2);
     auto *foot = new QHBoxLayout();
     cmdSave = new QPushButton(QStringLiteral("저장"), this);

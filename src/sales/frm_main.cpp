@@ -1,5 +1,4 @@
 #include "sales/frm_main.h"
-#include "foundation/help_protocol.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +19,7 @@
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
+#include "foundation/help_protocol.h"
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
