@@ -452,6 +452,14 @@ private slots:
             QCOMPARE(gcXgsDanga, Currency(1200));
         }
         {
+            // A double click on the price grid closes with both prices 0.
+            XgsViewFrm f;
+            emit f.vaSpread1->cellDoubleClicked(0, 0);
+            QCOMPARE(giFormOk, qint16(1));
+            QCOMPARE(gcXgsMeip, Currency());
+            QCOMPARE(gcXgsDanga, Currency());
+        }
+        {
             giXgsGubun = 2;
             XgsViewFrm f;
             QCOMPARE(f.SSTab1->currentIndex(), 1);
@@ -725,6 +733,55 @@ private slots:
         GdsHelpFrm again;
         QCOMPARE(again.vaSpread1->ColWidth(GdsHelpFrm::cName), 31.0);
         QVERIFY(!again.GdsJegoChk->isChecked());
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 1);
+    }
+
+    // Each condition of the panel narrows the condition search; a partner number finds its key.
+    void lookupPanelConditions_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("name anywhere, Latin case ignored") << "GdsSetGnameTxt" << "cola" << QStringList{QStringLiteral("Coca Cola")};
+        QTest::newRow("second name") << "GdsSetGname1Txt" << QStringLiteral("라면") << QStringList{QStringLiteral("신라면"), QStringLiteral("라면류")};
+        QTest::newRow("specification") << "GdsSetGkygTxt" << "500" << QStringList{QStringLiteral("Coca Cola")};
+        QTest::newRow("barcode fragment") << "GdsSetGbarTxt" << "4809" << QStringList{QStringLiteral("신라면")};
+        QTest::newRow("range end") << "GdsSetGno2Txt" << "100" << QStringList{QStringLiteral("라면류"), QStringLiteral("신라면")};
+        QTest::newRow("buying partner") << "GdsSetTnoTxt" << "70" << QStringList{QStringLiteral("Coca Cola")};
+        QTest::newRow("unknown partner: no condition") << "GdsSetTnoTxt" << "71" << QStringList{QStringLiteral("Coca Cola"), QStringLiteral("라면류"), QStringLiteral("신라면")};
+    }
+    void lookupPanelConditions()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        insert(QStringLiteral("TrsCode"), {{"TcdKey", cur(7)}, {"TcdNo", cur(70)}, {"TcdName", QStringLiteral("상회")}, {"TcdIO", 0}});
+        goods(1, 1001000001, QStringLiteral("8801043014809"), QStringLiteral("신라면"), 950);
+        goods(3, 1001010000, QString(), QStringLiteral("라면류"), 0);
+        goods(5, 2001000005, QStringLiteral("8801094017200"), QStringLiteral("Coca Cola"), 1800,
+              {{"GcdKyg", QStringLiteral("500ml")}, {"GcdMeipKey", cur(7)}});
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 0);
+        gsHelpText.clear();
+        giHelpIO = 2;
+        gcHelpTrsKey = Currency();
+        GdsHelpFrm f;
+        f.GdsSeltCmd_Click();
+        auto *b = f.findChild<QLineEdit *>(box);
+        QVERIFY(b);
+        b->setText(typed);
+        QTest::keyClick(b, Qt::Key_PageDown);
+        QStringList got;
+        for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) got << gsSprText(f.vaSpread1, r, GdsHelpFrm::cName);
+        got.sort();
+        names.sort();
+        QCOMPARE(got, names);
+        if (box == QLatin1String("GdsSetTnoTxt")) QCOMPARE(f.GdsSetTnameTxt->text(), typed == QLatin1String("70") ? QStringLiteral("상회") : QString());
+        // The class-only box keeps the class row alone.
+        f.GdsSeltCmd_Click();
+        f.GdsSeltChk->setChecked(true);
+        f.GdsSetEnterCmd_Click();
+        QCOMPARE(f.vaSpread1->MaxRows(), 1);
+        QCOMPARE(gsSprText(f.vaSpread1, 1, GdsHelpFrm::cName), QStringLiteral("라면류"));
         SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 1);
     }
 
