@@ -62,7 +62,7 @@ void WireProgram()
         }
     };
 
-    // Goods windows of the sales screen.
+    // Goods windows of the sales screen, and the look-ups and small input boxes they open.
     gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
     gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
     gfnShowGdsHelp = [] { ShowGdsHelp(); };

@@ -1283,6 +1283,5 @@ bool GdsHelpFrm::eventFilter(QObject *watched, QEvent *event)
 void ShowGdsHelpFrm()
 {
     GdsHelpFrm f(QApplication::activeWindow());
-    if (f.result() == QDialog::Accepted) return;
     f.exec();
 }
