@@ -17,6 +17,9 @@
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
+#include "customers/customer_lookup.h"
+#include "devices/direct_go_frm.h"
+#include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
 #include "foundation/qt_korean.h"
 #include "foundation/not_available.h"
@@ -32,6 +35,12 @@
 #include "inquiry/frm_hab_gum.h"
 #include "inquiry/frm_pan_serch.h"
 #include "inquiry/frm_speed_print.h"
+#include "goods/frm_gds_code.h"
+#include "goods/frm_gds_help.h"
+#include "goods/frm_gds_new.h"
+#include "goods/gds_edit_frm.h"
+#include "goods/goods_state.h"
+#include "partners/partner_lookups.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -141,6 +150,20 @@ void WireProgram()
     // Day closing.
     gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
     gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
+    // Goods windows of the sales screen, and the look-ups and small input boxes they open.
+    gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
+    gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
+    gfnShowGdsHelp = [] { ShowGdsHelp(); };
+    gfnShowKeyPadAllFrm = [] { ShowKeyPad(); };
+    gfnShowTrsHelpFrm = [] { ShowTrsHelpFrm(); };
+    gfnShowExtHelpFrm = [] { ShowExtHelpFrm(); };
+    gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
+    gfnShowDirectGoFrm = [] { ShowDirectGo(); };
+    gfnShowGdsCode = [] {
+        // The price check reads the scanner the sales screen has just handed over.
+        frmGdsCode::setScanPort(scanPortOverride());
+        ShowGdsCode();
+    };
 
     // Settlement's neighbours.
     SettlementServices &svc = gtSettleSvc;
@@ -205,11 +228,18 @@ QList<ProgramHook> ProgramHooks()
     const SettlementServices &svc = gtSettleSvc;
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
-        hook("gfnShowGdsNew", gfnShowGdsNew, kGoods),
-        hook("gfnShowCardLog", gfnShowCardLog),
-        hook("gfnGdsEditFrm", gfnGdsEditFrm, kGoods),
+        hook("gfnShowGdsNew", gfnShowGdsNew),
+        hook("gfnGdsEditFrm", gfnGdsEditFrm),
+        hook("gfnShowGdsHelp", gfnShowGdsHelp),
+        hook("gfnShowGdsCode", gfnShowGdsCode),
+        hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm),
+        hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm),
+        hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm),
+        hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
+        hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),
         hook("gfnShowGdsSelect", gfnShowGdsSelect),
         hook("gfnShowKeylist", gfnShowKeylist),
+        hook("gfnShowCardLog", gfnShowCardLog),
         hook("gfnSettlementScreen", gfnSettlementScreen),
         hook("gfnSaveWatChit", gfnSaveWatChit),
         hook("gfnSaveBdlChit", gfnSaveBdlChit),
@@ -270,5 +300,7 @@ QStringList NonHookFunctions()
         QStringLiteral("onEvent14"),
         QStringLiteral("enableControls"),
         QStringLiteral("gfSendStep"),          // a probe for tests that cut the sending off
+        QStringLiteral("m_query"),             // a look-up frame's query and take, given by its opener
+        QStringLiteral("m_take"),
     };
 }

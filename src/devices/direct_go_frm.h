@@ -4,14 +4,11 @@
 #include <QDialog>
 
 #include "foundation/currency.h"
+#include "foundation/help_protocol.h"  // giDirectGoOk, gsDirectGoText, gcDirectGoNo, gcDirectGoCode
 
 class QLineEdit;
 class QPushButton;
 
-inline qint16 giDirectGoOk = 0;  // 1 when confirmed, even with an empty entry
-inline QString gsDirectGoText;   // the entry made safe for a query
-inline Currency gcDirectGoNo;    // the leading number of its first 10 characters
-inline Currency gcDirectGoCode;  // its first 10 characters read as a code number
 
 class DirectGoFrm : public QDialog {
     Q_OBJECT

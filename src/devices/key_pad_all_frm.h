@@ -7,12 +7,10 @@
 
 #include "devices/hangul_compose.h"
 #include "foundation/currency.h"
+#include "foundation/help_protocol.h"  // giKeyPadOk, gcKeyPadGum, gsKeyPadText
 
 class QLineEdit;
 
-inline qint16 giKeyPadOk = 0;     // 1 when closed with Enter
-inline Currency gcKeyPadGum;      // the entered text as a whole number (Enter only)
-inline QString gsKeyPadText;      // the entered text made safe for a query (Enter only)
 
 // A key's caption: answers a click when the press is released over it (a quick double press is two).
 class KeyPadLabel : public QLabel {

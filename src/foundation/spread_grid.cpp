@@ -180,6 +180,74 @@ void SpreadGrid::setValue(const QString &text)
     }
 }
 
+bool SpreadGrid::FontBold() const
+{
+    const QTableWidgetItem *it = item(m_row - 1, m_col - 1);
+    return it && it->font().bold();
+}
+
+void SpreadGrid::setFontBold(bool bold)
+{
+    for (const QPoint &p : addressed()) {
+        QTableWidgetItem *it = itemAt(p.y(), p.x());
+        QFont f = it->font();
+        f.setBold(bold);
+        it->setFont(f);
+    }
+}
+
+void SpreadGrid::setCheckBoxCells()
+{
+    for (const QPoint &p : addressed()) {
+        QTableWidgetItem *it = itemAt(p.y(), p.x());
+        it->setFlags((it->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        it->setCheckState(Qt::Unchecked);
+    }
+}
+
+bool SpreadGrid::Checked() const
+{
+    const QTableWidgetItem *it = item(m_row - 1, m_col - 1);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void SpreadGrid::setChecked(bool on)
+{
+    for (const QPoint &p : addressed()) itemAt(p.y(), p.x())->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void SpreadGrid::sortBlock(int row1, int row2, const QList<SortKey> &keys)
+{
+    row1 = qMax(1, row1);
+    row2 = qMin(MaxRows(), row2);
+    if (row2 <= row1) return;
+    struct Line {
+        QList<QTableWidgetItem *> items;
+        bool hidden;
+    };
+    QList<Line> lines;
+    for (int r = row1; r <= row2; ++r) {
+        Line l{{}, isRowHidden(r - 1)};
+        for (int c = 0; c < MaxCols(); ++c) l.items << takeItem(r - 1, c);
+        lines << l;
+    }
+    auto text = [](const Line &l, int col) {
+        const QTableWidgetItem *it = col >= 1 && col <= l.items.size() ? l.items[col - 1] : nullptr;
+        return it ? it->text() : QString();
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const Line &a, const Line &b) {
+        for (const SortKey &k : keys) {
+            const int c = QString::compare(text(a, k.col), text(b, k.col));
+            if (c != 0) return k.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    for (int i = 0; i < lines.size(); ++i) {
+        for (int c = 0; c < lines[i].items.size(); ++c) setItem(row1 - 1 + i, c, lines[i].items[c]);
+        setRowHidden(row1 - 1 + i, lines[i].hidden);
+    }
+}
+
 double SpreadGrid::ColWidth(int col) const
 {
     return col >= 1 && col <= m_colWidths.size() ? m_colWidths[col - 1] : 0;

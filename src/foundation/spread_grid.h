@@ -53,11 +53,25 @@ public:
     // Text colour of the addressed cells; black when never set.
     qint32 ForeColor() const;
     void setForeColor(qint32 vbColor);
-    // A hidden row (1-based) keeps its cells and is only not shown.
-    bool RowHidden(int row) const { return isRowHidden(row - 1); }
-    void setRowHidden(int row, bool hidden) { QTableWidget::setRowHidden(row - 1, hidden); }
     QString Value() const;
     void setValue(const QString &text);
+    bool FontBold() const;
+    void setFontBold(bool bold);
+    // Check-box cells: the addressed cells show a check box; Value reads "1" when ticked, "0" otherwise.
+    void setCheckBoxCells();
+    bool Checked() const;
+    void setChecked(bool on);
+    // A hidden row (1-based) keeps its cells and is only not shown.
+    bool RowHidden(int row) const { return row >= 1 && row <= MaxRows() && isRowHidden(row - 1); }
+    void setRowHiddenAt(int row, bool hidden) { if (row >= 1 && row <= MaxRows()) setRowHidden(row - 1, hidden); }
+
+    // Sorts rows Row..Row2 by the keys (1-based column, ascending), each compared as text; the rows move
+    // whole with their formats. Equal rows keep their order.
+    struct SortKey {
+        int col;
+        bool ascending;
+    };
+    void sortBlock(int row1, int row2, const QList<SortKey> &keys);
 
     // Makes a column (1-based) a number column: its cells sit right and show thousands separators.
     void setNumberCol(int col);

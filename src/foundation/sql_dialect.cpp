@@ -161,6 +161,22 @@ QString textEquals(DbBackend, const QString &column)
     return QStringLiteral("upper(rtrim(%1)) = upper(rtrim(?))").arg(column);
 }
 
+QString likeCaseless(DbBackend b, const QString &column)
+{
+    // SQLite's LIKE already ignores the case of ASCII letters.
+    return b == DbBackend::SQLite ? QStringLiteral("%1 LIKE ?").arg(column) : QStringLiteral("rtrim(%1) ILIKE ?").arg(column);
+}
+
+QString codePointOrder(DbBackend b, const QString &column)
+{
+    return b == DbBackend::SQLite ? column : QStringLiteral("%1 COLLATE \"C\"").arg(column);
+}
+
+QString nameOrder(DbBackend b, const QString &column)
+{
+    return codePointOrder(b, QStringLiteral("upper(%1)").arg(column));
+}
+
 QString currentDateTime(DbBackend b)
 {
     return b == DbBackend::SQLite ? QStringLiteral("datetime('now', 'localtime')") : QStringLiteral("LOCALTIMESTAMP(0)");

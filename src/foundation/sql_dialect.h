@@ -41,6 +41,14 @@ QString concat(DbBackend b, const QStringList &parts);
 // "column equals ?" comparing as the shop's original collation did: letter case and trailing blanks ignored.
 // Used for logins and key look-ups. The expression holds exactly one placeholder.
 QString textEquals(DbBackend b, const QString &column);
+// "column LIKE ?" with the pattern bound, blind to the case of Latin letters and to a fixed-width column's
+// trailing blanks, as the shop's original collation was. The expression holds exactly one placeholder.
+QString likeCaseless(DbBackend b, const QString &column);
+// The column compared in code-point order (Hangul syllables in syllable order, Latin capitals before
+// small letters), whatever the database's collation.
+QString codePointOrder(DbBackend b, const QString &column);
+// ORDER BY term for a name: Latin letters without case, Hangul in syllable order, on both backends.
+QString nameOrder(DbBackend b, const QString &column);
 // The current local date and time as an SQL expression.
 QString currentDateTime(DbBackend b);
 

@@ -20,6 +20,7 @@
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
+#include "foundation/help_protocol.h"
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -280,6 +281,8 @@ void frmMain::buildSaleArea(QWidget *central)
 
 void frmMain::Form_Load()
 {
+    // From now on the look-up windows' boxes discard the Enter character.
+    giEnterSilent = 1;
     lblDate->setText(QStringLiteral("Ver 2021.01.10"));
     setWindowTitle(QStringLiteral("VokKemra [V.%1]").arg(QCoreApplication::applicationVersion().isEmpty()
                                                            ? QStringLiteral("1.0.0")

@@ -109,6 +109,12 @@ public:
     // Edits the goods whose key is in that cell, then enters the active line again from the saved goods.
     void EditGdsLine(int row, int col);
     void txtNumber_KeyDown(int keyCode, int shift);
+    // F1: the goods picker, then whatever it handed back is entered.
+    void ShowGdsHelp();
+    // F5 on a line holding goods: the goods record window behind the goods-edit password rule.
+    void GdsEditKey(int row);
+    // Code 2900: the price check, with the screen's scanner port handed over meanwhile.
+    void ShowPriceCheck(int row);
 
     // Scanner.
     void OpenScanPort() override;

@@ -5,9 +5,8 @@
 #include <QString>
 
 #include "foundation/currency.h"
+#include "foundation/help_protocol.h" // gcHelpKey
 
-// The key handed to a look-up or edit window.
-inline Currency gcHelpKey;
 // The text last confirmed in the goods-edit password box; never shown, printed or logged.
 inline QString gsGdsPassInput;
 // The goods edit window: shown modally for gcHelpKey, leaves giFormOk at 1 when the goods were saved.

@@ -22,6 +22,7 @@
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
 #include "sales/frm_main.h"
@@ -36,6 +37,7 @@
 #include "settlement/settlement_state.h"
 #include "sales/unit_price.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 
@@ -298,6 +300,8 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     }
     case 8:
     case 9: break;
+    case 112: ShowGdsHelp(); break;
+    case 116: GdsEditKey(row); break;
     case 120: DeleteLine(row, false); break;
     case 121: DeleteLine(row, true); break;
     case 27:
@@ -416,6 +420,7 @@ void frmMain::ItemEntry(int row)
             activateWindow();
             vaSpread1->setFocus();
         }
+        if (value == Currency(2900)) ShowPriceCheck(row);
         break;
     }
 }
@@ -464,6 +469,8 @@ void frmMain::EditGdsLine(int row, int col)
     else ShowNotAvailable(QStringLiteral("상품정보 수정"));
     OpenScanPort();
     StartScanTimer();
+    activateWindow();
+    vaSpread1->setFocus();
     const int r2 = m_cells->activeRow();
     if (giFormOk != 1 || r2 < 1) return;
     const Currency su = gcCellVal(*m_cells, r2, salecol::Su);
@@ -476,6 +483,67 @@ void frmMain::EditGdsLine(int row, int col)
     vaSpread1_KeyDown(key, shift);
     gsPosLogText = gsLineText(*m_cells, r2) + u';' + su.toString() + u',' + danga.toString() + u',' + gum.toString();
     WritePosLog(r2, kPlgLineChanged, gsPosLogText);
+}
+
+void frmMain::ShowGdsHelp()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    giFormOk = 0;
+    if (gfnShowGdsHelp) gfnShowGdsHelp();
+    else ShowNotAvailable(QStringLiteral("상품찾기"));
+    if (!gsGdsHelpCode.isEmpty()) {
+        const QString code = gsGdsHelpCode;
+        gsGdsHelpCode.clear();
+        handToGrid(code);
+        return;
+    }
+    activateWindow();
+    if (giGdsHelpKind < 1 || giGdsHelpKind > 4 || giFormOk != 1) {
+        vaSpread1->setFocus();
+        return;
+    }
+    switch (giGdsHelpKind) {
+    case 1:
+    case 2: handToGrid(gsHelpGdsCode); break;
+    case 3:
+        // The partner is looked up from the box when it is left (the partner screen's reader).
+        txtTrsNo->setText(gsTrim(gcHelpNo.toString()));
+        Combo1->setCurrentIndex(giTrsPriceSelect == 0 ? -1 : giTrsPriceSelect);
+        vaSpread1->setFocus();
+        break;
+    case 4: handToGrid(gsHelpCstBarcode); break;
+    }
+}
+
+void frmMain::GdsEditKey(int row)
+{
+    if (!gbRowHoldsGoods(*m_cells, row)) return;
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (giOnLine != 1) return;
+    const qint32 mode = glRegInt(QStringLiteral("PosGdsUpdate"));
+    auto askPassword = [this] {
+        txtNumber->clear();
+        fraNumber->show();
+        txtNumber->setFocus();
+    };
+    if (mode == 0) EditGdsLine(row, salecol::GdsKey);
+    else if (mode == 2) askPassword();
+    else if (mode == 3 && gsGdsPassInput == gsRegChar(kGdsPassSetting)) EditGdsLine(row, salecol::GdsKey);
+    else if (mode == 3) askPassword();
+}
+
+void frmMain::ShowPriceCheck(int row)
+{
+    StopScanTimer();
+    CloseScanPort();
+    if (gfnShowGdsCode) gfnShowGdsCode();
+    else ShowNotAvailable(QStringLiteral("상품가격정보"));
+    m_cells->setText(row, salecol::Code, QString());
+    m_cells->setActiveCell(row, salecol::Code);
+    OpenScanPort();
+    StartScanTimer();
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 void frmMain::txtNumber_KeyDown(int keyCode, int shift)
@@ -509,6 +577,9 @@ void frmMain::NewGoods(int row)
     m_cells->setText(row, salecol::Code, QString());
     OpenScanPort();
     StartScanTimer();
+    // The keyboard comes back to the sale after the pop-up.
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 bool frmMain::ShortCustomerBarcode(int row, const QString &code)

@@ -37,6 +37,9 @@ inline std::function<void()> gfnShowCardLog;
 inline std::function<void()> gfnDeleteOldData;
 inline std::function<void()> gfnCodeCopy;
 inline std::function<void()> gfnDataRebuild;
+// The goods picker of F1 (leaves its hand-backs in goods/goods_state.h) and the price check of code 2900.
+inline std::function<void()> gfnShowGdsHelp;
+inline std::function<void()> gfnShowGdsCode;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
 

@@ -237,8 +237,8 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("report"), [&] {
-            if (!Cashier::modalIs("frmTerminate")) return false;
-            c.check(Cashier::box("txtMidGum") == QStringLiteral("30,000"), QStringLiteral("deposits ") + Cashier::box("txtMidGum"));
+            // The closing screen shows the deposit once it has its turn again (later on a loaded machine).
+            if (!Cashier::modalIs("frmTerminate") || Cashier::box("txtMidGum") != QStringLiteral("30,000")) return false;
             Cashier::post(Qt::Key_F7);
             return true;
         });

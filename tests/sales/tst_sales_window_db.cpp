@@ -21,6 +21,7 @@
 #include "records/sale_reader.h"
 #include "records/card_cmit.h"
 #include "foundation/form_result.h"
+#include "goods/goods_state.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/sales_state.h"
@@ -715,6 +716,89 @@ private slots:
         QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgText1 Like ?"), {u'%' + typed + u'%'})), 0);
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405 Where PlgSel=2 And PlgText1=?"),
                                    {QStringLiteral("501,1,1300,1300;3,1200,3600")}));
+    }
+
+    // F5 on a goods line: PosGdsUpdate 0 opens the goods record at once, 2 asks the password, 3 asks it only
+    // until the right one was confirmed in this run; off line or on an empty line nothing opens.
+    void goodsEditKey_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("confirmed");
+        QTest::addColumn<int>("online");
+        QTest::addColumn<bool>("onGoods");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("mode 0") << 0 << "" << 1 << true << true << false;
+        QTest::newRow("mode 2, even after a right password") << 2 << "4321" << 1 << true << false << true;
+        QTest::newRow("mode 3, right password before") << 3 << "4321" << 1 << true << true << false;
+        QTest::newRow("mode 3, none before") << 3 << "" << 1 << true << false << true;
+        QTest::newRow("mode 1 opens nothing") << 1 << "" << 1 << true << false << false;
+        QTest::newRow("off line") << 0 << "" << 2 << true << false << false;
+        QTest::newRow("empty line") << 0 << "" << 1 << false << false << false;
+    }
+    void goodsEditKey()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, confirmed);
+        QFETCH(int, online);
+        QFETCH(bool, onGoods);
+        QFETCH(bool, opened);
+        QFETCH(bool, asked);
+        registry("PosGdsPass", 0, "4321");
+        registry("PosGdsUpdate", mode);
+        gsGdsPassInput = confirmed;
+        int shown = 0;
+        gfnGdsEditFrm = [&] { ++shown; giFormOk = 0; };
+        type("8801234567893");
+        w->vaSpread1->setCurrentCell(onGoods ? 0 : 1, 0);
+        giOnLine = qint16(online);
+        QTest::keyClick(w->vaSpread1, Qt::Key_F5);
+        giOnLine = 1;
+        QCOMPARE(shown, opened ? 1 : 0);
+        QCOMPARE(w->fraNumber->isVisibleTo(w), asked);
+        w->fraNumber->hide();
+        gfnGdsEditFrm = nullptr;
+        gsGdsPassInput.clear();
+        registry("PosGdsUpdate", 0);
+    }
+
+    // F1: what the goods picker hands back is entered; code 2900 opens the price check and clears the cell.
+    void goodsPickerAndPriceCheck()
+    {
+        int picker = 0, check = 0;
+        gfnShowGdsHelp = [&] {
+            ++picker;
+            if (picker == 1) {
+                gsGdsHelpCode = QStringLiteral("8801234567893");
+            } else if (picker == 2) {
+                giGdsHelpKind = 2;
+                gsHelpGdsCode = QStringLiteral("8801234567893");
+                giFormOk = 1;
+            } else {
+                giGdsHelpKind = 3;
+                gcHelpNo = Currency(123);
+                giTrsPriceSelect = 2;
+                giFormOk = 1;
+            }
+        };
+        gfnShowGdsCode = [&] { ++check; };
+        QTest::keyClick(w->vaSpread1, Qt::Key_F1);
+        QCOMPARE(cell(1, 2), QStringLiteral("우유"));
+        QVERIFY(gsGdsHelpCode.isEmpty());
+        QTest::keyClick(w->vaSpread1, Qt::Key_F1);
+        QCOMPARE(cell(2, 2), QStringLiteral("우유"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,400"));
+        QTest::keyClick(w->vaSpread1, Qt::Key_F1);
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("123"));
+        QCOMPARE(w->Combo1->currentIndex(), 2);
+        type("2900");
+        QCOMPARE(check, 1);
+        QCOMPARE(cell(3, 1), QString());
+        QCOMPARE(activeRow(), 3);
+        gfnShowGdsHelp = nullptr;
+        gfnShowGdsCode = nullptr;
+        giGdsHelpKind = 0;
+        giFormOk = 0;
     }
 
     // Closing the window, with or without a sale on it, leaves one closing row for line 1 with empty texts.
