@@ -28,6 +28,8 @@ QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
 
 int g_connectionSerial = 0;
 
+DbConnection::Traffic g_traffic;
+
 } // namespace
 
 // Closes every connection still open when the program ends, while Qt's own SQL state is still alive;
@@ -40,10 +42,9 @@ void DbConnection::closeAll()
         c->m_failedQueries.clear();
         {
             QSqlDatabase db = QSqlDatabase::database(c->m_name, false);
-            if (db.isOpen()) {
-                if (c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
-                db.close();
-            }
+            if (db.isOpen() && c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
+            c->clearKept();
+            if (db.isOpen()) db.close();
         }
         QSqlDatabase::removeDatabase(c->m_name);
         c->m_name.clear();
@@ -166,10 +167,9 @@ DbConnection::~DbConnection()
     m_failedQueries.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen()) {
-            if (m_transDepth > 0 && !m_transFailed) db.rollback();
-            db.close();
-        }
+        if (db.isOpen() && m_transDepth > 0 && !m_transFailed) db.rollback();
+        clearKept();
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
     auto &map = openConnections();
@@ -180,6 +180,8 @@ DbConnection::~DbConnection()
 bool DbConnection::reconnect()
 {
     m_failedQueries.clear();
+    // Prepared statements belong to the old session: a reopened connection prepares again.
+    clearKept();
     m_transDepth = 0;
     m_transFailed = false;
     {
@@ -198,6 +200,7 @@ bool DbConnection::setupSession()
     if (!tz.sql.isEmpty()) {
         QSqlQuery q;
         if (!run(q, tz)) return false;
+        q.finish();
     }
     return true;
 }
@@ -221,33 +224,109 @@ bool DbConnection::failWith(const QSqlError &e)
     return false;
 }
 
+DbConnection::Traffic DbConnection::traffic() { return g_traffic; }
+
+void DbConnection::countTrips(int n)
+{
+    if (m_backend == DbBackend::PostgreSQL) g_traffic.roundTrips += n;
+}
+
+QSqlQuery DbConnection::newQuery() const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+void DbConnection::retire(QSqlQuery &&q)
+{
+    if (q.lastQuery().isEmpty()) return;
+    if (m_transDepth > 0) {
+        m_failedQueries.push_back(std::move(q));
+    } else {
+        countTrips(1);
+        q = QSqlQuery();
+    }
+}
+
+void DbConnection::clearKept()
+{
+    if (m_backend == DbBackend::PostgreSQL && database().isOpen()) countTrips(int(m_kept.size()));
+    m_kept.clear();
+}
+
+void DbConnection::forgetKept(const QString &sql)
+{
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) return;
+    QSqlQuery q = std::move(it->query);
+    m_kept.erase(it);
+    retire(std::move(q));
+}
+
 bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
 {
     if (!isOpen()) {
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
-    q = QSqlQuery(database());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
-    if (st.values.isEmpty()) {
-        ok = q.exec(st.sql);
-    } else {
-        ok = q.prepare(st.sql);
-        if (ok) {
-            for (const QVariant &v : st.values) q.addBindValue(SqlDialect::bindValue(m_backend, v));
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        failWith(q.lastError());
-        if (m_transDepth > 0) {
-            m_failedQueries.push_back(std::move(q));
-            q = QSqlQuery();
-        }
+    ++g_traffic.statements;
+    auto failed = [&](QSqlQuery &&bad) {
+        failWith(bad.lastError());
+        if (m_transDepth > 0) m_failedQueries.push_back(std::move(bad));
+        q = QSqlQuery();
         return false;
+    };
+    if (st.values.isEmpty()) {
+        q = newQuery();
+        countTrips(1);
+        if (!q.exec(st.sql)) return failed(std::move(q));
+        setLastError(0, QString());
+        return true;
     }
+    auto bindAll = [&](QSqlQuery &target) {
+        for (int i = 0; i < st.values.size(); ++i) target.bindValue(i, SqlDialect::bindValue(m_backend, st.values[i]));
+    };
+
+    auto it = m_kept.find(st.sql);
+    if (it != m_kept.end() && !it->query.isActive()) {
+        it->lastUse = ++m_useClock;
+        bindAll(it->query);
+        countTrips(1);
+        if (it->query.exec()) {
+            q = it->query;
+            setLastError(0, QString());
+            return true;
+        }
+        QSqlQuery bad = std::move(it->query);
+        m_kept.erase(it);
+        // A kept plan whose result columns changed (a table made anew) is refused once; outside a
+        // transaction the statement simply runs again, freshly prepared.
+        if (m_transDepth > 0 || bad.lastError().nativeErrorCode() != QLatin1String("0A000")) return failed(std::move(bad));
+        retire(std::move(bad));
+        it = m_kept.end();
+    }
+
+    QSqlQuery fresh = newQuery();
+    // Kept only when no one is reading the kept one of the same text.
+    const bool keep = it == m_kept.end();
+    countTrips(keep ? 2 : 3);
+    if (!fresh.prepare(st.sql)) return failed(std::move(fresh));
+    bindAll(fresh);
+    if (!fresh.exec()) return failed(std::move(fresh));
+    if (keep) {
+        if (m_kept.size() >= KeptLimit) {
+            auto oldest = m_kept.begin();
+            for (auto i = m_kept.begin(); i != m_kept.end(); ++i)
+                if (i->lastUse < oldest->lastUse) oldest = i;
+            QSqlQuery old = std::move(oldest->query);
+            m_kept.erase(oldest);
+            retire(std::move(old));
+        }
+        m_kept.insert(st.sql, KeptQuery{fresh, ++m_useClock});
+    }
+    q = std::move(fresh);
     setLastError(0, QString());
     return true;
 }
@@ -257,6 +336,7 @@ bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
     QSqlQuery q;
     if (!run(q, st)) return false;
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
+    q.finish();
     return true;
 }
 
@@ -268,6 +348,7 @@ bool DbConnection::beginTrans()
     }
     if (m_transDepth++ > 0) return !m_transFailed;
     QSqlDatabase db = database();
+    countTrips(1);
     if (!db.transaction()) {
         m_transDepth = 0;
         return failWith(db.lastError());
@@ -289,6 +370,7 @@ bool DbConnection::commitTrans()
         return false;
     }
     QSqlDatabase db = database();
+    countTrips(1);
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         // A commit that failed may leave the transaction open (SQLite); end it so the connection stays usable.
@@ -309,6 +391,7 @@ bool DbConnection::rollbackTrans()
     bool ok = true;
     if (!m_transFailed) {
         QSqlDatabase db = database();
+        countTrips(1);
         ok = db.rollback();
         if (!ok) failWith(db.lastError());
         m_transFailed = true;
