@@ -281,6 +281,60 @@ private slots:
         QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
     }
 
+    void keptStatementsRunAgainAndRecover()
+    {
+        const SqlStatement byQty(QStringLiteral("Select ItmKey from TstItem Where ItmQty >= ? Order by ItmKey"), {0});
+        const auto keysFrom = [&](int qty) {
+            SqlStatement st = byQty;
+            st.values = {qty};
+            RsPtr rs;
+            glOpenRs(m_db, rs, st);
+            QList<int> keys;
+            for (; !rs->eof(); rs->moveNext()) keys << rs->field(0).toInt();
+            return keys;
+        };
+        const auto setQty = [&](int key, int qty) {
+            return m_db->execute(SqlStatement(QStringLiteral("Update TstItem Set ItmQty = ? Where ItmKey = ?"), {qty, key}));
+        };
+        for (int k = 1; k <= 3; ++k) QVERIFY(m_db->execute(insertItem(k, QStringLiteral("n%1").arg(k))));
+        for (int k = 1; k <= 3; ++k) QVERIFY(setQty(k, k * 10));
+        // A statement run again costs one round trip on PostgreSQL, and its new values are the ones used.
+        QCOMPARE(keysFrom(20), (QList<int>{2, 3}));
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QCOMPARE(keysFrom(10), (QList<int>{1, 2, 3}));
+        QCOMPARE(keysFrom(30), (QList<int>{3}));
+        QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
+        const DbConnection::Traffic after = DbConnection::traffic();
+        QCOMPARE(after.statements - before.statements, 3);
+        if (m_db->backend() == DbBackend::PostgreSQL) QCOMPARE(after.roundTrips - before.roundTrips, 3);
+
+        // A kept statement that failed (a key taken twice) runs again, alone and inside a transaction.
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QVERIFY2(m_db->execute(insertItem(4, QStringLiteral("n4"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->savepoint(QStringLiteral("sp1")));
+        QVERIFY(!m_db->execute(insertItem(2, QStringLiteral("dup"))));
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp1")));
+        QVERIFY2(m_db->execute(insertItem(5, QStringLiteral("n5"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(countItems(m_db), 5);
+
+        // The same text while an earlier run of it is still held (read, not finished) gets a query of its
+        // own: the held one is left where it is.
+        QSqlQuery outer;
+        SqlStatement st = byQty;
+        st.values = {20};
+        QVERIFY(m_db->run(outer, st));
+        QList<int> outerKeys;
+        while (outer.next()) outerKeys << outer.value(0).toInt();
+        QCOMPARE(outerKeys, (QList<int>{2, 3}));
+        QCOMPARE(keysFrom(30), (QList<int>{3}));
+        QVERIFY(outer.isActive());
+        QCOMPARE(outer.at(), int(QSql::AfterLastRow));
+        outer.finish();
+        QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
+    }
+
     void reopenAfterTheServerDroppedTheSession()
     {
         if (m_db->backend() != DbBackend::PostgreSQL) QSKIP("PostgreSQL only");
