@@ -1,6 +1,7 @@
 #include "foundation/database.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <cstdlib>
 #include <QFileInfo>
@@ -337,6 +338,56 @@ bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
     if (!run(q, st)) return false;
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
     q.finish();
+    return true;
+}
+
+bool DbConnection::executeRows(const QList<SqlStatement> &rows, qsizetype *failedAt)
+{
+    const auto oneByOne = [&](qsizetype from) {
+        for (qsizetype i = from; i < rows.size(); ++i) {
+            if (!execute(rows[i])) {
+                if (failedAt) *failedAt = i;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (rows.size() < 2) return oneByOne(0);
+    const QString &sql = rows.front().sql;
+    const qsizetype width = rows.front().values.size();
+    QString group = QStringLiteral("(");
+    for (qsizetype i = 0; i < width; ++i) group += i ? QStringLiteral(",?") : QStringLiteral("?");
+    group += u')';
+    bool alike = width > 0 && sql.startsWith(QLatin1String("Insert into "), Qt::CaseInsensitive)
+                 && sql.endsWith(QStringLiteral(" Values ") + group, Qt::CaseInsensitive);
+    for (const SqlStatement &r : rows) alike = alike && r.sql == sql && r.values.size() == width;
+    if (!alike) return oneByOne(0);
+
+    // Where a refused row spoils the transaction, the rows go in under a savepoint so they can be replayed.
+    const bool guarded = inTransaction() && SqlDialect::failedStatementEndsTransaction(m_backend);
+    const QString sp = QStringLiteral("vk_rows");
+    if (guarded && !savepoint(sp)) return oneByOne(0);
+    const qsizetype perStatement = std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / width));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = std::min(perStatement, rows.size() - from);
+        SqlStatement st(sql);
+        st.values.reserve(n * width);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i) st.sql += u',' + group;
+            st.values += rows[from + i].values;
+        }
+        if (execute(st)) continue;
+        if (!guarded) return oneByOne(from);
+        if (!rollbackToSavepoint(sp) || !releaseSavepoint(sp)) {
+            if (failedAt) *failedAt = from;
+            return false;
+        }
+        return oneByOne(0);
+    }
+    if (guarded && !releaseSavepoint(sp)) {
+        if (failedAt) *failedAt = rows.size() - 1;
+        return false;
+    }
     return true;
 }
 

@@ -35,6 +35,12 @@ public:
     // Runs a statement that returns no rows. False on error (lastError*() tell why).
     bool execute(const SqlStatement &st, int *rowsAffected = nullptr);
 
+    // Runs statements that insert one row each, all of one text "Insert into T (...) Values (?,...)", as
+    // multi-row INSERTs (one round trip for many rows). False when a row is refused: *failedAt is then the
+    // statement that fails when they run one by one, the rows before it are in as if they had so run, and
+    // the last error is that statement's own. Statements of differing texts simply run one by one.
+    bool executeRows(const QList<SqlStatement> &rows, qsizetype *failedAt);
+
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
     bool beginTrans();

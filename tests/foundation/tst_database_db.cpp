@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 #include "platform/web_fetch.h"
 #include "test_support.h"
 
@@ -333,6 +334,49 @@ private slots:
         QCOMPARE(outer.at(), int(QSql::AfterLastRow));
         outer.finish();
         QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
+    }
+
+    // Rows of one INSERT text go in together; a refused row is named as the one-by-one run would name it,
+    // the rows before it in, and the connection stays usable (a transaction until it is rolled back).
+    void rowsGoInTogether_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void rowsGoInTogether()
+    {
+        QFETCH(bool, inTransaction);
+        const auto rowsOf = [](std::initializer_list<int> keys) {
+            QList<SqlStatement> rows;
+            for (int k : keys) rows << insertItem(k, QStringLiteral("n%1").arg(k), QVariant::fromValue(Currency(k)), QStringLiteral("it's"));
+            return rows;
+        };
+        if (inTransaction) QVERIFY(m_db->beginTrans());
+        qsizetype failedAt = -1;
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QVERIFY2(m_db->executeRows(rowsOf({1, 2, 3}), &failedAt), qPrintable(m_db->lastErrorText()));
+        QVERIFY(DbConnection::traffic().statements - before.statements <= 3);
+        QCOMPARE(countItems(m_db), 3);
+
+        QVERIFY(!m_db->executeRows(rowsOf({4, 5, 2, 6}), &failedAt));
+        QCOMPARE(failedAt, qsizetype(2));
+        QVERIFY(m_db->lastErrorNumber() != 0);
+        if (inTransaction) {
+            QVERIFY(m_db->rollbackTrans());
+            QCOMPARE(countItems(m_db), 0);
+        } else {
+            RsPtr rs;
+            glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmKey, ItmAmt, ItmNote from TstItem Order by ItmKey")));
+            QList<int> keys;
+            for (; !rs->eof(); rs->moveNext()) {
+                keys << rs->field(0).toInt();
+                QCOMPARE(gcVal(rs->field(1)), Currency(keys.last()));
+                QCOMPARE(rs->field(2).toString(), QStringLiteral("it's"));
+            }
+            QCOMPARE(keys, (QList<int>{1, 2, 3, 4, 5}));
+        }
+        QVERIFY2(m_db->executeRows(rowsOf({7, 8}), &failedAt), qPrintable(m_db->lastErrorText()));
     }
 
     void reopenAfterTheServerDroppedTheSession()
