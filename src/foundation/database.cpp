@@ -283,6 +283,9 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         q = newQuery();
         countTrips(1);
         if (!q.exec(st.sql)) return failed(std::move(q));
+        // A table altered or dropped may change what a kept statement returns: they are prepared anew.
+        const QString head = st.sql.trimmed().left(6).toUpper();
+        if (head.startsWith(QLatin1String("ALTER ")) || head.startsWith(QLatin1String("DROP "))) clearKept();
         setLastError(0, QString());
         return true;
     }

@@ -336,6 +336,22 @@ private slots:
         QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
     }
 
+    // A table altered after a statement on it was kept: the statement returns the new columns, also inside
+    // a transaction, where a refused statement could not simply be run again.
+    void keptStatementsFollowAnAlteredTable()
+    {
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"))));
+        const SqlStatement all(QStringLiteral("Select * from TstItem Where ItmKey = ?"), {1});
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, all), 1);
+        const int before = int(rs->columns().size());
+        QVERIFY2(m_db->execute(SqlStatement(QStringLiteral("Alter Table TstItem Add Column ItmExtra integer"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->beginTrans());
+        QCOMPARE(glOpenRs(m_db, rs, all), 1);
+        QCOMPARE(int(rs->columns().size()), before + 1);
+        QVERIFY(m_db->commitTrans());
+    }
+
     // Rows of one INSERT text go in together; a refused row is named as the one-by-one run would name it,
     // the rows before it in, and the connection stays usable (a transaction until it is rolled back).
     void rowsGoInTogether_data()
