@@ -229,7 +229,7 @@ DbConnection::Traffic DbConnection::traffic() { return g_traffic; }
 
 void DbConnection::countTrips(int n)
 {
-    if (m_backend == DbBackend::PostgreSQL) g_traffic.roundTrips += n;
+    if (SqlDialect::statementsTravel(m_backend)) g_traffic.roundTrips += n;
 }
 
 QSqlQuery DbConnection::newQuery() const
@@ -253,7 +253,7 @@ void DbConnection::retire(QSqlQuery &&q)
 
 void DbConnection::clearKept()
 {
-    if (m_backend == DbBackend::PostgreSQL && database().isOpen()) countTrips(int(m_kept.size()));
+    if (database().isOpen()) countTrips(int(m_kept.size()));
     m_kept.clear();
 }
 

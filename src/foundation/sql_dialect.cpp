@@ -229,6 +229,8 @@ SqlStatement sessionTimeZone(DbBackend b)
                         {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
 }
 
+bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }
+
 bool failedStatementEndsTransaction(DbBackend b) { return b == DbBackend::PostgreSQL; }
 
 QVariant bindValue(DbBackend b, const QVariant &v)

@@ -56,6 +56,8 @@ inline QStringList createTableStatements(DbBackend b, const TableDef &def) { ret
 QStringList sessionSetup(DbBackend b);
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);
+// True when every statement is a round trip to a server (PostgreSQL), not a call into a library.
+bool statementsTravel(DbBackend b);
 // True when a failed statement inside a transaction leaves the transaction unusable until a rollback
 // (PostgreSQL); SQLite undoes the failed statement alone.
 bool failedStatementEndsTransaction(DbBackend b);
