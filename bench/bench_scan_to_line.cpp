@@ -91,6 +91,7 @@ void BM_ScanToLine(benchmark::State &state)
         frmMain w;
         int line = 0;
         int next = 7;
+        benchfx::TrafficCounter traffic(state);
         for (auto _ : state) {
             if (line == 140) {
                 state.PauseTiming();

@@ -90,6 +90,7 @@ void BM_StoreSale(benchmark::State &state)
         state.SkipWithError("VK_PG_PORT is not set");
         return;
     }
+    benchfx::TrafficCounter traffic(state);
     for (auto _ : state) {
         fillSale();
         const QString err = gsPanChitStore(0);
@@ -103,8 +104,36 @@ void BM_StoreSale(benchmark::State &state)
     gAdoPos.reset();
 }
 
+// One bare durable commit of a one-row insert, on each of the sale's two databases: what a store is measured against.
+void BM_BareCommit(benchmark::State &state)
+{
+    const bool pg = state.range(0) == 1;
+    QTemporaryDir dir;
+    if (!setUp(pg, dir)) {
+        state.SkipWithError("VK_PG_PORT is not set");
+        return;
+    }
+    for (const DbConn &c : {gAdoMain, gAdoPos})
+        c->execute(SqlStatement(QStringLiteral("Create Table BareCommit (n integer)")));
+    int n = 0;
+    for (auto _ : state) {
+        for (const DbConn &c : {gAdoMain, gAdoPos}) {
+            c->beginTrans();
+            c->execute(SqlStatement(QStringLiteral("Insert into BareCommit (n) Values (?)"), {++n}));
+            if (!c->commitTrans()) {
+                state.SkipWithError(qPrintable(c->lastErrorText()));
+                break;
+            }
+        }
+    }
+    state.SetLabel(pg ? "PostgreSQL, both databases" : "SQLite files, both databases");
+    gAdoMain.reset();
+    gAdoPos.reset();
+}
+
 } // namespace
 
+BENCHMARK(BM_BareCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StoreSale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

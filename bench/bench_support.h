@@ -1,5 +1,7 @@
 #pragma once
 // What the benchmarks share: opening a connection or stopping, and a fresh database on either backend.
+#include <benchmark/benchmark.h>
+
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -34,5 +36,21 @@ inline DbConn freshDb(bool pg, QTemporaryDir &dir, const QString &name)
     openOrDie(pgConnStr(QStringLiteral("postgres")))->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + db));
     return openOrDie(pgConnStr(db));
 }
+
+// Statements and PostgreSQL round trips of the timed loop, per iteration, as counters of the run.
+class TrafficCounter {
+public:
+    explicit TrafficCounter(benchmark::State &state) : m_state(state), m_start(DbConnection::traffic()) {}
+    ~TrafficCounter()
+    {
+        const DbConnection::Traffic end = DbConnection::traffic();
+        m_state.counters["statements"] = benchmark::Counter(double(end.statements - m_start.statements), benchmark::Counter::kAvgIterations);
+        m_state.counters["roundTrips"] = benchmark::Counter(double(end.roundTrips - m_start.roundTrips), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State &m_state;
+    DbConnection::Traffic m_start;
+};
 
 } // namespace benchfx

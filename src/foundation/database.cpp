@@ -1,6 +1,7 @@
 #include "foundation/database.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <cstdlib>
 #include <QFile>
@@ -31,6 +32,8 @@ QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
 
 int g_connectionSerial = 0;
 
+DbConnection::Traffic g_traffic;
+
 } // namespace
 
 // Closes every connection still open when the program ends, while Qt's own SQL state is still alive;
@@ -43,10 +46,9 @@ void DbConnection::closeAll()
         c->m_failedQueries.clear();
         {
             QSqlDatabase db = QSqlDatabase::database(c->m_name, false);
-            if (db.isOpen()) {
-                if (c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
-                db.close();
-            }
+            if (db.isOpen() && c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
+            c->clearKept();
+            if (db.isOpen()) db.close();
         }
         QSqlDatabase::removeDatabase(c->m_name);
         c->m_name.clear();
@@ -233,10 +235,9 @@ DbConnection::~DbConnection()
     m_failedQueries.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen()) {
-            if (m_transDepth > 0 && !m_transFailed) db.rollback();
-            db.close();
-        }
+        if (db.isOpen() && m_transDepth > 0 && !m_transFailed) db.rollback();
+        clearKept();
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
     auto &map = openConnections();
@@ -247,6 +248,8 @@ DbConnection::~DbConnection()
 bool DbConnection::reconnect()
 {
     m_failedQueries.clear();
+    // Prepared statements belong to the old session: a reopened connection prepares again.
+    clearKept();
     m_transDepth = 0;
     m_transFailed = false;
     {
@@ -265,6 +268,7 @@ bool DbConnection::setupSession()
     if (!tz.sql.isEmpty()) {
         QSqlQuery q;
         if (!run(q, tz)) return false;
+        q.finish();
     }
     return true;
 }
@@ -288,33 +292,112 @@ bool DbConnection::failWith(const QSqlError &e)
     return false;
 }
 
+DbConnection::Traffic DbConnection::traffic() { return g_traffic; }
+
+void DbConnection::countTrips(int n)
+{
+    if (SqlDialect::statementsTravel(m_backend)) g_traffic.roundTrips += n;
+}
+
+QSqlQuery DbConnection::newQuery() const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+void DbConnection::retire(QSqlQuery &&q)
+{
+    if (q.lastQuery().isEmpty()) return;
+    if (m_transDepth > 0) {
+        m_failedQueries.push_back(std::move(q));
+    } else {
+        countTrips(1);
+        q = QSqlQuery();
+    }
+}
+
+void DbConnection::clearKept()
+{
+    if (database().isOpen()) countTrips(int(m_kept.size()));
+    m_kept.clear();
+}
+
+void DbConnection::forgetKept(const QString &sql)
+{
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) return;
+    QSqlQuery q = std::move(it->query);
+    m_kept.erase(it);
+    retire(std::move(q));
+}
+
 bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
 {
     if (!isOpen()) {
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
-    q = QSqlQuery(database());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
-    if (st.values.isEmpty()) {
-        ok = q.exec(st.sql);
-    } else {
-        ok = q.prepare(st.sql);
-        if (ok) {
-            for (const QVariant &v : st.values) q.addBindValue(SqlDialect::bindValue(m_backend, v));
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        failWith(q.lastError());
-        if (m_transDepth > 0) {
-            m_failedQueries.push_back(std::move(q));
-            q = QSqlQuery();
-        }
+    ++g_traffic.statements;
+    auto failed = [&](QSqlQuery &&bad) {
+        failWith(bad.lastError());
+        if (m_transDepth > 0) m_failedQueries.push_back(std::move(bad));
+        q = QSqlQuery();
         return false;
+    };
+    if (st.values.isEmpty()) {
+        q = newQuery();
+        countTrips(1);
+        if (!q.exec(st.sql)) return failed(std::move(q));
+        // A table altered or dropped may change what a kept statement returns: they are prepared anew.
+        const QString head = st.sql.trimmed().left(6).toUpper();
+        if (head.startsWith(QLatin1String("ALTER ")) || head.startsWith(QLatin1String("DROP "))) clearKept();
+        setLastError(0, QString());
+        return true;
     }
+    auto bindAll = [&](QSqlQuery &target) {
+        for (int i = 0; i < st.values.size(); ++i) target.bindValue(i, SqlDialect::bindValue(m_backend, st.values[i]));
+    };
+
+    auto it = m_kept.find(st.sql);
+    if (it != m_kept.end() && !it->query.isActive()) {
+        it->lastUse = ++m_useClock;
+        bindAll(it->query);
+        countTrips(1);
+        if (it->query.exec()) {
+            q = it->query;
+            setLastError(0, QString());
+            return true;
+        }
+        QSqlQuery bad = std::move(it->query);
+        m_kept.erase(it);
+        // A kept plan whose result columns changed (a table made anew) is refused once; outside a
+        // transaction the statement simply runs again, freshly prepared.
+        if (m_transDepth > 0 || bad.lastError().nativeErrorCode() != QLatin1String("0A000")) return failed(std::move(bad));
+        retire(std::move(bad));
+        it = m_kept.end();
+    }
+
+    QSqlQuery fresh = newQuery();
+    // Kept only when no one is reading the kept one of the same text.
+    const bool keep = it == m_kept.end();
+    countTrips(keep ? 2 : 3);
+    if (!fresh.prepare(st.sql)) return failed(std::move(fresh));
+    bindAll(fresh);
+    if (!fresh.exec()) return failed(std::move(fresh));
+    if (keep) {
+        if (m_kept.size() >= KeptLimit) {
+            auto oldest = m_kept.begin();
+            for (auto i = m_kept.begin(); i != m_kept.end(); ++i)
+                if (i->lastUse < oldest->lastUse) oldest = i;
+            QSqlQuery old = std::move(oldest->query);
+            m_kept.erase(oldest);
+            retire(std::move(old));
+        }
+        m_kept.insert(st.sql, KeptQuery{fresh, ++m_useClock});
+    }
+    q = std::move(fresh);
     setLastError(0, QString());
     return true;
 }
@@ -324,6 +407,57 @@ bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
     QSqlQuery q;
     if (!run(q, st)) return false;
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
+    q.finish();
+    return true;
+}
+
+bool DbConnection::executeRows(const QList<SqlStatement> &rows, qsizetype *failedAt)
+{
+    const auto oneByOne = [&](qsizetype from) {
+        for (qsizetype i = from; i < rows.size(); ++i) {
+            if (!execute(rows[i])) {
+                if (failedAt) *failedAt = i;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (rows.size() < 2) return oneByOne(0);
+    const QString &sql = rows.front().sql;
+    const qsizetype width = rows.front().values.size();
+    QString group = QStringLiteral("(");
+    for (qsizetype i = 0; i < width; ++i) group += i ? QStringLiteral(",?") : QStringLiteral("?");
+    group += u')';
+    bool alike = width > 0 && sql.startsWith(QLatin1String("Insert into "), Qt::CaseInsensitive)
+                 && sql.endsWith(QStringLiteral(" Values ") + group, Qt::CaseInsensitive);
+    for (const SqlStatement &r : rows) alike = alike && r.sql == sql && r.values.size() == width;
+    if (!alike) return oneByOne(0);
+
+    // Where a refused row spoils the transaction, the rows go in under a savepoint so they can be replayed.
+    const bool guarded = inTransaction() && SqlDialect::failedStatementEndsTransaction(m_backend);
+    const QString sp = QStringLiteral("vk_rows");
+    if (guarded && !savepoint(sp)) return oneByOne(0);
+    const qsizetype perStatement = std::max<qsizetype>(1, std::min<qsizetype>(100, 30000 / width));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = std::min(perStatement, rows.size() - from);
+        SqlStatement st(sql);
+        st.values.reserve(n * width);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i) st.sql += u',' + group;
+            st.values += rows[from + i].values;
+        }
+        if (execute(st)) continue;
+        if (!guarded) return oneByOne(from);
+        if (!rollbackToSavepoint(sp) || !releaseSavepoint(sp)) {
+            if (failedAt) *failedAt = from;
+            return false;
+        }
+        return oneByOne(0);
+    }
+    if (guarded && !releaseSavepoint(sp)) {
+        if (failedAt) *failedAt = rows.size() - 1;
+        return false;
+    }
     return true;
 }
 
@@ -335,6 +469,7 @@ bool DbConnection::beginTrans()
     }
     if (m_transDepth++ > 0) return !m_transFailed;
     QSqlDatabase db = database();
+    countTrips(1);
     if (!db.transaction()) {
         m_transDepth = 0;
         return failWith(db.lastError());
@@ -356,6 +491,7 @@ bool DbConnection::commitTrans()
         return false;
     }
     QSqlDatabase db = database();
+    countTrips(1);
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         // A commit that failed may leave the transaction open (SQLite); end it so the connection stays usable.
@@ -376,6 +512,7 @@ bool DbConnection::rollbackTrans()
     bool ok = true;
     if (!m_transFailed) {
         QSqlDatabase db = database();
+        countTrips(1);
         ok = db.rollback();
         if (!ok) failWith(db.lastError());
         m_transFailed = true;

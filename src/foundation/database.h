@@ -8,6 +8,7 @@
 
 #include "foundation/sql_statement.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     // Runs a statement that returns no rows. False on error (lastError*() tell why).
     bool execute(const SqlStatement &st, int *rowsAffected = nullptr);
 
+    // Runs statements that insert one row each, all of one text "Insert into T (...) Values (?,...)", as
+    // multi-row INSERTs (one round trip for many rows). False when a row is refused: *failedAt is then the
+    // statement that fails when they run one by one, the rows before it are in as if they had so run, and
+    // the last error is that statement's own. Statements of differing texts simply run one by one.
+    bool executeRows(const QList<SqlStatement> &rows, qsizetype *failedAt);
+
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
     bool beginTrans();
@@ -56,7 +63,21 @@ public:
 
     // Prepares st on this connection with its values bound (Currency as its exact decimal text).
     // Without values the text runs unprepared, so DDL works on PostgreSQL too. False on error.
+    // A text with values is prepared once per connection and kept: running it again only executes it
+    // (one round trip on PostgreSQL). The caller reads q to its end and calls q.finish(), which hands the
+    // kept query back; while it is still being read, the same text runs on a query of its own.
     bool run(QSqlQuery &q, const SqlStatement &st);
+    // Drops the kept query of a text (after reading its rows failed, so it is prepared anew next time).
+    void forgetKept(const QString &sql);
+
+    // Statements run and round trips to a PostgreSQL server since the program started, over every
+    // connection. A statement prepared for one use costs PREPARE, EXECUTE and DEALLOCATE; a kept one one
+    // EXECUTE. Begin, commit and rollback count one each. For the benchmarks.
+    struct Traffic {
+        qint64 statements = 0;
+        qint64 roundTrips = 0;
+    };
+    static Traffic traffic();
     // The error number a driver error shows as: the driver's own number when it has one, else
     // the general failure number.
     static int errorNumberOf(const QSqlError &e);
@@ -73,6 +94,19 @@ private:
     bool setupSession();
     bool reconnect();
     void releaseFailedQueries();
+    void countTrips(int n);
+    // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the
+    // transaction ends, since PostgreSQL cannot free it while the transaction is aborted.
+    void retire(QSqlQuery &&q);
+    void clearKept();
+    QSqlQuery newQuery() const;
+    struct KeptQuery {
+        QSqlQuery query;
+        quint64 lastUse = 0;
+    };
+    static constexpr int KeptLimit = 128;
+    QHash<QString, KeptQuery> m_kept;
+    quint64 m_useClock = 0;
     // Statements that failed inside a transaction; PostgreSQL frees them only once the transaction or
     // savepoint has been rolled back.
     std::vector<QSqlQuery> m_failedQueries;

@@ -5,6 +5,8 @@
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 
+#include <QHash>
+
 namespace {
 
 // The row of a key; the keys compare as the fixed-width, case-blind columns always did.
@@ -23,17 +25,58 @@ SqlStatement envLookup(const DbConn &conn, const QString &logID, const QString &
                         {logID, key});
 }
 
-// The column of the first row, or a Null value on no row or any failure.
-QVariant readField(const DbConn &conn, const SqlStatement &st, const QString &column)
+// The column of the first row, or a Null value on no row or any failure (*ok false then).
+QVariant readField(const DbConn &conn, const SqlStatement &st, const QString &column, bool *ok = nullptr)
 {
     gsSqlStmt = st;
     QVariant v;
     RsPtr rs;
+    if (ok) *ok = true;
     try {
         if (glOpenRs(conn, rs, st) > 0) v = rs->field(column);
     } catch (const DbError &) {
+        if (ok) *ok = false;
     }
     CloseRs(rs);
+    return v;
+}
+
+struct KeptSettings {
+    const DbConnection *conn = nullptr;
+    QString identity;
+    QHash<QString, QVariant> values;
+    quint64 age = 1;
+};
+
+KeptSettings &kept()
+{
+    static KeptSettings k;
+    return k;
+}
+
+// A VokRegistry column of a key on gAdoMain, from the kept values when it was read since the last forget.
+QVariant keptRegField(const QString &key, const QString &column)
+{
+    KeptSettings &k = kept();
+    const SqlStatement st = regLookup(gAdoMain, QStringLiteral("VokRegistry"), key);
+    if (!gAdoMain) {
+        gsSqlStmt = st;
+        return QVariant();
+    }
+    if (k.conn != gAdoMain.get() || k.identity != gAdoMain->identity()) {
+        k.values.clear();
+        k.conn = gAdoMain.get();
+        k.identity = gAdoMain->identity();
+    }
+    const QString name = column + u'|' + key;
+    const auto it = k.values.constFind(name);
+    if (it != k.values.constEnd()) {
+        gsSqlStmt = st;
+        return *it;
+    }
+    bool ok = false;
+    const QVariant v = readField(gAdoMain, st, column, &ok);
+    if (ok) k.values.insert(name, v);
     return v;
 }
 
@@ -135,6 +178,18 @@ QString gsRegText(const QString &key)
     return gsVal(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regText")));
 }
 
+qint32 glKeptRegInt(const QString &key) { return toLong(keptRegField(key, QStringLiteral("regInt"))); }
+
+QString gsKeptRegChar(const QString &key) { return gsVal(keptRegField(key, QStringLiteral("regChar"))); }
+
+void ForgetKeptSettings()
+{
+    kept().values.clear();
+    ++kept().age;
+}
+
+quint64 giKeptSettingsAge() { return kept().age; }
+
 qint32 glTsRegInt(const QString &key)
 {
     return toLong(readField(gAdoTs, regLookup(gAdoTs, QStringLiteral("VokRegistry"), key), QStringLiteral("regInt")));
@@ -152,6 +207,7 @@ qint32 glEnvInt(const QString &logID, const QString &key)
 
 void SetRegInt(const QString &key, qint32 value)
 {
+    ForgetKeptSettings();
     setInt(regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("VokRegistry"), QStringLiteral("reg"),
            {QStringLiteral("regKey")}, {key}, value);
 }

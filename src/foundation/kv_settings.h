@@ -1,7 +1,7 @@
 #pragma once
 // Shop-wide key/value settings (VokRegistry), the terminal's copy of the central ones (VokRegistryTs),
 // the central database's own (VokRegistry on gAdoTs) and per-user look-up options (VokEnvironment).
-// Read at the point of use, never cached. Readers never fail: a missing key, a Null value, a closed
+// The plain readers read at the point of use. Readers never fail: a missing key, a Null value, a closed
 // connection or any database error reads as 0 or "". Writers report nothing.
 #include <QString>
 
@@ -14,6 +14,15 @@ QString gsRegText(const QString &key);  // VokRegistry.regText, trimmed
 qint32 glTsRegInt(const QString &key);  // VokRegistry.regInt on gAdoTs (the central database)
 qint32 glRegTsInt(const QString &key);  // VokRegistryTs.regInt on gAdoPos
 qint32 glEnvInt(const QString &logID, const QString &key); // VokEnvironment.EnvInt on gAdoMain
+
+// The shop settings the sales screen reads on every scan, read once and kept until ForgetKeptSettings():
+// at the start of each sale, at login, and after a window that writes settings (SetRegInt does it itself).
+// Same values as glRegInt / gsRegChar; a failed read is not kept.
+qint32 glKeptRegInt(const QString &key);
+QString gsKeptRegChar(const QString &key);
+void ForgetKeptSettings();
+// Goes up on every ForgetKeptSettings(), for a screen that keeps a table it read itself.
+quint64 giKeptSettingsAge();
 
 // Store the integer of a key in one transaction on gAdoMain: an existing row keeps its other columns
 // (texts trimmed, Nulls become "" and 0); a new row gets empty texts and zeros. Key and login ID are

@@ -40,8 +40,14 @@ qint32 glOpenRs(const DbConn &conn, RsPtr &rs, const SqlStatement &st)
         for (int i = 0; i < rec.count(); ++i) row << SqlDialect::readValue(b, q.value(i), types[i]);
         rs->m_rows << row;
     }
-    if (q.lastError().type() != QSqlError::NoError)
-        throw DbError(DbConnection::errorNumberOf(q.lastError()), q.lastError().text());
+    if (q.lastError().type() != QSqlError::NoError) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        conn->forgetKept(st.sql);
+        throw DbError(DbConnection::errorNumberOf(e), e.text());
+    }
+    // The rows are copied out: the connection may run the same statement again.
+    q.finish();
     return qint32(rs->m_rows.size());
 }
 

@@ -245,6 +245,10 @@ SqlStatement sessionTimeZone(DbBackend b)
                         {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
 }
 
+bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }
+
+bool failedStatementEndsTransaction(DbBackend b) { return b == DbBackend::PostgreSQL; }
+
 QVariant bindValue(DbBackend b, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QVariant();

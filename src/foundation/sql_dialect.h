@@ -64,6 +64,11 @@ inline QStringList createTableStatements(DbBackend b, const TableDef &def) { ret
 QStringList sessionSetup(DbBackend b);
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);
+// True when every statement is a round trip to a server (PostgreSQL), not a call into a library.
+bool statementsTravel(DbBackend b);
+// True when a failed statement inside a transaction leaves the transaction unusable until a rollback
+// (PostgreSQL); SQLite undoes the failed statement alone.
+bool failedStatementEndsTransaction(DbBackend b);
 // A value as the backend's driver binds it: Currency as its exact decimal text, bool as 0/1, dates as text.
 QVariant bindValue(DbBackend b, const QVariant &v);
 // A value as read from the driver, made alike on both backends: an exact decimal comes back as a whole

@@ -107,27 +107,43 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
     ensureMonthTable(conn, yymm);
 
-    // The first row of a date, chit, time and grid row gets 0 (the maximum over no rows is Null).
+    // The row takes its number in its own INSERT: the first row of a date, chit, time and grid row gets
+    // firstSeq (the maximum over no rows is Null), every later one the maximum plus one.
+    const QString table = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
+    const QVariantList keyValues{bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate),
+                                 bind(r.PlgChtNo), bind(r.PlgTime), bind(r.PlgNo)};
+    const QStringList names{VK_POS_LOGS_FIELDS(VK_FIELD_NAME)};
+    const QVariantList values = r.insertSql(yymm).values;
+    QStringList marks;
+    SqlStatement ins;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("PlgSeq")) {
+            marks << QStringLiteral("(Select COALESCE(max(PlgSeq)+1, ?) From %1 Where PlgYear=? And PlgMon=? And PlgDay=?"
+                                    " And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?)")
+                         .arg(table);
+            ins.values << firstSeq << keyValues;
+        } else {
+            marks << QStringLiteral("?");
+            ins.values << values[i];
+        }
+    }
+    ins.sql = QStringLiteral("Insert into %1 (%2) Values (%3) Returning PlgSeq")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(u','));
     RsPtr rs;
-    const SqlStatement q(QStringLiteral("Select max(PlgSeq)+1 as PlgSeq From %1 Where PlgYear=? And PlgMon=?"
-                                        " And PlgDay=? And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?")
-                             .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)),
-                         {bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate), bind(r.PlgChtNo),
-                          bind(r.PlgTime), bind(r.PlgNo)});
     qint32 rows = 0;
     try {
-        rows = glOpenRs(conn, rs, q);
+        rows = glOpenRs(conn, rs, ins);
     } catch (const DbError &) {
-        // The remembered table may have gone since (a database made anew): look again once, outside a transaction.
+        // The remembered table may have gone since (a database made anew): look again once, outside a
+        // transaction. Any other failure (a row taken twice) is the caller's, as it always was.
         if (conn->inTransaction()) throw;
-        knownMonthTables().remove(monthTableKey(conn, gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm)));
+        knownMonthTables().remove(monthTableKey(conn, table));
+        if (giTableExists(conn, table) != 0) throw;
         ensureMonthTable(conn, yymm);
-        rows = glOpenRs(conn, rs, q);
+        rows = glOpenRs(conn, rs, ins);
     }
-    const QVariant next = rows > 0 ? rs->field(QStringLiteral("PlgSeq")) : QVariant();
-    r.PlgSeq = next.isNull() ? firstSeq : gcVal(next).toLong();
+    r.PlgSeq = rows > 0 ? gcVal(rs->field(0)).toLong() : firstSeq;
     CloseRs(rs);
-    if (!conn->execute(gsPosLogsInsSql(yymm))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
 
 QString gsPosLogsLines(const QVector<PosLogsLine> &lines)

@@ -42,6 +42,40 @@ void runStep(DbConnection &db, const SqlStatement &st, const QString &step)
     if (!db.execute(st)) throw StepFailure{step, db.lastErrorNumber(), db.lastErrorText(), st.render()};
 }
 
+// Stores the goods lines in use as multi-row INSERTs. A refused line fails as its own step, as it would one
+// by one: the lines after it keep their chit number as it was and are not stored.
+void storeLines(DbConnection &db, PanGodsRows &rows, SqlStatement (*insertSql)(qint32), const QString &step)
+{
+    QList<SqlStatement> statements;
+    QList<int> lineNos;
+    QList<qint32> before;
+    const auto flush = [&] {
+        qsizetype failed = 0;
+        if (db.executeRows(statements, &failed)) return;
+        for (qsizetype k = failed + 1; k < lineNos.size(); ++k) rows[lineNos[k]].PcgChtNo = before[k];
+        throw StepFailure{step.arg(lineNos[failed]), db.lastErrorNumber(), db.lastErrorText(), statements[failed].render()};
+    };
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        if (!rows[i].inUse()) continue;
+        before << rows[i].PcgChtNo;
+        rows[i].PcgChtNo = glPanChtNo;
+        try {
+            statements << insertSql(i);
+        } catch (...) {
+            // The lines before it go in first, as they would have one by one.
+            try {
+                flush();
+            } catch (...) {
+                rows[i].PcgChtNo = before.back();
+                throw;
+            }
+            throw;
+        }
+        lineNos << i;
+    }
+    flush();
+}
+
 // Runs a copy step for the central database; it shows no message.
 void runCopyStep(const std::function<void()> &hook, const QString &step)
 {
@@ -257,11 +291,7 @@ QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind)
             runCopyStep(gfMoveCstCodeTs, QStringLiteral("gtMoveCstCodeTs"));
         }
 
-        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-            if (!gtPanGods[i].inUse()) continue;
-            gtPanGods[i].PcgChtNo = glPanChtNo;
-            runStep(db, gsPanGodsInsSql(i), QStringLiteral("gsPanGodsInsSql(%1)").arg(i));
-        }
+        storeLines(db, gtPanGods, gsPanGodsInsSql, QStringLiteral("gsPanGodsInsSql(%1)"));
 
         if (kind == 0 && gtWatChitT.WctChtNo != 0) {
             const QVariantList key{gtWatChitT.WctDate, int(gtWatChitT.WctChtNo)};
@@ -318,11 +348,7 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
             runStep(db, gsPanCardTInsSql(k), QStringLiteral("gsPanCardTInsSql(%1)").arg(k));
         }
 
-        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-            if (!gtPanGodsT[i].inUse()) continue;
-            gtPanGodsT[i].PcgChtNo = glPanChtNo;
-            runStep(db, gsPanGodsTInsSql(i), QStringLiteral("gsPanGodsTInsSql(%1)").arg(i));
-        }
+        storeLines(db, gtPanGodsT, gsPanGodsTInsSql, QStringLiteral("gsPanGodsTInsSql(%1)"));
 
         QString date;
         Currency found;

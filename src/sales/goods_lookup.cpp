@@ -87,7 +87,7 @@ void partnerPriceStep()
 qint32 readFirst(RsPtr &rs, qint32 rows)
 {
     rs->moveFirst();
-    MoveGdsCode(*rs);
+    MoveGdsCodeKept(*rs);
     gcBssNo = fieldVal(*rs, "BssNo");
     setStep(*rs, rows);
     partnerPriceStep();
@@ -146,7 +146,7 @@ qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)
     const qint32 rows = glOpenRs(gAdoMain, rs, st);
     if (rows == 1) {
         rs->moveFirst();
-        MoveGdsCode(*rs);
+        MoveGdsCodeKept(*rs);
         gcBssNo = fieldVal(*rs, "BssNo");
         gcCmsNo = fieldVal(*rs, "CmsNo");
         return rows;
@@ -175,7 +175,7 @@ qint32 glReadGdsKeyValue(qint32 keyValue, qint16 shift)
     qint32 rows = glOpenRs(gAdoMain, rs, st);
     if (rows == 0) return 0;
     rs->moveFirst();
-    MoveGdsCode(*rs);
+    MoveGdsCodeKept(*rs);
     gcBssNo = fieldVal(*rs, "BssNo");
     const Currency key = fieldVal(*rs, "KeyGcdKey");
     if (!key.isZero() && fieldVal(*rs, "KeyPack") == Currency(1)) {
@@ -188,7 +188,7 @@ qint32 glReadGdsKeyValue(qint32 keyValue, qint16 shift)
                                          {QVariant::fromValue(chosen)}));
             if (rows == 0) return 0;
             rs->moveFirst();
-            MoveGdsCode(*rs);
+            MoveGdsCodeKept(*rs);
             gcBssNo = fieldVal(*rs, "BssNo");
         }
     }

@@ -311,10 +311,11 @@ void frmMain::ItemEntry(int row)
     msCodeText = m_cells->text(row, salecol::Code);
     miJulFound = 0;
     miJulNo = 0;
-    // The scale settings are read at every entry, so a change applies at once.
+    KeepSettingsForSale();
+    // The scale settings as kept for this sale, so a change applies from the next sale on.
     qint32 sizes[6];
-    for (int i = 0; i < 6; ++i) sizes[i] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(i + 1));
-    m_scale = ScaleSettings::fromShop(gsRegChar(QStringLiteral("PosJulBarcode")), sizes);
+    for (int i = 0; i < 6; ++i) sizes[i] = glKeptRegInt(QStringLiteral("PosJulGumSize%1").arg(i + 1));
+    m_scale = ScaleSettings::fromShop(gsKeptRegChar(QStringLiteral("PosJulBarcode")), sizes);
     QString code = msCodeText;
     if (applyScaleDashForm(m_scale, code)) m_cells->setText(row, salecol::Code, code);
     const QString normal = gsNormaliseCodeLength(code);
@@ -604,7 +605,8 @@ void frmMain::SetGdsLine(int row, Currency price)
     f.pointRule = g.GcdSss5;
     f.bssNo = gcBssNo;
     f.cmsNo = gcCmsNo;
-    const bool lockPrices = glRegInt(QStringLiteral("PosGdsDanga")) == 1;
+    KeepSettingsForSale();
+    const bool lockPrices = glKeptRegInt(QStringLiteral("PosGdsDanga")) == 1;
     const SetGoodsFacts set{g.GcdKey, g.GcdCmsSu, g.GcdStdate, g.GcdEddate};
     const GoodsLineResult r = SetGdsLineCells(
         *m_cells, row, price, f, miBanMode == 1, lockPrices, [this](int r) { return GetGdsDanga(r); },
@@ -617,7 +619,8 @@ Currency frmMain::GetGdsDanga(int row)
     const qint32 today = giWorkYear * 10000 + giWorkMon * 100 + giWorkDay;
     const QTime now = gfPosClock().time();
     try {
-        ReadSleDate();
+        // Read once per sale, like the other shop settings.
+        if (m_sleDateAge != giKeptSettingsAge()) ReadSleDate();
     } catch (const DbError &) {
     }
     const GdsCodeRow &g = gtGdsCode;
@@ -653,9 +656,21 @@ Currency frmMain::GetGdsDanga(int row)
     return c.price;
 }
 
+void frmMain::KeepSettingsForSale()
+{
+    if (fiGdsLineExists(*m_cells) != 0) {
+        m_settingsForgotten = false;
+        return;
+    }
+    if (m_settingsForgotten) return;
+    ForgetKeptSettings();
+    m_settingsForgotten = true;
+}
+
 void frmMain::ReadSleDate()
 {
     const qint32 today = giWorkYear * 10000 + giWorkMon * 100 + giWorkDay;
+    const quint64 age = giKeptSettingsAge();
     RsPtr rs;
     if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral(" Select * From SleDate Order by SldNo"))) > 0) {
         rs->moveFirst();
@@ -664,6 +679,7 @@ void frmMain::ReadSleDate()
         m_salePeriod.edDate = safeVal(gsVal(rs->field(QStringLiteral("SldEdDate"))));
     }
     CloseRs(rs);
+    m_sleDateAge = age;
     const SalePeriodCaption c = salePeriodCaption(m_salePeriod, today);
     QPalette p = lblSaleDate->palette();
     p.setColor(QPalette::WindowText, c.red ? gVbColor(255) : gVbColor(0));

@@ -506,6 +506,8 @@ void frmLog::loginSequence()
     gtMultiComp.clear();
     if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) == 1) LoadMultiComp();
 
+    // A new login reads the shop settings anew.
+    ForgetKeptSettings();
     WriteLoginLog(1, kPlgLogin, QString(), QString(), QString());
 
     accept();

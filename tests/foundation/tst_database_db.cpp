@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 #include "platform/web_fetch.h"
 #include "test_support.h"
 
@@ -279,6 +280,119 @@ private slots:
         QVERIFY(m_db->commitTrans());
         QCOMPARE(countItems(m_db), 3);
         QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
+    }
+
+    void keptStatementsRunAgainAndRecover()
+    {
+        const SqlStatement byQty(QStringLiteral("Select ItmKey from TstItem Where ItmQty >= ? Order by ItmKey"), {0});
+        const auto keysFrom = [&](int qty) {
+            SqlStatement st = byQty;
+            st.values = {qty};
+            RsPtr rs;
+            glOpenRs(m_db, rs, st);
+            QList<int> keys;
+            for (; !rs->eof(); rs->moveNext()) keys << rs->field(0).toInt();
+            return keys;
+        };
+        const auto setQty = [&](int key, int qty) {
+            return m_db->execute(SqlStatement(QStringLiteral("Update TstItem Set ItmQty = ? Where ItmKey = ?"), {qty, key}));
+        };
+        for (int k = 1; k <= 3; ++k) QVERIFY(m_db->execute(insertItem(k, QStringLiteral("n%1").arg(k))));
+        for (int k = 1; k <= 3; ++k) QVERIFY(setQty(k, k * 10));
+        // A statement run again costs one round trip on PostgreSQL, and its new values are the ones used.
+        QCOMPARE(keysFrom(20), (QList<int>{2, 3}));
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QCOMPARE(keysFrom(10), (QList<int>{1, 2, 3}));
+        QCOMPARE(keysFrom(30), (QList<int>{3}));
+        QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
+        const DbConnection::Traffic after = DbConnection::traffic();
+        QCOMPARE(after.statements - before.statements, 3);
+        if (m_db->backend() == DbBackend::PostgreSQL) QCOMPARE(after.roundTrips - before.roundTrips, 3);
+
+        // A kept statement that failed (a key taken twice) runs again, alone and inside a transaction.
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QVERIFY2(m_db->execute(insertItem(4, QStringLiteral("n4"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->savepoint(QStringLiteral("sp1")));
+        QVERIFY(!m_db->execute(insertItem(2, QStringLiteral("dup"))));
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp1")));
+        QVERIFY2(m_db->execute(insertItem(5, QStringLiteral("n5"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(countItems(m_db), 5);
+
+        // The same text while an earlier run of it is still held (read, not finished) gets a query of its
+        // own: the held one is left where it is.
+        QSqlQuery outer;
+        SqlStatement st = byQty;
+        st.values = {20};
+        QVERIFY(m_db->run(outer, st));
+        QList<int> outerKeys;
+        while (outer.next()) outerKeys << outer.value(0).toInt();
+        QCOMPARE(outerKeys, (QList<int>{2, 3}));
+        QCOMPARE(keysFrom(30), (QList<int>{3}));
+        QVERIFY(outer.isActive());
+        QCOMPARE(outer.at(), int(QSql::AfterLastRow));
+        outer.finish();
+        QCOMPARE(keysFrom(0), (QList<int>{1, 2, 3}));
+    }
+
+    // A table altered after a statement on it was kept: the statement returns the new columns, also inside
+    // a transaction, where a refused statement could not simply be run again.
+    void keptStatementsFollowAnAlteredTable()
+    {
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"))));
+        const SqlStatement all(QStringLiteral("Select * from TstItem Where ItmKey = ?"), {1});
+        RsPtr rs;
+        QCOMPARE(glOpenRs(m_db, rs, all), 1);
+        const int before = int(rs->columns().size());
+        QVERIFY2(m_db->execute(SqlStatement(QStringLiteral("Alter Table TstItem Add Column ItmExtra integer"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->beginTrans());
+        QCOMPARE(glOpenRs(m_db, rs, all), 1);
+        QCOMPARE(int(rs->columns().size()), before + 1);
+        QVERIFY(m_db->commitTrans());
+    }
+
+    // Rows of one INSERT text go in together; a refused row is named as the one-by-one run would name it,
+    // the rows before it in, and the connection stays usable (a transaction until it is rolled back).
+    void rowsGoInTogether_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void rowsGoInTogether()
+    {
+        QFETCH(bool, inTransaction);
+        const auto rowsOf = [](std::initializer_list<int> keys) {
+            QList<SqlStatement> rows;
+            for (int k : keys) rows << insertItem(k, QStringLiteral("n%1").arg(k), QVariant::fromValue(Currency(k)), QStringLiteral("it's"));
+            return rows;
+        };
+        if (inTransaction) QVERIFY(m_db->beginTrans());
+        qsizetype failedAt = -1;
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QVERIFY2(m_db->executeRows(rowsOf({1, 2, 3}), &failedAt), qPrintable(m_db->lastErrorText()));
+        QVERIFY(DbConnection::traffic().statements - before.statements <= 3);
+        QCOMPARE(countItems(m_db), 3);
+
+        QVERIFY(!m_db->executeRows(rowsOf({4, 5, 2, 6}), &failedAt));
+        QCOMPARE(failedAt, qsizetype(2));
+        QVERIFY(m_db->lastErrorNumber() != 0);
+        if (inTransaction) {
+            QVERIFY(m_db->rollbackTrans());
+            QCOMPARE(countItems(m_db), 0);
+        } else {
+            RsPtr rs;
+            glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmKey, ItmAmt, ItmNote from TstItem Order by ItmKey")));
+            QList<int> keys;
+            for (; !rs->eof(); rs->moveNext()) {
+                keys << rs->field(0).toInt();
+                QCOMPARE(gcVal(rs->field(1)), Currency(keys.last()));
+                QCOMPARE(rs->field(2).toString(), QStringLiteral("it's"));
+            }
+            QCOMPARE(keys, (QList<int>{1, 2, 3, 4, 5}));
+        }
+        QVERIFY2(m_db->executeRows(rowsOf({7, 8}), &failedAt), qPrintable(m_db->lastErrorText()));
     }
 
     void reopenAfterTheServerDroppedTheSession()

@@ -149,6 +149,34 @@ private slots:
         SetEnvInt(QStringLiteral("A"), QStringLiteral("K"), 1);
     }
 
+    // Kept settings: read once, the same value until forgotten, a failed read not kept; the writer forgets.
+    void keptSettingsUntilForgotten()
+    {
+        ForgetKeptSettings();
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosGdsDanga"), 1, QStringLiteral("21"), QString());
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 1);
+        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Update VokRegistry Set RegInt = 0, RegChar = '29'"))));
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 1);
+        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 0);
+        const quint64 age = giKeptSettingsAge();
+        ForgetKeptSettings();
+        QVERIFY(giKeptSettingsAge() != age);
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 0);
+        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("29"));
+        SetRegInt(QStringLiteral("PosGdsDanga"), 7);
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 7);
+
+        // A read that failed (table gone) is tried again once the table is back.
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop Table VokRegistry"))));
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosJulBarcode")), 0);
+        EnsureTable(m_db, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosJulBarcode"), 5, QString(), QString());
+        QCOMPARE(glKeptRegInt(QStringLiteral("PosJulBarcode")), 5);
+        ForgetKeptSettings();
+    }
+
     void setEnvIntPerLogin()
     {
         SetEnvInt(QStringLiteral("A"), QStringLiteral("GdsHelpSort"), 2);

@@ -427,6 +427,32 @@ private slots:
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,000"));
     }
 
+    // Shop settings and the sale period are read once per sale: a change made during a sale shows from the
+    // next sale's first line on, not on the lines still to come in this one.
+    void settingsChangedDuringASaleApplyFromTheNext()
+    {
+        type("8801234567893");
+        QCOMPARE(w->lblSaleDate->text(), QString());
+        registry("PosJulBarcode", 0, "29");
+        salesfx::insert("SleDate", {{"SldNo", 1}, {"SldSaleSel", 1}, {"SldStDate", "20240501"}, {"SldEdDate", "20240531"}});
+        type("2100123015009");
+        QCOMPARE(cell(2, 2), QStringLiteral("돼지고기"));
+        QCOMPARE(cell(2, 4), QStringLiteral("1500"));
+        QCOMPARE(w->lblSaleDate->text(), QString());
+        QVERIFY(m_newGoods.isEmpty());
+
+        w->ResetAfterSale(Currency());
+        type("8801234567893");
+        const QString period = w->lblSaleDate->text();
+        type("2100123015009");
+        registry("PosJulBarcode", 0, "21");
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From SleDate")));
+        // "21" is no longer the scale code: the code is an unknown goods code now.
+        QCOMPARE(m_newGoods, QStringList{"2100123015009"});
+        QCOMPARE(cell(2, 1), QString());
+        QVERIFY2(period.startsWith(QStringLiteral("2024.05.01~2024.05.31")), qPrintable(period));
+    }
+
     // The load's sizing: a large screen gets the design size as a normal window, a small one is maximised,
     // a screen exactly 1024 wide or 768 high is left as designed.
     void sizeAtLoad_data()
