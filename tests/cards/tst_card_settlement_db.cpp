@@ -316,14 +316,18 @@ private slots:
     {
         QTest::addColumn<int>("van");
         QTest::addColumn<int>("pad");
-        QTest::newRow("Smartro pad") << 5 << 1;
-        QTest::newRow("Smartro server") << 5 << 0;
-        QTest::newRow("Star") << 7 << 0;
+        QTest::addColumn<QList<int>>("kinds");
+        const QList<int> own{0, 1, 2, 3}, kept{0, 1, 0, 1};
+        QTest::newRow("Smartro pad") << 5 << 1 << own;
+        QTest::newRow("Smartro server") << 5 << 0 << own;
+        QTest::newRow("Star") << 7 << 0 << own;
+        QTest::newRow("KFTC") << 2 << 0 << kept;
     }
     void otherNetworksApproveAndCorrect()
     {
         QFETCH(int, van);
         QFETCH(int, pad);
+        QFETCH(QList<int>, kinds);
         giSetVan = qint16(van);
         giSetSignPad = qint16(pad);
         gsSmtPadCode = QStringLiteral("1");
@@ -368,7 +372,7 @@ private slots:
         QTRY_VERIFY(!f.isVisible());
         QVERIFY2(f.result() == int(QDialog::Accepted), qPrintable(g_messages.join(u'|')));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), kinds);
         QCOMPARE(stored(shop, QStringLiteral("PanChit")).size(), 2);
         ledgerMatchesSales();
     }
