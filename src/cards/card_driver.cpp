@@ -5,7 +5,10 @@
 #include <QLineEdit>
 
 #include "cards/card_screen.h"
+#include "cards/kftc_exchange.h"
 #include "cards/kicc_exchange.h"
+#include "cards/smartro_exchange.h"
+#include "cards/star_exchange.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -19,7 +22,7 @@
 
 QMap<qint16, CardExchange> &gCardExchanges()
 {
-    static QMap<qint16, CardExchange> table{{1, KiccExchange}};
+    static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}};
     return table;
 }
 
@@ -118,6 +121,9 @@ void RunCardDriver(CardScreen &s)
         } else {
             clearSaleCard();
         }
+        unlock(s);
+        s.keyPreview = true;
+    } catch (const CardRunEnded &) {
         unlock(s);
         s.keyPreview = true;
     } catch (const std::exception &e) {

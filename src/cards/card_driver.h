@@ -23,6 +23,9 @@ struct CardRunError : std::runtime_error {
     QString text;
 };
 
+// An exchange that has told the cashier and ends the run at once: the screen is only unlocked, nothing cleared.
+struct CardRunEnded {};
+
 // One exchange per network (giSetVan): (screen, mode 0 approval / 1 cancellation) -> result code.
 using CardExchange = std::function<qint16(CardScreen &screen, qint16 mode)>;
 QMap<qint16, CardExchange> &gCardExchanges();

@@ -24,7 +24,8 @@ void ReadSmartroSign(CardScreen &s)
     const QString dir = ProgramFolder::file(QStringLiteral("signData"));
     if (!QDir().mkpath(dir)) throw CardRunError(75, QStringLiteral("서명 폴더를 만들 수 없습니다."));
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString image = dir + QStringLiteral("/vok.bmp");
+    // The cancellation screen keeps its own image beside the approval screen's.
+    const QString image = dir + (s.mode == 1 ? QStringLiteral("/vok1.bmp") : QStringLiteral("/vok.bmp"));
     const qint32 amount = qint32(gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(","))).wholeTrunc());
     QByteArray padText = gbToCp949(gsSmtPadText);
     QByteArray data(1601, '\0'), sign50(51, '\0'), sign32(33, '\0');

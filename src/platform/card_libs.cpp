@@ -33,6 +33,8 @@ public:
     void setProperty(int, const QVariant &) override {}
     QVariant call(int, const QVariantList &) override { return QVariant(); }
     qint32 KFTC_POS_TRANS(qint32, const QByteArray &, QByteArray &) override { return -1; }
+    qint32 CallPosSetKey(qint32, qint32, qint32) override { return -1; }
+    qint32 CallPosSetPath(const QByteArray &) override { return -1; }
     qint32 SMT_S_ConnSndRcv(const QByteArray &, quint16, const QByteArray &, qint32, QByteArray &) override { return -1; }
     qint32 SMT_Dongle_Initial(qint32, QByteArray &) override { return -1; }
     qint32 SMT_Dongle_Start(qint32, qint32) override { return -1; }
@@ -54,6 +56,18 @@ class MissingSignPos : public SignPosControl {
 public:
     QVariant call(int, const QVariantList &) override { return QVariant(); }
 };
+
+// ---- The other networks, not installed ----
+class MissingSmartroVan : public SmartroVanLib {
+public:
+    qint32 ServerConnect(const QByteArray &, quint16) override { return -1; }
+    qint32 ServerSendData(const QByteArray &, quint16) override { return -1; }
+    qint32 ServerReceiveData(QByteArray &, qint32) override { return -1; }
+    qint32 ServerClose() override { return 0; }
+};
+MissingSmartroVan g_missingSmartroVan;
+SmartroVanLib *g_smartroVan = &g_missingSmartroVan;
+// ---- end of the other networks ----
 
 MissingCardLibs g_missing;
 MissingKis g_missingKis;
@@ -89,6 +103,9 @@ void setKiccDscx(KiccDscxControl *control) { g_dscx = control ? control : &g_mis
 void setKisvanMs3(KisvanMs3Control *control) { g_kis = control ? control : &g_missingKis; }
 void setSignPos(SignPosControl *control) { g_signPos = control ? control : &g_missingSignPos; }
 
+SmartroVanLib &smartroVanLib() { return *g_smartroVan; }
+void setSmartroVanLib(SmartroVanLib *lib) { g_smartroVan = lib ? lib : &g_missingSmartroVan; }
+
 void CardLibSimulator::script(const QString &callName, qint32 result, const QByteArray &reply)
 {
     m_script[callName].append({result, reply});
@@ -112,6 +129,7 @@ void CardLibSimulator::reset()
     requestsSeen = 0;
     pad = Pad::Signs;
     padPortOpens = true;
+    m_smartroVan.pending.clear();
 }
 
 void CardLibSimulator::install()
@@ -125,6 +143,7 @@ void CardLibSimulator::install()
     setKiccDscx(this);
     setKisvanMs3(&m_kis);
     setSignPos(&m_signPos);
+    setSmartroVanLib(&m_smartroVan);
 }
 
 void CardLibSimulator::uninstall()
@@ -138,6 +157,7 @@ void CardLibSimulator::uninstall()
     setKiccDscx(nullptr);
     setKisvanMs3(nullptr);
     setSignPos(nullptr);
+    setSmartroVanLib(nullptr);
 }
 
 CardLibSimulator::Scripted CardLibSimulator::next(const QString &name)
@@ -157,6 +177,16 @@ void CardLibSimulator::writeInto(QByteArray &buffer, const QByteArray &reply)
 qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, QByteArray &replyArea)
 {
     calls.append({QStringLiteral("KFTC_POS_TRANS"), {request}, {code}});
+    if (!scripted(QStringLiteral("KFTC_POS_TRANS"))) {
+        Request r;
+        if (code == 232) return kftcSignPad(replyArea);
+        if ((code == 242 || code == 243) && decodeKftcRequest(request, r) && r.cancel == (code == 243)) {
+            const Outcome o = decide(r);
+            if (o.kind == Answer::LibraryFailure) return 4;
+            writeInto(replyArea, kftcReply(r, o));
+            return 0;
+        }
+    }
     const Scripted s = next(QStringLiteral("KFTC_POS_TRANS"));
     writeInto(replyArea, s.reply);
     return s.result;
@@ -166,6 +196,14 @@ qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 po
                                           qint32 requestLength, QByteArray &reply)
 {
     calls.append({QStringLiteral("SMT_S_ConnSndRcv"), {serverIp, request}, {port, requestLength}});
+    Request r;
+    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroRequest(request, r)) {
+        const Outcome o = decide(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        const QByteArray answer = smartroReply(r, o).left(reply.size() - 1);
+        writeInto(reply, answer);
+        return qint32(answer.size());
+    }
     const Scripted s = next(QStringLiteral("SMT_S_ConnSndRcv"));
     writeInto(reply, s.reply);
     return s.result;
@@ -222,6 +260,13 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
                                   const QByteArray &mode)
 {
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
+    Request r;
+    if (!scripted(QStringLiteral("StarTran")) && decodeStarRequest(request, r)) {
+        const Outcome o = decide(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        writeInto(reply, starReply(r, o));
+        return 0;
+    }
     const Scripted s = next(QStringLiteral("StarTran"));
     writeInto(reply, s.reply);
     return s.result;
@@ -352,7 +397,9 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
     if (r.cancel) {
         // A cancellation names its approval by number, date and amount.
         for (LedgerEntry &e : ledger) {
-            if (!e.cancelled && e.approvalNo == r.approvalNo && e.date == r.date.right(6) && e.amount == amount) {
+            // KFTC names the day by month and day only.
+            const QString day = r.date.right(6);
+            if (!e.cancelled && e.approvalNo == r.approvalNo && day.size() >= 4 && e.date.endsWith(day) && e.amount == amount) {
                 e.cancelled = true;
                 o.code = QStringLiteral("0000");
                 o.text = QStringLiteral("정상취소");
@@ -538,3 +585,204 @@ qint16 CardLibSimulator::SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode
     }
     return qint16(s.result);
 }
+
+// ---- The other networks ----
+
+bool CardLibSimulator::decodeSmartroRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() < 4) return false;
+    const QList<QByteArray> f = request.mid(4).split(FS);
+    if (f.size() < 9 || f[0].size() < 19) return false;
+    const QByteArray kind = f[0].left(7);
+    if (kind != "POS0200" && kind != "POS0420") return false;
+    r.cancel = kind == "POS0420";
+    r.echo = QString::fromLatin1(f[0]);
+    r.terminalId = QString::fromLatin1(f[1]);
+    r.card = QString::fromLatin1(f[3]).trimmed();
+    r.months = QString::fromLatin1(f[4]);
+    r.amount = QString::number(f[5].trimmed().toLongLong());
+    if (r.cancel) {
+        if (f.size() < 11) return false;
+        r.approvalNo = QString::fromLatin1(f[8]).trimmed();
+        r.date = QString::fromLatin1(f[9]).trimmed();
+    }
+    return true;
+}
+
+QByteArray CardLibSimulator::smartroReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    if (o.kind == Answer::Short) return r.echo.toLatin1() + FS + r.terminalId.toLatin1();
+    const bool ok = o.kind == Answer::Approve;
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("00") : o.code.right(2).toLatin1();
+    const QList<QByteArray> f{
+        r.echo.toLatin1(),
+        r.terminalId.toLatin1(),
+        code,
+        o.date.toLatin1(),
+        r.months.toLatin1(),
+        r.amount.toLatin1(),
+        ok ? cp949(kCardName) : QByteArray(),
+        ok ? kAcquirerCode.toLatin1() : QByteArray(),
+        ok ? kMerchantNo.toLatin1() : QByteArray(),
+        QByteArray(),
+        ok ? o.approvalNo.toLatin1() : QByteArray(),
+        QByteArray(),
+        cp949(o.text),
+        ok ? cp949(kAcquirerName) : QByteArray(),
+        QByteArray("\r"),
+    };
+    return QByteArray::number(f.join(FS).size()).rightJustified(4, '0') + f.join(FS);
+}
+
+bool CardLibSimulator::decodeStarRequest(const QByteArray &request, Request &r)
+{
+    const QByteArray kind = request.left(4);
+    if ((kind != "0200" && kind != "0420") || request.mid(4, 2) != "10") return false;
+    r.cancel = kind == "0420";
+    // The terminal ID has no fixed width: it ends where a 4-digit counter and the "A" follow.
+    for (int d = 1; d <= 20; ++d) {
+        const int at = 6 + d;
+        const QByteArray counter = request.mid(at, 4);
+        if (request.size() < at + 4 + 1 + 37 + 2 + 12 + 12 + 8 || request.at(at + 4) != 'A') continue;
+        bool digits = true;
+        for (char c : counter) digits = digits && c >= '0' && c <= '9';
+        if (!digits) continue;
+        r.terminalId = QString::fromLatin1(request.mid(6, d));
+        r.echo = QString::fromLatin1(counter);
+        const int card = at + 5;
+        r.card = QString::fromLatin1(request.mid(card, 37)).trimmed();
+        r.months = QString::fromLatin1(request.mid(card + 37, 2));
+        r.amount = QString::number(request.mid(card + 39, 12).toLongLong());
+        if (r.cancel) {
+            r.approvalNo = QString::fromLatin1(request.mid(card + 51, 12)).trimmed();
+            r.date = QString::fromLatin1(request.mid(card + 63, 8)).trimmed();
+        }
+        return true;
+    }
+    return false;
+}
+
+QByteArray CardLibSimulator::starReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(1024, ' ');
+    QByteArray reply;
+    put(reply, 1, 4, r.cancel ? "0430" : "0210");
+    put(reply, 5, 4, r.echo.toLatin1());
+    if (o.kind == Answer::Short) return reply;
+    const bool ok = o.kind == Answer::Approve;
+    put(reply, 35, 8, ok || r.cancel ? ("20" + o.date.right(6)).toLatin1() : QByteArray());
+    put(reply, 50, 12, o.approvalNo.toLatin1());
+    put(reply, 65, 16, ok ? cp949(kCardName) : QByteArray());
+    put(reply, 82, 3, ok ? kAcquirerCode.toLatin1() : QByteArray());
+    put(reply, 85, 15, ok ? cp949(kAcquirerName) : QByteArray());
+    put(reply, 100, 15, ok ? kMerchantNo.toLatin1() : QByteArray());
+    // Blank from byte 116 on is the approval; a refusal writes its reason there.
+    put(reply, 115, 49, ok ? QByteArray() : QByteArray(" ") + (o.kind == Answer::Broken ? QByteArray("??") : cp949(o.code + u' ' + o.text)));
+    put(reply, 164, 860, QByteArray());
+    return reply;
+}
+
+qint32 CardLibSimulator::SmartroVanSim::ServerConnect(const QByteArray &serverIp, quint16 port)
+{
+    sim.calls.append({QStringLiteral("ServerConnect"), {serverIp}, {port}});
+    pending.clear();
+    return sim.scripted(QStringLiteral("ServerConnect")) ? sim.next(QStringLiteral("ServerConnect")).result : 1;
+}
+
+qint32 CardLibSimulator::SmartroVanSim::ServerSendData(const QByteArray &request, quint16 length)
+{
+    sim.calls.append({QStringLiteral("ServerSendData"), {request}, {length}});
+    if (sim.scripted(QStringLiteral("ServerSendData"))) {
+        const qint32 r = sim.next(QStringLiteral("ServerSendData")).result;
+        if (r < 1) return r;
+    }
+    // The host answers when the reply is fetched, so a reply that never arrives approves nothing.
+    pending = request.left(length);
+    return length;
+}
+
+qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qint32 wait)
+{
+    sim.calls.append({QStringLiteral("ServerReceiveData"), {}, {wait, reply.size()}});
+    if (sim.scripted(QStringLiteral("ServerReceiveData"))) {
+        const Scripted s = sim.next(QStringLiteral("ServerReceiveData"));
+        if (s.result < 1) return s.result;
+        writeInto(reply, s.reply);
+        return s.result;
+    }
+    Request q;
+    if (pending.isEmpty() || !decodeSmartroRequest(pending, q)) return 0;
+    pending.clear();
+    const Outcome o = sim.decide(q);
+    if (o.kind == Answer::LibraryFailure) return -1;
+    const QByteArray answer = sim.smartroReply(q, o).left(reply.size() - 1);
+    writeInto(reply, answer);
+    pending.clear();
+    return qint32(answer.size());
+}
+
+qint32 CardLibSimulator::SmartroVanSim::ServerClose()
+{
+    sim.calls.append({QStringLiteral("ServerClose"), {}, {}});
+    pending.clear();
+    return 0;
+}
+
+qint32 CardLibSimulator::CallPosSetKey(qint32 enter, qint32 escape, qint32 backspace)
+{
+    calls.append({QStringLiteral("CallPosSetKey"), {}, {enter, escape, backspace}});
+    return 0;
+}
+
+qint32 CardLibSimulator::CallPosSetPath(const QByteArray &logFolder)
+{
+    calls.append({QStringLiteral("CallPosSetPath"), {logFolder}, {}});
+    return 0;
+}
+
+// The pad's signature: printable bytes ended by a zero; nothing when the customer fails to sign.
+qint32 CardLibSimulator::kftcSignPad(QByteArray &signBuffer)
+{
+    if (pad != Pad::Signs) return 9;
+    QByteArray sign(300, 'S');
+    writeInto(signBuffer, sign);
+    return 0;
+}
+
+bool CardLibSimulator::decodeKftcRequest(const QByteArray &request, Request &r)
+{
+    const QList<QByteArray> f = request.split(FS);
+    if (f.size() < 12 || !f[0].startsWith('1')) return false;
+    r.card = QString::fromLatin1(f[0].mid(1));
+    r.amount = QString::number(f[1].toLongLong());
+    r.months = QString::fromLatin1(f[4]);
+    r.echo = QString::fromLatin1(f[5]);
+    r.cancel = f[7] != "00000000";
+    r.date = QString::fromLatin1(f[6]);
+    r.approvalNo = QString::fromLatin1(f[7]);
+    return true;
+}
+
+QByteArray CardLibSimulator::kftcReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    const QByteArray stamp = (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
+    if (o.kind == Answer::Short) return stamp + FS;
+    const bool ok = o.kind == Answer::Approve;
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("000") : o.code.right(3).toLatin1();
+    const QList<QByteArray> f{
+        stamp, code, QByteArray(), QByteArray(), QByteArray(), QByteArray(), QByteArray(), QByteArray(),
+        o.approvalNo.toLatin1(),
+        ok ? kMerchantNo.toLatin1() : QByteArray(),
+        cp949(o.text),
+        r.echo.toLatin1(),
+        ok ? cp949(kCardName) : QByteArray(),
+        ok ? kAcquirerCode.toLatin1() : QByteArray(),
+        ok ? cp949(kAcquirerName) : QByteArray(),
+        QByteArray(),
+    };
+    return f.join(FS);
+}
+
+// ---- end of the other networks ----

@@ -19,6 +19,9 @@ public:
     // code 240 base settings, 241 merchant download. replyArea is the library's reply area, already sized
     // (2048 bytes); it writes into it without clearing it first. 0 = success.
     virtual qint32 KFTC_POS_TRANS(qint32 code, const QByteArray &request, QByteArray &replyArea) = 0;
+    // ---- Card exchanges: set up ahead of a sign-pad step; their results are not used ----
+    virtual qint32 CallPosSetKey(qint32 enter, qint32 escape, qint32 backspace) = 0;
+    virtual qint32 CallPosSetPath(const QByteArray &logFolder) = 0;
 };
 
 // SmartroSign.dll
@@ -105,6 +108,25 @@ public:
     virtual qint16 StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
                             const QByteArray &mode) = 0;
 };
+
+// ---- Card exchanges of the other networks ----
+
+// SmartroVAN.Dll: the Smartro server driven step by step.
+class SmartroVanLib {
+public:
+    virtual ~SmartroVanLib() = default;
+    // Below 1 = failure: -1 socket error, -2 SSL error.
+    virtual qint32 ServerConnect(const QByteArray &serverIp, quint16 port) = 0;
+    // Below 1 = failure: 0 connection closed, negative an error.
+    virtual qint32 ServerSendData(const QByteArray &request, quint16 length) = 0;
+    // reply is the caller's buffer (1025 bytes). The number of reply bytes; 0 closed, negative an error.
+    virtual qint32 ServerReceiveData(QByteArray &reply, qint32 wait) = 0;
+    virtual qint32 ServerClose() = 0;
+};
+SmartroVanLib &smartroVanLib();
+void setSmartroVanLib(SmartroVanLib *lib);
+
+// ---- end of the other networks ----
 
 // Which implementation the program talks to. Null restores the not-installed default.
 // The caller keeps an installed object alive while it is installed.
@@ -259,4 +281,31 @@ private:
         CardLibSimulator &sim;
     } m_signPos{*this};
     qint64 m_nextNo = 0;
+
+    // ---- The other networks ----
+public:
+    SmartroVanLib &smartroVan() { return m_smartroVan; }
+    static bool decodeSmartroRequest(const QByteArray &request, Request &r);
+    static bool decodeStarRequest(const QByteArray &request, Request &r);
+    static bool decodeKftcRequest(const QByteArray &request, Request &r);
+    qint32 CallPosSetKey(qint32 enter, qint32 escape, qint32 backspace) override;
+    qint32 CallPosSetPath(const QByteArray &logFolder) override;
+
+private:
+    bool scripted(const QString &name) const { return m_script.contains(name) && !m_script.value(name).isEmpty(); }
+    QByteArray smartroReply(const Request &r, const Outcome &o) const;
+    QByteArray starReply(const Request &r, const Outcome &o) const;
+    QByteArray kftcReply(const Request &r, const Outcome &o) const;
+    qint32 kftcSignPad(QByteArray &signBuffer);
+    class SmartroVanSim : public SmartroVanLib {
+    public:
+        explicit SmartroVanSim(CardLibSimulator &s) : sim(s) {}
+        qint32 ServerConnect(const QByteArray &serverIp, quint16 port) override;
+        qint32 ServerSendData(const QByteArray &request, quint16 length) override;
+        qint32 ServerReceiveData(QByteArray &reply, qint32 wait) override;
+        qint32 ServerClose() override;
+        CardLibSimulator &sim;
+        QByteArray pending; // the reply to the request sent
+    } m_smartroVan{*this};
+    // ---- end of the other networks ----
 };

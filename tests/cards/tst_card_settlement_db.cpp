@@ -9,6 +9,7 @@
 
 #include "../settlement/settlement_fixture.h"
 #include "cards/card_screen.h"
+#include "cards/card_startup.h"
 #include "foundation/button_keys.h"
 #include "platform/card_libs.h"
 #include "records/card_cmit.h"
@@ -306,6 +307,73 @@ private slots:
         const QList<Stored> sales = stored(shop, QStringLiteral("PanChit"));
         QCOMPARE(sales.size(), 2);
         QCOMPARE(sales[1].card, Currency(-15000));
+        ledgerMatchesSales();
+    }
+
+    // The other networks through settlement: the approval is stored with the sale, and the correction's
+    // cancellation on frmDisCard leaves no approval without its sale.
+    void otherNetworksApproveAndCorrect_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("pad");
+        QTest::addColumn<QList<int>>("kinds");
+        const QList<int> own{0, 1, 2, 3}, kept{0, 1, 0, 1};
+        QTest::newRow("Smartro pad") << 5 << 1 << own;
+        QTest::newRow("Smartro server") << 5 << 0 << own;
+        QTest::newRow("Star") << 7 << 0 << own;
+        QTest::newRow("KFTC") << 2 << 0 << kept;
+    }
+    void otherNetworksApproveAndCorrect()
+    {
+        QFETCH(int, van);
+        QFETCH(int, pad);
+        QFETCH(QList<int>, kinds);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(pad);
+        gsSmtPadCode = QStringLiteral("1");
+        giSmtPadState = 0;
+        host.script(QStringLiteral("SMT_Get_Sign_Screen"), 12, "signature!!!");
+        settlefx::handOverSale(Currency(15000), {Currency(5000)});
+        approveOnScreen(kEven);
+        {
+            frmCash f;
+            f.show();
+            QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+            QVERIFY2(f.result() == int(QDialog::Accepted), qPrintable(g_messages.join(u'|')));
+        }
+        QCOMPARE(host.openApprovals().size(), 1);
+        ledgerMatchesSales();
+        const auto approval = host.ledger.value(0);
+        RsPtr rs;
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCmitDate From ") + tbl(QStringLiteral("PanChit"))));
+        const QString no = gsVal(rs->field(0)), date = gsVal(rs->field(1));
+        CloseRs(rs);
+        QCOMPARE(no, approval.approvalNo);
+
+        ClearPanChit();
+        ClearPanList();
+        ClearPanGods();
+        settlefx::handOverSale(Currency(-15000), {Currency(-5000)});
+        gtPanChit.PctGum = Currency(-13636);
+        giPanEditMode = 2;
+        gcCwtCardGum = Currency(-15000);
+        ClearCardCmit();
+        gtCardCmit.gsCmitNo = no;
+        gtCardCmit.gsCmitDate = date;
+        gtCardCmit.gcCmitGum = Currency(-15000);
+        onModal("frmDisCard", [](QWidget *w) {
+            auto *s = static_cast<CardScreen *>(w);
+            typeInto(s->txtiCard, kEven);
+            QTest::keyClick(s->txtiCard, Qt::Key_F2);
+            if (s->isVisible()) QTest::keyClick(s->txtiCard, Qt::Key_Escape);
+        });
+        frmCash f;
+        f.show();
+        QTRY_VERIFY(!f.isVisible());
+        QVERIFY2(f.result() == int(QDialog::Accepted), qPrintable(g_messages.join(u'|')));
+        QVERIFY(host.openApprovals().isEmpty());
+        QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), kinds);
+        QCOMPARE(stored(shop, QStringLiteral("PanChit")).size(), 2);
         ledgerMatchesSales();
     }
 };
