@@ -1,6 +1,6 @@
-// The partner and credit chit on the sales screen through the running program, started as main() starts it:
-// code 2800 opens the partner picker, code 3000 the credit status; the picked credit chit comes back onto the
-// screen with the keep-number switch for the settlement.
+// The partner and credit on the sales screen through the running program, started as main() starts it:
+// code 2800 opens the partner picker, a credit sale (F5) is stored for that partner, code 3000 takes it back
+// onto the screen and the cash settlement stores the payment under the credit chit's own number.
 #include <QtTest>
 
 #include <QApplication>
@@ -124,25 +124,6 @@ void exec(const SqlStatement &st)
 {
     if (!gAdoMain->execute(st)) qWarning() << gAdoMain->lastErrorText();
 }
-// A credit sale of the day of this cashier on this terminal, number 900, for the partner 700.
-void storeCreditChit()
-{
-    const QString date = QStringLiteral("%1%2%3").arg(giWorkYear, 4, 10, QChar(u'0')).arg(giWorkMon, 2, 10, QChar(u'0')).arg(giWorkDay, 2, 10, QChar(u'0'));
-    const QVariant gds = scalar(SqlStatement(QStringLiteral("Select GcdKey From GdsCode Where GcdBarcode=?"), {QStringLiteral("8801043014809")}));
-    const Currency price = gcVal(scalar(SqlStatement(QStringLiteral("Select GcdMech From GdsCode Where GcdBarcode=?"), {QStringLiteral("8801043014809")})));
-    exec(SqlStatement(QStringLiteral("Insert Into %1 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey, PctTrsKey, PctCstKey, "
-                                     "PctOisang, PctHab, PctSss2, PctCard, PctWrtTime) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                          .arg(chitTable()),
-                      {int(giWorkYear), int(giWorkMon), int(giWorkDay), date, 900, int(giSetPosNo), QVariant::fromValue(gcLogPsnKey),
-                       QVariant::fromValue(Currency(501)), QVariant::fromValue(Currency()), QVariant::fromValue(price),
-                       QVariant::fromValue(price), 0, QVariant::fromValue(Currency()), QStringLiteral("090000")}));
-    exec(SqlStatement(QStringLiteral("Insert Into %1 (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, PcgGdsKey, PcgSu, PcgDanga, PcgGum) "
-                                     "Values (?,?,?,?,?,?,?,?,?,?)")
-                          .arg(gsMonTableName(QString(), QStringLiteral("PanGods"), giYyMm(giWorkYear, giWorkMon))),
-                      {int(giWorkYear), int(giWorkMon), int(giWorkDay), date, 900, 1, gds, QVariant::fromValue(Currency(1)),
-                       QVariant::fromValue(price), QVariant::fromValue(price)}));
-}
-
 } // namespace
 
 class TstPartnerCreditE2e : public QObject {
@@ -169,6 +150,7 @@ private slots:
     void partnerPickedThenCreditChitPaid()
     {
         Cashier c;
+        int creditNo = 0;
         c.add(QStringLiteral("login"), [&] {
             if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
             Cashier::type(QStringLiteral("1001"));
@@ -181,7 +163,6 @@ private slots:
             if (!salesScreenReady()) return false;
             exec(SqlStatement(QStringLiteral("Insert Into TrsCode (TcdKey, TcdNo, TcdName, TcdIO, TcdSel2) Values (?,?,?,?,?)"),
                               {QVariant::fromValue(Currency(501)), QVariant::fromValue(Currency(700)), QStringLiteral("가나상회"), 1, 2}));
-            storeCreditChit();
             Cashier::type(QStringLiteral("2800"));
             Cashier::post(Qt::Key_Return);
             return true;
@@ -195,11 +176,33 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("partner on the sale, code 3000"), [&] {
+        c.add(QStringLiteral("partner on the sale, credit sale"), [&] {
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
             c.check(m->txtTrsNo->text() == QStringLiteral("700"), QStringLiteral("partner box ") + m->txtTrsNo->text());
-            c.check(m->Combo1->currentIndex() == 2, QStringLiteral("price level %1").arg(m->Combo1->currentIndex()));
+            Cashier::type(QStringLiteral("8801043014809"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("F5 credit"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            QTest::keyClick(cash, Qt::Key_F5);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save credit"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("code 3000"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            creditNo = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctOisang=950").arg(chitTable()))).toInt();
+            c.check(creditNo != 0, QStringLiteral("credit sale not stored"));
             Cashier::type(QStringLiteral("3000"));
             Cashier::post(Qt::Key_Return);
             return true;
@@ -207,7 +210,7 @@ private slots:
         c.add(QStringLiteral("credit status"), [&] {
             if (!Cashier::modalIs("frmOisang") || !Cashier::focus()) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
-            c.check(g && g->rowCount() == 1 && gsSprText(g, 1, 1) == QStringLiteral("900"), QStringLiteral("credit rows"));
+            c.check(g && g->rowCount() == 1 && gsSprText(g, 1, 1) == QString::number(creditNo), QStringLiteral("credit rows"));
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -216,9 +219,39 @@ private slots:
             frmMain *m = frmMain::instance();
             c.check(cell(1, 1) == QStringLiteral("8801043014809") && cell(2, 1).isEmpty(), QStringLiteral("lines ") + cell(1, 1));
             c.check(m->txtTrsNo->text() == QStringLiteral("700"), QStringLiteral("partner box ") + m->txtTrsNo->text());
-            c.check(giReuseChtNo == 1 && glReuseChtNo == 900, QStringLiteral("keep-number switch"));
+            c.check(giReuseChtNo == 1 && glReuseChtNo == creditNo, QStringLiteral("keep-number switch"));
             c.check(m->lblHabGum->text() == QStringLiteral("950"), QStringLiteral("total ") + m->lblHabGum->text());
-            m->close();
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("cash box"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            QTest::keyClicks(cash, QStringLiteral("950"));
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save button"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("paid under its own number"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            const auto st = SqlStatement(QStringLiteral("Select Count(*), Sum(PctOisang), Sum(PctMoney) From %1").arg(chitTable()));
+            RsPtr rs;
+            glOpenRs(gAdoMain, rs, st);
+            rs->moveFirst();
+            const int n = gsVal(rs->field(0)).toInt();
+            const Currency oisang = gcVal(rs->field(1)), money = gcVal(rs->field(2));
+            CloseRs(rs);
+            const int kept = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1").arg(chitTable()))).toInt();
+            c.check(n == 1 && kept == creditNo && oisang.isZero() && money == Currency(950),
+                    QStringLiteral("chits %1, number %2, credit %3, cash %4").arg(n).arg(kept).arg(oisang.toString(), money.toString()));
+            c.check(giReuseChtNo == 0 && glReuseChtNo == 0, QStringLiteral("switch left on"));
+            frmMain::instance()->close();
             return true;
         });
 
