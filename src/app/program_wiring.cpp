@@ -40,6 +40,8 @@
 #include "goods/frm_gds_new.h"
 #include "goods/gds_edit_frm.h"
 #include "goods/goods_state.h"
+#include "partners/frm_oisang.h"
+#include "partners/frm_trs_help.h"
 #include "partners/partner_lookups.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
@@ -157,6 +159,9 @@ void WireProgram()
     gfnShowKeyPadAllFrm = [] { ShowKeyPad(); };
     gfnShowTrsHelpFrm = [] { ShowTrsHelpFrm(); };
     gfnShowExtHelpFrm = [] { ShowExtHelpFrm(); };
+    // Partner picker and credit status of the sales screen.
+    gfnShowTrsPicker = [](qint32 &level) { ShowFrmTrsHelp(level); };
+    gfnShowOisang = [] { ShowOisang(); };
     gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
     gfnShowDirectGoFrm = [] { ShowDirectGo(); };
     gfnShowGdsCode = [] {
@@ -281,6 +286,9 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowDisCard", svc.ShowDisCard),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
+        hook("gfnShowTrsPicker", gfnShowTrsPicker),
+        hook("gfnShowOisang", gfnShowOisang),
+        hook("gfnShowOiReturn", gfnShowOiReturn, kPartners),
         hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
         hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
         hook("gfnShowDeSet", gfnShowDeSet),

@@ -18,6 +18,8 @@ inline qint16 giWorkDay = 0;
 // Keep-number switch and the chit number to keep, set when a stored credit sale is settled again.
 inline qint16 giReuseChtNo = 0;
 inline qint32 glReuseChtNo = 0;
+// The picked credit chit's partner number, 0 except between that pick and the sales screen's use of it.
+inline Currency gcOisangTrsNo;
 
 // Central integrated-customer database: 0 none in use, 1 configured but not connected, 2 connected.
 inline qint16 giTsState = 0;

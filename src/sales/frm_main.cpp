@@ -194,6 +194,12 @@ void frmMain::buildSaleArea(QWidget *central)
     misuBox->addWidget(lblTrsMisu);
     frmTrsMast->hide();
     top->addWidget(txtTrsNo);
+    TrsHelpCmd = new QPushButton(QStringLiteral("?"), central);
+    TrsHelpCmd->setObjectName(QStringLiteral("TrsHelpCmd"));
+    TrsHelpCmd->setFocusPolicy(Qt::NoFocus);
+    TrsHelpCmd->setFixedWidth(28);
+    connect(TrsHelpCmd, &QPushButton::clicked, this, [this] { TrsHelpCmd_Click(); });
+    top->addWidget(TrsHelpCmd);
     top->addWidget(frmTrsMast);
     top->addWidget(Combo1);
     top->addWidget(cmdHalin);

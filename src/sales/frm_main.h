@@ -84,6 +84,7 @@ public:
     QFrame *PanDeltFme = nullptr;
     QLabel *PosWaitMsgLbl = nullptr;
     QLineEdit *txtTrsNo = nullptr;
+    QPushButton *TrsHelpCmd = nullptr; // "?" beside the partner box
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
     QFrame *BarScanFme = nullptr;
@@ -234,6 +235,11 @@ private:
     void buildHeldArea(QWidget *central);
     // The grid keys that park, recall and reprint; true when the key was one of them.
     bool HeldKey(int key, int row, int col);
+    // The partner and credit keys of the grid (F3, codes 2800, 3000, 5000); true when handled.
+    bool PartnerKey(int key, int row, int col);
+    void TrsHelpCmd_Click();
+    void OisangCode(int row);
+    void OiReturnCode(int row);
 
     std::unique_ptr<SaleGridCells> m_cells;
 

@@ -163,7 +163,8 @@ void frmMain::txtTrsNo_LostFocus()
             rs->moveFirst();
             gcTrsKey = gcVal(rs->field(0));
             gcTrsNo = gcVal(rs->field(1));
-            const QString name = gsVal(rs->field(2));
+            const QString name = gsTrim(gsVal(rs->field(2)));
+            gsTrsName = name;
             CloseRs(rs);
             txtTrsNo->setText(gcTrsNo.toString());
             WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);

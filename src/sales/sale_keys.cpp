@@ -101,6 +101,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == txtTrsNo) {
         if (event->type() == QEvent::FocusOut) txtTrsNo_LostFocus();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+            TrsHelpCmd_Click();
+            return true;
+        }
         return false;
     }
     if (watched == cmdTerMinate) {
@@ -224,6 +228,11 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
 
     if (sh != 0) {
         CommonTail(keyCode, shift, recompute, skipPromotion);
+        return;
+    }
+    if (PartnerKey(key, row, col)) {
+        keyCode = 0;
+        shift = 0;
         return;
     }
     if (HeldKey(key, row, col)) {

@@ -54,3 +54,11 @@ inline std::function<void()> gfnPrintScreenGds;
 // The blank delivery slip of code 2702 for the customer chosen on the screen.
 inline std::function<void()> gfnPrintBlankBadal;
 inline std::function<void()> gfnShowBaDalPrint;
+// The partner picker (F1 in the partner box, F3, codes 2800 and 5000): the request in the look-up values,
+// the sale's price level (glDangaSel, here glGaSel) changed in place; a choice leaves giFormOk 1 and gcHelpNo.
+inline std::function<void(qint32 &level)> gfnShowTrsPicker;
+// The credit status of the day (code 3000): a pick sets giReuseChtNo, glReuseChtNo, gcOisangTrsNo and the
+// sale records gtPanChit/gtPanGods.
+inline std::function<void()> gfnShowOisang;
+// The receivable collection window of the partner in gcTrsKey (code 5000).
+inline std::function<void()> gfnShowOiReturn;

@@ -1,0 +1,171 @@
+// The partner and credit keys of the sales screen: the partner picker, the credit status of the day and the
+// receivable collection.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/database.h"
+#include "foundation/form_result.h"
+#include "foundation/help_protocol.h"
+#include "foundation/kv_settings.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_reader.h"
+#include "sales/frm_main.h"
+#include "sales/sale_grid.h"
+#include "sales/sales_state.h"
+
+bool frmMain::PartnerKey(int key, int row, int col)
+{
+    if (key == 114) {
+        TrsHelpCmd_Click();
+        return true;
+    }
+    if (key != 13 || col != 1) return false;
+    const QString code = m_cells->text(row, salecol::Code);
+    if (gbRowHoldsGoods(*m_cells, row) || code.size() != 4) return false;
+    if (code == QStringLiteral("2800")) {
+        m_cells->setText(row, salecol::Code, QString());
+        TrsHelpCmd_Click();
+        return true;
+    }
+    if (code == QStringLiteral("3000")) {
+        OisangCode(row);
+        return true;
+    }
+    if (code == QStringLiteral("5000")) {
+        OiReturnCode(row);
+        return true;
+    }
+    return false;
+}
+
+void frmMain::TrsHelpCmd_Click()
+{
+    const int activeRow = m_cells->activeRow();
+    TrsHelpCmd->setEnabled(false);
+    StopScanTimer();
+    SetOffLine();
+    giHelpOrder = 1;
+    giHelpIO = 2;
+    gcHelpPsnKey = Currency();
+    gsHelpText.clear();
+    giFormOk = 0;
+    if (gfnShowTrsPicker) gfnShowTrsPicker(glGaSel);
+    else ShowNotAvailable(QStringLiteral("거래처코드조회"));
+    activateWindow();
+    if (giFormOk == 1) {
+        txtTrsNo->setText(gsTrim(gcHelpNo.toString()));
+        txtTrsNo_LostFocus();
+    }
+    Combo1->setCurrentIndex(glGaSel == 0 ? -1 : int(glGaSel));
+    StartScanTimer();
+    m_cells->setActiveCell(activeRow < 1 ? 1 : activeRow, salecol::Code);
+    vaSpread1->setFocus();
+    try {
+        WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString() + u',' + gsTrsName);
+    } catch (const DbError &) {
+        // The log row is a trace only; the partner stays chosen.
+    }
+    TrsHelpCmd->setEnabled(true);
+}
+
+void frmMain::OisangCode(int row)
+{
+    SetOffLine();
+    if (giOnLine != 1) {
+        m_cells->setText(row, salecol::Code, QString());
+        return;
+    }
+    StopScanTimer();
+    CloseScanPort();
+    if (gfnShowOisang) gfnShowOisang();
+    else ShowNotAvailable(QStringLiteral("외상현황 조회"));
+    activateWindow();
+    if (!gcOisangTrsNo.isZero()) {
+        txtTrsNo->setText(gcOisangTrsNo.toString());
+        txtTrsNo_LostFocus();
+        gcOisangTrsNo = Currency();
+    }
+    m_cells->setText(row, salecol::Code, QString());
+    if (giReuseChtNo == 1 && glReuseChtNo != 0) {
+        try {
+            WritePosLogs(1, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
+        } catch (const DbError &) {
+        }
+        // The grid is rebuilt from the chit; the keep-number switch stays for the settlement.
+        const PanGodsRows lines = gtPanGods;
+        ClearSpr(vaSpread1);
+        m_cells->setActiveCell(1, salecol::Code);
+        const QString barcode = gtPanChit.PctCstKey.isZero() ? QString() : gsTrim(gsCstBarcode(gtPanChit.PctCstKey));
+        if (!barcode.isEmpty()) handToGrid(barcode);
+        auto type = [this](int r, int c, const QString &text) {
+            m_cells->setActiveCell(r, c);
+            m_cells->setText(r, c, text);
+            m_cells->setActiveCell(r, c);
+            int k = 13, sh = 0;
+            vaSpread1_KeyDown(k, sh);
+        };
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            const PanGodsLine &l = lines[i];
+            if (!l.inUse()) continue;
+            ClearGdsCode();
+            RsPtr rs;
+            QString code;
+            if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select GcdBarcode, GcdNo From GdsCode Where GcdKey=?"),
+                                                    {QVariant::fromValue(l.PcgGdsKey)})) > 0) {
+                rs->moveFirst();
+                code = gsTrim(gsVal(rs->field(0)));
+                if (code.isEmpty()) code = gcVal(rs->field(1)).toString();
+            }
+            CloseRs(rs);
+            if (code.isEmpty()) continue;
+            const int r = flEmptyRow(*m_cells);
+            if (r == 0) break;
+            handToGrid(code);
+            type(r, salecol::Su, l.PcgSu.toString());
+            if (gcVal(m_cells->text(r, salecol::BssNo)).isZero()) {
+                type(r, salecol::Danga, l.PcgDanga.toString());
+                type(r, salecol::Gum, l.PcgGum.toString());
+            }
+        }
+        CalcHabGum(0);
+        m_cells->setActiveCell(flEmptyRow(*m_cells) == 0 ? 1 : flEmptyRow(*m_cells), salecol::Code);
+    }
+    OpenScanPort();
+    StartScanTimer();
+    vaSpread1->setFocus();
+}
+
+void frmMain::OiReturnCode(int row)
+{
+    SetOffLine();
+    if (giOnLine != 1) {
+        m_cells->setText(row, salecol::Code, QString());
+        return;
+    }
+    if (glRegInt(QStringLiteral("Ulgamo9")) != 0) return;
+    StopScanTimer();
+    CloseScanPort();
+    m_cells->setText(row, salecol::Code, QString());
+    if (gsTrim(txtTrsNo->text()) == QStringLiteral("88000")) TrsHelpCmd_Click();
+    if (!gcTrsKey.isZero() && gsTrim(txtTrsNo->text()) != QStringLiteral("88000")) {
+        if (gfnShowOiReturn) gfnShowOiReturn();
+        else ShowNotAvailable(QStringLiteral("외상 수금"));
+        activateWindow();
+    }
+    txtTrsNo->setText(QStringLiteral("88000"));
+    txtTrsNo_LostFocus();
+    OpenScanPort();
+    StartScanTimer();
+    vaSpread1->setFocus();
+}

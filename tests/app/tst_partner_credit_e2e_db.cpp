@@ -1,0 +1,269 @@
+// The partner and credit on the sales screen through the running program, started as main() starts it:
+// code 2800 opens the partner picker, a credit sale (F5) is stored for that partner, code 3000 takes it back
+// onto the screen and the cash settlement stores the payment under the credit chit's own number.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "foundation/session.h"
+#include "foundation/pos_settings.h"
+#include "schema/table_creation.h"
+#include <QComboBox>
+#include "sales/frm_main.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "foundation/program_folder.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
+QString cell(int row, int col) { return gsSprText(grid(), row, col); }
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+QString chitTable() { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(giWorkYear, giWorkMon)); }
+QVariant scalar(const SqlStatement &st)
+{
+    RsPtr rs;
+    QVariant v;
+    if (glOpenRs(gAdoMain, rs, st) > 0) {
+        rs->moveFirst();
+        v = rs->field(0);
+    }
+    CloseRs(rs);
+    return v;
+}
+void exec(const SqlStatement &st)
+{
+    if (!gAdoMain->execute(st)) qWarning() << gAdoMain->lastErrorText();
+}
+} // namespace
+
+class TstPartnerCreditE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void partnerPickedThenCreditChitPaid()
+    {
+        Cashier c;
+        int creditNo = 0;
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("code 2800"), [&] {
+            if (!salesScreenReady()) return false;
+            exec(SqlStatement(QStringLiteral("Insert Into TrsCode (TcdKey, TcdNo, TcdName, TcdIO, TcdSel2) Values (?,?,?,?,?)"),
+                              {QVariant::fromValue(Currency(501)), QVariant::fromValue(Currency(700)), QStringLiteral("가나상회"), 1, 2}));
+            Cashier::type(QStringLiteral("2800"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("partner picker"), [&] {
+            if (!Cashier::modalIs("frmTrsHelp") || !Cashier::focus()) return false;
+            auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+            c.check(g && g->rowCount() == 2 && gsSprText(g, 2, 1) == QStringLiteral("000700"), QStringLiteral("picker rows"));
+            if (g) g->setCurrentCell(1, 0);
+            QTest::keyClick(Cashier::modal(), Qt::Key_F2);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("partner on the sale, credit sale"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(m->txtTrsNo->text() == QStringLiteral("700"), QStringLiteral("partner box ") + m->txtTrsNo->text());
+            Cashier::type(QStringLiteral("8801043014809"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("F5 credit"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            QTest::keyClick(cash, Qt::Key_F5);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save credit"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("code 3000"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            creditNo = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctOisang=950").arg(chitTable()))).toInt();
+            c.check(creditNo != 0, QStringLiteral("credit sale not stored"));
+            Cashier::type(QStringLiteral("3000"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("credit status"), [&] {
+            if (!Cashier::modalIs("frmOisang") || !Cashier::focus()) return false;
+            auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+            c.check(g && g->rowCount() == 1 && gsSprText(g, 1, 1) == QString::number(creditNo), QStringLiteral("credit rows"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("credit chit on the screen"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(cell(1, 1) == QStringLiteral("8801043014809") && cell(2, 1).isEmpty(), QStringLiteral("lines ") + cell(1, 1));
+            c.check(m->txtTrsNo->text() == QStringLiteral("700"), QStringLiteral("partner box ") + m->txtTrsNo->text());
+            c.check(giReuseChtNo == 1 && glReuseChtNo == creditNo, QStringLiteral("keep-number switch"));
+            c.check(m->lblHabGum->text() == QStringLiteral("950"), QStringLiteral("total ") + m->lblHabGum->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("cash box"), [&] {
+            if (!Cashier::modalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            QTest::keyClicks(cash, QStringLiteral("950"));
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save button"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("paid under its own number"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            const auto st = SqlStatement(QStringLiteral("Select Count(*), Sum(PctOisang), Sum(PctMoney) From %1").arg(chitTable()));
+            RsPtr rs;
+            glOpenRs(gAdoMain, rs, st);
+            rs->moveFirst();
+            const int n = gsVal(rs->field(0)).toInt();
+            const Currency oisang = gcVal(rs->field(1)), money = gcVal(rs->field(2));
+            CloseRs(rs);
+            const int kept = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1").arg(chitTable()))).toInt();
+            c.check(n == 1 && kept == creditNo && oisang.isZero() && money == Currency(950),
+                    QStringLiteral("chits %1, number %2, credit %3, cash %4").arg(n).arg(kept).arg(oisang.toString(), money.toString()));
+            c.check(giReuseChtNo == 0 && glReuseChtNo == 0, QStringLiteral("switch left on"));
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstPartnerCreditE2e)
+#include "tst_partner_credit_e2e_db.moc"
