@@ -18,6 +18,7 @@
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
 #include "customers/customer_lookup.h"
+#include "customers/frm_cust.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
@@ -46,6 +47,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "records/sale_writer.h"
+#include "sales/customer_hooks.h"
 #include "sales/closing_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
@@ -158,6 +160,7 @@ void WireProgram()
     gfnShowTrsHelpFrm = [] { ShowTrsHelpFrm(); };
     gfnShowExtHelpFrm = [] { ShowExtHelpFrm(); };
     gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
+    gfnShowFrmCust = [] { ShowFrmCust(); };
     gfnShowDirectGoFrm = [] { ShowDirectGo(); };
     gfnShowGdsCode = [] {
         // The price check reads the scanner the sales screen has just handed over.
@@ -234,6 +237,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowGdsCode", gfnShowGdsCode),
         hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm),
         hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm),
+        hook("gfnShowFrmCust", gfnShowFrmCust),
         hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm),
         hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
         hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),
