@@ -18,6 +18,7 @@
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
 #include "customers/customer_lookup.h"
+#include "customers/frm_cust.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
@@ -48,6 +49,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "records/sale_writer.h"
+#include "sales/customer_hooks.h"
 #include "sales/closing_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
@@ -163,6 +165,7 @@ void WireProgram()
     gfnShowTrsPicker = [](qint32 &level) { ShowFrmTrsHelp(level); };
     gfnShowOisang = [] { ShowOisang(); };
     gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
+    gfnShowFrmCust = [] { ShowFrmCust(); };
     gfnShowDirectGoFrm = [] { ShowDirectGo(); };
     gfnShowGdsCode = [] {
         // The price check reads the scanner the sales screen has just handed over.
@@ -239,6 +242,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowGdsCode", gfnShowGdsCode),
         hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm),
         hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm),
+        hook("gfnShowFrmCust", gfnShowFrmCust),
         hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm),
         hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
         hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),

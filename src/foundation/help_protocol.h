@@ -37,3 +37,5 @@ inline qint16 giDirectGoOk = 0;  // 1 when confirmed, even with an empty entry
 inline QString gsDirectGoText;   // the entry made safe for a query
 inline Currency gcDirectGoNo;    // the leading number of its first 10 characters
 inline Currency gcDirectGoCode;  // its first 10 characters read as a code number
+// The picked customer's or partner's number (the customer picker and the partner look-up hand it back).
+inline Currency gcHelpRetNo;

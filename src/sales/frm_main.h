@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 class PolePort;
 class frmDisplay;
@@ -134,6 +135,22 @@ public:
     void ShowCstOffLine();
     void cmdRebuild_Click();
 
+    // The customer search box (F2) and the panel of the chosen customer.
+    QFrame *fraCST = nullptr;
+    QLineEdit *txtCstNo = nullptr;
+    QRadioButton *CstSeltOpt[5] = {};
+    QLabel *CstSeekLbl = nullptr;
+    QLabel *lblCcdNo = nullptr, *lblCcdName = nullptr, *lblCcdComp = nullptr, *lblCcdStat = nullptr,
+           *lblCcdDegree = nullptr, *lblCcdBarcode = nullptr, *lblCcdTele = nullptr, *lblCcdHp = nullptr,
+           *lblCcdBank = nullptr, *lblCcdJuso = nullptr, *lblCcdKemra = nullptr, *lblCcdJumsu = nullptr,
+           *lblCcdLpDate = nullptr;
+    void ShowCstPanel();
+    void ClearCstPanel();
+    void CstSeltOpt_Click(int index);
+    void txtCstNo_KeyDown(int keyCode);
+    // Runs the box's search; true (the search kept in gsCstSerchSql) when it finds a customer.
+    bool MakeCstSeekSql(const QString &text);
+
     // Customer pole display: opened by the load (not for the second monitor), written by the grid's keys
     // and by the settlement screens.
     PolePort *MSComm1 = nullptr;
@@ -233,6 +250,14 @@ private:
 
     void handToGrid(const QString &code);
     void buildHeldArea(QWidget *central);
+    void buildCustomerArea(QWidget *central);
+    void OpenCstBox();
+    void CloseCstBox();
+    bool CstBoxEvent(QEvent *event);
+    void EnterCstBarcode(int row, const QString &barcode);
+    void CustomerKey(int row);
+    void CustomerCode(int row);
+    qint16 miCstEntry = 1; // 2 while a customer picked in the search box is entered
     // The grid keys that park, recall and reprint; true when the key was one of them.
     bool HeldKey(int key, int row, int col);
     // The partner and credit keys of the grid (F3, codes 2800, 3000, 5000); true when handled.

@@ -21,6 +21,7 @@
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
 #include "goods/goods_state.h"
@@ -70,6 +71,7 @@ CustomerFacts currentCustomer() { return CustomerFacts{gtCstCode.CcdKey, gtCstCo
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtCstNo) return CstBoxEvent(event);
     if (watched == txtNumber) {
         if (event->type() != QEvent::KeyPress) return false;
         auto *ke = static_cast<QKeyEvent *>(event);
@@ -281,6 +283,18 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     case 8:
     case 9: break;
     case 112: ShowGdsHelp(); break;
+    case 113:
+        if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+        if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+        if (gtCstCode.CcdKey.isZero()) {
+            // The search box takes over; no common tail.
+            CustomerKey(row);
+            keyCode = 0;
+            shift = 0;
+            return;
+        }
+        CustomerKey(row);
+        break;
     case 116: GdsEditKey(row); break;
     case 120: DeleteLine(row, false); break;
     case 121: DeleteLine(row, true); break;
@@ -390,7 +404,7 @@ void frmMain::ItemEntry(int row)
                         + gcOldGum.toString());
         break;
     }
-    case CodeKind::CustomerSearch: break;
+    case CodeKind::CustomerSearch: CustomerCode(row); break;
     case CodeKind::NumberCode:
         if (value == Currency(4000)) {
             StopScanTimer();
@@ -565,11 +579,12 @@ void frmMain::NewGoods(int row)
 
 bool frmMain::ShortCustomerBarcode(int row, const QString &code)
 {
-    if (giTsState != 0) return false;
+    const DbConn cstConn = gCstConn(giTsState);
+    if (!cstConn) return false;
     RsPtr rs;
     qint32 n = 0;
     try {
-        n = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From CstCode Where CcdBarCode=?"), {code}));
+        n = glOpenRs(cstConn, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdBarCode=?").arg(gsCstTable(giTsState)), {code}));
     } catch (const DbError &) {
         return false;
     }
@@ -587,8 +602,11 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     ClearCstCode();
     rs->moveFirst();
     MoveCstCode(*rs);
+    ShowCstPanel();
     m_cells->setText(row, salecol::Code, QString());
     ReplaceDangaToCust();
+    if (miCstEntry == 1)
+        WritePosLog(row, 101, QStringLiteral("1,") + gtCstCode.CcdNo.toString() + u',' + gtCstCode.CcdName.trimmed());
     return true;
 }
 

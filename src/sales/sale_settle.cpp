@@ -244,6 +244,7 @@ void frmMain::ReleaseCustomer()
     txtTrsNo->setText(QStringLiteral("88000"));
     frmTrsMast->hide();
     ClearCstCode();
+    ClearCstPanel();
 }
 
 void frmMain::CancelSale()

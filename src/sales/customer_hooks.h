@@ -1,0 +1,6 @@
+#pragma once
+// The customer windows the sales screen opens; set by the program's wiring.
+#include <functional>
+
+// The customer picker (frmCust): reads gsCstSerchSql, hands back giFormOk, gcHelpRetNo, gsCstSerchBarcode.
+inline std::function<void()> gfnShowFrmCust;

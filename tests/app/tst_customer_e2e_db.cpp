@@ -1,0 +1,202 @@
+// A customer found with F2 on the sales screen of the running program, chosen in the picker, shown in the
+// customer panel and released again by F2.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "records/goods_customer_records.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+} // namespace
+
+class TstCustomerE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void customerByF2()
+    {
+        Cashier c;
+        QString panelName, panelNo, afterRelease = QStringLiteral("?");
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("customers in the shop, F2"), [&] {
+            if (!salesScreenReady()) return false;
+            for (int i = 0; i < 2; ++i)
+                c.check(gAdoMain->execute(SqlStatement(
+                            QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdHp, CcdTel, CcdJumsu) Values(?, ?, ?, ?, ?, ?, ?)"),
+                            {901 + i, 51 + i, i == 0 ? QStringLiteral("홍길동") : QStringLiteral("홍길순"),
+                             QStringLiteral("290000000090%1").arg(i + 1), QStringLiteral("010-2222-33%1%1").arg(i), QStringLiteral("02-111-000%1").arg(i + 1), 1500})),
+                        QStringLiteral("customer insert"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            return true;
+        });
+        c.add(QStringLiteral("search box"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->txtCstNo) return false;
+            c.check(m->fraCST->isVisible(), QStringLiteral("box hidden"));
+            Cashier::type(QStringLiteral("/2222"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("picker, second row"), [&] {
+            if (!Cashier::modalIs("frmCust")) return false;
+            auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+            if (Cashier::focus() != g) return false;
+            c.check(g->rowCount() == 2, QStringLiteral("rows %1").arg(g->rowCount()));
+            QTest::keyClick(g, Qt::Key_2);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("customer on the screen, F2 releases"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            panelName = m->lblCcdName->text();
+            panelNo = m->lblCcdNo->text();
+            c.check(!m->fraCST->isVisible(), QStringLiteral("box still shown"));
+            c.check(m->lblCcdJumsu->text() == QStringLiteral("1,500"), QStringLiteral("points ") + m->lblCcdJumsu->text());
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            afterRelease = m->lblCcdName->text();
+            c.check(m->txtTrsNo->text() == QStringLiteral("88000"), QStringLiteral("partner ") + m->txtTrsNo->text());
+            c.check(!m->fraCST->isVisible(), QStringLiteral("release opened the box"));
+            m->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+        QCOMPARE(panelNo, QStringLiteral("52"));
+        QCOMPARE(panelName, QStringLiteral("홍길순"));
+        QVERIFY(afterRelease.isEmpty());
+        QCOMPARE(gtCstCode.CcdKey, Currency());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstCustomerE2e)
+#include "tst_customer_e2e_db.moc"
