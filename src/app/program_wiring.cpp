@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "cards/card_lib_choice.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "cards/card_screen.h"
 #include "cards/frm_card_cancel.h"
 #include "cards/kftc_setup.h"
@@ -198,6 +199,11 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowDisCard();
     };
+    // Cash receipts.
+    svc.ShowMoneyChk = [] {
+        UseCardLibOfSetting();
+        ShowMoneyChk(true);
+    };
     gfnSettleCardEscFocus = [](bool cardResult) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *cash = qobject_cast<frmCash *>(w);
@@ -281,7 +287,7 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowDisCard", svc.ShowDisCard),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
-        hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
+        hook("ShowMoneyChk", svc.ShowMoneyChk),
         hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
         hook("gfnShowDeSet", gfnShowDeSet),
     };

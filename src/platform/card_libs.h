@@ -233,6 +233,11 @@ public:
     static bool decodeKiccPadRequest(const QByteArray &request, Request &r);
     static QString maskCard(const QString &card);
 
+    // ---- Cash receipts ----
+    // A KICC cash-receipt request ("B1=" library text, "B1"/"B2" pad text) as the host reads it.
+    static bool decodeKiccCashLibRequest(const QByteArray &request, Request &r);
+    static bool decodeKiccCashPadRequest(const QByteArray &request, Request &r);
+
 private:
     struct Outcome {
         Answer kind = Answer::Approve;
@@ -241,6 +246,8 @@ private:
     Outcome decide(const Request &r);
     QByteArray kiccLibReply(const Request &r, const Outcome &o) const;
     QByteArray kiccPadReply(const Request &r, const Outcome &o) const;
+    QByteArray kiccCashLibReply(const Request &r, const Outcome &o) const;
+    QByteArray kiccCashPadReply(const Request &r, const Outcome &o) const;
     Scripted next(const QString &name);
     static void writeInto(QByteArray &buffer, const QByteArray &reply);
     QMap<QString, QList<Scripted>> m_script;
