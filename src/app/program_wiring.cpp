@@ -6,6 +6,7 @@
 
 #include "cards/card_lib_choice.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "cashreceipts/frm_supyo_chk.h"
 #include "cards/card_screen.h"
 #include "cards/frm_card_cancel.h"
 #include "cards/kftc_setup.h"
@@ -204,6 +205,10 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowMoneyChk(true);
     };
+    svc.ShowSupyoChk = [] {
+        UseCardLibOfSetting();
+        ShowSupyoChk();
+    };
     gfnSettleCardEscFocus = [](bool cardResult) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *cash = qobject_cast<frmCash *>(w);
@@ -288,7 +293,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
         hook("ShowMoneyChk", svc.ShowMoneyChk),
-        hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
+        hook("ShowSupyoChk", svc.ShowSupyoChk),
         hook("gfnShowDeSet", gfnShowDeSet),
     };
 }

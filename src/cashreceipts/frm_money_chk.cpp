@@ -541,3 +541,14 @@ void ShowMoneyChk(bool fromSettlement)
     frmMoneyChk f(fromSettlement, QApplication::activeWindow());
     f.exec();
 }
+
+bool ShowMoneyChkOnItsOwn()
+{
+    giFormOk = 0;
+    giMoneyChkFromPay = 1;
+    ShowMoneyChk(false);
+    giMoneyChkFromPay = 0;
+    if (giFormOk != 1) return false;
+    if (gtPanMoney.PmoCmitNo.isEmpty() || gtPanMoney.PmoCmitDate.isEmpty()) ClearPanMoney();
+    return true;
+}

@@ -59,3 +59,6 @@ private:
 
 // Opens the screen modally over the current sale (gtPanChit, gtPanList, gtCstCode).
 void ShowMoneyChk(bool fromSettlement);
+// The sales screen's code 7777: the screen on its own over the current images. True when a receipt was
+// approved; an approval without its number or date leaves no record.
+bool ShowMoneyChkOnItsOwn();

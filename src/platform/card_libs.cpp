@@ -426,6 +426,13 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
 {
     calls.append({QStringLiteral("Main_Kicc"), {request, serverIp, serverPort, option, name}, {reply.size()}});
     Request r;
+    if (request.split(FS).value(0).mid(11, 3) == "C1=") {
+        const QByteArray answer = kiccChequeReply(request, false);
+        if (answer.isNull()) return -1;
+        reply.fill('\0');
+        writeInto(reply, answer);
+        return 0;
+    }
     if (decodeKiccCashLibRequest(request, r)) {
         const Outcome o = decide(r);
         if (o.kind == Answer::LibraryFailure) return -1;
@@ -491,6 +498,10 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
     if (member == 49) {
         Request r;
         const QByteArray request = m_dscx.value(43).toByteArray();
+        if (request.size() == 324 && request.startsWith("C1")) {
+            m_dscx[44] = kiccChequeReply(request, true);
+            return 0;
+        }
         if (decodeKiccCashPadRequest(request, r)) {
             const Outcome o = decide(r);
             m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccCashPadReply(r, o);
@@ -625,4 +636,27 @@ QByteArray CardLibSimulator::kiccCashPadReply(const Request &r, const Outcome &o
     put(reply, 45, 12, o.approvalNo.toLatin1());
     put(reply, 136, 64, cp949(o.text));
     return reply;
+}
+
+QByteArray CardLibSimulator::kiccChequeReply(const QByteArray &request, bool pad)
+{
+    ++requestsSeen;
+    HostAnswer a;
+    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    if (a.kind == Answer::LibraryFailure) return QByteArray();
+    const QByteArray data = pad ? request.mid(19, 8) : request.split(FS).value(2).mid(1, 8);
+    bool sound = a.kind == Answer::Approve || (a.kind == Answer::Rule && !data.isEmpty() && (data.back() - '0') % 2 == 0);
+    const QByteArray code = sound ? QByteArray("0000") : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
+    const QByteArray text = cp949(sound ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
+    if (pad) {
+        QByteArray reply;
+        put(reply, 1, 8, "C1=49   ");
+        put(reply, 9, 4, code);
+        put(reply, 136, 64, text);
+        return reply;
+    }
+    QList<QByteArray> f{request.split(FS).value(0).mid(1)};
+    while (f.size() < 13) f << QByteArray();
+    f << code << QByteArray() << text << QByteArray("\x03\r");
+    return f.join(FS);
 }

@@ -237,6 +237,9 @@ public:
     // A KICC cash-receipt request ("B1=" library text, "B1"/"B2" pad text) as the host reads it.
     static bool decodeKiccCashLibRequest(const QByteArray &request, Request &r);
     static bool decodeKiccCashPadRequest(const QByteArray &request, Request &r);
+    // Cheque inquiries ("C1"): a cheque number ending in an even digit is sound, an odd one reported stolen,
+    // unless the host is scripted (Decline gives its code and text).
+    QByteArray kiccChequeReply(const QByteArray &request, bool pad);
 
 private:
     struct Outcome {
