@@ -253,7 +253,7 @@ void frmMoneyChk::gumChanged()
         if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
     bool ok = false;
     const qint64 v = kept.toLongLong(&ok);
-    const QString shown = ok ? (v == 0 ? QString() : QLocale(QLocale::C).toString(v)) : kept;
+    const QString shown = ok ? gsGumText(Currency(v), 1) : kept;
     m_changing = true;
     txtiGum->setText(shown);
     txtiGum->setCursorPosition(shown.size());

@@ -644,7 +644,7 @@ QByteArray CardLibSimulator::kiccChequeReply(const QByteArray &request, bool pad
     HostAnswer a;
     if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
     if (a.kind == Answer::LibraryFailure) return QByteArray();
-    const QByteArray data = pad ? request.mid(19, 8) : request.split(FS).value(2).mid(1, 8);
+    const QByteArray data = pad ? request.mid(18, 8) : request.split(FS).value(2).mid(1, 8);
     bool sound = a.kind == Answer::Approve || (a.kind == Answer::Rule && !data.isEmpty() && (data.back() - '0') % 2 == 0);
     const QByteArray code = sound ? QByteArray("0000") : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
     const QByteArray text = cp949(sound ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
