@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "cards/card_lib_choice.h"
+#include "cashreceipts/frm_money_chk.h"
+#include "cashreceipts/frm_supyo_chk.h"
 #include "cards/card_screen.h"
 #include "cards/frm_card_cancel.h"
 #include "cards/kftc_setup.h"
@@ -206,6 +208,15 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowDisCard();
     };
+    // Cash receipts.
+    svc.ShowMoneyChk = [] {
+        UseCardLibOfSetting();
+        ShowMoneyChk(true);
+    };
+    svc.ShowSupyoChk = [] {
+        UseCardLibOfSetting();
+        ShowSupyoChk();
+    };
     gfnSettleCardEscFocus = [](bool cardResult) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *cash = qobject_cast<frmCash *>(w);
@@ -293,8 +304,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTrsPicker", gfnShowTrsPicker),
         hook("gfnShowOisang", gfnShowOisang),
         hook("gfnShowOiReturn", gfnShowOiReturn, kPartners),
-        hook("ShowMoneyChk", svc.ShowMoneyChk, kCashReceipts),
-        hook("ShowSupyoChk", svc.ShowSupyoChk, kCashReceipts),
+        hook("ShowMoneyChk", svc.ShowMoneyChk),
+        hook("ShowSupyoChk", svc.ShowSupyoChk),
         hook("gfnShowDeSet", gfnShowDeSet),
     };
 }

@@ -473,6 +473,20 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
 {
     calls.append({QStringLiteral("Main_Kicc"), {request, serverIp, serverPort, option, name}, {reply.size()}});
     Request r;
+    if (request.split(FS).value(0).mid(11, 3) == "C1=") {
+        const QByteArray answer = kiccChequeReply(request, false);
+        if (answer.isNull()) return -1;
+        reply.fill('\0');
+        writeInto(reply, answer);
+        return 0;
+    }
+    if (decodeKiccCashLibRequest(request, r)) {
+        const Outcome o = decide(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        reply.fill('\0');
+        writeInto(reply, kiccCashLibReply(r, o));
+        return 0;
+    }
     if (!decodeKiccLibRequest(request, r)) return -1;
     const Outcome o = decide(r);
     if (o.kind == Answer::LibraryFailure) return -1;
@@ -531,6 +545,15 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
     if (member == 49) {
         Request r;
         const QByteArray request = m_dscx.value(43).toByteArray();
+        if (request.size() == 324 && request.startsWith("C1")) {
+            m_dscx[44] = kiccChequeReply(request, true);
+            return 0;
+        }
+        if (decodeKiccCashPadRequest(request, r)) {
+            const Outcome o = decide(r);
+            m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccCashPadReply(r, o);
+            return 0;
+        }
         if (!decodeKiccPadRequest(request, r)) {
             m_dscx[44] = QByteArray();
             return -1;
@@ -786,3 +809,102 @@ QByteArray CardLibSimulator::kftcReply(const Request &r, const Outcome &o) const
 }
 
 // ---- end of the other networks ----
+
+// ---- Cash receipts ----
+
+bool CardLibSimulator::decodeKiccCashLibRequest(const QByteArray &request, Request &r)
+{
+    const QList<QByteArray> f = request.split(FS);
+    if (f.size() < 8 || f[0].size() < 19 || f[0].mid(11, 3) != "B1=") return false;
+    r.cancel = false;
+    r.echo = QString::fromLatin1(f[0]);
+    r.terminalId = QString::fromLatin1(f[1]);
+    r.card = QString::fromLatin1(f[2].mid(1));
+    // The amount is the first filled field after the number, the consumer/business code the next.
+    int i = 3;
+    while (i < f.size() && f[i].isEmpty()) ++i;
+    if (i + 1 >= f.size()) return false;
+    r.amount = QString::fromLatin1(f[i]);
+    r.months = QString::fromLatin1(f[i + 1]);
+    return true;
+}
+
+bool CardLibSimulator::decodeKiccCashPadRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() != 324) return false;
+    const QByteArray kind = request.left(2);
+    if (kind != "B1" && kind != "B2") return false;
+    r.cancel = kind == "B2";
+    r.terminalId = QString::fromLatin1(request.mid(6, 8)).trimmed();
+    r.card = QString::fromLatin1(request.mid(18, 37)).trimmed();
+    r.months = QString::fromLatin1(request.mid(70, 2));
+    r.amount = QString::number(qAbs(request.mid(61, 9).trimmed().toLongLong()));
+    r.approvalNo = QString::fromLatin1(request.mid(90, 12)).trimmed();
+    r.date = QString::fromLatin1(request.mid(102, 6)).trimmed();
+    return true;
+}
+
+// Fields as the network lays out a cash-receipt reply: 0 echo, 2 code (and text), 5 yymmddhhmmss and one more
+// character, 7 approval number, 9 the slip title after three bytes, 15 a message line.
+QByteArray CardLibSimulator::kiccCashLibReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    const QByteArray echo = r.echo.toLatin1();
+    if (o.kind == Answer::Short) return echo + FS + r.terminalId.toLatin1();
+    const bool ok = o.kind == Answer::Approve;
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1();
+    const bool business = r.months == QStringLiteral("01");
+    QList<QByteArray> f{
+        echo,
+        r.terminalId.toLatin1(),
+        ok ? code : code + cp949(o.text),
+        QByteArray(),
+        QByteArray(),
+        (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss")) + QStringLiteral("1")).toLatin1(),
+        r.amount.toLatin1(),
+        o.approvalNo.toLatin1(),
+        QByteArray(),
+        ok ? "CR1" + cp949(business ? QStringLiteral("[사업자 지출증빙용]") : QStringLiteral("[소비자 소득공제용]")) : QByteArray(),
+    };
+    while (f.size() < 15) f << QByteArray();
+    f << (ok ? cp949(QStringLiteral("현금영수증 문의 126")) : QByteArray());
+    f << QByteArray("\x03\r");
+    return f.join(FS);
+}
+
+QByteArray CardLibSimulator::kiccCashPadReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(200, ' ');
+    QByteArray reply;
+    put(reply, 1, 8, r.cancel ? "B2=49   " : "B1=49   ");
+    if (o.kind == Answer::Short) return reply;
+    put(reply, 9, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+    put(reply, 20, 6, o.date.toLatin1());
+    put(reply, 26, 6, QTime::currentTime().toString(QStringLiteral("HHmmss")).toLatin1());
+    put(reply, 45, 12, o.approvalNo.toLatin1());
+    put(reply, 136, 64, cp949(o.text));
+    return reply;
+}
+
+QByteArray CardLibSimulator::kiccChequeReply(const QByteArray &request, bool pad)
+{
+    ++requestsSeen;
+    HostAnswer a;
+    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    if (a.kind == Answer::LibraryFailure) return QByteArray();
+    const QByteArray data = pad ? request.mid(18, 8) : request.split(FS).value(2).mid(1, 8);
+    bool sound = a.kind == Answer::Approve || (a.kind == Answer::Rule && !data.isEmpty() && (data.back() - '0') % 2 == 0);
+    const QByteArray code = sound ? QByteArray("0000") : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
+    const QByteArray text = cp949(sound ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
+    if (pad) {
+        QByteArray reply;
+        put(reply, 1, 8, "C1=49   ");
+        put(reply, 9, 4, code);
+        put(reply, 136, 64, text);
+        return reply;
+    }
+    QList<QByteArray> f{request.split(FS).value(0).mid(1)};
+    while (f.size() < 13) f << QByteArray();
+    f << code << QByteArray() << text << QByteArray("\x03\r");
+    return f.join(FS);
+}

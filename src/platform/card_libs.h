@@ -255,6 +255,14 @@ public:
     static bool decodeKiccPadRequest(const QByteArray &request, Request &r);
     static QString maskCard(const QString &card);
 
+    // ---- Cash receipts ----
+    // A KICC cash-receipt request ("B1=" library text, "B1"/"B2" pad text) as the host reads it.
+    static bool decodeKiccCashLibRequest(const QByteArray &request, Request &r);
+    static bool decodeKiccCashPadRequest(const QByteArray &request, Request &r);
+    // Cheque inquiries ("C1"): a cheque number ending in an even digit is sound, an odd one reported stolen,
+    // unless the host is scripted (Decline gives its code and text).
+    QByteArray kiccChequeReply(const QByteArray &request, bool pad);
+
 private:
     struct Outcome {
         Answer kind = Answer::Approve;
@@ -263,6 +271,8 @@ private:
     Outcome decide(const Request &r);
     QByteArray kiccLibReply(const Request &r, const Outcome &o) const;
     QByteArray kiccPadReply(const Request &r, const Outcome &o) const;
+    QByteArray kiccCashLibReply(const Request &r, const Outcome &o) const;
+    QByteArray kiccCashPadReply(const Request &r, const Outcome &o) const;
     Scripted next(const QString &name);
     static void writeInto(QByteArray &buffer, const QByteArray &reply);
     QMap<QString, QList<Scripted>> m_script;

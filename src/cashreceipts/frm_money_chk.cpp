@@ -1,0 +1,554 @@
+#include "cashreceipts/frm_money_chk.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "cards/card_counter.h"
+#include "cards/card_driver.h"
+#include "customers/cst_bank.h"
+#include "devices/display_mirror.h"
+#include "foundation/database.h"
+#include "foundation/form_result.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "printing/receipt_sender.h"
+#include "records/action_log.h"
+#include "records/card_log.h"
+#include "records/cash_receipt.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/settlement_state.h"
+
+namespace {
+
+QString rgb(int r, int g, int b) { return QStringLiteral("rgb(%1,%2,%3)").arg(r).arg(g).arg(b); }
+void paint(QWidget *w, const QString &bg) { w->setStyleSheet(QStringLiteral("background-color:%1;").arg(bg)); }
+
+// A card-like stored number: a track or 16 characters and more.
+bool cardLike(const QString &t) { return t.contains(u'=') || t.trimmed().size() >= 16; }
+
+} // namespace
+
+QString gsKiccIdentText()
+{
+    const QString v = GetPosSetting(QStringLiteral("gsSetKiccIdent")).trimmed();
+    return v.isEmpty() ? QStringLiteral("VU1011234567890") : v;
+}
+
+frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent), m_fromSettlement(fromSettlement)
+{
+    setObjectName(QStringLiteral("frmMoneyChk"));
+    setWindowTitle(QStringLiteral("현금영수증 발행!!"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(395, 497);
+    setStyleSheet(QStringLiteral("QDialog{background-color:%1;}").arg(rgb(64, 64, 128)));
+    auto *g = new QGridLayout(this);
+    auto small = [this](const QString &t) {
+        auto *l = new QLabel(t, this);
+        l->setStyleSheet(QStringLiteral("color:white;"));
+        return l;
+    };
+    auto value = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        paint(l, rgb(192, 192, 255));
+        return l;
+    };
+    CstNoLbl = value("CstNoLbl");
+    CstBarcodeLbl = value("CstBarcodeLbl");
+    CstNameLbl = value("CstNameLbl");
+    CstTeleLbl = value("CstTeleLbl");
+    CstHpLbl = value("CstHpLbl");
+    CstMoneyLbl = value("CstMoneyLbl");
+    auto *cst = new QGridLayout;
+    cst->addWidget(small(QStringLiteral("No")), 0, 0); cst->addWidget(CstNoLbl, 0, 1);
+    cst->addWidget(small(QStringLiteral("Bar")), 0, 2); cst->addWidget(CstBarcodeLbl, 0, 3);
+    cst->addWidget(small(QStringLiteral("성명")), 0, 4); cst->addWidget(CstNameLbl, 0, 5);
+    cst->addWidget(small(QStringLiteral("Tel")), 1, 0); cst->addWidget(CstTeleLbl, 1, 1);
+    cst->addWidget(small(QStringLiteral("Hp")), 1, 2); cst->addWidget(CstHpLbl, 1, 3);
+    cst->addWidget(small(QStringLiteral("영수")), 1, 4); cst->addWidget(CstMoneyLbl, 1, 5);
+    int r = 0;
+    auto *title = new QLabel(QStringLiteral("현금영수증 발행!!"), this);
+    title->setStyleSheet(QStringLiteral("color:white;font:bold 16pt;"));
+    g->addWidget(title, r++, 0, 1, 3);
+    g->addLayout(cst, r++, 0, 1, 3);
+    auto box = [this](const char *name, double pt, int maxLen) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        QFont f(QStringLiteral("굴림체"));
+        f.setPointSizeF(pt);
+        f.setBold(true);
+        e->setFont(f);
+        if (maxLen > 0) e->setMaxLength(maxLen);
+        paint(e, rgb(255, 255, 255));
+        return e;
+    };
+    txtiCard = box("txtiCard", 14.25, 0);
+    txtiGum = box("txtiGum", 27.75, 0);
+    txtiGum->setAlignment(Qt::AlignRight);
+    txtiNo = box("txtiNo", 18, 10);
+    txtiDate = box("txtiDate", 18, 8);
+    g->addWidget(small(QStringLiteral("입력번호:")), r, 0); g->addWidget(txtiCard, r++, 1, 1, 2);
+    g->addWidget(small(QStringLiteral("( F4->삭제 )")), r++, 1);
+    g->addWidget(small(QStringLiteral("승인금액:")), r, 0); g->addWidget(txtiGum, r++, 1, 1, 2);
+    g->addWidget(small(QStringLiteral("승인번호:")), r, 0); g->addWidget(txtiNo, r, 1); g->addWidget(small(QStringLiteral("9")), r++, 2);
+    g->addWidget(small(QStringLiteral("승인일자:")), r, 0); g->addWidget(txtiDate, r, 1); g->addWidget(small(QStringLiteral("6")), r++, 2);
+    MnyCancel0Opt = new QRadioButton(QStringLiteral("거래취소"), this);
+    MnyCancel1Opt = new QRadioButton(QStringLiteral("오류발급"), this);
+    MnyCancel2Opt = new QRadioButton(QStringLiteral("기타"), this);
+    auto *grp = new QButtonGroup(this);
+    auto *opts = new QHBoxLayout;
+    for (QRadioButton *o : {MnyCancel0Opt, MnyCancel1Opt, MnyCancel2Opt}) {
+        grp->addButton(o);
+        o->setFont(QFont(QStringLiteral("굴림"), 9, QFont::Bold));
+        opts->addWidget(o);
+        connect(o, &QRadioButton::toggled, this, [this] {
+            for (QRadioButton *x : {MnyCancel0Opt, MnyCancel1Opt, MnyCancel2Opt})
+                x->setStyleSheet(x->isChecked() ? QStringLiteral("color:rgb(0,0,255);background:white;") : QStringLiteral("color:black;background:white;"));
+        });
+    }
+    MnyCancel0Opt->setChecked(true);
+    opts->addWidget(small(QStringLiteral("[F8]")));
+    g->addWidget(small(QStringLiteral("취소사유:")), r, 0); g->addLayout(opts, r++, 1, 1, 2);
+    chkSaup = new QCheckBox(QStringLiteral("사업자 체크 (F2),  X (F7)"), this);
+    chkSaup->setObjectName(QStringLiteral("chkSaup"));
+    chkSaup->setFont(QFont(QStringLiteral("굴림체"), 9, QFont::Bold));
+    g->addWidget(chkSaup, r++, 0, 1, 3);
+    cmdSignInput = new QPushButton(QStringLiteral("사인패드입력( F3 )"), this);
+    cmdSignInput->setFont(QFont(QStringLiteral("Impact"), 14, QFont::Bold));
+    cmdSignInput->hide();
+    g->addWidget(cmdSignInput, r++, 0, 1, 3);
+    Lab_Msg = new QLabel(this);
+    Lab_Msg->hide();
+    CstSave1Chk = new QCheckBox(QStringLiteral("고객 전화번호 자동표시 사용"), this);
+    CstSave2Chk = new QCheckBox(QStringLiteral("고객 카드번호 자동표시 사용"), this);
+    CstSave1Chk->setChecked(true);
+    for (QCheckBox *c : {CstSave1Chk, CstSave2Chk}) c->setStyleSheet(QStringLiteral("color:white;"));
+    g->addWidget(CstSave1Chk, r++, 0, 1, 3);
+    g->addWidget(CstSave2Chk, r++, 0, 1, 3);
+    cmdCommit = new QPushButton(QStringLiteral("발  행"), this);
+    cmdSaup = new QPushButton(QStringLiteral("사업자"), this);
+    cmdExit = new QPushButton(QStringLiteral("닫  기"), this);
+    cmdCommit->setObjectName(QStringLiteral("cmdCommit"));
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    for (QPushButton *b : {cmdCommit, cmdSaup, cmdExit, cmdSignInput}) {
+        b->setAutoDefault(false);
+        b->setFlat(true);
+        b->setStyleSheet(b->styleSheet() + QStringLiteral("color:white;"));
+    }
+    g->addWidget(cmdCommit, r, 0); g->addWidget(cmdSaup, r, 1); g->addWidget(cmdExit, r++, 2);
+
+    connect(txtiCard, &QLineEdit::textChanged, this, [this] { cardChanged(); });
+    connect(txtiGum, &QLineEdit::textChanged, this, [this] { gumChanged(); });
+    connect(txtiNo, &QLineEdit::textChanged, this, [this] { gtDispMoney.txtiNo = txtiNo->text(); });
+    connect(txtiDate, &QLineEdit::textChanged, this, [this] { gtDispMoney.txtiDate = txtiDate->text(); });
+    connect(chkSaup, &QCheckBox::toggled, this, [this](bool on) {
+        gtDispMoney.chkSaup = on ? 1 : 0;
+        chkSaup->setStyleSheet(QStringLiteral("color:white;background-color:%1;").arg(on ? rgb(192, 64, 0) : rgb(128, 128, 255)));
+    });
+    connect(cmdCommit, &QPushButton::clicked, this, [this] { leaveCard(); StartCashBill(); });
+    connect(cmdSaup, &QPushButton::clicked, this, [this] { chkSaup->setChecked(true); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(true); });
+    connect(cmdSignInput, &QPushButton::clicked, this, [] { ShowNotAvailable(QStringLiteral("사인패드입력")); });
+
+    // Loading.
+    gsMoneyIdNo.clear();  // also spelled gsMoneyCardNo
+    gsMoneyCmitNo.clear();
+    if (giSetDisp == 5) giMoneyChkFromPay = 1;
+    const bool padAllowed = giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
+    if (giSetVan == 2 || (padAllowed && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10)))
+        cmdSignInput->show();
+    if (giSetVan == 1 && padAllowed) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(15, false);
+        pad.setProperty(16, qint32(giSetSignPortNo));
+        pad.setProperty(17, 9600);
+        pad.setProperty(59, 0);
+        pad.setProperty(15, true);
+        pad.call(28);
+    }
+    CstSave2Chk->setChecked(gcVal(GetPosSetting(QStringLiteral("giCstMoneySave2"))) == Currency(1));
+    if (gAdoMain && glRegInt(QStringLiteral("MoneyTelAutoNot")) == 1) CstSave1Chk->setEnabled(false);
+    prefill();
+    ClearPanMoney();
+    chkSaup->setChecked(false);
+    gtDispMoney.chkSaup = 0;
+    chkSaup->setStyleSheet(QStringLiteral("color:white;background-color:%1;").arg(rgb(128, 128, 255)));
+    giFormOk = 0;
+
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+}
+
+frmMoneyChk::~frmMoneyChk() = default;
+
+void frmMoneyChk::prefill()
+{
+    const CstCodeRow &c = gtCstCode;
+    if (c.CcdKey.isZero()) return;
+    CstNoLbl->setText(c.CcdNo.isZero() ? QString() : gsCyText(c.CcdNo, 0));
+    CstBarcodeLbl->setText(c.CcdBarcode.trimmed());
+    CstNameLbl->setText(c.CcdName.trimmed());
+    CstHpLbl->setText(c.CcdHp.trimmed());
+    CstTeleLbl->setText(c.CcdTel.trimmed());
+    CstMoneyLbl->setText(c.CcdBank.trimmed());
+    if (!c.CcdJumin.trimmed().isEmpty()) txtiCard->setText(gsDigitsOnly(c.CcdJumin, 0));
+    const QString bank = c.CcdBank.trimmed();
+    if (bank.isEmpty() || bank.contains(u'*')) return;  // a masked card number prefills nothing
+    const bool telAutoNot = gAdoMain && glRegInt(QStringLiteral("MoneyTelAutoNot")) == 1;
+    if (!cardLike(bank)) {
+        if (!telAutoNot) txtiCard->setText(bank);
+    } else if (CstSave2Chk->isChecked()) {
+        txtiCard->setText(bank);
+    }
+}
+
+void frmMoneyChk::showEvent(QShowEvent *ev)
+{
+    QDialog::showEvent(ev);
+    if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
+    const Currency cash = gtPanChit.PctHab - gtPanChit.PctCard - gtPanChit.PctOiSang - gtPanChit.PctCSobi
+                        - gtPanList.PclTaSangPum - gtPanList.PclJaSangPum - gtPanList.PclGum05;
+    txtiGum->setText(QString::number(cash.wholeTrunc()));
+    txtiCard->setFocus();
+}
+
+void frmMoneyChk::cardChanged()
+{
+    if (m_changing || txtiCard->text().isEmpty()) return;
+    QString kept;
+    for (QChar ch : txtiCard->text()) {
+        if (ch == u'.') break;
+        if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
+    }
+    m_changing = true;
+    if (kept != txtiCard->text()) txtiCard->setText(kept);
+    m_changing = false;
+    gtDispMoney.txtiCard = gsCashBillShownNo(kept);
+}
+
+void frmMoneyChk::gumChanged()
+{
+    if (m_changing || txtiGum->text().isEmpty()) return;
+    QString kept;
+    for (QChar ch : txtiGum->text())
+        if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
+    bool ok = false;
+    const qint64 v = kept.toLongLong(&ok);
+    const QString shown = ok ? gsGumText(Currency(v), 1) : kept;
+    m_changing = true;
+    txtiGum->setText(shown);
+    txtiGum->setCursorPosition(shown.size());
+    m_changing = false;
+    gtDispMoney.txtiGum = gcTextToGum(shown);
+}
+
+void frmMoneyChk::leaveCard()
+{
+    paint(txtiCard, rgb(255, 255, 255));
+    try {
+        SaveCstMoneyNo();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("오류번호:%1\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("저장실패"));
+    }
+}
+
+void frmMoneyChk::SaveCstMoneyNo()
+{
+    QString t = gsSqlTextCut(txtiCard->text(), 20);
+    if (t.isEmpty() || gtCstCode.CcdKey.isZero()) return;
+    // A card number is never kept whole on the customer.
+    if (cardLike(t)) t = gsCashBillShownNo(t);
+    if (giTsState == 0 && giOnLine == 1) UpdateCstBank(gtCstCode.CcdKey, t);
+    else if (giTsState == 2) UpdateCstBankTs(gtCstCode.CcdKey, t);
+    else return;
+    gtCstCode.CcdBank = t;
+}
+
+void frmMoneyChk::SetPanMoney()
+{
+    PanMoneyRow &m = gtPanMoney;
+    m.PmoYear = giWorkYear;
+    m.PmoMon = giWorkMon;
+    m.PmoDay = giWorkDay;
+    m.PmoDate = QStringLiteral("%1%2%3").arg(giWorkYear, 4, 10, QChar(u'0')).arg(giWorkMon, 2, 10, QChar(u'0')).arg(giWorkDay, 2, 10, QChar(u'0'));
+    m.PmoNo = 0;
+    m.PmoChtNo = 0;
+    m.PmoPosNo = giSetPosNo;
+    m.PmoPsnKey = gcLogPsnKey;
+    m.PmoCardNo = txtiCard->text().trimmed();
+    const QDateTime now = QDateTime::currentDateTime();
+    m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
+    m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
+    m.PmoJunsong = m.PmoSss1 = m.PmoSss2 = m.PmoSss3 = m.PmoSss4 = m.PmoSss5 = 0;
+}
+
+CashBillInput frmMoneyChk::input() const
+{
+    CashBillInput in;
+    in.cardNo = msCardNo;
+    in.gum = mcGum;
+    in.buga = mcBuga;
+    in.cancelNo = txtiNo->text();
+    in.cancelDate = txtiDate->text();
+    in.saup = chkSaup->isChecked() ? 1 : 0;
+    in.reason = MnyCancel0Opt->isChecked() ? QStringLiteral("1") : MnyCancel1Opt->isChecked() ? QStringLiteral("2") : QStringLiteral("3");
+    in.danId = gsSetDanId;
+    in.counter = gcSetCdCount;
+    in.kiccIdent = gsKiccIdentText();
+    return in;
+}
+
+void frmMoneyChk::StartCashBill()
+{
+    if (miBusy == 1) return;
+    miBusy = 1;
+    const qint16 r = CashBillProc();
+    miBusy = 0;
+    if (r == 0) closeScreen(false);
+}
+
+bool frmMoneyChk::amountOk()
+{
+    if (mcGum >= Currency(10) || mcGum <= Currency(-10)) return true;
+    QApplication::restoreOverrideCursor();
+    MsgBox(QStringLiteral("* 승인금액이 적습니다 !"), vbCritical, QStringLiteral("승인금액오류"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return false;
+}
+
+qint16 frmMoneyChk::CashBillProc()
+{
+    msCardNo = gsVal(txtiCard->text());
+    mcGum = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+    const CashBillTax t = gtCashBillTax(mcGum);
+    mcTax = t.tax;
+    mcBuga = t.buga;
+    if (msCardNo.isEmpty()) {
+        MsgBox(QStringLiteral("고객정보가 입력되지않았습니다."), vbCritical, QStringLiteral("고객정보입력오류"));
+        return -1;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint16 r = -1;
+    try {
+        switch (giSetVan) {
+        case 1: r = giSetSignPad == 1 ? kiccPad() : kiccLibrary(); break;
+        case 2: case 5: case 7: case 8: case 9: case 10:
+            QApplication::restoreOverrideCursor();
+            ShowNotAvailable(QStringLiteral("현금영수증 ") + gsCashBillVanName(giSetVan));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            break;
+        default: break;
+        }
+    } catch (const CardRunError &e) {
+        MsgBox(e.text);
+        r = 999;
+    }
+    QApplication::restoreOverrideCursor();
+    return r;
+}
+
+qint16 frmMoneyChk::kiccPad()
+{
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(45, gsSetServerIp);
+    pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+    pad.setProperty(55, 0);
+    if (!amountOk()) return -1;
+    const qint16 mode = mcGum < Currency(0) ? 1 : 0;
+    pad.setProperty(43, gbToCp949(gsCashBillKiccPad(mode, input())));
+    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgCashReceiptRequest);
+    pad.call(49);
+    const QString reply = gsFromCp949(pad.property(44).toByteArray());
+    LogCardReply(reply, kClgCashReceiptReply);
+    const CashBillJudged j = gtCashBillKiccPadCheck(reply);
+    const qint16 r = j.result == 0 ? judged(j, gtCashBillKiccPadApproval(reply, chkSaup->isChecked() ? 1 : 0)) : judged(j, {});
+    pad.call(51);
+    return r;
+}
+
+qint16 frmMoneyChk::kiccLibrary()
+{
+    if (!amountOk()) return -1;
+    if (mcGum < Currency(0)) {
+        // The library has no cancellation message: nothing is sent.
+        QApplication::restoreOverrideCursor();
+        MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return -1;
+    }
+    const QString request = gsCashBillKiccLib(input(), QTime::currentTime());
+    LogCardRequest(request, kClgCashReceiptRequest);
+    QByteArray reply(1042, '\0');
+    KiccLib &lib = kiccLib();
+    lib.Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+    const QString text = gsFromCp949(reply);
+    LogCardReply(text, kClgCashReceiptReply);
+    qint16 r = 999;
+    try {
+        const CashBillJudged j = gtCashBillKiccLibCheck(text, gcSetCdCount);
+        if (j.counterMoved) CardCounterResync(j.counter);
+        r = j.result == 0 ? judged(j, gtCashBillKiccLibApproval(text)) : judged(j, {});
+    } catch (const CashBillUnreadable &e) {
+        MsgBox(QString::fromStdString(e.what()));
+        r = 999;
+    }
+    lib.Main_Confirm("KICC");
+    return r;
+}
+
+qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
+{
+    if (j.result != 0) {
+        MsgBox(j.failText);
+        return j.result;
+    }
+    // The approval is recorded before anything can fail at the printer, so a retry never issues it twice.
+    gtPanChit.PctSss5 = 1;
+    gtPanMoney.PmoHab = mcGum;
+    gtPanMoney.PmoCmitNo = a.pmoCmitNo;
+    gtPanMoney.PmoCmitDate = a.pmoCmitDate;
+    gsMoneyIdNo = msCardNo;
+    gsMoneyCmitNo = a.pmoCmitNo;
+    SetPanMoney();
+    CashBillPrint(a);
+    giFormOk = 1;
+    return 0;
+}
+
+void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
+{
+    CashBillShop shop;
+    try {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
+            shop.prtName = gsVal(rs->field(QStringLiteral("ComPrtName")));
+            shop.tel = gsVal(rs->field(QStringLiteral("ComTel")));
+            shop.addr = gsVal(rs->field(QStringLiteral("ComAddr")));
+            shop.saupNo = gsVal(rs->field(QStringLiteral("ComSaupNo")));
+            shop.psn = gsVal(rs->field(QStringLiteral("ComPsn")));
+            shop.uptae = gsVal(rs->field(QStringLiteral("ComUptae")));
+            shop.jongmok = gsVal(rs->field(QStringLiteral("ComJongmok")));
+        }
+        CloseRs(rs);
+    } catch (const DbError &) {
+        // The slip prints without the shop's header.
+    }
+    const QByteArray slip = gbCashBillSlip(a, shop, gtPanChit.PctWrtdate, gsCashBillVanName(giSetVan), gsSetDanId, msCardNo, mcGum);
+    const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), slip);
+    if (!why.isEmpty())
+        MsgBox(QStringLiteral("현금영수증은 승인되었으나 출력하지 못했습니다.\n") + why, vbInformation, QStringLiteral("출력실패"));
+    try {
+        WritePosLogs(1, 108, msCardNo + u',' + QString::number(mcGum.wholeTrunc()) + u',' + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo);
+    } catch (const DbError &e) {
+        MsgBox(e.text, vbOKOnly, QStringLiteral("CashBillPrint"));
+    }
+}
+
+void frmMoneyChk::closeScreen(bool byCashier)
+{
+    if (byCashier) {
+        if (miMoneyChkExit == 1) return;
+        miMoneyChkExit = 1;
+        leaveCard();
+    }
+    miBusy = 0;
+    SavePosSetting(QStringLiteral("giCstMoneySave1"), CstSave1Chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SavePosSetting(QStringLiteral("giCstMoneySave2"), CstSave2Chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (giSetVan == 1 && giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero())
+        kiccDscx().setProperty(15, false);
+    if (giSetDisp == 5) giMoneyChkFromPay = 0;
+    accept();
+}
+
+bool frmMoneyChk::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
+        for (QLineEdit *e : {txtiCard, txtiGum, txtiNo, txtiDate})
+            if (obj == e) {
+                paint(e, ev->type() == QEvent::FocusIn ? rgb(255, 255, 128) : rgb(255, 255, 255));
+                if (ev->type() == QEvent::FocusIn && e == txtiGum) QTimer::singleShot(0, txtiGum, &QLineEdit::selectAll);
+                if (ev->type() == QEvent::FocusOut && e == txtiCard && isVisible()) leaveCard();
+            }
+        return QDialog::eventFilter(obj, ev);
+    }
+    if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
+    auto *k = static_cast<QKeyEvent *>(ev);
+    switch (k->key()) {
+    case Qt::Key_F1: leaveCard(); StartCashBill(); return true;
+    case Qt::Key_F2: chkSaup->setChecked(true); return true;
+    case Qt::Key_F3:
+        leaveCard();
+        if (cmdSignInput->isVisible()) cmdSignInput->click();
+        return true;
+    case Qt::Key_F7: chkSaup->setChecked(false); return true;
+    case Qt::Key_F8:
+        if (MnyCancel0Opt->isChecked()) MnyCancel1Opt->setChecked(true);
+        else if (MnyCancel1Opt->isChecked()) MnyCancel2Opt->setChecked(true);
+        else MnyCancel0Opt->setChecked(true);
+        return true;
+    case Qt::Key_Escape: closeScreen(true); return true;
+    default: break;
+    }
+    const bool next = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down || k->key() == Qt::Key_Tab;
+    const bool up = k->key() == Qt::Key_Up;
+    if (obj == txtiCard) {
+        if (next) { txtiGum->setFocus(); return true; }
+        if (k->key() == Qt::Key_F4) { txtiCard->clear(); return true; }
+        if (up) return true;
+    } else if (obj == txtiGum) {
+        if (next) {
+            const Currency v = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+            if (v < Currency(0)) txtiNo->setFocus();
+            else if (v > Currency(0)) StartCashBill();
+            return true;
+        }
+        if (up) { txtiCard->setFocus(); return true; }
+        if (k->key() == Qt::Key_F10 && giSetKey == 1) { txtiGum->insert(QStringLiteral("-")); return true; }
+        // Opened over a real sale the amount stays settlement's.
+        if (m_fromSettlement && !gtPanChit.PctHab.isZero() && !k->text().isEmpty()) return true;
+        if (m_fromSettlement && !gtPanChit.PctHab.isZero() && k->key() == Qt::Key_Backspace) return true;
+    } else if (obj == txtiNo) {
+        if (next) { txtiDate->setFocus(); return true; }
+        if (up) { txtiGum->setFocus(); return true; }
+    } else if (obj == txtiDate) {
+        if (next) { StartCashBill(); return true; }
+        if (up) { txtiNo->setFocus(); return true; }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void ShowMoneyChk(bool fromSettlement)
+{
+    frmMoneyChk f(fromSettlement, QApplication::activeWindow());
+    f.exec();
+}
+
+bool ShowMoneyChkOnItsOwn()
+{
+    giFormOk = 0;
+    giMoneyChkFromPay = 1;
+    ShowMoneyChk(false);
+    giMoneyChkFromPay = 0;
+    if (giFormOk != 1) return false;
+    if (gtPanMoney.PmoCmitNo.isEmpty() || gtPanMoney.PmoCmitDate.isEmpty()) ClearPanMoney();
+    return true;
+}

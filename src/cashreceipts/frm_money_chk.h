@@ -1,0 +1,64 @@
+#pragma once
+// frmMoneyChk: issue or cancellation of a cash receipt for the current sale through the terminal's network.
+#include <QDialog>
+
+#include "cashreceipts/cash_bill.h"
+#include "foundation/currency.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The screen's key for the KICC pad identification text in the terminal settings.
+QString gsKiccIdentText();
+
+class frmMoneyChk : public QDialog {
+    Q_OBJECT
+public:
+    // fromSettlement: opened by settlement over a real sale, whose amount cannot be typed over.
+    explicit frmMoneyChk(bool fromSettlement, QWidget *parent = nullptr);
+    ~frmMoneyChk() override;
+
+    QLabel *CstNoLbl, *CstBarcodeLbl, *CstNameLbl, *CstTeleLbl, *CstHpLbl, *CstMoneyLbl, *Lab_Msg;
+    QLineEdit *txtiCard, *txtiGum, *txtiNo, *txtiDate;
+    QRadioButton *MnyCancel0Opt, *MnyCancel1Opt, *MnyCancel2Opt;
+    QCheckBox *chkSaup, *CstSave1Chk, *CstSave2Chk;
+    QPushButton *cmdSignInput, *cmdCommit, *cmdSaup, *cmdExit;
+
+    qint16 miBusy = 0;
+    QString msCardNo;
+    Currency mcGum, mcTax, mcBuga;
+
+    void StartCashBill();
+    void SetPanMoney();
+    void SaveCstMoneyNo();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
+
+private:
+    qint16 CashBillProc();
+    qint16 kiccPad();
+    qint16 kiccLibrary();
+    qint16 judged(const CashBillJudged &j, const CashBillApproval &a);
+    void CashBillPrint(const CashBillApproval &a);
+    bool amountOk();
+    CashBillInput input() const;
+    void leaveCard();
+    void closeScreen(bool byCashier);
+    void cardChanged();
+    void gumChanged();
+    void prefill();
+    bool m_fromSettlement;
+    bool m_changing = false;
+    qint16 miMoneyChkExit = 0;
+};
+
+// Opens the screen modally over the current sale (gtPanChit, gtPanList, gtCstCode).
+void ShowMoneyChk(bool fromSettlement);
+// The sales screen's code 7777: the screen on its own over the current images. True when a receipt was
+// approved; an approval without its number or date leaves no record.
+bool ShowMoneyChkOnItsOwn();

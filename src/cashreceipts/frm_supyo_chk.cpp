@@ -1,0 +1,308 @@
+#include "cashreceipts/frm_supyo_chk.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "cards/card_counter.h"
+#include "cards/card_driver.h"
+#include "cashreceipts/cash_bill.h"
+#include "cashreceipts/frm_money_chk.h"
+#include "cashreceipts/supyo_check.h"
+#include "foundation/check_digits.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/host_lookup.h"
+#include "records/card_log.h"
+
+frmSupyoChk::frmSupyoChk(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSupyoChk"));
+    setWindowTitle(QStringLiteral("수표조회"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral("QDialog{background-color:rgb(64,64,128);} QLabel,QRadioButton{color:white;}"));
+    auto *g = new QGridLayout(this);
+    auto box = [this](const char *name, int maxLen) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignRight);
+        if (maxLen > 0) e->setMaxLength(maxLen);
+        return e;
+    };
+    txtSuNo = box("txtSuNo", 8);
+    txtBnkCode = box("txtBnkCode", 2);
+    txtJiCode = box("txtJiCode", 4);
+    txtGNo = box("txtGNo", 14);
+    txtBalDate = box("txtBalDate", 8);
+    txtSuGum = box("txtSuGum", 0);
+    int r = 0;
+    auto *title = new QLabel(QStringLiteral("수표조회"), this);
+    title->setStyleSheet(QStringLiteral("font:bold 16pt;"));
+    g->addWidget(title, r++, 0, 1, 4);
+    opt1 = new QRadioButton(QStringLiteral("자기앞수표"), this);
+    opt2 = new QRadioButton(QStringLiteral("가계수표"), this);
+    auto *kind = new QButtonGroup(this);
+    kind->addButton(opt1);
+    kind->addButton(opt2);
+    g->addWidget(opt1, r, 0, 1, 2); g->addWidget(opt2, r++, 2, 1, 2);
+    Label14 = new QLabel(QStringLiteral("수표금액:"), this);
+    g->addWidget(Label14, r, 0); g->addWidget(txtSuGum, r++, 1, 1, 3);
+    auto row = [&](const QString &label, QLineEdit *e, QLabel *hint) {
+        g->addWidget(new QLabel(label, this), r, 0);
+        g->addWidget(e, r, 1, 1, 2);
+        g->addWidget(hint, r++, 3);
+    };
+    row(QStringLiteral("수표번호:"), txtSuNo, new QLabel(QStringLiteral("8"), this));
+    row(QStringLiteral("은행코드:"), txtBnkCode, new QLabel(QStringLiteral("2"), this));
+    row(QStringLiteral("지점코드:"), txtJiCode, new QLabel(QStringLiteral("4"), this));
+    Label13 = new QLabel(QStringLiteral("14"), this);
+    row(QStringLiteral("계좌번호:"), txtGNo, Label13);
+    row(QStringLiteral("발행일자:"), txtBalDate, new QLabel(QStringLiteral("6 (YYMMDD)"), this));
+    opt10 = new QRadioButton(QStringLiteral("10만원"), this);
+    opt20 = new QRadioButton(QStringLiteral("30만원"), this);
+    opt30 = new QRadioButton(QStringLiteral("50만원"), this);
+    opt40 = new QRadioButton(QStringLiteral("100만원"), this);
+    auto *face = new QButtonGroup(this);
+    auto *faces = new QHBoxLayout;
+    for (QRadioButton *o : {opt10, opt20, opt30, opt40}) {
+        face->addButton(o);
+        faces->addWidget(o);
+    }
+    g->addWidget(new QLabel(QStringLiteral("권종코드:"), this), r, 0); g->addLayout(faces, r++, 1, 1, 3);
+    lblMsg1 = new QLabel(this);
+    lblMsg2 = new QLabel(this);
+    lblMsg1->setObjectName(QStringLiteral("lblMsg1"));
+    lblMsg2->setObjectName(QStringLiteral("lblMsg2"));
+    for (QLabel *l : {lblMsg1, lblMsg2}) l->setStyleSheet(QStringLiteral("background:white;color:black;"));
+    g->addWidget(new QLabel(QStringLiteral("응답코드"), this), r, 0); g->addWidget(lblMsg1, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("응답내용"), this), r, 0); g->addWidget(lblMsg2, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("*.가계수표조회시 계좌번호입력 필수.\n*.자기앞수표조회시 은행코드 11,07,16일경우 계좌번호필수"), this), r++, 0, 1, 4);
+    fraJuminChk = new QFrame(this);
+    auto *fj = new QHBoxLayout(fraJuminChk);
+    fj->addWidget(new QLabel(QStringLiteral("주민번호입력후 엔터키를 치세요!!"), fraJuminChk));
+    txtJuminNo = new QLineEdit(fraJuminChk);
+    txtJuminNo->setObjectName(QStringLiteral("txtJuminNo"));
+    fj->addWidget(txtJuminNo);
+    cmdJuminChk = new QPushButton(QStringLiteral("주민번호체크(F1)"), fraJuminChk);
+    fj->addWidget(cmdJuminChk);
+    g->addWidget(fraJuminChk, r++, 0, 1, 4);
+    fraJuminChk->hide();
+    cmdJumin = new QPushButton(QStringLiteral("주민번호"), this);
+    cmdSerch = new QPushButton(QStringLiteral("조  회"), this);
+    cmdExit = new QPushButton(QStringLiteral("닫  기"), this);
+    for (QPushButton *b : {cmdJumin, cmdSerch, cmdExit, cmdJuminChk}) {
+        b->setAutoDefault(false);
+        b->setFlat(true);
+        b->setStyleSheet(QStringLiteral("color:white;"));
+    }
+    g->addWidget(cmdJumin, r, 0); g->addWidget(cmdSerch, r, 1, 1, 2); g->addWidget(cmdExit, r++, 3);
+
+    for (QLineEdit *e : {txtSuNo, txtBnkCode, txtJiCode, txtGNo, txtBalDate})
+        connect(e, &QLineEdit::textChanged, this, [e] {
+            if (e->text().isEmpty()) return;
+            const QString d = gsDigitsOnly(e->text(), 0);
+            if (d != e->text()) e->setText(d);
+        });
+    connect(txtSuGum, &QLineEdit::textChanged, this, [this] {
+        const QString shown = gsGumText(gcTextToGum(txtSuGum->text()), 0);
+        if (shown == txtSuGum->text()) return;
+        txtSuGum->setText(shown);
+        txtSuGum->setCursorPosition(shown.size());
+    });
+    connect(opt1, &QRadioButton::toggled, this, [this](bool on) {
+        txtSuGum->setVisible(!on);
+        Label14->setVisible(!on);
+        if (!on) txtSuGum->setFocus();
+    });
+    connect(cmdJumin, &QPushButton::clicked, this, [this] { toggleJumin(); });
+    connect(cmdJuminChk, &QPushButton::clicked, this, [this] { toggleJumin(); });
+    connect(cmdSerch, &QPushButton::clicked, this, [this] { Search(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
+
+    if (giSetVan == 1 && giSetSignPad == 1) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(3, pad.property(4));
+        pad.setProperty(37, 2);
+    }
+    opt1->setChecked(true);
+    txtSuGum->hide();
+    Label14->hide();
+    opt10->setChecked(true);
+    if (giSetVan == 5) Label13->setText(QStringLiteral("06"));
+
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+}
+
+void frmSupyoChk::showEvent(QShowEvent *ev)
+{
+    QDialog::showEvent(ev);
+    if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
+    txtSuNo->setFocus();
+}
+
+void frmSupyoChk::toggleJumin()
+{
+    if (fraJuminChk->isVisible()) {
+        fraJuminChk->hide();
+        return;
+    }
+    fraJuminChk->show();
+    txtJuminNo->setFocus();
+}
+
+bool frmSupyoChk::Search()
+{
+    struct Need {
+        QLineEdit *box;
+        QString message;
+        bool required;
+    };
+    const QString bank = txtBnkCode->text().trimmed();
+    const bool accountNeeded = opt2->isChecked() || bank == QStringLiteral("07") || bank == QStringLiteral("11") || bank == QStringLiteral("16");
+    const Need needs[] = {
+        {txtSuNo, QStringLiteral("수표번호가 입력되지 않았습니다."), true},
+        {txtBnkCode, QStringLiteral("은행코드가 입력되지 않았습니다."), true},
+        {txtJiCode, QStringLiteral("지점코드가 입력되지 않았습니다."), true},
+        {txtGNo, QStringLiteral("계좌번호가 입력되지 않았습니다."), accountNeeded},
+    };
+    for (const Need &n : needs) {
+        if (n.required && n.box->text().trimmed().isEmpty()) {
+            MsgBox(n.message, vbInformation, QStringLiteral("필수항목 입력오류"));
+            n.box->setFocus();
+            return false;
+        }
+    }
+    SupyoCheckProc();
+    return true;
+}
+
+void frmSupyoChk::setBusy(bool busy)
+{
+    for (QLineEdit *e : {txtSuNo, txtBnkCode, txtJiCode, txtGNo, txtBalDate, txtSuGum}) e->setEnabled(!busy);
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void frmSupyoChk::SupyoCheckProc()
+{
+    if (giSetVan != 1) {
+        ShowNotAvailable(QStringLiteral("수표조회 ") + gsCashBillVanName(giSetVan));
+        return;
+    }
+    SupyoInput in;
+    in.suNo = txtSuNo->text().trimmed();
+    in.bnkCode = txtBnkCode->text().trimmed();
+    in.jiCode = txtJiCode->text().trimmed();
+    in.gNo = txtGNo->text().trimmed();
+    in.balDate = txtBalDate->text().trimmed();
+    in.personal = opt2->isChecked();
+    const int face = opt10->isChecked() ? 0 : opt20->isChecked() ? 1 : opt30->isChecked() ? 2 : 3;
+    in.kindCode = QString::number(13 + face);
+    in.faceAmount = QStringList{QStringLiteral("100000"), QStringLiteral("300000"), QStringLiteral("500000"), QStringLiteral("1000000")}[face];
+    in.typedAmount = gsCyText(gcTextToGum(txtSuGum->text()), 0);
+    in.danId = gsSetDanId;
+    in.counter = gcSetCdCount;
+    in.kiccIdent = gsKiccIdentText();
+    setBusy(true);
+    try {
+        SupyoAnswer a;
+        if (giSetSignPad == 1) {
+            KiccDscxControl &pad = kiccDscx();
+            pad.setProperty(45, gsSetServerIp);
+            pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+            pad.setProperty(55, 0);
+            pad.setProperty(43, gbToCp949(gsSupyoKiccPad(in)));
+            LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgDownloadRequest);
+            pad.call(49);
+            const QString reply = gsFromCp949(pad.property(44).toByteArray());
+            LogCardReply(reply, kClgDownloadReply);
+            pad.call(51);
+            a = gtSupyoKiccPadAnswer(reply);
+        } else {
+            const QString request = gsSupyoKiccLib(in, QTime::currentTime());
+            LogCardRequest(request, kClgDownloadRequest);
+            QByteArray reply(1024, '\0');
+            kiccLib().Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+            const QString text = gsFromCp949(reply);
+            LogCardReply(text, kClgDownloadReply);
+            a = gtSupyoKiccLibAnswer(text);
+            CardCounterStep(9999);
+        }
+        if (a.writesMsg1) lblMsg1->setText(a.msg1);
+        lblMsg2->setText(a.msg2);
+        setBusy(false);
+    } catch (const CardRunError &e) {
+        setBusy(false);
+        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("수표조회 실패"));
+    } catch (const CashBillUnreadable &e) {
+        setBusy(false);
+        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(999).arg(QString::fromStdString(e.what())), vbCritical, QStringLiteral("수표조회 실패"));
+    }
+}
+
+bool frmSupyoChk::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
+    auto *k = static_cast<QKeyEvent *>(ev);
+    switch (k->key()) {
+    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_F1: toggleJumin(); return true;
+    case Qt::Key_F2: Search(); return true;
+    default: break;
+    }
+    const bool next = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down || k->key() == Qt::Key_Tab;
+    const bool up = k->key() == Qt::Key_Up;
+    if (obj == txtJuminNo && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        QString no = txtJuminNo->text();
+        if (gbJuminCheck(no)) reject();
+        else MsgBox(QStringLiteral("주민번호가 잘못되었습니다."));
+        return true;
+    }
+    struct Order {
+        QLineEdit *box, *next, *up;
+    };
+    const Order order[] = {
+        {txtSuGum, txtSuNo, nullptr},
+        {txtSuNo, txtBnkCode, opt2->isChecked() ? txtSuGum : nullptr},
+        {txtBnkCode, txtJiCode, txtSuNo},
+        {txtJiCode, txtGNo, txtBnkCode},
+        {txtGNo, txtBalDate, txtJiCode},
+        {txtBalDate, nullptr, txtGNo},
+    };
+    for (const Order &o : order) {
+        if (obj != o.box) continue;
+        if (next) {
+            if (o.next) o.next->setFocus();
+            else Search();
+            return true;
+        }
+        if (up) {
+            if (o.up) o.up->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void ShowSupyoChk()
+{
+    // The payment network's host is probed first when one is set.
+    const QString host = GetPosSetting(QStringLiteral("gsSupyoProbeHost")).trimmed();
+    if (!host.isEmpty() && GetIPFromHostName(host) == QStringLiteral("No DNS Entry")
+        && MsgBox(QStringLiteral("인터넷이 연결되지 않은것 같습니다."), vbYesNo, QStringLiteral("인터넷연결실패!!")) != vbYes)
+        return;
+    frmSupyoChk f(QApplication::activeWindow());
+    f.exec();
+}

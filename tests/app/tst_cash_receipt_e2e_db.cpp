@@ -1,0 +1,210 @@
+// A cash receipt through the running program: login, a sale, M in settlement, the customer's phone number
+// typed on the receipt screen and approved by the simulated host the sample shop uses; the sale is stored
+// with its receipt.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "platform/card_libs.h"
+#include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/sale_header.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "printing/receipt_file.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
+
+namespace {
+
+// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
+// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
+// the window's own loop goes on running the script.
+class Cashier : public QObject {
+public:
+    using Step = std::function<bool()>;
+    QList<std::pair<QString, Step>> steps;
+    QStringList failures;
+
+    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
+    }
+    void start()
+    {
+        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
+        m_tick.start(20);
+        m_deadline.start();
+    }
+    bool finished() const { return m_at >= steps.size(); }
+
+    static QWidget *modal() { return QApplication::activeModalWidget(); }
+    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name); }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // Posted keys reach the widget that has the focus when they are delivered.
+    static void post(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            if (QWidget *w = focus()) QTest::keyClick(w, key);
+        });
+    }
+    static void type(const QString &text)
+    {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+
+private:
+    void tick()
+    {
+        if (m_busy || finished()) return;
+        if (m_deadline.elapsed() > 30000) {
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+            m_at = int(steps.size());
+            giveUp();
+            return;
+        }
+        m_busy = true;
+        const bool done = steps[m_at].second();
+        m_busy = false;
+        if (done) ++m_at;
+        if (finished()) m_tick.stop();
+    }
+    void giveUp()
+    {
+        while (QWidget *m = modal()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            QCoreApplication::processEvents();
+        }
+        if (frmMain *w = frmMain::instance()) w->close();
+        QCoreApplication::exit(1);
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_deadline;
+    int m_at = 0;
+    bool m_busy = false;
+};
+
+bool salesScreenReady()
+{
+    frmMain *m = frmMain::instance();
+    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
+}
+
+qint16 thisMonth()
+{
+    const QDate d = QDate::currentDate();
+    return giYyMm(qint16(d.year()), qint16(d.month()));
+}
+
+} // namespace
+
+
+class TstCashReceiptE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        QString shopConn;
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            vktest::dropAllTables(shop);
+            shopConn = vktest::testDbConnStr();
+        }
+        ProgramFolder::set(home.path());
+        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void receiptWithTheSale()
+    {
+        Cashier c;
+        auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        c.add(QStringLiteral("login"), [&] {
+            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("sale rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("M in settlement"), [&] {
+            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("receipt screen: the phone number and F1"), [&] {
+            if (!Cashier::modalIs("frmMoneyChk") || Cashier::focus() != box("txtiCard")) return false;
+            c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            Cashier::type(QStringLiteral("010-1234-5678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("approved and stored"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(sim->openApprovals().size(), 1);
+        const QString no = sim->openApprovals()[0].approvalNo;
+        RsPtr rs;
+        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoHab, PmoCardNo From %1")
+                                                         .arg(gsMonTableName(QString(), QStringLiteral("PanMoney"), thisMonth())))), 1);
+        QCOMPARE(gsVal(rs->field(0)), no);
+        QCOMPARE(gcVal(rs->field(1)), Currency(2350));
+        QCOMPARE(gsVal(rs->field(2)), QStringLiteral("010-1234-5678"));
+        CloseRs(rs);
+        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctSss5 From %1")
+                                                         .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())))), 1);
+        QCOMPARE(gcVal(rs->field(0)), Currency(1));
+        CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstCashReceiptE2e)
+#include "tst_cash_receipt_e2e_db.moc"
