@@ -7,6 +7,7 @@
 #include "cards/card_screen.h"
 #include "cards/kftc_exchange.h"
 #include "cards/kicc_exchange.h"
+#include "cards/koces_exchange.h"
 #include "cards/smartro_exchange.h"
 #include "cards/star_exchange.h"
 #include "foundation/form_helpers.h"
@@ -22,7 +23,7 @@
 
 QMap<qint16, CardExchange> &gCardExchanges()
 {
-    static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}};
+    static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}, {8, KocesExchange}};
     return table;
 }
 

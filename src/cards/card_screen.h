@@ -48,6 +48,9 @@ public:
            miKisSign = 0, miSmtNoSign = 1, miAwaitTimedOut = 0;
     bool keyPreview = true;
     QByteArray msSmtSignData, msSmtSign32, msSmtSign50;
+    // The KOCES pad's buffer and last result: kept for later tries on the same screen.
+    QByteArray msKocesPad = QByteArray(16, '\0');
+    qint16 miKocesPadResult = 0;
 
     // Test seams: the time-out clocks in ms (0 = the real ones).
     static inline int timer1Ms = 0;

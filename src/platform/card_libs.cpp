@@ -39,6 +39,18 @@ public:
     qint32 SMT_Dongle_Initial(qint32, QByteArray &) override { return -1; }
     qint32 SMT_Dongle_Start(qint32, qint32) override { return -1; }
     qint32 set_signpadA(const QByteArray &) override { return -1; }
+    // ---- KOCES card exchanges ----
+    qint32 sign_callA(qint32, qint32, const QByteArray &, QByteArray &, qint32, qint32, const QByteArray &) override
+    {
+        return -1;
+    }
+    qint32 AuthRequestA(QByteArray &, AuthArgs &, qint32) override { return -1; }
+    qint32 AuthDescRequestA(QByteArray &, AuthArgs &, const QByteArray &, QByteArray &, const QByteArray &, qint32,
+                            qint32) override
+    {
+        return -1;
+    }
+    // ---- end of KOCES card exchanges ----
     qint32 SetServerA(QByteArray &, qint32) override { return -1; }
     qint32 SetCompCodeA(const QByteArray &) override { return -1; }
     qint32 DownLoadRequestA(QByteArray &, const QByteArray &, QByteArray &, const QByteArray &, const QByteArray &,
@@ -908,3 +920,98 @@ QByteArray CardLibSimulator::kiccChequeReply(const QByteArray &request, bool pad
     f << code << QByteArray() << text << QByteArray("\x03\r");
     return f.join(FS);
 }
+
+// ---- KOCES card exchanges ----
+
+namespace {
+
+// A field of the KOCES reply record at a 0-based offset, NUL padded.
+void putKoces(QByteArray &reply, int offset, int width, const QByteArray &bytes)
+{
+    const QByteArray b = bytes.left(width);
+    reply.replace(offset, b.size(), b);
+}
+
+} // namespace
+
+qint32 CardLibSimulator::sign_callA(qint32 portNo, qint32 speed, const QByteArray &amount, QByteArray &padBuffer,
+                                    qint32 zero1, qint32 zero2, const QByteArray &imageFile)
+{
+    calls.append({QStringLiteral("sign_callA"), {amount, padBuffer, imageFile}, {portNo, speed, zero1, zero2}});
+    if (scripted(QStringLiteral("sign_callA"))) {
+        const Scripted s = next(QStringLiteral("sign_callA"));
+        writeInto(padBuffer, s.reply);
+        return s.result;
+    }
+    if (pad != Pad::Signs) return -4;
+    writeInto(padBuffer, QByteArrayLiteral("KSPSIGNED0000001"));
+    QFile image(QFile::decodeName(imageFile));
+    if (image.open(QIODevice::WriteOnly)) image.write("BM simulated signature");
+    return 0;
+}
+
+bool CardLibSimulator::decodeKocesRequest(const AuthArgs &a, Request &r)
+{
+    if (a.kind != "D1" && a.kind != "D2") return false;
+    r.cancel = a.kind == "D2";
+    r.terminalId = QString::fromLatin1(a.terminalId);
+    r.card = QString::fromLatin1(a.card);
+    r.months = QString::fromLatin1(a.months);
+    r.amount = QString::number(a.amount.toLongLong());
+    r.approvalNo = QString::fromLatin1(a.approvalNo);
+    r.date = QString::fromLatin1(a.approvalDate);
+    return true;
+}
+
+QByteArray CardLibSimulator::kocesReply(const Outcome &o) const
+{
+    QByteArray reply(367, '\0');
+    // Blank and short answers leave the record as zeroed as it came.
+    if (o.kind == Answer::Blank || o.kind == Answer::Short) return reply;
+    const bool ok = o.kind == Answer::Approve;
+    putKoces(reply, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
+    putKoces(reply, 77, 12, o.approvalNo.toLatin1());
+    putKoces(reply, 89, 14, ok ? ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : QByteArray());
+    putKoces(reply, 105, 32, cp949(o.code + u' ' + o.text));
+    putKoces(reply, 153, 12, ok ? cp949(kAcquirerName) : QByteArray());
+    putKoces(reply, 165, 4, ok ? QByteArrayLiteral("26") : QByteArray());
+    putKoces(reply, 169, 8, ok ? cp949(QStringLiteral("시뮬카드")) : QByteArray());
+    putKoces(reply, 177, 16, ok ? kMerchantNo.toLatin1() : QByteArray());
+    return reply;
+}
+
+qint32 CardLibSimulator::kocesAuth(const QString &name, QByteArray &reply, AuthArgs &args)
+{
+    if (rewrites.contains(QStringLiteral("terminalId"))) args.terminalId = rewrites.value(QStringLiteral("terminalId"));
+    Request r;
+    if (!scripted(name) && decodeKocesRequest(args, r)) {
+        const Outcome o = decide(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        writeInto(reply, kocesReply(o));
+        return 0;
+    }
+    const Scripted s = next(name);
+    writeInto(reply, s.reply);
+    return s.result;
+}
+
+qint32 CardLibSimulator::AuthRequestA(QByteArray &reply, AuthArgs &a, qint32 last)
+{
+    calls.append({QStringLiteral("AuthRequestA"),
+                  {a.kind, a.terminalId, a.vendor, a.card, a.s, a.months, a.amount, a.zeros1, a.zeros2, a.approvalNo,
+                   a.approvalDate},
+                  {reply.size(), last}});
+    return kocesAuth(QStringLiteral("AuthRequestA"), reply, a);
+}
+
+qint32 CardLibSimulator::AuthDescRequestA(QByteArray &reply, AuthArgs &a, const QByteArray &signWanted,
+                                          QByteArray &padBuffer, const QByteArray &padResult, qint32 zero1, qint32 zero2)
+{
+    calls.append({QStringLiteral("AuthDescRequestA"),
+                  {a.kind, a.terminalId, a.vendor, a.card, a.s, a.months, a.amount, a.zeros1, a.zeros2, a.approvalNo,
+                   a.approvalDate, signWanted, padBuffer, padResult},
+                  {reply.size(), zero1, zero2}});
+    return kocesAuth(QStringLiteral("AuthDescRequestA"), reply, a);
+}
+
+// ---- end of KOCES card exchanges ----

@@ -85,6 +85,12 @@ public:
     virtual ~KocesSignPadLib() = default;
     // Registers the pad model; 0 = registered.
     virtual qint32 set_signpadA(const QByteArray &model) = 0;
+    // ---- KOCES card exchanges ----
+    // The customer's signature: the pad's port, speed, the amount text, the screen's 16-byte pad buffer
+    // (kept as the library leaves it), 0, 0 and the image file. -1 to -6 = failures, anything else done.
+    virtual qint32 sign_callA(qint32 portNo, qint32 speed, const QByteArray &amount, QByteArray &padBuffer,
+                              qint32 zero1, qint32 zero2, const QByteArray &imageFile) = 0;
+    // ---- end of KOCES card exchanges ----
 };
 
 // KocesAuthComm.dll
@@ -97,6 +103,19 @@ public:
     virtual qint32 DownLoadRequestA(QByteArray &reply, const QByteArray &kind, QByteArray &terminalId,
                                     const QByteArray &programName, const QByteArray &programCode,
                                     const QByteArray &registrationNo, QByteArray &businessNo) = 0;
+    // ---- KOCES card exchanges ----
+    // The common request arguments 2 to 12 ("D1" approval, "D2" cancellation); the terminal ID is writable.
+    struct AuthArgs {
+        QByteArray kind, terminalId, vendor, card, s, months, amount, zeros1, zeros2, approvalNo, approvalDate;
+    };
+    // One authorisation; reply is the caller's 367-byte record, all zero. -1 request error, -2 time-out,
+    // -4 download needed, -5 terminal ID mismatch, anything else: the record is read.
+    virtual qint32 AuthRequestA(QByteArray &reply, AuthArgs &args, qint32 last) = 0;
+    // The same with the signature: signature wanted "1"/"0", the screen's 16-byte pad buffer (writable),
+    // the pad's last result as text, then 0 and 0.
+    virtual qint32 AuthDescRequestA(QByteArray &reply, AuthArgs &args, const QByteArray &signWanted,
+                                    QByteArray &padBuffer, const QByteArray &padResult, qint32 zero1, qint32 zero2) = 0;
+    // ---- end of KOCES card exchanges ----
 };
 
 // StarPos.dll
@@ -228,6 +247,13 @@ public:
     qint16 SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode, qint32 amount, QByteArray &signData,
                                QByteArray &sign50, QByteArray &sign32, const QByteArray &imagePath) override;
     qint32 set_signpadA(const QByteArray &model) override;
+    // ---- KOCES card exchanges ----
+    qint32 sign_callA(qint32 portNo, qint32 speed, const QByteArray &amount, QByteArray &padBuffer, qint32 zero1,
+                      qint32 zero2, const QByteArray &imageFile) override;
+    qint32 AuthRequestA(QByteArray &reply, AuthArgs &args, qint32 last) override;
+    qint32 AuthDescRequestA(QByteArray &reply, AuthArgs &args, const QByteArray &signWanted, QByteArray &padBuffer,
+                            const QByteArray &padResult, qint32 zero1, qint32 zero2) override;
+    // ---- end of KOCES card exchanges ----
     qint32 SetServerA(QByteArray &serverIp, qint32 port) override;
     qint32 SetCompCodeA(const QByteArray &code) override;
     qint32 DownLoadRequestA(QByteArray &reply, const QByteArray &kind, QByteArray &terminalId,
@@ -307,6 +333,14 @@ private:
     QByteArray starReply(const Request &r, const Outcome &o) const;
     QByteArray kftcReply(const Request &r, const Outcome &o) const;
     qint32 kftcSignPad(QByteArray &signBuffer);
+    // ---- KOCES card exchanges ----
+public:
+    static bool decodeKocesRequest(const AuthArgs &args, Request &r);
+    // The pad's answer to sign_callA when not scripted (Pad::Signs: 0).
+private:
+    qint32 kocesAuth(const QString &name, QByteArray &reply, AuthArgs &args);
+    QByteArray kocesReply(const Outcome &o) const;
+    // ---- end of KOCES card exchanges ----
     class SmartroVanSim : public SmartroVanLib {
     public:
         explicit SmartroVanSim(CardLibSimulator &s) : sim(s) {}

@@ -322,6 +322,7 @@ private slots:
         QTest::newRow("Smartro server") << 5 << 0 << own;
         QTest::newRow("Star") << 7 << 0 << own;
         QTest::newRow("KFTC") << 2 << 0 << kept;
+        QTest::newRow("KOCES") << 8 << 0 << QList<int>{};
     }
     void otherNetworksApproveAndCorrect()
     {
@@ -332,6 +333,7 @@ private slots:
         giSetSignPad = qint16(pad);
         gsSmtPadCode = QStringLiteral("1");
         giSmtPadState = 0;
+        gsSetServerPort = QStringLiteral("9100"); // KOCES reads it as a number
         host.script(QStringLiteral("SMT_Get_Sign_Screen"), 12, "signature!!!");
         settlefx::handOverSale(Currency(15000), {Currency(5000)});
         approveOnScreen(kEven);

@@ -2,6 +2,8 @@
 // library, every failure's message, the card log, the counter and the host's ledger.
 #include <QtTest>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,7 @@ private slots:
         QTest::newRow("Smartro server") << 5 << 0 << "ServerSendData" << own << "43";
         QTest::newRow("Star") << 7 << 0 << "StarTran" << own << "43";
         QTest::newRow("KFTC") << 2 << 0 << "KFTC_POS_TRANS" << kept << "41";
+        QTest::newRow("KOCES") << 8 << 0 << "AuthRequestA" << QList<qint16>{} << "41";
     }
     // Approved and stored in the result, then cancelled on the cancellation screen: the ledger is empty
     // again, the kinds are 0 1 2 3 and the counter moved once per run.
@@ -214,7 +217,8 @@ private slots:
         QCOMPARE(giCmitOk, qint16(0));
         QVERIFY(host.ledger.isEmpty());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        // KOCES keeps no card log.
+        QCOMPARE(logKinds(), van == 8 ? QList<qint16>{} : (QList<qint16>{0, 1}));
     }
 
     // Blank and cut replies never approve, whatever the network.
@@ -224,7 +228,8 @@ private slots:
         QTest::addColumn<int>("pad");
         QTest::addColumn<int>("answer");
         for (auto [name, van, pad] :
-             {std::tuple{"Smartro pad", 5, 1}, std::tuple{"Smartro server", 5, 0}, std::tuple{"Star", 7, 0}, std::tuple{"KFTC", 2, 0}}) {
+             {std::tuple{"Smartro pad", 5, 1}, std::tuple{"Smartro server", 5, 0}, std::tuple{"Star", 7, 0}, std::tuple{"KFTC", 2, 0},
+              std::tuple{"KOCES", 8, 0}}) {
             QTest::addRow("%s blank", name) << van << pad << int(CardLibSimulator::Answer::Blank);
             QTest::addRow("%s short", name) << van << pad << int(CardLibSimulator::Answer::Short);
             QTest::addRow("%s broken", name) << van << pad << int(CardLibSimulator::Answer::Broken);
@@ -494,6 +499,195 @@ private slots:
             if (c.name == QStringLiteral("SMT_Get_Sign_Screen")) asked = QString::fromLocal8Bit(c.texts.value(1));
         QCOMPARE(asked.section(u'/', -1), image);
         if (!asked.isEmpty()) QVERIFY(!QFile::exists(asked));
+    }
+
+    // ---- KOCES ----
+
+    // The request's arguments 2 to 17 per signature case; the pad buffer and result carry over.
+    void kocesRequestArguments_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("pad");
+        QTest::addColumn<int>("signNot");
+        QTest::addColumn<int>("padResult");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QList<QByteArray>>("tail"); // arguments 13 to 15 of AuthDescRequestA
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray signedBuf("KSPSIGNED0000001"), empty(16, '\0');
+        QTest::newRow("no pad setting, pad still asked") << 0 << 0 << 0 << 0 << "AuthRequestA" << QList<QByteArray>{} << QStringList{};
+        QTest::newRow("signed") << 0 << 1 << 0 << 0 << "AuthDescRequestA" << QList<QByteArray>{"1", signedBuf, "0"} << QStringList{};
+        QTest::newRow("no signature wanted") << 0 << 1 << 1 << 0 << "AuthDescRequestA" << QList<QByteArray>{"0", empty, "0"}
+                                             << QStringList{};
+        QTest::newRow("signature cancelled still sends") << 0 << 1 << 0 << -5 << "AuthDescRequestA"
+                                                         << QList<QByteArray>{"1", empty, "-5"} << QStringList{"서명 취소"};
+        QTest::newRow("cancellation") << 1 << 0 << 1 << 0 << "AuthRequestA" << QList<QByteArray>{} << QStringList{};
+    }
+    void kocesRequestArguments()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, pad);
+        QFETCH(int, signNot);
+        QFETCH(int, padResult);
+        QFETCH(QString, call);
+        QFETCH(QList<QByteArray>, tail);
+        QFETCH(QStringList, messages);
+        network(8, pad);
+        giSetSignPortNo = 3;
+        if (padResult != 0) host.script(QStringLiteral("sign_callA"), padResult);
+        gtCardCmit.gcCmitGum = Currency(1234567);
+        if (mode == 1) {
+            gtCardCmit.gcCmitGum = Currency(-1234567);
+            gtPanChit.PctHab = Currency(-1234567);
+            gtCardCmit.gsCmitNo = QStringLiteral("12345678");
+            gtCardCmit.gsCmitDate = QStringLiteral("20261213");
+        }
+        CardScreen s{qint16(mode)};
+        s.show();
+        type(s.txtiCard, kEven);
+        s.txtiHalbu->setText(QStringLiteral("3"));
+        s.miSignNot = qint16(signNot);
+        QTest::keyClick(s.txtiCard, mode == 1 ? Qt::Key_F2 : Qt::Key_F1);
+        QCOMPARE(texts(boxes), messages);
+        QStringList names = host.callNames();
+        const QStringList expected = (signNot == 0 ? QStringList{"sign_callA"} : QStringList{}) + QStringList{"SetServerA", "SetCompCodeA", call};
+        QCOMPARE(names, expected);
+        const auto &c = host.calls.constLast();
+        const QList<QByteArray> common{mode == 1 ? "D2" : "D1", "SIM00001", "VokSystem", kEven.toLatin1(), "S", "03", "1234567",
+                                       "000000000", "000000000", mode == 1 ? "12345678" : "", mode == 1 ? "20261213" : ""};
+        QCOMPARE(c.texts.mid(0, 11), common);
+        QCOMPARE(c.texts.mid(11), tail);
+        QCOMPARE(c.numbers.value(0), 367);
+        QCOMPARE(host.calls[names.indexOf(QStringLiteral("SetCompCodeA"))].texts.value(0), QByteArray("TES"));
+        QCOMPARE(host.calls[names.indexOf(QStringLiteral("SetServerA"))].numbers.value(0), 9100);
+        if (signNot == 0) {
+            const auto &p = host.calls.value(0);
+            QCOMPARE(p.numbers, (QList<qint64>{3, 38400, 0, 0}));
+            QCOMPARE(p.texts.value(0), QByteArray("1234567"));
+            // The image is ours, absolute, and gone once the exchange ended.
+            const QString image = QFile::decodeName(p.texts.value(2));
+            QVERIFY2(QDir::isAbsolutePath(image) && image.endsWith(QStringLiteral("/signData/outfile.bmp")), qPrintable(image));
+            QVERIFY(!QFile::exists(image));
+        }
+        // The cancellation names an approval the host never gave: refused, the screen stays.
+        QCOMPARE(!s.isVisible(), mode == 0);
+        QCOMPARE(s.miKocesPadResult, qint16(padResult));
+        QVERIFY(logKinds().isEmpty());
+        QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("41"));
+    }
+
+    // A later try on the same screen sends what the pad left the first time, even without asking it again.
+    void kocesPadStateStaysWithTheScreen()
+    {
+        network(8, 1);
+        host.script(QStringLiteral("sign_callA"), -5);
+        host.script(QStringLiteral("AuthDescRequestA"), -2);
+        CardScreen s(0);
+        s.show();
+        type(s.txtiCard, kEven);
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QCOMPARE(texts(boxes), (QStringList{"서명 취소", "승인요구 Timeout"}));
+        QVERIFY(s.isVisible());
+        s.miSignNot = 1;
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        const auto &c = host.calls.constLast();
+        QCOMPARE(c.name, QStringLiteral("AuthDescRequestA"));
+        QCOMPARE(c.texts.mid(11), (QList<QByteArray>{"0", QByteArray(16, '\0'), "-5"}));
+    }
+
+    // Every return code: the pad's messages go on to the request; the request's end the try with the screen open.
+    void kocesReturnCodes_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("approved");
+        const QStringList pad{"포트 연결 실패", "초기화 실패", "서명 요청 실패", "서명 얻기 실패", "서명 취소", "사인패드 등록 필요"};
+        for (int i = 1; i <= 6; ++i) QTest::addRow("pad %d", -i) << "sign_callA" << -i << pad[i - 1] << true;
+        QTest::newRow("pad 7") << "sign_callA" << 7 << "" << true;
+        QTest::newRow("request -1") << "AuthRequestA" << -1 << "승인요구 에러" << false;
+        QTest::newRow("request -2") << "AuthRequestA" << -2 << "승인요구 Timeout" << false;
+        QTest::newRow("request -4") << "AuthRequestA" << -4 << "다운로드 후 거래요망" << false;
+        QTest::newRow("request -5") << "AuthRequestA" << -5 << "터미널ID 불일치" << false;
+    }
+    void kocesReturnCodes()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        QFETCH(bool, approved);
+        network(8, 0);
+        gtPanChit.PctCmitNo = QStringLiteral("old");
+        host.script(call, result);
+        QCOMPARE(approve(kEven), approved);
+        QCOMPARE(texts(boxes), message.isEmpty() ? QStringList{} : QStringList{message});
+        for (const auto &b : boxes) QVERIFY(b.title.isEmpty());
+        QCOMPARE(host.openApprovals().size(), approved ? 1 : 0);
+        if (!approved) QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty());
+    }
+
+    // The reply record as the exchange reads it: -3 is read, fields by offset, the screen's boxes untouched.
+    void kocesReplyRecord_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("approved");
+        QTest::newRow("0000") << QByteArray("0000") << true;
+        QTest::newRow("0001") << QByteArray("0001") << false;
+        QTest::newRow("zeroed") << QByteArray() << false;
+        QTest::newRow("blank") << QByteArray("    ") << false;
+        QTest::newRow("letters") << QByteArray("OK") << false;
+    }
+    void kocesReplyRecord()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, approved);
+        network(8, 0);
+        QByteArray reply(367, '\0');
+        auto at = [&reply](int offset, const QByteArray &b) { reply.replace(offset, b.size(), b); };
+        at(61, code);
+        at(77, "87654321    ");
+        at(89, "20261214093015");
+        at(105, gbToCp949(QStringLiteral("정상 처리")));
+        at(153, gbToCp949(QStringLiteral("발급사")));
+        at(165, "12");
+        at(169, gbToCp949(QStringLiteral("카드명")));
+        at(177, "1234567890");
+        host.script(QStringLiteral("AuthRequestA"), -3, reply);
+        CardScreen s(0);
+        s.show();
+        type(s.txtiCard, kEven + QStringLiteral("=2812"));
+        s.txtiHalbu->setText(QStringLiteral("2"));
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(s.lblMsg2->text(), QStringLiteral("정상 처리"));
+        QCOMPARE(giCmitOk, qint16(approved ? 1 : 0));
+        QCOMPARE(!s.isVisible(), approved);
+        if (!approved) {
+            QCOMPARE(s.lblGabu->text(), QStringLiteral("승인실패"));
+            QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+            return;
+        }
+        QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("87654321"));
+        QCOMPARE(gtCardCmit.gsCmitDate, QStringLiteral("20261214"));
+        QCOMPARE(gtCardCmit.gsCmitMeipCode, QStringLiteral("0012"));
+        QCOMPARE(gtCardCmit.gsCmitBalName, QStringLiteral("발급사"));
+        QCOMPARE(gtCardCmit.gsCmitCardName, QStringLiteral("카드명"));
+        QCOMPARE(gtCardCmit.gsCmitGaM, QStringLiteral("1234567890"));
+        QCOMPARE(gtCardCmit.gsCmitCardNo, QStringLiteral("941012******1234"));
+        QCOMPARE(gtCardCmit.gsCmitValid, QStringLiteral("2812"));
+        QCOMPARE(gtCardCmit.giCmitHalbu, qint16(2));
+        QVERIFY(s.txtiNo->text().isEmpty() && s.txtiDate->text().isEmpty());
+        QVERIFY(logKinds().isEmpty());
+    }
+
+    // A port setting that is no number goes to the driver's error step before anything is sent.
+    void kocesPortNotANumber()
+    {
+        network(8, 0);
+        gsSetServerPort = QStringLiteral("91a");
+        QVERIFY(!approve(kEven));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("오류번호:13")), qPrintable(boxes[0].text));
+        QVERIFY(!host.callNames().contains(QStringLiteral("AuthRequestA")));
     }
 };
 
