@@ -130,11 +130,11 @@ private slots:
             return true;
         });
         t.add(QStringLiteral("older settings window"), [&] {
-            if (!Technician::modalIs("frmConfig")) return false;
+            if (!Technician::activeModalIs("frmConfig")) return false;
             auto *danNo = Technician::child<QLineEdit>("txtDanNo");
             danNo->setFocus();
             QTest::keyClick(danNo, Qt::Key_A, Qt::ControlModifier);
-            Technician::type(QStringLiteral("T12345"));
+            QTest::keyClicks(danNo, QStringLiteral("T12345"));
             auto *ok = Technician::child<QPushButton>("cmdOK");
             ok->setFocus();
             Technician::post(Qt::Key_Return);
