@@ -43,6 +43,7 @@
 #include "goods/frm_gds_new.h"
 #include "goods/gds_edit_frm.h"
 #include "goods/goods_state.h"
+#include "partners/frm_oi_return.h"
 #include "partners/frm_oisang.h"
 #include "partners/frm_trs_help.h"
 #include "partners/partner_lookups.h"
@@ -166,6 +167,12 @@ void WireProgram()
     // Partner picker and credit status of the sales screen.
     gfnShowTrsPicker = [](qint32 &level) { ShowFrmTrsHelp(level); };
     gfnShowOisang = [] { ShowOisang(); };
+    // Receivable collection: a stored collection also empties the sale grid.
+    gfnShowOiReturn = [] {
+        frmMain *m = frmMain::instance();
+        if (ShowOiReturn(m) && m && m->vaSpread1) ClearSpr(m->vaSpread1);
+    };
+    gfnOiReturnCardEscFocus = [](bool cardResult) { OiReturnCardEscFocus(cardResult); };
     gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
     gfnShowFrmCust = [] { ShowFrmCust(); };
     gfnShowDirectGoFrm = [] { ShowDirectGo(); };
@@ -300,10 +307,10 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
-        hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus, kPartners),
+        hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),
         hook("gfnShowOisang", gfnShowOisang),
-        hook("gfnShowOiReturn", gfnShowOiReturn, kPartners),
+        hook("gfnShowOiReturn", gfnShowOiReturn),
         hook("ShowMoneyChk", svc.ShowMoneyChk),
         hook("ShowSupyoChk", svc.ShowSupyoChk),
         hook("gfnShowDeSet", gfnShowDeSet),

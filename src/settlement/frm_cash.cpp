@@ -1,4 +1,5 @@
 #include "settlement/frm_cash.h"
+#include "settlement/kftc_merchant.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -539,25 +540,21 @@ void frmCash::cardKind(qint16 kind)
 
 bool frmCash::kftcMerchantOk()
 {
-    RsPtr rs;
-    bool ok = true;
-    try {
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
-            const QStringList fields = gsGMDown.split(QChar(28));
-            if (fields.size() < 2) {
-                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
-                ok = false;
-            } else if (gsVal(rs->field(QStringLiteral("ComSaupNo"))) != gsVal(fields[1])) {
-                MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
-                ok = false;
-            }
-        }
-    } catch (const DbError &e) {
-        MsgBox(e.text);
-        ok = false;
+    QString dbError;
+    switch (gKftcMerchantCheck(&dbError)) {
+    case KftcMerchant::NoFields:
+        MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
+        return false;
+    case KftcMerchant::Mismatch:
+        MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
+        return false;
+    case KftcMerchant::DbFailed:
+        MsgBox(dbError);
+        return false;
+    case KftcMerchant::Ok:
+        break;
     }
-    CloseRs(rs);
-    return ok;
+    return true;
 }
 
 SaveOutcome frmCash::cmdSave_Click()

@@ -1,0 +1,521 @@
+#include "partners/frm_oi_return.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTime>
+
+#include "foundation/database.h"
+#include "foundation/form_helpers.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/sql_statement.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "platform/host_lookup.h"
+#include "printing/receipt_file.h"
+#include "records/action_log.h"
+#include "records/card_cmit.h"
+#include "records/chit_numbering.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+#include "records/sale_writer.h"
+#include "printing/receipt_compose.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
+#include "sales/sales_state.h"
+#include "schema/table_creation.h"
+#include "settlement/frm_card_ok.h"
+#include "settlement/kftc_merchant.h"
+#include "settlement/settlement_state.h"
+
+namespace {
+constexpr qint16 kReceiptCollect = 8;
+constexpr qint16 kLogCashCollect = 107;
+
+QPointer<frmOiReturn> g_current;
+
+Currency num(const QVariant &v)
+{
+    try {
+        return gcVal(v);
+    } catch (...) {
+        return Currency();
+    }
+}
+
+Currency boxAmount(const QLineEdit *box) { return gcTextToGum(gsStripChar(box->text(), QStringLiteral(","))); }
+
+QString dateText(qint16 y, qint16 m, qint16 d)
+{
+    return QStringLiteral("%1%2%3").arg(y, 4, 10, QChar(u'0')).arg(m, 2, 10, QChar(u'0')).arg(d, 2, 10, QChar(u'0'));
+}
+} // namespace
+
+QString gsOiProbeHost() { return GetPosSetting(QStringLiteral("gsOiProbeHost")).trimmed(); }
+
+OiBalance ReadOiBalance(const Currency &trsKey, qint16 workYear, qint16 workMon, qint16 workDay)
+{
+    OiBalance b;
+    const QString date = dateText(workYear, workMon, workDay);
+    const qint16 yymm = qint16((workYear % 100) * 100 + workMon);
+    Currency base, today, collected;
+    RsPtr rs;
+    // The month's ledger: sales-side receivable less purchase-side unpaid. A shop without ledger tables has none.
+    const QString mast = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
+    try {
+        if (giTableExists(gAdoMain, mast) == 1
+            && glOpenRs(gAdoMain, rs,
+                        SqlStatement(QStringLiteral("Select B.TcdKey, B.TcdName, Sum(A.TmsMiMiji) As TmsMiMiji, "
+                                                    "Sum(A.TmsMcMisu) As TmsMcMisu, Sum(A.TmsMcSugum) As TmsMcSugum "
+                                                    "From TrsCode B Left Join %1 A On B.TcdKey=A.TmsTrsKey And A.TmsDate Like ? "
+                                                    "Where B.TcdKey=? Group By B.TcdKey, B.TcdName")
+                                         .arg(mast),
+                                     {date.left(6) + u'%', QVariant::fromValue(trsKey)}))
+                   > 0) {
+            rs->moveFirst();
+            base = num(rs->field(QStringLiteral("TmsMcMisu"))) - num(rs->field(QStringLiteral("TmsMiMiji")));
+        }
+    } catch (const DbError &) {
+        base = Currency();
+    }
+    CloseRs(rs);
+    const QString chit = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+    try {
+        if (giTableExists(gAdoMain, chit) == 1) {
+            const QString head = QStringLiteral("Select %1 As ORD, PctTrsKey, Sum(PctOiSang) As PctOiSang, Sum(PctRGum) As PctRGum From %2 "
+                                                "Where PctTrsKey=? And PctJunsong=1 ");
+            const QString sql = head.arg(0).arg(chit) + QStringLiteral("Group By PctTrsKey Union All ") + head.arg(1).arg(chit)
+                                + QStringLiteral("And PctDate=? Group By PctTrsKey Union All ") + head.arg(2).arg(chit)
+                                + QStringLiteral("And PctSss2=9 Group By PctTrsKey");
+            const QVariant key = QVariant::fromValue(trsKey);
+            if (glOpenRs(gAdoMain, rs, SqlStatement(sql, {key, key, date, key})) > 0) {
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+                    const qint64 ord = num(rs->field(QStringLiteral("ORD"))).wholeTrunc();
+                    if (ord == 0) base += num(rs->field(QStringLiteral("PctOiSang")));
+                    else if (ord == 1) today = num(rs->field(QStringLiteral("PctOiSang")));
+                    else if (ord == 2) collected = num(rs->field(QStringLiteral("PctRGum")));
+                }
+            }
+        }
+    } catch (const DbError &) {
+    }
+    CloseRs(rs);
+    b.collected = collected;
+    b.before = base - today;
+    b.today = today;
+    b.current = base - collected;
+    return b;
+}
+
+frmOiReturn *frmOiReturn::current() { return g_current.data(); }
+
+frmOiReturn::frmOiReturn(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOiReturn"));
+    setWindowTitle(QStringLiteral("외매회수"));
+    auto *grid = new QGridLayout(this);
+    auto caption = [this, grid](int row, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(110);
+        grid->addWidget(l, row, 0);
+    };
+    caption(0, QStringLiteral("거 래 처"));
+    lblTsName = new QLabel(gsTrsName, this);
+    lblTsName->setObjectName(QStringLiteral("lblTsName"));
+    lblTsName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    grid->addWidget(lblTsName, 0, 1);
+    struct Spec { QLineEdit **box; const char *name; const char *caption; };
+    const Spec specs[] = {{&txtBefore, "txtBefore", "이전미수"},   {&txtNow, "txtNow", "금일미수"},
+                          {&txtKemra, "txtKemra", "판매금액"},     {&txtIpGum, "txtIpGum", "입금금액"},
+                          {&txtOisang, "txtOisang", "외상금액"},   {&txtOiIpgum, "txtOiIpgum", "외회(현금)"},
+                          {&txtOiIpCard, "txtOiIpCard", "외회(카드)"}, {&txtOiHab, "txtOiHab", "외매누계"},
+                          {&txtResent, "txtResent", "현재미수"}};
+    int row = 1;
+    for (const Spec &s : specs) {
+        caption(row, QString::fromUtf8(s.caption));
+        auto *box = new QLineEdit(QStringLiteral("0"), this);
+        box->setObjectName(QString::fromLatin1(s.name));
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setMinimumWidth(180);
+        QFont f = box->font();
+        f.setPointSize(f.pointSize() + 3);
+        box->setFont(f);
+        grid->addWidget(box, row++, 1);
+        *s.box = box;
+        connect(box, &QLineEdit::textChanged, this, [this, box] { amountChanged(box); });
+        box->installEventFilter(this);
+        if (box != txtOiIpgum && box != txtOiIpCard) {
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::NoFocus);
+            SetControlTag(box, 1);
+        }
+    }
+    auto *keys = new QLabel(QStringLiteral("F1 현금   F2 카드승인   F3 카드수기   F4 카드취소   Esc 닫기"), this);
+    grid->addWidget(keys, row, 0, 1, 2);
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+    installEventFilter(this);
+
+    // Opening.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    gsMoneyIdNo.clear();
+    gsMoneyCmitNo.clear();
+    m_date = dateText(giWorkYear, giWorkMon, giWorkDay);
+    m_yymm = qint16((giWorkYear % 100) * 100 + giWorkMon);
+    const OiBalance b = ReadOiBalance(gcTrsKey, giWorkYear, giWorkMon, giWorkDay);
+    txtOiHab->setText(gsCyText(b.collected, 0));
+    txtBefore->setText(gsCyText(b.before, 0));
+    txtNow->setText(gsCyText(b.today, 0));
+    txtResent->setText(gsCyText(b.current, 0));
+    m_cardBusy = 0;
+    m_cardSign = 0;
+    giCardFromOiReturn = 1;
+    QApplication::restoreOverrideCursor();
+    txtOiIpCard->setEnabled(false);
+    txtOiIpgum->setEnabled(true);
+    txtOiIpgum->setFocus();
+    g_current = this;
+}
+
+frmOiReturn::~frmOiReturn() = default;
+
+void frmOiReturn::amountChanged(QLineEdit *box)
+{
+    if (m_filtering) return;
+    m_filtering = true;
+    const QString text = box->text();
+    if ((box == txtOiIpgum || box == txtOiIpCard) && text.size() >= 14) {
+        MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), vbInformation, QStringLiteral("입력오류"));
+        box->clear();
+        box->setFocus();
+        m_filtering = false;
+        return;
+    }
+    QString kept;
+    for (QChar c : text)
+        if ((c >= u'0' && c <= u'9') || c == u'-') kept += c;
+    QString shown;
+    if (kept == QStringLiteral("-")) {
+        shown = kept;  // a sign being typed
+    } else {
+        const Currency v = gcTextToGum(kept);
+        shown = v.isZero() ? QString() : QLocale(QLocale::English).toString(v.wholeTrunc());
+    }
+    if (shown != text) box->setText(shown);
+    box->setCursorPosition(box->text().size());
+    m_filtering = false;
+}
+
+void frmOiReturn::SelectCash()
+{
+    txtOiIpgum->setEnabled(true);
+    txtOiIpgum->setFocus();
+    txtOiIpCard->setEnabled(false);
+}
+
+void frmOiReturn::CardStep(int kind)
+{
+    txtOiIpgum->setEnabled(false);
+    txtOiIpCard->setEnabled(true);
+    if (giSetVan == 3) {
+        txtOiIpCard->setFocus();
+        return;
+    }
+    const QString host = gsOiProbeHost();
+    if (!host.isEmpty() && GetIPFromHostName(host) == QStringLiteral("No DNS Entry")
+        && MsgBox(QStringLiteral("인터넷이 연결되지 않은것 같습니다..강제승인을 하시겠습니까??"), vbYesNo,
+                  QStringLiteral("인터넷연결실패!!"))
+               != vbYes)
+        return;
+    const Currency typed = boxAmount(txtOiIpCard);
+    gtCardCmit.gcCmitGum = kind == 2 ? typed : typed.abs();
+    if (giSetVan == 2) {
+        QString dbError;
+        const KftcMerchant k = gKftcMerchantCheck(&dbError);
+        if (k == KftcMerchant::Mismatch) {
+            MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
+            reject();
+            return;
+        }
+        if (k == KftcMerchant::DbFailed) {
+            MsgBox(dbError);
+            return;
+        }
+    }
+    if (kind != 2) m_cardSign = 0;
+    if (kind == 1 || kind == 3) {
+        const auto &screen = kind == 1 ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
+        // Without a card screen linked in the step ends as one without approval.
+        if (screen) screen();
+        m_cardSign = gtPanList.PclSss2;
+    } else {
+        frmCardOK slip(this);
+        slip.exec();
+    }
+    m_cardBusy = 1;
+    if (gtCardCmit.gsCmitNo.isEmpty() || gtCardCmit.gsCmitCardNo.isEmpty()) {
+        m_cardBusy = 0;
+        return;
+    }
+    const Currency got = gtCardCmit.gcCmitGum;
+    txtOiIpCard->setEnabled(true);
+    txtOiIpCard->setText(gsCyText(kind == 1 ? got.abs() : kind == 2 ? got : -got.abs(), 0));
+    SaveOiChit(true);
+    m_cardBusy = 0;
+}
+
+void frmOiReturn::CardEscFocus(bool cardResult)
+{
+    QLineEdit *open = cardResult ? txtOiIpCard : txtOiIpgum;
+    QLineEdit *closed = cardResult ? txtOiIpgum : txtOiIpCard;
+    open->setEnabled(true);
+    closed->setEnabled(false);
+    open->setFocus();
+}
+
+void OiReturnCardEscFocus(bool cardResult)
+{
+    if (frmOiReturn *w = frmOiReturn::current()) w->CardEscFocus(cardResult);
+}
+
+bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == txtOiIpgum || (watched == txtOiIpCard && m_cardBusy != 1))) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+    }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    switch (ke->key()) {
+    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_F1: SelectCash(); return true;
+    case Qt::Key_F2: CardStep(1); return true;
+    case Qt::Key_F3: CardStep(2); return true;
+    case Qt::Key_F4: CardStep(3); return true;
+    default: break;
+    }
+    if (watched == txtOiIpgum || watched == txtOiIpCard) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            SaveOiChit(box == txtOiIpCard);
+            return true;
+        }
+        if (ke->key() == Qt::Key_F10 && !(ke->modifiers() & Qt::ShiftModifier) && giSetKey == 1) {
+            box->insert(QStringLiteral("-"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOiReturn::SetOiPanChit(const Currency &cash, const Currency &card)
+{
+    PanChitRow &h = gtPanChit;
+    const QDateTime now = gfPosClock();
+    h.PctYear = giWorkYear;
+    h.PctMon = giWorkMon;
+    h.PctDay = giWorkDay;
+    h.PctDate = m_date;
+    h.PctChtNo = glPanChtNoNext(m_date, 0, m_yymm);
+    h.PctPosNo = giSetPosNo;
+    h.PctPsnKey = gcLogPsnKey;
+    h.PctTrsKey = gcTrsKey;
+    h.PctHab = h.PctTax = h.PctGum = h.PctBuga = h.PctNtx = Currency();
+    h.PctRGum = cash + card;
+    h.PctCGum = Currency();
+    h.PctMoney = cash;
+    h.PctDc = Currency();
+    h.PctCard = card;
+    h.PctOiSang = h.PctCSobi = Currency();
+    h.PctCDKey = 0;
+    h.PctCstKey = gtCstCode.CcdKey;
+    const CardCmitRec &c = gtCardCmit;
+    h.PctCdComNo = c.gsCmitMeipCode;
+    h.PctCdComName = gsMidB(c.gsCmitCardName, 1, 50);
+    h.PctGaSel = qint16(glGaSel);
+    h.PctHalSel = qint16(glHalSel != 0 ? 1 : 0);
+    h.PctCardNo = c.gsCmitCardNo;
+    h.PctCardDate = c.gsCmitValid;
+    h.PctCdGubun = QStringLiteral("%1").arg(c.giCmitHalbu, 2, 10, QChar(u'0'));
+    h.PctGamyNo = c.gsCmitGaM;
+    h.PctCmitNo = c.gsCmitNo;
+    h.PctCmitDate = c.gsCmitDate;
+    h.PctWrtdate = now.toString(QStringLiteral("yyyyMMdd"));
+    h.PctWrttime = now.toString(QStringLiteral("HHmmss"));
+    h.PctChk = 0;
+    h.PctJunsong = 1;
+    h.PctSss1 = 0;
+    h.PctSss2 = 9;
+    h.PctSss3 = 0;
+    h.PctSss4 = Currency();
+    h.PctSss5 = 0;
+}
+
+void frmOiReturn::SetOiPanList()
+{
+    PanListRow &l = gtPanList;
+    l.clear();
+    l.PclYear = gtPanChit.PctYear;
+    l.PclMon = gtPanChit.PctMon;
+    l.PclDay = gtPanChit.PctDay;
+    l.PclDate = gtPanChit.PctDate;
+    l.PclChtNo = gtPanChit.PctChtNo;
+    l.PclPosNo = giSetPosNo;
+    l.PclPsnKey = gcLogPsnKey;
+    l.PclSss2 = m_cardSign;
+}
+
+void frmOiReturn::OiCstJumCalc()
+{
+    const qint32 jumsu = glRegInt(QStringLiteral("PosCstJumsu"));
+    const qint32 jumsu2 = glRegInt(QStringLiteral("PosCstJumsu2"));
+    qint32 perPoint = glRegInt(QStringLiteral("PosCstJumsuPoint"));
+    if (perPoint == 0) perPoint = 1;
+    const qint32 cstCard = glRegInt(QStringLiteral("PosCstCard"));
+    const qint32 oisangNot = glRegInt(QStringLiteral("PosBnsOisangNot"));
+    const double r = giCstIrt == 0 ? 0.9 : giCstIrt == 1 ? 0.5 : 0.0;
+    PanChitRow &h = gtPanChit;
+    if ((!h.PctCard.isZero() && cstCard == 1) || oisangNot != 1) return;
+    const Currency a = h.PctCard + h.PctMoney;
+    CstCodeRow &c = gtCstCode;
+    c.CcdKemra += a;
+    c.CcdTkemra += a;
+    c.CcdCnt += Currency(1);
+    c.CcdTcnt += Currency(1);
+    c.CcdLpdate = gfPosClock().date().toString(QStringLiteral("yyyyMMdd"));
+    const qint32 divisor = h.PctCard.isZero() ? jumsu : jumsu2;
+    Currency points;
+    if (divisor != 0 && !a.isZero()) {
+        const Currency q = Currency::fromDouble(a.toDouble() / divisor).roundDecimals(4);
+        points = Currency(qint64((q.toDouble() + r))) * Currency(perPoint);
+    }
+    c.CcdJumsu += points;
+    c.CcdTjumsu += points;
+    gtPanList.PclGum01 = h.PctHab;
+    gtPanList.PclGum02 = points;
+    gtPanList.PclGum03 = c.CcdKemra;
+    gtPanList.PclGum04 = c.CcdJumsu;
+}
+
+void frmOiReturn::SaveOiChit(bool card)
+{
+    if (boxAmount(card ? txtOiIpCard : txtOiIpgum).isZero()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DisableFormControls(this);
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanChitT();
+    ClearPanGodsT();
+    ClearPanList();
+    ClearPanListT();
+    QString err;
+    bool posOpen = false, mainOpen = false;
+    try {
+        SetOiPanChit(boxAmount(txtOiIpgum), boxAmount(txtOiIpCard));
+        SetOiPanList();
+        if (!gtCstCode.CcdKey.isZero()) OiCstJumCalc();
+        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        posOpen = true;
+        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        mainOpen = true;
+        err = gsPanChitInsert(1, 1);
+        if (err.isEmpty()) err = gsPanChitTInsert(1);
+    } catch (const DbError &e) {
+        err = QStringLiteral("[저장오류:") + e.text + QStringLiteral("]");
+    } catch (const std::exception &e) {
+        err = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]");
+    }
+    if (err.isEmpty()) {
+        // Main first: the chit counts once the shop holds it.
+        if (!gAdoMain->commitTrans()) err = QStringLiteral("[저장오류:") + gAdoMain->lastErrorText() + QStringLiteral("]");
+        mainOpen = false;
+    }
+    if (!err.isEmpty()) {
+        if (posOpen) gAdoPos->rollbackTrans();
+        if (mainOpen) gAdoMain->rollbackTrans();
+        QApplication::restoreOverrideCursor();
+        EnableFormControls(this);
+        MsgBox(err);
+        return;
+    }
+    QString after;
+    if (!gAdoPos->commitTrans()) after = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
+    m_stored = true;
+
+    // Stored: what follows cannot undo the chit; a failure is only told.
+    const SettlementServices &svc = gtSettleSvc;
+    if (!gtCstCode.CcdKey.isZero()) {
+        if (svc.SetCstOffLine) svc.SetCstOffLine();
+        if (giTsState == 2) {
+            if (giOnLine == 1) { if (svc.WriteCstTsChit) svc.WriteCstTsChit(0); }
+            else if (svc.WriteCstOffChit) svc.WriteCstOffChit(0);
+        }
+        if (giTsState == 1) {
+            if (giOnLine == 1) { if (svc.WriteCstOnChit) svc.WriteCstOnChit(0); }
+            else if (svc.WriteCstOffChit) svc.WriteCstOffChit(0);
+        }
+    }
+    const QString date = m_date;
+    const qint32 chtNo = gtPanChit.PctChtNo;
+    if (svc.Print_File) svc.Print_File(date, chtNo, kReceiptCollect, 0);
+    else ::Print_File(date, chtNo, kReceiptCollect, 0, ReceiptContext::current());
+    if (giSetPrint != 0 && giReceiptOn != 0) {
+        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
+            else ::Print_FileSend(path, 0);
+        } else if (svc.Print_Kemra) {
+            svc.Print_Kemra(date, chtNo, kReceiptCollect, 0);
+        } else {
+            ::Print_Kemra(date, chtNo, kReceiptCollect, 0, ReceiptContext::current());
+        }
+    }
+    if (!card) {
+        try {
+            WritePosLogs(1, kLogCashCollect,
+                         QString::number(chtNo) + u',' + gsCyText(gtPanChit.PctHab, 0) + u',' + lblTsName->text());
+        } catch (const std::exception &e) {
+            if (after.isEmpty()) after = QStringLiteral("[기록오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]");
+        }
+    }
+    gcPointOutGum = Currency();
+    ClearPanChit();
+    ClearPanChitT();
+    ClearPanGodsT();
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearPanList();
+    ClearPanListT();
+    ClearCstCode();
+    ClearGdsCode();
+    ClearCardCmit();
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    QApplication::restoreOverrideCursor();
+    if (!after.isEmpty()) MsgBox(after);
+    accept();
+}
+
+bool ShowOiReturn(QWidget *parent)
+{
+    frmOiReturn w(parent);
+    w.exec();
+    return w.stored();
+}

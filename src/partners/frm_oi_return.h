@@ -1,0 +1,59 @@
+#pragma once
+// Receivable collection (frmOiReturn): the chosen partner's balances of the month, and a cash or card amount
+// collected from it, stored as a collection chit (PctSss2 9) with its kind-8 receipt.
+#include <QDialog>
+
+#include "foundation/currency.h"
+
+class QLabel;
+class QLineEdit;
+
+// The partner's balances of the work month (all on gAdoMain).
+struct OiBalance {
+    Currency before, today, collected, current;
+};
+OiBalance ReadOiBalance(const Currency &trsKey, qint16 workYear, qint16 workMon, qint16 workDay);
+
+class frmOiReturn : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOiReturn(QWidget *parent = nullptr);
+    ~frmOiReturn() override;
+
+    QLabel *lblTsName = nullptr;
+    QLineEdit *txtBefore = nullptr, *txtNow = nullptr, *txtKemra = nullptr, *txtIpGum = nullptr, *txtOisang = nullptr,
+              *txtOiIpgum = nullptr, *txtOiIpCard = nullptr, *txtOiHab = nullptr, *txtResent = nullptr;
+
+    // F1 cash; F2 card approval (1), F3 hand entry (2), F4 cancellation (3).
+    void SelectCash();
+    void CardStep(int kind);
+    // Enter in an amount box: cash (false) or card (true).
+    void SaveOiChit(bool card);
+    // A card screen left: opens the card box when it brought an approval, else the cash box.
+    void CardEscFocus(bool cardResult);
+    // True once a collection chit has been stored.
+    bool stored() const { return m_stored; }
+    static frmOiReturn *current();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void amountChanged(QLineEdit *box);
+    void SetOiPanChit(const Currency &cash, const Currency &card);
+    void SetOiPanList();
+    void OiCstJumCalc();
+    QString m_date;
+    qint16 m_yymm = 0;
+    qint16 m_cardBusy = 0;
+    qint16 m_cardSign = 0;
+    bool m_stored = false;
+    bool m_filtering = false;
+};
+
+// Opens the window modally over parent; true when a collection was stored.
+bool ShowOiReturn(QWidget *parent = nullptr);
+// The card screens hand the focus back to the open collection window.
+void OiReturnCardEscFocus(bool cardResult);
+// The host probed before a card step ("gsOiProbeHost" setting; empty: no probe).
+QString gsOiProbeHost();
