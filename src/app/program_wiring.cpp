@@ -217,6 +217,9 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowSupyoChk();
     };
+    gfnShowCcdBank = [](const QString &t) {
+        if (frmMain *m = frmMain::instance(); m && m->lblCcdBank) m->lblCcdBank->setText(t);
+    };
     gfnSettleCardEscFocus = [](bool cardResult) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *cash = qobject_cast<frmCash *>(w);
@@ -247,6 +250,7 @@ QList<ProgramHook> ProgramHooks()
     const SettlementServices &svc = gtSettleSvc;
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
+        hook("gfnShowCcdBank", gfnShowCcdBank),
         hook("gfnShowGdsNew", gfnShowGdsNew),
         hook("gfnGdsEditFrm", gfnGdsEditFrm),
         hook("gfnShowGdsHelp", gfnShowGdsHelp),
