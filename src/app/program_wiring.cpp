@@ -224,6 +224,9 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowSupyoChk();
     };
+    gfnShowCcdBank = [](const QString &t) {
+        if (frmMain *m = frmMain::instance(); m && m->lblCcdBank) m->lblCcdBank->setText(t);
+    };
     gfnSettleCardEscFocus = [](bool cardResult) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *cash = qobject_cast<frmCash *>(w);
@@ -254,6 +257,7 @@ QList<ProgramHook> ProgramHooks()
     const SettlementServices &svc = gtSettleSvc;
     return {
         hook("gfnShowErrDisp", gfnShowErrDisp),
+        hook("gfnShowCcdBank", gfnShowCcdBank),
         hook("gfnShowGdsNew", gfnShowGdsNew),
         hook("gfnGdsEditFrm", gfnGdsEditFrm),
         hook("gfnShowGdsHelp", gfnShowGdsHelp),

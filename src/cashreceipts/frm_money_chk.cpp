@@ -1,5 +1,7 @@
 #include "cashreceipts/frm_money_chk.h"
 
+#include "cashreceipts/cash_bill_van.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 
 #include "cards/card_counter.h"
 #include "cards/card_driver.h"
+#include "cards/kftc_exchange.h"
 #include "customers/cst_bank.h"
 #include "devices/display_mirror.h"
 #include "foundation/database.h"
@@ -281,6 +284,7 @@ void frmMoneyChk::SaveCstMoneyNo()
     else if (giTsState == 2) UpdateCstBankTs(gtCstCode.CcdKey, t);
     else return;
     gtCstCode.CcdBank = t;
+    if (gfnShowCcdBank) gfnShowCcdBank(t);
 }
 
 void frmMoneyChk::SetPanMoney()
@@ -351,7 +355,10 @@ qint16 frmMoneyChk::CashBillProc()
     try {
         switch (giSetVan) {
         case 1: r = giSetSignPad == 1 ? kiccPad() : kiccLibrary(); break;
-        case 2: case 5: case 7: case 8: case 9: case 10:
+        case 2: r = kftc(); break;
+        case 5: r = smartro(); break;
+        case 7: r = star(); break;
+        case 8: case 9: case 10:
             QApplication::restoreOverrideCursor();
             ShowNotAvailable(QStringLiteral("현금영수증 ") + gsCashBillVanName(giSetVan));
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -412,6 +419,123 @@ qint16 frmMoneyChk::kiccLibrary()
         r = 999;
     }
     lib.Main_Confirm("KICC");
+    return r;
+}
+
+// A reply check that throws on a reply it cannot read ends the run with 999 after its message.
+qint16 frmMoneyChk::checked(const CashBillJudged &j, const std::function<CashBillApproval()> &approval)
+{
+    if (j.result != 0) return judged(j, {});
+    return judged(j, approval());
+}
+
+qint16 frmMoneyChk::kftc()
+{
+    const CashBillInput in = input();
+    LogCardRequest(gsCashBillKftcText(in), kClgCashReceiptRequest);
+    // The library finds the end of the request at a zero byte.
+    const QByteArray request = gbCashBillKftc(in) + char(0);
+    if (mcGum < Currency(10) && mcGum > Currency(-10)) {
+        QApplication::restoreOverrideCursor();
+        MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return -1;
+    }
+    // The library writes from the reply area's second byte; the first stays zero.
+    QByteArray area(2048, '\0');
+    const qint32 code = kftcPosLib().KFTC_POS_TRANS(mcGum < Currency(0) ? 230 : 229, request, area);
+    // What the library left unwritten at the end is no part of the reply.
+    while (area.endsWith('\0')) area.chop(1);
+    const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
+    if ((code >= 1 && code <= 4) || (code >= 6 && code <= 11)) {
+        MsgBox(KftcReturnMessage(code));
+        return -1;
+    }
+    LogCardReply(reply, kClgCashReceiptReply);
+    try {
+        const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+        return checked(gtCashBillKftcCheck(reply), [&] { return gtCashBillKftcApproval(reply, saup); });
+    } catch (const CashBillUnreadable &e) {
+        MsgBox(QString::fromStdString(e.what()));
+        return 999;
+    }
+}
+
+qint16 frmMoneyChk::smartro()
+{
+    const bool pad = giSetSignPad == 1;
+    // Today from the clock, not from the short-date text.
+    const QString today6 = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    CardCounterStep(999999);
+    const bool typed = msCardNo.size() < 14;
+    const qint16 mode = mcGum < Currency(0) ? 1 : 0;
+    auto judge = [this](const QByteArray &area, qint32 count) -> qint16 {
+        const QString reply = gsBytesToText(area, qint16(count));
+        qint16 r = 999;
+        try {
+            r = checked(gtCashBillSmartroCheck(reply), [&] { return gtCashBillSmartroApproval(reply); });
+        } catch (const CashBillUnreadable &e) {
+            MsgBox(QString::fromStdString(e.what()));
+        }
+        LogCardReply(reply, kClgCashReceiptReply);
+        return r;
+    };
+    if (pad) {
+        if (!amountOk()) return -1;
+        const QString request = gsCashBillSmartro(true, mode, typed, input(), today6);
+        LogCardRequest(request, kClgCashReceiptRequest);
+        const QByteArray bytes = gbToCp949(request);
+        QByteArray area(1025, '\0');
+        const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()), bytes,
+                                                               qint32(request.size()), area);
+        if (count > 0) return judge(area, count);
+        MsgBox(QStringLiteral("rcv: ") + QString::number(count) + QStringLiteral("\r\n"));
+        return 999;
+    }
+    SmartroVanLib &lib = smartroVanLib();
+    // The connection is closed after every outcome, also after a failed connect.
+    struct Close {
+        SmartroVanLib &lib;
+        ~Close() { lib.ServerClose(); }
+    } close{lib};
+    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
+    if (connected < 1) {
+        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
+        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
+        return 999;
+    }
+    if (!amountOk()) return -1;
+    const QString request = gsCashBillSmartro(false, mode, typed, input(), today6);
+    LogCardRequest(request, kClgCashReceiptRequest);
+    const qint32 sent = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
+    if (sent < 1) {
+        MsgBox(sent == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+        return 999;
+    }
+    QByteArray area(1025, '\0');
+    const qint32 count = lib.ServerReceiveData(area, 15);
+    if (count > 0) return judge(area, count);
+    MsgBox(count == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+    return 999;
+}
+
+qint16 frmMoneyChk::star()
+{
+    CardCounterStep(9999);
+    if (!amountOk()) return -1;
+    const QString text = gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input());
+    const QByteArray request = gbToCp949(text).left(1024).leftJustified(1024, ' ');
+    LogCardRequest(gsFromCp949(request), kClgCashReceiptRequest);
+    QByteArray area(1024, ' ');
+    const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
+    if (result < 0) {
+        MsgBox(QString::number(result));
+        return 999;
+    }
+    const QString reply = gsFromCp949(area);
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    const qint16 r = checked(gtCashBillStarCheck(reply), [&] { return gtCashBillStarApproval(reply, saup); });
+    LogCardReply(reply, kClgCashReceiptReply);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // frmMoneyChk: issue or cancellation of a cash receipt for the current sale through the terminal's network.
 #include <QDialog>
+#include <functional>
 
 #include "cashreceipts/cash_bill.h"
 #include "foundation/currency.h"
@@ -10,6 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// The sales screen's customer label shows the cash-receipt number just stored on the customer.
+inline std::function<void(const QString &)> gfnShowCcdBank;
 
 // The screen's key for the KICC pad identification text in the terminal settings.
 QString gsKiccIdentText();
@@ -43,6 +47,10 @@ private:
     qint16 CashBillProc();
     qint16 kiccPad();
     qint16 kiccLibrary();
+    qint16 kftc();
+    qint16 smartro();
+    qint16 star();
+    qint16 checked(const CashBillJudged &j, const std::function<CashBillApproval()> &approval);
     qint16 judged(const CashBillJudged &j, const CashBillApproval &a);
     void CashBillPrint(const CashBillApproval &a);
     bool amountOk();

@@ -192,6 +192,13 @@ qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, 
     if (!scripted(QStringLiteral("KFTC_POS_TRANS"))) {
         Request r;
         if (code == 232) return kftcSignPad(replyArea);
+        if ((code == 229 || code == 230) && decodeKftcCashRequest(request, r)) {
+            r.cancel = code == 230;
+            const Outcome o = decideCash(r);
+            if (o.kind == Answer::LibraryFailure) return 4;
+            writeInto(replyArea, kftcCashReply(o));
+            return 0;
+        }
         if ((code == 242 || code == 243) && decodeKftcRequest(request, r) && r.cancel == (code == 243)) {
             const Outcome o = decide(r);
             if (o.kind == Answer::LibraryFailure) return 4;
@@ -209,6 +216,13 @@ qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 po
 {
     calls.append({QStringLiteral("SMT_S_ConnSndRcv"), {serverIp, request}, {port, requestLength}});
     Request r;
+    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroCashRequest(request, r)) {
+        const Outcome o = decideCash(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        const QByteArray answer = smartroCashReply(r, o).left(reply.size() - 1);
+        writeInto(reply, answer);
+        return qint32(answer.size());
+    }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroRequest(request, r)) {
         const Outcome o = decide(r);
         if (o.kind == Answer::LibraryFailure) return -1;
@@ -273,6 +287,12 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
 {
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
     Request r;
+    if (!scripted(QStringLiteral("StarTran")) && decodeStarCashRequest(request, r)) {
+        const Outcome o = decideCash(r);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        writeInto(reply, starCashReply(r, o));
+        return 0;
+    }
     if (!scripted(QStringLiteral("StarTran")) && decodeStarRequest(request, r)) {
         const Outcome o = decide(r);
         if (o.kind == Answer::LibraryFailure) return -1;
@@ -747,6 +767,14 @@ qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qin
         return s.result;
     }
     Request q;
+    if (!pending.isEmpty() && decodeSmartroCashRequest(pending, q)) {
+        pending.clear();
+        const Outcome o = sim.decideCash(q);
+        if (o.kind == Answer::LibraryFailure) return -1;
+        const QByteArray answer = sim.smartroCashReply(q, o).left(reply.size() - 1);
+        writeInto(reply, answer);
+        return qint32(answer.size());
+    }
     if (pending.isEmpty() || !decodeSmartroRequest(pending, q)) return 0;
     pending.clear();
     const Outcome o = sim.decide(q);
@@ -1015,3 +1043,127 @@ qint32 CardLibSimulator::AuthDescRequestA(QByteArray &reply, AuthArgs &a, const 
 }
 
 // ---- end of KOCES card exchanges ----
+
+// ---- Cash receipts of KFTC, Smartro and Star ----
+
+CardLibSimulator::Outcome CardLibSimulator::decideCash(const Request &r)
+{
+    // Decided as an issue; a cancellation takes no approval of the ledger and adds none.
+    Request q = r;
+    q.cancel = false;
+    const qsizetype before = ledger.size();
+    Outcome o = decide(q);
+    if (r.cancel && ledger.size() > before) ledger.removeLast();
+    return o;
+}
+
+bool CardLibSimulator::decodeKftcCashRequest(const QByteArray &request, Request &r)
+{
+    QByteArray body = request;
+    while (body.endsWith('\0')) body.chop(1);
+    if (!body.endsWith(char(0xFF))) return false;
+    body.chop(1);
+    const QList<QByteArray> f = body.split(FS);
+    if (f.size() != 11 || f[0].isEmpty() || (f[0][0] != '0' && f[0][0] != '1')) return false;
+    r.card = QString::fromLatin1(f[0].mid(1));
+    r.amount = QString::number(f[1].toLongLong());
+    r.echo = QString::fromLatin1(f[5]);
+    r.months = QString::fromLatin1(f[10]);
+    return true;
+}
+
+// Field 0 is written from the area's second byte by the exchange's reading: yymmddhhmmss.
+QByteArray CardLibSimulator::kftcCashReply(const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    const QByteArray stamp = (QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
+    if (o.kind == Answer::Short) return stamp + FS;
+    const bool ok = o.kind == Answer::Approve;
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("000") : o.code.right(3).toLatin1();
+    const QList<QByteArray> f{stamp, code, ok ? QByteArray() : cp949(o.text), QByteArray(), QByteArray(), QByteArray(),
+                              QByteArray(), QByteArray(), ok ? o.approvalNo.toLatin1() : QByteArray(), QByteArray()};
+    return f.join(FS);
+}
+
+bool CardLibSimulator::decodeSmartroCashRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() < 4) return false;
+    const QList<QByteArray> f = request.mid(4).split(FS);
+    if (f.size() < 9 || f[0].size() != 25) return false;
+    const QByteArray kind = f[0].left(7), layout = f[0].mid(21, 4);
+    // Cards carry "10"/"11" where cash receipts carry "01"/"02".
+    const QByteArray what = f[0].mid(19, 2);
+    if ((kind != "POS0200" && kind != "POS0420") || (layout != "0260" && layout != "0017") || (what != "01" && what != "02"))
+        return false;
+    r.cancel = kind == "POS0420";
+    r.echo = QString::fromLatin1(f[0]);
+    r.terminalId = QString::fromLatin1(f[1]).trimmed();
+    r.card = QString::fromLatin1(f[3]).trimmed();
+    r.months = QString::fromLatin1(f[4]);
+    r.amount = QString::number(f[5].toLongLong());
+    return true;
+}
+
+// 2 code, 3 date, 4 time, 6 approval number, 9 the slip block with its lines at byte 30.
+QByteArray CardLibSimulator::smartroCashReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(300, ' ');
+    if (o.kind == Answer::Short) return r.echo.toLatin1() + FS + r.terminalId.toLatin1();
+    const bool ok = o.kind == Answer::Approve;
+    const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("00") : o.code.right(2).toLatin1();
+    const bool business = r.months.endsWith('1');
+    const QByteArray block = ok ? "CR " + cp949(business ? QStringLiteral("사업자") : QStringLiteral("소비자")) + char(30)
+                                      + cp949(QStringLiteral("현금영수증 문의 126")) + char(30) + "END"
+                                : QByteArray();
+    const QList<QByteArray> f{r.echo.toLatin1(), r.terminalId.toLatin1(), code, o.date.toLatin1(),
+                              QTime::currentTime().toString(QStringLiteral("HHmmss")).toLatin1(), r.amount.toLatin1(),
+                              ok ? o.approvalNo.toLatin1() : QByteArray(), QByteArray(), cp949(o.text), block, QByteArray("\r")};
+    return f.join(FS);
+}
+
+bool CardLibSimulator::decodeStarCashRequest(const QByteArray &request, Request &r)
+{
+    const QByteArray kind = request.left(4);
+    if ((kind != "0200" && kind != "0420") || request.mid(4, 2) != "40") return false;
+    // The terminal ID has no fixed width: it ends where a 4-digit counter and "@" or "A" follow, and
+    // the digits of the amount fields close the text.
+    auto digits = [](const QByteArray &b) {
+        for (char c : b) if (c < '0' || c > '9') return false;
+        return !b.isEmpty();
+    };
+    for (int d = 1; d <= 20; ++d) {
+        const int at = 6 + d;
+        if (request.size() < at + 4 + 1 + 37 + 1 + 36) break;
+        const char mark = request.at(at + 4);
+        if (!digits(request.mid(at, 4)) || (mark != '@' && mark != 'A')) continue;
+        const int card = at + 5;
+        const char kindOf = request.at(card + 37);
+        if ((kindOf != '1' && kindOf != '2') || !digits(request.mid(card + 38, 36))) continue;
+        r.cancel = kind == "0420";
+        r.terminalId = QString::fromLatin1(request.mid(6, d));
+        r.echo = QString::fromLatin1(request.mid(at, 4));
+        r.card = QString::fromLatin1(request.mid(card, 37)).trimmed();
+        r.months = QString(QChar::fromLatin1(kindOf));
+        r.amount = QString::number(request.mid(card + 38, 12).toLongLong());
+        return true;
+    }
+    return false;
+}
+
+// Bytes 35-42 the date, 50-61 the approval number, 62-109 blank on approval, else the reason.
+QByteArray CardLibSimulator::starCashReply(const Request &r, const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(1024, ' ');
+    QByteArray reply;
+    put(reply, 1, 4, r.cancel ? "0430" : "0210");
+    put(reply, 5, 4, r.echo.toLatin1());
+    if (o.kind == Answer::Short) return reply;
+    const bool ok = o.kind == Answer::Approve;
+    put(reply, 35, 8, ok ? ("20" + o.date.right(6)).toLatin1() : QByteArray());
+    put(reply, 50, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
+    put(reply, 62, 48, ok ? QByteArray() : o.kind == Answer::Broken ? QByteArray("??") : cp949(o.code + u' ' + o.text));
+    put(reply, 110, 915, QByteArray());
+    return reply;
+}
+
+// ---- end of cash receipts of KFTC, Smartro and Star ----

@@ -352,4 +352,18 @@ private:
         QByteArray pending; // the reply to the request sent
     } m_smartroVan{*this};
     // ---- end of the other networks ----
+
+    // ---- Cash receipts of KFTC, Smartro and Star ----
+public:
+    // The host answers approvals and cancellations alike: these cancellations name no approval.
+    static bool decodeKftcCashRequest(const QByteArray &request, Request &r);
+    static bool decodeSmartroCashRequest(const QByteArray &request, Request &r);
+    static bool decodeStarCashRequest(const QByteArray &request, Request &r);
+
+private:
+    Outcome decideCash(const Request &r);
+    QByteArray kftcCashReply(const Outcome &o) const;
+    QByteArray smartroCashReply(const Request &r, const Outcome &o) const;
+    QByteArray starCashReply(const Request &r, const Outcome &o) const;
+    // ---- end of cash receipts of KFTC, Smartro and Star ----
 };
