@@ -20,6 +20,7 @@
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
 #include "customers/customer_lookup.h"
+#include "customers/frm_cst_edit.h"
 #include "customers/frm_cust.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
@@ -175,6 +176,7 @@ void WireProgram()
     gfnOiReturnCardEscFocus = [](bool cardResult) { OiReturnCardEscFocus(cardResult); };
     gfnShowCstHelpFrm = [] { ShowCstHelpFrm(); };
     gfnShowFrmCust = [] { ShowFrmCust(); };
+    gfnShowCstEdit = [] { ShowCstEdit(); };
     gfnShowDirectGoFrm = [] { ShowDirectGo(); };
     gfnShowGdsCode = [] {
         // The price check reads the scanner the sales screen has just handed over.
@@ -265,6 +267,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTrsHelpFrm", gfnShowTrsHelpFrm),
         hook("gfnShowCstHelpFrm", gfnShowCstHelpFrm),
         hook("gfnShowFrmCust", gfnShowFrmCust),
+        hook("gfnShowCstEdit", gfnShowCstEdit),
         hook("gfnShowExtHelpFrm", gfnShowExtHelpFrm),
         hook("gfnShowKeyPadAllFrm", gfnShowKeyPadAllFrm),
         hook("gfnShowDirectGoFrm", gfnShowDirectGoFrm),

@@ -4,3 +4,5 @@
 
 // The customer picker (frmCust): reads gsCstSerchSql, hands back giFormOk, gcHelpRetNo, gsCstSerchBarcode.
 inline std::function<void()> gfnShowFrmCust;
+// The manual points change window (frmCstEdit): giFormOk 1 when a change was saved.
+inline std::function<void()> gfnShowCstEdit;

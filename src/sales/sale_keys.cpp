@@ -27,6 +27,7 @@
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
+#include "sales/customer_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
@@ -114,6 +115,25 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         // Every key on the closing button first makes sure the shop database still answers.
         if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
         const int k = vbKeyCode(static_cast<QKeyEvent *>(event));
+        if (k == 112) {
+            // F1: manual points change, only where the customers' database answers.
+            if (glRegInt(QStringLiteral("PosCstJumsuUp")) != 0) {
+                vaSpread1->setFocus();
+                return true;
+            }
+            if ((giTsState == 0 && giOnLine == 1) || giTsState == 2) {
+                giFormOk = 0;
+                StopScanTimer();
+                if (gfnShowCstEdit) gfnShowCstEdit();
+                else ShowNotAvailable(QStringLiteral("고객정보 변경"));
+                StartScanTimer();
+                if (giFormOk == 1) {
+                    ClearCstCode();
+                    ClearCstPanel();
+                }
+            }
+            return true;
+        }
         if (k != 27 && k != 9) return false;
         vaSpread1->setFocus();
         return true;
