@@ -23,81 +23,11 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "cashier_script.h"
 #include "test_support.h"
 
 namespace {
 
-// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
-// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
-// the window's own loop goes on running the script.
-class Cashier : public QObject {
-public:
-    using Step = std::function<bool()>;
-    QList<std::pair<QString, Step>> steps;
-    QStringList failures;
-
-    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
-    void check(bool ok, const QString &what)
-    {
-        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
-    }
-    void start()
-    {
-        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
-        m_tick.start(20);
-        m_deadline.start();
-    }
-    bool finished() const { return m_at >= steps.size(); }
-
-    static QWidget *modal() { return QApplication::activeModalWidget(); }
-    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    // Posted keys reach the widget that has the focus when they are delivered.
-    static void post(Qt::Key key)
-    {
-        QTimer::singleShot(0, [key] {
-            if (QWidget *w = focus()) QTest::keyClick(w, key);
-        });
-    }
-    static void type(const QString &text)
-    {
-        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
-    }
-
-private:
-    void tick()
-    {
-        if (m_busy || finished()) return;
-        if (m_deadline.elapsed() > 30000) {
-            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
-                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
-                                 focus() ? focus()->objectName() : QStringLiteral("-"));
-            m_at = int(steps.size());
-            giveUp();
-            return;
-        }
-        m_busy = true;
-        const bool done = steps[m_at].second();
-        m_busy = false;
-        if (done) ++m_at;
-        if (finished()) m_tick.stop();
-    }
-    void giveUp()
-    {
-        while (QWidget *m = modal()) {
-            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
-            else m->close();
-            QCoreApplication::processEvents();
-        }
-        if (frmMain *w = frmMain::instance()) w->close();
-        QCoreApplication::exit(1);
-    }
-
-    QTimer m_tick;
-    QElapsedTimer m_deadline;
-    int m_at = 0;
-    bool m_busy = false;
-};
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 bool salesScreenReady()
@@ -134,7 +64,7 @@ private slots:
         Cashier c;
         QString panelName, panelNo, afterRelease = QStringLiteral("?");
         c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
             Cashier::type(QStringLiteral("1001"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             Cashier::type(QStringLiteral("1234"));
@@ -161,7 +91,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("picker, second row"), [&] {
-            if (!Cashier::modalIs("frmCust")) return false;
+            if (!Cashier::activeModalIs("frmCust")) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
             if (Cashier::focus() != g) return false;
             c.check(g->rowCount() == 2, QStringLiteral("rows %1").arg(g->rowCount()));

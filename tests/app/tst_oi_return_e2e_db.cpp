@@ -24,81 +24,11 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "foundation/program_folder.h"
+#include "cashier_script.h"
 #include "test_support.h"
 
 namespace {
 
-// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
-// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
-// the window's own loop goes on running the script.
-class Cashier : public QObject {
-public:
-    using Step = std::function<bool()>;
-    QList<std::pair<QString, Step>> steps;
-    QStringList failures;
-
-    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
-    void check(bool ok, const QString &what)
-    {
-        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
-    }
-    void start()
-    {
-        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
-        m_tick.start(20);
-        m_deadline.start();
-    }
-    bool finished() const { return m_at >= steps.size(); }
-
-    static QWidget *modal() { return QApplication::activeModalWidget(); }
-    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    // Posted keys reach the widget that has the focus when they are delivered.
-    static void post(Qt::Key key)
-    {
-        QTimer::singleShot(0, [key] {
-            if (QWidget *w = focus()) QTest::keyClick(w, key);
-        });
-    }
-    static void type(const QString &text)
-    {
-        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
-    }
-
-private:
-    void tick()
-    {
-        if (m_busy || finished()) return;
-        if (m_deadline.elapsed() > 30000) {
-            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
-                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
-                                 focus() ? focus()->objectName() : QStringLiteral("-"));
-            m_at = int(steps.size());
-            giveUp();
-            return;
-        }
-        m_busy = true;
-        const bool done = steps[m_at].second();
-        m_busy = false;
-        if (done) ++m_at;
-        if (finished()) m_tick.stop();
-    }
-    void giveUp()
-    {
-        while (QWidget *m = modal()) {
-            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
-            else m->close();
-            QCoreApplication::processEvents();
-        }
-        if (frmMain *w = frmMain::instance()) w->close();
-        QCoreApplication::exit(1);
-    }
-
-    QTimer m_tick;
-    QElapsedTimer m_deadline;
-    int m_at = 0;
-    bool m_busy = false;
-};
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
@@ -151,7 +81,7 @@ private slots:
     {
         Cashier c;
         c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
             Cashier::type(QStringLiteral("1001"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             Cashier::type(QStringLiteral("1234"));
@@ -167,7 +97,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("partner picker"), [&] {
-            if (!Cashier::modalIs("frmTrsHelp") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmTrsHelp") || !Cashier::focus()) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
             if (g) g->setCurrentCell(1, 0);
             Cashier::post(Qt::Key_Return);
@@ -181,7 +111,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("collection window"), [&] {
-            if (!Cashier::modalIs("frmOiReturn") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmOiReturn") || !Cashier::focus()) return false;
             auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtOiIpgum"));
             c.check(Cashier::focus() == cash, QStringLiteral("focus on the cash box"));
             auto *name = Cashier::modal()->findChild<QLabel *>(QStringLiteral("lblTsName"));

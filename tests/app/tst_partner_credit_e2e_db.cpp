@@ -24,81 +24,11 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "foundation/program_folder.h"
+#include "cashier_script.h"
 #include "test_support.h"
 
 namespace {
 
-// A cashier's script: steps run one after another from the event loop, each waiting (returning false)
-// until the screen it needs is there. Keys that open a modal window are posted, so the step returns and
-// the window's own loop goes on running the script.
-class Cashier : public QObject {
-public:
-    using Step = std::function<bool()>;
-    QList<std::pair<QString, Step>> steps;
-    QStringList failures;
-
-    void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
-    void check(bool ok, const QString &what)
-    {
-        if (!ok) failures << QStringLiteral("[%1] %2").arg(steps.value(m_at).first, what);
-    }
-    void start()
-    {
-        connect(&m_tick, &QTimer::timeout, this, &Cashier::tick);
-        m_tick.start(20);
-        m_deadline.start();
-    }
-    bool finished() const { return m_at >= steps.size(); }
-
-    static QWidget *modal() { return QApplication::activeModalWidget(); }
-    static bool modalIs(const char *name) { return modal() && modal()->objectName() == QLatin1String(name) && modal()->isActiveWindow(); }
-    static QWidget *focus() { return QApplication::focusWidget(); }
-    // Posted keys reach the widget that has the focus when they are delivered.
-    static void post(Qt::Key key)
-    {
-        QTimer::singleShot(0, [key] {
-            if (QWidget *w = focus()) QTest::keyClick(w, key);
-        });
-    }
-    static void type(const QString &text)
-    {
-        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
-    }
-
-private:
-    void tick()
-    {
-        if (m_busy || finished()) return;
-        if (m_deadline.elapsed() > 30000) {
-            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
-                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
-                                 focus() ? focus()->objectName() : QStringLiteral("-"));
-            m_at = int(steps.size());
-            giveUp();
-            return;
-        }
-        m_busy = true;
-        const bool done = steps[m_at].second();
-        m_busy = false;
-        if (done) ++m_at;
-        if (finished()) m_tick.stop();
-    }
-    void giveUp()
-    {
-        while (QWidget *m = modal()) {
-            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
-            else m->close();
-            QCoreApplication::processEvents();
-        }
-        if (frmMain *w = frmMain::instance()) w->close();
-        QCoreApplication::exit(1);
-    }
-
-    QTimer m_tick;
-    QElapsedTimer m_deadline;
-    int m_at = 0;
-    bool m_busy = false;
-};
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
@@ -152,7 +82,7 @@ private slots:
         Cashier c;
         int creditNo = 0;
         c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
             Cashier::type(QStringLiteral("1001"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             Cashier::type(QStringLiteral("1234"));
@@ -168,7 +98,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("partner picker"), [&] {
-            if (!Cashier::modalIs("frmTrsHelp") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmTrsHelp") || !Cashier::focus()) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
             c.check(g && g->rowCount() == 2 && gsSprText(g, 2, 1) == QStringLiteral("000700"), QStringLiteral("picker rows"));
             if (g) g->setCurrentCell(1, 0);
@@ -186,7 +116,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("F5 credit"), [&] {
-            if (!Cashier::modalIs("frmCash")) return false;
+            if (!Cashier::activeModalIs("frmCash")) return false;
             auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
             if (Cashier::focus() != cash) return false;
             QTest::keyClick(cash, Qt::Key_F5);
@@ -208,7 +138,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("credit status"), [&] {
-            if (!Cashier::modalIs("frmOisang") || !Cashier::focus()) return false;
+            if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
             c.check(g && g->rowCount() == 1 && gsSprText(g, 1, 1) == QString::number(creditNo), QStringLiteral("credit rows"));
             Cashier::post(Qt::Key_Return);
@@ -225,7 +155,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("cash box"), [&] {
-            if (!Cashier::modalIs("frmCash")) return false;
+            if (!Cashier::activeModalIs("frmCash")) return false;
             auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
             if (Cashier::focus() != cash) return false;
             QTest::keyClicks(cash, QStringLiteral("950"));
