@@ -274,6 +274,7 @@ void frmMain::ClearSaleMarks()
     ClearCardCmit();
     giReuseChtNo = 0;
     glReuseChtNo = 0;
+    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Card, HeldLabel::Oiip}) setStatusLabel(l, kColorWhite);
     ReleaseCustomer();
 }
 
@@ -287,6 +288,7 @@ void frmMain::ResetAfterSale(Currency changeShown)
         glHalSel = 0;
         cmdHalin_Click();
     }
+    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Oiip, HeldLabel::Card}) setStatusLabel(l, kColorWhite);
     Label7->setText(QStringLiteral("잔돈"));
     lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
     lblTrsMisu->setText(QStringLiteral("0"));
@@ -316,15 +318,19 @@ void frmMain::DeleteLine(int row, bool lineAbove)
         ClearWatGodsT();
         ClearWatChitTSave();
         ClearWatGodsTSave();
+        setStatusLabel(HeldLabel::Wait, kColorWhite);
         ReleaseCustomer();
     } else if (gtBdlChit.BctChtNo != 0) {
         ClearBdlChit();
         ClearBdlGods();
+        setStatusLabel(HeldLabel::Bdl, kColorWhite);
         ReleaseCustomer();
     } else if (giReuseChtNo != 0 && glReuseChtNo != 0) {
         giReuseChtNo = 0;
         glReuseChtNo = 0;
+        setStatusLabel(HeldLabel::Oiip, kColorWhite);
     } else if (!gtCardCmit.gsCmitNo.isEmpty() && !gtCardCmit.gsCmitDate.isEmpty()) {
         ClearCardCmit();
+        setStatusLabel(HeldLabel::Card, kColorWhite);
     }
 }

@@ -75,6 +75,8 @@ private slots:
         c.add(QStringLiteral("customer loaded, amount"), [&] {
             if (!Cashier::activeModalIs("frmCstEdit")) return false;
             if (Cashier::focus() != Cashier::child<QLineEdit>("CcdKemra1Txt")) return false;
+            // The customer comes through the picker; on a loaded machine the name shows a moment later.
+            if (Cashier::box("GdsNameTxt").isEmpty()) return false;
             c.check(Cashier::box("GdsNameTxt") == QStringLiteral("홍길동"), QStringLiteral("name ") + Cashier::box("GdsNameTxt"));
             Cashier::type(QStringLiteral("-5000"));
             Cashier::post(Qt::Key_Return);

@@ -379,6 +379,7 @@ private slots:
         QTest::keyClick(w->vaSpread1, Qt::Key_F10);
         QCOMPARE(cell(1, 1), QString());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QCOMPARE(w->lblCard->property("vbBackColor").toInt(), 0x00FFFFFF);
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("0"));
     }
 
@@ -413,7 +414,9 @@ private slots:
         type("8801234567893");
         type("0012345678905");
         w->txtTrsNo->setText(QStringLiteral("12345"));
+        for (QLabel *l : {w->lblWait, w->lblOiip, w->lblCard}) l->setProperty("vbBackColor", 0x0080C0FF);
         w->ResetAfterSale(Currency(change));
+        for (QLabel *l : {w->lblWait, w->lblOiip, w->lblCard}) QCOMPARE(l->property("vbBackColor").toInt(), 0x00FFFFFF);
         QCOMPARE(cell(1, 1), QString());
         QCOMPARE(cell(2, 8), QString());
         QCOMPARE(w->Label7->text(), QStringLiteral("잔돈"));
