@@ -63,7 +63,7 @@ void formatMoneyBox(QLineEdit *box)
     box->setCursorPosition(int(out.size()));
 }
 
-// Name and specification take at most the column's bytes.
+// Name and size take at most the column's bytes.
 void limitBytes(QLineEdit *box, int bytes)
 {
     QObject::connect(box, &QLineEdit::textChanged, box, [box, bytes](const QString &t) {

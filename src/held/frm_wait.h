@@ -39,5 +39,5 @@ private:
 // Opens the list modally; a picked chit is left in gtWatChitT (chit number not 0).
 void ShowWaitFrm(QWidget *parent);
 
-// One entry of the marked-goods text: name in 20 bytes, specification in 16, quantity in 4 characters.
+// One entry of the marked-goods text: name in 20 bytes, size in 16, quantity in 4 characters.
 QString gsBadalGdsEntry(const QString &name, const QString &kyg, const QString &qtyText);

@@ -744,7 +744,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("name anywhere, Latin case ignored") << "GdsSetGnameTxt" << "cola" << QStringList{QStringLiteral("Coca Cola")};
         QTest::newRow("second name") << "GdsSetGname1Txt" << QStringLiteral("라면") << QStringList{QStringLiteral("신라면"), QStringLiteral("라면류")};
-        QTest::newRow("specification") << "GdsSetGkygTxt" << "500" << QStringList{QStringLiteral("Coca Cola")};
+        QTest::newRow("size") << "GdsSetGkygTxt" << "500" << QStringList{QStringLiteral("Coca Cola")};
         QTest::newRow("barcode fragment") << "GdsSetGbarTxt" << "4809" << QStringList{QStringLiteral("신라면")};
         QTest::newRow("range end") << "GdsSetGno2Txt" << "100" << QStringList{QStringLiteral("라면류"), QStringLiteral("신라면")};
         QTest::newRow("buying partner") << "GdsSetTnoTxt" << "70" << QStringList{QStringLiteral("Coca Cola")};
