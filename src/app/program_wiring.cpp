@@ -66,13 +66,7 @@
 
 namespace {
 
-const QString kGoods = QStringLiteral("상품 (goods)");
 const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
-const QString kCards = QStringLiteral("카드 결제 화면 (card payment screens)");
-const QString kCashReceipts = QStringLiteral("현금영수증·수표 (cash receipts and cheques)");
-const QString kTools = QStringLiteral("고객표시기·소도구 (keypad, customer display and small tools)");
-const QString kCentral = QStringLiteral("중앙 연결 (central link)");
-const QString kPartners = QStringLiteral("거래처·외상 (trade partners, credit and code lookups)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
 
 // The goods on the sales screen as the screen print takes them.

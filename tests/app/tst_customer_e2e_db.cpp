@@ -30,11 +30,6 @@ namespace {
 
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
-bool salesScreenReady()
-{
-    frmMain *m = frmMain::instance();
-    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
-}
 
 } // namespace
 
@@ -46,16 +41,7 @@ class TstCustomerE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
     }
 
@@ -63,14 +49,7 @@ private slots:
     {
         Cashier c;
         QString panelName, panelNo, afterRelease = QStringLiteral("?");
-        c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addLogin();
         c.add(QStringLiteral("customers in the shop, F2"), [&] {
             if (!salesScreenReady()) return false;
             for (int i = 0; i < 2; ++i)

@@ -31,11 +31,6 @@
 namespace {
 
 
-bool salesScreenReady()
-{
-    frmMain *m = frmMain::instance();
-    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
-}
 
 Currency scalar(const DbConn &c, const QString &sql)
 {
@@ -60,16 +55,7 @@ class TstDayClosingE2E : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
     }
 
@@ -82,14 +68,7 @@ private slots:
             return prompt == QStringLiteral("삭제 비밀번호를 입력하세요") ? QStringLiteral("1234") : QString();
         });
         Cashier c;
-        c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addLogin();
         c.add(QStringLiteral("a sale"), [&] {
             if (!salesScreenReady()) return false;
             Cashier::type(QStringLiteral("8801043014809"));

@@ -27,11 +27,6 @@ namespace {
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
-bool salesScreenReady()
-{
-    frmMain *m = frmMain::instance();
-    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
-}
 template <typename T> T *child(const char *name) { return Cashier::modal() ? Cashier::modal()->findChild<T *>(QLatin1String(name)) : nullptr; }
 
 } // namespace
@@ -44,16 +39,7 @@ class TstGoodsE2E : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
     }
 
@@ -61,14 +47,7 @@ private slots:
     {
         const QString fresh = QStringLiteral("8809999000011");
         Cashier c;
-        c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::modalIs("frmLog") || !Cashier::focus()) return false;
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addLogin();
         c.add(QStringLiteral("unknown barcode"), [&] {
             if (!salesScreenReady()) return false;
             Cashier::type(fresh);

@@ -32,11 +32,6 @@
 namespace {
 
 
-bool salesScreenReady()
-{
-    frmMain *m = frmMain::instance();
-    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
-}
 
 QString monthTable(const char *base)
 {
@@ -85,16 +80,7 @@ class TstOfflineRoundTrip : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         shopCs = gsSetMainDB;
         frmMain::setScanPort(&scanPort);
     }

@@ -32,11 +32,6 @@ namespace {
 
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
-bool salesScreenReady()
-{
-    frmMain *m = frmMain::instance();
-    return m && m->isVisible() && !Cashier::modal() && Cashier::focus() == m->vaSpread1;
-}
 
 QString chitTable() { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(giWorkYear, giWorkMon)); }
 QVariant scalar(const SqlStatement &st)
@@ -64,30 +59,14 @@ class TstOiReturnE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
     }
 
     void cashCollectedFromPartner()
     {
         Cashier c;
-        c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addLogin();
         c.add(QStringLiteral("code 2800"), [&] {
             if (!salesScreenReady()) return false;
             exec(SqlStatement(QStringLiteral("Insert Into TrsCode (TcdKey, TcdNo, TcdName, TcdIO, TcdSel2) Values (?,?,?,?,?)"),

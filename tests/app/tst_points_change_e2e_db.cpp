@@ -28,30 +28,14 @@ class TstPointsChangeE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
     }
 
     void pointsByF1OnClosingButton()
     {
         Cashier c;
-        c.add(QStringLiteral("login"), [&] {
-            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addLogin();
         c.add(QStringLiteral("customer in the shop, Esc to the closing button"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             c.check(gAdoMain->execute(SqlStatement(

@@ -39,16 +39,7 @@ class TstRemoteSupport : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         setProcessStarter(&starter);
     }
     void cleanupTestCase() { setProcessStarter(nullptr); }

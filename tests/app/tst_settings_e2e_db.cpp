@@ -38,16 +38,7 @@ class TstSettingsE2E : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        QString shopConn;
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        }
-        ProgramFolder::set(home.path());
-        QCOMPARE(gsPrepareSampleShop(shopConn), QString());
+        VK_PREPARE_SAMPLE_SHOP(home);
         setInputBoxHook([](const QString &, const QString &, bool) { return Code; });
         sim.install();
     }

@@ -12,7 +12,10 @@
 #include <functional>
 
 #include "foundation/spread_grid.h"
+#include "foundation/program_folder.h"
 #include "sales/frm_main.h"
+#include "startup/sample_shop.h"
+#include "test_support.h"
 
 class Cashier : public QObject {
 public:
@@ -71,6 +74,18 @@ public:
         frmMain *m = frmMain::instance();
         return m && m->isVisible() && !modal() && focus() == static_cast<QWidget *>(m->vaSpread1);
     }
+    // The sample shop's cashier logs in by keys: 1001, Enter, 1234, Enter.
+    void addLogin()
+    {
+        add(QStringLiteral("login"), [] {
+            if (!activeModalIs("frmLog") || !focus()) return false;
+            type(QStringLiteral("1001"));
+            QTest::keyClick(focus(), Qt::Key_Return);
+            type(QStringLiteral("1234"));
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
 
 private:
     void tick()
@@ -110,3 +125,21 @@ private:
 
 // The service technician plays the same way.
 using Technician = Cashier;
+
+inline bool salesScreenReady() { return Cashier::salesScreenReady(); }
+
+// In a test function: a copy of the sample shop in the program folder `home` (a QTemporaryDir), its shop
+// database on the test PostgreSQL server when the run is asked for it.
+#define VK_PREPARE_SAMPLE_SHOP(home)                                       \
+    do {                                                                   \
+        QVERIFY((home).isValid());                                         \
+        QString shopConn_;                                                 \
+        if (vktest::isPg()) {                                              \
+            DbConn shop_;                                                  \
+            VK_OPEN_TEST_DB(shop_);                                        \
+            vktest::dropAllTables(shop_);                                  \
+            shopConn_ = vktest::testDbConnStr();                           \
+        }                                                                  \
+        ProgramFolder::set((home).path());                                 \
+        QCOMPARE(gsPrepareSampleShop(shopConn_), QString());               \
+    } while (0)
