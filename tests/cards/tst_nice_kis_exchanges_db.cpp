@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,25 @@ public:
     }
     CardLibSimulator &host;
     qint16 dispSign = -1;
+};
+
+// The signature image's permissions at the moment the library is handed its path.
+class WatchedKisLib : public Kisvan32Lib {
+public:
+    explicit WatchedKisLib(CardLibSimulator &h) : host(h) {}
+    qint16 VB_Nacf_approval(const QByteArray &request, qint32 length, QByteArray &reply) override
+    {
+        return host.VB_Nacf_approval(request, length, reply);
+    }
+    qint16 VB_Nacf_Sign_Approval(const QByteArray &request, qint16 length, const QByteArray &kind, const QByteArray &path,
+                                 qint16 pathLength, QByteArray &reply) override
+    {
+        image = QFile::permissions(QString::fromLocal8Bit(path));
+        folder = QFile::permissions(QFileInfo(QString::fromLocal8Bit(path)).absolutePath());
+        return host.VB_Nacf_Sign_Approval(request, length, kind, path, pathLength, reply);
+    }
+    CardLibSimulator &host;
+    QFileDevice::Permissions image, folder;
 };
 
 } // namespace
@@ -601,7 +621,16 @@ private slots:
     void kisApproveThenCancel()
     {
         giSetVan = 10;
+        WatchedKisLib lib(host);
+        setKisvan32Lib(&lib);
         QVERIFY2(run(0, kEven), qPrintable(texts().join(u'|')));
+        setKisvan32Lib(&host);
+        // Private to the program's user while it exists.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                          | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(lib.image.testFlag(QFileDevice::ReadOwner));
+        QVERIFY(!(lib.image & others));
+        QVERIFY(!(lib.folder & others));
         QCOMPARE(host.openApprovals().size(), 1);
         QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[0].approvalNo);
         QCOMPARE(gtCardCmit.gsCmitCardNo, QStringLiteral("941012******1234"));
