@@ -7,7 +7,9 @@
 #include "cards/card_screen.h"
 #include "cards/kftc_exchange.h"
 #include "cards/kicc_exchange.h"
+#include "cards/kis_exchange.h"
 #include "cards/koces_exchange.h"
+#include "cards/nice_exchange.h"
 #include "cards/smartro_exchange.h"
 #include "cards/star_exchange.h"
 #include "foundation/form_helpers.h"
@@ -23,7 +25,8 @@
 
 QMap<qint16, CardExchange> &gCardExchanges()
 {
-    static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}, {8, KocesExchange}};
+    static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}, {8, KocesExchange},
+                                             {9, NiceExchange}, {10, KisExchange}};
     return table;
 }
 

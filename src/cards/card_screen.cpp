@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "cards/card_driver.h"
+#include "cards/kis_exchange.h"
 #include "foundation/card_mask.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
@@ -254,7 +255,8 @@ void CardScreen::load()
     }
     if (giSetVan == 10) {
         KisvanMs3Control &kis = kisvanMs3();
-        kis.onEvent9 = [this] {
+        // The cancellation screen does not listen to the pad's errors.
+        if (mode == 0) kis.onEvent9 = [this] {
             MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다."), vbCritical, QStringLiteral("싸인패드오류"));
             miKisSign = 2;
             wakeWaiter();
@@ -265,7 +267,7 @@ void CardScreen::load()
                                + QStringLiteral("%1").arg(gcSetCdCount.wholeTrunc(), 6, 10, QChar(u'0')) + QStringLiteral("000")
                                + QDate::currentDate().toString(QStringLiteral("yyMMdd"))
                                + QStringLiteral("%1").arg(gcVal(gsStripChar(txtiGum->text(), QStringLiteral(","))).wholeTrunc(), 12, 10, QChar(u'0'));
-            kisvanMs3().call(9, {card, deal, ProgramFolder::file(QStringLiteral("sign.bmp"))});
+            kisvanMs3().call(9, {card, deal, KisSignImage()});
             miKisSign = 1;
             wakeWaiter();
         };

@@ -142,6 +142,9 @@ void CardLibSimulator::reset()
     pad = Pad::Signs;
     padPortOpens = true;
     m_smartroVan.pending.clear();
+    m_kisPos.members.clear();
+    brokenReturn = -3;
+    terminalCard = QStringLiteral("9410123456789012");
 }
 
 void CardLibSimulator::install()
@@ -156,6 +159,10 @@ void CardLibSimulator::install()
     setKisvanMs3(&m_kis);
     setSignPos(&m_signPos);
     setSmartroVanLib(&m_smartroVan);
+    setNicePosLib(this);
+    setPosToCatLib(this);
+    setKisvan32Lib(this);
+    setKisPosOcx(&m_kisPos);
 }
 
 void CardLibSimulator::uninstall()
@@ -170,6 +177,10 @@ void CardLibSimulator::uninstall()
     setKisvanMs3(nullptr);
     setSignPos(nullptr);
     setSmartroVanLib(nullptr);
+    setNicePosLib(nullptr);
+    setPosToCatLib(nullptr);
+    setKisvan32Lib(nullptr);
+    setKisPosOcx(nullptr);
 }
 
 CardLibSimulator::Scripted CardLibSimulator::next(const QString &name)
@@ -405,6 +416,9 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
     if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
     Outcome o;
     o.kind = a.kind;
+    // A reply lost on its way back: the host did its part all the same.
+    const bool lost = a.kind == Answer::ReplyLost;
+    if (lost) o.kind = Answer::Approve;
     const QString number = cardNumberOf(r.card);
     if (a.kind == Answer::Rule) {
         const bool even = !number.isEmpty() && number.back().digitValue() % 2 == 0;
@@ -436,6 +450,7 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
                 o.code = QStringLiteral("0000");
                 o.text = QStringLiteral("정상취소");
                 o.approvalNo = e.approvalNo;
+                if (lost) o.kind = Answer::ReplyLost;
                 return o;
             }
         }
@@ -451,7 +466,8 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
     o.approvalNo = QString::number(m_nextNo++);
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
-    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false});
+    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, {}});
+    if (lost) o.kind = Answer::ReplyLost;
     return o;
 }
 
@@ -602,6 +618,22 @@ QVariant CardLibSimulator::KisSim::call(int member, const QVariantList &args)
     QList<QByteArray> texts;
     for (const QVariant &a : args) texts << a.toByteArray();
     sim.calls.append({QStringLiteral("Kis.%1()").arg(member), texts, {}});
+    if (member == 6 && !sim.scripted(QStringLiteral("Kis.6"))) {
+        // The customer answers later, while the exchange waits: signed (event 14), a pad error (event 9), or never.
+        const Pad answer = sim.pad;
+        QTimer::singleShot(0, [this, answer, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired()) return;
+            if (answer == Pad::Signs && onEvent14) onEvent14();
+            else if (answer == Pad::Fails && onEvent9) onEvent9();
+        });
+    }
+    if (member == 9 && texts.size() >= 3 && !sim.scripted(QStringLiteral("Kis.9"))) {
+        QFile f(QString::fromLocal8Bit(texts.at(2)));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write("BM simulated signature");
+        }
+    }
     return sim.next(QStringLiteral("Kis.%1").arg(member)).result;
 }
 
@@ -1167,3 +1199,329 @@ QByteArray CardLibSimulator::starCashReply(const Request &r, const Outcome &o) c
 }
 
 // ---- end of cash receipts of KFTC, Smartro and Star ----
+
+// ---- NICE and KIS card exchanges ----
+
+namespace {
+
+class MissingNiceKis : public NicePosLib, public PosToCatLib, public Kisvan32Lib, public KisPosOcxControl {
+public:
+    qint32 Pos_Send(const QByteArray &, qint32, const QByteArray &, qint32, const QByteArray &, qint32,
+                    QByteArray &) override
+    {
+        return -1;
+    }
+    qint32 ReqToCat(qint32, qint32, const QByteArray &, QByteArray &) override { return -1; }
+    qint32 ReqStop() override { return -1; }
+    qint16 VB_Nacf_approval(const QByteArray &, qint32, QByteArray &) override { return -1; }
+    qint16 VB_Nacf_Sign_Approval(const QByteArray &, qint16, const QByteArray &, const QByteArray &, qint16,
+                                 QByteArray &) override
+    {
+        return -1;
+    }
+    QVariant property(int) override { return QVariant(); }
+    void setProperty(int, const QVariant &) override {}
+    // A terminal control that is not installed answers no exchange: the result member then reads empty.
+    QVariant call(int, const QVariantList &) override { return QVariant(); }
+};
+MissingNiceKis g_missingNiceKis;
+NicePosLib *g_nice = &g_missingNiceKis;
+PosToCatLib *g_posToCat = &g_missingNiceKis;
+Kisvan32Lib *g_kisvan32 = &g_missingNiceKis;
+KisPosOcxControl *g_kisPos = &g_missingNiceKis;
+
+bool allDigits(const QByteArray &b)
+{
+    if (b.isEmpty()) return false;
+    for (char c : b)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+NicePosLib &nicePosLib() { return *g_nice; }
+void setNicePosLib(NicePosLib *lib) { g_nice = lib ? lib : &g_missingNiceKis; }
+PosToCatLib &posToCatLib() { return *g_posToCat; }
+void setPosToCatLib(PosToCatLib *lib) { g_posToCat = lib ? lib : &g_missingNiceKis; }
+Kisvan32Lib &kisvan32Lib() { return *g_kisvan32; }
+void setKisvan32Lib(Kisvan32Lib *lib) { g_kisvan32 = lib ? lib : &g_missingNiceKis; }
+KisPosOcxControl &kisPosOcx() { return *g_kisPos; }
+void setKisPosOcx(KisPosOcxControl *control) { g_kisPos = control ? control : &g_missingNiceKis; }
+
+// The 279-byte NICE request: "0200"/"0420" at 28, "10" approval / "30" cancellation at 32.
+bool CardLibSimulator::decodeNiceRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() != 279) return false;
+    const QByteArray kind = request.mid(27, 4);
+    const QByteArray service = request.mid(31, 2);
+    if ((kind != "0200" && kind != "0420") || (service != "10" && service != "30")) return false;
+    if (!allDigits(request.mid(17, 10)) || !allDigits(request.mid(115, 9))) return false;
+    r.cancel = service == "30";
+    r.echo = QString::fromLatin1(request.mid(17, 10));
+    r.terminalId = QString::fromLatin1(request.mid(7, 10)).trimmed();
+    r.card = QString::fromLatin1(request.mid(58, 37)).trimmed();
+    r.months = QString::fromLatin1(request.mid(95, 2));
+    r.amount = QString::number(request.mid(115, 9).toLongLong());
+    r.approvalNo = QString::fromLatin1(request.mid(124, 8)).trimmed();
+    r.date = QString::fromLatin1(request.mid(132, 6)).trimmed();
+    return true;
+}
+
+// Code at 56, card name 170, acquirer 190, merchant 212, date 227, approval number 239, four message lines.
+QByteArray CardLibSimulator::niceReply(const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(501, ' ');
+    QByteArray reply;
+    put(reply, 1, 55, "0210");
+    if (o.kind == Answer::Short) return reply;
+    put(reply, 56, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+    const bool ok = o.kind == Answer::Approve;
+    put(reply, 170, 20, ok ? cp949(kCardName) : QByteArray());
+    put(reply, 190, 2, ok ? QByteArray("26") : QByteArray());
+    put(reply, 212, 15, ok ? kMerchantNo.toLatin1() : QByteArray());
+    put(reply, 227, 6, o.date.toLatin1());
+    put(reply, 239, 12, o.approvalNo.toLatin1());
+    put(reply, 264, 40, cp949(o.text));
+    put(reply, 304, 24, ok ? cp949(kAcquirerName) : QByteArray());
+    put(reply, 328, 24, QByteArray());
+    put(reply, 352, 24, QByteArray());
+    return reply;
+}
+
+qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const QByteArray &request,
+                                  qint32 requestLength, const QByteArray &sign, qint32 signLength, QByteArray &reply)
+{
+    const QByteArray text = request.left(requestLength);
+    calls.append({QStringLiteral("Pos_Send"), {serverIp, text, sign.left(signLength)},
+                  {port, requestLength, signLength, reply.size()}});
+    Request r;
+    if (scripted(QStringLiteral("Pos_Send")) || !decodeNiceRequest(text, r)) {
+        const Scripted s = next(QStringLiteral("Pos_Send"));
+        writeInto(reply, s.reply);
+        return s.result;
+    }
+    const qint64 amount = r.amount.toLongLong();
+    if (text.mid(27, 4) == "0420" && !r.cancel) {
+        // A network cancellation names its approval by terminal, counter and amount.
+        ++requestsSeen;
+        Outcome o;
+        o.kind = Answer::Decline;
+        o.code = QStringLiteral("6666");
+        for (LedgerEntry &e : ledger) {
+            if (e.serial == r.echo && e.terminalId == r.terminalId && e.amount == amount) {
+                o.code = e.cancelled ? QStringLiteral("6003") : QStringLiteral("0000");
+                e.cancelled = true;
+                break;
+            }
+        }
+        writeInto(reply, niceReply(o));
+        return 0;
+    }
+    if (r.cancel) {
+        // An approval already cancelled is answered "6003".
+        bool open = false, gone = false;
+        for (const LedgerEntry &e : ledger) {
+            if (e.approvalNo != r.approvalNo || !e.date.endsWith(r.date.right(6)) || e.amount != amount) continue;
+            (e.cancelled ? gone : open) = true;
+        }
+        if (gone && !open && m_host.isEmpty()) {
+            ++requestsSeen;
+            Outcome o;
+            o.kind = Answer::Decline;
+            o.code = QStringLiteral("6003");
+            o.text = QStringLiteral("기취소거래");
+            o.approvalNo = r.approvalNo;
+            o.date = r.date;
+            writeInto(reply, niceReply(o));
+            return 0;
+        }
+    }
+    const Outcome o = decide(r);
+    if (o.kind == Answer::LibraryFailure) return brokenReturn;
+    if ((o.kind == Answer::Approve || o.kind == Answer::ReplyLost) && !r.cancel && !ledger.isEmpty())
+        ledger.last().serial = r.echo;
+    if (o.kind == Answer::ReplyLost) return brokenReturn;
+    writeInto(reply, niceReply(o));
+    return 0;
+}
+
+// The card-terminal request: eleven FS-ended fields, "D1"/"D2" first.
+bool CardLibSimulator::decodeNiceCatRequest(const QByteArray &request, Request &r)
+{
+    const QList<QByteArray> f = request.split(FS);
+    if (f.size() != 12 || (f[0] != "D1" && f[0] != "D2")) return false;
+    r.cancel = f[0] == "D2";
+    r.months = QString::fromLatin1(f[3]);
+    r.amount = QString::number(f[5].toLongLong());
+    r.approvalNo = QString::fromLatin1(f[7]).trimmed();
+    r.date = QString::fromLatin1(f[8]).trimmed();
+    return true;
+}
+
+// FS-separated items: 2 "A" approved, 3 and 4 the refusal, 5 date and time, 6 amount, 8 approval number,
+// 10 acquirer code, 11 issuer, 12 card name, 13 merchant number, 14 card number (masked), 15 months.
+QByteArray CardLibSimulator::niceCatReply(const Request &r, const Outcome &o) const
+{
+    const bool ok = o.kind == Answer::Approve;
+    const QList<QByteArray> items{
+        r.cancel ? "D2" : "D1",
+        ok ? "A" : "X",
+        ok ? QByteArray() : o.code.toLatin1(),
+        ok ? QByteArray() : cp949(o.text),
+        ok ? (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : QByteArray(),
+        r.amount.toLatin1(),
+        QByteArray(),
+        o.approvalNo.toLatin1(),
+        QByteArray(),
+        ok ? kAcquirerCode.toLatin1() : QByteArray(),
+        ok ? cp949(kAcquirerName) : QByteArray(),
+        ok ? cp949(kCardName) : QByteArray(),
+        ok ? kMerchantNo.toLatin1() : QByteArray(),
+        maskCard(r.card).toLatin1(),
+        r.months.toLatin1(),
+    };
+    return items.join(FS) + FS;
+}
+
+qint32 CardLibSimulator::ReqToCat(qint32 portNo, qint32 speed, const QByteArray &request, QByteArray &reply)
+{
+    calls.append({QStringLiteral("ReqToCat"), {request}, {portNo, speed, reply.size()}});
+    Request r;
+    if (scripted(QStringLiteral("ReqToCat")) || !decodeNiceCatRequest(request, r)) {
+        const Scripted s = next(QStringLiteral("ReqToCat"));
+        writeInto(reply, s.reply);
+        return s.result;
+    }
+    r.card = terminalCard;
+    const Outcome o = decide(r);
+    if (o.kind == Answer::LibraryFailure) return 0;
+    writeInto(reply, niceCatReply(r, o));
+    return 1;
+}
+
+qint32 CardLibSimulator::ReqStop()
+{
+    calls.append({QStringLiteral("ReqStop"), {}, {}});
+    return next(QStringLiteral("ReqStop")).result;
+}
+
+// STX, kind, POS number (3), counter (6), date, time, "S", card (39), months (2), amount (8), terminal ID of
+// any length, then the mode's tail: 174 + L characters ending in CR ETX.
+bool CardLibSimulator::decodeKisRequest(const QByteArray &request, Request &r)
+{
+    if (request.size() < 175 || request.at(0) != 2 || !request.endsWith("\r\x03")) return false;
+    const QByteArray kind = request.mid(1, 2);
+    if (kind != "D1" && kind != "D2") return false;
+    if (!allDigits(request.mid(68, 8))) return false;
+    const qsizetype idLength = request.size() - 174;
+    r.cancel = kind == "D2";
+    r.echo = QString::fromLatin1(request.mid(3, 9));
+    r.card = QString::fromLatin1(request.mid(27, 39)).trimmed();
+    r.months = QString::fromLatin1(request.mid(66, 2));
+    r.amount = QString::number(request.mid(68, 8).toLongLong());
+    r.terminalId = QString::fromLatin1(request.mid(76, idLength));
+    if (r.cancel) {
+        r.approvalNo = QString::fromLatin1(request.mid(76 + idLength + 2, 8)).trimmed();
+        r.date = QString::fromLatin1(request.mid(76 + idLength + 10, 6)).trimmed();
+    }
+    return true;
+}
+
+// Code 27-30, acquirer 37-38, merchant 41-60, approval number 71-78, card name 99-118, message 119-158,
+// date 164-171; 253 bytes.
+QByteArray CardLibSimulator::kisReply(const Outcome &o) const
+{
+    if (o.kind == Answer::Blank) return QByteArray(253, ' ');
+    QByteArray reply;
+    put(reply, 1, 26, "\x02" "D1");
+    if (o.kind == Answer::Short) return reply;
+    const bool ok = o.kind == Answer::Approve;
+    put(reply, 27, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+    put(reply, 37, 2, ok ? QByteArray("26") : QByteArray());
+    put(reply, 41, 20, ok ? kMerchantNo.toLatin1() : QByteArray());
+    put(reply, 71, 8, o.approvalNo.toLatin1());
+    put(reply, 99, 20, ok ? cp949(kCardName) : QByteArray());
+    put(reply, 119, 40, cp949(o.text));
+    put(reply, 164, 8, o.date.isEmpty() ? QByteArray() : ("20" + o.date.right(6)).toLatin1());
+    put(reply, 172, 82, QByteArray());
+    return reply;
+}
+
+qint16 CardLibSimulator::kisExchange(const QString &name, const QByteArray &request, QByteArray &reply)
+{
+    Request r;
+    if (scripted(name) || !decodeKisRequest(request, r)) {
+        const Scripted s = next(name);
+        writeInto(reply, s.reply);
+        return qint16(s.result);
+    }
+    const Outcome o = decide(r);
+    if (o.kind == Answer::LibraryFailure) return -1;
+    writeInto(reply, kisReply(o));
+    return 0;
+}
+
+qint16 CardLibSimulator::VB_Nacf_approval(const QByteArray &request, qint32 requestLength, QByteArray &reply)
+{
+    calls.append({QStringLiteral("VB_Nacf_approval"), {request}, {requestLength, reply.size()}});
+    return kisExchange(QStringLiteral("VB_Nacf_approval"), request, reply);
+}
+
+qint16 CardLibSimulator::VB_Nacf_Sign_Approval(const QByteArray &request, qint16 requestLength,
+                                               const QByteArray &imageKind, const QByteArray &imagePath,
+                                               qint16 imagePathLength, QByteArray &reply)
+{
+    // Whether the image was there when it was sent.
+    const bool image = QFile::exists(QString::fromLocal8Bit(imagePath));
+    calls.append({QStringLiteral("VB_Nacf_Sign_Approval"), {request, imageKind, imagePath},
+                  {requestLength, imagePathLength, reply.size(), image ? 1 : 0}});
+    return kisExchange(QStringLiteral("VB_Nacf_Sign_Approval"), request, reply);
+}
+
+// The KIS terminal: it reads the card itself and answers into its result members.
+QVariant CardLibSimulator::KisPosSim::property(int member)
+{
+    return members.value(member);
+}
+
+void CardLibSimulator::KisPosSim::setProperty(int member, const QVariant &value)
+{
+    sim.calls.append({QStringLiteral("KisPosOcx.%1=").arg(member), {value.toString().toLatin1()}, {}});
+    members[member] = value;
+}
+
+QVariant CardLibSimulator::KisPosSim::call(int member, const QVariantList &args)
+{
+    Q_UNUSED(args);
+    sim.calls.append({QStringLiteral("KisPosOcx.%1()").arg(member), {}, {}});
+    if (member != 3) return sim.next(QStringLiteral("KisPosOcx.%1").arg(member)).result;
+    // Scripted: member 36 reads the scripted result, nothing else is answered.
+    if (sim.scripted(QStringLiteral("KisPosOcx.3"))) {
+        members[36] = sim.next(QStringLiteral("KisPosOcx.3")).result;
+        return QVariant();
+    }
+    Request r;
+    r.cancel = members.value(5).toString() == QStringLiteral("D2");
+    r.card = sim.terminalCard;
+    r.amount = QString::number(members.value(11).toString().toLongLong());
+    r.months = members.value(10).toString();
+    r.date = members.value(14).toString().trimmed();
+    r.approvalNo = members.value(15).toString().trimmed();
+    const Outcome o = sim.decide(r);
+    const bool ok = o.kind == Answer::Approve;
+    members[36] = ok ? 0 : o.kind == Answer::Decline ? o.code.toInt() : -1;
+    const QString none;
+    members[45] = ok ? kAcquirerName : none;
+    members[41] = ok ? kAcquirerCode : none;
+    members[42] = ok ? kCardName : none;
+    members[75] = ok ? maskCard(r.card) : none;
+    members[72] = ok ? r.amount : none;
+    members[71] = ok ? r.months : none;
+    members[43] = o.approvalNo;
+    members[38] = ok ? o.date + QTime::currentTime().toString(QStringLiteral("HHmm")) : none;
+    members[46] = ok ? kMerchantNo : none;
+    return QVariant();
+}
+
+// ---- end of NICE and KIS card exchanges ----

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 // kftcpos.dll
 class KftcPosLib {
@@ -64,6 +65,8 @@ public:
 };
 
 // The KIS pad control KISVANMS3Lib.KisvanMS3: method 9 (three texts); event 9 pad error, event 14 signed.
+// The card exchange also calls 4 (the pad's port), 5 (57600) and 6 (the pad card text and the 46-character
+// deal text: ask the customer to sign); the pad answers later by event 14 or 9, or not at all.
 class KisvanMs3Control {
 public:
     virtual ~KisvanMs3Control() = default;
@@ -147,6 +150,63 @@ void setSmartroVanLib(SmartroVanLib *lib);
 
 // ---- end of the other networks ----
 
+// ---- NICE and KIS card exchanges ----
+
+// NicePosV205.dll
+class NicePosLib {
+public:
+    virtual ~NicePosLib() = default;
+    // One exchange with the NICE server. The library itself would find the ends of its texts by their
+    // terminators; here every text goes with its length. reply is the caller's 501-byte reply area, written
+    // into without being cleared. 0 or more = done; -1, -6, -7 = failed; any other negative = broken exchange.
+    virtual qint32 Pos_Send(const QByteArray &serverIp, qint32 port, const QByteArray &request, qint32 requestLength,
+                            const QByteArray &sign, qint32 signLength, QByteArray &reply) = 0;
+};
+NicePosLib &nicePosLib();
+void setNicePosLib(NicePosLib *lib);
+
+// PosToCatReq.dll: the stand-alone card terminal on a serial port (NICE).
+class PosToCatLib {
+public:
+    virtual ~PosToCatLib() = default;
+    // reply is the caller's buffer, written into up to its size. 1 = done; 0 = no response; -1 port open
+    // error; -2 port already open; -3 terminal not reachable; -4 LRC failure or cancelled on the terminal.
+    virtual qint32 ReqToCat(qint32 portNo, qint32 speed, const QByteArray &request, QByteArray &reply) = 0;
+    virtual qint32 ReqStop() = 0;
+};
+PosToCatLib &posToCatLib();
+void setPosToCatLib(PosToCatLib *lib);
+
+// Kisvan32.dll
+class Kisvan32Lib {
+public:
+    virtual ~Kisvan32Lib() = default;
+    // reply is the caller's 253-byte buffer. 0 = done; 98 = the network cancellation failed; else failure.
+    virtual qint16 VB_Nacf_approval(const QByteArray &request, qint32 requestLength, QByteArray &reply) = 0;
+    // The same with a signature image: image kind "B", the image's full path and its length in bytes.
+    virtual qint16 VB_Nacf_Sign_Approval(const QByteArray &request, qint16 requestLength, const QByteArray &imageKind,
+                                         const QByteArray &imagePath, qint16 imagePathLength, QByteArray &reply) = 0;
+};
+Kisvan32Lib &kisvan32Lib();
+void setKisvan32Lib(Kisvan32Lib *lib);
+
+// The KIS card-terminal control KisPosOcxLib.KisPosOcx, driven by member number. Methods: 2 open, 3 run the
+// whole terminal exchange (returns when the terminal has finished). Properties set: 4 "CATUPLOAD", 68 port,
+// 69 speed, 5 "D1"/"D2", 11 amount (8), 10 months (2), 14 approval date, 15 approval number, 67/86/89 "N",
+// 24 "Y", 22 "NC", 16 0. Read after 3: 36 result (0 approved), 45 issuer, 41 acquirer code, 42 card name,
+// 75 card number, 72 amount, 71 months, 43 approval number, 38 approval date, 46 merchant number.
+class KisPosOcxControl {
+public:
+    virtual ~KisPosOcxControl() = default;
+    virtual QVariant property(int member) = 0;
+    virtual void setProperty(int member, const QVariant &value) = 0;
+    virtual QVariant call(int member, const QVariantList &args = {}) = 0;
+};
+KisPosOcxControl &kisPosOcx();
+void setKisPosOcx(KisPosOcxControl *control);
+
+// ---- end of NICE and KIS card exchanges ----
+
 // Which implementation the program talks to. Null restores the not-installed default.
 // The caller keeps an installed object alive while it is installed.
 KftcPosLib &kftcPosLib();
@@ -179,7 +239,10 @@ class CardLibSimulator : public KftcPosLib,
                          public KocesAuthCommLib,
                          public KiccLib,
                          public KiccDscxControl,
-                         public StarPosLib {
+                         public StarPosLib,
+                         public NicePosLib,
+                         public PosToCatLib,
+                         public Kisvan32Lib {
 public:
     struct Call {
         QString name;
@@ -208,6 +271,7 @@ public:
         Blank,          // a reply of spaces
         Short,          // a reply that stops before the reply code
         Broken,         // a reply whose code is not a number
+        ReplyLost,      // NICE: approved and kept by the host, but the exchange breaks before the reply
     };
     struct HostAnswer {
         Answer kind = Answer::Rule;
@@ -230,6 +294,7 @@ public:
         QString terminalId;
         qint16 months = 0;
         bool cancelled = false;
+        QString serial; // NICE: the counter the approval went with, named again by a network cancellation
     };
     QList<LedgerEntry> ledger;
     // Approvals not cancelled.
@@ -309,6 +374,7 @@ private:
         explicit KisSim(CardLibSimulator &s) : sim(s) {}
         QVariant call(int member, const QVariantList &args = {}) override;
         CardLibSimulator &sim;
+        std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // pad answers pending after the end are dropped
     } m_kis{*this};
     class SignPosSim : public SignPosControl {
     public:
@@ -366,4 +432,40 @@ private:
     QByteArray smartroCashReply(const Request &r, const Outcome &o) const;
     QByteArray starCashReply(const Request &r, const Outcome &o) const;
     // ---- end of cash receipts of KFTC, Smartro and Star ----
+
+    // ---- NICE and KIS card exchanges ----
+public:
+    // What Pos_Send returns when the exchange breaks: before the host saw the request (Answer::LibraryFailure)
+    // or after it approved and kept the approval (Answer::ReplyLost).
+    qint32 brokenReturn = -3;
+    // The card a stand-alone terminal reads (the card box only holds zeros on that path).
+    QString terminalCard = QStringLiteral("9410123456789012");
+    // A KIS pad that is asked to sign: Pad::Signs raises event 14, Pad::Fails event 9, the others nothing.
+    KisPosOcxControl &kisPos() { return m_kisPos; }
+    static bool decodeNiceRequest(const QByteArray &request, Request &r);
+    static bool decodeNiceCatRequest(const QByteArray &request, Request &r);
+    static bool decodeKisRequest(const QByteArray &request, Request &r);
+    qint32 Pos_Send(const QByteArray &serverIp, qint32 port, const QByteArray &request, qint32 requestLength,
+                    const QByteArray &sign, qint32 signLength, QByteArray &reply) override;
+    qint32 ReqToCat(qint32 portNo, qint32 speed, const QByteArray &request, QByteArray &reply) override;
+    qint32 ReqStop() override;
+    qint16 VB_Nacf_approval(const QByteArray &request, qint32 requestLength, QByteArray &reply) override;
+    qint16 VB_Nacf_Sign_Approval(const QByteArray &request, qint16 requestLength, const QByteArray &imageKind,
+                                 const QByteArray &imagePath, qint16 imagePathLength, QByteArray &reply) override;
+
+private:
+    QByteArray niceReply(const Outcome &o) const;
+    QByteArray niceCatReply(const Request &r, const Outcome &o) const;
+    QByteArray kisReply(const Outcome &o) const;
+    qint16 kisExchange(const QString &name, const QByteArray &request, QByteArray &reply);
+    class KisPosSim : public KisPosOcxControl {
+    public:
+        explicit KisPosSim(CardLibSimulator &s) : sim(s) {}
+        QVariant property(int member) override;
+        void setProperty(int member, const QVariant &value) override;
+        QVariant call(int member, const QVariantList &args = {}) override;
+        CardLibSimulator &sim;
+        QMap<int, QVariant> members;
+    } m_kisPos{*this};
+    // ---- end of NICE and KIS card exchanges ----
 };

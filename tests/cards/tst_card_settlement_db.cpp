@@ -139,6 +139,7 @@ private slots:
         giSetJulsa = 5;
         giSetVan = 1;
         giSetSignPad = 0;
+        giSetVanDan = 0;
         gsSetDanId = QStringLiteral("SIM00001");
         giPanPayOk = 0;
         giPanEditMode = 0;
@@ -317,20 +318,28 @@ private slots:
         QTest::addColumn<int>("van");
         QTest::addColumn<int>("pad");
         QTest::addColumn<QList<int>>("kinds");
-        const QList<int> own{0, 1, 2, 3}, kept{0, 1, 0, 1};
-        QTest::newRow("Smartro pad") << 5 << 1 << own;
-        QTest::newRow("Smartro server") << 5 << 0 << own;
-        QTest::newRow("Star") << 7 << 0 << own;
-        QTest::newRow("KFTC") << 2 << 0 << kept;
-        QTest::newRow("KOCES") << 8 << 0 << QList<int>{};
+        QTest::addColumn<int>("dan"); // giSetVanDan: a stand-alone card terminal
+        const QList<int> own{0, 1, 2, 3}, kept{0, 1, 0, 1}, terminal{0, 1, 2, 0, 1, 2};
+        QTest::newRow("Smartro pad") << 5 << 1 << own << 0;
+        QTest::newRow("Smartro server") << 5 << 0 << own << 0;
+        QTest::newRow("Star") << 7 << 0 << own << 0;
+        QTest::newRow("KFTC") << 2 << 0 << kept << 0;
+        QTest::newRow("KOCES") << 8 << 0 << QList<int>{} << 0;
+        QTest::newRow("NICE") << 9 << 0 << own << 0;
+        QTest::newRow("NICE terminal") << 9 << 0 << terminal << 1;
+        QTest::newRow("KIS") << 10 << 0 << kept << 0;
+        QTest::newRow("KIS terminal") << 10 << 0 << terminal << 1;
     }
     void otherNetworksApproveAndCorrect()
     {
         QFETCH(int, van);
         QFETCH(int, pad);
         QFETCH(QList<int>, kinds);
+        QFETCH(int, dan);
         giSetVan = qint16(van);
         giSetSignPad = qint16(pad);
+        giSetVanDan = qint16(dan);
+        gsSetPrnPort = QStringLiteral("COM3");
         gsSmtPadCode = QStringLiteral("1");
         giSmtPadState = 0;
         gsSetServerPort = QStringLiteral("9100"); // KOCES reads it as a number

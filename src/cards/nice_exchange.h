@@ -1,0 +1,23 @@
+#pragma once
+// The NICE exchange: through the NICE library with the signature window, with a network cancellation after
+// a broken approval; or through a stand-alone card terminal that does the whole exchange itself.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class CardScreen;
+
+qint16 NiceExchange(CardScreen &screen, qint16 mode);
+
+// The 279-character library request. counter: the transaction counter after its step; signData: the
+// signature text (four-digit length, then the data), empty without a signature. kind "0200" or "0420".
+struct NiceRequestValues {
+    QString card, months, amount, approvalNo, approvalDate, terminalId;
+    qint64 counter = 0;
+};
+QByteArray NiceRequest(qint16 mode, const NiceRequestValues &v, const QString &signData, const QByteArray &kind);
+// The card-terminal request: "D1"/"D2" and ten more fields, each ended by FS.
+QByteArray NiceCatRequest(qint16 mode, const QString &months, const QString &amount, const QString &approvalNo,
+                          const QString &approvalDate);
+// The text after "* 승인을 다시 하세요 " for a terminal return other than 1.
+QString NiceCatFailure(qint32 code);
