@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,23 @@ private slots:
             c.check(rows(gAdoPos, QStringLiteral("Select CcdKey, CcdJumsu From CstCodeTs"))
                         == QList<QStringList>{{QStringLiteral("901"), QStringLiteral("0")}},
                     QStringLiteral("received customers"));
+            // The receive button asks first, then receives again (every store's customers now).
+            c.check(gAdoPos->execute(SqlStatement(QStringLiteral("Delete From CstCodeTs"))), QStringLiteral("copy emptied"));
+            boxes.answer = 6; // Yes
+            QTest::mouseClick(m->chkCstAll, Qt::LeftButton);
+            QPushButton *receive = m->CstCcCmd;
+            QTimer::singleShot(0, receive, [receive] { receive->click(); });
+            return true;
+        });
+        c.add(QStringLiteral("received on request; a sale with the central customer"), [&] {
+            if (!salesScreenReady() || rows(gAdoPos, QStringLiteral("Select Count(*) From CstCodeTs")).value(0).value(0) != QStringLiteral("2"))
+                return false;
+            frmMain *m = frmMain::instance();
+            boxes.answer = 1;
+            c.check(!boxes.boxes.isEmpty() && boxes.boxes.last().text == QStringLiteral("* 통합고객(7) 수신작업을 할까요 ?")
+                        && boxes.boxes.last().title == QStringLiteral("고객수신"),
+                    QStringLiteral("no question"));
+            c.check(giSetCstAll == 1 && GetPosSetting(QStringLiteral("giSetCstAll")) == QStringLiteral("1"), QStringLiteral("all not kept"));
             Cashier::type(QStringLiteral("2900000000901"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(m->lblCcdName->text().trimmed() == QStringLiteral("홍길동"), QStringLiteral("customer ") + m->lblCcdName->text());
