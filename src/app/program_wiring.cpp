@@ -22,6 +22,10 @@
 #include "customers/customer_lookup.h"
 #include "customers/frm_cst_edit.h"
 #include "customers/frm_cust.h"
+#include "customers/cst_ts_writers.h"
+#include "customers/frm_msg_cst.h"
+#include "customers/ts_link.h"
+#include "records/cst_copies.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
@@ -246,6 +250,21 @@ void WireProgram()
         else CopyCcCode();
     };
     gfnDataRebuild = [] { AskDataRebuild(); };
+
+    // Integrated customers: the link, the sale's copies and where they are written, the transfers.
+    gfnReadTsServer = [] { ReadTsServer(); };
+    gfnOpenTsConnection = [] { OpenTsConnection(gAdoTs); };
+    gfnCloseTsConnection = [] { CloseConnection(gAdoTs); };
+    gfnShowCstSend = [] { ShowCstSend(); };
+    gfnShowCstReceive = [] { ShowCstReceive(); };
+    gfnShowMsgSendCst = [] { ShowMsgSendCst(); };
+    gfnShowMsgRecvCst = [] { ShowMsgRecvCst(); };
+    gfMovePanChitTs = [] { gtMovePanChitTs(); };
+    gfMovePanListTs = [] { gtMovePanListTs(); };
+    gfMoveCstCodeTs = [] { gtMoveCstCodeTs(); };
+    svc.WriteCstTsChit = [](qint16 rewrite) { WriteCstTsChit(rewrite); };
+    svc.WriteCstOnChit = [](qint16 rewrite) { WriteCstOnChit(rewrite); };
+    svc.WriteCstOffChit = [](qint16 rewrite) { WriteCstOffChit(rewrite); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -280,9 +299,9 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTerminate", gfnShowTerminate),
         hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
-        hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
-        hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
-        hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),
+        hook("gfMovePanChitTs", gfMovePanChitTs),
+        hook("gfMovePanListTs", gfMovePanListTs),
+        hook("gfMoveCstCodeTs", gfMoveCstCodeTs),
         hook("SetOffLine", svc.SetOffLine),
         hook("SetCstOffLine", svc.SetCstOffLine),
         hook("gfnShowOffLine", gfnShowOffLine),
@@ -290,9 +309,16 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnDeleteOldData", gfnDeleteOldData),
         hook("gfnCodeCopy", gfnCodeCopy),
         hook("gfnDataRebuild", gfnDataRebuild),
-        hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
-        hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
-        hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),
+        hook("gfnReadTsServer", gfnReadTsServer),
+        hook("gfnOpenTsConnection", gfnOpenTsConnection),
+        hook("gfnCloseTsConnection", gfnCloseTsConnection),
+        hook("gfnShowCstSend", gfnShowCstSend),
+        hook("gfnShowCstReceive", gfnShowCstReceive),
+        hook("gfnShowMsgSendCst", gfnShowMsgSendCst),
+        hook("gfnShowMsgRecvCst", gfnShowMsgRecvCst),
+        hook("WriteCstTsChit", svc.WriteCstTsChit),
+        hook("WriteCstOnChit", svc.WriteCstOnChit),
+        hook("WriteCstOffChit", svc.WriteCstOffChit),
         hook("DeleteOneMoaChit", svc.DeleteOneMoaChit, kCustomers),
         hook("WriteOneMoaChit", svc.WriteOneMoaChit, kCustomers),
         hook("ClearOneMoa", svc.ClearOneMoa, kCustomers),

@@ -6,6 +6,7 @@
 
 #include "foundation/database.h"
 #include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -96,3 +97,21 @@ void SetCstOffLine()
     giTsState = 1;
 }
 
+
+namespace {
+void showTransfer(const std::function<void()> &show, const QString &what)
+{
+    if (!show) {
+        ShowNotAvailable(what);
+        return;
+    }
+    try {
+        show();
+    } catch (...) {
+        // The window logs its own failures; the caller goes on either way.
+    }
+}
+} // namespace
+
+void ShowCstReceive() { showTransfer(gfnShowMsgRecvCst, QStringLiteral("통합고객 수신")); }
+void ShowCstSend() { showTransfer(gfnShowMsgSendCst, QStringLiteral("통합포인트 전송")); }

@@ -35,6 +35,14 @@ void SetOffLine();
 // Integrated customers connected and the central database does not answer: message, giTsState 1.
 void SetCstOffLine();
 
+// The central customer receive and the integrated-points send windows, shown modally; whatever fails
+// while they work is ignored here and the caller goes on.
+void ShowCstReceive();
+void ShowCstSend();
+// The two windows; set by the program's wiring.
+inline std::function<void()> gfnShowMsgRecvCst;
+inline std::function<void()> gfnShowMsgSendCst;
+
 // The sales screen's part of the switch (its captions); set by the program's wiring.
 inline std::function<void()> gfnShowOffLine;
 inline std::function<void()> gfnShowCstOffLine;

@@ -45,19 +45,6 @@ QString gsTrsPriceLevelText(qint32 sel2)
     return sel2 >= 1 && sel2 <= 6 ? QString::fromUtf8(levels[sel2 - 1]) : QString();
 }
 
-Currency gcReadTrsCode(Currency trsKey)
-{
-    gsReadTrsName.clear();
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdNo, TcdName From TrsCode Where TcdKey=?"), {QVariant::fromValue(trsKey)})) == 0)
-        return Currency();
-    rs->moveFirst();
-    gsReadTrsName = gsVal(rs->field(1));
-    const Currency no = num(rs->field(0));
-    CloseRs(rs);
-    return no;
-}
-
 void ShowTrsHelpFrm()
 {
     const qint16 io = giHelpIO;

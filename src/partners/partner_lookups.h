@@ -1,14 +1,11 @@
 #pragma once
 // The trade-partner look-up (TrsHelpFrm) and the look-up of the other codes (ExtHelpFrm), each shown
-// modally on the shared look-up values; the partner's reader gcReadTrsCode.
+// modally on the shared look-up values. The partner's reader gcReadTrsCode is in records/person_readers.h.
 #include <QString>
 
 #include "foundation/currency.h"
+#include "records/person_readers.h"
 
-// The partner's name left by gcReadTrsCode.
-inline QString gsReadTrsName;
-// The partner's number for its key (0 and an empty name when there is none); a failing read throws DbError.
-Currency gcReadTrsCode(Currency trsKey);
 // Partners of the kind giHelpIO (0 all, 1 buying, 2 selling), of the person gcHelpPsnKey when not 0,
 // searched by gsHelpText. Taking one sets gcHelpNo, gcHelpKey, gsHelpTrsSel, giHelpNo1..3 and giFormOk 1.
 void ShowTrsHelpFrm();

@@ -37,6 +37,7 @@
 #include "records/sale_reader.h"
 #include "foundation/not_available.h"
 #include "sales/closing_hooks.h"
+#include "sales/customer_hooks.h"
 #include "settlement/settlement_state.h"
 #include "sales/partner_receivable.h"
 #include "sales/sale_grid.h"
@@ -122,6 +123,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     CstCcCmd->setEnabled(giTsState == 2);
     row->addWidget(TotPointLbl);
     row->addWidget(CstCcCmd);
+    buildCstLink(status, row);
     CmdCC = new QPushButton(QStringLiteral("CC"), status);
     CmdCC->setObjectName(QStringLiteral("CmdCC"));
     cmdRebuild = new QPushButton(QStringLiteral("데이타재전송"), status);
@@ -167,6 +169,8 @@ frmMain::~frmMain()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     WritePosLog(1, kPlgSalesScreenClosed, QString());
+    // Also after a failed probe left it behind: a connection must not outlive the program's database driver.
+    if (gfnCloseTsConnection) gfnCloseTsConnection();
     ResetWavFlags();
     event->accept();
 }
@@ -416,6 +420,10 @@ void frmMain::Form_Activate()
             PanDeltFme->hide();
             QApplication::restoreOverrideCursor();
         }
+        // The integrated customers: settings read anew, then the connection attempt.
+        giTsState = 0;
+        if (gfnReadTsServer) gfnReadTsServer();
+        TsConnect();
     }
     vaSpread1->setFocus();
 }

@@ -10,7 +10,9 @@
 #include "sales/scale_barcode.h"
 #include "sales/scan_codes.h"
 
+class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -133,6 +135,13 @@ public:
     void CmdCC_Click();
     // The integrated-points caption and receive button when the central customer database stops answering.
     void ShowCstOffLine();
+    // The integrated-customer controls: the date of the last central customer receive and "전체".
+    QLabel *CstCcLbl = nullptr;
+    QCheckBox *chkCstAll = nullptr;
+    // The connection attempt of the first activation and of a click on TotPointLbl (only in state 1).
+    void TsConnect();
+    void CstCcCmd_Click();
+    void chkCstAll_Click();
     void cmdRebuild_Click();
 
     // The customer search box (F2) and the panel of the chosen customer.
@@ -216,6 +225,7 @@ private:
     void Form_Load();
     void Form_Activate();
     void buildSaleArea(QWidget *central);
+    void buildCstLink(QWidget *status, QHBoxLayout *row);
     void setupScanner();
 
     // Item entry and its parts.

@@ -59,9 +59,9 @@ private slots:
         QCOMPARE(gcHelpKey, Currency(7));
         QCOMPARE(gsHelpTrsSel, QStringLiteral("판매#B"));
         QCOMPARE(gcReadTrsCode(Currency(8)), Currency(80));
-        QCOMPARE(gsReadTrsName, QStringLiteral("다라상회"));
+        QCOMPARE(gsReadName, QStringLiteral("다라상회"));
         QCOMPARE(gcReadTrsCode(Currency(99)), Currency());
-        QVERIFY(gsReadTrsName.isEmpty());
+        QVERIFY(gsReadName.isEmpty());
         // Esc cancels.
         whenShown([](CodeLookupFrm *f) { QTest::keyClick(f->vaSpread1, Qt::Key_Escape); });
         ShowTrsHelpFrm();

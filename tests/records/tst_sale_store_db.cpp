@@ -317,6 +317,18 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select CcdJumsu From CstCode")), QList<int>{points + 20});
         QCOMPARE(ints(shop, QStringLiteral("Select CcdCnt From CstCode")), QList<int>{tsState == 0 ? 3 : 2});
     }
+
+    // A copy for the central database that cannot be made (its staff read fails) fails the sale: the
+    // error names the copy's step and nothing of the sale is stored.
+    void failingCopyFailsTheSale()
+    {
+        fillSale();
+        gfMovePanChitTs = [] { throw DbError(-1, QStringLiteral("PsnCode gone")); };
+        const QString err = gsPanChitStore(0);
+        gfMovePanChitTs = nullptr;
+        QVERIFY2(err.contains(QStringLiteral("gtMovePanChitTs")), qPrintable(err));
+        expectNothingStored();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaleStore)

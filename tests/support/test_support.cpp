@@ -109,9 +109,15 @@ DbConn openTestDb()
     return c;
 }
 
-DbConn openSecondTestDb()
+QString secondTestDbConnStr()
 {
     static const QString cs = makeDb(QStringLiteral("b"));
+    return cs;
+}
+
+DbConn openSecondTestDb()
+{
+    const QString cs = secondTestDbConnStr();
     if (cs.isEmpty()) return nullptr;
     int no = 0;
     QString text;

@@ -33,6 +33,8 @@ DbConn openTestDb();
 // A second database apart from the first (the shop's, where the first plays the terminal's), made and
 // shared the same way. Null on failure (testDbError()).
 DbConn openSecondTestDb();
+// Its stored connection string (empty when it cannot be made).
+QString secondTestDbConnStr();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
 
