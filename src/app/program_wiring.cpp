@@ -51,6 +51,7 @@
 #include "partners/frm_oi_return.h"
 #include "partners/frm_oisang.h"
 #include "partners/frm_trs_help.h"
+#include "partners/frm_trs_io_day.h"
 #include "partners/partner_lookups.h"
 #include "printing/receipt_compose.h"
 #include "printing/receipt_file.h"
@@ -166,6 +167,7 @@ void WireProgram()
     // Partner picker and credit status of the sales screen.
     gfnShowTrsPicker = [](qint32 &level) { ShowFrmTrsHelp(level); };
     gfnShowOisang = [] { ShowOisang(); };
+    gfnShowTrsIODay = [] { ShowTrsIODay(); };
     // Receivable collection: a stored collection also empties the sale grid.
     gfnShowOiReturn = [] {
         frmMain *m = frmMain::instance();
@@ -337,6 +339,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),
         hook("gfnShowOisang", gfnShowOisang),
+        hook("gfnShowTrsIODay", gfnShowTrsIODay),
         hook("gfnShowOiReturn", gfnShowOiReturn),
         hook("ShowMoneyChk", svc.ShowMoneyChk),
         hook("ShowSupyoChk", svc.ShowSupyoChk),

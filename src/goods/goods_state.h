@@ -31,4 +31,3 @@ inline std::function<void()> gfnShowTrsHelpFrm; // trade partners: gcHelpNo, gcH
 inline std::function<void()> gfnShowCstHelpFrm; // customers: gsHelpCstBarcode, gcHelpNo, gcHelpKey
 inline std::function<void()> gfnShowExtHelpFrm; // other codes of kind giHelpEcdIO: gcHelpNo, gcHelpKey
 inline std::function<void()> gfnShowKeyPadAllFrm; // on-screen keypad: giKeyPadOk, gcKeyPadGum, gsKeyPadText
-inline std::function<void()> gfnShowDirectGoFrm;  // jump box: giDirectGoOk, gsDirectGoText, gcDirectGoNo

@@ -110,7 +110,10 @@ frmTrsHelp::frmTrsHelp(qint32 &level, QWidget *parent) : QDialog(parent), m_leve
         auto *lbl = new QLabel(QString::fromUtf8(l.caption), this);
         lbl->setObjectName(QString::fromLatin1(l.name));
         lbl->setAutoFillBackground(true);
-        QFont f(QStringLiteral("Impact"), 12);
+        // A bold face of the window's own family: a display face missing on the machine fell back to symbols.
+        QFont f = lbl->font();
+        f.setPointSize(12);
+        f.setBold(true);
         lbl->setFont(f);
         lbl->setMinimumHeight(28);
         lbl->installEventFilter(this);

@@ -196,6 +196,11 @@ void frmMain::buildSaleArea(QWidget *central)
     lblTrsMisu = new QLabel(QStringLiteral("0"), frmTrsMast);
     lblTrsMisu->setObjectName(QStringLiteral("lblTrsMisu"));
     misuBox->addWidget(lblTrsMisu);
+    cmdTrsMast = new QPushButton(QStringLiteral("원장보기"), frmTrsMast);
+    cmdTrsMast->setObjectName(QStringLiteral("cmdTrsMast"));
+    cmdTrsMast->setFocusPolicy(Qt::NoFocus);
+    connect(cmdTrsMast, &QPushButton::clicked, this, &frmMain::cmdTrsMast_Click);
+    misuBox->addWidget(cmdTrsMast);
     frmTrsMast->hide();
     top->addWidget(txtTrsNo);
     TrsHelpCmd = new QPushButton(QStringLiteral("?"), central);
@@ -442,6 +447,15 @@ void frmMain::Timer1_Timer()
     const QDateTime now = QDateTime::currentDateTime();
     lblNow->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     lblTime->setText(now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void frmMain::cmdTrsMast_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (gfnShowTrsIODay) gfnShowTrsIODay();
+    else ShowNotAvailable(QStringLiteral("매출처 원장"));
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 void frmMain::cmdTerMinate_Click()

@@ -90,6 +90,7 @@ public:
     QPushButton *TrsHelpCmd = nullptr; // "?" beside the partner box
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
+    QPushButton *cmdTrsMast = nullptr; // "원장보기" in the receivable frame
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
@@ -107,6 +108,7 @@ public:
     void ClearSaleMarks();
     void cmdHalin_Click() override;
     void cmdTerMinate_Click();
+    void cmdTrsMast_Click();
     void ReplaceDangaToCust();
     // The current trade partner's receivable of the work month into lblTrsMisu.
     void ShowTrsMisu();

@@ -168,6 +168,12 @@ void frmMain::txtTrsNo_LostFocus()
             CloseRs(rs);
             txtTrsNo->setText(gcTrsNo.toString());
             WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
+            // On line a real partner shows its receivable frame (with the ledger button).
+            frmTrsMast->hide();
+            if (giOnLine == 1 && gcTrsNo != Currency(88000)) {
+                ShowTrsMisu();
+                frmTrsMast->show();
+            }
         }
     } catch (const DbError &) {
         // The partner stays as it was; the box shows what was typed.

@@ -62,3 +62,5 @@ inline std::function<void(qint32 &level)> gfnShowTrsPicker;
 inline std::function<void()> gfnShowOisang;
 // The receivable collection window of the partner in gcTrsKey (code 5000).
 inline std::function<void()> gfnShowOiReturn;
+// The month ledger of the partner linked to the chosen customer ("원장보기" in the receivable frame).
+inline std::function<void()> gfnShowTrsIODay;
