@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,7 +150,12 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
     chkSaup->setFont(QFont(QStringLiteral("굴림체"), 9, QFont::Bold));
     g->addWidget(chkSaup, r++, 0, 1, 3);
     cmdSignInput = new QPushButton(QStringLiteral("사인패드입력( F3 )"), this);
-    cmdSignInput->setFont(QFont(QStringLiteral("Impact"), 14, QFont::Bold));
+    // A missing Impact is matched by fontconfig to a symbol font that turns "F3 )" into dingbats.
+    QFont padFont = font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Impact"))) padFont.setFamily(QStringLiteral("Impact"));
+    padFont.setPointSize(14);
+    padFont.setBold(true);
+    cmdSignInput->setFont(padFont);
     cmdSignInput->hide();
     g->addWidget(cmdSignInput, r++, 0, 1, 3);
     Lab_Msg = new QLabel(this);
