@@ -5,6 +5,7 @@
 
 #include "cashreceipts/cash_bill.h"
 #include "foundation/currency.h"
+#include "platform/card_libs.h"
 
 class QCheckBox;
 class QLabel;
@@ -75,10 +76,10 @@ private:
     qint16 miMoneyChkExit = 0;
     // The KICC pad's listeners of whoever opened the screen, given back when it closes.
     bool m_kiccEvents = false;
-    std::function<void(const QString &, const QString &)> m_kiccEvent14;
-    std::function<void(const QString &)> m_kiccEvent15;
+    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
+    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
     bool m_kisEvents = false;
-    std::function<void()> m_kisEvent10;
+    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
 };
 
 // Opens the screen modally over the current sale (gtPanChit, gtPanList, gtCstCode).
