@@ -358,6 +358,8 @@ QStringList NonHookFunctions()
         QStringLiteral("percent"),
         QStringLiteral("onEvent9"),            // a card control's events, set by the window listening to it
         QStringLiteral("onEvent14"),
+        QStringLiteral("onEvent10"),
+        QStringLiteral("onEvent15"),
         QStringLiteral("enableControls"),
         QStringLiteral("gfSendStep"),          // a probe for tests that cut the sending off
         QStringLiteral("m_query"),             // a look-up frame's query and take, given by its opener

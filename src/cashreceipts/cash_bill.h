@@ -58,6 +58,7 @@ struct CashBillApproval {
     QString cmitNo;      // "승인번호" value
     QString pmoCmitNo, pmoCmitDate;
     QStringList extras;  // lines after the approval block
+    QString receiptNo;   // the number the customer receipt prints, when it is not pmoCmitNo
 };
 CashBillApproval gtCashBillKiccPadApproval(const QString &reply, qint16 saup);
 CashBillApproval gtCashBillKiccLibApproval(const QString &reply);  // throws CashBillUnreadable

@@ -131,3 +131,15 @@ CashBillApproval gtCashBillStarApproval(const QString &reply, qint16 saup)
     a.pmoCmitDate = a.dateTime;
     return a;
 }
+
+CashBillApproval gtCashBillKocesApproval(const QString &dateTime14, const QString &approvalNo, qint16 saup)
+{
+    CashBillApproval a;
+    a.title = titleOf(saup);
+    const QString d = dateTime14;
+    a.dateTime = d.left(4) + u'.' + d.mid(4, 2) + u'.' + d.mid(6, 2) + u'-' + d.mid(8, 2) + u':' + d.mid(10, 2) + u':' + d.mid(12, 2);
+    a.cmitNo = approvalNo;
+    a.pmoCmitNo = approvalNo.trimmed();
+    a.pmoCmitDate = d.left(8).trimmed();
+    return a;
+}

@@ -26,3 +26,6 @@ CashBillJudged gtCashBillStarCheck(const QString &reply);
 CashBillApproval gtCashBillKftcApproval(const QString &reply, qint16 saup);
 CashBillApproval gtCashBillSmartroApproval(const QString &reply);
 CashBillApproval gtCashBillStarApproval(const QString &reply, qint16 saup);
+
+// KOCES: the transaction date and time (yyyymmddhhmmss) and the approval number of the result record.
+CashBillApproval gtCashBillKocesApproval(const QString &dateTime14, const QString &approvalNo, qint16 saup);

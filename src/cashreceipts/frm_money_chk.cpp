@@ -1,11 +1,13 @@
 #include "cashreceipts/frm_money_chk.h"
 
 #include "cashreceipts/cash_bill_van.h"
+#include "cashreceipts/cash_bill_nice_kis.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +56,18 @@ QString gsKiccIdentText()
 {
     const QString v = GetPosSetting(QStringLiteral("gsSetKiccIdent")).trimmed();
     return v.isEmpty() ? QStringLiteral("VU1011234567890") : v;
+}
+
+QString gsKocesProgramName()
+{
+    const QString v = GetPosSetting(QStringLiteral("gsSetKocesProgram")).trimmed();
+    return v.isEmpty() ? QStringLiteral("VokSystem") : v;
+}
+
+QString gsKocesCompCode()
+{
+    const QString v = GetPosSetting(QStringLiteral("gsSetKocesCompCode")).trimmed();
+    return v.isEmpty() ? QStringLiteral("TES") : v;
 }
 
 frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent), m_fromSettlement(fromSettlement)
@@ -136,7 +150,12 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
     chkSaup->setFont(QFont(QStringLiteral("굴림체"), 9, QFont::Bold));
     g->addWidget(chkSaup, r++, 0, 1, 3);
     cmdSignInput = new QPushButton(QStringLiteral("사인패드입력( F3 )"), this);
-    cmdSignInput->setFont(QFont(QStringLiteral("Impact"), 14, QFont::Bold));
+    // A missing Impact is matched by fontconfig to a symbol font that turns "F3 )" into dingbats.
+    QFont padFont = font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Impact"))) padFont.setFamily(QStringLiteral("Impact"));
+    padFont.setPointSize(14);
+    padFont.setBold(true);
+    cmdSignInput->setFont(padFont);
     cmdSignInput->hide();
     g->addWidget(cmdSignInput, r++, 0, 1, 3);
     Lab_Msg = new QLabel(this);
@@ -170,7 +189,18 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
     connect(cmdCommit, &QPushButton::clicked, this, [this] { leaveCard(); StartCashBill(); });
     connect(cmdSaup, &QPushButton::clicked, this, [this] { chkSaup->setChecked(true); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(true); });
-    connect(cmdSignInput, &QPushButton::clicked, this, [] { ShowNotAvailable(QStringLiteral("사인패드입력")); });
+    connect(cmdSignInput, &QPushButton::clicked, this, [this] { padEntry(); });
+    // The NICE pad is polled while a number entry runs.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        SignPosControl &pad = signPos();
+        miNiceState = qint16(pad.call(1).toInt());
+        if (miNiceState != 1) return;
+        Timer1->stop();
+        pad.call(4);
+        txtiCard->setText(pad.call(10, {2}).toString());
+    });
 
     // Loading.
     gsMoneyIdNo.clear();  // also spelled gsMoneyCardNo
@@ -187,6 +217,19 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
         pad.setProperty(59, 0);
         pad.setProperty(15, true);
         pad.call(28);
+        m_kiccEvent14 = pad.onEvent14;
+        m_kiccEvent15 = pad.onEvent15;
+        m_kiccEvents = true;
+        pad.onEvent14 = [this](const QString &kind, const QString &data) {
+            if (kind == QStringLiteral("C5")) txtiCard->setText(data);
+        };
+        pad.onEvent15 = [this](const QString &text) { Lab_Msg->setText(text); };
+    }
+    if (giSetVan == 10) {
+        KisvanMs3Control &kis = kisvanMs3();
+        m_kisEvent10 = kis.onEvent10;
+        m_kisEvents = true;
+        kis.onEvent10 = [this] { txtiCard->setText(kisvanMs3().call(1).toString()); };
     }
     CstSave2Chk->setChecked(gcVal(GetPosSetting(QStringLiteral("giCstMoneySave2"))) == Currency(1));
     if (gAdoMain && glRegInt(QStringLiteral("MoneyTelAutoNot")) == 1) CstSave1Chk->setEnabled(false);
@@ -201,7 +244,87 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 }
 
-frmMoneyChk::~frmMoneyChk() = default;
+frmMoneyChk::~frmMoneyChk()
+{
+    Timer1->stop();
+    if (m_kisEvents) kisvanMs3().onEvent10 = m_kisEvent10;
+    if (m_kiccEvents) {
+        kiccDscx().onEvent14 = m_kiccEvent14;
+        kiccDscx().onEvent15 = m_kiccEvent15;
+    }
+}
+
+void frmMoneyChk::padEntry()
+{
+    if (giSetSignPad != 1 || giSetVan == 0) return;
+    const QChar FS(28);
+    switch (giSetVan) {
+    case 1:
+        // The number arrives later through the pad's event 14.
+        kiccDscx().call(26);
+        break;
+    case 2: {
+        const QString ask = QStringLiteral("8000") + FS + QStringLiteral("번호를 입력하세요") + FS + QStringLiteral("번호입력");
+        const QByteArray request = (gbToCp949(ask) + char(0xFF)).leftJustified(1552, '\0');
+        // The library writes from the reply area's second byte.
+        QByteArray area(2048, '\0');
+        kftcPosLib().KFTC_POS_TRANS(233, request, area);
+        const qsizetype end = area.indexOf('\0');
+        if (end >= 0) area.truncate(end);
+        txtiCard->setText(gsFromCp949(area));
+        break;
+    }
+    case 5: {
+        SmartroSignLib &lib = smartroSignLib();
+        QByteArray init(51, '\0');
+        lib.SMT_Dongle_Initial(2, init);
+        QByteArray area(34, '\0');
+        const qint32 n = lib.SMT_Keypad_Input(area, 1);
+        if (n < 1) return;
+        QByteArray keyed = area.left(n);
+        const qsizetype end = keyed.indexOf('\0');
+        if (end >= 0) keyed.truncate(end);
+        QString t = gsFromCp949(keyed);
+        t.remove(u' ').remove(QChar(3)).remove(QChar(11));
+        txtiCard->setText(t);
+        txtiGum->setFocus();
+        break;
+    }
+    case 8: {
+        QByteArray area(40, ' ');
+        const qint32 r = kocesSignPadLib().keypad_callA(giSetSignPortNo, 38400, area);
+        static const char *const failures[] = {"포트 오픈 실패", "초기화 실패", "고객 번호 요청 실패",
+                                               "고객 번호 얻기 실패", "고객정보 입력 취소", "사인패드 등록 필요"};
+        if (r <= -1 && r >= -6) {
+            MsgBox(QString::fromUtf8(failures[-r - 1]));
+            return;
+        }
+        txtiCard->setText(gsFromCp949(area.left(40)));
+        txtiGum->setFocus();
+        break;
+    }
+    case 9: {
+        SignPosControl &pad = signPos();
+        pad.call(3, {qint32(giSetSignPortNo), 115200});
+        if (pad.call(5, {69, QString()}).toInt() >= 1) {
+            Timer1->start();
+        } else {
+            MsgBox(QStringLiteral("-3 : 오류발생!!"));
+            pad.call(4);
+        }
+        break;
+    }
+    case 10: {
+        // The number arrives later through the control's event 10.
+        KisvanMs3Control &pad = kisvanMs3();
+        pad.call(4, {qint32(giSetSignPortNo)});
+        pad.call(5, {57600});
+        pad.call(11);
+        break;
+    }
+    default: break;
+    }
+}
 
 void frmMoneyChk::prefill()
 {
@@ -358,11 +481,9 @@ qint16 frmMoneyChk::CashBillProc()
         case 2: r = kftc(); break;
         case 5: r = smartro(); break;
         case 7: r = star(); break;
-        case 8: case 9: case 10:
-            QApplication::restoreOverrideCursor();
-            ShowNotAvailable(QStringLiteral("현금영수증 ") + gsCashBillVanName(giSetVan));
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            break;
+        case 8: r = koces(); break;
+        case 9: r = nice(); break;
+        case 10: r = kis(); break;
         default: break;
         }
     } catch (const CardRunError &e) {
@@ -539,6 +660,105 @@ qint16 frmMoneyChk::star()
     return r;
 }
 
+qint16 frmMoneyChk::koces()
+{
+    KocesAuthCommLib &lib = kocesAuthCommLib();
+    QByteArray ip = gbToCp949(gsSetServerIp);
+    lib.SetServerA(ip, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+    lib.SetCompCodeA(gbToCp949(gsKocesCompCode()));
+    if (!amountOk()) return -1;
+    KocesAuthCommLib::CashBillArgs a;
+    a.kind = mcGum < Currency(0) ? QByteArrayLiteral("H2") : QByteArrayLiteral("H1");
+    a.terminalId = gbToCp949(gsSetDanId);
+    a.vendor = gbToCp949(gsKocesProgramName());
+    a.idNo = gbToCp949(msCardNo);
+    a.amount = QByteArray::number(mcGum.abs().wholeTrunc());
+    a.zeros1 = a.zeros2 = QByteArrayLiteral("000000000");
+    a.saup = chkSaup->isChecked() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    a.entry = msCardNo.size() < 14 ? QByteArrayLiteral("K") : QByteArrayLiteral("S");
+    QByteArray record(192, '\0');
+    switch (lib.CashBillRequestA(record, a, 0)) {
+    case -1: MsgBox(QStringLiteral("승인요구 에러")); return -1;
+    case -2: MsgBox(QStringLiteral("승인요구 Timeout")); return -1;
+    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return -1;
+    case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return -1;
+    default: break;
+    }
+    auto field = [&record](int offset, int length) {
+        QByteArray b = record.mid(offset, length);
+        const qsizetype end = b.indexOf('\0');
+        if (end >= 0) b.truncate(end);
+        return gsFromCp949(b);
+    };
+    if (field(61, 4) != QStringLiteral("0000")) {
+        MsgBox(field(91, 80));
+        return -1;
+    }
+    CashBillJudged j;
+    j.result = 0;
+    return judged(j, gtCashBillKocesApproval(field(65, 14).trimmed(), field(79, 12).trimmed(), chkSaup->isChecked() ? 1 : 0));
+}
+
+qint16 frmMoneyChk::nice()
+{
+    CardCounterStep(9999);
+    // The request's trailer carries no signature.
+    gsSignData.clear();
+    if (!amountOk()) return -1;
+    const bool cancel = mcGum < Currency(0);
+    const CashBillInput in = input();
+    const QString request = gsCashBillNice(cancel ? QStringLiteral("0420") : QStringLiteral("0200"), QStringLiteral("21"), in, gsSignData);
+    LogCardRequest(request, kClgCashReceiptRequest);
+    auto send = [](const QString &text, QByteArray &area) {
+        const QByteArray bytes = gbToCp949(text);
+        return nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes, qint32(bytes.size()),
+                                     QByteArray(), 0, area);
+    };
+    QByteArray area(501, '\0');
+    const qint32 r = send(request, area);
+    if (r >= 0) {
+        const QString reply = gsFromCp949(area);
+        const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+        const qint16 result = checked(gtCashBillNiceCheck(reply), [&] { return gtCashBillNiceApproval(reply, saup); });
+        LogCardReply(reply, kClgCashReceiptReply);
+        return result;
+    }
+    if (cancel || r == -1 || r == -6 || r == -7) {
+        MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+        return 999;
+    }
+    // A broken issue may have been approved at the host: the network cancel takes it back, same counter.
+    MsgBox(QStringLiteral(" 거래에 문제가 발생했습니다.\r\n 망상 취소전문을 보냅니다."), vbInformation, QStringLiteral("승인실패"));
+    QByteArray again(501, '\0');
+    send(gsCashBillNice(QStringLiteral("0420"), QStringLiteral("25"), in, gsSignData), again);
+    const QString code = gsCashBillNiceCode(gsFromCp949(again));
+    if (code == QStringLiteral("0000") || code == QStringLiteral("6000") || code == QStringLiteral("6003"))
+        MsgBox(QStringLiteral("망상취소가 정상처리되었습니다."), vbOKOnly, QStringLiteral("망상취소"));
+    else if (code == QStringLiteral("6666"))
+        MsgBox(QStringLiteral("원거래가 없었습니다."), vbOKCancel, QStringLiteral("망상취소"));
+    MsgBox(QStringLiteral("승인을 다시 하세요"), vbInformation, QStringLiteral("카드 재승인요청"));
+    return 999;
+}
+
+qint16 frmMoneyChk::kis()
+{
+    CardCounterStep(9999);
+    if (!amountOk()) return -1;
+    const QString request = gsCashBillKis(mcGum < Currency(0) ? 1 : 0, input(), giSetPosNo, QDateTime::currentDateTime());
+    LogCardRequest(request, kClgCashReceiptRequest);
+    const QByteArray bytes = gbToCp949(request);
+    QByteArray area(253, ' ');
+    const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(request.size()), area);
+    const QString reply = gsFromCp949(area);
+    LogCardReply(reply, kClgCashReceiptReply);
+    if (r != 0) {
+        MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+        return 9999;
+    }
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    return checked(gtCashBillKisCheck(reply), [&] { return gtCashBillKisApproval(reply, saup); });
+}
+
 qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
 {
     if (j.result != 0) {
@@ -551,7 +771,7 @@ qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
     gtPanMoney.PmoCmitNo = a.pmoCmitNo;
     gtPanMoney.PmoCmitDate = a.pmoCmitDate;
     gsMoneyIdNo = msCardNo;
-    gsMoneyCmitNo = a.pmoCmitNo;
+    gsMoneyCmitNo = a.receiptNo.isEmpty() ? a.pmoCmitNo : a.receiptNo;
     SetPanMoney();
     CashBillPrint(a);
     giFormOk = 1;
@@ -600,6 +820,7 @@ void frmMoneyChk::closeScreen(bool byCashier)
     if (giSetVan == 1 && giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero())
         kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;
+    Timer1->stop();
     accept();
 }
 

@@ -5,18 +5,23 @@
 
 #include "cashreceipts/cash_bill.h"
 #include "foundation/currency.h"
+#include "platform/card_libs.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 // The sales screen's customer label shows the cash-receipt number just stored on the customer.
 inline std::function<void(const QString &)> gfnShowCcdBank;
 
 // The screen's key for the KICC pad identification text in the terminal settings.
 QString gsKiccIdentText();
+// KOCES: the program name and company code the network registered, kept in the terminal settings.
+QString gsKocesProgramName();
+QString gsKocesCompCode();
 
 class frmMoneyChk : public QDialog {
     Q_OBJECT
@@ -30,8 +35,10 @@ public:
     QRadioButton *MnyCancel0Opt, *MnyCancel1Opt, *MnyCancel2Opt;
     QCheckBox *chkSaup, *CstSave1Chk, *CstSave2Chk;
     QPushButton *cmdSignInput, *cmdCommit, *cmdSaup, *cmdExit;
+    QTimer *Timer1;
 
     qint16 miBusy = 0;
+    qint16 miNiceState = 0;
     QString msCardNo;
     Currency mcGum, mcTax, mcBuga;
 
@@ -50,6 +57,10 @@ private:
     qint16 kftc();
     qint16 smartro();
     qint16 star();
+    qint16 koces();
+    qint16 nice();
+    qint16 kis();
+    void padEntry();
     qint16 checked(const CashBillJudged &j, const std::function<CashBillApproval()> &approval);
     qint16 judged(const CashBillJudged &j, const CashBillApproval &a);
     void CashBillPrint(const CashBillApproval &a);
@@ -63,6 +74,12 @@ private:
     bool m_fromSettlement;
     bool m_changing = false;
     qint16 miMoneyChkExit = 0;
+    // The KICC pad's listeners of whoever opened the screen, given back when it closes.
+    bool m_kiccEvents = false;
+    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
+    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
+    bool m_kisEvents = false;
+    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
 };
 
 // Opens the screen modally over the current sale (gtPanChit, gtPanList, gtCstCode).

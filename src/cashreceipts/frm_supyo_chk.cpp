@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDate>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -13,7 +15,10 @@
 
 #include "cards/card_counter.h"
 #include "cards/card_driver.h"
+#include "cards/kftc_exchange.h"
 #include "cashreceipts/cash_bill.h"
+#include "cashreceipts/cash_bill_nice_kis.h"
+#include "settlement/settlement_state.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "cashreceipts/supyo_check.h"
 #include "foundation/check_digits.h"
@@ -195,12 +200,8 @@ void frmSupyoChk::setBusy(bool busy)
     else QApplication::restoreOverrideCursor();
 }
 
-void frmSupyoChk::SupyoCheckProc()
+SupyoInput frmSupyoChk::input() const
 {
-    if (giSetVan != 1) {
-        ShowNotAvailable(QStringLiteral("수표조회 ") + gsCashBillVanName(giSetVan));
-        return;
-    }
     SupyoInput in;
     in.suNo = txtSuNo->text().trimmed();
     in.bnkCode = txtBnkCode->text().trimmed();
@@ -215,33 +216,207 @@ void frmSupyoChk::SupyoCheckProc()
     in.danId = gsSetDanId;
     in.counter = gcSetCdCount;
     in.kiccIdent = gsKiccIdentText();
+    return in;
+}
+
+void frmSupyoChk::showAnswer(const SupyoAnswer &a)
+{
+    if (a.writesMsg1) lblMsg1->setText(a.msg1);
+    if (a.writesMsg2) lblMsg2->setText(a.msg2);
+}
+
+void frmSupyoChk::kicc()
+{
+    const SupyoInput in = input();
+    SupyoAnswer a;
+    if (giSetSignPad == 1) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(45, gsSetServerIp);
+        pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+        pad.setProperty(55, 0);
+        pad.setProperty(43, gbToCp949(gsSupyoKiccPad(in)));
+        LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgDownloadRequest);
+        pad.call(49);
+        const QString reply = gsFromCp949(pad.property(44).toByteArray());
+        LogCardReply(reply, kClgDownloadReply);
+        pad.call(51);
+        a = gtSupyoKiccPadAnswer(reply);
+    } else {
+        const QString request = gsSupyoKiccLib(in, QTime::currentTime());
+        LogCardRequest(request, kClgDownloadRequest);
+        QByteArray reply(1024, '\0');
+        kiccLib().Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+        const QString text = gsFromCp949(reply);
+        LogCardReply(text, kClgDownloadReply);
+        a = gtSupyoKiccLibAnswer(text);
+        CardCounterStep(9999);
+    }
+    showAnswer(a);
+}
+
+void frmSupyoChk::kftc()
+{
+    const SupyoInput in = input();
+    const QString text = gsSupyoKftcText(in);
+    LogCardRequest(text + QChar(0xFF), kClgDownloadRequest);
+    // The library finds the end of the request at a zero byte.
+    const QByteArray request = gbToCp949(text) + char(0xFF) + char(0);
+    // The library writes from the reply area's second byte; the first stays zero.
+    QByteArray area(2048, '\0');
+    const qint32 code = kftcPosLib().KFTC_POS_TRANS(248, request, area);
+    const QString message = KftcReturnMessage(code);
+    if (!message.isEmpty()) MsgBox(message);
+    while (area.endsWith('\0')) area.chop(1);
+    const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
+    LogCardReply(reply, kClgDownloadReply);
+    const SupyoKftcAnswer k = gtSupyoKftcAnswer(reply, gcSetCdCount);
+    if (k.counterMoved) CardCounterResync(k.counter);
+    showAnswer(k.answer);
+}
+
+void frmSupyoChk::smartro()
+{
+    const bool pad = giSetSignPad == 1;
+    // Today from the clock, not from the short-date text.
+    const QString today6 = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    CardCounterStep(999999);
+    auto answer = [this](const QByteArray &area, qint32 count) {
+        const QString reply = gsBytesToText(area, qint16(count));
+        const SupyoAnswer a = gtSupyoSmartroAnswer(reply);
+        showAnswer(a);
+        LogCardReply(reply, kClgDownloadReply);
+    };
+    if (pad) {
+        const QString request = gsSupyoSmartro(true, input(), today6);
+        LogCardRequest(request, kClgDownloadRequest);
+        QByteArray area(1025, '\0');
+        const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
+                                                               gbToCp949(request), qint32(request.size()), area);
+        if (count < 1) {
+            MsgBox(QStringLiteral("rcv: ") + QString::number(count) + QStringLiteral("\r\n"));
+            return;
+        }
+        answer(area, count);
+        return;
+    }
+    SmartroVanLib &lib = smartroVanLib();
+    // The connection is closed after every outcome, also after a failed connect.
+    struct Close {
+        SmartroVanLib &lib;
+        ~Close() { lib.ServerClose(); }
+    } close{lib};
+    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
+    if (connected < 1) {
+        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
+        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
+        return;
+    }
+    const QString request = gsSupyoSmartro(false, input(), today6);
+    LogCardRequest(request, kClgDownloadRequest);
+    const qint32 sent = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
+    if (sent < 1) {
+        MsgBox(sent == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+        return;
+    }
+    QByteArray area(1025, '\0');
+    const qint32 count = lib.ServerReceiveData(area, 15);
+    if (count < 1) {
+        MsgBox(count == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+        return;
+    }
+    answer(area, count);
+}
+
+void frmSupyoChk::star()
+{
+    CardCounterStep(999999);
+    const QByteArray request = gbToCp949(gsSupyoStar(input())).left(1024).leftJustified(1024, ' ');
+    LogCardRequest(gsFromCp949(request), kClgDownloadRequest);
+    QByteArray area(1024, ' ');
+    const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
+    if (result < 0) {
+        MsgBox(QString::number(result));
+        return;
+    }
+    const QString reply = gsFromCp949(area);
+    showAnswer(gtSupyoStarAnswer(reply));
+    LogCardReply(reply, kClgDownloadReply);
+}
+
+void frmSupyoChk::koces()
+{
+    const SupyoInput in = input();
+    KocesAuthCommLib &lib = kocesAuthCommLib();
+    QByteArray ip = gbToCp949(gsSetServerIp);
+    lib.SetServerA(ip, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+    lib.SetCompCodeA(gbToCp949(gsKocesCompCode()));
+    KocesAuthCommLib::BillArgs a;
+    a.terminalId = gbToCp949(gsSetDanId);
+    a.vendor = gbToCp949(gsKocesProgramName());
+    a.type = in.personal ? "5" : "4";
+    a.chequeNo = gbToCp949(in.suNo);
+    a.bankBranch = gbToCp949(in.bnkCode + in.jiCode);
+    a.kindCode = gbToCp949(in.kindCode);
+    a.amount = gbToCp949(in.faceAmount);  // the face value for both kinds
+    a.issueDate = gbToCp949(in.balDate);
+    a.account = gbToCp949(in.gNo);
+    QByteArray block(172, '\0');
+    switch (lib.BillRequestA(block, a)) {
+    case -1: MsgBox(QStringLiteral("수표조회 에러")); return;
+    case -2: MsgBox(QStringLiteral("수표조회 Timeout")); return;
+    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return;
+    case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return;
+    default: break;
+    }
+    showAnswer(gtSupyoKocesAnswer(block));
+}
+
+void frmSupyoChk::nice()
+{
+    CardCounterStep(9999);
+    gsSignData.clear();
+    const QString request = gsSupyoNice(input(), gsSignData);
+    LogCardRequest(request, kClgDownloadRequest);
+    const QByteArray bytes = gbToCp949(request);
+    QByteArray area(501, '\0');
+    const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes,
+                                           qint32(bytes.size()), QByteArray(), 0, area);
+    if (r < 0) {
+        MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+        return;
+    }
+    const QString reply = gsFromCp949(area);
+    LogCardReply(reply, kClgDownloadReply);
+    showAnswer(gtSupyoNiceAnswer(reply));
+}
+
+void frmSupyoChk::kis()
+{
+    CardCounterStep(9999);
+    const QString request = gsSupyoKis(input(), giSetPosNo, QDateTime::currentDateTime());
+    const QByteArray bytes = gbToCp949(request);
+    QByteArray area(253, ' ');
+    if (kisvan32Lib().VB_Nacf_approval(bytes, qint32(request.size()), area) != 0) {
+        MsgBox(QStringLiteral("수표조회가 정상처리 되지 않았습니다"));
+        return;
+    }
+    showAnswer(gtSupyoKisAnswer(gsFromCp949(area)));
+}
+
+void frmSupyoChk::SupyoCheckProc()
+{
     setBusy(true);
     try {
-        SupyoAnswer a;
-        if (giSetSignPad == 1) {
-            KiccDscxControl &pad = kiccDscx();
-            pad.setProperty(45, gsSetServerIp);
-            pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
-            pad.setProperty(55, 0);
-            pad.setProperty(43, gbToCp949(gsSupyoKiccPad(in)));
-            LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgDownloadRequest);
-            pad.call(49);
-            const QString reply = gsFromCp949(pad.property(44).toByteArray());
-            LogCardReply(reply, kClgDownloadReply);
-            pad.call(51);
-            a = gtSupyoKiccPadAnswer(reply);
-        } else {
-            const QString request = gsSupyoKiccLib(in, QTime::currentTime());
-            LogCardRequest(request, kClgDownloadRequest);
-            QByteArray reply(1024, '\0');
-            kiccLib().Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
-            const QString text = gsFromCp949(reply);
-            LogCardReply(text, kClgDownloadReply);
-            a = gtSupyoKiccLibAnswer(text);
-            CardCounterStep(9999);
+        switch (giSetVan) {
+        case 1: kicc(); break;
+        case 2: kftc(); break;
+        case 5: smartro(); break;
+        case 7: star(); break;
+        case 8: koces(); break;
+        case 9: nice(); break;
+        case 10: kis(); break;
+        default: break;
         }
-        if (a.writesMsg1) lblMsg1->setText(a.msg1);
-        lblMsg2->setText(a.msg2);
         setBusy(false);
     } catch (const CardRunError &e) {
         setBusy(false);

@@ -2,6 +2,8 @@
 // frmSupyoChk: a cheque verified with the terminal's network before it is taken; only the answer is shown.
 #include <QDialog>
 
+#include "cashreceipts/supyo_check.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,15 @@ protected:
 
 private:
     void SupyoCheckProc();
+    SupyoInput input() const;
+    void showAnswer(const SupyoAnswer &a);
+    void kicc();
+    void kftc();
+    void smartro();
+    void star();
+    void koces();
+    void nice();
+    void kis();
     void toggleJumin();
     void setBusy(bool busy);
 };

@@ -23,9 +23,37 @@ QString gsSupyoKiccLib(const SupyoInput &in, const QTime &now);
 
 struct SupyoAnswer {
     bool writesMsg1 = false;
+    bool writesMsg2 = true;
     QString msg1, msg2;
 };
 // The pad's answer: bytes 136-199 without spaces into lblMsg2.
 SupyoAnswer gtSupyoKiccPadAnswer(const QString &reply);
 // The library's answer: field 13 and field 15. Throws CashBillUnreadable when they are missing.
 SupyoAnswer gtSupyoKiccLibAnswer(const QString &reply);
+
+// The amount sent: the typed amount of a personal cheque, else the face value.
+QString gsSupyoTypedOrFace(const SupyoInput &in);
+
+// KFTC text (operation 248), without the byte 255 that ends it on the way to the library.
+QString gsSupyoKftcText(const SupyoInput &in);
+// KFTC answer: field 1 (its code "074" spelled out) and field 5; the counter follows the echo in field 6.
+// Throws CashBillUnreadable below seven fields.
+struct SupyoKftcAnswer {
+    SupyoAnswer answer;
+    bool counterMoved = false;
+    Currency counter;
+};
+SupyoKftcAnswer gtSupyoKftcAnswer(const QString &reply, Currency counter);
+
+// Smartro message with its length prefix. pad: the sign-pad library's layout.
+QString gsSupyoSmartro(bool pad, const SupyoInput &in, const QString &today6);
+// Field 2 and field 5. Throws CashBillUnreadable below six fields.
+SupyoAnswer gtSupyoSmartroAnswer(const QString &reply);
+
+// Star text before it is padded into the library's 1024-character field.
+QString gsSupyoStar(const SupyoInput &in);
+// Bytes 46-126 and 127-226.
+SupyoAnswer gtSupyoStarAnswer(const QString &reply);
+
+// KOCES block: the code at offset 110, "0000" shows "정상수표"; any other code the message at offset 114.
+SupyoAnswer gtSupyoKocesAnswer(const QByteArray &block);

@@ -203,6 +203,13 @@ qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, 
     if (!scripted(QStringLiteral("KFTC_POS_TRANS"))) {
         Request r;
         if (code == 232) return kftcSignPad(replyArea);
+        if (code == 233) return kftcPadNumber(replyArea);
+        if (code == 248) {
+            const QByteArray answer = chequeReply(2, request);
+            if (answer.isNull()) return 4;
+            writeInto(replyArea, answer);
+            return 0;
+        }
         if ((code == 229 || code == 230) && decodeKftcCashRequest(request, r)) {
             r.cancel = code == 230;
             const Outcome o = decideCash(r);
@@ -227,6 +234,12 @@ qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 po
 {
     calls.append({QStringLiteral("SMT_S_ConnSndRcv"), {serverIp, request}, {port, requestLength}});
     Request r;
+    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && isChequeRequest(5, request)) {
+        const QByteArray answer = chequeReply(5, request);
+        if (answer.isNull()) return -1;
+        writeInto(reply, answer.left(reply.size() - 1));
+        return qint32(qMin(answer.size(), reply.size() - 1));
+    }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroCashRequest(request, r)) {
         const Outcome o = decideCash(r);
         if (o.kind == Answer::LibraryFailure) return -1;
@@ -298,6 +311,12 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
 {
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
     Request r;
+    if (!scripted(QStringLiteral("StarTran")) && isChequeRequest(7, request)) {
+        const QByteArray answer = chequeReply(7, request);
+        if (answer.isNull()) return -1;
+        writeInto(reply, answer);
+        return 0;
+    }
     if (!scripted(QStringLiteral("StarTran")) && decodeStarCashRequest(request, r)) {
         const Outcome o = decideCash(r);
         if (o.kind == Answer::LibraryFailure) return -1;
@@ -582,6 +601,18 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
         });
         return 0;
     }
+    if (member == 26) {
+        // The customer keys the number on the pad; it arrives as events while the screen waits.
+        if (pad == Pad::NeverAnswers || pad == Pad::AwaitsForever) return 0;
+        QTimer::singleShot(0, [this] {
+            if (onEvent15) onEvent15(QStringLiteral("번호를 입력하세요"));
+            if (onEvent14) {
+                if (pad == Pad::Signs) onEvent14(QStringLiteral("C5"), padNumber);
+                else onEvent14(QStringLiteral("E1"), QString());
+            }
+        });
+        return 0;
+    }
     if (member == 34 && !args.isEmpty()) {
         QFile f(args[0].toString());
         if (f.open(QIODevice::WriteOnly)) {
@@ -618,6 +649,15 @@ QVariant CardLibSimulator::KisSim::call(int member, const QVariantList &args)
     QList<QByteArray> texts;
     for (const QVariant &a : args) texts << a.toByteArray();
     sim.calls.append({QStringLiteral("Kis.%1()").arg(member), texts, {}});
+    if (member == 1 && !sim.scripted(QStringLiteral("Kis.1"))) return sim.padNumber;
+    if (member == 11 && !sim.scripted(QStringLiteral("Kis.11"))) {
+        // The customer keys the number; the control tells by event 10.
+        if (sim.pad == Pad::Signs)
+            QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.expired() && onEvent10) onEvent10();
+            });
+        return 0;
+    }
     if (member == 6 && !sim.scripted(QStringLiteral("Kis.6"))) {
         // The customer answers later, while the exchange waits: signed (event 14), a pad error (event 9), or never.
         const Pad answer = sim.pad;
@@ -647,6 +687,7 @@ QVariant CardLibSimulator::SignPosSim::call(int dispId, const QVariantList &args
         // The pad as the customer uses it: the request is taken, then signed, failed or left pending.
         if (dispId == 5) return 1;
         if (dispId == 1) return sim.pad == Pad::Signs ? 1 : sim.pad == Pad::Fails ? 0 : 2;
+        if (dispId == 10 && args.value(0).toInt() == 2) return sim.padNumber;
         if (dispId == 10) return QStringLiteral("0008SIGNDATA");
         return 0;
     }
@@ -799,6 +840,13 @@ qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qin
         return s.result;
     }
     Request q;
+    if (!pending.isEmpty() && isChequeRequest(5, pending)) {
+        const QByteArray answer = sim.chequeReply(5, pending);
+        pending.clear();
+        if (answer.isNull()) return -1;
+        writeInto(reply, answer.left(reply.size() - 1));
+        return qint32(qMin(answer.size(), reply.size() - 1));
+    }
     if (!pending.isEmpty() && decodeSmartroCashRequest(pending, q)) {
         pending.clear();
         const Outcome o = sim.decideCash(q);
@@ -1296,6 +1344,8 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
     calls.append({QStringLiteral("Pos_Send"), {serverIp, text, sign.left(signLength)},
                   {port, requestLength, signLength, reply.size()}});
     Request r;
+    qint32 cash = 0;
+    if (!scripted(QStringLiteral("Pos_Send")) && niceCashOrCheque(text, reply, &cash)) return cash;
     if (scripted(QStringLiteral("Pos_Send")) || !decodeNiceRequest(text, r)) {
         const Scripted s = next(QStringLiteral("Pos_Send"));
         writeInto(reply, s.reply);
@@ -1465,6 +1515,8 @@ qint16 CardLibSimulator::kisExchange(const QString &name, const QByteArray &requ
 qint16 CardLibSimulator::VB_Nacf_approval(const QByteArray &request, qint32 requestLength, QByteArray &reply)
 {
     calls.append({QStringLiteral("VB_Nacf_approval"), {request}, {requestLength, reply.size()}});
+    qint16 cash = 0;
+    if (!scripted(QStringLiteral("VB_Nacf_approval")) && kisCashOrCheque(request, reply, &cash)) return cash;
     return kisExchange(QStringLiteral("VB_Nacf_approval"), request, reply);
 }
 
@@ -1525,3 +1577,262 @@ QVariant CardLibSimulator::KisPosSim::call(int member, const QVariantList &args)
 }
 
 // ---- end of NICE and KIS card exchanges ----
+// ---- PIN pads, KOCES cash receipts, cheques of the other networks ----
+
+qint32 CardLibSimulator::kftcPadNumber(QByteArray &replyArea)
+{
+    if (pad != Pad::Signs) return 7;
+    writeInto(replyArea, cp949(padNumber));
+    return 0;
+}
+
+qint32 CardLibSimulator::SMT_Keypad_Input(QByteArray &area, qint32 mode)
+{
+    calls.append({QStringLiteral("SMT_Keypad_Input"), {}, {area.size(), mode}});
+    if (scripted(QStringLiteral("SMT_Keypad_Input"))) {
+        const Scripted s = next(QStringLiteral("SMT_Keypad_Input"));
+        writeInto(area, s.reply);
+        return s.result;
+    }
+    if (pad != Pad::Signs) return 0;
+    // The pad ends the number with its own control byte.
+    const QByteArray keyed = cp949(padNumber) + char(3);
+    writeInto(area, keyed);
+    return qint32(qMin(keyed.size(), area.size()));
+}
+
+qint32 CardLibSimulator::keypad_callA(qint32 portNo, qint32 speed, QByteArray &area)
+{
+    calls.append({QStringLiteral("keypad_callA"), {area}, {portNo, speed}});
+    if (scripted(QStringLiteral("keypad_callA"))) {
+        const Scripted s = next(QStringLiteral("keypad_callA"));
+        writeInto(area, s.reply);
+        return s.result;
+    }
+    if (pad != Pad::Signs) return -5;
+    writeInto(area, cp949(padNumber));
+    return 0;
+}
+
+qint32 CardLibSimulator::CashBillRequestA(QByteArray &record, const CashBillArgs &a, qint32 last)
+{
+    calls.append({QStringLiteral("CashBillRequestA"),
+                  {a.kind, a.terminalId, a.vendor, a.idNo, a.amount, a.zeros1, a.zeros2, a.saup, a.entry},
+                  {record.size(), last}});
+    if (scripted(QStringLiteral("CashBillRequestA"))) {
+        const Scripted s = next(QStringLiteral("CashBillRequestA"));
+        writeInto(record, s.reply);
+        return s.result;
+    }
+    if (a.kind != "H1" && a.kind != "H2") return -1;
+    Request r;
+    r.cancel = a.kind == "H2";
+    r.terminalId = QString::fromLatin1(a.terminalId);
+    r.card = QString::fromLatin1(a.idNo);
+    r.amount = QString::number(a.amount.toLongLong());
+    r.months = QString::fromLatin1(a.saup);
+    const Outcome o = decideCash(r);
+    if (o.kind == Answer::LibraryFailure) return -1;
+    // Offsets 61 code, 65 yyyymmddhhmmss, 79 approval number, 91 the message; blank and short leave it zeroed.
+    if (o.kind == Answer::Blank || o.kind == Answer::Short) return 0;
+    const bool ok = o.kind == Answer::Approve;
+    putKoces(record, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
+    putKoces(record, 65, 14, ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
+    putKoces(record, 79, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
+    putKoces(record, 91, 80, cp949(o.code + u' ' + o.text));
+    return 0;
+}
+
+CardLibSimulator::ChequeAnswer CardLibSimulator::chequeAnswer(const QByteArray &chequeNo)
+{
+    ++requestsSeen;
+    HostAnswer a;
+    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    ChequeAnswer c;
+    c.failure = a.kind == Answer::LibraryFailure;
+    c.ok = a.kind == Answer::Approve || (a.kind == Answer::Rule && !chequeNo.isEmpty() && (chequeNo.back() - '0') % 2 == 0);
+    c.code = c.ok ? QByteArray() : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
+    c.text = cp949(c.ok ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
+    return c;
+}
+
+bool CardLibSimulator::isChequeRequest(qint32 van, const QByteArray &request)
+{
+    if (van == 5) return request.size() > 25 && request.mid(4, 7) == "POS0200" && request.mid(23, 2) == "30";
+    if (van == 7) return request.startsWith("020015");
+    return false;
+}
+
+QByteArray CardLibSimulator::chequeReply(qint32 van, const QByteArray &request)
+{
+    QByteArray body = request;
+    while (body.endsWith('\0') || body.endsWith(' ')) body.chop(1);
+    if (van == 2) {
+        // amount, "4"/"5", the cheque data, ..., the counter ended by the byte 255.
+        if (body.endsWith(char(0xFF))) body.chop(1);
+        const QList<QByteArray> f = body.split(FS);
+        const ChequeAnswer c = chequeAnswer(f.value(2).left(8));
+        if (c.failure) return QByteArray();
+        const QByteArray stamp = (QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
+        return QList<QByteArray>{stamp, c.ok ? QByteArray("000") : c.code.right(3), QByteArray(), QByteArray(), QByteArray(),
+                                 c.text, f.value(f.size() - 1), QByteArray()}
+            .join(FS);
+    }
+    if (van == 5) {
+        const QList<QByteArray> f = body.mid(4).split(FS);
+        const ChequeAnswer c = chequeAnswer(f.value(4).left(8));
+        if (c.failure) return QByteArray();
+        return QList<QByteArray>{f.value(0), f.value(1), c.ok ? QByteArray("00") : c.code.right(2),
+                                 QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1(),
+                                 QTime::currentTime().toString(QStringLiteral("HHmmss")).toLatin1(), c.text, QByteArray("\r")}
+            .join(FS);
+    }
+    if (van == 7) {
+        // "0200" "15", the terminal ID, "@", then the cheque number.
+        const qsizetype at = body.indexOf('@', 6);
+        const ChequeAnswer c = chequeAnswer(at < 0 ? QByteArray() : body.mid(at + 1, 8));
+        if (c.failure) return QByteArray();
+        QByteArray reply;
+        put(reply, 1, 4, "0210");
+        put(reply, 46, 81, c.ok ? QByteArray("0000") : c.code);
+        put(reply, 127, 100, c.text);
+        put(reply, 227, 798, QByteArray());
+        return reply;
+    }
+    return QByteArray();
+}
+
+qint32 CardLibSimulator::BillRequestA(QByteArray &block, const BillArgs &a)
+{
+    calls.append({QStringLiteral("BillRequestA"),
+                  {a.terminalId, a.vendor, a.type, a.chequeNo, a.bankBranch, a.kindCode, a.amount, a.issueDate, a.account},
+                  {block.size()}});
+    if (scripted(QStringLiteral("BillRequestA"))) {
+        const Scripted s = next(QStringLiteral("BillRequestA"));
+        writeInto(block, s.reply);
+        return s.result;
+    }
+    const ChequeAnswer c = chequeAnswer(a.chequeNo);
+    if (c.failure) return -1;
+    // Offsets 110 the code, 114 the message.
+    putKoces(block, 110, 4, c.ok ? QByteArrayLiteral("0000") : c.code.rightJustified(4, '0'));
+    putKoces(block, 114, 40, c.text);
+    return 0;
+}
+
+// ---- end of PIN pads, KOCES cash receipts, cheques of the other networks ----
+
+bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &reply, qint32 *result)
+{
+    if (text.size() != 279) return false;
+    const QByteArray head = text.left(7), kind = text.mid(27, 4), service = text.mid(31, 2);
+    if (head == "0256TAX" && kind == "0200" && service == "20") {
+        const ChequeAnswer c = chequeAnswer(text.mid(60, 8));
+        if (c.failure) {
+            *result = -1;
+            return true;
+        }
+        QByteArray out;
+        put(out, 1, 4, "0210");
+        put(out, 56, 4, c.ok ? QByteArray("0000") : c.code.rightJustified(4, '0'));
+        put(out, 68, 40, c.text);
+        put(out, 108, 300, QByteArray());
+        writeInto(reply, out);
+        *result = 0;
+        return true;
+    }
+    if (head != "0257TAX" || (service != "21" && service != "25")) return false;
+    Request r;
+    r.cancel = kind == "0420";
+    r.echo = QString::fromLatin1(text.mid(17, 10));
+    r.terminalId = QString::fromLatin1(text.mid(7, 10)).trimmed();
+    r.card = QString::fromLatin1(text.mid(58, 37)).trimmed();
+    r.months = QString::fromLatin1(text.mid(95, 2));
+    r.amount = QString::number(text.mid(115, 9).toLongLong());
+    Outcome o;
+    if (service == "25") {
+        // The network cancel names its issue by terminal, counter and amount.
+        ++requestsSeen;
+        o.kind = Answer::Decline;
+        o.code = QStringLiteral("6666");
+        for (LedgerEntry &e : ledger)
+            if (!e.cancelled && e.serial == r.echo && e.terminalId == r.terminalId && e.amount == r.amount.toLongLong()) {
+                o.code = QStringLiteral("0000");
+                e.cancelled = true;
+            }
+    } else {
+        const qsizetype before = ledger.size();
+        o = decideCash(r);
+        if (ledger.size() > before) ledger.last().serial = r.echo;
+        if (o.kind == Answer::LibraryFailure || o.kind == Answer::ReplyLost) {
+            *result = brokenReturn;
+            return true;
+        }
+    }
+    QByteArray out;
+    if (o.kind == Answer::Blank) {
+        out = QByteArray(501, ' ');
+    } else {
+        put(out, 1, 4, "0210");
+        if (o.kind != Answer::Short) {
+            const bool ok = o.kind == Answer::Approve;
+            put(out, 56, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+            put(out, 226, 12, (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
+            put(out, 239, 12, ok ? QByteArray("    ") + o.approvalNo.toLatin1() : QByteArray());
+            put(out, 264, 40, ok ? QByteArray() : cp949(o.code + u' ' + o.text));
+            put(out, 304, 72, QByteArray());
+        }
+    }
+    writeInto(reply, out);
+    *result = 0;
+    return true;
+}
+
+bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &reply, qint16 *result)
+{
+    if (request.size() < 160 || request.at(0) != 2 || !request.endsWith("\r\x03")) return false;
+    const QByteArray kind = request.mid(1, 2);
+    if (kind == "C1") {
+        const ChequeAnswer c = chequeAnswer(request.mid(27, 8));
+        if (c.failure) {
+            *result = -1;
+            return true;
+        }
+        QByteArray out;
+        put(out, 1, 3, "C11");
+        put(out, 27, 4, c.ok ? QByteArray("0000") : c.code.rightJustified(4, '0'));
+        put(out, 119, 40, c.text);
+        put(out, 159, 95, QByteArray());
+        writeInto(reply, out);
+        *result = 0;
+        return true;
+    }
+    if (kind != "H1" && kind != "H2") return false;
+    Request r;
+    r.cancel = kind == "H2";
+    r.card = QString::fromLatin1(request.mid(27, 39)).trimmed();
+    r.months = QString::fromLatin1(request.mid(66, 2));
+    r.amount = QString::number(request.mid(68, 8).toLongLong());
+    const Outcome o = decideCash(r);
+    if (o.kind == Answer::LibraryFailure) {
+        *result = -1;
+        return true;
+    }
+    QByteArray out;
+    if (o.kind == Answer::Blank) {
+        out = QByteArray(253, ' ');
+    } else {
+        put(out, 1, 3, kind + "1");
+        if (o.kind != Answer::Short) {
+            const bool ok = o.kind == Answer::Approve;
+            put(out, 27, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
+            put(out, 71, 8, ok ? o.approvalNo.toLatin1() : QByteArray());
+            put(out, 99, 60, ok ? QByteArray() : cp949(o.code + u' ' + o.text));
+            put(out, 164, 8, (o.date + QTime::currentTime().toString(QStringLiteral("HH"))).toLatin1());
+            put(out, 172, 82, QByteArray());
+        }
+    }
+    writeInto(reply, out);
+    *result = 0;
+    return true;
+}

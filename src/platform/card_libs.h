@@ -41,6 +41,14 @@ public:
     // Result: the number of signature bytes written into signData; below 1 = failure.
     virtual qint16 SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode, qint32 amount, QByteArray &signData,
                                        QByteArray &sign50, QByteArray &sign32, const QByteArray &imagePath) = 0;
+    // ---- PIN-pad number entry ----
+    // The number the customer keys on the pad into area (34 bytes); the count of bytes written, below 1 none.
+    virtual qint32 SMT_Keypad_Input(QByteArray &area, qint32 mode)
+    {
+        Q_UNUSED(area);
+        Q_UNUSED(mode);
+        return -1;
+    }
 };
 
 // kicc.DLL
@@ -62,6 +70,8 @@ public:
     virtual void setProperty(int member, const QVariant &value) = 0;
     virtual QVariant call(int member, const QVariantList &args = {}) = 0;
     std::function<void(const QString &, const QString &)> onEvent14;
+    // Event 15: the pad's status text.
+    std::function<void(const QString &)> onEvent15;
 };
 
 // The KIS pad control KISVANMS3Lib.KisvanMS3: method 9 (three texts); event 9 pad error, event 14 signed.
@@ -73,6 +83,8 @@ public:
     virtual QVariant call(int member, const QVariantList &args = {}) = 0;
     std::function<void()> onEvent9;
     std::function<void()> onEvent14;
+    // Event 10: the customer has keyed a number on the pad (member 1 holds it); asked by members 4, 5 and 11.
+    std::function<void()> onEvent10;
 };
 
 // The NICE sign-pad control SIGNPOSLib.SignPos, driven by DISPID.
@@ -94,6 +106,15 @@ public:
     virtual qint32 sign_callA(qint32 portNo, qint32 speed, const QByteArray &amount, QByteArray &padBuffer,
                               qint32 zero1, qint32 zero2, const QByteArray &imageFile) = 0;
     // ---- end of KOCES card exchanges ----
+    // The number the customer keys on the pad: the pad's port, speed and the 40-byte area (spaces in, the number
+    // out). -1 to -6 = failures, anything else done.
+    virtual qint32 keypad_callA(qint32 portNo, qint32 speed, QByteArray &area)
+    {
+        Q_UNUSED(portNo);
+        Q_UNUSED(speed);
+        Q_UNUSED(area);
+        return -1;
+    }
 };
 
 // KocesAuthComm.dll
@@ -119,6 +140,30 @@ public:
     virtual qint32 AuthDescRequestA(QByteArray &reply, AuthArgs &args, const QByteArray &signWanted,
                                     QByteArray &padBuffer, const QByteArray &padResult, qint32 zero1, qint32 zero2) = 0;
     // ---- end of KOCES card exchanges ----
+    // ---- KOCES cash receipts and cheques ----
+    struct CashBillArgs {
+        QByteArray kind, terminalId, vendor, idNo, amount, zeros1, zeros2, saup, entry;
+    };
+    // One cash receipt ("H1" issue, "H2" cancellation); record is the caller's 192-byte record, all zero.
+    // -1 request error, -2 time-out, -4 download needed, -5 terminal ID mismatch, anything else: the record is read.
+    virtual qint32 CashBillRequestA(QByteArray &record, const CashBillArgs &args, qint32 last)
+    {
+        Q_UNUSED(record);
+        Q_UNUSED(args);
+        Q_UNUSED(last);
+        return -1;
+    }
+    struct BillArgs {
+        QByteArray terminalId, vendor, type, chequeNo, bankBranch, kindCode, amount, issueDate, account;
+    };
+    // One cheque inquiry; block is the caller's 172-byte block, all zero. Results as CashBillRequestA.
+    virtual qint32 BillRequestA(QByteArray &block, const BillArgs &args)
+    {
+        Q_UNUSED(block);
+        Q_UNUSED(args);
+        return -1;
+    }
+    // ---- end of KOCES cash receipts and cheques ----
 };
 
 // StarPos.dll
@@ -468,4 +513,27 @@ private:
         QMap<int, QVariant> members;
     } m_kisPos{*this};
     // ---- end of NICE and KIS card exchanges ----
+    // ---- PIN pads, KOCES cash receipts, cheques of the other networks ----
+public:
+    // What the customer keys on a PIN pad (Pad::Fails: the customer cancels).
+    QString padNumber = QStringLiteral("01012345678");
+    qint32 SMT_Keypad_Input(QByteArray &area, qint32 mode) override;
+    qint32 keypad_callA(qint32 portNo, qint32 speed, QByteArray &area) override;
+    qint32 CashBillRequestA(QByteArray &record, const CashBillArgs &args, qint32 last) override;
+    qint32 BillRequestA(QByteArray &block, const BillArgs &args) override;
+    // A cheque number ending in an even digit is sound, an odd one reported stolen, unless scripted.
+    struct ChequeAnswer {
+        bool ok = true, failure = false;
+        QByteArray code, text;
+    };
+    ChequeAnswer chequeAnswer(const QByteArray &chequeNo);
+    static bool isChequeRequest(qint32 van, const QByteArray &request);
+    QByteArray chequeReply(qint32 van, const QByteArray &request);
+
+private:
+    qint32 kftcPadNumber(QByteArray &replyArea);
+    // NICE and KIS cash receipts and cheques; false when the request is none of them.
+    bool niceCashOrCheque(const QByteArray &text, QByteArray &reply, qint32 *result);
+    bool kisCashOrCheque(const QByteArray &request, QByteArray &reply, qint16 *result);
+    // ---- end of PIN pads, KOCES cash receipts, cheques of the other networks ----
 };

@@ -185,6 +185,144 @@ private slots:
         QCOMPARE(gcSetCdCount, Currency(counter));
         QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), (QList<int>{6, 7}));
     }
+
+    // The other networks: the answer on the screen, the card-log rows and the counter.
+    void otherNetworks_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("signPad");
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<QString>("msg1");
+        QTest::addColumn<QString>("msg2");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QList<int>>("logged");
+        const QList<int> both{6, 7}, none;
+        QTest::newRow("KFTC, sound: the echo keeps the counter") << 2 << 0 << "12345678" << "000" << "정상 수표" << 9999 << both;
+        QTest::newRow("KFTC, stolen") << 2 << 0 << "12345677" << "074-미사고 신고수표" << "미사고 신고수표" << 9999 << both;
+        QTest::newRow("Smartro pad, sound") << 5 << 1 << "12345678" << "00" << "정상 수표" << 10000 << both;
+        QTest::newRow("Smartro server, stolen") << 5 << 0 << "12345677" << "74" << "미사고 신고수표" << 10000 << both;
+        QTest::newRow("Star, sound") << 7 << 0 << "12345678" << "0000" << "정상 수표" << 10000 << both;
+        QTest::newRow("Star, stolen") << 7 << 0 << "12345677" << "074" << "미사고 신고수표" << 10000 << both;
+        QTest::newRow("KOCES, sound: no log, no counter") << 8 << 0 << "12345678" << "정상수표" << "" << 9999 << none;
+        QTest::newRow("KOCES, stolen: only the text") << 8 << 0 << "12345677" << "" << "미사고 신고수표" << 9999 << none;
+        QTest::newRow("NICE, sound: the text untrimmed") << 9 << 0 << "12345678" << "정상수표" << QStringLiteral("정상 수표") + QString(31, u' ') << 1 << both;
+        QTest::newRow("NICE, stolen") << 9 << 0 << "12345677" << "0074" << QStringLiteral("미사고 신고수표") + QString(25, u' ') << 1 << both;
+        QTest::newRow("KIS, sound: no log") << 10 << 0 << "12345678" << "" << QStringLiteral("정상 수표") + QString(31, u' ') << 1 << none;
+    }
+    void otherNetworks()
+    {
+        QFETCH(int, van);
+        QFETCH(int, signPad);
+        QFETCH(QString, no);
+        QFETCH(QString, msg1);
+        QFETCH(QString, msg2);
+        QFETCH(int, counter);
+        QFETCH(QList<int>, logged);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(signPad);
+        frmSupyoChk f;
+        f.show();
+        fill(f, no, QStringLiteral("05"), QStringLiteral("0123"), QString());
+        QTest::keyClick(f.txtSuNo, Qt::Key_F2);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(host.requestsSeen, 1);
+        QCOMPARE(f.lblMsg1->text(), msg1);
+        QCOMPARE(f.lblMsg2->text(), msg2);
+        QCOMPARE(gcSetCdCount, Currency(counter));
+        if (counter != 9999) QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QString::number(counter));
+        QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), logged);
+        QVERIFY(f.txtSuNo->isEnabled());
+    }
+
+    // A second verification leaves what its network does not write.
+    void kocesKeepsTheOtherField()
+    {
+        giSetVan = 8;
+        frmSupyoChk f;
+        f.show();
+        fill(f, QStringLiteral("12345677"), QStringLiteral("05"), QStringLiteral("0123"), QString());
+        QTest::keyClick(f.txtSuNo, Qt::Key_F2);
+        f.txtSuNo->setText(QStringLiteral("12345678"));
+        QTest::keyClick(f.txtSuNo, Qt::Key_F2);
+        QCOMPARE(f.lblMsg1->text(), QStringLiteral("정상수표"));
+        QCOMPARE(f.lblMsg2->text(), QStringLiteral("미사고 신고수표"));
+    }
+
+    // Libraries failing: their messages, what is logged, and the connection closed.
+    void failures_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("logged");
+        QTest::newRow("KFTC 2, nothing in the reply: then the failure path")
+            << 2 << "KFTC_POS_TRANS" << 2 << QStringList{QStringLiteral("전용선 연결안됨."), QStringLiteral("오류번호:999")} << QList<int>{6, 7};
+        QTest::newRow("Star -1: no reply row") << 7 << "StarTran" << -1 << QStringList{QStringLiteral("-1")} << QList<int>{6};
+        QTest::newRow("Smartro connect -3: nothing shown, nothing sent") << 5 << "ServerConnect" << -3 << QStringList{} << QList<int>{};
+        QTest::newRow("Smartro receive 0") << 5 << "ServerReceiveData" << 0 << QStringList{QStringLiteral("접속종료!!")} << QList<int>{6};
+        const QStringList koces{QStringLiteral("수표조회 에러"), QStringLiteral("수표조회 Timeout"), QString(),
+                                QStringLiteral("다운로드 후 거래요망"), QStringLiteral("터미널ID 불일치")};
+        for (int r : {1, 2, 4, 5})
+            QTest::newRow(qPrintable(QStringLiteral("KOCES -%1").arg(r))) << 8 << "BillRequestA" << -r << QStringList{koces[r - 1]} << QList<int>{};
+        QTest::newRow("NICE -1: no reply row") << 9 << "Pos_Send" << -1 << QStringList{QStringLiteral("거래에 문제가 발생했습니다")} << QList<int>{6};
+        QTest::newRow("KIS 1") << 10 << "VB_Nacf_approval" << 1 << QStringList{QStringLiteral("수표조회가 정상처리 되지 않았습니다")} << QList<int>{};
+    }
+    void failures()
+    {
+        QFETCH(int, van);
+        QFETCH(QString, call);
+        QFETCH(int, result);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, logged);
+        giSetVan = qint16(van);
+        host.script(call, result);
+        frmSupyoChk f;
+        f.show();
+        fill(f, QStringLiteral("12345678"), QStringLiteral("05"), QStringLiteral("0123"), QString());
+        QTest::keyClick(f.txtSuNo, Qt::Key_F2);
+        QCOMPARE(g_messages.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) QVERIFY2(g_messages[i].startsWith(messages[i]), qPrintable(g_messages.join(u'|')));
+        QVERIFY(f.lblMsg1->text().isEmpty() && f.lblMsg2->text().isEmpty());
+        QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), logged);
+        if (van == 5) QCOMPARE(host.callNames().count(QStringLiteral("ServerClose")), 1);
+        QVERIFY(f.txtSuNo->isEnabled());
+    }
+
+    // A personal cheque: the typed amount to KFTC, Smartro and Star; the face value to KOCES, marked "5".
+    void personalAmounts_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("KFTC") << 2 << "KFTC_POS_TRANS" << QByteArray("250000\x1c" "5\x1c");
+        QTest::newRow("Smartro") << 5 << "ServerSendData" << QByteArray("\x1c" "01\x1c" "12345678050123");
+        QTest::newRow("Star") << 7 << "StarTran" << QByteArray("12345678050123" "14" "000000250000");
+        QTest::newRow("KOCES") << 8 << "BillRequestA" << QByteArray("5|12345678|050123|14|300000");
+        QTest::newRow("NICE: kind 19") << 9 << "Pos_Send" << QByteArray("@011912345678050123");
+        QTest::newRow("KIS: kind 19") << 10 << "VB_Nacf_approval" << QByteArray("K12345678050123");
+    }
+    void personalAmounts()
+    {
+        QFETCH(int, van);
+        QFETCH(QString, call);
+        QFETCH(QByteArray, sent);
+        giSetVan = qint16(van);
+        frmSupyoChk f;
+        f.show();
+        f.opt2->setChecked(true);
+        f.opt20->setChecked(true);
+        f.txtSuGum->setText(QStringLiteral("250000"));
+        fill(f, QStringLiteral("12345678"), QStringLiteral("05"), QStringLiteral("0123"), QStringLiteral("555666"));
+        QTest::keyClick(f.txtSuNo, Qt::Key_F2);
+        QByteArray seen;
+        for (const auto &c : host.calls)
+            if (c.name == call) seen = van == 8 ? c.texts.mid(2, 5).join('|') : c.texts.value(van == 9 ? 1 : 0);
+        QVERIFY2(seen.contains(sent), seen.constData());
+        if (van == 5) QVERIFY2(seen.contains("000000250000"), seen.constData());
+        if (van == 9) QVERIFY2(seen.contains("000250000555666"), seen.constData());
+        if (van == 10) QVERIFY2(seen.contains("1900250000"), seen.constData());
+    }
 };
 
 QTEST_MAIN(TstSupyoChk)
