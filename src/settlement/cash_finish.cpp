@@ -22,6 +22,7 @@
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_payments.h"
+#include "records/sale_clear.h"
 #include "records/sale_writer.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -88,23 +89,7 @@ void CashSettlement::finish()
     SavePosSetting(QStringLiteral("gsSetBFDate"), date);
     SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
 
-    ClearPanChit();
-    ClearPanGods();
-    ClearPanChitT();
-    ClearPanGodsT();
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatGodsTSpeed();
-    ClearBdlChit();
-    ClearBdlGods();
-    ClearBdlGodsSpeed();
-    ClearPanList();
-    ClearPanListT();
-    ClearPanCard();
-    ClearCstCode();
-    ClearGdsCode();
-    ClearPanMoney();
-    ClearCardCmit();
+    ClearSaleRecords();
     gsSignData.clear();
     gcPointOutGum = Currency();
     giReuseChtNo = 0;
