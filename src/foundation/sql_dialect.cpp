@@ -255,7 +255,13 @@ QVariant bindValue(DbBackend b, const QVariant &v)
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     // An empty text is stored as an empty text, never as Null, even when the QString is a null one.
-    case QMetaType::QString: return v.toString().isNull() ? QVariant(QStringLiteral("")) : v;
+    case QMetaType::QString: {
+        // A NUL inside a text would end the statement's text on PostgreSQL: it is dropped on both backends.
+        QString s = v.toString();
+        if (s.isNull()) return QVariant(QStringLiteral(""));
+        if (!s.contains(QChar(u'\0'))) return v;
+        return s.remove(QChar(u'\0'));
+    }
     // Local date and time as plain text: the same stored form on both backends, no zone conversion.
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -473,16 +473,12 @@ void frmOiReturn::SaveOiChit(bool card)
     const QString date = m_date;
     const qint32 chtNo = gtPanChit.PctChtNo;
     if (svc.Print_File) svc.Print_File(date, chtNo, kReceiptCollect, 0);
-    else ::Print_File(date, chtNo, kReceiptCollect, 0, ReceiptContext::current());
     if (giSetPrint != 0 && giReceiptOn != 0) {
-        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
-            else ::Print_FileSend(path, 0);
         } else if (svc.Print_Kemra) {
             svc.Print_Kemra(date, chtNo, kReceiptCollect, 0);
-        } else {
-            ::Print_Kemra(date, chtNo, kReceiptCollect, 0, ReceiptContext::current());
         }
     }
     if (!card) {

@@ -26,11 +26,13 @@ void PanMoneyRow::fromRow(const Recordset &rs)
 
 SqlStatement PanMoneyRow::insertSql(qint16 yymm) const
 {
-    SqlStatement st = rowimage::insertStatement(monthTable(QStringLiteral("PanMoney"), yymm),
-                                                {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
-                                                {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND)});
-    st.values[13] = gsMaskCardText(PmoCardNo);
-    return st;
+    // Only the masked number is stored, cut to its column like every text.
+    PanMoneyRow r = *this;
+    r.PmoCardNo = gsMaskCardText(PmoCardNo);
+#define VK_FIELD_BIND_R(T, N) rowimage::bind(r.N),
+    return rowimage::insertStatement(monthTable(QStringLiteral("PanMoney"), yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
+                                     {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND_R)});
+#undef VK_FIELD_BIND_R
 }
 
 void ClearPanMoney() { gtPanMoney.clear(); }

@@ -1,9 +1,13 @@
 #include "records/row_image.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <limits>
 
 #include "foundation/session.h"
+#include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "schema/table_catalog.h"
 
 namespace rowimage {
 
@@ -42,8 +46,51 @@ void RowReader::read(const char *column, Currency &out) const { out = gcVal(valu
 
 void RowReader::read(const char *column, QString &out) const { out = gsVal(value(column)); }
 
+namespace {
+
+// The layout a table name was made from: a month table's base name without its yymm suffix (and, for a
+// terminal copy, without its "T"), or the fixed table's own name. Null for a table the catalogue lacks.
+const TableDef *layoutOf(const QString &table)
+{
+    static const QRegularExpression month(QStringLiteral("^(.*?)(T?)([0-9]{4})$"));
+    if (const QRegularExpressionMatch m = month.match(table); m.hasMatch()) {
+        const QString base = m.captured(1);
+        if (!m.captured(2).isEmpty()) {
+            if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
+            if (const TableDef *d = findTableDef(base + m.captured(2), TableKind::Month)) return d;
+        }
+        if (const TableDef *d = findTableDef(base, TableKind::Month)) return d;
+        if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
+        if (const TableDef *d = findTableDef(base, TableKind::CentralMonth)) return d;
+    }
+    return findTableDef(table);
+}
+
+// Byte widths of the table's char(n) and varchar(n) columns by lower-case name.
+const QHash<QString, int> &textWidths(const QString &table)
+{
+    static QHash<QString, QHash<QString, int>> cache;
+    const QString key = table.toLower();
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    QHash<QString, int> widths;
+    if (const TableDef *d = layoutOf(table))
+        for (const ColumnDef &c : d->columns)
+            if ((c.type == ColType::Char || c.type == ColType::VarChar) && c.width > 0) widths.insert(c.name.toLower(), c.width);
+    return *cache.insert(key, widths);
+}
+
+} // namespace
+
 SqlStatement insertStatement(const QString &table, const QStringList &columns, QVariantList values)
 {
+    // A text goes in cut to its column's width in CP949 bytes on whole characters, so that both backends
+    // keep the same text (SQLite would keep it whole, PostgreSQL refuse the row).
+    const QHash<QString, int> &widths = textWidths(table);
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
+        if (values[i].metaType().id() != QMetaType::QString) continue;
+        const int w = widths.value(columns[i].toLower(), 0);
+        if (w > 0 && glByteLen(values[i].toString()) > w) values[i] = gsCutByte(values[i].toString(), qint16(qMin(w, 32767)));
+    }
     QString marks;
     marks.reserve(columns.size() * 2);
     for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");

@@ -1,4 +1,5 @@
 #include "records/sale_writer.h"
+#include "records/store_transaction.h"
 
 #include <algorithm>
 
@@ -382,7 +383,7 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
 
 void HoldShopStoredSale(bool terminalStored)
 {
-    gtShopStoredSale = ShopStoredSale{gtPanChit, gtPanGods, gtPanList, gtPanCard, gtCstCode, terminalStored};
+    gtShopStoredSale = ShopStoredSale{SaleSnapshot::take(), terminalStored};
 }
 
 bool gbShopStoredSaleAgain()
@@ -402,11 +403,7 @@ QString gsShopStoredSaleTInsert()
 {
     if (!gtShopStoredSale) return QString();
     ShopStoredSale &s = *gtShopStoredSale;
-    gtPanChit = s.chit;
-    gtPanGods = s.gods;
-    gtPanList = s.list;
-    gtPanCard = s.card;
-    gtCstCode = s.cst;
+    s.restore();
     if (s.terminalStored) return QString();
     const QString err = gsPanChitTInsert(0);
     if (err.isEmpty()) s.terminalStored = true;
@@ -423,50 +420,34 @@ QString gsPanChitStore(qint16 kind)
         return err;
     }
     gtShopStoredSale.reset();
-    const PanChitRow chit = gtPanChit;
-    const PanGodsRows gods = gtPanGods;
-    const PanListRow list = gtPanList;
-    const PanCardRows card = gtPanCard;
-    const CstCodeRow cst = gtCstCode;
 
     QString err;
-    bool mainOpen = false, posOpen = false;
-    if (!gAdoMain->beginTrans()) {
-        err = errorText(name, gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-    } else {
-        mainOpen = true;
-        if (!gAdoPos->beginTrans()) err = errorText(name, gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        else posOpen = true;
-    }
-    if (err.isEmpty()) err = gsPanChitInsert(1, kind);
-    if (err.isEmpty()) err = gsPanChitTInsert(1);
-    if (err.isEmpty()) {
-        // Shop first: the shop database holds the sale of record.
-        mainOpen = false;
-        if (!gAdoMain->commitTrans()) err = errorText(QStringLiteral("CommitTrans"), gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-    }
-    if (err.isEmpty()) {
-        posOpen = false;
-        if (gAdoPos->commitTrans()) return QString();
-        err = errorText(QStringLiteral("CommitTrans"), gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        if (gAdoMain != gAdoPos) {
-            // The shop has the sale; only the terminal copy is missing. It is written once more on its own;
-            // failing that the images keep the stored sale, held so that saving it again writes only that copy.
-            HoldShopStoredSale(false);
-            if (gsShopStoredSaleTInsert().isEmpty()) {
-                gtShopStoredSale.reset();
+    try {
+        // Out of scope before the shop commit: both rolled back and the images put back.
+        StoreTransaction trans(gAdoMain, gAdoPos);
+        err = gsPanChitInsert(1, kind);
+        if (err.isEmpty()) err = gsPanChitTInsert(1);
+        if (err.isEmpty()) {
+            try {
+                trans.commit();
                 return QString();
+            } catch (const TerminalCommitFailed &e) {
+                // The shop has the sale; only the terminal copy is missing. It is written once more on its own;
+                // failing that the images keep the stored sale, held so that saving it again writes only that copy.
+                err = errorText(QStringLiteral("CommitTrans"), e.number, e.text);
+                HoldShopStoredSale(false);
+                if (gsShopStoredSaleTInsert().isEmpty()) {
+                    gtShopStoredSale.reset();
+                    return QString();
+                }
+                return gsPanChtErr = err;
+            } catch (const DbError &e) {
+                err = errorText(QStringLiteral("CommitTrans"), e.number, e.text);
             }
-            return gsPanChtErr = err;
         }
+    } catch (const DbError &e) {
+        err = errorText(name, e.number, e.text);
     }
-    if (mainOpen) gAdoMain->rollbackTrans();
-    if (posOpen) gAdoPos->rollbackTrans();
-    gtPanChit = chit;
-    gtPanGods = gods;
-    gtPanList = list;
-    gtPanCard = card;
-    gtCstCode = cst;
     gsPanChtErr = err;
     return err;
 }

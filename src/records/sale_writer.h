@@ -10,6 +10,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "records/sale_snapshot.h"
 
 // Stores the current sale into PanChit, PanList, PanCard and PanGods of the work month on gAdoMain,
 // writes the customer's totals and removes the held sale it was recalled from.
@@ -34,12 +35,7 @@ QString gsPanChitStore(qint16 kind);
 // A sale whose shop rows are committed and which is not finished yet: its images as the writers left them
 // and whether its terminal copy is stored. A repeated save of the same sale takes these back and writes
 // only the terminal copy, never the shop rows a second time. Finishing the sale forgets it (reset()).
-struct ShopStoredSale {
-    PanChitRow chit;
-    PanGodsRows gods;
-    PanListRow list;
-    PanCardRows card;
-    CstCodeRow cst;
+struct ShopStoredSale : SaleSnapshot {
     bool terminalStored = false;
 };
 inline std::optional<ShopStoredSale> gtShopStoredSale;

@@ -24,6 +24,7 @@
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "records/sale_screen_records.h"
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
@@ -50,41 +51,11 @@ void frmMain::ApplyBsnCode()
     const QString today = workDateText();
     const QString now = gfPosClock().time().toString(QStringLiteral("HHmmss"));
     try {
-        RsPtr rs;
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From BsnCode Where BsnNo=?"), {QVariant::fromValue(mcBssNo)}))
-            == 0)
-            return;
-        rs->moveFirst();
-        auto i = [&](const char *n) { return qint32(safeVal(gsVal(rs->field(QLatin1String(n)))).wholeTrunc()); };
-        auto t = [&](const char *n) { return gsVal(rs->field(QLatin1String(n))); };
-        BundlePromotion b;
-        b.bsnNo = i("bsnNo");
-        b.bsnSu = i("bsnSu");
-        b.bsnMech = safeVal(gsVal(rs->field(QStringLiteral("bsnMech"))));
-        b.bsnSaleSel = i("bsnSaleSel");
-        b.bsnStDate = t("bsnStDate");
-        b.bsnEdDate = t("bsnEdDate");
-        b.bsnYoil = i("bsnYoil");
-        b.bsnSaleGbn1 = qint16(i("bsnSaleGbn1"));
-        b.bsnSaleGbn2 = qint16(i("bsnSaleGbn2"));
-        for (int k = 0; k < 3; ++k) {
-            const QByteArray n = QByteArray::number(k + 1);
-            b.stTime[k] = t(("bsnStTime" + n).constData());
-            b.edTime[k] = t(("bsnEdTime" + n).constData());
-            b.winGbn[k][0] = qint16(i(("bsnSaleGbn" + n + "1").constData()));
-            b.winGbn[k][1] = qint16(i(("bsnSaleGbn" + n + "2").constData()));
-        }
-        CloseRs(rs);
-        if (!bundleApplies(b, today, now, work.dayOfWeek(), currentCustomer())) return;
+        const std::optional<BundlePromotion> b = ReadBundlePromotion(mcBssNo);
+        if (!b || !bundleApplies(*b, today, now, work.dayOfWeek(), currentCustomer())) return;
         // The member goods of the promotion, read once for the whole grid.
-        QSet<qint64> members;
-        RsPtr m;
-        glOpenRs(gAdoMain, m,
-                 SqlStatement(QStringLiteral("Select A.GcdKey From GdsCode A Join BssCode C On A.GcdKey = C.BssNo2 Where C.BssNo=?"),
-                              {QVariant::fromValue(mcBssNo)}));
-        for (m->moveFirst(); !m->eof(); m->moveNext()) members.insert(gcVal(m->field(0)).raw());
-        CloseRs(m);
-        spreadBundle(*m_cells, b, [&](Currency key) { return members.contains(key.raw()); });
+        const QSet<qint64> members = ReadBundleMembers(mcBssNo);
+        spreadBundle(*m_cells, *b, [&](Currency key) { return members.contains(key.raw()); });
     } catch (const std::exception &e) {
         MsgBox(QString::fromStdString(e.what()));
     }

@@ -6,20 +6,11 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "records/sale_screen_records.h"
 #include "sales/sale_cells.h"
 #include "sales/unit_price.h"
 
-struct BundlePromotion {
-    qint32 bsnNo = 0;
-    qint32 bsnSu = 0;      // units per bundle
-    Currency bsnMech;      // price of one bundle
-    qint32 bsnSaleSel = 0; // 9 = off
-    QString bsnStDate, bsnEdDate; // yyyymmdd; both empty = every day
-    qint32 bsnYoil = 0;    // 0 every day, 1 Monday .. 7 Sunday
-    qint16 bsnSaleGbn1 = 0, bsnSaleGbn2 = 0;
-    QString stTime[3], edTime[3]; // hhmmss
-    qint16 winGbn[3][2] = {{0, 0}, {0, 0}, {0, 0}};
-};
+// BundlePromotion, the promotion as read, is declared with its read (records/sale_screen_records.h).
 
 // Whether the promotion applies now: switched on, in its dates, for this customer, weekday and time.
 // todayText yyyymmdd (work date), nowText hhmmss (clock), weekday 1 Monday .. 7 Sunday of the work date.

@@ -24,6 +24,7 @@
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "records/sale_screen_records.h"
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
@@ -286,15 +287,13 @@ void frmMain::NewGoods(int row)
 
 bool frmMain::ShortCustomerBarcode(int row, const QString &code)
 {
-    const DbConn cstConn = gCstConn(giTsState);
-    if (!cstConn) return false;
-    RsPtr rs;
-    qint32 n = 0;
+    CstByBarCode found;
     try {
-        n = glOpenRs(cstConn, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdBarCode=?").arg(gsCstTable(giTsState)), {code}));
+        found = ReadCstByBarCode(code);
     } catch (const DbError &) {
-        return false;
+        return false;  // a customer table that cannot be read: the code is taken as a goods code
     }
+    const qint32 n = found.count;
     if (n == 0) return false;
     if (n >= 2) {
         gsErrDispMsg = QStringLiteral("* 고객바코드 중복 [%1]건 *").arg(n);
@@ -307,8 +306,7 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     gcPointOutGum = Currency();
     gcPointGdsJumsu = Currency();
     ClearCstCode();
-    rs->moveFirst();
-    MoveCstCode(*rs);
+    gtCstCode = found.cst;
     ShowCstPanel();
     m_cells->setText(row, salecol::Code, QString());
     ReplaceDangaToCust();

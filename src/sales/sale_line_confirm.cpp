@@ -24,6 +24,7 @@
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "records/sale_screen_records.h"
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
@@ -78,20 +79,9 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
         if (lr.resetNumTyped) miNumTyped = 0;
         const Currency gdsKey = gcCellVal(*m_cells, row, salecol::GdsKey);
         try {
-            RsPtr rs;
-            if (glOpenRs(gAdoMain, rs,
-                         SqlStatement(QStringLiteral("Select GcdBarCode, GcdMech From GdsCode Where GcdKey=?"),
-                                      {QVariant::fromValue(gdsKey)}))
-                > 0) {
-                const QString bar = gsVal(rs->field(0));
-                if (gcVal(rs->field(1)).isZero() && bar.startsWith(QLatin1String("88"))) {
-                    gAdoMain->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech=? Where GcdKey=?"),
-                                                   {QVariant::fromValue(gcCellVal(*m_cells, row, salecol::Danga)),
-                                                    QVariant::fromValue(gdsKey)}));
-                }
-            }
-            CloseRs(rs);
+            gbWriteTypedGdsMech(gdsKey, gcCellVal(*m_cells, row, salecol::Danga));
         } catch (const DbError &) {
+            // Ignored on purpose: the line keeps its typed price, the goods item stays without a standard price.
         }
         if (giOnLine == 1 && !gcTrsKey.isZero() && !gcTrsNo.isZero() && gcTrsNo != Currency(88000) && Combo1->currentIndex() == 7)
             WriteTrsPris(gdsKey, gcCellVal(*m_cells, row, salecol::Danga));
@@ -143,22 +133,9 @@ void frmMain::WritePosLog(int row, qint16 code, const QString &text)
 
 void frmMain::WriteTrsPris(Currency gdsKey, Currency price)
 {
-    const QDateTime now = gfPosClock();
-    const QVariant trs = QVariant::fromValue(gcTrsKey), gds = QVariant::fromValue(gdsKey), p = QVariant::fromValue(price);
-    bool began = false;
     try {
-        RsPtr rs;
-        const qint32 n = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From TrsPris Where TpsTrsKey=? And TpsGdsKey=?"), {trs, gds}));
-        CloseRs(rs);
-        began = gAdoMain->beginTrans();
-        const bool ok = n == 0
-            ? gAdoMain->execute(SqlStatement(QStringLiteral("Insert into TrsPris(TpsTrsKey,TpsGdsKey,TpsMech1,TpsWrtdate,TpsWrttime) Values(?,?,?,?,?)"),
-                                             {trs, gds, p, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmss"))}))
-            : gAdoMain->execute(SqlStatement(QStringLiteral("Update TrsPris Set TpsMech1=? Where TpsTrsKey=? And TpsGdsKey=?"), {p, trs, gds}));
-        if (!ok) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        WriteTrsPrisRow(gcTrsKey, gdsKey, price, gfPosClock());
     } catch (const DbError &e) {
-        if (began) gAdoMain->rollbackTrans();
         MsgBox(QStringLiteral("[WriteTrsPris:%1:%2]").arg(e.number).arg(e.text));
     }
 }

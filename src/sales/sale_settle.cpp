@@ -22,6 +22,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "records/sale_reader.h"
+#include "records/sale_clear.h"
 #include "sales/frm_main.h"
 #include "devices/pole_display.h"
 #include "sales/goods_lookup.h"
@@ -208,22 +209,7 @@ void frmMain::RepayCorrection()
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
     ShowSettlement(0);
     giPanEditMode = 0;
-    ClearPanChit();
-    ClearPanGods();
-    ClearPanChitT();
-    ClearPanGodsT();
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatGodsTSpeed();
-    ClearBdlChit();
-    ClearBdlGods();
-    ClearBdlGodsSpeed();
-    ClearPanList();
-    ClearPanListT();
-    ClearCstCode();
-    ClearGdsCode();
-    ClearPanMoney();
-    ClearCardCmit();
+    ClearSaleRecords();
     gcPointOutGum = Currency();
     gcMoneyChkGum = Currency();
     ClearSpr(vaSpread1);

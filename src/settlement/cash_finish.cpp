@@ -22,6 +22,7 @@
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_payments.h"
+#include "records/sale_clear.h"
 #include "records/sale_writer.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -60,7 +61,6 @@ void CashSettlement::finish()
     if (svc.DisplayChange) svc.DisplayChange(v.lblRGum, v.lblReGum, v.lblHabGum);
     if (!(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard) && giSetDraw == 2) {
         if (svc.OpenDrawer) svc.OpenDrawer();
-        else ::OpenDrawer();
     }
     if (svc.PayOutCoin) svc.PayOutCoin(gsCyText(gcTextToGum(v.lblReGum) - gtPanList.PclGum06, 1));
 
@@ -69,16 +69,12 @@ void CashSettlement::finish()
     const qint32 chtNo = gtPanChit.PctChtNo;
     const bool print = (!gtPanChit.PctCmitNo.isEmpty() && !gtPanChit.PctCardNo.isEmpty()) || (giSetPrint != 0 && giReceiptOn != 0);
     if (svc.Print_File) svc.Print_File(date, chtNo, kind, 0);
-    else ::Print_File(date, chtNo, kind, 0, ReceiptContext::current());
     if (print) {
-        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
         if (!path.isEmpty() && QFileInfo::exists(path)) {
             if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
-            else ::Print_FileSend(path, 0);
         } else if (svc.Print_Kemra) {
             svc.Print_Kemra(date, chtNo, kind, kind);
-        } else {
-            ::Print_Kemra(date, chtNo, kind, kind, ReceiptContext::current());
         }
     }
 
@@ -88,23 +84,7 @@ void CashSettlement::finish()
     SavePosSetting(QStringLiteral("gsSetBFDate"), date);
     SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
 
-    ClearPanChit();
-    ClearPanGods();
-    ClearPanChitT();
-    ClearPanGodsT();
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatGodsTSpeed();
-    ClearBdlChit();
-    ClearBdlGods();
-    ClearBdlGodsSpeed();
-    ClearPanList();
-    ClearPanListT();
-    ClearPanCard();
-    ClearCstCode();
-    ClearGdsCode();
-    ClearPanMoney();
-    ClearCardCmit();
+    ClearSaleRecords();
     gsSignData.clear();
     gcPointOutGum = Currency();
     giReuseChtNo = 0;

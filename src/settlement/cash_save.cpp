@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
@@ -23,6 +24,7 @@
 #include "records/held_chits.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
+#include "records/store_transaction.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -205,21 +207,19 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
 
-    const PanChitRow savedChit = gtPanChit;
-    const PanGodsRows savedGods = gtPanGods;
-    const PanListRow savedList = gtPanList;
-    const CstCodeRow savedCst = gtCstCode;
-    const bool shared = gAdoMain == gAdoPos;
     QString err, terminalErr;
-    bool mainOpen = false, posOpen = false;
     auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
+    // Leaving scope before the shop commit rolls both back and puts the sale images back.
+    std::optional<StoreTransaction> trans;
+    auto restore = [&] {
+        trans.reset();
+        gcPointOutGum = savedPointOut;
+        // A card payment already made stays with the sale until it is stored or cancelled.
+        gbCardCmitPending = gbCardApproved(gtCardCmit);
+        iSaveBusy = 0;
+    };
     try {
-        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        mainOpen = true;
-        if (!shared) {
-            if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-            posOpen = true;
-        }
+        trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
         if (!gtCstCode.CcdKey.isZero()) {
@@ -235,16 +235,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         changeKept = gtPanChit.PctCGum;
         if (keptChit == 1 && !replaceKeptChit()) {
-            if (posOpen) gAdoPos->rollbackTrans();
-            gAdoMain->rollbackTrans();
-            mainOpen = posOpen = false;
-            gtPanChit = savedChit;
-            gtPanGods = savedGods;
-            gtPanList = savedList;
-            gtCstCode = savedCst;
-            gcPointOutGum = savedPointOut;
-            gbCardCmitPending = gbCardApproved(gtCardCmit);
-            iSaveBusy = 0;
+            restore();
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
@@ -264,14 +255,14 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         if (err.isEmpty()) {
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
-            mainOpen = false;
-            if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+            trans->commitShop();
             // From here the sale is stored: the shop holds it.
-            HoldShopStoredSale(!posOpen);
-            if (posOpen) {
-                posOpen = false;
-                if (gAdoPos->commitTrans()) gtShopStoredSale->terminalStored = true;
-                else terminalErr = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
+            HoldShopStoredSale(false);
+            try {
+                trans->commitTerminal();
+                gtShopStoredSale->terminalStored = true;
+            } catch (const TerminalCommitFailed &e) {
+                terminalErr = QStringLiteral("[저장오류:") + e.text + QStringLiteral("]");
             }
         }
     } catch (const DbError &e) {
@@ -280,19 +271,11 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         fail(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
     }
     if (!err.isEmpty()) {
-        gtPanChit = savedChit;
-        gtPanGods = savedGods;
-        gtPanList = savedList;
-        gtCstCode = savedCst;
-        gcPointOutGum = savedPointOut;
-        if (mainOpen) gAdoMain->rollbackTrans();
-        if (posOpen) gAdoPos->rollbackTrans();
-        // A card payment already made stays with the sale until it is stored or cancelled.
-        gbCardCmitPending = gbCardApproved(gtCardCmit);
-        iSaveBusy = 0;
+        restore();
         MsgBox(err);
         return SaveOutcome::Failed;
     }
+    trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
     gbCardCmitPending = false;
     finish();

@@ -1,4 +1,4 @@
-// The cash settlement's values: the partner's credit, the screen's amounts on opening and the sale's lines.
+// The cash settlement's values: the screen's amounts on opening and the sale's lines.
 #include "settlement/cash_settlement.h"
 
 #include <QDateTime>
@@ -30,36 +30,6 @@
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
-
-// ---------------------------------------------------------------- partner credit
-
-void ReadTrsMisuLimit(Currency trsKey)
-{
-    giTrsMisuSel = 0;
-    gcTrsMisuLimit = Currency();
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName, TcdSss5, TcdKemra From TrsCode Where TcdKey=?"),
-                                            {QVariant::fromValue(trsKey)})) > 0) {
-        giTrsMisuSel = qint16(gcVal(rs->field(QStringLiteral("TcdSss5"))).wholeTrunc());
-        gcTrsMisuLimit = gcVal(rs->field(QStringLiteral("TcdKemra")));
-    }
-    CloseRs(rs);
-}
-
-Currency gcTrsMisuNow(Currency trsKey)
-{
-    const QString table = monTable("TrsMast");
-    if (table.isEmpty() || giTableExists(gAdoMain, table) == 0) return Currency();
-    RsPtr rs;
-    Currency result;
-    const SqlStatement q(QStringLiteral("Select TmsTrsKey, Sum(TmsMiMiji) As TmsMiMiji, Sum(TmsMcMisu) As TmsMcMisu From %1"
-                                        " Where TmsTrsKey=? And TmsDate Like ? Group by TmsTrsKey").arg(table),
-                         {QVariant::fromValue(trsKey), workDateText().left(6) + QLatin1Char('%')});
-    if (glOpenRs(gAdoMain, rs, q) > 0)
-        result = gcVal(rs->field(QStringLiteral("TmsMcMisu"))) - gcVal(rs->field(QStringLiteral("TmsMiMiji")));
-    CloseRs(rs);
-    return result;
-}
 
 // ---------------------------------------------------------------- screen values
 

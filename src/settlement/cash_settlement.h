@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "foundation/currency.h"
+#include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
 // What the screen shows; amounts as the boxes hold them ("12,340").
@@ -97,8 +98,3 @@ private:
 
 // Loads the grade bonus tables from the settings store giTsState selects.
 void LoadPointUpRtn();
-// Reads a partner's credit flag and limit (giTrsMisuSel, gcTrsMisuLimit) and its receivable of the work month.
-inline qint16 giTrsMisuSel = 0;
-inline Currency gcTrsMisuLimit;
-void ReadTrsMisuLimit(Currency trsKey);
-Currency gcTrsMisuNow(Currency trsKey);

@@ -211,7 +211,12 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { lblTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
 
-    // Loading.
+    Form_Load();
+}
+
+// The load step: the settings and the sale decide what the window offers.
+void frmCash::Form_Load()
+{
     giPanPayOk = 0;
     gsMoneyIdNo.clear();
     gsMoneyCmitNo.clear();

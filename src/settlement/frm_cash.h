@@ -66,6 +66,7 @@ private:
     bool kftcMerchantOk();
     void finishSave(SaveOutcome o);
     void closeScreen();
+    void Form_Load();
 
     bool m_sync = false;
     bool m_closing = false;

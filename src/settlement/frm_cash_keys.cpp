@@ -28,6 +28,7 @@
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
+#include "settlement/cash_key_rules.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/settlement_state.h"
 #include "settlement/frm_cash_local.h"
@@ -109,54 +110,36 @@ void frmCash::disCoinPointKey()
 
 bool frmCash::screenKey(int key)
 {
-    const bool repay = giPanEditMode == 2;
-    const bool customer = !gtCstCode.CcdKey.isZero();
-    auto kindKey = [&](qint16 kind, bool refused) {
-        if (refused) return true;
-        if (InputCheckRtn() == 1) return true;
-        GbnSeltRtn(kind);
-        return true;
-    };
-    switch (key) {
-    case Qt::Key_Escape: closeScreen(); return true;
-    case Qt::Key_F1:
-        if (repay || m_ulgamo[2] == 1 || InputCheckRtn() == 1) return true;
-        discountKey();
-        return true;
-    case Qt::Key_F2: return kindKey(2, repay);
-    case Qt::Key_F3:
-        if ((repay && gcCwtCardGum.isZero()) || m_ulgamo[3] == 1 || InputCheckRtn() == 1) return true;
+    CashKeyFacts f;
+    f.repay = giPanEditMode == 2;
+    f.customer = !gtCstCode.CcdKey.isZero();
+    f.online = giOnLine == 1;
+    f.cardOwed = !gcCwtCardGum.isZero();
+    f.keptChit = giReuseChtNo != 0 || glReuseChtNo != 0;
+    f.pointUnits = eng.iBnsMnySel != 0;
+    f.coinKey = !m_coinKey.isZero();
+    f.minusKeyboard = giSetKey == 1;
+    for (int k = 0; k < 9; ++k) f.closed[k] = m_ulgamo[k];
+    const CashKeyVerdict v = geCashKeyVerdict(key, f);
+    if (v.act == CashKeyAct::NotMine) return false;
+    if (v.act == CashKeyAct::Refused || (v.unlessSmallAmount && InputCheckRtn() == 1)) return true;
+    switch (v.act) {
+    case CashKeyAct::Close: closeScreen(); break;
+    case CashKeyAct::Discount: discountKey(); break;
+    case CashKeyAct::Kind: GbnSeltRtn(v.kind); break;
+    case CashKeyAct::CardKind:
         CardMsgLbl->show();
-        GbnSeltRtn(3);
+        GbnSeltRtn(v.kind);
         if (!m_closing) CardMsgLbl->hide();
-        return true;
-    case Qt::Key_F4: return kindKey(4, repay || m_ulgamo[4] == 1);
-    case Qt::Key_F5:
-        if (repay || m_ulgamo[5] == 1 || InputCheckRtn() == 1 || giReuseChtNo != 0 || glReuseChtNo != 0) return true;
-        GbnSeltRtn(5);
-        return true;
-    case Qt::Key_F6: return kindKey(6, repay || m_ulgamo[6] == 1);
-    case Qt::Key_F7: return kindKey(7, repay || m_ulgamo[7] == 1);
-    case Qt::Key_F8:
-        if (repay || m_ulgamo[8] == 1 || InputCheckRtn() == 1 || !customer || giOnLine != 1 || eng.iBnsMnySel == 0) return true;
-        GbnSeltRtn(8);
-        return true;
-    case Qt::Key_F9:
-        if (!repay && customer && !m_coinKey.isZero()) coinPointKey();
-        return true;
-    case Qt::Key_F10:
-        if (giSetKey == 1) return false;  // the 84-key keyboard's minus key, taken by the box
-        if (!repay && customer && giOnLine == 1 && !m_coinKey.isZero()) disCoinPointKey();
-        return true;
-    case Qt::Key_Slash:
-        if (!repay && InputCheckRtn() == 0) cmdSupyo->click();
-        return true;
-    case Qt::Key_M:
-        if (InputCheckRtn() == 0) cmdMoney->click();
-        return true;
-    case Qt::Key_PageUp: return kindKey(100, repay || m_ulgamo[3] == 1);
-    default: return false;
+        break;
+    case CashKeyAct::CoinPoint: coinPointKey(); break;
+    case CashKeyAct::DisCoinPoint: disCoinPointKey(); break;
+    case CashKeyAct::Cheque: cmdSupyo->click(); break;
+    case CashKeyAct::Money: cmdMoney->click(); break;
+    case CashKeyAct::NotMine:
+    case CashKeyAct::Refused: break;
     }
+    return true;
 }
 
 bool frmCash::boxKey(QLineEdit *b, int key)

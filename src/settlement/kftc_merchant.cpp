@@ -7,23 +7,22 @@
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
 #include "foundation/values.h"
+#include "records/sale_screen_records.h"
 
 KftcMerchant gKftcMerchantCheck(QString *dbError)
 {
-    RsPtr rs;
     KftcMerchant result = KftcMerchant::Ok;
     try {
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
+        if (const std::optional<QString> saupNo = ReadShopSaupNo()) {
             const QStringList fields = gsGMDown.split(QChar(28));
             if (fields.size() < 2)
                 result = KftcMerchant::NoFields;
-            else if (gsVal(rs->field(QStringLiteral("ComSaupNo"))).trimmed() != fields[1].trimmed())
+            else if (saupNo->trimmed() != fields[1].trimmed())
                 result = KftcMerchant::Mismatch;
         }
     } catch (const DbError &e) {
         if (dbError) *dbError = e.text;
         result = KftcMerchant::DbFailed;
     }
-    CloseRs(rs);
     return result;
 }

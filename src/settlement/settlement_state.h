@@ -12,6 +12,10 @@
 #include "records/sale_lines.h"
 #include "settlement/payment_handoff.h"  // giPanPayOk, giCstIrt, giPanEditMode, gcPointOutGum, gcPointGdsJumsu
 #include "records/sale_reader.h"  // gcTotSu and the sale's partner gcTrsKey, gcTrsNo, gsTrsName
+#include "foundation/pos_settings.h"
+#include "printing/receipt_file.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
 
 // ---- Handed over by the sales screen (giPanEditMode and the points amounts are in payment_handoff.h) ----
 inline Currency gcCwtCardGum;       // card amount of the chit a correction cancels
@@ -51,14 +55,20 @@ struct SettlementServices {
     std::function<void()> ClearOneMoa;
     std::function<void(const QString &received, const QString &change, const QString &total)> DisplayChange;
     std::function<void(const QString &total)> DisplayHabGum;
-    std::function<void()> OpenDrawer;
+    std::function<void()> OpenDrawer = [] { ::OpenDrawer(); };
     std::function<void(const QString &change)> PayOutCoin;
     // Receipt: file only, sending a stored file, printing straight to the port.
-    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_File;
-    std::function<void(const QString &path, qint16 reprint)> Print_FileSend;
-    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_Kemra;
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_File =
+        [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) { ::Print_File(date, chtNo, kind, reload, ReceiptContext::current()); };
+    std::function<void(const QString &path, qint16 reprint)> Print_FileSend = [](const QString &path, qint16 reprint) {
+        ::Print_FileSend(path, reprint);
+    };
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_Kemra =
+        [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) { ::Print_Kemra(date, chtNo, kind, reload, ReceiptContext::current()); };
     // The receipt file of a chit (its existence decides between sending the file and printing at once).
-    std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath;
+    std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath = [](const QString &date, qint32 chtNo) {
+        return gsReceiptFilePath(date, chtNo, giOnLine);
+    };
     // The sales screen after a stored sale: partner "88000", discount mode, labels; change to show.
     std::function<void(Currency changeShown)> ResetSalesScreen;
     // The card approval and cancellation screens of the card network; 0 when none is linked in.

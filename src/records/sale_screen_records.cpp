@@ -1,0 +1,125 @@
+// The sales and settlement screens' reads and writes.
+#include "records/sale_screen_records.h"
+
+#include <QScopeGuard>
+
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/customer_search.h"
+
+namespace {
+
+Currency valueOrZero(const QString &s)
+{
+    try {
+        return gcVal(s);
+    } catch (const CurrencyOverflow &) {
+        return Currency();
+    }
+}
+
+} // namespace
+
+bool gbWriteTypedGdsMech(Currency gdsKey, Currency price)
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select GcdBarCode, GcdMech From GdsCode Where GcdKey=?"), {QVariant::fromValue(gdsKey)}))
+        == 0)
+        return false;
+    const QString bar = gsVal(rs->field(0));
+    if (!gcVal(rs->field(1)).isZero() || !bar.startsWith(QLatin1String("88"))) return false;
+    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech=? Where GcdKey=?"),
+                                        {QVariant::fromValue(price), QVariant::fromValue(gdsKey)})))
+        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    return true;
+}
+
+void WriteTrsPrisRow(Currency trsKey, Currency gdsKey, Currency price, const QDateTime &now)
+{
+    const QVariant trs = QVariant::fromValue(trsKey), gds = QVariant::fromValue(gdsKey), p = QVariant::fromValue(price);
+    bool began = false;
+    try {
+        RsPtr rs;
+        const qint32 n = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From TrsPris Where TpsTrsKey=? And TpsGdsKey=?"), {trs, gds}));
+        CloseRs(rs);
+        began = gAdoMain->beginTrans();
+        const bool ok = n == 0
+            ? gAdoMain->execute(SqlStatement(QStringLiteral("Insert into TrsPris(TpsTrsKey,TpsGdsKey,TpsMech1,TpsWrtdate,TpsWrttime) Values(?,?,?,?,?)"),
+                                             {trs, gds, p, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmss"))}))
+            : gAdoMain->execute(SqlStatement(QStringLiteral("Update TrsPris Set TpsMech1=? Where TpsTrsKey=? And TpsGdsKey=?"), {p, trs, gds}));
+        if (!ok) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    } catch (const DbError &) {
+        if (began) gAdoMain->rollbackTrans();
+        throw;
+    }
+}
+
+std::optional<BundlePromotion> ReadBundlePromotion(Currency bsnNo)
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From BsnCode Where BsnNo=?"), {QVariant::fromValue(bsnNo)})) == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    auto i = [&](const char *n) { return qint32(valueOrZero(gsVal(rs->field(QLatin1String(n)))).wholeTrunc()); };
+    auto t = [&](const char *n) { return gsVal(rs->field(QLatin1String(n))); };
+    BundlePromotion b;
+    b.bsnNo = i("bsnNo");
+    b.bsnSu = i("bsnSu");
+    b.bsnMech = valueOrZero(gsVal(rs->field(QStringLiteral("bsnMech"))));
+    b.bsnSaleSel = i("bsnSaleSel");
+    b.bsnStDate = t("bsnStDate");
+    b.bsnEdDate = t("bsnEdDate");
+    b.bsnYoil = i("bsnYoil");
+    b.bsnSaleGbn1 = qint16(i("bsnSaleGbn1"));
+    b.bsnSaleGbn2 = qint16(i("bsnSaleGbn2"));
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        b.stTime[k] = t(("bsnStTime" + n).constData());
+        b.edTime[k] = t(("bsnEdTime" + n).constData());
+        b.winGbn[k][0] = qint16(i(("bsnSaleGbn" + n + "1").constData()));
+        b.winGbn[k][1] = qint16(i(("bsnSaleGbn" + n + "2").constData()));
+    }
+    return b;
+}
+
+QSet<qint64> ReadBundleMembers(Currency bsnNo)
+{
+    QSet<qint64> members;
+    RsPtr m;
+    const auto close = qScopeGuard([&] { CloseRs(m); });
+    glOpenRs(gAdoMain, m,
+             SqlStatement(QStringLiteral("Select A.GcdKey From GdsCode A Join BssCode C On A.GcdKey = C.BssNo2 Where C.BssNo=?"),
+                          {QVariant::fromValue(bsnNo)}));
+    for (m->moveFirst(); !m->eof(); m->moveNext()) members.insert(gcVal(m->field(0)).raw());
+    return members;
+}
+
+CstByBarCode ReadCstByBarCode(const QString &code)
+{
+    CstByBarCode r;
+    const DbConn c = gCstConn(giTsState);
+    if (!c) return r;
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    r.count = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdBarCode=?").arg(gsCstTable(giTsState)), {code}));
+    if (r.count == 1) {
+        rs->moveFirst();
+        r.cst.fromRow(*rs);
+    }
+    return r;
+}
+
+std::optional<QString> ReadShopSaupNo()
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) return std::nullopt;
+    return gsVal(rs->field(QStringLiteral("ComSaupNo")));
+}

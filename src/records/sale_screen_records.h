@@ -1,0 +1,45 @@
+#pragma once
+// The reads and writes the sales and settlement screens ask for. Each throws DbError when the database
+// refuses; the screen decides what a failure means for the cashier.
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "foundation/currency.h"
+#include "records/goods_customer_records.h"
+
+// A goods item with an "88" barcode and no standard price takes the price typed on its line as its
+// standard price. True when it was written.
+bool gbWriteTypedGdsMech(Currency gdsKey, Currency price);
+
+// The partner's remembered price of a goods item (TrsPris), inserted or replaced in a transaction of its
+// own on the shop database.
+void WriteTrsPrisRow(Currency trsKey, Currency gdsKey, Currency price, const QDateTime &now);
+
+// A bundle promotion (BsnCode) by its number.
+struct BundlePromotion {
+    qint32 bsnNo = 0;
+    qint32 bsnSu = 0;      // units per bundle
+    Currency bsnMech;      // price of one bundle
+    qint32 bsnSaleSel = 0; // 9 = off
+    QString bsnStDate, bsnEdDate; // yyyymmdd; both empty = every day
+    qint32 bsnYoil = 0;    // 0 every day, 1 Monday .. 7 Sunday
+    qint16 bsnSaleGbn1 = 0, bsnSaleGbn2 = 0;
+    QString stTime[3], edTime[3]; // hhmmss
+    qint16 winGbn[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+};
+std::optional<BundlePromotion> ReadBundlePromotion(Currency bsnNo);
+// The goods keys belonging to a bundle promotion.
+QSet<qint64> ReadBundleMembers(Currency bsnNo);
+
+// The customers whose barcode is the code, on the customer database of the central-link state: how many,
+// and the customer when exactly one. No customer database: none.
+struct CstByBarCode {
+    qint32 count = 0;
+    CstCodeRow cst;
+};
+CstByBarCode ReadCstByBarCode(const QString &code);
+
+// The shop's business number (ComCode.ComSaupNo); none when ComCode has no row.
+std::optional<QString> ReadShopSaupNo();

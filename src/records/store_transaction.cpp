@@ -1,0 +1,58 @@
+// The scoped transaction of a sale stored on the shop and the terminal database.
+#include "records/store_transaction.h"
+
+StoreTransaction::StoreTransaction(const DbConn &shop, const DbConn &terminal, bool restoreImages)
+    : m_shop(shop), m_terminal(terminal)
+{
+    if (!m_shop || !m_terminal) throw DbError(0, QStringLiteral("no connection"));
+    if (restoreImages) m_images = SaleSnapshot::take();
+    if (!m_shop->beginTrans()) throw DbError(m_shop->lastErrorNumber(), m_shop->lastErrorText());
+    m_shopOpen = true;
+    if (shared()) return;
+    if (!m_terminal->beginTrans()) {
+        const DbError e(m_terminal->lastErrorNumber(), m_terminal->lastErrorText());
+        m_shop->rollbackTrans();
+        m_shopOpen = false;
+        throw e;
+    }
+    m_terminalOpen = true;
+}
+
+StoreTransaction::~StoreTransaction()
+{
+    rollback();
+}
+
+void StoreTransaction::commit()
+{
+    commitShop();
+    commitTerminal();
+}
+
+void StoreTransaction::commitShop()
+{
+    if (!m_shopOpen) throw DbError(DbConnection::GeneralErrorNumber, QStringLiteral("No transaction is active."));
+    m_shopOpen = false;
+    if (!m_shop->commitTrans()) {
+        const DbError e(m_shop->lastErrorNumber(), m_shop->lastErrorText());
+        rollback();
+        throw e;
+    }
+    m_shopCommitted = true;
+}
+
+void StoreTransaction::commitTerminal()
+{
+    if (!m_terminalOpen) return;
+    m_terminalOpen = false;
+    if (!m_terminal->commitTrans()) throw TerminalCommitFailed(m_terminal->lastErrorNumber(), m_terminal->lastErrorText());
+}
+
+void StoreTransaction::rollback()
+{
+    if (m_shopOpen) m_shop->rollbackTrans();
+    if (m_terminalOpen) m_terminal->rollbackTrans();
+    m_shopOpen = m_terminalOpen = false;
+    if (m_images && !m_shopCommitted) m_images->restore();
+    m_images.reset();
+}
