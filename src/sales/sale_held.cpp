@@ -202,7 +202,7 @@ void frmMain::ClearCustomer(qint16 flag)
 
 void frmMain::SetEditMode(qint16 mode)
 {
-    if (mode == 0) giPanEditMode = 0;
+    if (mode == 0) SetPanEditMode(0);
 }
 
 void frmMain::runGridKey(int keyCode)
