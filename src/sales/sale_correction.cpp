@@ -2,6 +2,7 @@
 // corrected (the changed sale is paid, then the earlier chit paid back) or cancelled at once.
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,9 @@ void frmMain::buildCorrectionFrame(QWidget *central, QObject *filter)
                                           QStringLiteral("금액")});
     vaSpread2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread2->setFocusPolicy(Qt::NoFocus);
+    vaSpread2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    vaSpread2->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    vaSpread2->setColumnWidth(0, 130);
     box->addWidget(vaSpread2, 1);
     auto *bottom = new QHBoxLayout;
     ChtWrite0Opt = new QRadioButton(QStringLiteral("수정기록(F1)"), fraChtNoX);

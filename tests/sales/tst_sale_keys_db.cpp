@@ -100,7 +100,7 @@ class TestSaleKeys : public QObject {
     int logRows(int code, const QString &text = QString())
     {
         return text.isNull() ? salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=?"), {code}))
-                             : salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=? And PlgText=?"), {code, text}));
+                             : salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=? And PlgText1=?"), {code, text}));
     }
     void recallBy(QLineEdit *box, const QString &text)
     {
@@ -302,6 +302,41 @@ private slots:
         const int before = logRows(6);
         key(Qt::Key_F8);
         QCOMPARE(logRows(6), before + 1);
+    }
+
+    void screenPrintLogsTheLines()
+    {
+        int printed = 0;
+        gfnPrintScreenGds = [&printed] { ++printed; };
+        type("2701");
+        QCOMPARE(printed, 0);
+        QCOMPARE(logRows(201), 0);
+        type("8801111005600");
+        type("8801111005640");
+        type("2701");
+        QCOMPARE(printed, 1);
+        QCOMPARE(logRows(201, QStringLiteral("1,560,1,12340,12340;2,564,1,12350,12350")), 1);
+        QCOMPARE(cell(3, 1), QString());
+        QCOMPARE(activeRow(), 3);
+        gfnPrintScreenGds = nullptr;
+    }
+    void cardCancelKeyOpensTheApprovalBox()
+    {
+        type("8801111005600");
+        key(Qt::Key_F11);
+        QVERIFY(w->fraCard->isVisible());
+        QVERIFY(!w->vaSpread1->isEnabled());
+        QCOMPARE(cell(2, 1), QString());
+        QTest::keyClick(w->txtCommitNo, Qt::Key_Escape);
+        QVERIFY(!w->fraCard->isVisible());
+        QVERIFY(w->vaSpread1->isEnabled());
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+    }
+    void deleteKeyOnEmptyRowLogsCommas()
+    {
+        const int before = logRows(3, QStringLiteral(",,,"));
+        key(Qt::Key_F9);
+        QCOMPARE(logRows(3, QStringLiteral(",,,")), before + 1);
     }
 
     void unrecognisedCodeCleared()
@@ -543,6 +578,25 @@ private slots:
         QVERIFY(!w->fraChtNoX->isVisible());
         QCOMPARE(cell(1, 2), QStringLiteral("라면"));
         QVERIFY(w->vaSpread1->isEnabled());
+    }
+    // Cancelling at once pays the chit back; a pay-back that is not stored is told, never silent.
+    void cancellationNotPaidBackIsTold()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChit2405")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGods2405")));
+        storeChit(m_conn, QStringLiteral("2405"), QStringLiteral("20240515"), 5, QString(), {{560, 2, 12340, 24680}});
+        int shown = 0;
+        gfnSettlementScreen = [&shown](int) { ++shown; };
+        key(Qt::Key_Delete);
+        recallBy(w->txtChtNoX, QStringLiteral("5"));
+        QVERIFY(w->ChtWrite1Opt->isChecked());
+        w->cmdSave->click();
+        gfnSettlementScreen = [](int) {};
+        QCOMPARE(shown, 1);
+        QVERIFY(m_messages.contains(QStringLiteral("이전 전표(2024.05.15, 5)가 취소되지 않았습니다.")));
+        QCOMPARE(giPanEditMode, qint16(0));
+        QCOMPARE(w->CwtStatLbl->text(), QString());
+        QCOMPARE(cell(1, 1), QString());
     }
     void correctionOfScreenPrintRefused()
     {
