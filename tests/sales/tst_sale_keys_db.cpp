@@ -339,6 +339,51 @@ private slots:
         QCOMPARE(logRows(3, QStringLiteral(",,,")), before + 1);
     }
 
+    // 7000 reprints the last stored sale; the customer chosen on the screen survives the reload.
+    void lastReceiptCode_data()
+    {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<QString>("lastDate");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("printer and a last sale") << 1 << "20240515" << "20240515,3,6,1";
+        QTest::newRow("no printer") << 0 << "20240515" << "";
+        QTest::newRow("no last sale") << 1 << "" << "";
+    }
+    void lastReceiptCode()
+    {
+        QFETCH(int, printer);
+        QFETCH(QString, lastDate);
+        QFETCH(QString, printed);
+        QString called;
+        gtSettleSvc.Print_Kemra = [&called](const QString &date, qint32 no, qint16 kind, qint16 reload) {
+            called = QStringLiteral("%1,%2,%3,%4").arg(date).arg(no).arg(kind).arg(reload);
+            gtCstCode.CcdKey = Currency(77);
+        };
+        const qint16 printWas = giSetPrint;
+        giSetPrint = qint16(printer);
+        gsSetBFDate = lastDate;
+        goSetBFChtNo = 3;
+        ClearCstCode();
+        gtCstCode.CcdKey = Currency(9);
+        type("7000");
+        giSetPrint = printWas;
+        gtSettleSvc.Print_Kemra = nullptr;
+        QCOMPARE(called, printed);
+        QCOMPARE(gtCstCode.CcdKey, Currency(9));
+        ClearCstCode();
+        QCOMPARE(cell(1, 1), QString());
+    }
+    void cardLogCode()
+    {
+        int shown = 0;
+        gfnShowCardLog = [&shown] { ++shown; };
+        type("8000");
+        gfnShowCardLog = nullptr;
+        QCOMPARE(shown, 1);
+        QCOMPARE(cell(1, 1), QString());
+        QVERIFY(w->vaSpread1->isEnabled());
+    }
+
     void unrecognisedCodeCleared()
     {
         type("1000");
