@@ -142,7 +142,7 @@ void frmMain::buildKeyArea(QWidget *central)
     connect(cmdDateSet, &QPushButton::clicked, this, &frmMain::cmdDateSet_Click);
     dtpWrkDate->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(cmdHelp), static_cast<QWidget *>(cmdExit), static_cast<QWidget *>(cmdDateSet),
-                       static_cast<QWidget *>(dtpWrkDate)})
+                       static_cast<QWidget *>(dtpWrkDate), static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command4)})
         w->installEventFilter(filter);
 
     // Boxes over the grid: the grid is disabled while one is open.
@@ -238,8 +238,16 @@ bool frmMain::KeyAreaEvent(QObject *watched, QEvent *event)
         return false;
     }
     if (!key) return false;
-    if ((k == 27 || k == 9) && (watched == cmdHelp || watched == cmdExit || watched == cmdDateSet)) {
+    if ((k == 27 || k == 9) && (watched == cmdHelp || watched == cmdExit || watched == cmdDateSet || watched == Command1 || watched == Command4)) {
         vaSpread1->setFocus();
+        return true;
+    }
+    // The inquiry buttons and the exit button step between each other with the arrows.
+    QWidget *next = nullptr;
+    if (k == 39) next = watched == Command1 ? cmdExit : watched == Command4 ? Command1 : nullptr;
+    if (k == 37) next = watched == Command1 ? Command4 : watched == cmdExit ? Command1 : nullptr;
+    if (next) {
+        next->setFocus();
         return true;
     }
     return false;

@@ -694,6 +694,18 @@ private slots:
         w->fraExitCmd->click();
         QVERIFY(!w->fraHelp->isVisible());
     }
+    void buttonKeysReturnToTheGrid()
+    {
+        w->Command1->setFocus();
+        QTest::keyClick(w->Command1, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->cmdExit));
+        QTest::keyClick(w->cmdExit, Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Command1));
+        QTest::keyClick(w->Command1, Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Command4));
+        QTest::keyClick(w->Command4, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->vaSpread1));
+    }
     void exitAnsweredNo()
     {
         const int before = logRows(92);
