@@ -64,6 +64,7 @@
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
 #include "sales/sales_state.h"
+#include "sales/sale_key_hooks.h"
 #include "settlement/frm_cash.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
@@ -157,6 +158,7 @@ void WireProgram()
     // Day closing.
     gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
     gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
+    gfnShowMoneyChkOnItsOwn = [] { return ShowMoneyChkOnItsOwn(); };
     // Goods windows of the sales screen, and the look-ups and small input boxes they open.
     gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
     gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
@@ -300,6 +302,10 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowBaDalPrint", gfnShowBaDalPrint),
         hook("gfnShowTerminate", gfnShowTerminate),
         hook("gfnShowMidInput", gfnShowMidInput),
+        hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
+        hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm, kCustomers),
+        hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel, kMultiMerchant),
+        hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMerchant),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
         hook("gfMovePanChitTs", gfMovePanChitTs),
         hook("gfMovePanListTs", gfMovePanListTs),

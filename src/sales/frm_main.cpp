@@ -289,6 +289,7 @@ void frmMain::buildSaleArea(QWidget *central)
     });
     buildHeldArea(central);
     buildCustomerArea(central);
+    buildKeyArea(central);
     vaSpread1->installEventFilter(this);
     vaSpread1->viewport()->installEventFilter(this);
     BarScanTxt->installEventFilter(this);

@@ -12,7 +12,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -215,6 +217,66 @@ public:
     void setChitRecalling(qint16 on) override;
     void PrintScreenGds() override;
 
+    // Return mode label, the recall boxes, the whole-sale discount rate box and the work date.
+    QLabel *lblBanKey = nullptr;      // "반품": light orange while the return mode is on
+    QFrame *fraChtNo = nullptr;       // chit-number box (code 8888)
+    QLineEdit *txtChtNo = nullptr;
+    QFrame *fraCard = nullptr;        // approval-number box (code 6000)
+    QLineEdit *txtCommitNo = nullptr;
+    QFrame *fraHelp = nullptr;        // key help with the whole-sale discount rate
+    QLineEdit *PanDcTxt = nullptr;
+    QPushButton *fraExitCmd = nullptr;
+    QPlainTextEdit *txtHelp = nullptr;
+    QDateEdit *dtpWrkDate = nullptr;
+    QPushButton *cmdDateSet = nullptr;  // "변경"
+    // Toolbar switches: saved at once (check boxes) or kept for the run (receipt printing).
+    QCheckBox *chkDanga = nullptr, *chkMisuNotPrn = nullptr, *chkPrintBar = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdOIPrnSu = nullptr;
+    QLabel *lblOIPrnSu = nullptr;
+    QPushButton *cmdHelp = nullptr;
+    QPushButton *cmdExit = nullptr;
+    void cmdPrint_Click();
+    void cmdOIPrnSu_Click();
+    void cmdExit_Click();
+    // End (0) applies and Home (1) removes the whole-sale discount of giKemraAllDc.
+    void ApplyAllDc(qint16 remove);
+    void PanDcTxt_LostFocus();
+    void ShowHelpFrame();
+    void CloseHelpFrame();
+    // Recalls: by chit or receipt number, by card approval number, and the lines already in gtPanGods.
+    void SeekPanChit(const QString &text);
+    void SeekCmitChit(const QString &cmitNo);
+    void ShowPanChit();
+    void txtChtNo_KeyDown(int keyCode);
+    void txtCommitNo_KeyDown(int keyCode);
+    // Correction frame (Del): recall a stored chit, then correct it ("수정기록(F1)") or cancel it ("거래취소(F2)").
+    QLabel *CwtStatLbl = nullptr;
+    QFrame *fraChtNoX = nullptr;
+    QLineEdit *txtChtNoX = nullptr;
+    QLabel *CwtChtDateLbl = nullptr, *CwtChtNoLbl = nullptr, *CwtChtHabLbl = nullptr, *CwtChtMoneyLbl = nullptr,
+           *CwtChtCardLbl = nullptr, *CwtChtOisangLbl = nullptr, *CwtChtSobiLbl = nullptr;
+    QLabel *CwtTrsNoLbl = nullptr, *CwtTrsNameLbl = nullptr, *CwtTrsPsnLbl = nullptr;
+    QLabel *CwtCstNoLbl = nullptr, *CwtCstBarLbl = nullptr, *CwtCstNameLbl = nullptr, *CwtCstCompLbl = nullptr;
+    SpreadGrid *vaSpread2 = nullptr;
+    QRadioButton *ChtWrite0Opt = nullptr, *ChtWrite1Opt = nullptr;
+    QPushButton *cmdSave = nullptr, *cmdCancel = nullptr, *cmdExt = nullptr;
+    void OpenCwtFrame();
+    void txtChtNoX_KeyDown(int keyCode);
+    void ChtWriteOpt_Click();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdExt_Click();
+    void SetPanEditMode(qint16 mode);
+    void ShowCwtDetail();
+    void ClearCwtDetail();
+    void CloseCwtFrame();
+    // Work date: the change button enables the picker; a change inside the month window is kept.
+    void cmdDateSet_Click();
+    void dtpWrkDate_Change();
+    // With the check armed and the work date not today: the login password keeps it. True when it asked.
+    bool WorkDateCheck();
+
 public slots:
     void Timer1_Timer();
 
@@ -277,6 +339,25 @@ private:
     void TrsHelpCmd_Click();
     void OisangCode(int row);
     void OiReturnCode(int row);
+
+    // Arrow, function, End and Home keys not handled elsewhere; true when the key press ended.
+    bool FunctionKey(int key, int row, int col, int &keyCode, int &shift);
+    // Number codes typed into a free code cell that have no key handling of their own.
+    void NumberCodeEntry(int row, const QString &code);
+    void CstPaddKey();
+    // A key pressed with Shift, Ctrl or Alt: the goods assigned to the chord on the active row.
+    void ChordKey(int key, int shift, int row);
+    void buildKeyArea(QWidget *central);
+    void buildCorrectionFrame(QWidget *central, QObject *filter);
+    bool KeyAreaEvent(QObject *watched, QEvent *event);
+    enum class RecallKind { ByChit, ByApproval, FromRecords };
+    // Re-enters gtPanGods lines 1..150 onto the grid; returns the rows filled.
+    int RestoreLines(RecallKind kind, qint16 returnMode);
+    void RestorePartner(Currency trsKey, qint32 gaSel);
+    void RestoreCustomer(Currency cstKey);
+    void EndRecall(int rows, qint16 returnMode);
+    void CloseRecallBox(QFrame *box);
+    qint16 miDcTyped = 0;
 
     std::unique_ptr<SaleGridCells> m_cells;
 

@@ -140,7 +140,23 @@ bool frmMain::HeldKey(int key, int row, int col)
     }
     if (code == QStringLiteral("2701")) {
         m_cells->setText(row, salecol::Code, QString());
-        if (fiGdsLineExists(*m_cells) != 0) PrintScreenGds();
+        if (fiGdsLineExists(*m_cells) != 0) {
+            PrintScreenGds();
+            // Every goods line as row, key, quantity, price and amount, the lines joined by ";".
+            QStringList lines;
+            for (int r = 1; r <= kSaleRows; ++r) {
+                if (!gbRowHoldsGoods(*m_cells, r)) continue;
+                lines << QString::number(r) + u',' + gcCellVal(*m_cells, r, salecol::GdsKey).toString() + u','
+                             + gcCellVal(*m_cells, r, salecol::Su).toString() + u',' + gcCellVal(*m_cells, r, salecol::Danga).toString()
+                             + u',' + gcCellVal(*m_cells, r, salecol::Gum).toString();
+            }
+            try {
+                WritePosLogs(1, kPlgScreenPrinted, lines.join(u';'));
+            } catch (const DbError &) {
+                // The log row is a trace only; the print is out.
+            }
+        }
+        m_cells->setActiveCell(row, salecol::Code);
         return true;
     }
     return false;
@@ -208,7 +224,7 @@ void frmMain::ClearCustomer(qint16 flag)
 
 void frmMain::SetEditMode(qint16 mode)
 {
-    if (mode == 0) giPanEditMode = 0;
+    if (mode == 0) SetPanEditMode(0);
 }
 
 void frmMain::runGridKey(int keyCode)

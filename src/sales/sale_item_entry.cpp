@@ -139,6 +139,7 @@ void frmMain::ItemEntry(int row)
             vaSpread1->setFocus();
         }
         if (value == Currency(2900)) ShowPriceCheck(row);
+        else if (value != Currency(4000)) NumberCodeEntry(row, code);
         break;
     }
 }

@@ -134,7 +134,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         // "=" and "." are the round-number keys: never typed into a cell.
         if (received == 187 || received == 190) return true;
         const QString t = ke->text();
-        if (!t.isEmpty() && (t.at(0).unicode() >= 32 || t.at(0) == u'\b')) {
+        // Del is a key of its own, never a character for the cell.
+        if (!t.isEmpty() && t.at(0).unicode() != 127 && (t.at(0).unicode() >= 32 || t.at(0) == u'\b')) {
             int ascii = t.at(0).unicode();
             vaSpread1_KeyPress(ascii);
             if (ascii != 0) TypeIntoCell(QString(QChar(ascii)));
@@ -231,7 +232,8 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     }
 
     if (sh != 0) {
-        CommonTail(keyCode, shift, recompute, skipPromotion);
+        ChordKey(key, sh, row);
+        CommonTail(keyCode, shift, 1, skipPromotion);
         return;
     }
     if (PartnerKey(key, row, col)) {
@@ -244,6 +246,7 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
         shift = 0;
         return;
     }
+    if (FunctionKey(key, row, col, keyCode, shift)) return;
     recompute = 1;
     switch (key) {
     case 13:

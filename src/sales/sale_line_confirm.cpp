@@ -104,6 +104,13 @@ void frmMain::CalcHabGum(qint16 mode)
     if (Label7->text() == QStringLiteral("잔돈")) fresh = true;
     Label7->setText(QStringLiteral("합계"));
     gcDispHabGum = t.total;
+    if (giWorkDateChk == 1 && WorkDateCheck()) {
+        m_cells->deleteRow(1);
+        m_cells->setActiveCell(1, salecol::Code);
+        // The labels follow the lines that are left.
+        CalcHabGum(mode);
+        return;
+    }
     if (fresh && !t.total.isZero() && !gbRowHoldsGoods(*m_cells, 2)) {
         if (giSetDisp == 5) {
             giDispNewSale = 1;

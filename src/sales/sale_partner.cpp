@@ -108,38 +108,8 @@ void frmMain::OisangCode(int row)
         m_cells->setActiveCell(1, salecol::Code);
         const QString barcode = gtPanChit.PctCstKey.isZero() ? QString() : gsTrim(gsCstBarcode(gtPanChit.PctCstKey));
         if (!barcode.isEmpty()) handToGrid(barcode);
-        auto type = [this](int r, int c, const QString &text) {
-            m_cells->setActiveCell(r, c);
-            m_cells->setText(r, c, text);
-            m_cells->setActiveCell(r, c);
-            int k = 13, sh = 0;
-            vaSpread1_KeyDown(k, sh);
-        };
-        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-            const PanGodsLine &l = lines[i];
-            if (!l.inUse()) continue;
-            ClearGdsCode();
-            RsPtr rs;
-            QString code;
-            if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select GcdBarcode, GcdNo From GdsCode Where GcdKey=?"),
-                                                    {QVariant::fromValue(l.PcgGdsKey)})) > 0) {
-                rs->moveFirst();
-                code = gsTrim(gsVal(rs->field(0)));
-                if (code.isEmpty()) code = gcVal(rs->field(1)).toString();
-            }
-            CloseRs(rs);
-            if (code.isEmpty()) continue;
-            const int r = flEmptyRow(*m_cells);
-            if (r == 0) break;
-            handToGrid(code);
-            type(r, salecol::Su, l.PcgSu.toString());
-            if (gcVal(m_cells->text(r, salecol::BssNo)).isZero()) {
-                type(r, salecol::Danga, l.PcgDanga.toString());
-                type(r, salecol::Gum, l.PcgGum.toString());
-            }
-        }
-        CalcHabGum(0);
-        m_cells->setActiveCell(flEmptyRow(*m_cells) == 0 ? 1 : flEmptyRow(*m_cells), salecol::Code);
+        gtPanGods = lines;
+        ShowPanChit();
     }
     OpenScanPort();
     StartScanTimer();

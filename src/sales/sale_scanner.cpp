@@ -99,7 +99,12 @@ void frmMain::tmrScan_Timer()
     StopScanTimer();
     const QString read = m_scanPort && m_scanPort->isOpen() ? QString::fromLatin1(m_scanPort->readAll()) : QString();
     // Every whole code is entered on its own, also when two arrive in one read.
-    const QStringList codes = m_polledScan.tick(read);
+    QStringList codes = m_polledScan.tick(read);
+    // A work date other than today is confirmed before any code is taken; the codes read meanwhile are dropped.
+    if (!m_polledScan.waiting() && WorkDateCheck()) {
+        codes.clear();
+        m_polledScan.clear();
+    }
     for (const QString &raw : codes) {
         const QString code = gsNormaliseScanCode(raw);
         if (code.isEmpty()) continue;
@@ -122,7 +127,8 @@ void frmMain::MSComm2_OnComm()
 
 void frmMain::EnterScanCode(const QString &code)
 {
-    if (!code.isEmpty()) {
+    if (WorkDateCheck()) {
+    } else if (!code.isEmpty()) {
         const QString digits = gsNormaliseScanCode(code);
         if (!digits.isEmpty()) handToGrid(completeFromBarCode(digits));
     }

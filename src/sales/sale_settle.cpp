@@ -208,7 +208,10 @@ void frmMain::RepayCorrection()
     }
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
     ShowSettlement(0);
-    giPanEditMode = 0;
+    if (giPanPayOk != 1)
+        MsgBox(QStringLiteral("이전 전표(%1, %2)가 취소되지 않았습니다.").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo),
+               vbExclamation, QStringLiteral("확인요망"));
+    SetPanEditMode(0);
     ClearSaleRecords();
     gcPointOutGum = Currency();
     gcMoneyChkGum = Currency();
@@ -294,7 +297,7 @@ void frmMain::DeleteLine(int row, bool lineAbove)
     m_cells->setActiveCell(r, salecol::Code);
     if (fiGdsLineExists(*m_cells) != 0) return;
     if (lineAbove) {
-        giPanEditMode = 0;
+        SetPanEditMode(0);
         ClearSaleMarks();
         return;
     }

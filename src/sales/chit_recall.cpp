@@ -1,0 +1,52 @@
+#include "sales/chit_recall.h"
+
+#include <QDate>
+
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+
+ChitRecallTarget SeekPanChitTarget(const QString &typed, qint16 workYear, qint16 workMon, qint16 workDay)
+{
+    const QString t = typed.trimmed();
+    const qint32 len = glByteLen(t);
+    const QString century = QString::number(workYear).left(2);
+    ChitRecallTarget out;
+    auto dated = [&](const QString &yymmdd) {
+        const QString date = century + yymmdd;
+        if (!QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid()) return false;
+        out.date = date;
+        return true;
+    };
+    auto inRange = [](Currency v) { return v >= Currency(1) && v <= Currency(999999); };
+    if (len >= 7 && gsMidB2(t, 7, 1) == QStringLiteral("-")) {
+        const Currency no = gcVal(gsMidB2(t, 8));
+        if (!inRange(no) || !dated(gsLeftB2(t, 6))) return {};
+        out.kind = ChitRecallTarget::SaleChit;
+        out.chtNo = qint32(no.wholeTrunc());
+    } else if (len <= 6) {
+        const Currency no = gcVal(t);
+        if (!inRange(no)) return {};
+        out.kind = ChitRecallTarget::SaleChit;
+        out.date = QString::number(workYear) + QStringLiteral("%1%2").arg(workMon, 2, 10, QLatin1Char('0')).arg(workDay, 2, 10, QLatin1Char('0'));
+        out.chtNo = qint32(no.wholeTrunc());
+    } else if (len == 14 || len == 13) {
+        if (!dated(gsLeftB2(t, 6))) return {};
+        out.kind = len == 14 ? ChitRecallTarget::SaleChit : ChitRecallTarget::ScreenPrint;
+        out.chtNo = qint32(gcVal(gsMidB2(t, 7, 6)).wholeTrunc());
+    }
+    return out;
+}
+
+QString gsRecallCodeText(const QString &barcode, Currency gdsNo, const QString &julBarcode, const qint32 julGumSize[6])
+{
+    if (barcode.isEmpty()) return gdsNo.toString();
+    const QString head = barcode.left(2);
+    if (head != QStringLiteral("00")) {
+        for (int k = 0; k < 6; ++k) {
+            if (julBarcode.mid(k * 2, 2) != head) continue;
+            if (julGumSize[k] == 1) return head + barcode.mid(3, 4) + QStringLiteral("0000000");
+            return barcode;
+        }
+    }
+    return barcode;
+}

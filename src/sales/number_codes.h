@@ -1,0 +1,35 @@
+#pragma once
+// Short numbers typed into a free code cell that open the other screens or run an action.
+#include <QString>
+
+#include "foundation/currency.h"
+
+enum class NumberCode {
+    ScreenPrint,    // 2701
+    DeliverySlip,   // 2702
+    PartnerHelp,    // 2800
+    PriceCheck,     // 2900
+    Credit,         // 3000
+    MidInput,       // 4000
+    Delivery,       // 4444
+    CreditReturn,   // 5000
+    CardCancel,     // 6000
+    LastReceipt,    // 7000
+    CashReceipt,    // 7777
+    CardLog,        // 8000
+    ChitBox,        // 8888
+    Coin,           // four characters beginning with "0"
+    Unrecognised,
+};
+
+// Codes are compared by value ("2800.00" is 2800); the coin code by its text.
+NumberCode numberCodeFor(const QString &code);
+
+// The change text handed to the coin pay-out: the typed units digit becomes 0 ("0123" gives "0120").
+QString gsCoinCodeChange(const QString &code);
+
+// A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest.
+struct CashReceiptSplit {
+    Currency gum, buga;
+};
+CashReceiptSplit cashReceiptSplit(Currency hab);

@@ -1,0 +1,126 @@
+// The sales screen's keys through the running program, started as main() starts it, on a copy of the
+// sample shop: a rate typed under a line and F7 discounts it, the sale is paid, code 8888 and its chit
+// number bring the stored sale back, F12 turns the return mode on and the recall comes back as a return.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
+QString cell(int row, int col) { return gsSprText(grid(), row, col); }
+
+qint32 lastChtNo()
+{
+    const QDate d = QDate::currentDate();
+    RsPtr rs;
+    qint32 no = 0;
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select PctChtNo From %1 Order By PctChtNo Desc")
+                                  .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(d.year()), qint16(d.month()))))))
+        > 0)
+        no = qint32(gcVal(rs->field(0)).toLong());
+    CloseRs(rs);
+    return no;
+}
+
+} // namespace
+
+class TstSaleKeysE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_SHOP(home);
+        frmMain::setScanPort(&scanPort);
+    }
+
+    void discountPayAndRecall()
+    {
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("line discounted with F7, then settled"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::type(QStringLiteral("10"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F7);
+            c.check(cell(2, 5) == QStringLiteral("1260"), QStringLiteral("discounted amount ") + cell(2, 5));
+            c.check(cell(3, 1).isEmpty(), QStringLiteral("rate left in the entry row"));
+            c.check(m->lblHabGum->text() == QStringLiteral("2,210"), QStringLiteral("total ") + m->lblHabGum->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("cash box"), [&] {
+            if (!Cashier::activeModalIs("frmCash")) return false;
+            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
+            if (Cashier::focus() != cash) return false;
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("save button"), [&] {
+            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("return mode on, chit-number box opened"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            frmMain *m = frmMain::instance();
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::type(QStringLiteral("8888"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(m->fraChtNo->isVisible() && !grid()->isEnabled(), QStringLiteral("box not open"));
+            return true;
+        });
+        c.add(QStringLiteral("stored sale recalled as a return"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->txtChtNo) return false;
+            Cashier::type(QString::number(lastChtNo()));
+            QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+            c.check(!m->fraChtNo->isVisible() && grid()->isEnabled(), QStringLiteral("box still open"));
+            c.check(cell(1, 1) == QStringLiteral("8801043014809") && cell(2, 1) == QStringLiteral("8801019306402"),
+                    QStringLiteral("lines ") + cell(1, 1) + u' ' + cell(2, 1));
+            c.check(cell(1, 3) == QStringLiteral("-1") && cell(2, 3) == QStringLiteral("-1"), QStringLiteral("quantities ") + cell(1, 3));
+            c.check(m->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + m->lblHabGum->text());
+            c.check(m->returnMode() == 1, QStringLiteral("return mode lost"));
+            m->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstSaleKeysE2e)
+#include "tst_sale_keys_e2e_db.moc"
