@@ -19,9 +19,13 @@
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
+#include "customers/cst_one_moa_frm.h"
+#include "customers/cst_padd_frm.h"
 #include "customers/customer_lookup.h"
 #include "customers/frm_cst_edit.h"
 #include "customers/frm_cust.h"
+#include "customers/one_moa_member.h"
+#include "customers/one_moa_send.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
@@ -246,6 +250,21 @@ void WireProgram()
         else CopyCcCode();
     };
     gfnDataRebuild = [] { AskDataRebuild(); };
+    // Loyalty service: the member window, the send after a stored sale, the member's clearing.
+    gfnShowCstOneMoa = [] { ShowCstOneMoa(); };
+    gfnOneMoaCustomerLookup = [] {
+        OneMoaCustomerLookup(gtCstCode);
+        if (frmMain *m = frmMain::instance()) m->ShowOneMoa();
+    };
+    svc.DeleteOneMoaChit = [](Currency c) { DeleteOneMoaChit(c); };
+    svc.WriteOneMoaChit = [] { WriteOneMoaChit(); };
+    svc.ReadCstOneMoa = [](const QString &number) { ReadCstOneMoa(number); };
+    svc.ClearOneMoa = [] {
+        if (frmMain *m = frmMain::instance()) m->ClearOneMoa();
+        else ClearOneMoaState();
+    };
+    // Receipt points window, with the sales screen's scanner handed over while it is open.
+    gfnShowCstPadd = [] { return ShowCstPaddFromSales(frmMain::instance()); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -293,9 +312,13 @@ QList<ProgramHook> ProgramHooks()
         hook("WriteCstTsChit", svc.WriteCstTsChit, kCustomers),
         hook("WriteCstOnChit", svc.WriteCstOnChit, kCustomers),
         hook("WriteCstOffChit", svc.WriteCstOffChit, kCustomers),
-        hook("DeleteOneMoaChit", svc.DeleteOneMoaChit, kCustomers),
-        hook("WriteOneMoaChit", svc.WriteOneMoaChit, kCustomers),
-        hook("ClearOneMoa", svc.ClearOneMoa, kCustomers),
+        hook("DeleteOneMoaChit", svc.DeleteOneMoaChit),
+        hook("WriteOneMoaChit", svc.WriteOneMoaChit),
+        hook("ClearOneMoa", svc.ClearOneMoa),
+        hook("ReadCstOneMoa", svc.ReadCstOneMoa),
+        hook("gfnShowCstOneMoa", gfnShowCstOneMoa),
+        hook("gfnOneMoaCustomerLookup", gfnOneMoaCustomerLookup),
+        hook("gfnShowCstPadd", gfnShowCstPadd),
         hook("DisplayChange", svc.DisplayChange),
         hook("DisplayHabGum", svc.DisplayHabGum),
         hook("OpenDrawer", svc.OpenDrawer),

@@ -253,7 +253,7 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
         offSel[k - 2]->setStyleSheet(QString::fromLatin1(kUnmarked) + QStringLiteral("color: rgb(128,255,255);"));
     }
     if (eng.iCoinPointSel == 1 && !m_coinKey.isZero()) lblCoinPoint->show();
-    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNo.isEmpty() && giOneMoaLong == 1) {
+    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNum.isEmpty() && giOneMoaLong == 1) {
         eng.iOneMoaUse = 1;
         lblJaSangPum->setAutoFillBackground(true);
     }
@@ -763,7 +763,7 @@ void frmCash::boxLostFocus(QLineEdit *b)
             const bool ok = gtPanChit.PctHab > Currency() ? (t > Currency() && t <= gcOneMoaPoint) : t < Currency();
             if (!ok) { b->clear(); b->setFocus(); }
             else b->setText(gsGumText(t, 0));
-        } else if (!gsOneMoaNo.isEmpty() && !v.isZero()) {
+        } else if (!gsOneMoaNum.isEmpty() && !v.isZero()) {
             // a member whose points cannot pay as voucher blocks the own-voucher kind
             b->clear();
             b->setFocus();
