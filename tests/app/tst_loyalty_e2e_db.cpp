@@ -167,7 +167,11 @@ private slots:
         QDirIterator it(ProgramFolder::file(QStringLiteral("VokBackup/Print")), QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(gbToCp949(QStringLiteral("원모아고객명 : 김회원")))) receiptNamesMember = true;
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QString text = gsFromCp949(f.readAll());
+            static const QRegularExpression member(QStringLiteral("원모아고객명 : +김회원"));
+            static const QRegularExpression left(QStringLiteral("포인트=잔액= : +3,000"));
+            if (text.contains(member) && text.contains(left)) receiptNamesMember = true;
         }
         QVERIFY(receiptNamesMember);
         gAdoMain.reset();
