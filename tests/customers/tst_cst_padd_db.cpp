@@ -10,6 +10,8 @@
 
 #include "customers/cst_padd.h"
 #include "customers/cst_padd_frm.h"
+#include "customers/frm_cust.h"
+#include "foundation/spread_grid.h"
 #include "foundation/check_digits.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
@@ -175,6 +177,40 @@ private slots:
         QTest::keyClicks(f.CstStringTxt, QStringLiteral("2900000000901"));
         f.CstNoTxt->setFocus();
         QCOMPARE(f.CstNameLbl->text(), QStringLiteral("김고객51"));
+    }
+
+    // "+" finds the number or a telephone's ending through the picker; the chosen customer is read.
+    void searchThroughPicker()
+    {
+        customer(m_shop, 905, 5678, "2900000000905", "010-1111-2222");
+        customer(m_shop, 906, 77, "2900000000906", "010-3333-5678");
+        customer(m_shop, 907, 78, "2900000000907", "010-5678-0000");
+        CstPaddFrm f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        int listed = -1;
+        QTimer::singleShot(0, [&] {
+            auto *picker = qobject_cast<frmCust *>(QApplication::activeModalWidget());
+            if (!picker) return;
+            listed = picker->vaSpread1->MaxRows();
+            picker->vaSpread1->setFocus();
+            QTest::keyClick(picker->vaSpread1, Qt::Key_Return);
+        });
+        f.CstStringTxt->setFocus();
+        QTest::keyClicks(f.CstStringTxt, QStringLiteral("+5678"));
+        f.CstNoTxt->setFocus();
+        QTRY_VERIFY(listed >= 0);
+        QCOMPARE(listed, 2); // number 5678 and the mobile ending in 5678, not the one holding it in the middle
+        QVERIFY(f.CstNoTxt->text() == QStringLiteral("5678") || f.CstNoTxt->text() == QStringLiteral("77"));
+        QVERIFY(!f.CstNameLbl->text().isEmpty());
+        QVERIFY(f.CstStringTxt->text().isEmpty());
+        // A search that finds nothing opens no picker and changes nothing.
+        const QString before = f.CstNoTxt->text();
+        f.CstStringTxt->setFocus();
+        f.CstStringTxt->setText(QStringLiteral("/없는고객"));
+        f.CstNoTxt->setFocus();
+        QCOMPARE(f.CstNoTxt->text(), before);
+        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &f);
     }
 
     void refusals_data()
