@@ -361,19 +361,19 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("disp");
-        QTest::newRow("points added") << 0 << 0;
-        QTest::newRow("points added, second monitor") << 0 << 5;
-        QTest::newRow("current points") << 1 << 0;
+        QTest::addColumn<QString>("port");
+        QTest::newRow("points added, LPT") << 0 << 0 << "LPT1";
+        QTest::newRow("points added, second monitor") << 0 << 5 << "LPT1";
+        QTest::newRow("current points, LPT") << 1 << 0 << "LPT1";
+        QTest::newRow("points added, COM") << 0 << 0 << "COM2";
     }
     void slips()
     {
         QFETCH(int, kind);
         QFETCH(int, disp);
-        const QString out = ProgramFolder::file(QStringLiteral("lpt1.bin"));
-        QFile::remove(out);
-        SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("LPT1=") + out);
+        QFETCH(QString, port);
         giSetPrint = 1;
-        gsSetPrnPort = QStringLiteral("LPT1");
+        gsSetPrnPort = port;
         giSetDisp = qint16(disp);
         giSetPosNo = 3;
         gcLogPsnNo = Currency(12);
@@ -387,9 +387,6 @@ private slots:
         v.CstYpoint = Currency(500);
         v.CstPoint = Currency(750);
         v.CstNpoint = Currency(1250);
-        QCOMPARE(gsPrintPaddSlip(gbPaddSlip(kind, v, QDate(2021, 1, 10), QStringLiteral("14:05:09"), 2021, 1, 10, 123)), QString());
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
         const QString dash(40, u'-');
         QString text = (kind == 0 ? QStringLiteral("점 수 추 가(영수증)") : QStringLiteral("고객 점수 확인")) + QStringLiteral("\r\n");
         QString body = dash + QStringLiteral("\r\n2021년 01월 10일") + QString(16, u' ') + QStringLiteral("14:05:09\r\n") + dash + QStringLiteral("\r\n");
@@ -397,15 +394,30 @@ private slots:
         body += QStringLiteral("고 객 번 호: 51\r\n바  코  드 : 2900000000901\r\n성명 (상호): 김고객 (상회)\r\n전 화 번 호: 02-555-1234\r\n핸  드  폰 : 010-2222-5678\r\n");
         if (kind == 0) body += QStringLiteral("이 전 점 수: ") + QString(24, u' ') + QStringLiteral("500\r\n추 가 점 수: ") + QString(24, u' ') + QStringLiteral("750\r\n");
         body += QStringLiteral("현 재 점 수: ") + QString(22, u' ') + QStringLiteral("1,250\r\n") + dash + QStringLiteral("\r\n");
-        body += QStringLiteral("계산대:0003") + QString(7, u' ') + QString(3, u' ') + QStringLiteral("계산원:(0012)홍길동\r\n");
+        body += QStringLiteral("계산대:0003") + QString(10, u' ') + QStringLiteral("계산원:(0012)홍길동\r\n");
         for (int i = 0; i < (disp == 5 ? 8 : 5); ++i) body += QStringLiteral("\r\n");
         const QByteArray expected = QByteArray("\x1B\x21\x20", 3) + gbToCp949(text) + QByteArray("\x1B\x21\x00", 3) + gbToCp949(body) + QByteArray("\x1B\x69", 2);
+        const QByteArray slip = gbPaddSlip(kind, v, QDate(2021, 1, 10), QStringLiteral("14:05:09"), 2021, 1, 10, 123);
+        if (port == QStringLiteral("COM2")) {
+            vktest::PtyPair pty;
+            QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
+            SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("COM2=") + pty.a);
+            QCOMPARE(gsPrintPaddSlip(slip), QString());
+            QCOMPARE(pty.read(expected.size()), expected);
+            return;
+        }
+        const QString out = ProgramFolder::file(QStringLiteral("lpt1.bin"));
+        QFile::remove(out);
+        SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("LPT1=") + out);
+        QCOMPARE(gsPrintPaddSlip(slip), QString());
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), expected);
         // No printer: nothing is written.
         f.close();
         QFile::remove(out);
         giSetPrint = 0;
-        QCOMPARE(gsPrintPaddSlip(gbPaddSlip(kind, v, QDate(2021, 1, 10), QStringLiteral("14:05:09"), 2021, 1, 10, 123)), QString());
+        QCOMPARE(gsPrintPaddSlip(slip), QString());
         QVERIFY(!QFile::exists(out));
     }
 };
