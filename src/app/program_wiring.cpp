@@ -19,6 +19,8 @@
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"
+#include "customers/cst_one_moa_frm.h"
+#include "customers/cst_padd_frm.h"
 #include "customers/customer_lookup.h"
 #include "customers/frm_cst_edit.h"
 #include "customers/frm_cust.h"
@@ -26,6 +28,8 @@
 #include "customers/frm_msg_cst.h"
 #include "customers/ts_link.h"
 #include "records/cst_copies.h"
+#include "customers/one_moa_member.h"
+#include "customers/one_moa_send.h"
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
@@ -269,6 +273,21 @@ void WireProgram()
     svc.WriteCstTsChit = [](qint16 rewrite) { WriteCstTsChit(rewrite); };
     svc.WriteCstOnChit = [](qint16 rewrite) { WriteCstOnChit(rewrite); };
     svc.WriteCstOffChit = [](qint16 rewrite) { WriteCstOffChit(rewrite); };
+    // Loyalty service: the member window, the send after a stored sale, the member's clearing.
+    gfnShowCstOneMoa = [] { ShowCstOneMoa(); };
+    gfnOneMoaCustomerLookup = [] {
+        OneMoaCustomerLookup(gtCstCode);
+        if (frmMain *m = frmMain::instance()) m->ShowOneMoa();
+    };
+    svc.DeleteOneMoaChit = [](Currency c) { DeleteOneMoaChit(c); };
+    svc.WriteOneMoaChit = [] { WriteOneMoaChit(); };
+    svc.ReadCstOneMoa = [](const QString &number) { ReadCstOneMoa(number); };
+    svc.ClearOneMoa = [] {
+        if (frmMain *m = frmMain::instance()) m->ClearOneMoa();
+        else ClearOneMoaState();
+    };
+    // Receipt points window, with the sales screen's scanner handed over while it is open.
+    gfnShowCstPaddFrm = [] { ShowCstPaddFromSales(nullptr); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -303,7 +322,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTerminate", gfnShowTerminate),
         hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
-        hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm, kCustomers),
+        hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm),
         hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel, kMultiMerchant),
         hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMerchant),
         hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
@@ -327,9 +346,12 @@ QList<ProgramHook> ProgramHooks()
         hook("WriteCstTsChit", svc.WriteCstTsChit),
         hook("WriteCstOnChit", svc.WriteCstOnChit),
         hook("WriteCstOffChit", svc.WriteCstOffChit),
-        hook("DeleteOneMoaChit", svc.DeleteOneMoaChit, kCustomers),
-        hook("WriteOneMoaChit", svc.WriteOneMoaChit, kCustomers),
-        hook("ClearOneMoa", svc.ClearOneMoa, kCustomers),
+        hook("DeleteOneMoaChit", svc.DeleteOneMoaChit),
+        hook("WriteOneMoaChit", svc.WriteOneMoaChit),
+        hook("ClearOneMoa", svc.ClearOneMoa),
+        hook("ReadCstOneMoa", svc.ReadCstOneMoa),
+        hook("gfnShowCstOneMoa", gfnShowCstOneMoa),
+        hook("gfnOneMoaCustomerLookup", gfnOneMoaCustomerLookup),
         hook("DisplayChange", svc.DisplayChange),
         hook("DisplayHabGum", svc.DisplayHabGum),
         hook("OpenDrawer", svc.OpenDrawer),

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "customers/one_moa_state.h" // gsOneMoaClientCode and the loyalty member
 #include "foundation/currency.h"
 
 // The sales screen's coin switch (its "동 전" button): 1 pays coin change, 0 does not.
@@ -51,8 +52,5 @@ inline qint16 giMoneyChkFromPay = 0;
 inline DispMoney gtDispMoney;
 
 // Read by the customer display, set by the sales screen's load: the shop's "PosCstDisplayNot" (non-zero
-// masks the customer's contact details) and the loyalty service's client code (empty: not used).
+// masks the customer's contact details); the loyalty service's client code is in customers/one_moa_state.h.
 inline qint16 giCstDisplayNot = 0;
-inline QString gsOneMoaClientCode;
-// The loyalty member's name (the member code and points are the settlement's gsOneMoaCode, gcOneMoaPoint).
-inline QString gsOneMoaName;

@@ -81,3 +81,38 @@ bool FakeWebFetch::fetchBytes(const QString &url, QByteArray *bytes, int *httpSt
     if (bytes) *bytes = *it;
     return true;
 }
+
+bool gbFetchAnyReply(WebFetch &fetch, const QString &url, QByteArray *body, int *httpStatus, int timeoutMs)
+{
+    if (httpStatus) *httpStatus = 0;
+    if (!dynamic_cast<HttpWebFetch *>(&fetch)) {
+        // A scripted client answers only what it holds.
+        QByteArray b;
+        int st = 0;
+        const bool ok = fetch.fetchBytes(url, &b, &st, timeoutMs);
+        if (body) *body = b;
+        if (httpStatus) *httpStatus = st;
+        return ok;
+    }
+    const QUrl u(url);
+    if (!u.isValid() || u.scheme().isEmpty()) return false;
+    QNetworkAccessManager nam;
+    QNetworkRequest req(u);
+    req.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = nam.get(req);
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(timeoutMs + 1000);
+    // The cashier's keys and clicks wait until the answer is in.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (httpStatus) *httpStatus = status;
+    const bool ok = reply->isFinished() && (reply->error() == QNetworkReply::NoError || status > 0);
+    if (ok && body) *body = reply->readAll();
+    if (!reply->isFinished()) reply->abort();
+    delete reply;
+    return ok;
+}

@@ -36,3 +36,7 @@ private:
     QHash<QString, QString> m_replies;
     QHash<QString, QByteArray> m_bytes;
 };
+
+// A page read whatever its HTTP status: the body of any reply that came (an error page included) and its
+// status. False only when no reply came (no connection, refused, cut off, time-out). Over HTTP or HTTPS.
+bool gbFetchAnyReply(WebFetch &fetch, const QString &url, QByteArray *body, int *httpStatus, int timeoutMs);

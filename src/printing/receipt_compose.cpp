@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "customers/one_moa_state.h"
 #include "foundation/card_mask.h"
 #include "foundation/check_digits.h"
 #include "foundation/pos_settings.h"
@@ -548,6 +549,8 @@ ReceiptContext ReceiptContext::current()
     c.oiPrnSu = giSetOiPrnSu;
     c.tsState = giTsState;
     c.trsNo = gcTrsNo;
+    c.oneMoaName = gsOneMoaName;
+    c.oneMoaPoint = gcOneMoaPoint;
     return c;
 }
 

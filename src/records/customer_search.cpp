@@ -81,6 +81,13 @@ SqlStatement gsCstSerchStatement(DbBackend b, const QString &table, const CstSer
         st << ending << ending;
         break;
     }
+    case CstSerchRule::NumberOrPhoneEnd: {
+        const QString ending = u'%' + gsLikeLiteral(t);
+        st.sql += QStringLiteral(" Where (CcdNo=? Or ") + like(b, noDash(QStringLiteral("CcdTel"))) + QStringLiteral(" Or ")
+            + like(b, noDash(QStringLiteral("CcdHp"))) + QStringLiteral(") ");
+        st << number << ending << ending;
+        break;
+    }
     }
     return st;
 }

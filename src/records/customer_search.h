@@ -13,6 +13,7 @@ enum class CstSerchRule : qint16 {
     Any = 2,      // "/": number exactly, or barcode, telephone, mobile, name or company containing the text
     Phone = 3,    // "+": number exactly, or telephone or mobile containing the text; normal customers only
     PhoneEnd = 4, // "-": telephone or mobile ending in the text; normal customers only
+    NumberOrPhoneEnd = 5, // number exactly, or telephone or mobile ending in the text; any state
 };
 
 struct CstSerch {

@@ -14,3 +14,7 @@ inline std::function<void()> gfnOpenTsConnection;
 inline std::function<void()> gfnCloseTsConnection;
 inline std::function<void()> gfnShowCstSend;
 inline std::function<void()> gfnShowCstReceive;
+// The loyalty member window (CstOneMoaFrm): writes the member state when the cashier confirms one.
+inline std::function<void()> gfnShowCstOneMoa;
+// The loyalty member of the local customer just chosen (gtCstCode), then shown on the sales screen.
+inline std::function<void()> gfnOneMoaCustomerLookup;

@@ -290,6 +290,7 @@ void frmMain::buildSaleArea(QWidget *central)
     buildHeldArea(central);
     buildCustomerArea(central);
     buildKeyArea(central);
+    buildLoyaltyArea(central);
     vaSpread1->installEventFilter(this);
     vaSpread1->viewport()->installEventFilter(this);
     BarScanTxt->installEventFilter(this);
@@ -310,6 +311,7 @@ void frmMain::Form_Load()
     setupScanner();
     OpenPolePort();
     OpenCustomerDisplay();
+    LoadOneMoa();
 
     Combo1->addItems({QString(), QStringLiteral("판매#A가격(정상)"), QStringLiteral("판매#B가격(할인)"), QStringLiteral("판매#C가격"),
                       QStringLiteral("특판#A가격"), QStringLiteral("특판#B가격"), QStringLiteral("특판#C가격"),

@@ -164,6 +164,13 @@ public:
     // Runs the box's search; true (the search kept in gsCstSerchSql) when it finds a customer.
     bool MakeCstSeekSql(const QString &text);
 
+    // The loyalty member of the sale: "O" opens the member window; code (masked), name and usable points.
+    QPushButton *OneMoaCmd = nullptr;
+    QLabel *OneMoaNoLbl = nullptr, *OneMoaNameLbl = nullptr, *OneMoaPointLbl = nullptr;
+    void OneMoaCmd_Click();
+    void ShowOneMoa();
+    void ClearOneMoa();
+
     // Customer pole display: opened by the load (not for the second monitor), written by the grid's keys
     // and by the settlement screens.
     PolePort *MSComm1 = nullptr;
@@ -325,6 +332,9 @@ private:
     void handToGrid(const QString &code);
     void buildHeldArea(QWidget *central);
     void buildCustomerArea(QWidget *central);
+    void buildLoyaltyArea(QWidget *central);
+    // The load's part: the service's settings, the button and labels shown only while it is on, no member.
+    void LoadOneMoa();
     void OpenCstBox();
     void CloseCstBox();
     bool CstBoxEvent(QEvent *event);

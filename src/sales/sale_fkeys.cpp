@@ -39,6 +39,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "schema/table_creation.h"
+#include "customers/cst_padd_frm.h"
 #include "sales/frm_main.h"
 #include "sales/goods_lookup.h"
 #include "sales/number_codes.h"
@@ -357,7 +358,7 @@ void frmMain::CstPaddKey()
     CloseScanPort();
     if (giTsState == 0 || giTsState == 2) {
         giCstPaddTs = giTsState == 2 ? 1 : 0;
-        gsScanChitId.clear();
+        gsChitIdText.clear();
         if (gfnShowCstPaddFrm) gfnShowCstPaddFrm();
         else ShowNotAvailable(QStringLiteral("영수증 고객점수 추가"));
     }

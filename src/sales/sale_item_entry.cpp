@@ -28,6 +28,7 @@
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
+#include "customers/one_moa_client.h"
 #include "sales/customer_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
@@ -338,6 +339,9 @@ void frmMain::SetGdsLine(int row, Currency price)
     f.pointRule = g.GcdSss5;
     f.bssNo = gcBssNo;
     f.cmsNo = gcCmsNo;
+    // Goods of the loyalty service carry the "O" mark; the sale sends those lines to the service.
+    if (!gsOneMoaClientCode.isEmpty() && !gsTrim(g.GcdBarcode).isEmpty())
+        f.loyaltyGoods = !gsOmaGodsSerch(gsTrim(g.GcdBarcode)).isEmpty();
     KeepSettingsForSale();
     const bool lockPrices = glKeptRegInt(QStringLiteral("PosGdsDanga")) == 1;
     const SetGoodsFacts set{g.GcdKey, g.GcdCmsSu, g.GcdStdate, g.GcdEddate};

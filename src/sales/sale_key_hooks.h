@@ -3,11 +3,9 @@
 #include <QString>
 #include <functional>
 
-// F5 on a free row: points for an earlier receipt (reads giCstPaddTs and gsScanChitId; giFormOk 1 when
-// points were given).
+// F5 on a free row: points for an earlier receipt (the window reads giCstPaddTs and gsChitIdText; giFormOk 1
+// when points were given).
 inline std::function<void()> gfnShowCstPaddFrm;
-inline qint16 giCstPaddTs = 0;
-inline QString gsScanChitId;
 // Code 6000 with several merchants: their card cancellation over the sale images the screen keeps aside.
 inline std::function<void()> gfnShowCardMultiCancel;
 // Code 7777: a cash receipt without a sale; true (gtPanMoney filled) when one was issued or cancelled.

@@ -12,6 +12,7 @@
 #include "platform/scan_port.h"
 #include "records/goods_customer_records.h"
 #include "sales/frm_main.h"
+#include "sales/sales_state.h"
 #include "sales/sale_grid.h"
 
 void frmMain::setupScanner()
@@ -127,6 +128,8 @@ void frmMain::MSComm2_OnComm()
 
 void frmMain::EnterScanCode(const QString &code)
 {
+    // A receipt's identification number, kept for the receipt points window.
+    if (code.trimmed().size() == 14) gsChitIdText = code.trimmed();
     if (WorkDateCheck()) {
     } else if (!code.isEmpty()) {
         const QString digits = gsNormaliseScanCode(code);

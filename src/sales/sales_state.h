@@ -24,9 +24,11 @@ inline Currency gcOldSu;
 inline Currency gcOldDanga;
 inline Currency gcOldGum;
 inline QString gsPosLogText;
-// Code and name of each settled line, for the loyalty-service upload.
+// Code and name of each settled line, for the loyalty-service upload (also spelled gsOneMoaGdsCode, gsOneMoaGdsName).
 inline std::array<QString, 151> gsPanGdsCode;
 inline std::array<QString, 151> gsPanGdsName;
+// The last scanned code of exactly 14 characters (a receipt's identification number).
+inline QString gsChitIdText;
 
 // Windows of other screens that the sales screen opens modally; unset they show nothing.
 inline std::function<void()> gfnShowErrDisp;

@@ -50,6 +50,9 @@ void CashSettlement::finish()
     }
     if (keptChit == 1 && svc.DeleteOneMoaChit) svc.DeleteOneMoaChit(keptJum);
     if (svc.WriteOneMoaChit) svc.WriteOneMoaChit();
+    gsOneMoaName.clear();
+    gcOneMoaPoint = Currency();
+    if (!gsOneMoaCode.isEmpty() && svc.ReadCstOneMoa) svc.ReadCstOneMoa(gsOneMoaCode);
 
     // The sale is stored: a log row that cannot be written must not hold back the receipt and the drawer.
     try {

@@ -255,7 +255,7 @@ void frmCash::Form_Load()
         offSel[k - 2]->setStyleSheet(QString::fromLatin1(kUnmarked) + QStringLiteral("color: rgb(128,255,255);"));
     }
     if (eng.iCoinPointSel == 1 && !m_coinKey.isZero()) lblCoinPoint->show();
-    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNo.isEmpty() && giOneMoaLong == 1) {
+    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNum.isEmpty() && giOneMoaLong == 1) {
         eng.iOneMoaUse = 1;
         lblJaSangPum->setAutoFillBackground(true);
     }

@@ -197,7 +197,7 @@ void frmCash::boxLostFocus(QLineEdit *b)
             const bool ok = gtPanChit.PctHab > Currency() ? (t > Currency() && t <= gcOneMoaPoint) : t < Currency();
             if (!ok) { b->clear(); b->setFocus(); }
             else b->setText(gsGumText(t, 0));
-        } else if (!gsOneMoaNo.isEmpty() && !v.isZero()) {
+        } else if (!gsOneMoaNum.isEmpty() && !v.isZero()) {
             // a member whose points cannot pay as voucher blocks the own-voucher kind
             b->clear();
             b->setFocus();

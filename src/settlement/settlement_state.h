@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "customers/one_moa_state.h" // the loyalty member of the sale
 #include "devices/display_mirror.h"  // giDispPay (giPayDispOn), giMoneyChkFromPay and the rest of the mirror
 #include "foundation/currency.h"
 #include "records/sale_header.h"
@@ -20,17 +21,14 @@
 // ---- Handed over by the sales screen (giPanEditMode and the points amounts are in payment_handoff.h) ----
 inline Currency gcCwtCardGum;       // card amount of the chit a correction cancels
 inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
-// The loyalty member of the sale: typed number, member code, long-number flag, usable points.
-inline QString gsOneMoaNo;
-inline QString gsOneMoaCode;
-inline qint16 giOneMoaLong = 0; // also spelled giOneMoaLongNo
-inline Currency gcOneMoaPoint;
 
 // ---- Settlement's own ----
 inline std::array<qint16, 5> giPointUpSelt{};
 inline std::array<qint16, 5> giPointUpMulti{};
 inline std::array<qint16, 5> giPointUpAdd{};
 inline std::array<qint16, 5> giPointUpCnt{};
+// The credit chit a payment replaces, its lines and its loyalty member (also spelled gtPanChitOld,
+// gtPanGodsOld, gsOneMoaOldCode).
 inline PanChitRow gtPanChitKept;
 inline PanGodsRows gtPanGodsKept;
 inline QString gsKeptPersonCode;
@@ -53,6 +51,8 @@ struct SettlementServices {
     std::function<void(Currency points)> DeleteOneMoaChit;
     std::function<void()> WriteOneMoaChit;
     std::function<void()> ClearOneMoa;
+    // Looks the member up again by its code after the send, so that the receipt shows the points left.
+    std::function<void(const QString &number)> ReadCstOneMoa;
     std::function<void(const QString &received, const QString &change, const QString &total)> DisplayChange;
     std::function<void(const QString &total)> DisplayHabGum;
     std::function<void()> OpenDrawer = [] { ::OpenDrawer(); };

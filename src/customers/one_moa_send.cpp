@@ -1,0 +1,251 @@
+#include "customers/one_moa_send.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include "customers/one_moa_client.h"
+#include "customers/one_moa_state.h"
+#include "foundation/database.h"
+#include "foundation/login_state.h"
+#include "foundation/message_box.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
+#include "schema/table_creation.h"
+#include "sales/sales_state.h"
+#include "settlement/settlement_state.h"
+
+namespace {
+
+struct LogFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QString money(Currency c) { return gsCyText(c, 0); }
+
+QString cashierName() { return gsUrlEncode(gsNoSpace(gsLogPsnName)); }
+
+void writeLog(bool ok, const QString &date, const QString &time, const QString &chtNo, const QString &step, const QString &url,
+              const QString &msg)
+{
+    const QString path = gsOneMoaLogPath(date);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::Append))
+        throw LogFailed(QStringLiteral("%1: %2").arg(path, f.errorString()).toStdString());
+    const QString line = (ok ? QStringLiteral("O,") : QStringLiteral("X,")) + date + u',' + time + u',' + chtNo + u',' + step + u','
+                       + url + u',' + msg;
+    if (f.write(gbToCp949(line) + "\r\n") < 0) throw LogFailed(f.errorString().toStdString());
+}
+
+void sendAndLog(const QString &url, const QString &date, const QString &time, const QString &chtNo, const QString &step)
+{
+    OneMoaFail = 0;
+    SendOneMoaChit(url);
+    writeLog(OneMoaFail != 1, date, time, chtNo, step, url, OneMoaMsg);
+}
+
+QString sellsUrl(const QString &member, Currency total, const QString &dateTime, const QString &usePoint)
+{
+    return gsOneMoaUrl(QStringLiteral("proc_pos_sells"),
+                       QStringLiteral("&salecode=") + gsUrlEncode(gsOneMoaClientCode) + QStringLiteral("&personcode=") + gsUrlEncode(member)
+                           + QStringLiteral("&totalamount=") + money(total) + QStringLiteral("&buypoint=0") + QStringLiteral("&buy_datetime=")
+                           + dateTime + QStringLiteral("&usepoint=") + usePoint + QStringLiteral("&old_buydatetime=&gubun=G")
+                           + QStringLiteral("&pos_username=") + cashierName() + QStringLiteral("&pos_pcip=") + gsUrlEncode(gsPosPcIp));
+}
+
+QString linesUrl(const QString &member, const QString &code, const QString &name, Currency price, Currency qty, const QString &dateTime)
+{
+    return gsOneMoaUrl(QStringLiteral("proc_pos_sellslist"),
+                       QStringLiteral("&salecode=") + gsUrlEncode(gsOneMoaClientCode) + QStringLiteral("&personcode=") + gsUrlEncode(member)
+                           + QStringLiteral("&productcode=") + gsUrlEncode(code) + QStringLiteral("&productname=")
+                           + gsUrlEncode(gsNoSpace(name)) + QStringLiteral("&price=") + money(price) + QStringLiteral("&qty=") + money(qty)
+                           + QStringLiteral("&couphoncode=&buy_datetime=") + dateTime);
+}
+
+qint16 workYyMm() { return giYyMm(giWorkYear, giWorkMon); }
+
+// The status of the sale's rows on both connections, in one transaction each (one when they share a database).
+void writeStatus(qint16 status, bool withMember)
+{
+    const PanChitRow &h = gtPanChit;
+    const PanChitRow &t = gtPanChitT;
+    const qint16 yymm = workYyMm();
+    const bool shared = gAdoMain == gAdoPos;
+    const qint32 head = gsOneMoaCode.left(7).toLong();
+    const qint32 tail = gsOneMoaCode.right(6).toLong();
+    QList<std::pair<const DbConn *, SqlStatement>> steps;
+    auto add = [&](const DbConn &c, const QString &suffix, const PanChitRow &k) {
+        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PctSss1=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
+                                           .arg(gsMonTableName(QString(), QStringLiteral("PanChit") + suffix, yymm)),
+                                       {status, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
+        if (!withMember) return;
+        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PclSss3=?, PclSss4=? Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=?")
+                                           .arg(gsMonTableName(QString(), QStringLiteral("PanList") + suffix, yymm)),
+                                       {head, tail, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
+        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PcgSss3=?, PcgSss4=? Where PcgYear=? And PcgMon=? And PcgDay=? And PcgChtNo=?")
+                                           .arg(gsMonTableName(QString(), QStringLiteral("PanGods") + suffix, yymm)),
+                                       {head, tail, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
+    };
+    add(gAdoMain, QString(), h);
+    add(gAdoPos, QStringLiteral("T"), t);
+    bool mainOpen = false, posOpen = false;
+    try {
+        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        mainOpen = true;
+        if (!shared) {
+            if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+            posOpen = true;
+        }
+        for (const auto &[conn, st] : steps) {
+            int rows = 0;
+            if (!(*conn)->execute(st, &rows)) throw DbError((*conn)->lastErrorNumber(), (*conn)->lastErrorText());
+        }
+        mainOpen = false;
+        if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (posOpen) {
+            posOpen = false;
+            if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        }
+    } catch (...) {
+        if (mainOpen) gAdoMain->rollbackTrans();
+        if (posOpen) gAdoPos->rollbackTrans();
+        throw;
+    }
+}
+
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+void tellSaveError(const QString &what) { MsgBox(QStringLiteral("[저장오류:") + what + QStringLiteral("]")); }
+
+} // namespace
+
+QString gsOneMoaDateTime(const QString &d, const QString &t)
+{
+    return d.left(4) + u'-' + d.mid(4, 2) + u'-' + d.mid(6, 2) + u' ' + t.left(2) + u':' + t.mid(2, 2) + u':' + t.mid(4, 2);
+}
+
+QString gsOneMoaCancelTime(const QString &hhmmss)
+{
+    int hh = hhmmss.mid(0, 2).toInt(), mm = hhmmss.mid(2, 2).toInt(), ss = hhmmss.mid(4, 2).toInt();
+    if (--ss < 0) {
+        ss = 59;
+        if (--mm < 0) {
+            mm = 59;
+            --hh;
+        }
+    }
+    if (hh < 1) hh = 24;
+    return QStringLiteral("%1%2%3").arg(hh, 2, 10, QChar(u'0')).arg(mm, 2, 10, QChar(u'0')).arg(ss, 2, 10, QChar(u'0'));
+}
+
+QString gsOneMoaLogPath(const QString &yyyymmdd)
+{
+    return ProgramFolder::file(QStringLiteral("VokBackup/OneMoaError") + yyyymmdd + QStringLiteral(".Txt"));
+}
+
+void WaitOneMoa()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void SendOneMoaChit(const QString &url)
+{
+    OneMoaMsg.clear();
+    JsonValue records;
+    if (!gbOneMoaExchange(url, &records)) {
+        giOneMoaErr = 1;
+        OneMoaFail = 1;
+        return;
+    }
+    QString code = QStringLiteral("?"), msg;
+    for (int i = 1; i <= records.Count(); ++i) {
+        code = gsOneMoaField(records.Item(i), QStringLiteral("resultcode"));
+        msg = gsOneMoaField(records.Item(i), QStringLiteral("returnmsg"));
+    }
+    if (code != QStringLiteral("0")) {
+        OneMoaMsg = msg;
+        giOneMoaErr = 1;
+        OneMoaFail = 1;
+    }
+}
+
+void WriteOneMoaChit()
+{
+    giOneMoaErr = 0;
+    if (gsOneMoaCode.isEmpty() || gsOneMoaClientCode.isEmpty()) return;
+    Hourglass wait;
+    const PanChitRow &h = gtPanChit;
+    const QString dateTime = gsOneMoaDateTime(h.PctDate, h.PctWrttime);
+    const QString chtNo = QString::number(h.PctChtNo);
+    try {
+        writeStatus(2, false);
+        sendAndLog(sellsUrl(gsOneMoaCode, h.PctHab, dateTime, QString::number(gtPanList.PclSss1)), h.PctDate, h.PctWrttime, chtNo,
+                   QStringLiteral("WriteChit"));
+        WaitOneMoa();
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            const PanGodsLine &g = gtPanGods[i];
+            if (g.PcgGdsKey.isZero() || g.PcgSss1 != 1) continue;
+            sendAndLog(linesUrl(gsOneMoaCode, gsPanGdsCode[size_t(i)], gsPanGdsName[size_t(i)], g.PcgDanga, g.PcgSu, dateTime), h.PctDate,
+                       h.PctWrttime, chtNo, QStringLiteral("WriteGods-%1:").arg(i) + gsNoSpace(gsPanGdsName[size_t(i)]));
+        }
+        WaitOneMoa();
+        writeStatus(giOneMoaErr == 0 ? 1 : 2, true);
+    } catch (const DbError &e) {
+        tellSaveError(e.text);
+    } catch (const std::exception &e) {
+        tellSaveError(QString::fromUtf8(e.what()));
+    }
+}
+
+void DeleteOneMoaChit(Currency)
+{
+    giOneMoaErr = 0;
+    const QString member = gsKeptPersonCode;
+    if (member.isEmpty() || gsOneMoaClientCode.isEmpty()) return;
+    const PanChitRow &h = gtPanChit;
+    const PanChitRow &old = gtPanChitKept;
+    const QString time = gsOneMoaCancelTime(h.PctWrttime);
+    const QString dateTime = gsOneMoaDateTime(h.PctDate, time);
+    const QString chtNo = QString::number(old.PctChtNo);
+    Hourglass wait;
+    try {
+        sendAndLog(sellsUrl(member, -old.PctHab, dateTime, QStringLiteral("0")), h.PctDate, time, chtNo, QStringLiteral("DeleteChit"));
+        WaitOneMoa();
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            const PanGodsLine &g = gtPanGodsKept[i];
+            if (g.PcgGdsKey.isZero() || g.PcgSss1 != 1) continue;
+            // Each earlier line is named by its own goods, whatever the new sale's rows hold.
+            QString code, name;
+            RsPtr rs;
+            if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select GcdBarcode, GcdName From GdsCode Where GcdKey=?"),
+                                                    {QVariant::fromValue(g.PcgGdsKey)}))
+                > 0) {
+                code = gsVal(rs->field(0));
+                name = gsVal(rs->field(1));
+            }
+            CloseRs(rs);
+            sendAndLog(linesUrl(member, code, name, g.PcgDanga, -g.PcgSu, dateTime), h.PctDate, time, chtNo,
+                       QStringLiteral("DeleteGods-%1:").arg(i) + gsNoSpace(name));
+        }
+        WaitOneMoa();
+    } catch (const DbError &e) {
+        tellSaveError(e.text);
+    } catch (const std::exception &e) {
+        tellSaveError(QString::fromUtf8(e.what()));
+    }
+}
