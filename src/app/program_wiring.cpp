@@ -9,6 +9,7 @@
 #include "cashreceipts/frm_supyo_chk.h"
 #include "cards/card_screen.h"
 #include "cards/frm_card_cancel.h"
+#include "cards/frm_card_multi.h"
 #include "cards/kftc_setup.h"
 #include "central/central_link.h"
 #include "devices/coin_payout.h"
@@ -68,6 +69,7 @@ namespace {
 
 const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
 const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
+const QString kMultiMon = QStringLiteral("복수가맹점 현금영수증 (multi-merchant cash receipts)");
 
 // The goods on the sales screen as the screen print takes them.
 ScreenGoods screenGoods(frmMain &m)
@@ -211,6 +213,10 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowDisCard();
     };
+    svc.ShowCardMulti = [] {
+        UseCardLibOfSetting();
+        ShowCardMulti();
+    };
     // Cash receipts.
     svc.ShowMoneyChk = [] {
         UseCardLibOfSetting();
@@ -307,6 +313,8 @@ QList<ProgramHook> ProgramHooks()
         hook("ResetSalesScreen", svc.ResetSalesScreen),
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
+        hook("ShowCardMulti", svc.ShowCardMulti),
+        hook("ShowMultiMon", svc.ShowMultiMon, kMultiMon),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),
