@@ -45,3 +45,12 @@ int gVbShift(const QKeyEvent *e)
     if (e->modifiers() & Qt::AltModifier) s |= 4;
     return s;
 }
+
+// The key code the original's keyboard events carry; the grid has no use for the comma, slash, back-quote
+// and plus keys, which reach it as typed characters only.
+int gVbGridKeyCode(const QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Comma || e->key() == Qt::Key_Slash || e->key() == Qt::Key_QuoteLeft)
+        return 0;
+    return gVbKeyCode(e);
+}

@@ -1,0 +1,164 @@
+// Line confirmation on the sale grid: quantity, price and amount changes, the totals, the line log and the partner price.
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/database.h"
+#include "foundation/form_helpers.h"
+#include "foundation/form_result.h"
+#include "foundation/key_codes.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/chit_numbering.h"
+#include "records/customer_search.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_reader.h"
+#include "goods/goods_state.h"
+#include "sales/bundle_promotion.h"
+#include "sales/code_entry.h"
+#include "sales/customer_hooks.h"
+#include "sales/frm_main.h"
+#include "sales/goods_edit.h"
+#include "sales/goods_lookup.h"
+#include "foundation/not_available.h"
+#include "sales/closing_hooks.h"
+#include "settlement/settlement_state.h"
+#include "sales/sale_grid.h"
+#include "sales/sale_totals.h"
+#include "sales/sales_state.h"
+#include "settlement/settlement_state.h"
+#include "sales/unit_price.h"
+#include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
+#include "sales/sale_keys_local.h"
+
+void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
+{
+    auto logChange = [&] {
+        WritePosLog(row, kPlgLineChanged,
+                    gsLineText(*m_cells, row) + u';' + gcOldSu.toString() + u',' + gcOldDanga.toString() + u','
+                        + gcOldGum.toString());
+    };
+    if (key == 187 || key == 190) {
+        recomputeMode = 0;
+        const QString z = key == 187 ? QStringLiteral("00") : QStringLiteral("000");
+        auto raw = [&] {
+            const QTableWidgetItem *it = vaSpread1->item(row - 1, col - 1);
+            return it ? it->text() : QString();
+        };
+        if (col == salecol::Su) return;
+        if (col == salecol::Danga || col == salecol::Gum) {
+            if (!m_cells->locked(row, col)) m_cells->setText(row, col, raw() + z);
+        } else if (giSetKey != 1 && giSetKey != 4) {
+            m_cells->setText(row, col, raw() + z);
+        }
+        return;
+    }
+    const bool habMove = glRegInt(QStringLiteral("PosHabMove")) != 0;
+    if (col == salecol::Su || col == salecol::Gum) {
+        const LineRecompute lr = CalcLineGum(*m_cells, row, Currency(), col == salecol::Su ? 1 : 2, habMove);
+        if (lr.resetNumTyped) miNumTyped = 0;
+        mcBssNo = gcCellVal(*m_cells, row, salecol::BssNo);
+        logChange();
+        // With every row holding goods there is no empty row: the cursor stays on the line.
+        m_cells->setActiveCell(flEmptyRow(*m_cells), salecol::Code);
+    } else if (col == salecol::Danga) {
+        const LineRecompute lr = CalcLineGum(*m_cells, row, Currency(), 1, habMove);
+        if (lr.resetNumTyped) miNumTyped = 0;
+        const Currency gdsKey = gcCellVal(*m_cells, row, salecol::GdsKey);
+        try {
+            RsPtr rs;
+            if (glOpenRs(gAdoMain, rs,
+                         SqlStatement(QStringLiteral("Select GcdBarCode, GcdMech From GdsCode Where GcdKey=?"),
+                                      {QVariant::fromValue(gdsKey)}))
+                > 0) {
+                const QString bar = gsVal(rs->field(0));
+                if (gcVal(rs->field(1)).isZero() && bar.startsWith(QLatin1String("88"))) {
+                    gAdoMain->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech=? Where GcdKey=?"),
+                                                   {QVariant::fromValue(gcCellVal(*m_cells, row, salecol::Danga)),
+                                                    QVariant::fromValue(gdsKey)}));
+                }
+            }
+            CloseRs(rs);
+        } catch (const DbError &) {
+        }
+        if (giOnLine == 1 && !gcTrsKey.isZero() && !gcTrsNo.isZero() && gcTrsNo != Currency(88000) && Combo1->currentIndex() == 7)
+            WriteTrsPris(gdsKey, gcCellVal(*m_cells, row, salecol::Danga));
+        logChange();
+        mcBssNo = gcCellVal(*m_cells, row, salecol::BssNo);
+    }
+}
+
+void frmMain::CalcHabGum(qint16 mode)
+{
+    bool fresh = lblHabGum->text() == QStringLiteral("0");
+    const SaleTotals t = computeSaleTotals(*m_cells, giSetJulsa, mode);
+    for (int k = 0; k < 5; ++k) gtMultiGum[k] = MultiGumEntry{t.multi[k].sale, Currency(), Currency()};
+    lblSuSum->setText(gsGumText(t.suSum(), 0));
+    lblDCSum->setText(gsGumText(t.dcSum(), 0));
+    lblKongSum->setText(gsGumText(t.supply, 0));
+    lblNtxSum->setText(gsGumText(t.taxFree, 0));
+    lblBugaSum->setText(gsGumText(t.vat, 0));
+    lblHabGum->setText(gsGumText(t.total, 0));
+    if (Label7->text() == QStringLiteral("잔돈")) fresh = true;
+    Label7->setText(QStringLiteral("합계"));
+    gcDispHabGum = t.total;
+    if (fresh && !t.total.isZero() && !gbRowHoldsGoods(*m_cells, 2)) {
+        if (giSetDisp == 5) {
+            giDispNewSale = 1;
+            gcDispRGum = Currency();
+            gcDispReGum = Currency();
+        } else {
+            SavePosSetting(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
+            SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("1"));
+            giDispNewSale = 0;
+        }
+    }
+    if (fiGdsLineExists(*m_cells) == 0) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+    lblSuHab->setText(t.qty.isZero() ? QString() : gsGumText(t.qty, 0));
+}
+
+void frmMain::WritePosLog(int row, qint16 code, const QString &text)
+{
+    try {
+        WritePosLogs(row, code, text);
+    } catch (const std::exception &) {
+        return;
+    }
+    gcOldSu = gcCellVal(*m_cells, row, salecol::Su);
+    gcOldDanga = gcCellVal(*m_cells, row, salecol::Danga);
+    gcOldGum = gcCellVal(*m_cells, row, salecol::Gum);
+}
+
+void frmMain::WriteTrsPris(Currency gdsKey, Currency price)
+{
+    const QDateTime now = gfPosClock();
+    const QVariant trs = QVariant::fromValue(gcTrsKey), gds = QVariant::fromValue(gdsKey), p = QVariant::fromValue(price);
+    bool began = false;
+    try {
+        RsPtr rs;
+        const qint32 n = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From TrsPris Where TpsTrsKey=? And TpsGdsKey=?"), {trs, gds}));
+        CloseRs(rs);
+        began = gAdoMain->beginTrans();
+        const bool ok = n == 0
+            ? gAdoMain->execute(SqlStatement(QStringLiteral("Insert into TrsPris(TpsTrsKey,TpsGdsKey,TpsMech1,TpsWrtdate,TpsWrttime) Values(?,?,?,?,?)"),
+                                             {trs, gds, p, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmss"))}))
+            : gAdoMain->execute(SqlStatement(QStringLiteral("Update TrsPris Set TpsMech1=? Where TpsTrsKey=? And TpsGdsKey=?"), {p, trs, gds}));
+        if (!ok) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    } catch (const DbError &e) {
+        if (began) gAdoMain->rollbackTrans();
+        MsgBox(QStringLiteral("[WriteTrsPris:%1:%2]").arg(e.number).arg(e.text));
+    }
+}

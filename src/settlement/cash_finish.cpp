@@ -1,0 +1,120 @@
+// Finishing a stored sale: receipt, drawer, display and the clearing for the next sale.
+#include "settlement/cash_settlement.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cmath>
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/login_state.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/chit_numbering.h"
+#include "records/chit_writer_state.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/sale_payments.h"
+#include "records/sale_writer.h"
+#include "printing/receipt_file.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
+#include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
+
+#include "settlement/cash_settlement_local.h"
+
+// ---------------------------------------------------------------- save: finishing
+
+void CashSettlement::finish()
+{
+    const SettlementServices &svc = gtSettleSvc;
+    if (!gtCstCode.CcdKey.isZero()) {
+        if (svc.SetCstOffLine) svc.SetCstOffLine();
+        if (giTsState == 2) {
+            if (giOnLine == 1) { if (svc.WriteCstTsChit) svc.WriteCstTsChit(keptChit); }
+            else if (svc.WriteCstOffChit) svc.WriteCstOffChit(keptChit);
+        }
+        if (giTsState == 1) {
+            if (giOnLine == 1) { if (svc.WriteCstOnChit) svc.WriteCstOnChit(keptChit); }
+            else if (svc.WriteCstOffChit) svc.WriteCstOffChit(keptChit);
+        }
+    }
+    if (keptChit == 1 && svc.DeleteOneMoaChit) svc.DeleteOneMoaChit(keptJum);
+    if (svc.WriteOneMoaChit) svc.WriteOneMoaChit();
+
+    // The sale is stored: a log row that cannot be written must not hold back the receipt and the drawer.
+    try {
+        WritePosLogs(1, 9, gsCyText(gtPanChit.PctHab, 0) + QLatin1Char(',') + gsCyText(gtPanChit.PctRGum, 0));
+    } catch (const std::exception &e) {
+        qWarning("settlement log row not written: %s", e.what());
+    }
+
+    if (svc.DisplayChange) svc.DisplayChange(v.lblRGum, v.lblReGum, v.lblHabGum);
+    if (!(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard) && giSetDraw == 2) {
+        if (svc.OpenDrawer) svc.OpenDrawer();
+        else ::OpenDrawer();
+    }
+    if (svc.PayOutCoin) svc.PayOutCoin(gsCyText(gcTextToGum(v.lblReGum) - gtPanList.PclGum06, 1));
+
+    const qint16 kind = giReuseChtNo != 0 && glReuseChtNo != 0 ? 1 : 0;
+    const QString date = gtPanChit.PctDate;
+    const qint32 chtNo = gtPanChit.PctChtNo;
+    const bool print = (!gtPanChit.PctCmitNo.isEmpty() && !gtPanChit.PctCardNo.isEmpty()) || (giSetPrint != 0 && giReceiptOn != 0);
+    if (svc.Print_File) svc.Print_File(date, chtNo, kind, 0);
+    else ::Print_File(date, chtNo, kind, 0, ReceiptContext::current());
+    if (print) {
+        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
+            else ::Print_FileSend(path, 0);
+        } else if (svc.Print_Kemra) {
+            svc.Print_Kemra(date, chtNo, kind, kind);
+        } else {
+            ::Print_Kemra(date, chtNo, kind, kind, ReceiptContext::current());
+        }
+    }
+
+    const Currency coinKept = gtPanList.PclGum06;
+    gsSetBFDate = date;
+    goSetBFChtNo = chtNo;
+    SavePosSetting(QStringLiteral("gsSetBFDate"), date);
+    SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
+
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanChitT();
+    ClearPanGodsT();
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearBdlGodsSpeed();
+    ClearPanList();
+    ClearPanListT();
+    ClearPanCard();
+    ClearCstCode();
+    ClearGdsCode();
+    ClearPanMoney();
+    ClearCardCmit();
+    gsSignData.clear();
+    gcPointOutGum = Currency();
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    gtShopStoredSale.reset();
+    giPanPayOk = 1;
+
+    if (svc.ResetSalesScreen) svc.ResetSalesScreen(changeKept - coinKept);
+    if (svc.ClearOneMoa) svc.ClearOneMoa();
+    giMoneyChkFromPay = 0;
+    SavePosSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1"));
+    SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+}

@@ -1,0 +1,400 @@
+// Saving a settled sale: the checks, storing on both databases and the kept credit chit.
+#include "settlement/cash_settlement.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cmath>
+
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/login_state.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/chit_numbering.h"
+#include "records/chit_writer_state.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/sale_payments.h"
+#include "records/sale_writer.h"
+#include "printing/receipt_file.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
+#include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
+
+#include "settlement/cash_settlement_local.h"
+
+// ---------------------------------------------------------------- save: checks
+
+SaveOutcome CashSettlement::cmdSave_Click()
+{
+    if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+    if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+    if (trsMisuShown) {
+        const Currency credit = amountOf(v.txtOisang);
+        if (gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) {
+            MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
+            return SaveOutcome::Refused;
+        }
+    }
+    LoadPointUpRtn();
+    // A card approved for this sale stays its card payment when the cashier saves again.
+    const Currency card = gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency();
+    return PanSaveRtn(card);
+}
+
+SaveOutcome CashSettlement::refuse(const QString &focus)
+{
+    iSaveBusy = 0;
+    focusBox = focus;
+    return SaveOutcome::Refused;
+}
+
+void CashSettlement::fillWholeToChosenKind(Currency cardGum, Currency &pointsValue)
+{
+    PanChitRow &h = gtPanChit;
+    PanListRow &l = gtPanList;
+    if (!(h.PctCard.isZero() && h.PctMoney.isZero() && h.PctCSobi.isZero() && h.PctOiSang.isZero()
+          && l.PclJaSangPum.isZero() && l.PclTaSangPum.isZero()))
+        return;
+    const Currency P = gcTextToGum(v.txtCustJum);
+    const Currency total = payable();
+    if (!cardGum.isZero()) {
+        h.PctCard = cardGum - P;
+        v.txtCard = gsCyText(h.PctCard, 0);
+    } else {
+        switch (chosenKind) {
+        case 2: h.PctMoney = total - P; v.txtPayGum = gsCyText(h.PctMoney, 0); break;
+        case 3: h.PctCard = total - P; v.txtCard = gsCyText(h.PctCard, 0); break;
+        case 4: h.PctCSobi = total - P; v.txtCSobi = gsCyText(h.PctCSobi, 0); break;
+        case 5: h.PctOiSang = total - P; v.txtOisang = gsCyText(h.PctOiSang, 0); break;
+        case 6: l.PclJaSangPum = total - P; v.txtJaSangPum = gsCyText(l.PclJaSangPum, 0); break;
+        case 7: l.PclTaSangPum = total - P; v.txtTaSangPum = gsCyText(l.PclTaSangPum, 0); break;
+        case 8: pointsValue = total; v.txtCustJum = gsCyText(total, 0); break;
+        default: return;
+        }
+    }
+    v.lblRGum = gsCyText(total, 0);
+    v.lblReGum = QStringLiteral("0");
+}
+
+void CashSettlement::rereadCustomer()
+{
+    const Currency key = gtCstCode.CcdKey;
+    ClearCstCode();
+    if (key.isZero()) return;
+    DbConn conn = gAdoMain;
+    QString table = QStringLiteral("CstCode");
+    if (giTsState == 1) { conn = gAdoPos; table = QStringLiteral("CstCodeTs"); }
+    else if (giTsState == 2) conn = gAdoTs;
+    RsPtr rs;
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {QVariant::fromValue(key)})) > 0)
+        MoveCstCode(*rs);
+    CloseRs(rs);
+}
+
+bool CashSettlement::customerPointsOk()
+{
+    const qint32 panPrt = glRegInt(QStringLiteral("PosCstPanPrt"));
+    const CstEntryVerdict verdict = geCstEntryVerdict(amountOf(v.txtCustJum), panPrt, amountOf(v.lblUseCustGum),
+                                                      amountOf(v.lblUseCustJum), cBnsMoney, gtPanChit.PctHab, payable());
+    switch (verdict) {
+    case CstEntryVerdict::Ok: return true;
+    case CstEntryVerdict::ShortMoney: MsgBox(QStringLiteral("사용할수있는 금액이 부족합니다."), vbOKOnly, QStringLiteral("[잔액부족]")); break;
+    case CstEntryVerdict::ShortPoints: MsgBox(QStringLiteral("사용할수있는 점수가 부족합니다."), vbOKOnly, QStringLiteral("[잔액부족]")); break;
+    case CstEntryVerdict::BadEntry: MsgBox(QStringLiteral("고객금액입력이 잘못되었습니다"), vbInformation, QStringLiteral("입력오류")); break;
+    }
+    return false;
+}
+
+SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
+{
+    if (iSaveBusy == 1) return SaveOutcome::Busy;
+    iSaveBusy = 1;
+    keptChit = 0;
+    focusBox.clear();
+    Currency pointsValue;
+    try {
+        GumCalcRtn();
+        PanDataMove();
+        SangPumMove();
+        fillWholeToChosenKind(cardGum, pointsValue);
+        PanChitRow &h = gtPanChit;
+        const PanListRow &l = gtPanList;
+        if (h.PctCard != cardGum) {
+            h.PctCard = cardGum;
+            h.PctMoney = payable() - cardGum - h.PctCSobi - h.PctOiSang - l.PclJaSangPum - l.PclTaSangPum - pointsValue;
+        }
+        rereadCustomer();
+        v.lblUseCustGum.clear();
+        v.lblUseCustJum.clear();
+        const bool units = giOnLine == 1 && unitsSet(*this);
+        if (units) {
+            if (!gtCstCode.CcdKemra.isZero()) v.lblUseCustGum = gsGumText(floorTimes(gtCstCode.CcdKemra, cBnsGum, cBnsMoney), 0);
+            if (!gtCstCode.CcdJumsu.isZero()) v.lblUseCustJum = gsGumText(floorTimes(gtCstCode.CcdJumsu, cBnsJumsu, cBnsMoney), 0);
+        }
+        pointsValue = Currency();
+        if (iBnsMnySel == 0) v.txtCustJum.clear();
+        if (units) pointsValue = amountOf(v.txtCustJum);
+        if (units && amountOf(v.txtDisCoinPoint).isZero() && !gtPanList.PclGum05.isZero() && !customerPointsOk())
+            return refuse(QStringLiteral("txtCustJum"));
+
+        const Currency S = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum + h.PctSss4 + pointsValue;
+        if (gbReceivedShort(S, payable())) {
+            MsgBox(QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"), vbInformation, QStringLiteral("다시입력요망!"));
+            static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
+            return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
+        }
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        return refuse(QString());
+    } catch (const std::exception &e) {
+        // A row the images cannot hold fails here too, never past the screen's button.
+        MsgBox(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        return refuse(QString());
+    }
+    return store(pointsValue);
+}
+
+// ---------------------------------------------------------------- save: storing
+
+namespace {
+
+// The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
+void tellTerminalCopyFailed(const QString &error)
+{
+    MsgBox(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n") + error);
+}
+
+} // namespace
+
+SaveOutcome CashSettlement::store(Currency pointsValue)
+{
+    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
+    // stand, only a missing terminal copy is written, and the sale is finished.
+    if (gbShopStoredSaleAgain()) {
+        const QString err = gsShopStoredSaleTInsert();
+        if (!err.isEmpty()) tellTerminalCopyFailed(err);
+        if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
+        changeKept = gtPanChit.PctCGum;
+        gbCardCmitPending = false;
+        finish();
+        return SaveOutcome::Stored;
+    }
+    gtShopStoredSale.reset();
+    GumCalcRtn();
+    PanDataMove();
+    CardRateRtn();
+    SangPumMove();
+    // A store that does not come through leaves the exempt part as the sales screen handed it over.
+    const Currency savedPointOut = gcPointOutGum;
+    if (!gtPanList.PclJaSangPum.isZero()) {
+        gcPointOutGum += gtPanList.PclJaSangPum;
+        if (gcPointOutGum > gtPanChit.PctHab) gcPointOutGum = gtPanChit.PctHab;
+    }
+    if (!pointsValue.isZero()) {
+        gcPointOutGum += pointsValue;
+        if (gcPointOutGum > gtPanChit.PctHab) gcPointOutGum = gtPanChit.PctHab;
+    }
+    if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
+
+    const PanChitRow savedChit = gtPanChit;
+    const PanGodsRows savedGods = gtPanGods;
+    const PanListRow savedList = gtPanList;
+    const CstCodeRow savedCst = gtCstCode;
+    const bool shared = gAdoMain == gAdoPos;
+    QString err, terminalErr;
+    bool mainOpen = false, posOpen = false;
+    auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
+    try {
+        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        mainOpen = true;
+        if (!shared) {
+            if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+            posOpen = true;
+        }
+        // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
+        keptGum = keptJum = Currency();
+        if (!gtCstCode.CcdKey.isZero()) {
+            CstJumCalc();
+        } else {
+            NoCstJumCalc();
+            gtPanChit.PctChk = noCst.earnedPoints.toLong();
+        }
+        const Currency change = gtPanChit.PctRGum - payable();
+        if (change != gtPanChit.PctCGum) {
+            v.lblReGum = gsGumText(change, 0);
+            gtPanChit.PctCGum = change;
+        }
+        changeKept = gtPanChit.PctCGum;
+        if (keptChit == 1 && !replaceKeptChit()) {
+            if (posOpen) gAdoPos->rollbackTrans();
+            gAdoMain->rollbackTrans();
+            mainOpen = posOpen = false;
+            gtPanChit = savedChit;
+            gtPanGods = savedGods;
+            gtPanList = savedList;
+            gtCstCode = savedCst;
+            gcPointOutGum = savedPointOut;
+            gbCardCmitPending = gbCardApproved(gtCardCmit);
+            iSaveBusy = 0;
+            MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+            return SaveOutcome::Failed;
+        }
+        fail(gsPanChitInsert(1, 0));
+        if (err.isEmpty()) fail(gsPanChitTInsert(1));
+        if (err.isEmpty()) {
+            PanMoneyRow &m = gtPanMoney;
+            m.PmoChtNo = gtPanChit.PctChtNo;
+            m.PmoHab = gtPanChit.PctHab;
+            m.PmoTax = gtPanChit.PctTax;
+            m.PmoGum = gtPanChit.PctGum;
+            m.PmoBuga = gtPanChit.PctBuga;
+            m.PmoNtx = gtPanChit.PctNtx;
+            if (!m.PmoCmitNo.isEmpty() && !m.PmoCmitDate.isEmpty()
+                && !gAdoMain->execute(gsPanMoneyInsSql(workYyMm())))
+                throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        }
+        if (err.isEmpty()) {
+            if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+            mainOpen = false;
+            if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+            // From here the sale is stored: the shop holds it.
+            HoldShopStoredSale(!posOpen);
+            if (posOpen) {
+                posOpen = false;
+                if (gAdoPos->commitTrans()) gtShopStoredSale->terminalStored = true;
+                else terminalErr = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
+            }
+        }
+    } catch (const DbError &e) {
+        fail(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+    } catch (const std::exception &e) {
+        fail(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+    }
+    if (!err.isEmpty()) {
+        gtPanChit = savedChit;
+        gtPanGods = savedGods;
+        gtPanList = savedList;
+        gtCstCode = savedCst;
+        gcPointOutGum = savedPointOut;
+        if (mainOpen) gAdoMain->rollbackTrans();
+        if (posOpen) gAdoPos->rollbackTrans();
+        // A card payment already made stays with the sale until it is stored or cancelled.
+        gbCardCmitPending = gbCardApproved(gtCardCmit);
+        iSaveBusy = 0;
+        MsgBox(err);
+        return SaveOutcome::Failed;
+    }
+    if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
+    gbCardCmitPending = false;
+    finish();
+    return SaveOutcome::Stored;
+}
+
+// ---------------------------------------------------------------- kept credit chit
+
+bool CashSettlement::replaceKeptChit()
+{
+    const PanChitRow savedChit = gtPanChit;
+    const PanGodsRows savedGods = gtPanGods;
+    const PanListRow savedList = gtPanList;
+    const QString date = workDateText();
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanList();
+    auto run = [](const DbConn &c, const SqlStatement &st) {
+        if (!c->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
+    };
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
+                                                .arg(monTable("PanChit")),
+                                            {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) == 0) {
+        CloseRs(rs);
+        return false;
+    }
+    MovePanChit(*rs);
+    CloseRs(rs);
+    gtPanChitKept = gtPanChit;
+    gsKeptPersonCode.clear();
+    if (!gtPanChit.PctCstKey.isZero()) {
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclDate=? And PclChtNo=? And PclPsnKey=? And PclPosNo=?")
+                                                    .arg(monTable("PanList")),
+                                                {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) > 0) {
+            MovePanList(*rs);
+            if (giTsState == 0) OiIpGumWrite();
+            gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(gtPanList.PclSss3)).right(7)
+                             + (QStringLiteral("000000") + QString::number(gtPanList.PclSss4)).right(6);
+        }
+        CloseRs(rs);
+    }
+    ClearPanGods();
+    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgDate=? And PcgChtNo=?").arg(monTable("PanGods")),
+                                        {date, glReuseChtNo}));
+    for (int i = 1; !rs->eof() && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
+    CloseRs(rs);
+    gtPanGodsKept = gtPanGods;
+    run(gAdoMain, gsPanChitDelSql());
+    run(gAdoMain, gsPanGodsDelSql());
+    run(gAdoMain, gsPanListDelSql());
+    if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
+                                               .arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), workYyMm())),
+                                           {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) == 0) {
+        CloseRs(rs);
+        return false;
+    }
+    MovePanChitT(*rs);
+    CloseRs(rs);
+    run(gAdoPos, gsPanChitTDelSql());
+    run(gAdoPos, gsPanGodsTDelSql());
+    run(gAdoPos, gsPanListTDelSql());
+    const qint16 junsong = gtPanChitKept.PctJunsong;
+    gtPanChit = savedChit;
+    gtPanGods = savedGods;
+    gtPanList = savedList;
+    if (junsong == 2) gtPanChit.PctJunsong = 10;
+    return true;
+}
+
+void CashSettlement::OiIpGumWrite()
+{
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    const QString note = gsCutByte(QStringLiteral("POS[") + QString::number(giSetPosNo) + QStringLiteral("]"), 30);
+    const QString psn = gsCutByte(gsTrim(gsCutByte(gsLogID, 10)) + QStringLiteral("(") + gsTrim(gsCutByte(gsLogPsnName, 10))
+                                      + QStringLiteral(")"), 30);
+    // A failure here loses only the ledger entry; the sale goes on (the cashier is told).
+    const QString sp = QStringLiteral("cstwnjg");
+    const bool sp_ok = gAdoMain->savepoint(sp);
+    try {
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CwjChtNo From CstWnjg Where CwjKey=? And CwjDate=? Order by CwjKey,CwjDate,CwjChtno"),
+                                            {QVariant::fromValue(h.PctCstKey), h.PctWrtdate}));
+        qint32 n = 1;
+        for (; !rs->eof(); rs->moveNext()) {
+            if (gcVal(rs->field(0)).toLong() != n) break;
+            ++n;
+        }
+        CloseRs(rs);
+        const SqlStatement ins(QStringLiteral("Insert into CstWnjg (CwjKey,CwjYear,CwjMon,CwjDay,CwjDate,CwjChtno,CwjGdsKey,CwjGods,CwjPsn,"
+                                              "CwjYkemra,CwjYJumsu,CwjRKemra,CwjKemra,CwjJumsu,CwjNkemra,CwjNJumsu,CwjWrtdate,CwjWrtTime,CwjBigo,"
+                                              "CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5) Values (?,?,?,?,?,?,0,?,?,?,?,0,?,?,?,?,?,?,?,0,0,0,0,0)"),
+                               {QVariant::fromValue(h.PctCstKey), h.PctWrtdate.left(4).toInt(), h.PctWrtdate.mid(4, 2).toInt(),
+                                h.PctWrtdate.mid(6, 2).toInt(), h.PctWrtdate, n, gsCutByte(QStringLiteral("외상입금처리"), 30), psn,
+                                QVariant::fromValue(l.PclGum03 - l.PclGum01), QVariant::fromValue(l.PclGum04 - l.PclGum02),
+                                QVariant::fromValue(l.PclGum01), QVariant::fromValue(l.PclGum02), QVariant::fromValue(l.PclGum03),
+                                QVariant::fromValue(l.PclGum04), h.PctWrtdate, h.PctWrttime, note});
+        if (!gAdoMain->execute(ins)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (sp_ok) gAdoMain->releaseSavepoint(sp);
+    } catch (const DbError &) {
+        if (sp_ok) gAdoMain->rollbackToSavepoint(sp);
+        MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
+    }
+}

@@ -1,0 +1,149 @@
+// The cash settlement window's card dispatch: the payment kind chosen, the card kinds and the merchant check.
+#include "settlement/frm_cash.h"
+#include "settlement/kftc_merchant.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <cmath>
+
+#include "foundation/input_box.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/database.h"
+#include "foundation/recordset.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/frm_card_ok.h"
+#include "settlement/settlement_state.h"
+#include "settlement/frm_cash_local.h"
+
+void frmCash::GbnSeltRtn(qint16 kind)
+{
+    if (giOnLine != 1 && kind == 5) kind = 2;
+    if (!CstGumCheck()) { closeScreen(); return; }
+    if (QLabel *s = selector(kind)) {
+        for (qint16 k = 2; k <= 8; ++k) selector(k)->setStyleSheet(QString::fromLatin1(kUnmarked));
+        s->setStyleSheet(QString::fromLatin1(kMarked));
+        eng.chosenKind = kind == 100 ? 3 : kind;
+        if (QLineEdit *b = boxOfKind(kind); b && b->isEnabled()) b->setFocus();
+    }
+    GumCalcRtn();
+    eng.PanDataMove();
+    eng.SangPumMove();
+    if (giSetVan == 3 || (kind != 3 && kind != 100)) {
+        CardMsgLbl->hide();
+        return;
+    }
+    cardKind(kind);
+}
+
+void frmCash::cardKind(qint16 kind)
+{
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    if (gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
+                           l.PclJaSangPum, l.PclTaSangPum)) {
+        MsgBox(QStringLiteral("카드최소금액 오류입니다."), vbInformation, QStringLiteral("카드금액오류"));
+        closeScreen();
+        return;
+    }
+    if (giSetVan == 2 && !kftcMerchantOk()) {
+        closeScreen();
+        return;
+    }
+    // An approval held from a save that did not come through is cancelled, not approved a second time.
+    const bool pendingCancel = gbCardCmitPending && kind == 3 && h.PctHab > Currency();
+    if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
+    else if (giPanEditMode != 2)
+        gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
+    if (kind == 3) {
+        const bool approval = !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
+        const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
+        if (!show) {
+            // Card approval through a network is not linked in yet.
+            MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbInformation, QStringLiteral("카드금액오류"));
+            CardMsgLbl->hide();
+            return;
+        }
+        if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
+        if (approval && gtCardCmit.gcCmitGum <= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
+        if (!approval && !pendingCancel && (!gbCardApproved(gtCardCmit) || h.PctHab >= Currency())) {
+            MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            closeScreen();
+            return;
+        }
+        if (!approval && gtCardCmit.gcCmitGum >= Currency()) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
+        eng.cCardGum = gtCardCmit.gcCmitGum;
+        gtCardCmit.gsCmitCardNo.clear();
+        giCmitOk = 0;
+        show();
+        if (pendingCancel) {
+            if (giCmitOk == 1) {
+                // The customer's card payment is given back: the sale is unpaid again.
+                ClearCardCmit();
+                gbCardCmitPending = false;
+                eng.cCardGum = Currency();
+                txtCard->clear();
+                GumCalcRtn();
+            }
+            CardMsgLbl->hide();
+            return;
+        }
+    } else {
+        eng.cCardGum = gtCardCmit.gcCmitGum;
+        gtCardCmit.gsCmitCardNo.clear();
+        frmCardOK slip(this);
+        slip.exec();
+    }
+    const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit);
+    if (!ok) { closeScreen(); return; }
+    // The customer is charged from here on: the approval stays with the sale until it is stored or cancelled.
+    gbCardCmitPending = true;
+    txtCard->setText(gsCyText(eng.cCardGum, 0));
+    toEngine();
+    finishSave(eng.PanSaveRtn(eng.cCardGum));
+}
+
+bool frmCash::kftcMerchantOk()
+{
+    QString dbError;
+    switch (gKftcMerchantCheck(&dbError)) {
+    case KftcMerchant::NoFields:
+        MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
+        return false;
+    case KftcMerchant::Mismatch:
+        MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
+        return false;
+    case KftcMerchant::DbFailed:
+        MsgBox(dbError);
+        return false;
+    case KftcMerchant::Ok:
+        break;
+    }
+    return true;
+}
