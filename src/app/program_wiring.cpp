@@ -68,7 +68,6 @@
 namespace {
 
 const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
-const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
 const QString kMultiMon = QStringLiteral("복수가맹점 현금영수증 (multi-merchant cash receipts)");
 
 // The goods on the sales screen as the screen print takes them.
@@ -124,6 +123,7 @@ void WireProgram()
             m->vaSpread1->setFocus();
         }
     };
+    gfnMultiCashScreen = [] { ShowMultiCashSettlement(QApplication::activeWindow()); };
     gfnSettlementScreen = [](int multi) {
         if (multi == 0) {
             ShowCashSettlement(QApplication::activeWindow());
@@ -285,7 +285,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowBaDalPrint", gfnShowBaDalPrint),
         hook("gfnShowTerminate", gfnShowTerminate),
         hook("gfnShowMidInput", gfnShowMidInput),
-        hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
+        hook("gfnMultiCashScreen", gfnMultiCashScreen),
         hook("gfMovePanChitTs", gfMovePanChitTs, kCustomers),
         hook("gfMovePanListTs", gfMovePanListTs, kCustomers),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs, kCustomers),

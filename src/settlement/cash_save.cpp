@@ -27,6 +27,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
@@ -209,6 +210,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     const PanGodsRows savedGods = gtPanGods;
     const PanListRow savedList = gtPanList;
     const CstCodeRow savedCst = gtCstCode;
+    const PanCardRows savedCard = gtPanCard;
     const bool shared = gAdoMain == gAdoPos;
     QString err, terminalErr;
     bool mainOpen = false, posOpen = false;
@@ -224,7 +226,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         keptGum = keptJum = Currency();
         if (!gtCstCode.CcdKey.isZero()) {
             CstJumCalc();
-        } else {
+        } else if (!multi) {
             NoCstJumCalc();
             gtPanChit.PctChk = noCst.earnedPoints.toLong();
         }
@@ -242,18 +244,28 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             gtPanGods = savedGods;
             gtPanList = savedList;
             gtCstCode = savedCst;
+            gtPanCard = savedCard;
             gcPointOutGum = savedPointOut;
             gbCardCmitPending = gbCardApproved(gtCardCmit);
             iSaveBusy = 0;
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
+        if (multi) {
+            // Every merchant paid by card carries the time of the save.
+            for (int k = 0; k < 5; ++k) {
+                if (gtMultiGum[k].CardGum.isZero()) continue;
+                gtPanCard[k].PcdWrtDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+                gtPanCard[k].PcdWrtTime = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+            }
+        }
         fail(gsPanChitInsert(1, 0));
         if (err.isEmpty()) fail(gsPanChitTInsert(1));
         if (err.isEmpty()) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
-            m.PmoHab = gtPanChit.PctHab;
+            // The multi-merchant receipts keep the amount their screen put there.
+            if (!multi) m.PmoHab = gtPanChit.PctHab;
             m.PmoTax = gtPanChit.PctTax;
             m.PmoGum = gtPanChit.PctGum;
             m.PmoBuga = gtPanChit.PctBuga;
@@ -284,6 +296,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         gtPanGods = savedGods;
         gtPanList = savedList;
         gtCstCode = savedCst;
+        gtPanCard = savedCard;
         gcPointOutGum = savedPointOut;
         if (mainOpen) gAdoMain->rollbackTrans();
         if (posOpen) gAdoPos->rollbackTrans();
