@@ -90,8 +90,12 @@ void frmCash::multiCardKind(qint16 kind)
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty() && giCmitOk == 1;
         if (!ok) { closeScreen(); return; }
     } else if (kept.approved) {
-        // Approved before and not stored: stored now, approving nothing again.
+        // Approved before and not stored: stored now, approving nothing again, with the parts approved.
         gtCardCmit = kept.cmit;
+        for (int k = 0; k < 5; ++k) {
+            gtMultiGum[k].CardGum = gtPanCard[k].PcdCardGum;
+            gtMultiGum[k].MoneyGum = gtPanCard[k].PcdMoney;
+        }
     } else {
         if (!gtCardCmit.gsCmitNo.isEmpty() || h.PctHab <= Currency()) {
             if (h.PctHab >= Currency()) MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));

@@ -161,7 +161,8 @@ private slots:
             QCOMPARE(rows[0].danNo, QStringLiteral("TIDM1"));
             QCOMPARE(rows[0].card, Currency(1350));
             QCOMPARE(rows[0].money, Currency(50));
-            QVERIFY2(!rows[0].cardNo.contains(QStringLiteral("9410123412341234")), qPrintable(rows[0].cardNo));
+            // The swiped text's number masked, its track data not kept.
+            QCOMPARE(rows[0].cardNo, QStringLiteral("941012******1234"));
         }
         QVERIFY(!gtMultiCardKept.approved && !gtMultiCardKept.anyHeld());
         gAdoMain.reset();
