@@ -149,7 +149,8 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
 
         const Currency S = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum + h.PctSss4 + pointsValue;
         if (gbReceivedShort(S, payable())) {
-            MsgBox(QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"), vbInformation, QStringLiteral("다시입력요망!"));
+            MsgBox(multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"),
+                   vbInformation, QStringLiteral("다시입력요망!"));
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
             return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }

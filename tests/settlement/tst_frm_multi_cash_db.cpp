@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "settlement_fixture.h"
 #include "cards/multi_card_rules.h"
@@ -161,6 +162,18 @@ private slots:
         QCOMPARE(g_messages, QStringList{message});
         QVERIFY(asked.isEmpty());
         QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+    }
+
+    void receivedShortRefusedOpen()
+    {
+        frmCash f(nullptr, true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("5000"));
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.")});
+        QVERIFY(f.isVisible());
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
     }
 
