@@ -9,6 +9,7 @@
 #include "cashreceipts/frm_supyo_chk.h"
 #include "cards/card_screen.h"
 #include "cards/frm_card_cancel.h"
+#include "cards/frm_card_multi.h"
 #include "cards/kftc_setup.h"
 #include "central/central_link.h"
 #include "devices/coin_payout.h"
@@ -76,8 +77,8 @@
 
 namespace {
 
-const QString kCustomers = QStringLiteral("고객·포인트 (customers, points and loyalty)");
-const QString kMultiMerchant = QStringLiteral("복수가맹점 결제 (multi-merchant settlement)");
+const QString kMultiMon = QStringLiteral("복수가맹점 현금영수증 (multi-merchant cash receipts)");
+const QString kMultiCancel = QStringLiteral("복수가맹점 카드취소 (multi-merchant card cancellation)");
 
 // The goods on the sales screen as the screen print takes them.
 ScreenGoods screenGoods(frmMain &m)
@@ -132,6 +133,7 @@ void WireProgram()
             m->vaSpread1->setFocus();
         }
     };
+    gfnMultiCashScreen = [] { ShowMultiCashSettlement(QApplication::activeWindow()); };
     gfnSettlementScreen = [](int multi) {
         if (multi == 0) {
             ShowCashSettlement(QApplication::activeWindow());
@@ -222,6 +224,10 @@ void WireProgram()
     svc.ShowDisCard = [] {
         UseCardLibOfSetting();
         ShowDisCard();
+    };
+    svc.ShowCardMulti = [] {
+        UseCardLibOfSetting();
+        ShowCardMulti();
     };
     // Cash receipts.
     svc.ShowMoneyChk = [] {
@@ -323,9 +329,9 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
         hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm),
-        hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel, kMultiMerchant),
-        hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMerchant),
-        hook("gfnMultiCashScreen", gfnMultiCashScreen, kMultiMerchant),
+        hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel, kMultiCancel),
+        hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMon),
+        hook("gfnMultiCashScreen", gfnMultiCashScreen),
         hook("gfMovePanChitTs", gfMovePanChitTs),
         hook("gfMovePanListTs", gfMovePanListTs),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs),
@@ -363,6 +369,8 @@ QList<ProgramHook> ProgramHooks()
         hook("ResetSalesScreen", svc.ResetSalesScreen),
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
+        hook("ShowCardMulti", svc.ShowCardMulti),
+        hook("ShowMultiMon", svc.ShowMultiMon, kMultiMon),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),

@@ -47,11 +47,19 @@ CardScreen::CardScreen(qint16 m, QWidget *parent) : QDialog(parent), mode(m)
     load();
 }
 
+CardScreen::CardScreen(QWidget *parent, bool multiMerchant) : QDialog(parent), mode(0), multi(multiMerchant)
+{
+    build();
+    load();
+}
+
 CardScreen::~CardScreen() { unload(); }
+
+void CardScreen::runDriver() { RunCardDriver(*this); }
 
 void CardScreen::build()
 {
-    setObjectName(mode == 0 ? QStringLiteral("frmCardChk") : QStringLiteral("frmDisCard"));
+    setObjectName(multi ? QStringLiteral("frmCardMulti") : mode == 0 ? QStringLiteral("frmCardChk") : QStringLiteral("frmDisCard"));
     setWindowTitle(QStringLiteral("카드승인/취소"));
     setModal(true);
     resize(mode == 0 ? 8670 / TwipsPerPixel : 8715 / TwipsPerPixel, mode == 0 ? 10395 / TwipsPerPixel : 10485 / TwipsPerPixel);
@@ -191,7 +199,7 @@ void CardScreen::build()
 
 void CardScreen::load()
 {
-    giCmitOk = 0;
+    if (!multi) giCmitOk = 0; // the multi-merchant screen leaves the single-card flag alone
     giCardEscDone = 0;
     miCmitBusy = 0;
     if (giSetDisp == 5) (mode == 0 ? giDispCardChkOn : giDispDisCardOn) = 1;
@@ -202,6 +210,7 @@ void CardScreen::load()
     if (mode == 0) {
         txtiGum->setText(gsCyText(c.gcCmitGum, 0));
         signDecision(c.gcCmitGum);
+        if (multi) miSign0 = 0, miSignNot = (giSetSignNotUse != 0 || c.gcCmitGum.abs() <= Currency(qint64(glRegInt(QStringLiteral("PosCardSignNotGum"))))) ? 1 : 0;
         miSignBig = c.gcCmitGum.abs() > Currency(50000) ? 1 : 0;
         txtiHalbu->setText((QStringLiteral("00") + QString::number(c.giCmitHalbu)).right(2));
     } else {
@@ -213,7 +222,7 @@ void CardScreen::load()
         miSignBig = c.gcCmitGum.abs() > Currency(50000) ? 1 : 0;
         txtiDate->setText(giSetVan == 10 ? c.gsCmitDate.right(6) : giSetVan == 2 ? c.gsCmitDate.right(4) : c.gsCmitDate);
     }
-    if (giCardFromOiReturn == 1) {
+    if (giCardFromOiReturn == 1 && !multi) {
         txtiGum->setEnabled(true);
         if (mode == 1) {
             txtiNo->setEnabled(true);
@@ -280,6 +289,7 @@ void CardScreen::load()
     // Activation.
     if (giSetVan == 2) Label1->setText(QStringLiteral("0101(월일)"));
     else if (giSetVan == 6 || (mode == 1 && giSetVan == 10)) Label1->setText(QStringLiteral("010101(년월일)"));
+    txtDanNo->setText(gsSetDanId);
     if (giSetVanDan != 0) {
         txtiCard->setText(QString(16, u'0'));
         txtiHalbu->setFocus();
@@ -455,7 +465,7 @@ void CardScreen::Commit()
 {
     if (miCmitBusy == 1) return;
     miCmitBusy = 1;
-    RunCardDriver(*this);
+    runDriver();
     miCmitBusy = 0;
 }
 
@@ -463,6 +473,7 @@ void CardScreen::Leave()
 {
     if (giCardEscDone == 1) return;
     giCardEscDone = 1;
+    if (multi && giSetVan == 10) miKisSign = 3;
     if (mode == 0 && giSetSignPad == 1) {
         if (kiccDscx().property(15).toBool()) kiccDscx().setProperty(15, false);
         QApplication::restoreOverrideCursor();

@@ -32,6 +32,8 @@ public:
     ~CardScreen() override;
 
     const qint16 mode;
+    // The multi-merchant screen frmCardMulti: an approval screen whose approve action is its own.
+    const bool multi = false;
     QLineEdit *txtDanNo, *txtiCard, *txtiHalbu, *txtiGum, *txtiNo, *txtiDate;
     QCheckBox *chkSignNotUse;
     QLabel *Label1, *lblGabu, *lblBalCode, *lblBalName, *lblMeipCode, *lblMeipName, *lblGaM, *lblCardName, *lblMsg2,
@@ -58,6 +60,8 @@ public:
 
     // The approve (or cancel) action: the driver once, never twice at a time.
     void Commit();
+    // Runs the driver of this screen.
+    virtual void runDriver();
     // Esc.
     void Leave();
     // The screen's values for the request builder and the reply reader.
@@ -73,6 +77,7 @@ public:
     void signDecision(Currency amount);
 
 protected:
+    CardScreen(QWidget *parent, bool multiMerchant);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;

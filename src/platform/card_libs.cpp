@@ -464,7 +464,10 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
         for (LedgerEntry &e : ledger) {
             // KFTC names the day by month and day only.
             const QString day = r.date.right(6);
-            if (!e.cancelled && e.approvalNo == r.approvalNo && day.size() >= 4 && e.date.endsWith(day) && e.amount == amount) {
+            // Under its own terminal ID when the cancellation names one (each merchant has its own).
+            const bool sameTerminal = r.terminalId.isEmpty() || e.terminalId.isEmpty() || e.terminalId == r.terminalId;
+            if (!e.cancelled && e.approvalNo == r.approvalNo && day.size() >= 4 && e.date.endsWith(day) && e.amount == amount
+                && sameTerminal) {
                 e.cancelled = true;
                 o.code = QStringLiteral("0000");
                 o.text = QStringLiteral("정상취소");
@@ -585,13 +588,19 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
     QList<QByteArray> texts;
     for (const QVariant &a : args) texts << a.toByteArray();
     calls.append({QStringLiteral("KiccDSCX.%1()").arg(member), texts, {}});
+    if (member == 5) return padPortOpens; // whether the pad answers
     if (member == 20) {
         // The pad asks the customer; what follows arrives as events while the exchange waits.
+        m_dscx[6] = QString();
         if (pad == Pad::NeverAnswers) return 0;
         QTimer::singleShot(0, [this] {
             if (onEvent14) onEvent14(QString(), QString(3, QChar(6)));
             if (pad == Pad::Signs)
                 QTimer::singleShot(0, [this] {
+                    // The signature, its seed and its data stay readable until the next one.
+                    m_dscx[6] = QStringLiteral("1");
+                    m_dscx[18] = QStringLiteral("260101  %1").arg(++m_signCount, 16, 10, QChar(u'0'));
+                    m_dscx[22] = QStringLiteral("SIGNDATA%1").arg(m_signCount);
                     if (onEvent14) onEvent14(QStringLiteral("A7"), QString());
                 });
             else if (pad == Pad::Fails)

@@ -414,6 +414,7 @@ private:
     QMap<QString, QList<Scripted>> m_script;
     QList<HostAnswer> m_host;
     QMap<int, QVariant> m_dscx;
+    int m_signCount = 0; // signatures taken on the KICC pad
     class KisSim : public KisvanMs3Control {
     public:
         explicit KisSim(CardLibSimulator &s) : sim(s) {}

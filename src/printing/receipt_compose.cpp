@@ -6,6 +6,7 @@
 #include "customers/one_moa_state.h"
 #include "foundation/card_mask.h"
 #include "foundation/check_digits.h"
+#include "foundation/multi_comp.h"
 #include "foundation/pos_settings.h"
 #include "foundation/session.h"
 #include "foundation/text_bytes.h"
@@ -82,8 +83,8 @@ QString shapeSaupNo(const QString &text)
 class Composer {
 public:
     Composer(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
-             ReceiptSource &src, bool direct)
-        : m_date(date), m_cht(chtNo), m_kind(kind), m_party(party), m_ctx(ctx), m_src(src), m_direct(direct)
+             ReceiptSource &src, bool direct, bool multi = false)
+        : m_date(date), m_cht(chtNo), m_kind(kind), m_party(party), m_ctx(ctx), m_src(src), m_direct(direct), m_multi(multi)
     {
     }
 
@@ -112,9 +113,10 @@ public:
         for (;;) {
             copy(mode == 1);
             if (mode == 1) {
-                const bool noPartnerCopy = h.PctTrsKey.isZero() || regInt("SetTrsPrtNot") != 0
+                const bool noPartnerCopy = h.PctTrsKey.isZero() || (!m_multi && regInt("SetTrsPrtNot") != 0)
                                            || m_party.partnerNo == Currency(88000) || m_party.partnerNo.isZero();
-                const bool noCard = h.PctCmitNo.isEmpty() || h.PctCardNo.isEmpty();
+                const bool noCard = m_multi ? h.PctCardNo.isEmpty() || h.PctCard.isZero()
+                                            : h.PctCmitNo.isEmpty() || h.PctCardNo.isEmpty();
                 const bool noVan3Card = regInt("PosCardCnt") != 0 || h.PctCard.isZero() || m_ctx.van != 3;
                 if (!(noPartnerCopy && noCard && h.PctOiSang.isZero() && noVan3Card)) {
                     mode = 2;
@@ -196,13 +198,14 @@ private:
             line(valueLine(QStringLiteral("이 전  점 수 : "), G(pl.PclGum04 - pl.PclGum02)));
         if (!pl.PclGum02.isZero()) line(valueLine(QStringLiteral("추 가  점 수 : "), G(pl.PclGum02)));
         if (!used.isZero()) line(valueLine(QStringLiteral("사용 점수(-) : "), twoPart(pl.PclGum05, used)));
-        const Currency sale = pl.PclGum02 - pl.PclGum07 - pl.PclGum09 - pl.PclGum08 - pl.PclGum10 + used;
+        const Currency sale = m_multi ? pl.PclGum02 - pl.PclGum07 - pl.PclGum09 + used
+                                      : pl.PclGum02 - pl.PclGum07 - pl.PclGum09 - pl.PclGum08 - pl.PclGum10 + used;
         if (!sale.isZero()) line(valueLine(QStringLiteral("판매 점수(+) : "), paren(sale)));
         if (!pl.PclGum09.isZero()) line(valueLine(QStringLiteral("상품 점수(+) : "), paren(pl.PclGum09)));
         if (!pl.PclGum07.isZero())
             line(valueLine(QStringLiteral("잔돈 점수(+) : "), twoPart(pl.PclGum06, pl.PclGum07)));
-        if (!pl.PclGum08.isZero()) line(valueLine(QStringLiteral("판매 할증(+) : "), paren(pl.PclGum08)));
-        if (!pl.PclGum10.isZero()) line(valueLine(QStringLiteral("추가 점수(+) : "), paren(pl.PclGum10)));
+        if (!m_multi && !pl.PclGum08.isZero()) line(valueLine(QStringLiteral("판매 할증(+) : "), paren(pl.PclGum08)));
+        if (!m_multi && !pl.PclGum10.isZero()) line(valueLine(QStringLiteral("추가 점수(+) : "), paren(pl.PclGum10)));
         line(valueLine(QStringLiteral("현 재  점 수 : "), G(statementForm ? gtCstCode.CcdJumsu : pl.PclGum04)));
         if (statementForm && !m_usablePts.isZero())
             line(valueLine(QStringLiteral("사용가능금액 : "), G(m_usablePts)));
@@ -347,7 +350,7 @@ private:
         const ReceiptLedger lg = m_src.ledger(h.PctTrsKey, m_date);
         const Currency t = lg.creditOfDay ? *lg.creditOfDay - h.PctOiSang : Currency(0);
         const Currency b = lg.ledgerBalance + lg.creditToDate;
-        line(QStringLiteral("거 래 처  No : ") + RB(gsCyText(lg.partnerNo.truncWhole(), 0), 25));
+        if (!m_multi) line(QStringLiteral("거 래 처  No : ") + RB(gsCyText(lg.partnerNo.truncWhole(), 0), 25));
         line(QStringLiteral("거 래 처  명 : ") + RB(lg.partnerName, 25));
         if (m_src.misuNotPrn() == 1) return;
         auto row = [&](const char *label, Currency v) {
@@ -389,6 +392,71 @@ private:
         line(valueLine(QStringLiteral("승 인  일 자 : "), h.PctCmitDate));
         line(valueLine(QStringLiteral("가맹점 번 호 : "), h.PctGamyNo));
         dashes();
+        if (signatureCopy) {
+            line(QStringLiteral("서        명 : "));
+            if (gtPanList.PclSss2 == 1) {
+                doubleOn();
+                line(RB(QStringLiteral("서명완료"), 16));
+                doubleOff();
+            }
+            blank();
+            blank();
+        }
+    }
+
+    // The card block of a payment approved per merchant: the payment, then every slot with an amount.
+    void multiCardBlock(bool signatureCopy)
+    {
+        const PanChitRow &h = gtPanChit;
+        auto v26 = [](const QString &label, const QString &v) { return label + R(v, 26); };
+        QString van;
+        switch (m_ctx.van) {
+        case 1: van = QStringLiteral("KICC"); break;
+        case 2: van = QStringLiteral("KFTC"); break;
+        case 5: van = QStringLiteral("(주)스마트로"); break;
+        case 8: van = QStringLiteral("KOCES"); break;
+        case 9: van = QStringLiteral("Nice"); break;
+        default: break;
+        }
+        if (!van.isEmpty()) line(QStringLiteral("밴 사 제 출 : ") + RB(van, 26));
+        line(QStringLiteral("승 인 카 드 : ") + RB(h.PctCdComName, 26));
+        // never the whole number, on any copy
+        line(v26(QStringLiteral("카 드 번 호 : "), gsMaskCardNo(h.PctCardNo)));
+        line(QStringLiteral("거 래 구 분 : ")
+             + RB(h.PctCdGubun == QLatin1String("00") ? QStringLiteral("일시불") : h.PctCdGubun + QStringLiteral("개월"), 26));
+        line(v26(QStringLiteral("승 인 일 자 : "), h.PctCmitDate));
+        line(v26(QStringLiteral("카 드 입 금 : "), G(h.PctCard)));
+        line(v26(QStringLiteral("일 부 입 금 : "), G(h.PctMoney)));
+        auto approval = [this](const PanCardSlot &c, bool plain) {
+            const QString gum = gsGumText(c.PcdCardGum, 0) + QStringLiteral(" 원");
+            if (plain) {
+                line(QStringLiteral("승 인 금 액 : ") + gum);
+                line(QStringLiteral("승 인 번 호 : ") + c.PcdCmitNo);
+                line(QStringLiteral("단말기 번호 : ") + c.PcdDanNo);
+                line(QStringLiteral("가맹점 번호 : ") + c.PcdGaMyNo);
+            } else {
+                line(QStringLiteral("승 인 금 액 : ") + RB(gum, 26));
+                line(QStringLiteral("승 인 번 호 : ") + RB(c.PcdCmitNo, 26));
+                line(QStringLiteral("단말기 번호 : ") + RB(c.PcdDanNo, 26));
+                line(QStringLiteral("가맹점 번호 : ") + RB(c.PcdGaMyNo, 26));
+            }
+        };
+        if (!gtPanCard[0].PcdCardGum.isZero()) {
+            if (m_direct) dashes();
+            approval(gtPanCard[0], m_direct);
+            dashes();
+        }
+        const QChar closing[] = {u'=', u'*', u'@', u'#'};
+        for (int k = 1; k <= 4; ++k) {
+            const PanCardSlot &c = gtPanCard[k];
+            if (c.PcdCardGum.isZero()) continue;
+            const MultiCompMerchant &m = gtMultiComp.Comp[size_t(k)];
+            line(QStringLiteral("상       호 : ") + RB(m.Name, 26));
+            line(QStringLiteral("사업자 번호 : ") + shapeAt(m.Saup.trimmed(), QStringLiteral("@@@-@@-@@@@@")) + QStringLiteral("  ")
+                 + QStringLiteral("대표자: ") + m.PosN);
+            approval(c, false);
+            line(QString(40, closing[k - 1]));
+        }
         if (signatureCopy) {
             line(QStringLiteral("서        명 : "));
             if (gtPanList.PclSss2 == 1) {
@@ -459,7 +527,7 @@ private:
 
         if (!pl.PclJaSangPum.isZero() || !pl.PclTaSangPum.isZero()) {
             line(QStringLiteral("[ 상품권 판매내역 ]"));
-            if (m_direct) {
+            if (m_direct || m_multi) {
                 if (!pl.PclJaSangPum.isZero()) line(QStringLiteral("자사상품권: ") + R(G(pl.PclJaSangPum), 28));
                 if (!pl.PclTaSangPum.isZero()) line(QStringLiteral("타사상품권: ") + R(G(pl.PclTaSangPum), 28));
             } else {
@@ -472,7 +540,7 @@ private:
         }
 
         const bool cardNoSet = m_direct || !h.PctCardNo.trimmed().isEmpty();
-        if (!(signatureCopy && cardNoSet && !h.PctCard.isZero())) {
+        if (!(signatureCopy && (cardNoSet || m_multi) && !h.PctCard.isZero())) {
             if (!h.PctCstKey.isZero()) {
                 customerLines(!m_direct);
                 if (regInt("PosGdsBnsPoint") != 1) gtPanList.PclGum09 = Currency(0);
@@ -492,8 +560,13 @@ private:
 
         if (!h.PctTrsKey.isZero() && !m_party.partnerNo.isZero() && m_party.partnerNo != Currency(88000))
             receivableBlock();
-        if (m_ctx.van == 3) line(valueLine(QStringLiteral("카 드  매 출 : "), G(h.PctCard)));
-        if (!h.PctCardNo.isEmpty() && !h.PctCmitNo.isEmpty()) cardBlock(signatureCopy);
+        if (m_multi) {
+            if (m_ctx.van == 3 && !m_direct) line(QStringLiteral("카 드 매 출 : ") + R(G(h.PctCard), 26));
+            if (!h.PctCardNo.isEmpty() && !h.PctCard.isZero()) multiCardBlock(signatureCopy);
+        } else {
+            if (m_ctx.van == 3) line(valueLine(QStringLiteral("카 드  매 출 : "), G(h.PctCard)));
+            if (!h.PctCardNo.isEmpty() && !h.PctCmitNo.isEmpty()) cardBlock(signatureCopy);
+        }
         if (regInt("PosPrnFreeze") == 0) {
             line(QStringLiteral("상품명 앞 *표시는 면세제품임."));
             line(QStringLiteral("상품명 앞 @표시는 고객점수제외 제품임."));
@@ -511,7 +584,7 @@ private:
                 if (!msg.isEmpty()) line(msg);
             }
             blank();
-            if (!m_direct && !m_ctx.moneyChkNo.isEmpty() && !m_ctx.moneyCmitNo.isEmpty()) {
+            if (!m_direct && !m_multi && !m_ctx.moneyChkNo.isEmpty() && !m_ctx.moneyCmitNo.isEmpty()) {
                 line(QStringLiteral("현금영수: ") + cashReceiptId(m_ctx.moneyChkNo));
                 line(QStringLiteral("승인번호: ") + m_ctx.moneyCmitNo);
             }
@@ -528,6 +601,7 @@ private:
     const ReceiptContext &m_ctx;
     ReceiptSource &m_src;
     bool m_direct;
+    bool m_multi;
     ReceiptPieces m_out;
 
     qint32 m_bnsMnySel = 0;
@@ -558,6 +632,12 @@ ReceiptPieces gtComposeReceipt(const QString &date, qint32 chtNo, qint16 kind, c
                                const ReceiptContext &ctx, ReceiptSource &src, bool direct)
 {
     return Composer(date, chtNo, kind, party, ctx, src, direct).run();
+}
+
+ReceiptPieces gtComposeReceiptM(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party,
+                                const ReceiptContext &ctx, ReceiptSource &src, bool direct)
+{
+    return Composer(date, chtNo, kind, party, ctx, src, direct, true).run();
 }
 
 QStringList gsReceiptFileLines(const ReceiptPieces &pieces)

@@ -53,6 +53,8 @@ public:
     // Clears the sale images and reads the chit back into them (the sale lines not for a collection
     // receipt); the chit's partner number and cashier go to party. False when there is no such chit.
     virtual bool reload(const QString &date, qint32 chtNo, qint16 kind, qint16 tsState, ReceiptParty &party) = 0;
+    // Clears the card rows gtPanCard and reads the chit's rows back, slot by slot (multi-merchant receipts).
+    virtual void reloadCards(const QString &date, qint32 chtNo) { (void)date; (void)chtNo; }
     virtual std::optional<ReceiptShop> shop() = 0;
     // Clears gtGdsCode and fills it with the goods of the key when found.
     virtual void lookupGoods(Currency goodsKey) = 0;
@@ -99,6 +101,11 @@ using ReceiptPieces = QList<ReceiptPiece>;
 // and the chit number of the shop block). direct = the content of the direct print to the port.
 ReceiptPieces gtComposeReceipt(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
                                ReceiptSource &src, bool direct);
+
+// The receipt of a sale whose card part was approved per merchant (the card rows gtPanCard, the merchants
+// of gtMultiComp): the same sections with the multi-merchant card block.
+ReceiptPieces gtComposeReceiptM(const QString &date, qint32 chtNo, qint16 kind, const ReceiptParty &party, const ReceiptContext &ctx,
+                                ReceiptSource &src, bool direct);
 
 // The pieces as receipt file lines (control lines and continued lines in their file form).
 QStringList gsReceiptFileLines(const ReceiptPieces &pieces);

@@ -148,6 +148,19 @@ qint32 ReceiptDbSource::regInt(const QString &key) { return glRegInt(key); }
 Currency ReceiptDbSource::regCur(const QString &key) { return gcRegInt(key); }
 QString ReceiptDbSource::regChar(const QString &key) { return gsRegChar(key); }
 
+void ReceiptDbSource::reloadCards(const QString &date, qint32 chtNo)
+{
+    const QString yymm = gsReceiptMonthSuffix(date);
+    ClearPanCard();
+    for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
+        RsPtr rs;
+        const SqlStatement q(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?").arg(yymm),
+                             {date, int(chtNo), k});
+        if (glOpenRs(gAdoMain, rs, q) != 0) MovePanCard(*rs, k);
+        CloseRs(rs);
+    }
+}
+
 qint16 ReceiptDbSource::misuNotPrn()
 {
     const Currency v = gcGetPosSetting(QStringLiteral("giSetMisuNotPrn"));
@@ -164,4 +177,16 @@ QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reloa
 {
     ReceiptDbSource src;
     return Print_Kemra(date, chtNo, kind, reload, ctx, src);
+}
+
+QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
+{
+    ReceiptDbSource src;
+    return Print_FileM(date, chtNo, kind, reload, ctx, src);
+}
+
+QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
+{
+    ReceiptDbSource src;
+    return Print_KemraM(date, chtNo, kind, reload, ctx, src);
 }

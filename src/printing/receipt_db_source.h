@@ -5,6 +5,7 @@
 class ReceiptDbSource : public ReceiptSource {
 public:
     bool reload(const QString &date, qint32 chtNo, qint16 kind, qint16 tsState, ReceiptParty &party) override;
+    void reloadCards(const QString &date, qint32 chtNo) override;
     std::optional<ReceiptShop> shop() override;
     void lookupGoods(Currency goodsKey) override;
     ReceiptLedger ledger(Currency partnerKey, const QString &date) override;

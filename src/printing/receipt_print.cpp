@@ -35,18 +35,17 @@ bool prepare(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, cons
     return src.reload(date, chtNo, kind, ctx.tsState, party);
 }
 
-} // namespace
-
-QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                   ReceiptSource &src)
+QString printFile(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                 ReceiptSource &src, bool multi)
 {
-    const QString title = QStringLiteral("프린트실패(Print_File)");
+    const QString title = multi ? QStringLiteral("프린트실패(Print_FileM)") : QStringLiteral("프린트실패(Print_File)");
     ReceiptParty party;
     QString path;
     try {
         if (!prepare(date, chtNo, kind, reload, ctx, src, party)) return {};
+        if (multi && reload != 0) src.reloadCards(date, chtNo);
         path = gsReceiptFilePath(gtPanChit.PctDate, gtPanChit.PctChtNo, ctx.onLine);
-        const QStringList lines = gsReceiptFileLines(gtComposeReceipt(date, chtNo, kind, party, ctx, src, false));
+        const QStringList lines = gsReceiptFileLines((multi ? gtComposeReceiptM : gtComposeReceipt)(date, chtNo, kind, party, ctx, src, false));
         const QString why = gsWriteReceiptFile(path, lines);
         if (!why.isEmpty()) throw std::runtime_error(why.toStdString());
         return {};
@@ -57,20 +56,47 @@ QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload
     }
 }
 
-QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                    ReceiptSource &src)
+QString printKemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                  ReceiptSource &src, bool multi)
 {
-    const QString title = QStringLiteral("프린트실패(Print_Kemra)");
+    const QString title = multi ? QStringLiteral("프린트실패(Print_KemraM)") : QStringLiteral("프린트실패(Print_Kemra)");
     ReceiptParty party;
     try {
         if (!prepare(date, chtNo, kind, reload, ctx, src, party)) return {};
-        const QByteArray bytes = gbReceiptDirectBytes(gtComposeReceipt(date, chtNo, kind, party, ctx, src, true));
+        if (multi && reload != 0) src.reloadCards(date, chtNo);
+        const QByteArray bytes = gbReceiptDirectBytes((multi ? gtComposeReceiptM : gtComposeReceipt)(date, chtNo, kind, party, ctx, src, true));
         const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
         if (!why.isEmpty()) return tell(why, title);
         return {};
     } catch (const std::exception &e) {
         return tell(describe(e), title);
     }
+}
+
+} // namespace
+
+QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                   ReceiptSource &src)
+{
+    return printFile(date, chtNo, kind, reload, ctx, src, false);
+}
+
+QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                    ReceiptSource &src)
+{
+    return printKemra(date, chtNo, kind, reload, ctx, src, false);
+}
+
+QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                    ReceiptSource &src)
+{
+    return printFile(date, chtNo, kind, reload, ctx, src, true);
+}
+
+QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                     ReceiptSource &src)
+{
+    return printKemra(date, chtNo, kind, reload, ctx, src, true);
 }
 
 QString gsFindSaleReceiptFile(qint16 onLine, ReceiptSource &src)

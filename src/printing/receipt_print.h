@@ -18,5 +18,13 @@ QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reloa
                     ReceiptSource &src);
 QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx);
 
+// The same for a sale whose card part was approved per merchant; a reload also reads its card rows back.
+QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                    ReceiptSource &src);
+QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx);
+QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                     ReceiptSource &src);
+QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx);
+
 // The stored receipt file of the sale now in gtPanChit (see gsFindReceiptFile), empty when there is none.
 QString gsFindSaleReceiptFile(qint16 onLine, ReceiptSource &src);

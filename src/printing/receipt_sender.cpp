@@ -123,7 +123,9 @@ PortMap gtPrinterPortMap()
     return map;
 }
 
-QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
+namespace {
+
+QString sendFile(const QString &filePath, qint16 reprintFlag, qint16 printBarcode, const QString &title)
 {
     QString why;
     QFile f(filePath);
@@ -131,7 +133,7 @@ QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
         const QByteArray file = f.readAll();
         if (f.error() == QFileDevice::NoError) {
             f.close();
-            const QByteArray bytes = gbReceiptFileBytes(file, reprintFlag, giSetPrintBarcode, giSetPrint);
+            const QByteArray bytes = gbReceiptFileBytes(file, reprintFlag, printBarcode, giSetPrint);
             why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
         } else {
             why = unreadable(filePath);
@@ -139,8 +141,21 @@ QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
     } else {
         why = unreadable(filePath);
     }
-    if (!why.isEmpty()) MsgBox(why, vbOKOnly, QStringLiteral("프린트실패(Print_FileSend)"));
+    if (!why.isEmpty()) MsgBox(why, vbOKOnly, title);
     return why;
+}
+
+} // namespace
+
+QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
+{
+    return sendFile(filePath, reprintFlag, giSetPrintBarcode, QStringLiteral("프린트실패(Print_FileSend)"));
+}
+
+QString Print_FileSendM(const QString &filePath, qint16 reprintFlag)
+{
+    // A multi-merchant receipt is never followed by a barcode.
+    return sendFile(filePath, reprintFlag, 0, QStringLiteral("프린트실패(Print_FileSendM)"));
 }
 
 QString OpenDrawer() { return gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbDrawerKick()); }

@@ -41,6 +41,8 @@ PortMap gtPrinterPortMap();
 // is opened, so the printer never receives half a receipt because the file could not be read.
 // Empty text on success; otherwise the cashier is told ("프린트실패(Print_FileSend)") and the reason returned.
 QString Print_FileSend(const QString &filePath, qint16 reprintFlag);
+// The same for a multi-merchant receipt file: its identification line is sent as text only.
+QString Print_FileSendM(const QString &filePath, qint16 reprintFlag);
 
 // Opens the cash drawer through the receipt printer's port. Only that port is opened and closed.
 // Empty text on success, otherwise why it failed.

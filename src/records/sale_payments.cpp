@@ -29,7 +29,8 @@ SqlStatement PanCardSlot::insertSql(const QString &table) const
 {
     static const QStringList columns = {VK_PANCARD_FIELDS(VK_FIELD_NAME)};
     QVariantList values = {VK_PANCARD_FIELDS(VK_FIELD_BIND)};
-    values[columns.indexOf(QStringLiteral("PcdCardNo"))] = gsMaskCardNo(PcdCardNo);
+    // A swiped text keeps its track data after "=": only the card number before it is stored, masked.
+    values[columns.indexOf(QStringLiteral("PcdCardNo"))] = gsMaskCardNo(PcdCardNo.section(u'=', 0, 0).trimmed());
     return insertStatement(table, columns, std::move(values));
 }
 

@@ -1,5 +1,7 @@
 // Finishing a stored sale: receipt, drawer, display and the clearing for the next sale.
 #include "settlement/cash_settlement.h"
+#include "settlement/multi_card_kept.h"
+#include "settlement/payment_handoff.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -34,6 +36,25 @@
 
 // ---------------------------------------------------------------- save: finishing
 
+void CashSettlement::printMulti(const QString &date, qint32 chtNo, qint16 kind)
+{
+    const SettlementServices &svc = gtSettleSvc;
+    const bool print = (!gtPanChit.PctCardNo.isEmpty() && !gtPanChit.PctCard.isZero()) || (giSetPrint != 0 && giReceiptOn != 0);
+    ::Print_FileM(date, chtNo, kind, 0, ReceiptContext::current());
+    if (!print) return;
+    const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        // A kept credit chit goes through the single-merchant sender.
+        if (kind == 1) {
+            if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
+        } else {
+            ::Print_FileSendM(path, 0);
+        }
+    } else {
+        ::Print_KemraM(date, chtNo, kind, kind == 1 ? 1 : 0, ReceiptContext::current());
+    }
+}
+
 void CashSettlement::finish()
 {
     const SettlementServices &svc = gtSettleSvc;
@@ -62,7 +83,7 @@ void CashSettlement::finish()
     }
 
     if (svc.DisplayChange) svc.DisplayChange(v.lblRGum, v.lblReGum, v.lblHabGum);
-    if (!(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard) && giSetDraw == 2) {
+    if ((multi || !(giSetDrawAuto == 1 && gtPanChit.PctHab == gtPanChit.PctCard)) && giSetDraw == 2) {
         if (svc.OpenDrawer) svc.OpenDrawer();
     }
     if (svc.PayOutCoin) svc.PayOutCoin(gsCyText(gcTextToGum(v.lblReGum) - gtPanList.PclGum06, 1));
@@ -70,14 +91,18 @@ void CashSettlement::finish()
     const qint16 kind = giReuseChtNo != 0 && glReuseChtNo != 0 ? 1 : 0;
     const QString date = gtPanChit.PctDate;
     const qint32 chtNo = gtPanChit.PctChtNo;
-    const bool print = (!gtPanChit.PctCmitNo.isEmpty() && !gtPanChit.PctCardNo.isEmpty()) || (giSetPrint != 0 && giReceiptOn != 0);
-    if (svc.Print_File) svc.Print_File(date, chtNo, kind, 0);
-    if (print) {
-        const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
-        } else if (svc.Print_Kemra) {
-            svc.Print_Kemra(date, chtNo, kind, kind);
+    if (multi) {
+        printMulti(date, chtNo, kind);
+    } else {
+        const bool print = (!gtPanChit.PctCmitNo.isEmpty() && !gtPanChit.PctCardNo.isEmpty()) || (giSetPrint != 0 && giReceiptOn != 0);
+        if (svc.Print_File) svc.Print_File(date, chtNo, kind, 0);
+        if (print) {
+            const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
+            if (!path.isEmpty() && QFileInfo::exists(path)) {
+                if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
+            } else if (svc.Print_Kemra) {
+                svc.Print_Kemra(date, chtNo, kind, kind);
+            }
         }
     }
 
@@ -88,6 +113,11 @@ void CashSettlement::finish()
     SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
 
     ClearSaleRecords();
+    if (multi) {
+        ClearPanCardT();
+        for (MultiGumEntry &g : gtMultiGum) g = MultiGumEntry();
+        gtMultiCardKept.clear();
+    }
     gsSignData.clear();
     gcPointOutGum = Currency();
     giReuseChtNo = 0;

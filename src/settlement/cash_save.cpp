@@ -29,6 +29,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
@@ -150,7 +151,8 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
 
         const Currency S = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum + h.PctSss4 + pointsValue;
         if (gbReceivedShort(S, payable())) {
-            MsgBox(QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"), vbInformation, QStringLiteral("다시입력요망!"));
+            MsgBox(multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"),
+                   vbInformation, QStringLiteral("다시입력요망!"));
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
             return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
@@ -224,7 +226,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         keptGum = keptJum = Currency();
         if (!gtCstCode.CcdKey.isZero()) {
             CstJumCalc();
-        } else {
+        } else if (!multi) {
             NoCstJumCalc();
             gtPanChit.PctChk = noCst.earnedPoints.toLong();
         }
@@ -239,12 +241,21 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
+        if (multi) {
+            // Every merchant paid by card carries the time of the save.
+            for (int k = 0; k < 5; ++k) {
+                if (gtMultiGum[k].CardGum.isZero()) continue;
+                gtPanCard[k].PcdWrtDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+                gtPanCard[k].PcdWrtTime = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+            }
+        }
         fail(gsPanChitInsert(1, 0));
         if (err.isEmpty()) fail(gsPanChitTInsert(1));
         if (err.isEmpty()) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
-            m.PmoHab = gtPanChit.PctHab;
+            // The multi-merchant receipts keep the amount their screen put there.
+            if (!multi) m.PmoHab = gtPanChit.PctHab;
             m.PmoTax = gtPanChit.PctTax;
             m.PmoGum = gtPanChit.PctGum;
             m.PmoBuga = gtPanChit.PctBuga;

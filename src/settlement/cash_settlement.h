@@ -41,6 +41,9 @@ public:
     qint16 iOneMoaUse = 0;
     Currency cCardGum;
     qint16 iSaveBusy = 0;
+    // The multi-merchant settlement (frmMultiCash): card rows stamped and kept with the sale copies, no points
+    // without a customer, the multi-merchant receipt.
+    bool multi = false;
 
     // Kept credit chit being paid, and what it earned.
     qint16 keptChit = 0;
@@ -94,6 +97,7 @@ private:
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();
+    void printMulti(const QString &date, qint32 chtNo, qint16 kind);
 };
 
 // Loads the grade bonus tables from the settings store giTsState selects.

@@ -60,7 +60,7 @@ QLineEdit *box(QWidget *parent, const char *name)
 
 } // namespace
 
-frmCash::frmCash(QWidget *parent) : QDialog(parent)
+frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
 {
     setObjectName(QStringLiteral("frmCash"));
     setWindowTitle(QStringLiteral("계산결과"));
@@ -184,7 +184,9 @@ frmCash::frmCash(QWidget *parent) : QDialog(parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(cmdMoney, &QPushButton::clicked, this, [this] {
-        if (gtSettleSvc.ShowMoneyChk) {
+        if (m_multi) {
+            multiMoneyKind();
+        } else if (gtSettleSvc.ShowMoneyChk) {
             // The receipt is for the cash part: an empty cash box takes the open rest, and the records
             // carry the amounts the receipt screen reads.
             if (CashSettlement::amountOf(txtPayGum->text()).isZero())
@@ -260,7 +262,8 @@ void frmCash::Form_Load()
         lblJaSangPum->setAutoFillBackground(true);
     }
     fromEngine();
-    if (giPanEditMode == 2) {
+    if (m_multi) buildMultiBlock();
+    if (giPanEditMode == 2 && !m_multi) {
         CwtDispLbl->show();
         DisableControlMe();
         cmdSave->setEnabled(true);

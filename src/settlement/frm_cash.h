@@ -15,7 +15,9 @@ class QTimer;
 class frmCash : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCash(QWidget *parent = nullptr);
+    // multi: the multi-merchant screen frmMultiCash, with the merchants' block and its own card and
+    // cash-receipt keys.
+    explicit frmCash(QWidget *parent = nullptr, bool multi = false);
 
     CashSettlement eng;
 
@@ -32,6 +34,9 @@ public:
     QLabel *CardMsgLbl, *CwtDispLbl, *lblTime, *lblTotSu;
     QPushButton *cmdSave, *cmdCancel, *cmdMoney, *cmdSupyo;
     QTimer *Timer1;
+    // frmMultiCash: each merchant's caption and share of the sale (slot 0 the shop).
+    QLabel *lblPosMultiCardCompBigo[5] = {};
+    QLabel *lblMultiGum[5] = {};
 
     void MirrorToDisplay();
     void GumCalcRtn();
@@ -68,6 +73,12 @@ private:
     void closeScreen();
     void Form_Load();
 
+    void buildMultiBlock();
+    Currency multiShare(int k) const;
+    void multiCardKind(qint16 kind);
+    void multiMoneyKind();
+
+    bool m_multi = false;
     bool m_sync = false;
     bool m_closing = false;
     qint16 m_writeSpeed = 0;
@@ -77,3 +88,5 @@ private:
 
 // The hand-off from the sales screen: shows the settlement screen modally over it.
 void ShowCashSettlement(QWidget *parent);
+// The same for a sale split over the shop and further merchants (frmMultiCash).
+void ShowMultiCashSettlement(QWidget *parent);

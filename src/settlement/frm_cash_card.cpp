@@ -49,7 +49,8 @@ void frmCash::GbnSeltRtn(qint16 kind)
         CardMsgLbl->hide();
         return;
     }
-    cardKind(kind);
+    if (m_multi) multiCardKind(kind);
+    else cardKind(kind);
 }
 
 void frmCash::cardKind(qint16 kind)

@@ -7,7 +7,9 @@
 #include "foundation/currency.h"
 
 struct MultiGumEntry {
-    Currency sale, card, cash;
+    Currency PanGum;    // the merchant's share of the sale
+    Currency CardGum;   // the part of it approved by card under the merchant's terminal ID
+    Currency MoneyGum;  // the part of it paid in cash
 };
 // Merchant slots 0 to 4.
 inline MultiGumEntry gtMultiGum[5];

@@ -76,6 +76,9 @@ struct SettlementServices {
     std::function<void()> ShowDisCard;
     std::function<void()> ShowMoneyChk;
     std::function<void()> ShowSupyoChk;
+    // The multi-merchant card screen (frmCardMulti) and cash-receipt screen (frmMultiMon).
+    std::function<void()> ShowCardMulti;
+    std::function<void()> ShowMultiMon;
 };
 inline SettlementServices gtSettleSvc;
 

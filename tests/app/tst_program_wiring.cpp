@@ -7,6 +7,7 @@
 #include "app/program_wiring.h"
 #include "devices/frm_err_disp.h"
 #include "foundation/message_box.h"
+#include "foundation/not_available.h"
 #include "sales/goods_lookup.h"
 #include "sales/sales_state.h"
 #include "settlement/payment_handoff.h"
@@ -63,10 +64,16 @@ private slots:
     // The waiting hooks the cashier can reach say so in Korean instead of doing nothing.
     void waitingWindowsTellTheCashier()
     {
+        // The multi-merchant settlement is wired; its cash-receipt screen still waits (the end-to-end test of
+        // the multi-merchant sale presses its key).
+        for (const ProgramHook &h : ProgramHooks()) {
+            if (h.name == QStringLiteral("gfnMultiCashScreen")) QVERIFY(h.isSet());
+            if (h.name == QStringLiteral("ShowMultiMon")) QVERIFY(!h.isSet() && !h.waitingFor.isEmpty());
+        }
         vktest::MsgBoxCapture boxes;
-        gfnSettlementScreen(1);
+        ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증"));
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("복수가맹점 결제 기능은 현재 사용할 수 없습니다."));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("복수가맹점 현금영수증 기능은 현재 사용할 수 없습니다."));
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("사용불가"));
     }
 

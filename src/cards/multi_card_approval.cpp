@@ -1,0 +1,294 @@
+#include "cards/multi_card_approval.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_driver.h"
+#include "cards/frm_card_multi.h"
+#include "cards/multi_card_rules.h"
+#include "foundation/form_helpers.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "records/card_cmit.h"
+#include "records/card_log.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/multi_card_kept.h"
+#include "settlement/payment_handoff.h"
+
+namespace {
+
+qint16 storedSignNotUse() { return qint16(gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).wholeTrunc()); }
+
+MultiShares cardShares()
+{
+    MultiShares s;
+    for (int k = 0; k < 5; ++k) s[size_t(k)] = gtMultiGum[k].CardGum;
+    return s;
+}
+
+void writeMonths(const std::array<qint16, 5> &months)
+{
+    for (int k = 0; k < 5; ++k) gtPanCard[k].PcdHalbu = MultiMonthsText(months[size_t(k)]);
+}
+
+std::array<qint16, 5> runMonths(FrmCardMulti &s)
+{
+    const auto months = MultiSlotMonths(qint32(gcVal(s.txtiHalbu->text()).wholeTrunc()), cardShares());
+    writeMonths(months);
+    return months;
+}
+
+void handSignature(FrmCardMulti &s, KiccDscxControl &pad)
+{
+    if (giSetSignNotUse != 0) return;
+    pad.setProperty(18, s.Seed->text());
+    pad.setProperty(22, s.SignSave->text());
+}
+
+// One KICC exchange of the text in member 43; the reply.
+QByteArray kiccSend(KiccDscxControl &pad)
+{
+    pad.call(49);
+    return pad.property(44).toByteArray();
+}
+
+// Every slot approved in this run is taken back, slot 0 first; true when one was.
+bool rollBackAll(FrmCardMulti &s, const QList<int> &approved)
+{
+    bool any = false;
+    for (int k : approved) {
+        MultiRollBack(s, k);
+        any = true;
+    }
+    return any;
+}
+
+void clearSaleCard()
+{
+    ClearCardCmit();
+    PanChitRow &h = gtPanChit;
+    h.PctCard = Currency();
+    h.PctCdComNo.clear();
+    h.PctCdComName.clear();
+    h.PctCardNo.clear();
+    h.PctCardDate.clear();
+    h.PctCdGubun.clear();
+    h.PctGamyNo.clear();
+    h.PctCmitNo.clear();
+    h.PctCmitDate.clear();
+}
+
+// The failed end: card results cleared; a slot still approved at the network stays, held.
+void failedEnd()
+{
+    clearSaleCard();
+    for (int k = 0; k <= PanCardRows::MaxSlot; ++k)
+        if (k > 4 || !gtMultiCardKept.held[size_t(k)]) gtPanCard[k] = PanCardSlot();
+}
+
+void unlock(FrmCardMulti &s)
+{
+    QApplication::restoreOverrideCursor();
+    EnableFormControls(&s);
+    s.keyPreview = true;
+}
+
+} // namespace
+
+bool MultiRollBack(FrmCardMulti &s, int k)
+{
+    bool back = false;
+    if (giSetVan == 1) {
+        KiccDscxControl &pad = kiccDscx();
+        const QByteArray text = fsMakeMultiCancelData(gtPanCard[k], 1, giSetSignPad, gcSetCdCount);
+        pad.setProperty(43, text);
+        handSignature(s, pad);
+        // A failing log row must not keep the customer charged: logged after the fact.
+        LogCardReply(QString::fromLatin1(text), kClgCancelRequest);
+        const QByteArray reply = kiccSend(pad);
+        LogCardReply(gsFromCp949(reply), kClgCancelReply);
+        pad.call(51);
+        // Only a readable "0000" takes the slot back.
+        back = gsMidB(gsFromCp949(reply), 9, 4) == QStringLiteral("0000");
+        if (!back) MsgBox(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("망상취소오류!!"));
+    }
+    gtMultiCardKept.held[size_t(k)] = !back;
+    if (back) {
+        const QString halbu = gtPanCard[k].PcdHalbu;
+        gtPanCard[k] = PanCardSlot();
+        gtPanCard[k].PcdHalbu = halbu;
+    }
+    return back;
+}
+
+qint32 MultiCardKicc(FrmCardMulti &s)
+{
+    runMonths(s);
+    if (giSetSignPad != 1) {
+        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."));
+        return kCardToldFailure;
+    }
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(45, gsSetServerIp);
+    pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+    pad.setProperty(55, 0);
+    gtPanList.PclSss2 = 0;
+    bool padFault = false;
+    if (storedSignNotUse() == 0) {
+        if (!pad.property(15).toBool()) pad.setProperty(15, true);
+        if (!pad.call(5).toBool()) {
+            MsgBox(QStringLiteral("싸인패드 연결에 문제가 있습니다..정상승인 시도합니다.."), vbCritical, QStringLiteral("싸인패드고장!!"));
+            padFault = true;
+        }
+    }
+    pad.setProperty(21, qint32(gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(","))).wholeTrunc()));
+    const auto months = MultiSlotMonths(qint32(gcVal(s.txtiHalbu->text()).wholeTrunc()), cardShares());
+    auto approvalText = [&s, &months](int k) {
+        return MultiKiccApprovalText(gsRegChar(MultiSlotDanKey(giSetPosNo, k)), s.txtiCard->text(), months[size_t(k)],
+                                     gtMultiGum[k].CardGum, giSetSignPad);
+    };
+    pad.setProperty(43, approvalText(0));
+    if (storedSignNotUse() == 0 && !padFault) {
+        pad.call(20);
+        s.miSignTimeOut = 0;
+        s.Timer1.start();
+        while (pad.property(6).toString().trimmed().isEmpty()) {
+            if (s.miSignTimeOut == 1) {
+                MsgBox(QStringLiteral("서명시간이 초과되었습니다"), vbOKOnly, QStringLiteral("서명시간초과!!"));
+                // Nothing was sent yet: the run ends failed, then the screen closes.
+                s.closeAfterRun = true;
+                return kCardToldFailure;
+            }
+            s.waitForEvent();
+        }
+        s.Timer1.stop();
+        s.Seed->setText(pad.property(18).toString());
+        s.SignSave->setText(pad.property(22).toString());
+    }
+    QList<int> approved;
+    try {
+        for (int k = 0; k < 5; ++k) {
+            if (gtMultiGum[k].CardGum.isZero()) continue;
+            if (k > 0) {
+                pad.setProperty(43, approvalText(k));
+                handSignature(s, pad);
+            }
+            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest);
+            const QByteArray reply = kiccSend(pad);
+            LogCardReply(gsFromCp949(reply), kClgApprovalReply);
+            const qint16 r = s.readReply(reply);
+            pad.call(51);
+            if (r != 0) {
+                s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("Err"));
+                return rollBackAll(s, approved) ? kCardToldFailure : r;
+            }
+            s.lblCmitNo[size_t(k)]->setText(s.txtiNo->text());
+            s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("OK"));
+            s.storeSlot(k);
+            approved << k;
+        }
+    } catch (...) {
+        // A run broken off after approvals takes them back before the error is told.
+        rollBackAll(s, approved);
+        throw;
+    }
+    if (storedSignNotUse() == 0 && !padFault) gtPanList.PclSss2 = 1;
+    return kCardDone;
+}
+
+void RunMultiCardDriver(FrmCardMulti &s)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint32 result = kCardNoExchange;
+    s.closeAfterRun = false;
+    try {
+        s.setFocus();
+        s.keyPreview = false;
+        DisableFormControls(&s);
+        QCoreApplication::processEvents();
+        ClearCardLog();
+        if (gtMultiCardKept.anyHeld()) {
+            // Held approvals are taken back first; nothing new is approved on this press.
+            for (int k = 0; k < 5; ++k)
+                if (gtMultiCardKept.held[size_t(k)] && MultiRollBack(s, k)) {
+                    s.lblCmitNo[size_t(k)]->clear();
+                    s.lblGabuSlot[size_t(k)]->clear();
+                }
+            if (!gtMultiCardKept.anyHeld()) s.setGabu(QStringLiteral("승인취소완료"));
+            failedEnd();
+            unlock(s);
+            return;
+        }
+        if (gsVal(s.txtiCard->text()).isEmpty() || giByteLen(s.txtiCard->text()) < 16) {
+            MsgBox(QStringLiteral("카드번호가 잘못되었습니다."), vbOKOnly, QStringLiteral("확인요망"));
+            unlock(s);
+            s.txtiCard->setFocus();
+            return;
+        }
+        QStringList captions;
+        for (int k = 1; k < 5; ++k) captions << s.lblPosMultiCardCompBigo[size_t(k)]->text();
+        MultiShares labelShares;
+        for (int k = 0; k < 5; ++k) labelShares[size_t(k)] = s.shareOf(k);
+        const Currency typed = gcVal(s.txtiHalbu->text());
+        if (typed > Currency() && typed < Currency(60)) {
+            const QString question = MultiSmallShareQuestion(qint32(typed.wholeTrunc()), labelShares, captions);
+            if (!question.isEmpty() && MsgBox(question, vbYesNo, QStringLiteral("할부기간 금액오류")) != vbYes) {
+                unlock(s);
+                return;
+            }
+        }
+        switch (giSetVan) {
+        case 1:
+            result = MultiCardKicc(s);
+            break;
+        case 2:
+        case 5:
+        case 7:
+        case 8: {
+            // One exchange for the whole amount under the terminal's own registration.
+            if (giSetVan == 5 && giSetSignPad == 1) s.miSignNot = storedSignNotUse();
+            if (giSetVan == 8) s.miSignNot = giSetSignNotUse;
+            const auto exchange = gCardExchanges().value(giSetVan);
+            if (exchange) result = exchange(s, 0);
+            if (result == kCardDone) {
+                // The acquirer code as shown, letters and all.
+                gtCardCmit.gsCmitMeipCode = (QStringLiteral("0000") + s.lblMeipCode->text().trimmed()).right(4);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (result == kCardDone) {
+            gtCardCmit.gcCmitGum = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            QApplication::restoreOverrideCursor();
+            s.keyPreview = true;
+            s.done(QDialog::Accepted);
+            return;
+        }
+        failedEnd();
+        unlock(s);
+    } catch (const CardRunEnded &) {
+        unlock(s);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        int number = 0;
+        QString text = QString::fromUtf8(e.what());
+        if (auto *r = dynamic_cast<const CardRunError *>(&e)) {
+            number = r->number;
+            text = r->text;
+        }
+        failedEnd();
+        EnableFormControls(&s);
+        s.keyPreview = true;
+        MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
+               QStringLiteral("승인실패"));
+    }
+    if (s.closeAfterRun) s.Leave();
+}

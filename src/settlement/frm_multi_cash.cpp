@@ -1,0 +1,182 @@
+// frmMultiCash: the settlement screen of a sale split over the shop and up to four further merchants. It is
+// frmCash with the merchant block, its own card and cash-receipt keys, and the save's multi-merchant options.
+#include "settlement/frm_cash.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/frm_card_ok.h"
+#include "settlement/multi_card_kept.h"
+#include "settlement/multi_settlement_rules.h"
+#include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
+
+namespace {
+
+QLabel *cell(QWidget *parent, const QString &name, bool framed)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    if (framed) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return l;
+}
+
+} // namespace
+
+void frmCash::buildMultiBlock()
+{
+    setObjectName(QStringLiteral("frmMultiCash"));
+    setWindowTitle(QStringLiteral("계산결과(카드다중승인 사용시)"));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    eng.multi = true;
+    // No partner frame on this screen.
+    TrsMisuFme->hide();
+    auto *block = new QGridLayout;
+    for (int k = 0; k < 5; ++k) {
+        const QString two = QStringLiteral("%1").arg(k, 2, 10, QChar(u'0'));
+        lblPosMultiCardCompBigo[k] = cell(this, QStringLiteral("lblPosMultiCardCompBigo") + two, false);
+        lblMultiGum[k] = cell(this, QStringLiteral("lblMultiGum") + two, true);
+        lblMultiGum[k]->setMinimumWidth(12 * fontMetrics().horizontalAdvance(u'0'));
+        block->addWidget(lblPosMultiCardCompBigo[k], k, 0);
+        block->addWidget(lblMultiGum[k], k, 1);
+        lblPosMultiCardCompBigo[k]->installEventFilter(this);
+        lblMultiGum[k]->installEventFilter(this);
+    }
+    static_cast<QGridLayout *>(layout())->addLayout(block, 0, 3, 5, 1);
+    lblPosMultiCardCompBigo[0]->setText(QStringLiteral("매장"));
+    for (int k = 1; k < 5; ++k)
+        lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))));
+    for (int k = 0; k < 5; ++k) {
+        const Currency share = gtMultiGum[k].PanGum;
+        lblMultiGum[k]->setText(share.isZero() ? QString() : gsGumText(share, 0));
+        gtMultiGum[k].CardGum = Currency();
+        gtMultiGum[k].MoneyGum = Currency();
+    }
+}
+
+Currency frmCash::multiShare(int k) const { return gcVal(gsStripChar(lblMultiGum[k]->text(), QStringLiteral(","))); }
+
+void frmCash::multiCardKind(qint16 kind)
+{
+    PanChitRow &h = gtPanChit;
+    if (giSetVan == 2 && !kftcMerchantOk()) {
+        closeScreen();
+        return;
+    }
+    gtCardCmit.gcCmitGum = h.PctHab - h.PctRGum;
+    MultiCardKept &kept = gtMultiCardKept;
+    if (kind == 100) {
+        eng.cCardGum = gtCardCmit.gcCmitGum;
+        giCmitOk = 0;
+        frmCardOK slip(this);
+        slip.exec();
+        // A slip refused for a missing date still holds what was typed: only a confirmed one counts.
+        const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty() && giCmitOk == 1;
+        if (!ok) { closeScreen(); return; }
+    } else if (kept.approved) {
+        // Approved before and not stored: stored now, approving nothing again, with the parts approved.
+        gtCardCmit = kept.cmit;
+        for (int k = 0; k < 5; ++k) {
+            gtMultiGum[k].CardGum = gtPanCard[k].PcdCardGum;
+            gtMultiGum[k].MoneyGum = gtPanCard[k].PcdMoney;
+        }
+    } else {
+        if (!gtCardCmit.gsCmitNo.isEmpty() || h.PctHab <= Currency()) {
+            if (h.PctHab >= Currency()) MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            closeScreen();
+            return;
+        }
+        for (QLineEdit *b : {txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum})
+            if (!CashSettlement::amountOf(b->text()).isZero()) {
+                MsgBox(QStringLiteral("사내소비,외상,상품권,고객점수 사용과 함께 카드승인을 사용할수 없습니다"), vbOKOnly,
+                       QStringLiteral("카드승인을 할수없습니다"));
+                closeScreen();
+                return;
+            }
+        std::array<Currency, 5> shares;
+        for (int k = 0; k < 5; ++k) shares[size_t(k)] = multiShare(k);
+        SpreadMultiCash(CashSettlement::amountOf(txtPayGum->text()), shares, gtMultiGum);
+        Currency cards;
+        for (const MultiGumEntry &g : gtMultiGum) cards += g.CardGum;
+        if (cards.isZero()) {
+            MsgBox(QStringLiteral("카드 최소금액 오류 입니다."), vbOKOnly, QStringLiteral("카드최소금액오류!!"));
+            closeScreen();
+            return;
+        }
+        // The merchants' card parts must be the sale's card amount: the discount or a line of no merchant
+        // would otherwise leave part of the sale unpaid or charge the customer too much.
+        if (cards != gtCardCmit.gcCmitGum) {
+            MsgBox(QStringLiteral("가맹점별 카드금액(") + gsGumText(cards, 0) + QStringLiteral(")이 카드결제금액(")
+                       + gsGumText(gtCardCmit.gcCmitGum, 0) + QStringLiteral(")과 다릅니다. 카드승인을 할수없습니다."),
+                   vbOKOnly, QStringLiteral("카드금액오류"));
+            closeScreen();
+            return;
+        }
+        if (!gtSettleSvc.ShowCardMulti) {
+            ShowNotAvailable(QStringLiteral("복수가맹점 카드승인"));
+            return;
+        }
+        gtCardCmit.gsCmitCardNo.clear();
+        gtSettleSvc.ShowCardMulti();
+        const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty();
+        if (!ok) { closeScreen(); return; }
+        // The customer is charged: kept with the sale until it is stored.
+        kept.approved = true;
+        kept.cmit = gtCardCmit;
+    }
+    eng.cCardGum = h.PctHab - h.PctRGum;
+    txtCard->setText(gsCyText(eng.cCardGum, 0));
+    toEngine();
+    finishSave(eng.cmdSave_Click());
+}
+
+void frmCash::multiMoneyKind()
+{
+    auto refuse = [this](const QString &text) {
+        MsgBox(text, vbInformation, QStringLiteral("입력오류"));
+        closeScreen();
+    };
+    auto has = [](QLineEdit *b) { return !CashSettlement::amountOf(b->text()).isZero(); };
+    if (has(txtOisang) || has(txtCSobi)) return refuse(QStringLiteral("외상 또는 사내소비와 같이 사용할수없습니다."));
+    if (has(txtJaSangPum) || has(txtTaSangPum)) return refuse(QStringLiteral("상품권 사용과 같이 사용할수없습니다."));
+    if (has(txtCustJum)) return refuse(QStringLiteral("고객점수 사용과 같이 사용할수없습니다."));
+    if (!gtSettleSvc.ShowMultiMon) {
+        ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증"));
+        return;
+    }
+    if (CashSettlement::amountOf(txtPayGum->text()).isZero())
+        txtPayGum->setText(gsGumText(gcTextToGum(lblHabGum->text()) - gcTextToGum(lblRGum->text()), 0));
+    toEngine();
+    eng.GumCalcRtn();
+    eng.PanDataMove();
+    eng.SangPumMove();
+    fromEngine();
+    giMoneyChkFromPay = 1;
+    for (int k = 0; k < 5; ++k) gtMultiGum[k].MoneyGum = multiShare(k);
+    gtSettleSvc.ShowMultiMon();
+    giMoneyChkFromPay = 0;
+    if (gtPanChit.PctSss5 == 1) cmdSave_Click();
+    else closeScreen();
+}
+
+void ShowMultiCashSettlement(QWidget *parent)
+{
+    frmCash f(parent, true);
+    f.exec();
+}

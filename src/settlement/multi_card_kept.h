@@ -1,0 +1,22 @@
+#pragma once
+// Approvals of a split card payment that outlive the multi-merchant card screen: slots approved at the
+// network whose roll-back was refused or never went out (held with the sale until taken back), and a
+// complete approval whose sale was not stored (the next card key stores it without approving again).
+#include <array>
+
+#include "records/card_cmit.h"
+
+struct MultiCardKept {
+    std::array<bool, 5> held{};
+    bool approved = false;
+    CardCmitRec cmit;   // the complete approval as the card screen left it
+
+    bool anyHeld() const
+    {
+        for (bool h : held)
+            if (h) return true;
+        return false;
+    }
+    void clear() { *this = MultiCardKept(); }
+};
+inline MultiCardKept gtMultiCardKept;

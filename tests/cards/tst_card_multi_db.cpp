@@ -1,0 +1,372 @@
+// The multi-merchant card screen against the simulated card host: each merchant slot approved under its own
+// terminal ID, and after every failing run no approval left open at the host but those held with the sale.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_screen.h"
+#include "cards/frm_card_multi.h"
+#include "foundation/database.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "records/card_cmit.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "schema/table_creation.h"
+#include "settlement/multi_card_kept.h"
+#include "settlement/payment_handoff.h"
+#include "test_support.h"
+
+namespace {
+
+using A = CardLibSimulator::Answer;
+const QString kTrack = QStringLiteral("9410123412341234=26121010000");
+
+QList<qint16> logKinds()
+{
+    QList<qint16> kinds;
+    RsPtr rs;
+    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")));
+    for (; rs && !rs->eof(); rs->moveNext()) kinds << qint16(gcVal(rs->field(0)).wholeTrunc());
+    CloseRs(rs);
+    return kinds;
+}
+
+void setShares(const QList<qint64> &card)
+{
+    for (int k = 0; k < 5; ++k) gtMultiGum[k] = MultiGumEntry{Currency(card[k]), Currency(card[k]), Currency()};
+    Currency total;
+    for (qint64 c : card) total += Currency(c);
+    gtCardCmit.gcCmitGum = total;
+}
+
+QStringList openTerminals(const CardLibSimulator &host)
+{
+    QStringList t;
+    for (const auto &e : host.openApprovals()) t << e.terminalId;
+    return t;
+}
+
+// The approvals kept in the card slots, by terminal ID.
+QStringList slotTerminals()
+{
+    QStringList t;
+    for (int k = 0; k < 5; ++k)
+        if (!gtPanCard[k].PcdCmitNo.isEmpty()) t << gtPanCard[k].PcdDanNo;
+    return t;
+}
+
+} // namespace
+
+class TstCardMulti : public QObject {
+    Q_OBJECT
+    CardLibSimulator host;
+    DbConn db;
+    QList<vktest::MsgBoxRecord> boxes;
+    int answer = vbOK;
+
+    void type(QWidget *w, const QString &text)
+    {
+        w->setFocus();
+        for (QChar c : text) QTest::keyClick(w, c.toLatin1());
+    }
+    void approve(FrmCardMulti &s, const QString &months = QStringLiteral("00"))
+    {
+        type(s.txtiCard, kTrack);
+        s.txtiHalbu->clear();
+        type(s.txtiHalbu, months);
+        QTest::keyClick(s.txtiHalbu, Qt::Key_F1);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &b : boxes) t << b.text;
+        return t;
+    }
+    void script(const QList<A> &answers)
+    {
+        for (A a : answers) host.scriptHost({a, QString(), QString()});
+    }
+    QStringList gabu(FrmCardMulti &s)
+    {
+        QStringList g;
+        for (QLabel *l : s.lblGabuSlot) g << l->text();
+        return g;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vktest::freshHome();
+        VK_OPEN_TEST_DB(db);
+        vktest::dropAllTables(db);
+        gAdoMain = gAdoPos = db;
+        CreateBaseTables();
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                             {QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), 0,
+                                              QStringLiteral("TID0%1").arg(k)})));
+        for (int k = 1; k < 5; ++k)
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                             {QStringLiteral("PosMultiCardCompBigo0%1").arg(k), 0, QStringLiteral("상점%1").arg(k)})));
+        setMsgBoxHook([this](const QString &p, int b, const QString &t) {
+            boxes.append({p, b, t});
+            return answer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        setMsgBoxHook(nullptr);
+        CardLibSimulator::uninstall();
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+    void init()
+    {
+        host.reset();
+        host.install();
+        host.pad = CardLibSimulator::Pad::Signs;
+        boxes.clear();
+        answer = vbOK;
+        SetPosSetDefaults();
+        giSetVan = 1;
+        giSetSignPad = 1;
+        giSetPosNo = 3;
+        giWorkYear = 2026;
+        giWorkMon = 12;
+        giWorkDay = 14;
+        gsSetDanId = QStringLiteral("SHOPTID1");
+        SetRegInt(QStringLiteral("PosCardSignNotGum"), 0);
+        SavePosSetting(QStringLiteral("giSetSignNotUse"), QStringLiteral("0"));
+        giSetSignNotUse = 0;
+        gtPanChit.clear();
+        gtPanChit.PctHab = Currency(100000);
+        gtPanList.clear();
+        ClearCardCmit();
+        ClearPanCard();
+        gtMultiCardKept.clear();
+        CardScreen::timer1Ms = 30;
+        gAdoPos->execute(SqlStatement(QStringLiteral("Delete From CardLog")));
+    }
+
+    void opensWithSharesAndCaptions()
+    {
+        setShares({30000, 0, 1234567, 0, 0});
+        gtCardCmit.giCmitHalbu = 7;
+        FrmCardMulti s;
+        s.show();
+        QCOMPARE(s.objectName(), QStringLiteral("frmCardMulti"));
+        QCOMPARE(s.lblPosMultiCardCompBigo[0]->text(), QStringLiteral("매장"));
+        QCOMPARE(s.lblPosMultiCardCompBigo[2]->text(), QStringLiteral("상점2"));
+        QCOMPARE(s.lblMultiGum[0]->text(), QStringLiteral("30,000"));
+        QVERIFY(s.lblMultiGum[1]->text().isEmpty());
+        QCOMPARE(s.lblMultiGum[2]->text(), QStringLiteral("1,234,567"));
+        QCOMPARE(s.txtiHalbu->text(), QStringLiteral("07"));
+        QCOMPARE(s.txtiGum->text(), QStringLiteral("1,264,567"));
+        QCOMPARE(s.txtDanNo->text(), QStringLiteral("SHOPTID1"));
+        QVERIFY(s.windowFlags().testFlag(Qt::FramelessWindowHint));
+        // The total not above 0: Enter in the months box asks, F1 does nothing.
+        gtPanChit.PctHab = Currency();
+        type(s.txtiCard, kTrack);
+        QTest::keyClick(s.txtiHalbu, Qt::Key_F1);
+        QVERIFY(host.requestsSeen == 0 && boxes.isEmpty());
+        QTest::keyClick(s.txtiHalbu, Qt::Key_Return);
+        QCOMPARE(texts(), QStringList{QStringLiteral("승인금액이 잘못되었습니다.")});
+    }
+
+    void kiccEverySlotUnderItsTerminal()
+    {
+        setShares({30000, 0, 70000, 0, 0});
+        answer = vbYes; // the shop's share is too small for instalments
+        FrmCardMulti s;
+        s.show();
+        approve(s, QStringLiteral("03"));
+        QVERIFY(!s.isVisible());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("할부기간 금액오류"));
+        QCOMPARE(openTerminals(host), (QStringList{QStringLiteral("TID00"), QStringLiteral("TID02")}));
+        QCOMPARE(host.ledger[0].months, qint16(0));
+        QCOMPARE(host.ledger[1].months, qint16(3));
+        QCOMPARE(host.ledger[0].amount, 30000);
+        QCOMPARE(host.ledger[1].amount, 70000);
+        QCOMPARE(gtPanCard[0].PcdCmitNo, host.ledger[0].approvalNo);
+        QCOMPARE(gtPanCard[2].PcdCmitNo, host.ledger[1].approvalNo);
+        QCOMPARE(gtPanCard[2].PcdDanNo, QStringLiteral("TID02"));
+        QCOMPARE(gtPanCard[2].PcdHalbu, QStringLiteral("03"));
+        QCOMPARE(gtPanCard[2].PcdCardGum, Currency(70000));
+        QVERIFY(gtPanCard[1].PcdCmitNo.isEmpty());
+        QCOMPARE(gabu(s), (QStringList{QStringLiteral("OK"), QString(), QStringLiteral("OK"), QString(), QString()}));
+        QCOMPARE(s.lblCmitNo[2]->text(), host.ledger[1].approvalNo);
+        QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[1].approvalNo);
+        QCOMPARE(gtCardCmit.gcCmitGum, Currency(100000));
+        QCOMPARE(gtPanList.PclSss2, qint16(1));
+        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+        // The second slot got the signature taken for the first back.
+        QVERIFY(host.callNames().contains(QStringLiteral("KiccDSCX.22=")));
+    }
+
+    void failingRunsLeaveNothingOpen_data()
+    {
+        QTest::addColumn<QList<A>>("answers");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<qint16>>("kinds");
+        QTest::newRow("refused in slot 0") << QList<A>{A::Decline} << QStringList{"Err", "", "", "", ""}
+                                           << QList<qint16>{0, 1};
+        QTest::newRow("refused in slot 2: 0 and 1 taken back")
+            << QList<A>{A::Approve, A::Approve, A::Decline, A::Approve} << QStringList{"OK", "OK", "Err", "", ""}
+            << QList<qint16>{0, 1, 0, 1, 0, 1, 2, 3, 2, 3};
+        QTest::newRow("blank reply in slot 1") << QList<A>{A::Approve, A::Blank, A::Approve}
+                                               << QStringList{"OK", "Err", "", "", ""} << QList<qint16>{0, 1, 0, 1, 2, 3};
+        QTest::newRow("broken code in slot 1") << QList<A>{A::Approve, A::Broken, A::Approve}
+                                               << QStringList{"OK", "Err", "", "", ""} << QList<qint16>{0, 1, 0, 1, 2, 3};
+    }
+    void failingRunsLeaveNothingOpen()
+    {
+        QFETCH(QList<A>, answers);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<qint16>, kinds);
+        setShares({60000, 60000, 60000, 0, 0});
+        script(answers);
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(s.isVisible());
+        QCOMPARE(gabu(s), labels);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
+        QCOMPARE(logKinds(), kinds);
+        QVERIFY(s.txtiCard->isEnabled() && s.keyPreview);
+    }
+
+    void refusedRollBackIsHeldAndResent()
+    {
+        setShares({60000, 60000, 60000, 0, 0});
+        // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken.
+        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
+        {
+            FrmCardMulti s;
+            s.show();
+            approve(s);
+            QVERIFY(texts().contains(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요")));
+            QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
+            QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
+            QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+            QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+            QTest::keyClick(s.txtiCard, Qt::Key_Escape);
+        }
+        // Closed and opened again: the held slot is still there, and the next press takes it back only.
+        FrmCardMulti s;
+        s.show();
+        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
+        QCOMPARE(gabu(s).value(0), QStringLiteral("Err"));
+        const qint32 before = host.requestsSeen;
+        approve(s);
+        QCOMPARE(host.requestsSeen, before + 1);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QVERIFY(s.isVisible());
+        // Then a fresh approval goes through.
+        QTest::keyClick(s.txtiHalbu, Qt::Key_F1);
+        QVERIFY(!s.isVisible());
+        QCOMPARE(openTerminals(host).size(), 3);
+        QCOMPARE(slotTerminals(), openTerminals(host));
+    }
+
+    void signatureTimeOutEndsFailedAndCloses()
+    {
+        setShares({60000, 0, 0, 0, 0});
+        host.pad = CardLibSimulator::Pad::NeverAnswers;
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(!s.isVisible());
+        QVERIFY(texts().contains(QStringLiteral("서명시간이 초과되었습니다")));
+        QCOMPARE(host.requestsSeen, 0);
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+    }
+
+    void withoutSignPadKiccRefuses()
+    {
+        giSetSignPad = 0;
+        setShares({60000, 0, 0, 0, 0});
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QCOMPARE(texts(), QStringList{QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다.")});
+        QCOMPARE(host.requestsSeen, 0);
+        QVERIFY(s.isVisible());
+    }
+
+    void inlineNetworksApproveTheWholeAmountOnce_data()
+    {
+        QTest::addColumn<qint16>("van");
+        QTest::newRow("Star") << qint16(7);
+        QTest::newRow("KFTC") << qint16(2);
+    }
+    void inlineNetworksApproveTheWholeAmountOnce()
+    {
+        QFETCH(qint16, van);
+        giSetVan = van;
+        giSetSignPad = 0;
+        setShares({30000, 20000, 0, 0, 0});
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(!s.isVisible());
+        QCOMPARE(host.openApprovals().size(), 1);
+        QCOMPARE(host.ledger[0].amount, 50000);
+        QCOMPARE(gtCardCmit.gcCmitGum, Currency(50000));
+        QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[0].approvalNo);
+        QVERIFY(slotTerminals().isEmpty());
+        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+    }
+
+    void inlineRefusalClearsAndStaysOpen()
+    {
+        giSetVan = 7;
+        giSetSignPad = 0;
+        setShares({30000, 20000, 0, 0, 0});
+        script({A::Decline});
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(s.isVisible());
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+    }
+
+    void noNetworkOrNoAnswerStartsNothing()
+    {
+        setShares({30000, 0, 0, 0, 0});
+        // A short card number, then the question answered No.
+        FrmCardMulti s;
+        s.show();
+        type(s.txtiCard, QStringLiteral("941012341234123"));
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QCOMPARE(boxes.value(0).title, QStringLiteral("확인요망"));
+        answer = vbNo;
+        s.txtiCard->clear();
+        approve(s, QStringLiteral("03"));
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(host.requestsSeen, 0);
+        QVERIFY(s.isVisible() && s.keyPreview);
+        giSetVan = 3;
+        answer = vbOK;
+        QTest::keyClick(s.txtiHalbu, Qt::Key_F1);
+        QCOMPARE(host.requestsSeen, 0);
+        QVERIFY(s.isVisible());
+    }
+};
+
+QTEST_MAIN(TstCardMulti)
+#include "tst_card_multi_db.moc"
