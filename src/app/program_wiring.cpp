@@ -202,6 +202,13 @@ void WireProgram()
     svc.Print_Kemra = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
         Print_Kemra(date, chtNo, kind, reload, ReceiptContext::current());
     };
+    svc.Print_FileM = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
+        Print_FileM(date, chtNo, kind, reload, ReceiptContext::current());
+    };
+    svc.Print_FileSendM = [](const QString &path, qint16 reprint) { Print_FileSendM(path, reprint); };
+    svc.Print_KemraM = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
+        Print_KemraM(date, chtNo, kind, reload, ReceiptContext::current());
+    };
     svc.ReceiptFilePath = [](const QString &date, qint32 chtNo) { return gsReceiptFilePath(date, chtNo, giOnLine); };
     svc.DisplayHabGum = [](const QString &total) {
         if (frmMain *m = frmMain::instance(); m && m->MSComm1) DisplayHabGum(*m->MSComm1, total);
@@ -365,6 +372,9 @@ QList<ProgramHook> ProgramHooks()
         hook("Print_File", svc.Print_File),
         hook("Print_FileSend", svc.Print_FileSend),
         hook("Print_Kemra", svc.Print_Kemra),
+        hook("Print_FileM", svc.Print_FileM),
+        hook("Print_FileSendM", svc.Print_FileSendM),
+        hook("Print_KemraM", svc.Print_KemraM),
         hook("ReceiptFilePath", svc.ReceiptFilePath),
         hook("ResetSalesScreen", svc.ResetSalesScreen),
         hook("ShowCardChk", svc.ShowCardChk),

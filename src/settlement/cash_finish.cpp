@@ -40,18 +40,18 @@ void CashSettlement::printMulti(const QString &date, qint32 chtNo, qint16 kind)
 {
     const SettlementServices &svc = gtSettleSvc;
     const bool print = (!gtPanChit.PctCardNo.isEmpty() && !gtPanChit.PctCard.isZero()) || (giSetPrint != 0 && giReceiptOn != 0);
-    ::Print_FileM(date, chtNo, kind, 0, ReceiptContext::current());
+    if (svc.Print_FileM) svc.Print_FileM(date, chtNo, kind, 0);
     if (!print) return;
-    const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : gsReceiptFilePath(date, chtNo, giOnLine);
+    const QString path = svc.ReceiptFilePath ? svc.ReceiptFilePath(date, chtNo) : QString();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         // A kept credit chit goes through the single-merchant sender.
         if (kind == 1) {
             if (svc.Print_FileSend) svc.Print_FileSend(path, 0);
-        } else {
-            ::Print_FileSendM(path, 0);
+        } else if (svc.Print_FileSendM) {
+            svc.Print_FileSendM(path, 0);
         }
-    } else {
-        ::Print_KemraM(date, chtNo, kind, kind == 1 ? 1 : 0, ReceiptContext::current());
+    } else if (svc.Print_KemraM) {
+        svc.Print_KemraM(date, chtNo, kind, kind == 1 ? 1 : 0);
     }
 }
 

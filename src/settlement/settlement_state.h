@@ -41,7 +41,7 @@ inline qint16 giCardFromOiReturn = 0;
 // A card approval whose sale could not be stored: kept for the next settlement of the same sale.
 inline bool gbCardCmitPending = false;
 
-// ---- Services of neighbouring parts (the receipt and the drawer default to the printing part's) ----
+// ---- Services of neighbouring parts, set where the program is put together ----
 struct SettlementServices {
     std::function<void()> SetOffLine;
     std::function<void()> SetCstOffLine;
@@ -55,20 +55,18 @@ struct SettlementServices {
     std::function<void(const QString &number)> ReadCstOneMoa;
     std::function<void(const QString &received, const QString &change, const QString &total)> DisplayChange;
     std::function<void(const QString &total)> DisplayHabGum;
-    std::function<void()> OpenDrawer = [] { ::OpenDrawer(); };
+    std::function<void()> OpenDrawer;
     std::function<void(const QString &change)> PayOutCoin;
     // Receipt: file only, sending a stored file, printing straight to the port.
-    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_File =
-        [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) { ::Print_File(date, chtNo, kind, reload, ReceiptContext::current()); };
-    std::function<void(const QString &path, qint16 reprint)> Print_FileSend = [](const QString &path, qint16 reprint) {
-        ::Print_FileSend(path, reprint);
-    };
-    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_Kemra =
-        [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) { ::Print_Kemra(date, chtNo, kind, reload, ReceiptContext::current()); };
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_File;
+    std::function<void(const QString &path, qint16 reprint)> Print_FileSend;
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_Kemra;
+    // The same three for the multi-merchant receipt.
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_FileM;
+    std::function<void(const QString &path, qint16 reprint)> Print_FileSendM;
+    std::function<void(const QString &date, qint32 chtNo, qint16 kind, qint16 reload)> Print_KemraM;
     // The receipt file of a chit (its existence decides between sending the file and printing at once).
-    std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath = [](const QString &date, qint32 chtNo) {
-        return gsReceiptFilePath(date, chtNo, giOnLine);
-    };
+    std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath;
     // The sales screen after a stored sale: partner "88000", discount mode, labels; change to show.
     std::function<void(Currency changeShown)> ResetSalesScreen;
     // The card approval and cancellation screens of the card network; 0 when none is linked in.

@@ -64,6 +64,11 @@ private slots:
         gbCardCmitPending = false;
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
+        // The receipt file is written and found as in the program.
+        gtSettleSvc.Print_File = [](const QString &date, qint32 no, qint16 kind, qint16 reload) {
+            Print_File(date, no, kind, reload, ReceiptContext::current());
+        };
+        gtSettleSvc.ReceiptFilePath = [](const QString &date, qint32 no) { return gsReceiptFilePath(date, no, giOnLine); };
         // No receipt printer here: what would reach the port is recorded instead.
         g_sent.clear();
         gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
