@@ -116,6 +116,68 @@ CstByBarCode ReadCstByBarCode(const QString &code)
     return r;
 }
 
+std::optional<TrsByNo> ReadTrsByNo(Currency no)
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName From TrsCode Where TcdNo=?"), {QVariant::fromValue(no)}))
+        == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    return TrsByNo{gcVal(rs->field(0)), gcVal(rs->field(1)), gsTrim(gsVal(rs->field(2)))};
+}
+
+std::optional<Currency> ReadTrsNoOfKey(Currency key)
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdNo From TrsCode Where TcdKey=?"), {QVariant::fromValue(key)})) == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    return gcVal(rs->field(0));
+}
+
+QString ReadCompletedBarcode(const QString &code, bool eightDigitPrefix)
+{
+    const SqlStatement st = eightDigitPrefix
+        ? SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode Like ? And Length(Trim(BarBarcode))=8"), {code + u'%'})
+        : SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode=? And Length(Trim(BarBarcode))=13"), {code});
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    return glOpenRs(gAdoMain, rs, st) > 0 ? gsVal(rs->field(0)) : QString();
+}
+
+std::optional<GoodsStdPrices> ReadGoodsStdPrices(Currency gdsKey)
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral(" Select GcdDanga, GcdMech, GcdDanga2, GcdMech2, GcdSss5 From GdsCode Where GcdKey=? "),
+                              {QVariant::fromValue(gdsKey)}))
+        == 0)
+        return std::nullopt;
+    GoodsStdPrices p;
+    p.danga = gcVal(rs->field(QStringLiteral("GcdDanga")));
+    p.mech = gcVal(rs->field(QStringLiteral("GcdMech")));
+    p.danga2 = gcVal(rs->field(QStringLiteral("GcdDanga2")));
+    p.mech2 = gcVal(rs->field(QStringLiteral("GcdMech2")));
+    p.pointRule = qint16(gcVal(rs->field(QStringLiteral("GcdSss5"))).wholeTrunc());
+    return p;
+}
+
+std::optional<SleDateRow> ReadSleDateRow()
+{
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral(" Select * From SleDate Order by SldNo"))) == 0) return std::nullopt;
+    rs->moveFirst();
+    SleDateRow r;
+    r.saleSel = qint16(valueOrZero(gsVal(rs->field(QStringLiteral("SldSaleSel")))).wholeTrunc());
+    r.stDate = valueOrZero(gsVal(rs->field(QStringLiteral("SldStDate"))));
+    r.edDate = valueOrZero(gsVal(rs->field(QStringLiteral("SldEdDate"))));
+    return r;
+}
+
 std::optional<QString> ReadShopSaupNo()
 {
     RsPtr rs;

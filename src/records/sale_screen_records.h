@@ -41,5 +41,33 @@ struct CstByBarCode {
 };
 CstByBarCode ReadCstByBarCode(const QString &code);
 
+// The shop's sale period (the first SleDate row): its switch and its dates as yyyymmdd numbers; none when
+// SleDate has no row. A value that is no number reads as 0.
+struct SleDateRow {
+    qint16 saleSel = 0;
+    Currency stDate, edDate;
+};
+std::optional<SleDateRow> ReadSleDateRow();
+
+// A partner (TrsCode) by its number: key, number and trimmed name; none when there is no such partner.
+struct TrsByNo {
+    Currency key, no;
+    QString name;
+};
+std::optional<TrsByNo> ReadTrsByNo(Currency no);
+// A partner's number by its key; none when there is no such partner.
+std::optional<Currency> ReadTrsNoOfKey(Currency key);
+
+// The stored barcode a scanned serial code completes to: an 8-digit barcode starting with the code
+// (eightDigitPrefix) or the 13-digit barcode equal to it. Empty when none is stored.
+QString ReadCompletedBarcode(const QString &code, bool eightDigitPrefix);
+
+// A goods item's standard prices and its points rule (GcdSss5), as a sold line keeps them.
+struct GoodsStdPrices {
+    Currency danga, mech, danga2, mech2;
+    qint16 pointRule = 0;
+};
+std::optional<GoodsStdPrices> ReadGoodsStdPrices(Currency gdsKey);
+
 // The shop's business number (ComCode.ComSaupNo); none when ComCode has no row.
 std::optional<QString> ReadShopSaupNo();

@@ -17,6 +17,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
@@ -172,16 +173,12 @@ void frmMain::txtTrsNo_LostFocus()
 {
     QString no = gsTrim(txtTrsNo->text());
     if (no.isEmpty() || gcVal(no).isZero()) no = QStringLiteral("88000");
-    RsPtr rs;
     try {
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName From TrsCode Where TcdNo=?"),
-                                                {QVariant::fromValue(gcVal(no))})) > 0) {
-            rs->moveFirst();
-            gcTrsKey = gcVal(rs->field(0));
-            gcTrsNo = gcVal(rs->field(1));
-            const QString name = gsTrim(gsVal(rs->field(2)));
+        if (const std::optional<TrsByNo> trs = ReadTrsByNo(gcVal(no))) {
+            gcTrsKey = trs->key;
+            gcTrsNo = trs->no;
+            const QString name = trs->name;
             gsTrsName = name;
-            CloseRs(rs);
             txtTrsNo->setText(gcTrsNo.toString());
             WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
             // On line a real partner shows its receivable frame (with the ledger button).
@@ -194,7 +191,6 @@ void frmMain::txtTrsNo_LostFocus()
     } catch (const DbError &) {
         // The partner stays as it was; the box shows what was typed.
     }
-    CloseRs(rs);
 }
 
 void frmMain::ClearSaleScreen()

@@ -408,14 +408,11 @@ void frmMain::ReadSleDate()
 {
     const qint32 today = giWorkYear * 10000 + giWorkMon * 100 + giWorkDay;
     const quint64 age = giKeptSettingsAge();
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral(" Select * From SleDate Order by SldNo"))) > 0) {
-        rs->moveFirst();
-        m_salePeriod.saleSel = qint16(safeVal(gsVal(rs->field(QStringLiteral("SldSaleSel")))).wholeTrunc());
-        m_salePeriod.stDate = safeVal(gsVal(rs->field(QStringLiteral("SldStDate"))));
-        m_salePeriod.edDate = safeVal(gsVal(rs->field(QStringLiteral("SldEdDate"))));
+    if (const std::optional<SleDateRow> r = ReadSleDateRow()) {
+        m_salePeriod.saleSel = r->saleSel;
+        m_salePeriod.stDate = r->stDate;
+        m_salePeriod.edDate = r->edDate;
     }
-    CloseRs(rs);
     m_sleDateAge = age;
     const SalePeriodCaption c = salePeriodCaption(m_salePeriod, today);
     QPalette p = lblSaleDate->palette();

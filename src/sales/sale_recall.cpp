@@ -16,6 +16,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
 #include "records/goods_customer_records.h"
 #include "records/row_image.h"
@@ -84,14 +85,10 @@ void frmMain::RestoreCustomer(Currency cstKey)
 
 void frmMain::RestorePartner(Currency trsKey, qint32 gaSel)
 {
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdNo From TrsCode Where TcdKey=?"), {QVariant::fromValue(trsKey)})) > 0) {
-        rs->moveFirst();
-        txtTrsNo->setText(gcVal(rs->field(0)).toString());
-        CloseRs(rs);
+    if (const std::optional<Currency> no = ReadTrsNoOfKey(trsKey)) {
+        txtTrsNo->setText(no->toString());
         txtTrsNo_LostFocus();
     }
-    CloseRs(rs);
     choosePriceLevel(gaSel);
     const QString trs = txtTrsNo->text().trimmed();
     glHalSel = trs != QStringLiteral("88000") && !trs.isEmpty() && Combo1->currentIndex() == 7 ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "records/goods_customer_records.h"
+#include "records/sale_screen_records.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
 #include "sales/sale_grid.h"
@@ -78,14 +79,7 @@ QString completeFromBarCode(const QString &digits)
     const ScanCompletion c = scanCompletionFor(digits);
     if (c.lookup == ScanCompletion::None) return c.code;
     try {
-        RsPtr rs;
-        SqlStatement st = c.lookup == ScanCompletion::Prefix8
-            ? SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode Like ? And Length(Trim(BarBarcode))=8"),
-                           {c.code + u'%'})
-            : SqlStatement(QStringLiteral("Select BarBarcode From BarCode Where BarBarcode=? And Length(Trim(BarBarcode))=13"), {c.code});
-        QString found;
-        if (glOpenRs(gAdoMain, rs, st) > 0) found = gsVal(rs->field(0));
-        CloseRs(rs);
+        const QString found = ReadCompletedBarcode(c.code, c.lookup == ScanCompletion::Prefix8);
         if (!found.isEmpty()) return found;
     } catch (const DbError &) {
     }

@@ -13,6 +13,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/held_chits.h"
@@ -140,18 +141,13 @@ void frmMain::SetPanGods()
         qint16 rule = 0;
         g.PcgGdanga = g.PcgGdanga2 = g.PcgGmech = g.PcgGmech2 = Currency();
         try {
-            RsPtr rs;
-            if (glOpenRs(gAdoMain, rs,
-                         SqlStatement(QStringLiteral(" Select GcdDanga, GcdMech, GcdDanga2, GcdMech2, GcdSss5 From GdsCode Where GcdKey=? "),
-                                      {QVariant::fromValue(g.PcgGdsKey)}))
-                > 0) {
-                g.PcgGdanga = gcVal(rs->field(QStringLiteral("GcdDanga")));
-                g.PcgGmech = gcVal(rs->field(QStringLiteral("GcdMech")));
-                g.PcgGdanga2 = gcVal(rs->field(QStringLiteral("GcdDanga2")));
-                g.PcgGmech2 = gcVal(rs->field(QStringLiteral("GcdMech2")));
-                rule = qint16(gcVal(rs->field(QStringLiteral("GcdSss5"))).wholeTrunc());
+            if (const std::optional<GoodsStdPrices> p = ReadGoodsStdPrices(g.PcgGdsKey)) {
+                g.PcgGdanga = p->danga;
+                g.PcgGmech = p->mech;
+                g.PcgGdanga2 = p->danga2;
+                g.PcgGmech2 = p->mech2;
+                rule = p->pointRule;
             }
-            CloseRs(rs);
         } catch (const std::exception &) {
             // A goods row that cannot be read settles with its prices and points rule at 0.
         }

@@ -22,6 +22,7 @@
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
+#include "records/kept_chit.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
 #include "records/store_transaction.h"
@@ -301,54 +302,17 @@ bool CashSettlement::replaceKeptChit()
     const PanGodsRows savedGods = gtPanGods;
     const PanListRow savedList = gtPanList;
     const QString date = workDateText();
-    ClearPanChit();
-    ClearPanGods();
-    ClearPanList();
-    auto run = [](const DbConn &c, const SqlStatement &st) {
-        if (!c->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
-    };
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
-                                                .arg(monTable("PanChit")),
-                                            {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) == 0) {
-        CloseRs(rs);
-        return false;
-    }
-    MovePanChit(*rs);
-    CloseRs(rs);
+    const KeptChitRead read = ReadKeptChit(date, glReuseChtNo, gcLogPsnKey, giSetPosNo);
+    if (!read.found) return false;
     gtPanChitKept = gtPanChit;
     gsKeptPersonCode.clear();
-    if (!gtPanChit.PctCstKey.isZero()) {
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclDate=? And PclChtNo=? And PclPsnKey=? And PclPosNo=?")
-                                                    .arg(monTable("PanList")),
-                                                {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) > 0) {
-            MovePanList(*rs);
-            if (giTsState == 0) OiIpGumWrite();
-            gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(gtPanList.PclSss3)).right(7)
-                             + (QStringLiteral("000000") + QString::number(gtPanList.PclSss4)).right(6);
-        }
-        CloseRs(rs);
+    if (read.listRead) {
+        if (giTsState == 0) OiIpGumWrite();
+        gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(gtPanList.PclSss3)).right(7)
+                         + (QStringLiteral("000000") + QString::number(gtPanList.PclSss4)).right(6);
     }
-    ClearPanGods();
-    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgDate=? And PcgChtNo=?").arg(monTable("PanGods")),
-                                        {date, glReuseChtNo}));
-    for (int i = 1; !rs->eof() && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
-    CloseRs(rs);
     gtPanGodsKept = gtPanGods;
-    run(gAdoMain, gsPanChitDelSql());
-    run(gAdoMain, gsPanGodsDelSql());
-    run(gAdoMain, gsPanListDelSql());
-    if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
-                                               .arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), workYyMm())),
-                                           {date, glReuseChtNo, QVariant::fromValue(gcLogPsnKey), giSetPosNo})) == 0) {
-        CloseRs(rs);
-        return false;
-    }
-    MovePanChitT(*rs);
-    CloseRs(rs);
-    run(gAdoPos, gsPanChitTDelSql());
-    run(gAdoPos, gsPanGodsTDelSql());
-    run(gAdoPos, gsPanListTDelSql());
+    if (!gbDeleteKeptChit(date, glReuseChtNo, gcLogPsnKey, giSetPosNo)) return false;
     const qint16 junsong = gtPanChitKept.PctJunsong;
     gtPanChit = savedChit;
     gtPanGods = savedGods;
@@ -359,36 +323,10 @@ bool CashSettlement::replaceKeptChit()
 
 void CashSettlement::OiIpGumWrite()
 {
-    const PanChitRow &h = gtPanChit;
-    const PanListRow &l = gtPanList;
-    const QString note = gsCutByte(QStringLiteral("POS[") + QString::number(giSetPosNo) + QStringLiteral("]"), 30);
-    const QString psn = gsCutByte(gsTrim(gsCutByte(gsLogID, 10)) + QStringLiteral("(") + gsTrim(gsCutByte(gsLogPsnName, 10))
-                                      + QStringLiteral(")"), 30);
     // A failure here loses only the ledger entry; the sale goes on (the cashier is told).
-    const QString sp = QStringLiteral("cstwnjg");
-    const bool sp_ok = gAdoMain->savepoint(sp);
     try {
-        RsPtr rs;
-        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CwjChtNo From CstWnjg Where CwjKey=? And CwjDate=? Order by CwjKey,CwjDate,CwjChtno"),
-                                            {QVariant::fromValue(h.PctCstKey), h.PctWrtdate}));
-        qint32 n = 1;
-        for (; !rs->eof(); rs->moveNext()) {
-            if (gcVal(rs->field(0)).toLong() != n) break;
-            ++n;
-        }
-        CloseRs(rs);
-        const SqlStatement ins(QStringLiteral("Insert into CstWnjg (CwjKey,CwjYear,CwjMon,CwjDay,CwjDate,CwjChtno,CwjGdsKey,CwjGods,CwjPsn,"
-                                              "CwjYkemra,CwjYJumsu,CwjRKemra,CwjKemra,CwjJumsu,CwjNkemra,CwjNJumsu,CwjWrtdate,CwjWrtTime,CwjBigo,"
-                                              "CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5) Values (?,?,?,?,?,?,0,?,?,?,?,0,?,?,?,?,?,?,?,0,0,0,0,0)"),
-                               {QVariant::fromValue(h.PctCstKey), h.PctWrtdate.left(4).toInt(), h.PctWrtdate.mid(4, 2).toInt(),
-                                h.PctWrtdate.mid(6, 2).toInt(), h.PctWrtdate, n, gsCutByte(QStringLiteral("외상입금처리"), 30), psn,
-                                QVariant::fromValue(l.PclGum03 - l.PclGum01), QVariant::fromValue(l.PclGum04 - l.PclGum02),
-                                QVariant::fromValue(l.PclGum01), QVariant::fromValue(l.PclGum02), QVariant::fromValue(l.PclGum03),
-                                QVariant::fromValue(l.PclGum04), h.PctWrtdate, h.PctWrttime, note});
-        if (!gAdoMain->execute(ins)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        if (sp_ok) gAdoMain->releaseSavepoint(sp);
+        WriteCstWnjgPayIn(gtPanChit, gtPanList);
     } catch (const DbError &) {
-        if (sp_ok) gAdoMain->rollbackToSavepoint(sp);
         MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
     }
 }

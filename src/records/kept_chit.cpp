@@ -1,0 +1,103 @@
+// The kept credit chit's reads and deletes, and the ledger row of its payment.
+#include "records/kept_chit.h"
+
+#include <QScopeGuard>
+
+#include "foundation/database.h"
+#include "foundation/login_state.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/sale_lines.h"
+#include "schema/table_creation.h"
+
+namespace {
+
+qint16 workYyMm() { return giYyMm(giWorkYear, giWorkMon); }
+QString monTable(const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), workYyMm()); }
+
+void run(const DbConn &c, const SqlStatement &st)
+{
+    if (!c->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
+}
+
+} // namespace
+
+KeptChitRead ReadKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qint16 posNo)
+{
+    KeptChitRead r;
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanList();
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    const QVariantList key{date, chtNo, QVariant::fromValue(psnKey), posNo};
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
+                                                .arg(monTable("PanChit")), key)) == 0)
+        return r;
+    r.found = true;
+    MovePanChit(*rs);
+    if (!gtPanChit.PctCstKey.isZero()
+        && glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclDate=? And PclChtNo=? And PclPsnKey=? And PclPosNo=?")
+                                                   .arg(monTable("PanList")), key)) > 0) {
+        MovePanList(*rs);
+        r.listRead = true;
+    }
+    ClearPanGods();
+    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgDate=? And PcgChtNo=?").arg(monTable("PanGods")), {date, chtNo}));
+    for (int i = 1; !rs->eof() && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
+    return r;
+}
+
+bool gbDeleteKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qint16 posNo)
+{
+    run(gAdoMain, gsPanChitDelSql());
+    run(gAdoMain, gsPanGodsDelSql());
+    run(gAdoMain, gsPanListDelSql());
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
+                                               .arg(monTable("PanChitT")),
+                                           {date, chtNo, QVariant::fromValue(psnKey), posNo})) == 0)
+        return false;
+    MovePanChitT(*rs);
+    run(gAdoPos, gsPanChitTDelSql());
+    run(gAdoPos, gsPanGodsTDelSql());
+    run(gAdoPos, gsPanListTDelSql());
+    return true;
+}
+
+void WriteCstWnjgPayIn(const PanChitRow &h, const PanListRow &l)
+{
+    const QString note = gsCutByte(QStringLiteral("POS[") + QString::number(giSetPosNo) + QStringLiteral("]"), 30);
+    const QString psn = gsCutByte(gsTrim(gsCutByte(gsLogID, 10)) + QStringLiteral("(") + gsTrim(gsCutByte(gsLogPsnName, 10))
+                                      + QStringLiteral(")"), 30);
+    const QString sp = QStringLiteral("cstwnjg");
+    const bool sp_ok = gAdoMain->savepoint(sp);
+    try {
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CwjChtNo From CstWnjg Where CwjKey=? And CwjDate=? Order by CwjKey,CwjDate,CwjChtno"),
+                                            {QVariant::fromValue(h.PctCstKey), h.PctWrtdate}));
+        qint32 n = 1;
+        for (; !rs->eof(); rs->moveNext()) {
+            if (gcVal(rs->field(0)).toLong() != n) break;
+            ++n;
+        }
+        CloseRs(rs);
+        const SqlStatement ins(QStringLiteral("Insert into CstWnjg (CwjKey,CwjYear,CwjMon,CwjDay,CwjDate,CwjChtno,CwjGdsKey,CwjGods,CwjPsn,"
+                                              "CwjYkemra,CwjYJumsu,CwjRKemra,CwjKemra,CwjJumsu,CwjNkemra,CwjNJumsu,CwjWrtdate,CwjWrtTime,CwjBigo,"
+                                              "CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5) Values (?,?,?,?,?,?,0,?,?,?,?,0,?,?,?,?,?,?,?,0,0,0,0,0)"),
+                               {QVariant::fromValue(h.PctCstKey), h.PctWrtdate.left(4).toInt(), h.PctWrtdate.mid(4, 2).toInt(),
+                                h.PctWrtdate.mid(6, 2).toInt(), h.PctWrtdate, n, gsCutByte(QStringLiteral("외상입금처리"), 30), psn,
+                                QVariant::fromValue(l.PclGum03 - l.PclGum01), QVariant::fromValue(l.PclGum04 - l.PclGum02),
+                                QVariant::fromValue(l.PclGum01), QVariant::fromValue(l.PclGum02), QVariant::fromValue(l.PclGum03),
+                                QVariant::fromValue(l.PclGum04), h.PctWrtdate, h.PctWrttime, note});
+        run(gAdoMain, ins);
+        if (sp_ok) gAdoMain->releaseSavepoint(sp);
+    } catch (const DbError &) {
+        if (sp_ok) gAdoMain->rollbackToSavepoint(sp);
+        throw;
+    }
+}
