@@ -124,18 +124,26 @@ bool frmMain::HeldKey(int key, int row, int col)
     if (key != 13 || col != 1) return false;
     const QString code = m_cells->text(row, salecol::Code);
     if (gbRowHoldsGoods(*m_cells, row) || code.size() != 4) return false;
+    // These codes end like every other key: promotions, totals and the pole display brought up to date.
+    auto tail = [this] {
+        int k = 13, s = 0;
+        CommonTail(k, s, 1, false);
+    };
     if (code == QStringLiteral("4444")) {
         SetOffLine();
         m_cells->setText(row, salecol::Code, QString());
         if (gfnSaveBdlChit) gfnSaveBdlChit(*this);
         else ShowNotAvailable(QStringLiteral("배달"));
+        tail();
         return true;
     }
     if (code == QStringLiteral("2702")) {
-        m_cells->setText(row, salecol::Code, QString());
-        if (giSetPrint == 0) return true;
-        if (gfnPrintBlankBadal) gfnPrintBlankBadal();
-        else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        // The code stays in its cell, so Enter prints another slip.
+        if (giSetPrint != 0) {
+            if (gfnPrintBlankBadal) gfnPrintBlankBadal();
+            else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        }
+        tail();
         return true;
     }
     if (code == QStringLiteral("2701")) {
@@ -157,6 +165,7 @@ bool frmMain::HeldKey(int key, int row, int col)
             }
         }
         m_cells->setActiveCell(row, salecol::Code);
+        tail();
         return true;
     }
     return false;
@@ -174,13 +183,15 @@ void frmMain::txtTrsNo_LostFocus()
     if (no.isEmpty() || gcVal(no).isZero()) no = QStringLiteral("88000");
     RsPtr rs;
     try {
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName From TrsCode Where TcdNo=?"),
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName, TcdPsn From TrsCode Where TcdNo=?"),
                                                 {QVariant::fromValue(gcVal(no))})) > 0) {
             rs->moveFirst();
             gcTrsKey = gcVal(rs->field(0));
             gcTrsNo = gcVal(rs->field(1));
             const QString name = gsTrim(gsVal(rs->field(2)));
             gsTrsName = name;
+            lblTrsName->setText(name);
+            lblTrsPsn->setText(gsTrim(gsVal(rs->field(3))));
             CloseRs(rs);
             txtTrsNo->setText(gcTrsNo.toString());
             WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
@@ -219,7 +230,6 @@ void frmMain::ClearCustomer(qint16 flag)
 {
     Q_UNUSED(flag);
     ReleaseCustomer();
-    txtTrsNo_LostFocus();
 }
 
 void frmMain::SetEditMode(qint16 mode)
