@@ -323,6 +323,11 @@ bool CstPaddFrm::eventFilter(QObject *watched, QEvent *event)
             PrintCstPoint();
             return true;
         }
+        // Enter on a button presses it, as the keyboard-only cashier expects.
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && (watched == cmdAction[0] || watched == cmdAction[1])) {
+            static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
     }
     auto *e = qobject_cast<QLineEdit *>(watched);
     if (!e || e->window() != this) return QDialog::eventFilter(watched, event);

@@ -120,11 +120,11 @@ std::optional<TrsByNo> ReadTrsByNo(Currency no)
 {
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName From TrsCode Where TcdNo=?"), {QVariant::fromValue(no)}))
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName, TcdPsn From TrsCode Where TcdNo=?"), {QVariant::fromValue(no)}))
         == 0)
         return std::nullopt;
     rs->moveFirst();
-    return TrsByNo{gcVal(rs->field(0)), gcVal(rs->field(1)), gsTrim(gsVal(rs->field(2)))};
+    return TrsByNo{gcVal(rs->field(0)), gcVal(rs->field(1)), gsTrim(gsVal(rs->field(2))), gsTrim(gsVal(rs->field(3)))};
 }
 
 std::optional<Currency> ReadTrsNoOfKey(Currency key)

@@ -53,6 +53,7 @@ std::optional<SleDateRow> ReadSleDateRow();
 struct TrsByNo {
     Currency key, no;
     QString name;
+    QString psn; // the partner's contact person
 };
 std::optional<TrsByNo> ReadTrsByNo(Currency no);
 // A partner's number by its key; none when there is no such partner.

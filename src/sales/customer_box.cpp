@@ -17,6 +17,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
+#include "customers/one_moa_state.h"
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "sales/customer_hooks.h"
@@ -120,6 +121,10 @@ void frmMain::ShowCstPanel()
     lblCcdJumsu->setText(moneyText(c.CcdJumsu));
     const QString d = c.CcdLpdate.trimmed();
     lblCcdLpDate->setText(d.size() == 8 ? d.left(4) + u'.' + d.mid(4, 2) + u'.' + d.mid(6, 2) : d);
+    // The customer's loyalty member, looked up by the customer's 010 number.
+    if (gsOneMoaClientCode.isEmpty()) return;
+    if (gfnOneMoaCustomerLookup) gfnOneMoaCustomerLookup();
+    else ShowNotAvailable(QStringLiteral("원모아 고객 조회"));
 }
 
 void frmMain::ClearCstPanel()
@@ -268,7 +273,6 @@ void frmMain::CustomerKey(int row)
     // F2: a chosen customer is released; otherwise the search box opens.
     if (!gtCstCode.CcdKey.isZero()) {
         ReleaseCustomer();
-        txtTrsNo_LostFocus();
         return;
     }
     Q_UNUSED(row);

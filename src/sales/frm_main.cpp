@@ -209,6 +209,12 @@ void frmMain::buildSaleArea(QWidget *central)
     TrsHelpCmd->setFixedWidth(28);
     connect(TrsHelpCmd, &QPushButton::clicked, this, [this] { TrsHelpCmd_Click(); });
     top->addWidget(TrsHelpCmd);
+    lblTrsName = new QLabel(central);
+    lblTrsName->setObjectName(QStringLiteral("lblTrsName"));
+    lblTrsPsn = new QLabel(central);
+    lblTrsPsn->setObjectName(QStringLiteral("lblTrsPsn"));
+    top->addWidget(lblTrsName);
+    top->addWidget(lblTrsPsn);
     top->addWidget(frmTrsMast);
     top->addWidget(Combo1);
     top->addWidget(cmdHalin);

@@ -90,6 +90,7 @@ public:
     QLabel *PosWaitMsgLbl = nullptr;
     QLineEdit *txtTrsNo = nullptr;
     QPushButton *TrsHelpCmd = nullptr; // "?" beside the partner box
+    QLabel *lblTrsName = nullptr, *lblTrsPsn = nullptr; // the current partner's name and contact person
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
     QPushButton *cmdTrsMast = nullptr; // "원장보기" in the receivable frame

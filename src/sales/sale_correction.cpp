@@ -223,7 +223,7 @@ void frmMain::ShowCwtDetail()
 {
     CwtTrsNoLbl->setText(txtTrsNo->text().trimmed());
     CwtTrsNameLbl->setText(gsTrsName.trimmed());
-    CwtTrsPsnLbl->setText(QString());
+    CwtTrsPsnLbl->setText(lblTrsPsn->text().trimmed());
     CwtCstNoLbl->setText(lblCcdNo->text().trimmed());
     CwtCstBarLbl->setText(QString(lblCcdBarcode->text()).remove(u' '));
     CwtCstNameLbl->setText(lblCcdName->text().trimmed());

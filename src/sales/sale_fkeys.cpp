@@ -536,6 +536,9 @@ void frmMain::cmdExit_Click()
     }
     // The closing event writes the leaving row and ends the speech program this run started.
     close();
+    // The shop and terminal databases are let go with the program.
+    gAdoMain.reset();
+    gAdoPos.reset();
 }
 
 void frmMain::cmdDateSet_Click()

@@ -125,18 +125,26 @@ bool frmMain::HeldKey(int key, int row, int col)
     if (key != 13 || col != 1) return false;
     const QString code = m_cells->text(row, salecol::Code);
     if (gbRowHoldsGoods(*m_cells, row) || code.size() != 4) return false;
+    // These codes end like every other key: promotions, totals and the pole display brought up to date.
+    auto tail = [this] {
+        int k = 13, s = 0;
+        CommonTail(k, s, 1, false);
+    };
     if (code == QStringLiteral("4444")) {
         SetOffLine();
         m_cells->setText(row, salecol::Code, QString());
         if (gfnSaveBdlChit) gfnSaveBdlChit(*this);
         else ShowNotAvailable(QStringLiteral("배달"));
+        tail();
         return true;
     }
     if (code == QStringLiteral("2702")) {
-        m_cells->setText(row, salecol::Code, QString());
-        if (giSetPrint == 0) return true;
-        if (gfnPrintBlankBadal) gfnPrintBlankBadal();
-        else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        // The code stays in its cell, so Enter prints another slip.
+        if (giSetPrint != 0) {
+            if (gfnPrintBlankBadal) gfnPrintBlankBadal();
+            else ShowNotAvailable(QStringLiteral("배달전표 출력"));
+        }
+        tail();
         return true;
     }
     if (code == QStringLiteral("2701")) {
@@ -158,6 +166,7 @@ bool frmMain::HeldKey(int key, int row, int col)
             }
         }
         m_cells->setActiveCell(row, salecol::Code);
+        tail();
         return true;
     }
     return false;
@@ -179,6 +188,8 @@ void frmMain::txtTrsNo_LostFocus()
             gcTrsNo = trs->no;
             const QString name = trs->name;
             gsTrsName = name;
+            lblTrsName->setText(name);
+            lblTrsPsn->setText(trs->psn);
             txtTrsNo->setText(gcTrsNo.toString());
             WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
             // On line a real partner shows its receivable frame (with the ledger button).
@@ -215,7 +226,6 @@ void frmMain::ClearCustomer(qint16 flag)
 {
     Q_UNUSED(flag);
     ReleaseCustomer();
-    txtTrsNo_LostFocus();
 }
 
 void frmMain::SetEditMode(qint16 mode)

@@ -309,6 +309,23 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     gcPointGdsJumsu = Currency();
     ClearCstCode();
     gtCstCode = found.cst;
+    if (giOnLine == 1 && !gtCstCode.CcdTrsKey.isZero()) {
+        // The customer's own trade partner becomes the sale's partner.
+        RsPtr rs;
+        try {
+            if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdNo From TrsCode Where TcdKey=?"),
+                                                    {QVariant::fromValue(gtCstCode.CcdTrsKey)})) > 0) {
+                rs->moveFirst();
+                const QString no = gcVal(rs->field(0)).toString();
+                CloseRs(rs);
+                txtTrsNo->setText(no);
+                txtTrsNo_LostFocus();
+            }
+        } catch (const DbError &) {
+            // The sale keeps the partner it had.
+        }
+        CloseRs(rs);
+    }
     ShowCstPanel();
     m_cells->setText(row, salecol::Code, QString());
     ReplaceDangaToCust();

@@ -109,10 +109,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                 if (gfnShowCstEdit) gfnShowCstEdit();
                 else ShowNotAvailable(QStringLiteral("고객정보 변경"));
                 StartScanTimer();
-                if (giFormOk == 1) {
-                    ClearCstCode();
-                    ClearCstPanel();
-                }
+                if (giFormOk == 1) ClearCustomer(0);
             }
             return true;
         }

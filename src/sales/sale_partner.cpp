@@ -1,6 +1,7 @@
 // The partner and credit keys of the sales screen: the partner picker, the credit status of the day and the
 // receivable collection.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,8 +27,26 @@
 
 bool frmMain::PartnerKey(int key, int row, int col)
 {
+    auto tail = [this] {
+        int k = 13, s = 0;
+        CommonTail(k, s, 1, false);
+    };
     if (key == 114) {
-        TrsHelpCmd_Click();
+        // F3: the walk-in partner opens the look-up through code 2800, any other partner goes back to it.
+        SetOffLine();
+        if (gsTrim(txtTrsNo->text()) == QStringLiteral("88000")) {
+            const int free = flEmptyRow(*m_cells);
+            if (free != 0) {
+                m_cells->setActiveCell(free, salecol::Code);
+                m_cells->setText(free, salecol::Code, QStringLiteral("2800"));
+                QCoreApplication::postEvent(vaSpread1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            }
+        } else {
+            txtTrsNo->setText(QStringLiteral("88000"));
+            txtTrsNo_LostFocus();
+            frmTrsMast->hide();
+        }
+        tail();
         return true;
     }
     if (key != 13 || col != 1) return false;
@@ -36,6 +55,7 @@ bool frmMain::PartnerKey(int key, int row, int col)
     if (code == QStringLiteral("2800")) {
         m_cells->setText(row, salecol::Code, QString());
         TrsHelpCmd_Click();
+        tail();
         return true;
     }
     if (code == QStringLiteral("3000")) {

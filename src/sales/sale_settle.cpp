@@ -227,9 +227,12 @@ void frmMain::ReleaseCustomer()
     gcPointOutGum = Currency();
     gcPointGdsJumsu = Currency();
     txtTrsNo->setText(QStringLiteral("88000"));
+    txtTrsNo_LostFocus();
     frmTrsMast->hide();
     ClearCstCode();
     ClearCstPanel();
+    // The loyalty member belonged to that customer.
+    ClearOneMoa();
 }
 
 void frmMain::CancelSale()

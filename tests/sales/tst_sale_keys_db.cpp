@@ -26,6 +26,8 @@
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "customers/one_moa_state.h"
+#include "sales/customer_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/frm_pan_card_seek.h"
 #include "sales/sale_key_hooks.h"
@@ -778,6 +780,143 @@ private slots:
         QCOMPARE(giWorkDateChk, qint16(0));
         // Disarmed: no second question.
         QVERIFY(!w->WorkDateCheck());
+    }
+    // Codes that open a window or print still end like every key: the totals are recomputed afterwards.
+    void codesEndWithTheTail_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<QString>("cellAfter");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("2701 screen print") << "2701" << 0 << "" << 1;
+        QTest::newRow("2702 slip, code kept for another") << "2702" << 1 << "2702" << 1;
+        QTest::newRow("2702 without a printer") << "2702" << 0 << "2702" << 0;
+        QTest::newRow("2800 partner look-up") << "2800" << 0 << "" << 1;
+        QTest::newRow("4444 delivery chit") << "4444" << 0 << "" << 1;
+    }
+    void codesEndWithTheTail()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, printer);
+        QFETCH(QString, cellAfter);
+        QFETCH(int, calls);
+        int called = 0;
+        gfnPrintScreenGds = [&called] { ++called; };
+        gfnPrintBlankBadal = [&called] { ++called; };
+        gfnShowTrsPicker = [&called](qint32 &) { ++called; };
+        gfnSaveBdlChit = [&called](HeldSaleScreen &) { ++called; };
+        const qint16 printWas = giSetPrint;
+        giSetPrint = qint16(printer);
+        type("8801111005600");
+        w->lblHabGum->setText(QStringLiteral("999"));
+        type(code);
+        giSetPrint = printWas;
+        gfnPrintScreenGds = nullptr;
+        gfnPrintBlankBadal = nullptr;
+        gfnShowTrsPicker = nullptr;
+        gfnSaveBdlChit = nullptr;
+        QCOMPARE(called, calls);
+        QCOMPARE(cell(2, 1), cellAfter);
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("12,340"));
+    }
+
+    // F3: the walk-in partner opens the look-up through code 2800; any other partner goes back to 88000.
+    void partnerKey()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::insert("TrsCode", {{"TcdKey", cur(1)}, {"TcdNo", cur(88000)}, {"TcdName", QStringLiteral("일반고객")}, {"TcdPsn", QString()}});
+        salesfx::insert("TrsCode", {{"TcdKey", cur(12)}, {"TcdNo", cur(12)}, {"TcdName", QStringLiteral("동네상회")}, {"TcdPsn", QStringLiteral("김담당")}});
+        int picked = 0;
+        gfnShowTrsPicker = [&picked](qint32 &) { ++picked; };
+        type("8801111005600");
+        key(Qt::Key_F3);
+        QTRY_COMPARE(picked, 1);
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        w->txtTrsNo->setText(QStringLiteral("12"));
+        w->txtTrsNo_LostFocus();
+        QCOMPARE(w->lblTrsName->text(), QStringLiteral("동네상회"));
+        QCOMPARE(w->lblTrsPsn->text(), QStringLiteral("김담당"));
+        QCOMPARE(gcTrsKey, Currency(12));
+        key(Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QCOMPARE(picked, 1);
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+        QCOMPARE(gcTrsKey, Currency(1));
+        QCOMPARE(w->lblTrsName->text(), QStringLiteral("일반고객"));
+        QVERIFY(!w->frmTrsMast->isVisible());
+        gfnShowTrsPicker = nullptr;
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+
+    // A customer's barcode chooses the customer with his partner and, with the loyalty service on, looks his
+    // member up; F2 releases all three.
+    void customerBarcodeAndRelease_data()
+    {
+        QTest::addColumn<QString>("clientCode");
+        QTest::addColumn<int>("lookups");
+        QTest::newRow("loyalty service on") << "C100" << 1;
+        QTest::newRow("loyalty service off") << "" << 0;
+    }
+    void customerBarcodeAndRelease()
+    {
+        QFETCH(QString, clientCode);
+        QFETCH(int, lookups);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::insert("TrsCode", {{"TcdKey", cur(1)}, {"TcdNo", cur(88000)}, {"TcdName", QStringLiteral("일반고객")}, {"TcdPsn", QString()}});
+        salesfx::insert("TrsCode", {{"TcdKey", cur(12)}, {"TcdNo", cur(12)}, {"TcdName", QStringLiteral("동네상회")}, {"TcdPsn", QStringLiteral("김담당")}});
+        salesfx::insert("CstCode", {{"CcdKey", cur(901)}, {"CcdNo", cur(51)}, {"CcdName", QStringLiteral("홍길동")}, {"CcdBarcode", QStringLiteral("2900000000901")},
+                                    {"CcdHp", QStringLiteral("010-2222-3333")}, {"CcdTel", QString()}, {"CcdTrsKey", cur(12)}, {"CcdJumsu", cur(1500)}});
+        const qint16 onLineWas = giOnLine;
+        giOnLine = 1;
+        const QString clientWas = gsOneMoaClientCode;
+        gsOneMoaClientCode = clientCode;
+        int looked = 0;
+        gfnOneMoaCustomerLookup = [&looked] {
+            ++looked;
+            gsOneMoaCode = QStringLiteral("M000000001234");
+            gsOneMoaName = QStringLiteral("홍길동");
+        };
+        const int before = logRows(101);
+        type("2900000000901");
+        QCOMPARE(w->lblCcdName->text(), QStringLiteral("홍길동"));
+        QCOMPARE(w->lblCcdBarcode->text(), QStringLiteral("290 0000 00090 1"));
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("12"));
+        QCOMPARE(gcTrsKey, Currency(12));
+        QCOMPARE(looked, lookups);
+        QCOMPARE(logRows(101), before + 1);
+        QCOMPARE(cell(1, 1), QString());
+        key(Qt::Key_F2);
+        gfnOneMoaCustomerLookup = nullptr;
+        gsOneMoaClientCode = clientWas;
+        giOnLine = onLineWas;
+        QVERIFY(gtCstCode.CcdKey.isZero());
+        QCOMPARE(w->lblCcdName->text(), QString());
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+        QCOMPARE(gcTrsKey, Currency(1));
+        QCOMPARE(gsOneMoaCode, QString());
+        QCOMPARE(gsOneMoaName, QString());
+        QCOMPARE(w->OneMoaNameLbl->text(), QString());
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+    }
+
+    // Yes to the exit question: the leaving row is written and both databases are let go.
+    void exitAnsweredYes()
+    {
+        const int before = logRows(92);
+        setMsgBoxHook([](const QString &, int, const QString &) { return vbYes; });
+        w->cmdExit->click();
+        setMsgBoxHook([this](const QString &prompt, int, const QString &) {
+            m_messages << prompt;
+            return vbNo;
+        });
+        const bool released = !gAdoMain && !gAdoPos;
+        gAdoMain = gAdoPos = m_conn;
+        QVERIFY(released);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(logRows(92), before + 1);
     }
 };
 
