@@ -30,8 +30,11 @@ void frmMain::buildLoyaltyArea(QWidget *central)
                          {&OneMoaNameLbl, "OneMoaNameLbl", "고 객 명 :"},
                          {&OneMoaPointLbl, "OneMoaPointLbl", "포 인 트 :"}};
     for (const Def &d : defs) {
-        g->addWidget(new QLabel(QString::fromUtf8(d.caption), fme));
+        auto *cap = new QLabel(QString::fromUtf8(d.caption), fme);
+        g->addWidget(cap);
         auto *l = new QLabel(fme);
+        // The caption comes and goes with its label.
+        l->setProperty("captionLabel", QVariant::fromValue(static_cast<QObject *>(cap)));
         l->setObjectName(QLatin1String(d.name));
         l->setMinimumWidth(110);
         *d.label = l;
@@ -47,8 +50,10 @@ void frmMain::LoadOneMoa()
     LoadOneMoaSettings();
     const bool on = !gsOneMoaClientCode.isEmpty();
     OneMoaCmd->setVisible(on);
-    OneMoaNoLbl->setVisible(on);
-    OneMoaPointLbl->setVisible(on);
+    for (QLabel *l : {OneMoaNoLbl, OneMoaPointLbl}) {
+        l->setVisible(on);
+        if (auto *cap = qobject_cast<QLabel *>(l->property("captionLabel").value<QObject *>())) cap->setVisible(on);
+    }
     ClearOneMoaState();
 }
 
