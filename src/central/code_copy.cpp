@@ -16,6 +16,7 @@
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
+#include "schema/column_value.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
@@ -39,27 +40,6 @@ struct WaitPointer {
 
 const QStringList kCounters = {QStringLiteral("CcdTcnt"), QStringLiteral("CcdTkemra"), QStringLiteral("CcdTjumsu"),
                                QStringLiteral("CcdCnt"), QStringLiteral("CcdKemra"), QStringLiteral("CcdJumsu")};
-
-// A value as read, made fit to bind into a column of that type on either backend.
-QVariant forColumn(const ColumnDef &c, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return QVariant();
-    switch (c.type) {
-    case ColType::Char:
-    case ColType::VarChar:
-    case ColType::Text: return v.toString();
-    case ColType::Int:
-    case ColType::SmallInt:
-    case ColType::TinyInt:
-    case ColType::BigInt:
-    case ColType::Bit:
-    case ColType::Identity: return QVariant(qlonglong(gcVal(v).toInt64()));
-    case ColType::Money:
-    case ColType::Decimal: return QVariant::fromValue(gcVal(v));
-    case ColType::Float: return v.toDouble();
-    default: return v;
-    }
-}
 
 const TableDef &definitionOf(const QString &table)
 {
@@ -130,7 +110,7 @@ void CopyCodeTable(const DbConn &shop, const DbConn &terminal, const QString &ta
                 for (int i = 0; i < perRow; ++i) {
                     const ColumnDef &c = def.columns[i];
                     const bool zero = zeroed.contains(c.name, Qt::CaseInsensitive);
-                    ins << (zero ? forColumn(c, QVariant(0)) : forColumn(c, rs->field(i)));
+                    ins << (zero ? valueForColumn(c, QVariant(0)) : valueForColumn(c, rs->field(i)));
                 }
             }
             ins.sql += marks.join(u',');

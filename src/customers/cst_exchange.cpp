@@ -8,6 +8,7 @@
 #include "foundation/values.h"
 #include "records/cst_queue.h"
 #include "records/customer_search.h"
+#include "schema/column_value.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
@@ -22,27 +23,6 @@ const DbConn &need(const DbConn &c)
 void exec(const DbConn &c, const SqlStatement &st)
 {
     if (!need(c)->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
-}
-
-// A value as read, fit to bind into a column of that type on either backend.
-QVariant forColumn(const ColumnDef &c, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull()) return QVariant();
-    switch (c.type) {
-    case ColType::Char:
-    case ColType::VarChar:
-    case ColType::Text: return v.toString();
-    case ColType::Int:
-    case ColType::SmallInt:
-    case ColType::TinyInt:
-    case ColType::BigInt:
-    case ColType::Bit:
-    case ColType::Identity: return QVariant(qlonglong(gcVal(v).toInt64()));
-    case ColType::Money:
-    case ColType::Decimal: return QVariant::fromValue(gcVal(v));
-    case ColType::Float: return v.toDouble();
-    default: return v;
-    }
 }
 
 struct Copy {
@@ -67,7 +47,7 @@ Copy readCentral(const QString &from, const QString &to, const QString &where, c
         SqlStatement st(ins);
         for (int i = 0; i < int(def->columns.size()); ++i) {
             const ColumnDef &c = def->columns[i];
-            st << (zeroed.contains(c.name, Qt::CaseInsensitive) ? forColumn(c, QVariant(0)) : forColumn(c, rs->field(i)));
+            st << (zeroed.contains(c.name, Qt::CaseInsensitive) ? valueForColumn(c, QVariant(0)) : valueForColumn(c, rs->field(i)));
         }
         copy.rows.push_back(st);
     }

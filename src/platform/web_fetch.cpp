@@ -7,10 +7,18 @@
 #include <QTimer>
 #include <QUrl>
 
-bool HttpWebFetch::fetchText(const QString &url, QString *text, int timeoutMs)
+namespace {
+
+struct HttpAnswer {
+    bool finished = false;
+    bool noError = false;
+    int status = 0;
+    QByteArray body;
+};
+
+// One GET of a usable address; the cashier's keys and clicks wait until the answer is in or the time is up.
+HttpAnswer httpGet(const QUrl &u, int timeoutMs)
 {
-    const QUrl u(url);
-    if (!u.isValid() || u.scheme().isEmpty()) return false;
     QNetworkAccessManager nam;
     QNetworkRequest req(u);
     req.setTransferTimeout(timeoutMs);
@@ -22,10 +30,27 @@ bool HttpWebFetch::fetchText(const QString &url, QString *text, int timeoutMs)
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     guard.start(timeoutMs + 1000);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
-    if (ok && text) *text = QString::fromUtf8(reply->readAll());
-    if (!reply->isFinished()) reply->abort();
+    HttpAnswer a;
+    a.finished = reply->isFinished();
+    a.noError = reply->error() == QNetworkReply::NoError;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (a.finished) a.body = reply->readAll();
+    else reply->abort();
     delete reply;
+    return a;
+}
+
+bool usableUrl(const QUrl &u) { return u.isValid() && !u.scheme().isEmpty(); }
+
+} // namespace
+
+bool HttpWebFetch::fetchText(const QString &url, QString *text, int timeoutMs)
+{
+    const QUrl u(url);
+    if (!usableUrl(u)) return false;
+    const HttpAnswer a = httpGet(u, timeoutMs);
+    const bool ok = a.finished && a.noError;
+    if (ok && text) *text = QString::fromUtf8(a.body);
     return ok;
 }
 
@@ -51,24 +76,11 @@ bool HttpWebFetch::fetchBytes(const QString &url, QByteArray *bytes, int *httpSt
 {
     if (httpStatus) *httpStatus = 0;
     const QUrl u(url);
-    if (!u.isValid() || u.scheme().isEmpty()) return false;
-    QNetworkAccessManager nam;
-    QNetworkRequest req(u);
-    req.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = nam.get(req);
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(timeoutMs + 1000);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (httpStatus) *httpStatus = status;
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError && status == 200;
-    if (ok && bytes) *bytes = reply->readAll();
-    if (!reply->isFinished()) reply->abort();
-    delete reply;
+    if (!usableUrl(u)) return false;
+    const HttpAnswer a = httpGet(u, timeoutMs);
+    if (httpStatus) *httpStatus = a.status;
+    const bool ok = a.finished && a.noError && a.status == 200;
+    if (ok && bytes) *bytes = a.body;
     return ok;
 }
 
@@ -95,24 +107,11 @@ bool gbFetchAnyReply(WebFetch &fetch, const QString &url, QByteArray *body, int 
         return ok;
     }
     const QUrl u(url);
-    if (!u.isValid() || u.scheme().isEmpty()) return false;
-    QNetworkAccessManager nam;
-    QNetworkRequest req(u);
-    req.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = nam.get(req);
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(timeoutMs + 1000);
-    // The cashier's keys and clicks wait until the answer is in.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (httpStatus) *httpStatus = status;
-    const bool ok = reply->isFinished() && (reply->error() == QNetworkReply::NoError || status > 0);
-    if (ok && body) *body = reply->readAll();
-    if (!reply->isFinished()) reply->abort();
-    delete reply;
+    if (!usableUrl(u)) return false;
+    const HttpAnswer a = httpGet(u, timeoutMs);
+    if (httpStatus) *httpStatus = a.status;
+    // An error page's status and body count as an answer too.
+    const bool ok = a.finished && (a.noError || a.status > 0);
+    if (ok && body) *body = a.body;
     return ok;
 }

@@ -368,6 +368,19 @@ private:
         dashes();
     }
 
+    // The line the customer signs on; a signature taken on the pad is marked there.
+    void signatureLines()
+    {
+        line(QStringLiteral("서        명 : "));
+        if (gtPanList.PclSss2 == 1) {
+            doubleOn();
+            line(RB(QStringLiteral("서명완료"), 16));
+            doubleOff();
+        }
+        blank();
+        blank();
+    }
+
     void cardBlock(bool signatureCopy)
     {
         const PanChitRow &h = gtPanChit;
@@ -392,16 +405,7 @@ private:
         line(valueLine(QStringLiteral("승 인  일 자 : "), h.PctCmitDate));
         line(valueLine(QStringLiteral("가맹점 번 호 : "), h.PctGamyNo));
         dashes();
-        if (signatureCopy) {
-            line(QStringLiteral("서        명 : "));
-            if (gtPanList.PclSss2 == 1) {
-                doubleOn();
-                line(RB(QStringLiteral("서명완료"), 16));
-                doubleOff();
-            }
-            blank();
-            blank();
-        }
+        if (signatureCopy) signatureLines();
     }
 
     // The card block of a payment approved per merchant: the payment, then every slot with an amount.
@@ -457,16 +461,7 @@ private:
             approval(c, false);
             line(QString(40, closing[k - 1]));
         }
-        if (signatureCopy) {
-            line(QStringLiteral("서        명 : "));
-            if (gtPanList.PclSss2 == 1) {
-                doubleOn();
-                line(RB(QStringLiteral("서명완료"), 16));
-                doubleOff();
-            }
-            blank();
-            blank();
-        }
+        if (signatureCopy) signatureLines();
     }
 
     // --- one copy -------------------------------------------------------------------------------------

@@ -34,12 +34,6 @@ namespace {
 
 
 
-qint16 thisMonth()
-{
-    const QDate d = QDate::currentDate();
-    return giYyMm(qint16(d.year()), qint16(d.month()));
-}
-
 } // namespace
 
 
@@ -66,11 +60,7 @@ class TstCardSaleE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void declinedThenApproved()
     {
@@ -78,20 +68,8 @@ private slots:
         auto cardScreen = [] { return Cashier::modalIs("frmCardChk") ? Cashier::modal() : nullptr; };
         auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
         c.addLogin();
-        c.add(QStringLiteral("sale rung up"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("F3 in settlement"), [&] {
-            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
         c.add(QStringLiteral("approval screen: an odd card is declined"), [&] {
             if (!cardScreen() || Cashier::focus() != box("txtiCard")) return false;
             c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
@@ -115,17 +93,9 @@ private slots:
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("approved and stored"), [&] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
+        c.addCloseOnSalesScreen(QStringLiteral("approved and stored"));
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         CardLibSimulator *sim = gpCardLibSimulator();
         QVERIFY(sim);

@@ -32,12 +32,6 @@ namespace {
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
 
-qint16 thisMonth()
-{
-    const QDate d = QDate::currentDate();
-    return giYyMm(qint16(d.year()), qint16(d.month()));
-}
-
 struct StoredSale {
     qint32 chtNo = 0;
     Currency hab;
@@ -70,12 +64,7 @@ class TstCashierRoundTrip : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        // The counter's scanner is played, never this machine's serial port.
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void threeCustomersByKeyboard()
     {
@@ -86,30 +75,21 @@ private slots:
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
             c.check(m->width() >= 1000 || m->isMaximized(), QStringLiteral("window too small: %1x%2").arg(m->width()).arg(m->height()));
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+            Cashier::ringUp({"8801043014809", "8801019306402"});
             c.check(m->lblHabGum->text() == QStringLiteral("2,350"), QStringLiteral("total ") + m->lblHabGum->text());
             Cashier::post(Qt::Key_Return); // Enter on the empty code cell
             return true;
         });
         auto payByEnter = [&](const QString &total) {
             c.add(QStringLiteral("cash box"), [&c, total] {
-                if (!Cashier::activeModalIs("frmCash")) return false;
-                auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-                if (Cashier::focus() != cash) return false;
+                QLineEdit *cash = Cashier::cashBox();
+                if (!cash) return false;
                 auto *hab = Cashier::modal()->findChild<QLabel *>(QStringLiteral("lblHabGum"));
                 c.check(hab && hab->text() == total, QStringLiteral("settlement total ") + (hab ? hab->text() : QString()));
                 QTest::keyClick(cash, Qt::Key_Return);
                 return true;
             });
-            c.add(QStringLiteral("save button"), [&c] {
-                auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-                if (!save || Cashier::focus() != save) return false;
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
+            c.addSave();
         };
         payByEnter(QStringLiteral("2,350"));
         c.add(QStringLiteral("after the first sale"), [&] {
@@ -119,8 +99,7 @@ private slots:
             c.check(m->Label7->text() == QStringLiteral("잔돈"), QStringLiteral("label ") + m->Label7->text());
             c.check(m->lblHabGum->text().isEmpty(), QStringLiteral("change shown ") + m->lblHabGum->text());
             c.check(gcTextToGum(m->lblSuSum->text()).isZero(), QStringLiteral("quantity ") + m->lblSuSum->text());
-            Cashier::type(QStringLiteral("8801056038014"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801056038014"});
             c.check(m->lblHabGum->text() == QStringLiteral("1,600"), QStringLiteral("second total ") + m->lblHabGum->text());
             c.check(m->Label7->text() == QStringLiteral("합계"), QStringLiteral("label ") + m->Label7->text());
             Cashier::post(Qt::Key_Return);
@@ -130,16 +109,11 @@ private slots:
         c.add(QStringLiteral("third sale, settlement left with Esc"), [&] {
             if (!salesScreenReady()) return false;
             c.check(cell(1, 1).isEmpty(), QStringLiteral("second sale left on the grid"));
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("Esc in settlement"), [&] {
-            if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
-            Cashier::post(Qt::Key_Escape);
-            return true;
-        });
+        c.addSettlementKey(QStringLiteral("Esc in settlement"), Qt::Key_Escape);
         c.add(QStringLiteral("sale kept"), [&] {
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
@@ -149,11 +123,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         // Both databases hold exactly the two paid sales, each with its own lines only.
         const QList<StoredSale> shop = storedSales(gAdoMain, QStringLiteral("PanChit"), QStringLiteral("PanGods"));

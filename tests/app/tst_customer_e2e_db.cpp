@@ -39,11 +39,7 @@ class TstCustomerE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void customerByF2()
     {
@@ -93,11 +89,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         QCOMPARE(panelNo, QStringLiteral("52"));
         QCOMPARE(panelName, QStringLiteral("홍길순"));
         QVERIFY(afterRelease.isEmpty());

@@ -39,7 +39,7 @@ Currency scalar(const DbConn &c, const QString &sql)
     return gcVal(rs->field(0));
 }
 
-QString thisMonth()
+QString thisMonthText()
 {
     const QDate d = QDate::currentDate();
     return gsMonTableSuffix(giYyMm(qint16(d.year()), qint16(d.month())));
@@ -53,11 +53,7 @@ class TstDayClosingE2E : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void closeTheDayByKeyboard()
     {
@@ -71,23 +67,12 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("a sale"), [&] {
             if (!salesScreenReady()) return false;
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("paid in cash"), [&] {
-            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
-            if (Cashier::focus()->objectName() != QLatin1String("txtPayGum")) return false;
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("stored"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter(QStringLiteral("paid in cash"));
+        c.addSave(QStringLiteral("stored"));
         c.add(QStringLiteral("code 4000"), [&] {
             if (!salesScreenReady()) return false;
             Cashier::type(QStringLiteral("4000"));
@@ -183,7 +168,7 @@ private slots:
         QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n') + QStringLiteral("\nmessages: ") + shown.join(u'|')));
         QVERIFY(c.finished());
 
-        const QString m = thisMonth();
+        const QString m = thisMonthText();
         QCOMPARE(scalar(gAdoPos, QStringLiteral("Select Count(*) From PanChitT%1 Where PctSss3=0").arg(m)), Currency());
         QCOMPARE(scalar(gAdoPos, QStringLiteral("Select Count(*) From PanChitT%1 Where PctSss3=1").arg(m)), Currency(1));
         QCOMPARE(scalar(gAdoMain, QStringLiteral("Select TemHab From TemData")), Currency(950));

@@ -37,11 +37,7 @@ class TstGoodsE2E : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void goodsByKeyboard()
     {
@@ -148,11 +144,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         RsPtr rs;
         QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select GcdMech, GcdNo From GdsCode Where GcdBarcode=?"), {fresh})), 1);

@@ -45,11 +45,7 @@ class TstHeldSaleE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void parkRecallAndLookUp()
     {
@@ -58,10 +54,7 @@ private slots:
         c.add(QStringLiteral("sale rung up and parked"), [&] {
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+            Cashier::ringUp({"8801043014809", "8801019306402"});
             c.check(m->lblHabGum->text() == QStringLiteral("2,350"), QStringLiteral("total ") + m->lblHabGum->text());
             QTest::keyClick(Cashier::focus(), Qt::Key_PageDown);
             c.check(cell(1, 1).isEmpty() && cell(2, 1).isEmpty(), QStringLiteral("grid not cleared"));
@@ -99,11 +92,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -79,8 +79,7 @@ class TstIntegratedPointsE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         // The central database is named in the shop's settings but not there yet.
         QString server, port, user, database;
         if (vktest::isPg()) {
@@ -134,19 +133,8 @@ private slots:
 
     void payByEnter(Cashier &c)
     {
-        c.add(QStringLiteral("cash box"), [&c] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("save button"), [] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter();
+        c.addSave();
     }
 
     void queuedThenSentThenCentral()
@@ -169,11 +157,9 @@ private slots:
                     QStringLiteral("copy customer"));
             c.check(gAdoPos->execute(SqlStatement(QStringLiteral("Insert into VokRegistryTs (RegKey, RegInt) Values ('PosCstJumsu', 1000)"))),
                     QStringLiteral("copy setting"));
-            Cashier::type(QStringLiteral("2900000000901"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"2900000000901"});
             c.check(m->lblCcdName->text().trimmed() == QStringLiteral("홍길동"), QStringLiteral("customer ") + m->lblCcdName->text());
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -216,22 +202,18 @@ private slots:
                         && boxes.boxes.last().title == QStringLiteral("고객수신"),
                     QStringLiteral("no question"));
             c.check(giSetCstAll == 1 && GetPosSetting(QStringLiteral("giSetCstAll")) == QStringLiteral("1"), QStringLiteral("all not kept"));
-            Cashier::type(QStringLiteral("2900000000901"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"2900000000901"});
             c.check(m->lblCcdName->text().trimmed() == QStringLiteral("홍길동"), QStringLiteral("customer ") + m->lblCcdName->text());
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
         payByEnter(c);
         c.add(QStringLiteral("the central database stops answering during a third sale"), [&] {
             if (!salesScreenReady() || !gtCstCode.CcdKey.isZero()) return false;
-            Cashier::type(QStringLiteral("2900000000901"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"2900000000901"});
             c.check(m_central->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), m_central->lastErrorText());
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -250,11 +232,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         QVERIFY(m_central);
         // Both sales are central under this store's number; the queued one added once, the direct one its change.
         QCOMPARE(rows(m_central, QStringLiteral("Select PctComNo, PctCSTKey, PctHab From PanChitT%1 Order By PctChtNo").arg(yymm())),

@@ -39,11 +39,7 @@ class TstLookupsE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void lookUpsFromTheSalesScreen()
     {
@@ -162,17 +158,9 @@ private slots:
             if (auto *d = qobject_cast<QDialog *>(Cashier::modal())) QTimer::singleShot(0, d, &QDialog::reject);
             return true;
         });
-        c.add(QStringLiteral("done"), [&] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
     }

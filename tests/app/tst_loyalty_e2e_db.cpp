@@ -29,7 +29,6 @@
 namespace {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-qint16 thisMonth() { return giYyMm(qint16(QDate::currentDate().year()), qint16(QDate::currentDate().month())); }
 
 QString value(const DbConn &c, const QString &sql)
 {
@@ -51,8 +50,7 @@ class TstLoyaltyE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         // The shop takes part in the loyalty service; ramen is one of its goods.
         LoadPosSet();
         QCOMPARE(giOpenConnection(gAdoMain, 0), qint16(0));
@@ -105,28 +103,14 @@ private slots:
             c.check(m->OneMoaNameLbl->text() == QStringLiteral("김회원"), QStringLiteral("name label ") + m->OneMoaNameLbl->text());
             c.check(m->OneMoaPointLbl->text() == QStringLiteral("3,000"), QStringLiteral("points label ") + m->OneMoaPointLbl->text());
             c.check(m->OneMoaNoLbl->styleSheet().contains(QStringLiteral("#0000FF")), QStringLiteral("card member not blue"));
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+            Cashier::ringUp({"8801043014809", "8801019306402"});
             c.check(gsSprText(m->vaSpread1, 1, 7).endsWith(u'O'), QStringLiteral("loyalty mark ") + gsSprText(m->vaSpread1, 1, 7));
             c.check(!gsSprText(m->vaSpread1, 2, 7).endsWith(u'O'), QStringLiteral("mark on other goods"));
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("cash"), [&] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("save"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter(QStringLiteral("cash"));
+        c.addSave(QStringLiteral("save"));
         c.add(QStringLiteral("after the sale"), [&] {
             if (Cashier::modal() || !Cashier::salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
@@ -137,11 +121,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         // Look-up, sale, its one loyalty line, then the look-up again by the member code for the receipt.
         QStringList modes;

@@ -26,12 +26,6 @@
 
 namespace {
 
-qint16 thisMonth()
-{
-    const QDate d = QDate::currentDate();
-    return giYyMm(qint16(d.year()), qint16(d.month()));
-}
-
 // The multi-merchant setup of the sample shop: merchant 1 sells the crisps, each merchant has its terminal ID.
 void makeMultiMerchant(const DbConn &c)
 {
@@ -76,8 +70,7 @@ class TstMultiMerchantSaleE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         // Both databases carry the shop's settings and goods.
         for (qint16 which : {qint16(0), qint16(1)}) {
             DbConn c;
@@ -102,15 +95,7 @@ private slots:
             return l ? l->text() : QStringLiteral("(none)");
         };
         c.addLogin();
-        c.add(QStringLiteral("sale rung up"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addTwoGoodsToSettlement();
         c.add(QStringLiteral("multi-merchant settlement: shares shown, cash typed, F3"), [&] {
             if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
             c.check(label("lblMultiGum00") == QStringLiteral("950"), QStringLiteral("shop share ") + label("lblMultiGum00"));
@@ -134,17 +119,9 @@ private slots:
             Cashier::post(Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("approved and stored"), [&] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
+        c.addCloseOnSalesScreen(QStringLiteral("approved and stored"));
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         CardLibSimulator *sim = gpCardLibSimulator();
         QVERIFY(sim);

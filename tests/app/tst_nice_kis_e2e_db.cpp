@@ -21,15 +21,10 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
-
-qint16 thisMonth()
-{
-    const QDate d = QDate::currentDate();
-    return giYyMm(qint16(d.year()), qint16(d.month()));
-}
 
 QStringList storedApprovals(const DbConn &c, const QString &chit)
 {
@@ -40,16 +35,6 @@ QStringList storedApprovals(const DbConn &c, const QString &chit)
     for (; !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)) + u'/' + gsVal(rs->field(1));
     CloseRs(rs);
     return out;
-}
-
-QList<qint16> logKinds()
-{
-    QList<qint16> kinds;
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")));
-    for (; !rs->eof(); rs->moveNext()) kinds << qint16(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return kinds;
 }
 
 } // namespace
@@ -67,20 +52,8 @@ class TstNiceKisE2e : public QObject {
         Cashier c;
         auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
         c.addLogin();
-        c.add(QStringLiteral("sale rung up"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("F3 in settlement"), [&] {
-            if (!Cashier::modalIs("frmCash") || !Cashier::focus()) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
         c.add(QStringLiteral("approval screen: card and F1"), [&] {
             if (!Cashier::modalIs("frmCardChk") || Cashier::focus() != box("txtiCard")) return false;
             c.check(giSetVan == network.toInt(), QStringLiteral("network ") + QString::number(giSetVan));
@@ -88,24 +61,12 @@ class TstNiceKisE2e : public QObject {
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("approved and stored"), [&] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        c.addCloseOnSalesScreen(QStringLiteral("approved and stored"));
+        VK_PLAY_CASHIER(c);
     }
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void niceThenKis()
     {
@@ -117,7 +78,7 @@ private slots:
         const QString nice = sim->openApprovals().value(0).approvalNo;
         QCOMPARE(sim->openApprovals().value(0).amount, qint64(2350));
         QCOMPARE(storedApprovals(gAdoMain, QStringLiteral("PanChit")), QStringList{nice + QStringLiteral("/941012******1234")});
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         gAdoMain.reset();
         gAdoPos.reset();
 
@@ -133,7 +94,7 @@ private slots:
             QCOMPARE(stored.size(), 2);
             QCOMPARE(stored.value(1), kis + QStringLiteral("/941012******1234"));
         }
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 0, 1}));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -94,8 +94,7 @@ private slots:
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
             c.check(m->lblLine->text() == QStringLiteral("온 라 인"), QStringLiteral("caption ") + m->lblLine->text());
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             // The central customer database, connected so far, stops answering too.
             giTsState = 2;
             gAdoTs.reset();
@@ -106,9 +105,8 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("cash box, offline"), [&] {
-            if (!Cashier::modalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
             c.check(giOnLine == 2, QStringLiteral("still online"));
             c.check(giTsState == 1, QStringLiteral("customers still online"));
             c.check(frmMain::instance()->TotPointLbl->text() == QStringLiteral("통합포인트오프라인"), frmMain::instance()->TotPointLbl->text());
@@ -117,22 +115,9 @@ private slots:
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("save"), [] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("sale stored"), [] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        c.addSave(QStringLiteral("save"));
+        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
+        VK_PLAY_CASHIER(c);
         int switches = 0;
         for (const auto &b : boxes.boxes)
             if (b.text == QStringLiteral("오프라인으로 전환합니다 !") && b.title == QStringLiteral("통신오류")) ++switches;

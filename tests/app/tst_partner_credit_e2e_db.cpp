@@ -57,11 +57,7 @@ class TstPartnerCreditE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void partnerPickedThenCreditChitPaid()
     {
@@ -89,25 +85,18 @@ private slots:
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
             c.check(m->txtTrsNo->text() == QStringLiteral("700"), QStringLiteral("partner box ") + m->txtTrsNo->text());
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
         c.add(QStringLiteral("F5 credit"), [&] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
             QTest::keyClick(cash, Qt::Key_F5);
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("save credit"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addSave(QStringLiteral("save credit"));
         c.add(QStringLiteral("code 3000"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
             creditNo = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctOisang=950").arg(chitTable()))).toInt();
@@ -134,19 +123,13 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("cash box"), [&] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
             QTest::keyClicks(cash, QStringLiteral("950"));
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("save button"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addSave();
         c.add(QStringLiteral("paid under its own number"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
             const auto st = SqlStatement(QStringLiteral("Select Count(*), Sum(PctOisang), Sum(PctMoney) From %1").arg(chitTable()));
@@ -164,11 +147,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -26,11 +26,7 @@ class TstPointsChangeE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void pointsByF1OnClosingButton()
     {
@@ -72,11 +68,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         RsPtr rs;
         QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CcdJumsu, CcdKemra From CstCode Where CcdKey=901"))), 1);
         QCOMPARE(gcVal(rs->field(0)), Currency(15));

@@ -39,8 +39,7 @@ class TstPoleAndCoin : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         setCoinDispenser(&coin);
     }
     void cleanupTestCase() { setCoinDispenser(nullptr); }
@@ -59,16 +58,14 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("a line rung up"), [&] {
             if (!salesScreenReady()) return false;
-            Cashier::type(QStringLiteral("8801043014809"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::ringUp({"8801043014809"});
             name = gsSprText(frmMain::instance()->vaSpread1, 1, 2);
             Cashier::post(Qt::Key_Return);
             return true;
         });
         c.add(QStringLiteral("1,500 received"), [&] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
             // The customer display's mirror follows the settlement screen.
             c.check(giDispPay == 1 && gtDispPay.lblHabGum == Currency(950), QStringLiteral("mirror at opening"));
             cash->selectAll();
@@ -78,12 +75,7 @@ private slots:
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("saved"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addSave(QStringLiteral("saved"));
         c.add(QStringLiteral("back at the sales window"), [&] {
             if (!salesScreenReady()) return false;
             c.check(giDispPay == 0, QStringLiteral("settlement still mirrored"));
@@ -91,11 +83,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
 
         // The line, the total before settlement and on the settlement screen, then received and change.
         giSetDisp = 2;

@@ -69,11 +69,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -50,11 +50,7 @@ class TstSaleKeysE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void discountPayAndRecall()
     {
@@ -63,10 +59,7 @@ private slots:
         c.add(QStringLiteral("line discounted with F7, then settled"), [&] {
             if (!salesScreenReady()) return false;
             frmMain *m = frmMain::instance();
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+            Cashier::ringUp({"8801043014809", "8801019306402"});
             Cashier::type(QStringLiteral("10"));
             QTest::keyClick(Cashier::focus(), Qt::Key_F7);
             c.check(cell(2, 5) == QStringLiteral("1260"), QStringLiteral("discounted amount ") + cell(2, 5));
@@ -75,19 +68,8 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("cash box"), [&] {
-            if (!Cashier::activeModalIs("frmCash")) return false;
-            auto *cash = Cashier::modal()->findChild<QLineEdit *>(QStringLiteral("txtPayGum"));
-            if (Cashier::focus() != cash) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("save button"), [&] {
-            auto *save = Cashier::modal() ? Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdSave")) : nullptr;
-            if (!save || Cashier::focus() != save) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter();
+        c.addSave();
         c.add(QStringLiteral("return mode on, chit-number box opened"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
             frmMain *m = frmMain::instance();
@@ -112,11 +94,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        c.start();
-        Main();
-        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
-        QVERIFY(c.finished());
+        VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
     }

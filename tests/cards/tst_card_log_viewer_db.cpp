@@ -11,6 +11,7 @@
 #include "foundation/spread_grid.h"
 #include "records/card_log.h"
 #include "schema/table_creation.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
@@ -39,11 +40,7 @@ class TstCardLogViewer : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         giSetPosNo = 1;
     }
     void cleanupTestCase()

@@ -21,22 +21,13 @@
 #include "schema/table_creation.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
 
 using A = CardLibSimulator::Answer;
 const QString kTrack = QStringLiteral("9410123412341234=26121010000");
-
-QList<qint16> logKinds()
-{
-    QList<qint16> kinds;
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")));
-    for (; rs && !rs->eof(); rs->moveNext()) kinds << qint16(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return kinds;
-}
 
 void setShares(const QList<qint64> &card)
 {
@@ -103,11 +94,7 @@ class TstCardMulti : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         for (int k = 0; k < 5; ++k)
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
                                              {QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), 0,
@@ -206,7 +193,7 @@ private slots:
         QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[1].approvalNo);
         QCOMPARE(gtCardCmit.gcCmitGum, Currency(100000));
         QCOMPARE(gtPanList.PclSss2, qint16(1));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 0, 1}));
         // The second slot got the signature taken for the first back.
         QVERIFY(host.callNames().contains(QStringLiteral("KiccDSCX.22=")));
     }
@@ -242,7 +229,7 @@ private slots:
         QVERIFY(slotTerminals().isEmpty());
         QVERIFY(!gtMultiCardKept.anyHeld());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
-        QCOMPARE(logKinds(), kinds);
+        QCOMPARE(vktest::cardLogKinds(), kinds);
         QVERIFY(s.txtiCard->isEnabled() && s.keyPreview);
     }
 
@@ -328,7 +315,7 @@ private slots:
         QCOMPARE(gtCardCmit.gcCmitGum, Currency(50000));
         QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[0].approvalNo);
         QVERIFY(slotTerminals().isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
     }
 
     void inlineRefusalClearsAndStaysOpen()

@@ -23,6 +23,7 @@
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
@@ -65,16 +66,6 @@ const QString kEven = QStringLiteral("9410123412341234");
 const QString kOdd = QStringLiteral("9410123412341235");
 const QString kTrack = QStringLiteral("9410123412341234=26121010000");
 
-QList<qint16> logKinds()
-{
-    QList<qint16> kinds;
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")));
-    for (; rs && !rs->eof(); rs->moveNext()) kinds << qint16(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return kinds;
-}
-
 } // namespace
 
 class TstCardScreens : public QObject {
@@ -104,11 +95,7 @@ class TstCardScreens : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         setMsgBoxHook([this](const QString &p, int b, const QString &t) {
             boxes.append({p, b, t});
             return answer ? answer(p) : vbOK;
@@ -179,7 +166,7 @@ private slots:
         QCOMPARE(boxes[0].title, QStringLiteral("확인요망"));
         QVERIFY(s.isVisible());
         QVERIFY(host.calls.isEmpty());
-        QVERIFY(logKinds().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
         QVERIFY(s.txtiCard->isEnabled() && s.keyPreview);
     }
 
@@ -193,7 +180,7 @@ private slots:
         QCOMPARE(host.ledger[0].maskedCard, c.gsCmitCardNo);
         QCOMPARE(c.gcCmitGum, Currency(12345));
         QCOMPARE(c.gsCmitMeipCode, QStringLiteral("0026"));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QCOMPARE(host.callNames(), (QStringList{QStringLiteral("Main_Kicc"), QStringLiteral("Main_Confirm")}));
     }
 
@@ -216,7 +203,7 @@ private slots:
         QCOMPARE(gtDispCardChk.lblMsg2, s.lblMsg2->text());
         QCOMPARE(gtDispCardChk.lblGabu, QStringLiteral("승인실패"));
         QVERIFY(host.callNames().contains(QStringLiteral("Main_Confirm")));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QTest::keyClick(s.txtiCard, Qt::Key_Escape);
         QVERIFY(!s.isVisible());
         QCOMPARE(giCmitOk, qint16(0));
@@ -420,7 +407,7 @@ private slots:
         QCOMPARE(giCmitOk, qint16(1));
         QCOMPARE(gtCardCmit.gcCmitGum, Currency(-12345));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 2, 3}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 2, 3}));
     }
 
     void cancellationRefusals()
@@ -448,7 +435,7 @@ private slots:
             QVERIFY(s.txtiDate->hasFocus());
         }
         QVERIFY(host.calls.isEmpty());
-        QVERIFY(logKinds().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
         // An approval the host does not know: refused, and the opener's record comes back but for the card.
         gtCardCmit.gsCmitNo = QStringLiteral("A7654321"); // letters handed over stay
         CardScreen s(1);
@@ -463,7 +450,7 @@ private slots:
         QCOMPARE(gtCardCmit.giCmitHalbu, qint16(3));
         QCOMPARE(gtCardCmit.gsCmitDate, QStringLiteral("261213"));
         QVERIFY(gtCardCmit.gsCmitCardNo.isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{2, 3}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{2, 3}));
     }
 
     // The KIS pad's events: a signature hands the pad the card, the deal and the image path; an error tells.

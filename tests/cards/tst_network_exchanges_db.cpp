@@ -22,39 +22,13 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
 
 const QString kEven = QStringLiteral("9410123412341234");
 const QString kOdd = QStringLiteral("9410123412341235");
-
-struct LogRow {
-    qint16 kind;
-    QString data;
-};
-
-QList<LogRow> logRows()
-{
-    QList<LogRow> rows;
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn, ClgData From CardLog Order By ClgChtNo")));
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        // PostgreSQL gives the fixed-width column back padded.
-        QString data = rs->field(1).toString();
-        while (data.endsWith(u' ')) data.chop(1);
-        rows << LogRow{qint16(gcVal(rs->field(0)).wholeTrunc()), data};
-    }
-    CloseRs(rs);
-    return rows;
-}
-
-QList<qint16> logKinds()
-{
-    QList<qint16> kinds;
-    for (const LogRow &r : logRows()) kinds << r.kind;
-    return kinds;
-}
 
 QStringList texts(const QList<vktest::MsgBoxRecord> &boxes)
 {
@@ -118,11 +92,7 @@ class TstNetworkExchanges : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         setMsgBoxHook([this](const QString &p, int b, const QString &t) {
             boxes.append({p, b, t});
             return vbOK;
@@ -193,12 +163,12 @@ private slots:
         QVERIFY2(cancelLast(kEven), qPrintable(texts(boxes).join(u'|')));
         QCOMPARE(gtCardCmit.gcCmitGum, Currency(-12345));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(logKinds(), kinds);
+        QCOMPARE(vktest::cardLogKinds(), kinds);
         QCOMPARE(sent(call).size(), 2);
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), counter);
         QVERIFY(boxes.isEmpty());
         // The card log never holds the full number nor the signature.
-        for (const LogRow &r : logRows()) {
+        for (const vktest::CardLogRow &r : vktest::cardLogRows()) {
             QVERIFY2(!r.data.contains(kEven), qPrintable(r.data));
             QVERIFY(!r.data.contains(QStringLiteral("YYYNDB")));
         }
@@ -218,7 +188,7 @@ private slots:
         QVERIFY(host.ledger.isEmpty());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty());
         // KOCES keeps no card log.
-        QCOMPARE(logKinds(), van == 8 ? QList<qint16>{} : (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), van == 8 ? QList<qint16>{} : (QList<qint16>{0, 1}));
     }
 
     // Blank and cut replies never approve, whatever the network.
@@ -295,7 +265,7 @@ private slots:
         QVERIFY(s.isVisible() && s.keyPreview && s.txtiGum->isEnabled());
         QCOMPARE(texts(boxes), QStringList{message});
         QVERIFY(boxes[0].title.isEmpty());
-        QCOMPARE(logKinds(), QList<qint16>{0});
+        QCOMPARE(vktest::cardLogKinds(), QList<qint16>{0});
         QCOMPARE(giCmitOk, qint16(0));
         QCOMPARE(gtPanChit.PctCmitNo, QStringLiteral("old"));
         QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("kept"));
@@ -313,7 +283,7 @@ private slots:
         host.script(QStringLiteral("KFTC_POS_TRANS"), 5, reply);
         QVERIFY(approve(kEven));
         QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("12345678"));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("100"));
     }
 
@@ -357,8 +327,8 @@ private slots:
         QCOMPARE(request, text + QByteArray(signBytes, 'S') + char(0xFF) + char(0x00));
         QCOMPARE(gtPanList.PclSss2, qint16(signBytes > 0 ? 1 : 0));
         // Masked, without the signature bytes.
-        QCOMPARE(logRows().value(0).data.size(), text.size());
-        QVERIFY(!logRows().value(0).data.contains(kEven));
+        QCOMPARE(vktest::cardLogRows().value(0).data.size(), text.size());
+        QVERIFY(!vktest::cardLogRows().value(0).data.contains(kEven));
         if (pad == 1) {
             QCOMPARE(host.callNames().mid(0, 2), (QStringList{"CallPosSetKey", "CallPosSetPath"}));
             QCOMPARE(prompt.size(), 1552);
@@ -385,7 +355,7 @@ private slots:
         QVERIFY(!approve(kEven));
         QCOMPARE(texts(boxes), messages);
         for (const auto &b : boxes) QVERIFY(b.title.isEmpty());
-        QCOMPARE(logKinds(), kinds);
+        QCOMPARE(vktest::cardLogKinds(), kinds);
         QVERIFY(host.ledger.isEmpty());
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("42"));
         if (van == 5 && pad == 0) QCOMPARE(host.callNames().constLast(), QStringLiteral("ServerClose"));
@@ -399,7 +369,7 @@ private slots:
         QVERIFY(!approve(kEven));
         QVERIFY(!approve(kEven));
         QCOMPARE(gcSetCdCount, Currency(43));
-        QVERIFY(logKinds().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
     }
 
     void counterWraps_data()
@@ -443,7 +413,7 @@ private slots:
         QCOMPARE(c.texts.value(2), QByteArray("REAL "));
         QCOMPARE(c.numbers.value(0), 0);
         QCOMPARE(c.numbers.value(1), 1024);
-        const QList<LogRow> rows = logRows();
+        const QList<vktest::CardLogRow> rows = vktest::cardLogRows();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows[0].data.size() < 200);
         QVERIFY(rows[0].data.startsWith(QStringLiteral("020010SIM00001")));
@@ -571,7 +541,7 @@ private slots:
         // The cancellation names an approval the host never gave: refused, the screen stays.
         QCOMPARE(!s.isVisible(), mode == 0);
         QCOMPARE(s.miKocesPadResult, qint16(padResult));
-        QVERIFY(logKinds().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("41"));
     }
 
@@ -676,7 +646,7 @@ private slots:
         QCOMPARE(gtCardCmit.gsCmitValid, QStringLiteral("2812"));
         QCOMPARE(gtCardCmit.giCmitHalbu, qint16(2));
         QVERIFY(s.txtiNo->text().isEmpty() && s.txtiDate->text().isEmpty());
-        QVERIFY(logKinds().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
     }
 
     // A port setting that is no number goes to the driver's error step before anything is sent.

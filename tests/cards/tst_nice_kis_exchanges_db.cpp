@@ -28,6 +28,7 @@
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
@@ -36,32 +37,6 @@ const QString kEven = QStringLiteral("9410123412341234");
 const QString kOdd = QStringLiteral("9410123412341235");
 const QString kTrack = QStringLiteral("9410123412341234=2712101123456789");
 const char FS = 28;
-
-struct LogRow {
-    qint16 kind;
-    QString data;
-};
-
-QList<LogRow> logRows()
-{
-    QList<LogRow> rows;
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select ClgGbn, ClgData From CardLog Order By ClgChtNo")));
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        QString data = rs->field(1).toString();
-        while (data.endsWith(u' ')) data.chop(1);
-        rows << LogRow{qint16(gcVal(rs->field(0)).wholeTrunc()), data};
-    }
-    CloseRs(rs);
-    return rows;
-}
-
-QList<qint16> logKinds()
-{
-    QList<qint16> kinds;
-    for (const LogRow &r : logRows()) kinds << r.kind;
-    return kinds;
-}
 
 // Text at a 1-based position of a request.
 QByteArray at(const QByteArray &b, int pos, int width) { return b.mid(pos - 1, width); }
@@ -173,11 +148,7 @@ class TstNiceKisExchanges : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         setMsgBoxHook([this](const QString &p, int b, const QString &t) {
             boxes.append({p, b, t});
             return vbOK;
@@ -297,8 +268,8 @@ private slots:
         QVERIFY(host.openApprovals().isEmpty());
         QCOMPARE(at(callsOf(QStringLiteral("Pos_Send")).value(1).texts.value(1), 18, 10), QByteArray("0000000071"));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("71"));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 2, 3}));
-        for (const LogRow &r : logRows()) {
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 2, 3}));
+        for (const vktest::CardLogRow &r : vktest::cardLogRows()) {
             QVERIFY(!r.data.contains(QStringLiteral("SIGNDATA")));
             QVERIFY(!r.data.contains(QChar(0)));
         }
@@ -322,7 +293,7 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("거래거절 한도초과")), qPrintable(shown));
         QVERIFY(host.openApprovals().isEmpty());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QVERIFY(boxes.isEmpty());
     }
 
@@ -393,7 +364,7 @@ private slots:
             QCOMPARE(titles(), QStringList{"승인실패"});
         }
         // Nothing of the network cancellation is logged; the counter moved once.
-        QCOMPARE(logKinds(), QList<qint16>{qint16(mode == 1 ? 2 : 0)});
+        QCOMPARE(vktest::cardLogKinds(), QList<qint16>{qint16(mode == 1 ? 2 : 0)});
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("42"));
         QCOMPARE(giCmitOk, qint16(0));
     }
@@ -451,7 +422,7 @@ private slots:
         if (cancelled) {
             QVERIFY(windowShown);
             QVERIFY(host.calls.isEmpty() || callsOf(QStringLiteral("Pos_Send")).isEmpty());
-            QVERIFY(logKinds().isEmpty());
+            QVERIFY(vktest::cardLogKinds().isEmpty());
             QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("41"));
             QVERIFY(host.ledger.isEmpty());
             return;
@@ -483,12 +454,12 @@ private slots:
         QVERIFY(!run(0, QString()));
         QCOMPARE(texts(), QStringList{message});
         QCOMPARE(titles(), QStringList{QStringLiteral("카드 재승인요청")});
-        const QList<LogRow> rows = logRows();
+        const QList<vktest::CardLogRow> rows = vktest::cardLogRows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].data, QStringLiteral("NICE_Approval : 00012345"));
         QCOMPARE(rows[1].data, QStringLiteral("NICE_Approval_OutRet"));
         QCOMPARE(rows[2].data, QStringLiteral("NICE_Approval_OutRet_Err"));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 2}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 2}));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("41"));
     }
 
@@ -526,8 +497,8 @@ private slots:
         QVERIFY(cancel.startsWith("D2"));
         QCOMPARE(cancel.split(FS).value(7), host.ledger.value(0).approvalNo.toLatin1().leftJustified(8, ' '));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(logRows().value(3).data, QStringLiteral("NICE_Approval : (-)") + QString::fromLatin1(amount8));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 2, 0, 1, 2}));
+        QCOMPARE(vktest::cardLogRows().value(3).data, QStringLiteral("NICE_Approval : (-)") + QString::fromLatin1(amount8));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 2, 0, 1, 2}));
         setPosToCatLib(&host);
     }
 
@@ -538,7 +509,7 @@ private slots:
         host.script(QStringLiteral("ReqToCat"), 1, QByteArray("D1") + FS + "a" + FS + "7001" + FS + "REFUSED" + FS);
         QVERIFY(!run(0, QString()));
         QCOMPARE(texts(), QStringList{QStringLiteral("* 승인을 다시 하세요 !\r\n7001\r\nREFUSED")});
-        QCOMPARE(logRows().value(2).data, QStringLiteral("NICE_Approval_OutRet_Ok"));
+        QCOMPARE(vktest::cardLogRows().value(2).data, QStringLiteral("NICE_Approval_OutRet_Ok"));
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
     }
 
@@ -648,7 +619,7 @@ private slots:
         QCOMPARE(at(sent.texts.value(0), 4, 9), QByteArray("007000042"));
         QVERIFY2(cancelLast(kEven), qPrintable(texts().join(u'|')));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 0, 1}));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("43"));
         QVERIFY(boxes.isEmpty());
     }
@@ -765,7 +736,7 @@ private slots:
         QCOMPARE(texts(), QStringList{message});
         QCOMPARE(titles(), QStringList{title});
         QCOMPARE(boxes[0].buttons, icon);
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("42"));
         // The kept approval comes back on a cancellation; an approval keeps nothing.
         QCOMPARE(gtCardCmit.gsCmitNo, mode == 1 ? QStringLiteral("12345678") : QString());
@@ -821,13 +792,13 @@ private slots:
         QCOMPARE(gtCardCmit.gsCmitNo, host.ledger.value(0).approvalNo);
         QCOMPARE(gtCardCmit.gsCmitCardNo, QStringLiteral("941012******9012"));
         QCOMPARE(gtPanList.PclSss2, qint16(1));
-        QCOMPARE(logRows().value(0).data, QStringLiteral("KIS_Approval : ") + QString::number(amount).rightJustified(8, u'0'));
-        QCOMPARE(logRows().value(2).data, QStringLiteral("KIS_Approval_OutRet_Ok"));
+        QCOMPARE(vktest::cardLogRows().value(0).data, QStringLiteral("KIS_Approval : ") + QString::number(amount).rightJustified(8, u'0'));
+        QCOMPARE(vktest::cardLogRows().value(2).data, QStringLiteral("KIS_Approval_OutRet_Ok"));
         // The cancellation names the approval by members 14 and 15 and is logged with the same kinds.
         QVERIFY(cancelLast(QString()));
         QVERIFY(host.openApprovals().isEmpty());
-        QCOMPARE(logRows().value(3).data.left(19), QStringLiteral("KIS_Approval : (-)0"));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 2, 0, 1, 2}));
+        QCOMPARE(vktest::cardLogRows().value(3).data.left(19), QStringLiteral("KIS_Approval : (-)0"));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 2, 0, 1, 2}));
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("41"));
         setKisPosOcx(&host.kisPos());
     }
@@ -854,7 +825,7 @@ private slots:
         QVERIFY(!run(0, QString()));
         QCOMPARE(texts(), QStringList{QStringLiteral("* 승인을 다시 하세요 !")});
         QCOMPARE(titles(), QStringList{QStringLiteral("카드 재승인요청")});
-        QCOMPARE(logRows().value(2).data, QStringLiteral("KIS_Approval_OutRet_Err"));
+        QCOMPARE(vktest::cardLogRows().value(2).data, QStringLiteral("KIS_Approval_OutRet_Err"));
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
     }
 };

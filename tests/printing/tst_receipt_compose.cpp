@@ -14,6 +14,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "stored_receipt.h"
 #include "test_support.h"
 
 namespace {
@@ -128,29 +129,6 @@ int copies(const ReceiptPieces &pieces)
 {
     return int(std::count_if(pieces.begin(), pieces.end(),
                              [](const ReceiptPiece &p) { return p.kind == ReceiptPiece::Kind::Cut; }));
-}
-
-// Compares with the stored expected file; VK_WRITE_EXPECTED=1 stores the composition instead.
-void compareWithStored(const QByteArray &actual, const QString &name)
-{
-    const QString path = vktest::dataFile("printing/" + name);
-    if (qEnvironmentVariableIntValue("VK_WRITE_EXPECTED") == 1) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QByteArray expected = f.readAll();
-    if (actual != expected) {
-        const QStringList a = gsFromCp949(actual).split("\r\n"), e = gsFromCp949(expected).split("\r\n");
-        for (int i = 0; i < qMax(a.size(), e.size()); ++i)
-            if (a.value(i) != e.value(i))
-                QFAIL(qPrintable(QString("%1 line %2:\n  got      [%3]\n  expected [%4]")
-                                     .arg(name).arg(i + 1).arg(a.value(i), e.value(i))));
-    }
-    QCOMPARE(actual, expected);
 }
 
 } // namespace
@@ -271,7 +249,7 @@ private slots:
         const QStringList lines = fileLines(qint16(kind), ctx, src);
         for (const QString &l : lines)
             QVERIFY2(gbToCp949(l).size() <= 40 || l.endsWith("||||"), qPrintable(l));
-        compareWithStored(gbReceiptFileContent(lines), name);
+        vktest::compareWithStored(gbReceiptFileContent(lines), name);
         // the card number never stands whole on any copy
         QVERIFY(!lines.join('\n').contains("1234567812345678"));
     }
@@ -293,7 +271,7 @@ private slots:
         ctx.onLine = 2;
         const ReceiptPieces pieces = gtComposeReceipt("20240105", 123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, true);
         const QByteArray bytes = gbReceiptDirectBytes(pieces);
-        compareWithStored(bytes, "credit_card_direct.bin");
+        vktest::compareWithStored(bytes, "credit_card_direct.bin");
         const QString text = gsFromCp949(bytes);
         QVERIFY(text.contains("[외상판매][카드판매]\r\n"));
         QVERIFY(text.contains(QString("\x1b!\x20[오 프 라 인 모 드]\x1b!") + QChar(0) + "\r\n"));

@@ -16,6 +16,7 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "stored_receipt.h"
 #include "test_support.h"
 
 namespace {
@@ -110,27 +111,6 @@ QStringList fileLines(const ReceiptContext &ctx, FakeSource &src)
     return gsReceiptFileLines(gtComposeReceiptM("20240105", 57, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, src, false));
 }
 
-void compareWithStored(const QByteArray &actual, const QString &name)
-{
-    const QString path = vktest::dataFile("printing/" + name);
-    if (qEnvironmentVariableIntValue("VK_WRITE_EXPECTED") == 1) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QByteArray expected = f.readAll();
-    if (actual != expected) {
-        const QStringList a = gsFromCp949(actual).split("\r\n"), e = gsFromCp949(expected).split("\r\n");
-        for (int i = 0; i < qMax(a.size(), e.size()); ++i)
-            if (a.value(i) != e.value(i))
-                QFAIL(qPrintable(QString("%1 line %2:\n  got      [%3]\n  expected [%4]").arg(name).arg(i + 1).arg(a.value(i), e.value(i))));
-    }
-    QCOMPARE(actual, expected);
-}
-
 const QString sp(int n) { return QString(n, u' '); }
 
 } // namespace
@@ -180,7 +160,7 @@ private slots:
         const QStringList file = fileLines(context(), src);
         for (const QString &l : file) QVERIFY2(gbToCp949(l).size() <= 42 || l.endsWith("||||"), qPrintable(l));
         for (const QString &l : lines) QVERIFY2(file.contains(l), qPrintable(l));
-        compareWithStored(gbReceiptFileContent(file), name);
+        vktest::compareWithStored(gbReceiptFileContent(file), name);
         QVERIFY(!file.join('\n').contains("9410123412341234"));
         QCOMPARE(src.cardReloads, 0);
     }
@@ -212,7 +192,7 @@ private slots:
         QFile printed(gsSetPrnPort);
         QVERIFY(printed.open(QIODevice::ReadOnly));
         const QByteArray bytes = printed.readAll();
-        compareWithStored(bytes, "multi_direct.bin");
+        vktest::compareWithStored(bytes, "multi_direct.bin");
         const QString text = gsFromCp949(bytes);
         QVERIFY(text.contains(QString(40, u'-') + "\r\n승 인 금 액 : 12,000 원\r\n승 인 번 호 : 30012344\r\n단말기 번호 : TIDSHOP1\r\n"));
         QVERIFY(text.contains("승 인 금 액 : " + sp(18) + "8,000 원\r\n"));

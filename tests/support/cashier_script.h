@@ -6,13 +6,16 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QDate>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "foundation/spread_grid.h"
 #include "foundation/program_folder.h"
+#include "foundation/values.h"
 #include "sales/frm_main.h"
 #include "startup/sample_shop.h"
 #include "test_support.h"
@@ -87,6 +90,70 @@ public:
         });
     }
 
+    // Each code typed in the sales grid's code cell and entered.
+    static void ringUp(std::initializer_list<const char *> codes)
+    {
+        for (const char *code : codes) {
+            type(QString::fromLatin1(code));
+            QTest::keyClick(focus(), Qt::Key_Return);
+        }
+    }
+    // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
+    void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
+    {
+        add(name, [] {
+            if (!salesScreenReady()) return false;
+            ringUp({"8801043014809", "8801019306402"});
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
+    // A key pressed in the settlement window once it is in front.
+    void addSettlementKey(const QString &name, Qt::Key key)
+    {
+        add(name, [key] {
+            if (!activeModalIs("frmCash") || !focus()) return false;
+            post(key);
+            return true;
+        });
+    }
+    // The settlement window's cash box, once it is in front with the keyboard in that box.
+    static QLineEdit *cashBox()
+    {
+        if (!activeModalIs("frmCash")) return nullptr;
+        auto *cash = child<QLineEdit>("txtPayGum");
+        return cash && focus() == cash ? cash : nullptr;
+    }
+    // Enter in the cash box: the whole total paid in cash.
+    void addCashEnter(const QString &name = QStringLiteral("cash box"))
+    {
+        add(name, [] {
+            QLineEdit *cash = cashBox();
+            if (!cash) return false;
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+    }
+    // Enter on the settlement window's save button once it has the keyboard.
+    void addSave(const QString &name = QStringLiteral("save button"))
+    {
+        add(name, [] {
+            auto *save = child<QPushButton>("cmdSave");
+            if (!save || focus() != save) return false;
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
+    // Back on the sales screen: the program is closed there.
+    void addCloseOnSalesScreen(const QString &name)
+    {
+        add(name, [] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+    }
+
 private:
     void tick()
     {
@@ -128,6 +195,23 @@ using Technician = Cashier;
 
 inline bool salesScreenReady() { return Cashier::salesScreenReady(); }
 
+// This month as the monthly tables are named.
+inline qint16 thisMonth()
+{
+    const QDate d = QDate::currentDate();
+    return giYyMm(qint16(d.year()), qint16(d.month()));
+}
+
+// In a test function: the program wired and started as main() does, the script `c` playing it to the end.
+#define VK_PLAY_CASHIER(c)                                                \
+    do {                                                                  \
+        WireProgram();                                                    \
+        (c).start();                                                      \
+        Main();                                                           \
+        QVERIFY2((c).failures.isEmpty(), qPrintable((c).failures.join(u'\n'))); \
+        QVERIFY((c).finished());                                          \
+    } while (0)
+
 // In a test function: a copy of the sample shop in the program folder `home` (a QTemporaryDir), its shop
 // database on the test PostgreSQL server when the run is asked for it.
 #define VK_PREPARE_SAMPLE_SHOP(home)                                       \
@@ -142,4 +226,12 @@ inline bool salesScreenReady() { return Cashier::salesScreenReady(); }
         }                                                                  \
         ProgramFolder::set((home).path());                                 \
         QCOMPARE(gsPrepareSampleShop(shopConn_), QString());               \
+    } while (0)
+
+// In initTestCase: the sample shop prepared in `home` (as above), the counter's scanner played by `port`,
+// never this machine's serial port.
+#define VK_PREPARE_SAMPLE_COUNTER(home, port)                              \
+    do {                                                                   \
+        VK_PREPARE_SAMPLE_SHOP(home);                                      \
+        frmMain::setScanPort(&(port));                                     \
     } while (0)
