@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "cards/multi_card_approval.h"
 #include "cards/multi_card_rules.h"
@@ -138,6 +139,14 @@ void FrmCardMulti::storeSlot(int k)
     ctx.danNo = gsRegChar(MultiSlotDanKey(giSetPosNo, k));
     ctx.now = QDateTime::currentDateTime();
     SetMultiCardSlot(gtPanCard, k, a, ctx);
+}
+
+void FrmCardMulti::paintEvent(QPaintEvent *event)
+{
+    CardScreen::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Shadow), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void ShowCardMulti(QWidget *parent)

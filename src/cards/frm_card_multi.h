@@ -34,6 +34,10 @@ public:
     qint16 readReply(const QByteArray &reply);
     // Stores slot k from the screen.
     void storeSlot(int k);
+
+protected:
+    // Frameless over the sales screen of the same colour: an edge shows where it ends.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Opens frmCardMulti modally for gtCardCmit.gcCmitGum and the card parts of gtMultiGum.

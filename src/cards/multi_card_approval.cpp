@@ -5,8 +5,11 @@
 #include <QLineEdit>
 
 #include "cards/card_driver.h"
+#include "cards/card_counter.h"
 #include "cards/frm_card_multi.h"
+#include "cards/frm_sign_pad.h"
 #include "cards/multi_card_rules.h"
+#include "cards/nice_exchange.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -20,6 +23,7 @@
 #include "records/sale_payments.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 
@@ -92,6 +96,66 @@ void failedEnd()
         if (k > 4 || !gtMultiCardKept.held[size_t(k)]) gtPanCard[k] = PanCardSlot();
 }
 
+// ---- NICE ----
+constexpr qsizetype kNiceReplyBytes = 501;
+
+// The signature and trailer of the current NICE run; a held roll-back sent on a later press has neither.
+struct NiceRun {
+    bool active = false;
+    QString signData;
+    QByteArray trailer; // the last 39 bytes of the request that ended the run
+};
+NiceRun g_niceRun;
+
+QByteArray niceSignBuffer(const QString &signData)
+{
+    return signData.isEmpty() ? QByteArray(1, '\0') : gbToCp949(signData.mid(4));
+}
+
+// The slot's approval request; the terminal ID left-aligned in its three fields, unlike the single card.
+QByteArray niceSlotRequest(const QString &danNo, const QString &card, qint16 months, Currency share,
+                           const QString &signData)
+{
+    NiceRequestValues v;
+    v.card = card;
+    v.months = MultiMonthsText(months);
+    v.amount = QString::number(share.wholeTrunc());
+    v.terminalId = danNo;
+    v.counter = gcSetCdCount.wholeTrunc();
+    QByteArray r = NiceRequest(0, v, signData, "0200");
+    QByteArray id = gbToCp949(danNo).left(10);
+    id += QByteArray(10 - id.size(), ' ');
+    for (int at : {7, 45, 246}) r.replace(at, 10, id);
+    return r;
+}
+
+// Takes back slot k at the network: 0 taken back ("0000"), 1 refused, 9999 not sent.
+qint32 niceRollBack(int k)
+{
+    const PanCardSlot &slot = gtPanCard[k];
+    const QString sign = g_niceRun.active ? g_niceRun.signData : QString();
+    QByteArray trailer = g_niceRun.trailer;
+    if (!g_niceRun.active || trailer.size() != 39)
+        trailer = niceSlotRequest(slot.PcdDanNo, slot.PcdCardNo, qint16(gcVal(slot.PcdHalbu).wholeTrunc()),
+                                  slot.PcdCardGum, sign).right(39);
+    const qint64 length = sign.isEmpty() ? 0 : gcVal(sign.left(4)).wholeTrunc();
+    QByteArray request = sign.isEmpty() ? QByteArray("0257") : QByteArray::number(length + 295).rightJustified(4, '0');
+    request += fsMakeMultiCancelData(slot, 9, giSetSignPad, gcSetCdCount);
+    request += trailer;
+    gtPanList.PclSss2 = sign.isEmpty() ? 0 : 1;
+    const QByteArray signBuffer = niceSignBuffer(sign);
+    QByteArray reply(kNiceReplyBytes, '\0');
+    const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), request,
+                                           qint32(request.size()), signBuffer, qint32(signBuffer.size()), reply);
+    if (r < 0) {
+        MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+        return kCardToldFailure;
+    }
+    if (gsVal(gsMidB(gsFromCp949(reply.left(500)), 56, 4)) == QStringLiteral("0000")) return kCardDone;
+    MsgBox(QStringLiteral("카드사에 문의 하세요"), vbCritical, QStringLiteral("카드승인실패!!"));
+    return 1;
+}
+
 void unlock(FrmCardMulti &s)
 {
     QApplication::restoreOverrideCursor();
@@ -117,6 +181,8 @@ bool MultiRollBack(FrmCardMulti &s, int k)
         // Only a readable "0000" takes the slot back.
         back = gsMidB(gsFromCp949(reply), 9, 4) == QStringLiteral("0000");
         if (!back) MsgBox(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("망상취소오류!!"));
+    } else if (giSetVan == 9) {
+        back = niceRollBack(k) == kCardDone;
     }
     gtMultiCardKept.held[size_t(k)] = !back;
     if (back) {
@@ -202,6 +268,94 @@ qint32 MultiCardKicc(FrmCardMulti &s)
     return kCardDone;
 }
 
+qint32 MultiCardNice(FrmCardMulti &s)
+{
+    const auto months = runMonths(s);
+    gsSignData.clear();
+    if (storedSignNotUse() == 0) {
+        // Cancelled or failed, the run goes on without a signature.
+        frmSignPad pad(&s);
+        pad.exec();
+    }
+    CardCounterStep(999999);
+    const QString signData = gsSignData;
+    const qint16 sss2 = signData.isEmpty() ? 0 : 1;
+    gtPanList.PclSss2 = sss2;
+    if (sss2 == 0) CardCounterStep(999999);
+    const QByteArray sign = niceSignBuffer(signData);
+    const QByteArray server = gbToCp949(gsSetServerIp);
+    const qint32 port = qint32(gcVal(gsSetServerPort).wholeTrunc());
+    QByteArray reply(kNiceReplyBytes, '\0');
+    qint32 result = kCardDone;
+    QList<int> approved;
+    g_niceRun = NiceRun{true, signData, QByteArray()};
+    struct EndRun {
+        ~EndRun() { g_niceRun = NiceRun(); }
+    } endRun;
+    // Every slot approved in this run goes back, slot 0 first; a failed roll-back sets the result.
+    auto rollBack = [&approved, &result](const QByteArray &trailer) {
+        g_niceRun.trailer = trailer;
+        for (int j : approved) {
+            const qint32 code = niceRollBack(j);
+            gtMultiCardKept.held[size_t(j)] = code != kCardDone;
+            if (code != kCardDone) {
+                result = code;
+                continue;
+            }
+            const QString halbu = gtPanCard[j].PcdHalbu;
+            gtPanCard[j] = PanCardSlot();
+            gtPanCard[j].PcdHalbu = halbu;
+        }
+    };
+    QByteArray lastRequest;
+    try {
+        for (int k = 0; k < 5; ++k) {
+            const Currency share = gtMultiGum[k].CardGum;
+            if (k > 0) {
+                if (share.isZero()) continue;
+                CardCounterStep(999999);
+            }
+            const QByteArray request = niceSlotRequest(gsRegChar(MultiSlotDanKey(giSetPosNo, k)), s.txtiCard->text(),
+                                                       months[size_t(k)], share, signData);
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            if (share.isZero()) continue;
+            lastRequest = request;
+            // A short reply must not be read with the bytes an earlier slot's reply left behind.
+            reply.fill('\0', kNiceReplyBytes);
+            const qint32 sent = nicePosLib().Pos_Send(server, port, request, qint32(request.size()), sign,
+                                                      qint32(sign.size()), reply);
+            if (sent < 0) {
+                result = kCardLocalFailure;
+                if (sent == -1 || sent == -6 || sent == -7)
+                    MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+                else
+                    NiceNetworkCancel(request, server, port, sign, sss2, reply);
+                continue;
+            }
+            const QByteArray text = reply.left(500);
+            const qint16 r = s.readReply(text);
+            LogCardReply(gsFromCp949(text), kClgApprovalReply);
+            if (r != 0) {
+                result = r;
+                s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("Err"));
+                rollBack(request.right(39));
+                return result;
+            }
+            s.lblCmitNo[size_t(k)]->setText(s.txtiNo->text());
+            s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("OK"));
+            s.storeSlot(k);
+            approved << k;
+        }
+    } catch (...) {
+        // A run broken off after approvals takes them back before the error is told.
+        rollBack(lastRequest.right(39));
+        throw;
+    }
+    // A broken exchange leaves no slot charged for a sale that cannot be stored.
+    if (result != kCardDone) rollBack(lastRequest.right(39));
+    return result;
+}
+
 void RunMultiCardDriver(FrmCardMulti &s)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -246,6 +400,9 @@ void RunMultiCardDriver(FrmCardMulti &s)
         switch (giSetVan) {
         case 1:
             result = MultiCardKicc(s);
+            break;
+        case 9:
+            result = MultiCardNice(s);
             break;
         case 2:
         case 5:

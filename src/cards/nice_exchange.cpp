@@ -53,8 +53,10 @@ QString replyText(const QByteArray &buffer)
 
 void tell(const QString &text) { MsgBox(text, vbInformation, QStringLiteral("승인실패")); }
 
+} // namespace
+
 // A broken approval: the same request as "0420" tells the network to drop it.
-void networkCancel(const QByteArray &approval, const QByteArray &server, qint32 port, const QByteArray &sign,
+void NiceNetworkCancel(const QByteArray &approval, const QByteArray &server, qint32 port, const QByteArray &sign,
                    qint16 sss2, QByteArray &reply)
 {
     MsgBox(QStringLiteral(" 거래에 문제가 발생했습니다.\r\n 망상 취소전문을 보냅니다."), vbInformation,
@@ -73,6 +75,8 @@ void networkCancel(const QByteArray &approval, const QByteArray &server, qint32 
         MsgBox(QStringLiteral("원거래가 없었습니다."), buttons, QStringLiteral("망상취소"));
     MsgBox(QStringLiteral("승인을 다시 하세요"), vbInformation, QStringLiteral("카드 재승인요청"));
 }
+
+namespace {
 
 qint16 libraryPath(CardScreen &s, qint16 mode)
 {
@@ -124,7 +128,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
         tell(QStringLiteral("거래에 문제가 발생했습니다"));
         return kCardLocalFailure;
     }
-    networkCancel(request, server, port, sign, sss2, reply);
+    NiceNetworkCancel(request, server, port, sign, sss2, reply);
     return kCardLocalFailure;
 }
 

@@ -16,6 +16,9 @@ struct NiceRequestValues {
     qint64 counter = 0;
 };
 QByteArray NiceRequest(qint16 mode, const NiceRequestValues &v, const QString &signData, const QByteArray &kind);
+// Tells the network to drop a broken approval: the approval request again as "0420", with its messages.
+void NiceNetworkCancel(const QByteArray &approval, const QByteArray &server, qint32 port, const QByteArray &sign,
+                       qint16 sss2, QByteArray &reply);
 // The card-terminal request: "D1"/"D2" and ten more fields, each ended by FS.
 QByteArray NiceCatRequest(qint16 mode, const QString &months, const QString &amount, const QString &approvalNo,
                           const QString &approvalDate);

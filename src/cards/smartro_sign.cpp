@@ -8,10 +8,13 @@
 #include "cards/card_screen.h"
 #include "cards/card_startup.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/sign_image.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
+#include "records/chit_numbering.h"
 
 void ReadSmartroSign(CardScreen &s)
 {
@@ -33,7 +36,11 @@ void ReadSmartroSign(CardScreen &s)
     gsSmtPadText = gsFromCp949(padText);
     if (QFile::exists(image)) {
         QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(image);
+        // The multi-merchant save names the approval's image after its chit; any other image goes.
+        const bool keep = s.mode == 0 && n >= 1 && s.objectName() == QStringLiteral("frmCardMulti");
+        const QString kept = SignImageKept(gfPosClock().toString(QStringLiteral("yyMMdd")), gcSetCdCount.wholeTrunc());
+        if (keep) QFile::remove(kept);
+        if (!keep || !QFile::rename(image, kept)) QFile::remove(image);
     }
     if (n < 1) {
         s.miSmtNoSign = 1;

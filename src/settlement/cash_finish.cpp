@@ -1,9 +1,11 @@
 // Finishing a stored sale: receipt, drawer, display and the clearing for the next sale.
 #include "settlement/cash_settlement.h"
+#include "foundation/sign_image.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 
@@ -87,6 +89,12 @@ void CashSettlement::finish()
         if (svc.OpenDrawer) svc.OpenDrawer();
     }
     if (svc.PayOutCoin) svc.PayOutCoin(gsCyText(gcTextToGum(v.lblReGum) - gtPanList.PclGum06, 1));
+
+    if (multi && giSetVan == 5 && giSetSignPad == 1) {
+        // The Smartro approval's image takes the chit's number; a missing image or a failed move changes nothing.
+        const QString from = SignImageKept(gtPanChit.PctWrtdate, (gcSetCdCount - Currency(1)).wholeTrunc());
+        if (QFile::exists(from)) QFile::rename(from, SignImageKept(gtPanChit.PctWrtdate, gtPanChit.PctChtNo));
+    }
 
     const qint16 kind = giReuseChtNo != 0 && glReuseChtNo != 0 ? 1 : 0;
     const QString date = gtPanChit.PctDate;

@@ -107,12 +107,13 @@ void CashSettlement::rereadCustomer()
 bool CashSettlement::customerPointsOk()
 {
     const qint32 panPrt = glRegInt(QStringLiteral("PosCstPanPrt"));
+    auto shortTitle = [this] { return multi ? QStringLiteral("잔액부족") : QStringLiteral("[잔액부족]"); };
     const CstEntryVerdict verdict = geCstEntryVerdict(amountOf(v.txtCustJum), panPrt, amountOf(v.lblUseCustGum),
                                                       amountOf(v.lblUseCustJum), cBnsMoney, gtPanChit.PctHab, payable());
     switch (verdict) {
     case CstEntryVerdict::Ok: return true;
-    case CstEntryVerdict::ShortMoney: MsgBox(QStringLiteral("사용할수있는 금액이 부족합니다."), vbOKOnly, QStringLiteral("[잔액부족]")); break;
-    case CstEntryVerdict::ShortPoints: MsgBox(QStringLiteral("사용할수있는 점수가 부족합니다."), vbOKOnly, QStringLiteral("[잔액부족]")); break;
+    case CstEntryVerdict::ShortMoney: MsgBox(QStringLiteral("사용할수있는 금액이 부족합니다."), vbOKOnly, shortTitle()); break;
+    case CstEntryVerdict::ShortPoints: MsgBox(QStringLiteral("사용할수있는 점수가 부족합니다."), vbOKOnly, shortTitle()); break;
     case CstEntryVerdict::BadEntry: MsgBox(QStringLiteral("고객금액입력이 잘못되었습니다"), vbInformation, QStringLiteral("입력오류")); break;
     }
     return false;
@@ -145,7 +146,8 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
             if (!gtCstCode.CcdJumsu.isZero()) v.lblUseCustJum = gsGumText(floorTimes(gtCstCode.CcdJumsu, cBnsJumsu, cBnsMoney), 0);
         }
         pointsValue = Currency();
-        if (iBnsMnySel == 0) v.txtCustJum.clear();
+        // The multi-merchant screen takes typed points on line only, whatever the points setting.
+        if (multi ? giOnLine != 1 : iBnsMnySel == 0) v.txtCustJum.clear();
         if (units) pointsValue = amountOf(v.txtCustJum);
         if (units && amountOf(v.txtDisCoinPoint).isZero() && !gtPanList.PclGum05.isZero() && !customerPointsOk())
             return refuse(QStringLiteral("txtCustJum"));
@@ -318,6 +320,16 @@ bool CashSettlement::replaceKeptChit()
     gtPanGods = savedGods;
     gtPanList = savedList;
     if (junsong == 2) gtPanChit.PctJunsong = 10;
+    if (multi) {
+        // The new chit and its goods lines are marked as a collected credit chit.
+        gtPanChit.PctSss2 = 1;
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            PanGodsLine &g = gtPanGods[i];
+            if (!g.inUse()) continue;
+            g.PcgSss2 = 1;
+            if (junsong == 2) g.PcgJunsong = 10;
+        }
+    }
     return true;
 }
 

@@ -59,7 +59,8 @@ void CashSettlement::load()
     }
     const bool coinKey = !gcVal(gsRegChar(QStringLiteral("PosBnsMoneyPoint"))).isZero()
                       || !gcRegInt(QStringLiteral("PosBnsMoneyPoint")).isZero();
-    iCoinPointSel = (!gtCstCode.CcdKey.isZero() && gtPanChit.PctHab > Currency() && coinKey)
+    // The multi-merchant screen takes the setting for any chosen customer, returns included.
+    iCoinPointSel = (!gtCstCode.CcdKey.isZero() && (multi || (gtPanChit.PctHab > Currency() && coinKey)))
                         ? reg16("PosBnsMoneyPointSel") : 0;
     v.txtDisCoinPoint.clear();
     // A sale not a return starts without a card approval, unless one is held from a save that failed.

@@ -77,7 +77,8 @@ void frmCash::coinPointKey()
         lblDisCoinPoint->hide();
         txtDisCoinPoint->hide();
         txtDisCoinPoint->clear();
-        txtCustJum->clear();
+        // The multi-merchant screen keeps the points typed as a points payment.
+        if (!eng.multi) txtCustJum->clear();
     } else {
         eng.iCoinPointSel = 0;
         lblCoinPoint->hide();

@@ -90,6 +90,23 @@ class TstCardMulti : public QObject {
         for (QLabel *l : s.lblGabuSlot) g << l->text();
         return g;
     }
+    // NICE: the requests that went to the library, and the signature buffers with them.
+    QList<QByteArray> niceSent(int part = 1) const
+    {
+        QList<QByteArray> t;
+        for (const auto &c : host.calls)
+            if (c.name == QStringLiteral("Pos_Send")) t << c.texts.value(part);
+        return t;
+    }
+    void asNice()
+    {
+        giSetVan = 9;
+        giSetVanDan = 0;
+        gsSetServerIp = QStringLiteral("127.0.0.1");
+        gsSetServerPort = QStringLiteral("9100");
+        gcSetCdCount = Currency(100);
+        SavePosSetting(QStringLiteral("gcSetCdCount"), QStringLiteral("100"));
+    }
 
 private slots:
     void initTestCase()
@@ -266,6 +283,148 @@ private slots:
         QVERIFY(!s.isVisible());
         QCOMPARE(openTerminals(host).size(), 3);
         QCOMPARE(slotTerminals(), openTerminals(host));
+    }
+
+    // ---- NICE ----
+
+    void niceEverySlotUnderItsTerminal_data()
+    {
+        QTest::addColumn<bool>("signs");
+        QTest::addColumn<QByteArray>("figure");
+        QTest::addColumn<QList<QByteArray>>("counters"); // slot 0's, slot 2's
+        QTest::addColumn<QByteArray>("signBuffer");
+        QTest::newRow("signed") << true << QByteArray("0303") << QList<QByteArray>{"0000000101", "0000000102"}
+                                << QByteArray("SIGNDATA");
+        QTest::newRow("no signature") << false << QByteArray("0257")
+                                      << QList<QByteArray>{"0000000102", "0000000103"} << QByteArray(1, '\0');
+    }
+    void niceEverySlotUnderItsTerminal()
+    {
+        QFETCH(bool, signs);
+        QFETCH(QByteArray, figure);
+        QFETCH(QList<QByteArray>, counters);
+        QFETCH(QByteArray, signBuffer);
+        asNice();
+        if (!signs) SavePosSetting(QStringLiteral("giSetSignNotUse"), QStringLiteral("1"));
+        setShares({30000, 0, 70000, 0, 0});
+        answer = vbYes;
+        FrmCardMulti s;
+        s.show();
+        approve(s, QStringLiteral("03"));
+        QVERIFY(!s.isVisible());
+        const QList<QByteArray> sent = niceSent();
+        QCOMPARE(sent.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray &r = sent[i];
+            QCOMPARE(r.size(), 279);
+            QCOMPARE(r.left(4), figure);
+            const QByteArray id = i == 0 ? "TID00     " : "TID02     ";
+            // The slot's terminal ID left-aligned in all three places, its counter twice.
+            QCOMPARE(r.mid(7, 10), id);
+            QCOMPARE(r.mid(45, 10), id);
+            QCOMPARE(r.mid(246, 10), id);
+            QCOMPARE(r.mid(17, 10), counters[i]);
+            QCOMPARE(r.mid(256, 4), counters[i].right(4));
+            QCOMPARE(r.mid(95, 2), QByteArray(i == 0 ? "00" : "03"));
+            QCOMPARE(r.mid(115, 9), QByteArray(i == 0 ? "000030000" : "000070000"));
+        }
+        QCOMPARE(niceSent(2), (QList<QByteArray>{signBuffer, signBuffer}));
+        QCOMPARE(gcGetPosSetting(QStringLiteral("gcSetCdCount")), gcVal(QString::fromLatin1(counters[1])));
+        QCOMPARE(gtPanList.PclSss2, qint16(signs ? 1 : 0));
+        QCOMPARE(openTerminals(host), (QStringList{QStringLiteral("TID00"), QStringLiteral("TID02")}));
+        QCOMPARE(slotTerminals(), openTerminals(host));
+        QCOMPARE(gtPanCard[2].PcdCmitNo, host.ledger[1].approvalNo);
+        QCOMPARE(gtPanCard[1].PcdHalbu, QStringLiteral("03"));
+        QCOMPARE(gabu(s), (QStringList{QStringLiteral("OK"), QString(), QStringLiteral("OK"), QString(), QString()}));
+        QCOMPARE(s.lblCmitNo[0]->text(), host.ledger[0].approvalNo);
+        QCOMPARE(gtCardCmit.gcCmitGum, Currency(100000));
+        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+    }
+
+    void niceFailingRunsLeaveNothingOpen_data()
+    {
+        QTest::addColumn<QList<A>>("answers");
+        QTest::addColumn<qint32>("broken");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<qint16>>("kinds");
+        QTest::addColumn<qint32>("sends");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused in slot 0") << QList<A>{A::Decline} << -3 << QStringList{"Err", "", "", "", ""}
+                                           << QList<qint16>{0, 1} << 1 << QString();
+        QTest::newRow("refused in slot 2: 0 and 1 taken back")
+            << QList<A>{A::Approve, A::Approve, A::Decline, A::Approve} << -3 << QStringList{"OK", "OK", "Err", "", ""}
+            << QList<qint16>{0, 1, 0, 1, 0, 1} << 5 << QString();
+        QTest::newRow("blank reply in slot 1") << QList<A>{A::Approve, A::Blank, A::Approve} << -3
+                                               << QStringList{"OK", "Err", "", "", ""} << QList<qint16>{0, 1, 0, 1} << 3
+                                               << QString();
+        QTest::newRow("short reply in slot 1") << QList<A>{A::Approve, A::Short, A::Approve} << -3
+                                               << QStringList{"OK", "Err", "", "", ""} << QList<qint16>{0, 1, 0, 1} << 3
+                                               << QString();
+        // Slot 1's reply lost: the network cancellation drops it, slot 2 still runs, then 0 and 2 go back.
+        QTest::newRow("slot 1 broken off (-3)")
+            << QList<A>{A::Approve, A::ReplyLost, A::Approve} << -3 << QStringList{"OK", "", "OK", "", ""}
+            << QList<qint16>{0, 1, 0, 0, 1} << 6 << QStringLiteral("망상취소가 정상처리되었습니다.");
+        QTest::newRow("slot 1 not sent (-6)")
+            << QList<A>{A::Approve, A::LibraryFailure, A::Approve} << -6 << QStringList{"OK", "", "OK", "", ""}
+            << QList<qint16>{0, 1, 0, 0, 1} << 5 << QStringLiteral("거래에 문제가 발생했습니다");
+    }
+    void niceFailingRunsLeaveNothingOpen()
+    {
+        QFETCH(QList<A>, answers);
+        QFETCH(qint32, broken);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<qint16>, kinds);
+        QFETCH(qint32, sends);
+        QFETCH(QString, told);
+        asNice();
+        host.brokenReturn = broken;
+        setShares({60000, 60000, 60000, 0, 0});
+        script(answers);
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(s.isVisible());
+        QCOMPARE(gabu(s), labels);
+        QCOMPARE(niceSent().size(), sends);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
+        QCOMPARE(logKinds(), kinds);
+        if (!told.isEmpty()) QVERIFY2(texts().contains(told), qPrintable(texts().join(u'|')));
+        // Every roll-back names its approval and carries the last request's trailer.
+        const QList<QByteArray> sent = niceSent();
+        const QByteArray last = sent.value(sends - 1);
+        QCOMPARE(last.size(), 279);
+        if (labels.contains(QStringLiteral("OK"))) QCOMPARE(last.mid(27, 6), QByteArray("042030"));
+        QVERIFY(s.txtiCard->isEnabled() && s.keyPreview);
+    }
+
+    void niceRefusedRollBackIsHeldAndResent()
+    {
+        asNice();
+        setShares({60000, 60000, 60000, 0, 0});
+        // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken.
+        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(texts().contains(QStringLiteral("카드사에 문의 하세요")));
+        QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
+        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
+        QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+        // The roll-backs carried the refused slot's trailer: its terminal ID and counter.
+        const QList<QByteArray> sent = niceSent();
+        QCOMPARE(sent.size(), 5);
+        QCOMPARE(sent[3].right(39), sent[2].right(39));
+        QCOMPARE(sent[3].mid(124, 8).trimmed(), host.ledger[0].approvalNo.toLatin1());
+        // The next press sends the held roll-back alone.
+        approve(s);
+        QCOMPARE(niceSent().size(), 6);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QCOMPARE(s.lblGabu->text(), QStringLiteral("승인취소완료"));
     }
 
     void signatureTimeOutEndsFailedAndCloses()

@@ -10,6 +10,7 @@
 #include "settlement_fixture.h"
 #include "cards/multi_card_rules.h"
 #include "foundation/button_keys.h"
+#include "foundation/sign_image.h"
 #include "records/card_cmit.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_cash.h"
@@ -208,6 +209,108 @@ private slots:
         QCOMPARE(cardRows(shop, QStringLiteral("PanCard")),
                  (QStringList{QStringLiteral("0 8000 0 TID0 941012******1234 today"), QStringLiteral("1 12000 0 TID1 941012******1234 today")}));
         QVERIFY(!gtMultiCardKept.approved);
+    }
+    // A credit chit paid now on the multi-merchant screen: the new header and its goods lines are marked, and
+    // a chit already sent (state 2) is marked as sent again.
+    void keptCreditChitMarked_data()
+    {
+        QTest::addColumn<int>("keptJunsong");
+        QTest::addColumn<QList<int>>("header"); // PctSss2, PctJunsong
+        QTest::addColumn<QList<int>>("lines");  // PcgSss2 of each line, then PcgJunsong of each
+        QTest::newRow("kept chit sent") << 2 << QList<int>{1, 10} << QList<int>{1, 1, 10, 10};
+        QTest::newRow("kept chit not sent") << 0 << QList<int>{1, 1} << QList<int>{1, 1, 1, 1};
+    }
+    void keptCreditChitMarked()
+    {
+        QFETCH(int, keptJunsong);
+        QFETCH(QList<int>, header);
+        QFETCH(QList<int>, lines);
+        gcLogPsnKey = Currency(7);
+        PanChitRow kept = gtPanChit;
+        kept.PctChtNo = 500;
+        kept.PctOiSang = Currency(20000);
+        kept.PctJunsong = qint16(keptJunsong);
+        QVERIFY(shop->execute(kept.insertSql(tbl(QStringLiteral("PanChit")))));
+        QVERIFY(terminal->execute(kept.insertSql(tbl(QStringLiteral("PanChitT")))));
+        QVERIFY(shop->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
+        giReuseChtNo = 1;
+        glReuseChtNo = 500;
+        {
+            frmCash f(nullptr, true);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QTest::keyClicks(f.txtPayGum, QStringLiteral("20000"));
+            QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+            QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+        }
+        giReuseChtNo = 0;
+        glReuseChtNo = 0;
+        QCOMPARE(ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit"))), QList<int>{500});
+        QCOMPARE(ints(shop, QStringLiteral("Select PctSss2 From ") + tbl(QStringLiteral("PanChit")))
+                     + ints(shop, QStringLiteral("Select PctJunsong From ") + tbl(QStringLiteral("PanChit"))),
+                 header);
+        const QString order = QStringLiteral(" From ") + tbl(QStringLiteral("PanGods")) + QStringLiteral(" Order By PcgSeqNo");
+        QCOMPARE(ints(shop, QStringLiteral("Select PcgSss2") + order) + ints(shop, QStringLiteral("Select PcgJunsong") + order),
+                 lines);
+    }
+
+    // With the Smartro pad the image kept under the approval's counter takes the chit's number.
+    void smartroImageRenamedToTheChit()
+    {
+        giSetVan = 5;
+        giSetSignPad = 1;
+        gcSetCdCount = Currency(35);
+        const QString today = gfPosClock().toString(QStringLiteral("yyMMdd"));
+        const QString image = SignImageKept(today, 34);
+        QVERIFY(QDir().mkpath(QFileInfo(image).absolutePath()));
+        {
+            QFile f(image);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("BM");
+        }
+        frmCash f(nullptr, true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("10000"));
+        QTest::keyClick(f.txtPayGum, Qt::Key_F3);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QList<int> chit = ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit")));
+        QCOMPARE(chit.size(), 1);
+        QVERIFY(!QFile::exists(image));
+        QVERIFY(QFile::exists(SignImageKept(today, chit[0])));
+        QVERIFY(QFileInfo(SignImageKept(today, chit[0])).fileName().endsWith(QStringLiteral(".Bmp")));
+        QFile::remove(SignImageKept(today, chit[0]));
+    }
+    // The change-as-points switch: F9 after F10 keeps the deducted points as a points payment.
+    void changePointKeys_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("coinSel");
+        QTest::addColumn<QString>("custJum");
+        QTest::newRow("F10 then F9 keeps the points") << qint64(12345) << QStringList{"F10", "F9"} << 1 << "45";
+    }
+    void changePointKeys()
+    {
+        QFETCH(qint64, total);
+        QFETCH(QStringList, keys);
+        QFETCH(int, coinSel);
+        QFETCH(QString, custJum);
+        setRegInt(QStringLiteral("PosBnsMoneyPoint"), 1);
+        setRegInt(QStringLiteral("PosBnsMoneyPointSel"), 1);
+        giSetKey = 0;
+        gtCstCode.CcdKey = Currency(501);
+        gtCstCode.CcdJumsu = Currency(100);
+        ClearPanGods();
+        settlefx::handOverSale(Currency(total), {});
+        frmCash f(nullptr, true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const QString &k : keys) QTest::keyClick(f.txtPayGum, k == QLatin1String("F9") ? Qt::Key_F9 : Qt::Key_F10);
+        QCOMPARE(f.eng.iCoinPointSel, qint16(coinSel));
+        QCOMPARE(f.txtCustJum->text(), custJum);
+        QVERIFY(!f.txtDisCoinPoint->isVisible());
     }
 };
 
