@@ -43,6 +43,7 @@
 #include "held/frm_badal_print.h"
 #include "held/held_sale.h"
 #include "inquiry/screen_print.h"
+#include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
 #include "inquiry/frm_hab_gum.h"
@@ -78,7 +79,6 @@
 namespace {
 
 const QString kMultiMon = QStringLiteral("복수가맹점 현금영수증 (multi-merchant cash receipts)");
-const QString kMultiCancel = QStringLiteral("복수가맹점 카드취소 (multi-merchant card cancellation)");
 
 // The goods on the sales screen as the screen print takes them.
 ScreenGoods screenGoods(frmMain &m)
@@ -301,6 +301,7 @@ void WireProgram()
     };
     // Receipt points window, with the sales screen's scanner handed over while it is open.
     gfnShowCstPaddFrm = [] { ShowCstPaddFromSales(nullptr); };
+    gfnShowCardMultiCancel = [] { ShowCardMultiCancel(nullptr); };
 }
 
 QList<ProgramHook> ProgramHooks()
@@ -336,7 +337,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
         hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm),
-        hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel, kMultiCancel),
+        hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel),
         hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMon),
         hook("gfnMultiCashScreen", gfnMultiCashScreen),
         hook("gfMovePanChitTs", gfMovePanChitTs),

@@ -574,6 +574,8 @@ qint32 CardLibSimulator::Main_Confirm(const QByteArray &name)
 QVariant CardLibSimulator::property(int member)
 {
     if (member == 15) return m_dscx.value(15, false).toBool() && padPortOpens;
+    // Read as a property too: whether the pad answers.
+    if (member == 5) return padPortOpens;
     return m_dscx.value(member);
 }
 

@@ -1,0 +1,558 @@
+#include "multimerchant/cancel/frm_card_multi_cancel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QFileInfo>
+
+#include "foundation/card_mask.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "multimerchant/cancel/kicc_multi_cancel.h"
+#include "printing/receipt_file.h"
+#include "printing/receipt_print.h"
+#include "printing/receipt_sender.h"
+#include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/goods_customer_records.h"
+#include "records/held_chits.h"
+#include "records/sale_clear.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_writer.h"
+#include "records/store_transaction.h"
+#include "settlement/payment_handoff.h"
+#include "foundation/database.h"
+#include "foundation/form_helpers.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+
+QString gsPatternText(const QString &text, const QString &pattern)
+{
+    QString out;
+    int next = 0;
+    for (QChar ch : pattern) {
+        if (ch == u'@') out += next < text.size() ? text.at(next++) : QChar(u' ');
+        else out += ch;
+    }
+    return out;
+}
+
+namespace {
+
+QLabel *slotLabel(QWidget *parent, const QString &name, Qt::Alignment align, const QString &style)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Box);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    l->setMinimumWidth(120);
+    return l;
+}
+
+} // namespace
+
+frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmCardMultiCancel"));
+    setWindowTitle(QStringLiteral("복수가맹점 카드취소"));
+    setModal(true);
+    resize(11970 / TwipsPerPixel, 10470 / TwipsPerPixel);
+    auto *v = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    Label3 = new QLabel(QStringLiteral("작업일자"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate->setCalendarPopup(true);
+    txtCard = new QLineEdit(this);
+    txtCard->setObjectName(QStringLiteral("txtCard"));
+    txtCard->setFont(QFont(QStringLiteral("굴림체"), 12, QFont::Bold));
+    top->addWidget(Label3);
+    top->addWidget(dtpDate);
+    top->addWidget(txtCard, 1);
+    v->addLayout(top);
+
+    vaSpread1 = new SpreadGrid(this);
+    vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
+    vaSpread1->setMaxCols(7);
+    vaSpread1->setMaxRows(0);
+    vaSpread1->setHorizontalHeaderLabels({QStringLiteral("전표일자"), QStringLiteral("전표번호"), QStringLiteral("합계금액"),
+                                          QStringLiteral("카드판매"), QStringLiteral("현금판매"), QStringLiteral("승인일자"),
+                                          QStringLiteral("판매시간")});
+    const double widths[] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
+    for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
+    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->addWidget(vaSpread1, 1);
+
+    frmProcess = new QFrame(this);
+    frmProcess->setObjectName(QStringLiteral("frmProcess"));
+    frmProcess->setFrameShape(QFrame::Box);
+    auto *pg = new QGridLayout(frmProcess);
+    auto *caption = new QLabel(QStringLiteral("취소작업"), frmProcess);
+    pg->addWidget(caption, 0, 0, 1, 4);
+    const QString colours[5] = {QStringLiteral("color: red;"), QStringLiteral("color: blue;"), QStringLiteral("color: blue;"),
+                                QString(), QString()};
+    for (int k = 0; k < 5; ++k) {
+        const QString n = QString::number(k);
+        lblPosMultiCardCompBigo[k] = slotLabel(frmProcess, QStringLiteral("lblPosMultiCardCompBigo0") + n, Qt::AlignLeft, colours[k]);
+        if (k == 0) lblPosMultiCardCompBigo[k]->setText(QStringLiteral("매장"));
+        lblMultiGum[k] = slotLabel(frmProcess, QStringLiteral("lblMultiGum0") + n, Qt::AlignRight, colours[k]);
+        lblCmitNo[k] = slotLabel(frmProcess, QStringLiteral("lblCmitNo") + n, Qt::AlignRight,
+                                 colours[k] + QStringLiteral("background: #c0c0c0;"));
+        lblGabu[k] = slotLabel(frmProcess, QStringLiteral("lblGabu") + n, Qt::AlignRight, colours[k] + QStringLiteral("background: white;"));
+        pg->addWidget(lblPosMultiCardCompBigo[k], k + 1, 0);
+        pg->addWidget(lblMultiGum[k], k + 1, 1);
+        pg->addWidget(lblCmitNo[k], k + 1, 2);
+        pg->addWidget(lblGabu[k], k + 1, 3);
+    }
+    fraSign = new QFrame(frmProcess);
+    fraSign->setObjectName(QStringLiteral("fraSign"));
+    auto *sl = new QHBoxLayout(fraSign);
+    auto *label2 = new QLabel(QStringLiteral("서명해주세요~~"), fraSign);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setFont(QFont(QStringLiteral("굴림체"), 18, QFont::Bold));
+    sl->addWidget(label2);
+    pg->addWidget(fraSign, 6, 0, 1, 4);
+    lblMsg = new QLabel(frmProcess);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setFont(QFont(QStringLiteral("HY헤드라인M"), 15));
+    pg->addWidget(lblMsg, 7, 0, 1, 4);
+    Seed = new QLineEdit(QStringLiteral("123456  1234567890123456"), frmProcess);
+    Seed->setObjectName(QStringLiteral("Seed"));
+    Seed->hide();
+    SignSave = new QLineEdit(frmProcess);
+    SignSave->setObjectName(QStringLiteral("SignSave"));
+    SignSave->hide();
+    frmProcess->hide();
+    v->addWidget(frmProcess);
+
+    auto *buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("확인(F1)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("닫기(Esc)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : {cmdOK, cmdCancel}) b->setAutoDefault(false);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { if (!exchangeRunning) Commit(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { if (!exchangeRunning) CloseWindow(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        timeOut = 1;
+        Timer1->stop();
+    });
+
+    // Initialisation by card network.
+    if (giSetVan == 1 && giSetSignPad == 1) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(3, pad.property(4));
+        pad.setProperty(37, 2);
+    }
+
+    // Load.
+    padFault = 0;
+    signNot = giSetSignNotUse;
+    timeOut = 0;
+    kisPadState = 0;
+    vaSpread1->verticalHeader()->setDefaultSectionSize(24);
+    workDateText = (QStringLiteral("0000") + QString::number(giWorkYear)).right(4) + (QStringLiteral("00") + QString::number(giWorkMon)).right(2)
+                 + (QStringLiteral("00") + QString::number(giWorkDay)).right(2);
+    QDate work = QDate::fromString(workDateText, QStringLiteral("yyyyMMdd"));
+    if (!work.isValid()) work = QDate::currentDate();
+    dtpDate->setDate(work);
+    vaSpread1->setLock(true);
+    if (giSetVan == 1 && giSetSignPad == 1 && gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(15, false);
+        pad.setProperty(16, qint32(giSetSignPortNo));
+        pad.setProperty(17, 9600);
+        pad.setProperty(59, 0);
+        pad.setProperty(15, true);
+        pad.call(28);
+    }
+    connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    if (QScreen *s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    txtCard->setFocus();
+}
+
+frmCardMultiCancel::~frmCardMultiCancel() = default;
+
+void frmCardMultiCancel::dateChanged()
+{
+    const QDate d = dtpDate->date();
+    CreateMonTables(giYyMm(qint16(d.year()), qint16(d.month())));
+    LoadCardChtList();
+}
+
+void frmCardMultiCancel::LoadCardChtList()
+{
+    const QString card = txtCard->text().trimmed();
+    if (card.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QDate d = dtpDate->date();
+    const qint16 yymm = giYyMm(qint16(d.year()), qint16(d.month()));
+    // Card numbers are stored masked: the typed one is compared masked the same way.
+    const QString masked = gsMaskCardNo(card.left(16));
+    RsPtr rs;
+    vaSpread1->setMaxRows(0);
+    try {
+        const SqlStatement q(QStringLiteral("Select * from %1 Where PctDate=? And PctCard>0 And PctCardNo=?")
+                                 .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
+                             {d.toString(QStringLiteral("yyyyMMdd")), masked});
+        const qint32 n = glOpenRs(gAdoMain, rs, q);
+        vaSpread1->setMaxRows(n > 0 ? n : 0);
+        int i = 0;
+        for (; rs && !rs->eof() && i < vaSpread1->MaxRows(); rs->moveNext()) {
+            ++i;
+            SetSprText(vaSpread1, i, 1, gsPatternText(gsVal(rs->field(QStringLiteral("PctDate"))), QStringLiteral("@@@@.@@.@@")));
+            SetSprText(vaSpread1, i, 2, gsCyText(gcVal(rs->field(QStringLiteral("PctChtNo"))), 0));
+            SetSprText(vaSpread1, i, 3, gsCyText(gcVal(rs->field(QStringLiteral("PctHab"))), 0));
+            SetSprText(vaSpread1, i, 4, gsCyText(gcVal(rs->field(QStringLiteral("PctCard"))), 0));
+            SetSprText(vaSpread1, i, 5, gsCyText(gcVal(rs->field(QStringLiteral("PctMoney"))), 0));
+            SetSprText(vaSpread1, i, 6, gsPatternText(gsVal(rs->field(QStringLiteral("PctCmitDate"))), QStringLiteral("@@@@.@@.@@")));
+            SetSprText(vaSpread1, i, 7, gsPatternText(gsVal(rs->field(QStringLiteral("PctWrttime"))), QStringLiteral("@@:@@:@@")));
+        }
+        vaSpread1->setMaxRows(i);
+    } catch (const DbError &) {
+        // An unreadable month lists nothing.
+        vaSpread1->setMaxRows(0);
+    }
+    vaSpread1->verticalHeader()->setDefaultSectionSize(24);
+    vaSpread1->setRow(-1);
+    vaSpread1->setCol(-1);
+    vaSpread1->setLock(true);
+    if (vaSpread1->MaxRows() > 0) vaSpread1->setCurrentCell(0, 0);
+    vaSpread1->setFocus();
+    CloseRs(rs);
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmCardMultiCancel::anyHeld() const
+{
+    for (bool d : heldDone)
+        if (d) return true;
+    return false;
+}
+
+void frmCardMultiCancel::dropHeld()
+{
+    heldDone = {};
+    heldRows.clear();
+}
+
+QString frmCardMultiCancel::pickedDate() const { return dtpDate->date().toString(QStringLiteral("yyyyMMdd")); }
+
+qint16 frmCardMultiCancel::pickedYyMm() const
+{
+    const QDate d = dtpDate->date();
+    return giYyMm(qint16(d.year()), qint16(d.month()));
+}
+
+namespace {
+
+void clearAllImages()
+{
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanChitT();
+    ClearPanGodsT();
+    ClearWatChitT();
+    ClearWatGodsT();
+    ClearWatGodsTSpeed();
+    ClearBdlChit();
+    ClearBdlGods();
+    ClearBdlGodsSpeed();
+    ClearPanList();
+    ClearPanListT();
+    ClearPanCard();
+    ClearPanCardT();
+    ClearCstCode();
+    ClearGdsCode();
+    ClearPanMoney();
+    ClearCardCmit();
+    for (MultiGumEntry &g : gtMultiGum) g = MultiGumEntry{};
+}
+
+// Runs fill for the rows of st on gAdoMain (the first only unless all); the row count.
+template <class Fill>
+qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
+{
+    RsPtr rs;
+    const qint32 rows = glOpenRs(gAdoMain, rs, st);
+    try {
+        for (qint32 i = 1; i <= rows && rs && !rs->eof(); ++i) {
+            fill(*rs, i);
+            if (!all) break;
+            rs->moveNext();
+        }
+    } catch (...) {
+        CloseRs(rs);
+        throw;
+    }
+    CloseRs(rs);
+    return rows;
+}
+
+QString nowDate() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString nowTime() { return QTime::currentTime().toString(QStringLiteral("HHmmss")); }
+
+} // namespace
+
+// Reads the picked sale back as its cancelling sale; false when it is no longer there.
+bool frmCardMultiCancel::readCancellingSale(qint32 chtNo)
+{
+    ClearPanChit();
+    ClearPanGods();
+    ClearPanList();
+    ClearPanCard();
+    ClearCstCode();
+    for (int k = 1; k <= 4; ++k)
+        lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo0") + QString::number(k)));
+    const qint16 yymm = pickedYyMm();
+    const QVariantList key{pickedDate(), int(chtNo)};
+    auto table = [yymm](const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), yymm); };
+    const QString workDate = workDateText;
+    const qint32 found = readRows(SqlStatement(QStringLiteral("Select * from %1 Where PctDate=? And PctChtNo=?").arg(table("PanChit")), key),
+                                  [](const Recordset &rs, qint32) { MovePanChitCancel(rs); });
+    if (found < 1) return false;
+    signNot = giSetSignNotUse;
+    if (gtPanChit.PctCard.abs() <= Currency(qint64(glRegInt(QStringLiteral("PosCardSignNotGum"))))) signNot = 1;
+    gtPanChit.PctYear = giWorkYear;
+    gtPanChit.PctMon = giWorkMon;
+    gtPanChit.PctDay = giWorkDay;
+    gtPanChit.PctDate = workDate;
+    gtPanChit.PctWrtdate = nowDate();
+    gtPanChit.PctWrttime = nowTime();
+    readRows(SqlStatement(QStringLiteral("Select * from %1 Where PcgDate=? And PcgChtNo=? Order By PcgSeqNo").arg(table("PanGods")), key),
+             [](const Recordset &rs, qint32 i) {
+                 if (i > 150) return;
+                 MovePanGodsCancel(rs, i);
+                 PanGodsLine &l = gtPanGods[i];
+                 l.PcgYear = gtPanChit.PctYear;
+                 l.PcgMon = gtPanChit.PctMon;
+                 l.PcgDay = gtPanChit.PctDay;
+                 l.PcgDate = gtPanChit.PctDate;
+             },
+             true);
+    readRows(SqlStatement(QStringLiteral("Select * from %1 Where PclDate=? And PclChtNo=?").arg(table("PanList")), key),
+             [](const Recordset &rs, qint32) {
+                 MovePanListCancel(rs);
+                 gtPanList.PclYear = gtPanChit.PctYear;
+                 gtPanList.PclMon = gtPanChit.PctMon;
+                 gtPanList.PclDay = gtPanChit.PctDay;
+                 gtPanList.PclDate = gtPanChit.PctDate;
+             });
+    for (int k = 0; k <= 4; ++k)
+        readRows(SqlStatement(QStringLiteral("Select * from %1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?").arg(table("PanCard")),
+                              {pickedDate(), int(chtNo), k}),
+                 [k](const Recordset &rs, qint32) { MovePanCardCancel(rs, k); });
+    if (!gtPanChit.PctCstKey.isZero()) {
+        const qint32 cst = readRows(SqlStatement(QStringLiteral("Select * From CstCode Where CcdKey=?"), {QVariant::fromValue(gtPanChit.PctCstKey)}),
+                                    [](const Recordset &rs, qint32) { MoveCstCode(rs); });
+        if (cst > 0) {
+            gtCstCode.CcdJumsu += gtPanList.PclGum02;
+            gtCstCode.CcdTjumsu += gtPanList.PclGum02;
+            gtCstCode.CcdKemra += gtPanList.PclGum01;
+            gtCstCode.CcdTkemra += gtPanList.PclGum01;
+            gtPanList.PclGum03 = gtCstCode.CcdTkemra;
+            gtPanList.PclGum04 = gtCstCode.CcdTjumsu;
+        }
+    }
+    for (int k = 0; k <= 4; ++k) lblMultiGum[k]->setText(gsGumText(gtPanCard[k].PcdCardGum, 0));
+    return true;
+}
+
+bool frmCardMultiCancel::storeCancellingSale()
+{
+    QString error;
+    try {
+        StoreTransaction trans(gAdoMain, gAdoPos, false);
+        error = gsPanChitInsert(1, 0);
+        if (error.isEmpty()) error = gsPanChitTInsert(1);
+        if (error.isEmpty()) {
+            trans.commit();
+            return true;
+        }
+        trans.rollback();
+    } catch (const TerminalCommitFailed &e) {
+        // The shop holds the cancelling sale: it counts as stored.
+        Q_UNUSED(e);
+        return true;
+    } catch (const DbError &e) {
+        if (error.isEmpty()) error = e.text;
+    }
+    MsgBox(error);
+    return false;
+}
+
+void frmCardMultiCancel::printCancellingSale()
+{
+    const ReceiptContext ctx = ReceiptContext::current();
+    Print_FileM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
+    const QString path = gsReceiptFilePath(gtPanChit.PctDate, gtPanChit.PctChtNo, giOnLine);
+    if (!path.isEmpty() && QFileInfo::exists(path)) Print_FileSendM(path, 0);
+    else Print_KemraM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
+}
+
+void frmCardMultiCancel::Commit()
+{
+    if (vaSpread1->MaxRows() < 1) return;
+    const int row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
+    const qint32 chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    try {
+        if (!readCancellingSale(chtNo)) return;
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("오류번호:") + QString::number(e.number) + QStringLiteral("\r\n") + QStringLiteral("오류내용:") + e.text,
+               vbOKCancel, QStringLiteral("승인실패"));
+        return;
+    }
+    // Cancellations of another sale held here are not carried over to this one.
+    if (heldDate != pickedDate() || heldChtNo != chtNo) {
+        dropHeld();
+        for (int k = 0; k <= 4; ++k) {
+            lblCmitNo[k]->clear();
+            lblGabu[k]->clear();
+        }
+    }
+    heldDate = pickedDate();
+    heldChtNo = chtNo;
+    frmProcess->show();
+    if (giSetSignPad != 1) {
+        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."));
+        ClearPanCard();
+        return;
+    }
+    if (giSetVan != 1 && giSetVan != 9 && giSetVan != 10) {
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        ClearPanCard();
+        return;
+    }
+    // The slots already cancelled by an earlier run go in as the network left them.
+    bool toSend = false;
+    for (int k = 0; k <= 4; ++k) {
+        if (heldDone[k]) gtPanCard[k] = heldRows[k];
+        else if (!gtPanCard[k].PcdCardGum.isZero()) toSend = true;
+    }
+    qint32 result = 0;
+    if (toSend) {
+        exchangeRunning = true;
+        if (giSetVan == 1) result = KiccMultiCancel(*this);
+        else {
+            ShowNotAvailable(giSetVan == 9 ? QStringLiteral("NICE 복수가맹점 카드취소") : QStringLiteral("KIS 복수가맹점 카드취소"));
+            result = 9999;
+        }
+        exchangeRunning = false;
+    }
+    if (result != 0) return;
+    frmProcess->hide();
+    if (!storeCancellingSale()) {
+        // The network's cancellations stand: F1 stores them again without sending anything.
+        clearAllImages();
+        return;
+    }
+    dropHeld();
+    printCancellingSale();
+    clearAllImages();
+    unload();
+    accept();
+}
+
+void frmCardMultiCancel::unload()
+{
+    if (m_unloaded) return;
+    m_unloaded = true;
+    Timer1->stop();
+    if (giSetSignPad == 1) kiccDscx().setProperty(15, false);
+}
+
+void frmCardMultiCancel::CloseWindow()
+{
+    // Cancellations the network made for this sale would be left without their cancelling sale.
+    if (anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbOKCancel) != vbOK) return;
+    unload();
+    reject();
+}
+
+void frmCardMultiCancel::closeEvent(QCloseEvent *event)
+{
+    if (exchangeRunning) {
+        event->ignore();
+        return;
+    }
+    unload();
+    QDialog::closeEvent(event);
+}
+
+bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        // The cashier waits while a network exchange runs.
+        if (exchangeRunning) return true;
+        switch (k->key()) {
+        case Qt::Key_Escape:
+            CloseWindow();
+            return true;
+        case Qt::Key_F1:
+            Commit();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (watched == txtCard) {
+                LoadCardChtList();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowCardMultiCancel(QWidget *parent)
+{
+    frmCardMultiCancel f(parent ? parent : QApplication::activeWindow());
+    f.exec();
+    // Back on the sales grid.
+    if (frmMain *m = frmMain::instance(); m && m->vaSpread1) {
+        m->activateWindow();
+        m->vaSpread1->setEnabled(true);
+        m->vaSpread1->setFocus();
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// frmCardMultiCancel: the day's card sales of one card, picked and cancelled merchant slot by merchant slot.
+#include <QDialog>
+#include <QString>
+#include <array>
+
+#include "records/sale_payments.h"
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class SpreadGrid;
+
+class frmCardMultiCancel : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCardMultiCancel(QWidget *parent = nullptr);
+    ~frmCardMultiCancel() override;
+
+    QLabel *Label3 = nullptr;
+    QDateEdit *dtpDate = nullptr;
+    QLineEdit *txtCard = nullptr;
+    SpreadGrid *vaSpread1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QFrame *frmProcess = nullptr;
+    QFrame *fraSign = nullptr;
+    QLabel *lblMsg = nullptr;
+    std::array<QLabel *, 5> lblPosMultiCardCompBigo{};
+    std::array<QLabel *, 5> lblMultiGum{};
+    std::array<QLabel *, 5> lblCmitNo{};
+    std::array<QLabel *, 5> lblGabu{};
+    QLineEdit *Seed = nullptr;
+    QLineEdit *SignSave = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    QString workDateText;    // yyyymmdd of the work date
+    qint16 timeOut = 0;      // 1 once Timer1 fired
+    qint16 padFault = 0;     // the KICC pad did not answer
+    qint16 kisPadState = 0;
+    qint16 signNot = 0;      // no signature asked
+    bool exchangeRunning = false;
+
+    // Slots the network has cancelled for the sale of heldDate/heldChtNo and that are not stored yet: a
+    // later F1 sends only the others, and stores the whole cancelling sale.
+    QString heldDate;
+    qint32 heldChtNo = 0;
+    std::array<bool, 5> heldDone{};
+    PanCardRows heldRows;
+    bool anyHeld() const;
+    void dropHeld();
+    // The picked sale's date (yyyymmdd) and its month.
+    QString pickedDate() const;
+    qint16 pickedYyMm() const;
+
+    // Fills the grid for the card in txtCard and the picked date; an empty card box leaves it as it is.
+    void LoadCardChtList();
+    // F1: cancels the picked sale.
+    void Commit();
+    // Esc: leaves without doing anything.
+    void CloseWindow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void dateChanged();
+    bool readCancellingSale(qint32 chtNo);
+    bool storeCancellingSale();
+    void printCancellingSale();
+    bool m_unloaded = false;
+    void unload();
+};
+
+// A text put into the "@" positions of a pattern, the other characters kept ("20240705", "@@@@.@@.@@").
+QString gsPatternText(const QString &text, const QString &pattern);
+
+// Opens the window modally (the sales screen keeps its sale images aside around it).
+void ShowCardMultiCancel(QWidget *parent = nullptr);

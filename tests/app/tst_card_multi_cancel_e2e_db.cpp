@@ -1,0 +1,381 @@
+// The multi-merchant card cancellation through the running program: a sale paid by card on two merchants,
+// then F11 on the sales screen, the day's card sales of the card listed by typed and swiped number, a month
+// never used before, and Esc back to the sales grid.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "multimerchant/cancel/frm_card_multi_cancel.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+void makeMultiMerchant(const DbConn &c)
+{
+    const QList<QPair<QString, QString>> texts{{QStringLiteral("PosMultiCardDanNo0100"), QStringLiteral("TIDSHOP")},
+                                               {QStringLiteral("PosMultiCardDanNo0101"), QStringLiteral("TIDM1")},
+                                               {QStringLiteral("PosMultiCardCompBigo01"), QStringLiteral("과자나라")}};
+    for (const auto &[key, text] : texts)
+        QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                        {key, 0, text})));
+    QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                    {QStringLiteral("PosMultiCardDanSelt"), 1, QString()})));
+    QVERIFY(c->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1 = ? Where GcdBarcode = ?"),
+                                    {1, QStringLiteral("8801019306402")})));
+}
+
+QStringList gridRow(SpreadGrid *g, int row)
+{
+    QStringList out;
+    for (int c = 1; c <= 7; ++c) out << gsSprText(g, row, c);
+    return out;
+}
+
+bool tableExists(const QString &name)
+{
+    RsPtr rs;
+    try {
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select Count(*) From %1").arg(name)));
+    } catch (const DbError &) {
+        return false;
+    }
+    CloseRs(rs);
+    return true;
+}
+
+} // namespace
+
+class TstCardMultiCancelE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_SHOP(home);
+        frmMain::setScanPort(&scanPort);
+        for (qint16 which : {qint16(0), qint16(1)}) {
+            DbConn c;
+            QCOMPARE(giOpenConnection(c, which), qint16(0));
+            makeMultiMerchant(c);
+        }
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+    }
+
+    // Rings up a sale of both merchants paid all by card with the swiped text.
+    static void addSale(Cashier &c, const QString &swiped)
+    {
+        c.add(QStringLiteral("sale rung up"), [&c] {
+            if (!Cashier::salesScreenReady()) return false;
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("all by card"), [] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != Cashier::child<QLineEdit>("txtPayGum")) return false;
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("card swiped"), [swiped] {
+            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(swiped);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    }
+    // F11 and the sale of the card listed.
+    static void addListing(Cashier &c, const QString &card)
+    {
+        c.add(QStringLiteral("F11"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("listed ") + card, [&c, card] {
+            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            Cashier::type(card);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
+            return true;
+        });
+    }
+    static QStringList texts(const vktest::MsgBoxCapture &boxes)
+    {
+        // The test machine has no receipt printer: its port message is not the window's.
+        QStringList t;
+        for (const auto &b : boxes.boxes)
+            if (!b.text.startsWith(QStringLiteral("포트를 찾을 수 없습니다"))) t << b.text;
+        return t;
+    }
+    static QString label(const char *name)
+    {
+        auto *l = Cashier::child<QLabel>(name);
+        return l ? l->text() : QStringLiteral("(none)");
+    }
+
+    void saleListedByCardAndClosedBack()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 60000;
+        auto grid = [] { return Cashier::child<SpreadGrid>("vaSpread1"); };
+        const QDate today = QDate::currentDate();
+        const QString oldMonth = gsMonTableName(QString(), QStringLiteral("PanChit"),
+                                                giYyMm(qint16(today.year() - 3), qint16(today.month())));
+        c.addLogin();
+        addSale(c, QStringLiteral("9410123412341234=26121010000"));
+        c.add(QStringLiteral("stored; F11"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("window on the work date, card box in focus"), [&] {
+            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            c.check(Cashier::child<QDateEdit>("dtpDate")->date() == today, QStringLiteral("date"));
+            c.check(grid()->MaxRows() == 0, QStringLiteral("rows at load"));
+            c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("progress frame shown at load"));
+            // An empty box lists nothing.
+            Cashier::type(QStringLiteral("   "));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::focus() == Cashier::child<QLineEdit>("txtCard"), QStringLiteral("empty box moved the focus"));
+            Cashier::child<QLineEdit>("txtCard")->clear();
+            Cashier::type(QStringLiteral("9410123412341234"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(grid()->MaxRows() == 1, QStringLiteral("typed card rows %1").arg(grid()->MaxRows()));
+            if (grid()->MaxRows() == 1) {
+                const QStringList r = gridRow(grid(), 1);
+                c.check(r[0] == today.toString(QStringLiteral("yyyy.MM.dd")), QStringLiteral("date cell ") + r[0]);
+                c.check(r[2] == QStringLiteral("2350") && r[3] == QStringLiteral("2350") && r[4] == QStringLiteral("0"),
+                        QStringLiteral("amounts ") + r.join(u'|'));
+                c.check(r[6].size() == 8 && r[6][2] == u':' && r[6][5] == u':', QStringLiteral("time cell ") + r[6]);
+            }
+            c.check(Cashier::focus() == grid(), QStringLiteral("grid not in focus"));
+            // A swiped text: only its first 16 characters are the card.
+            Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410123412341234=26121010000"));
+            Cashier::child<QLineEdit>("txtCard")->setFocus();
+            QTest::keyClick(Cashier::child<QLineEdit>("txtCard"), Qt::Key_Return);
+            c.check(grid()->MaxRows() == 1, QStringLiteral("swiped card rows %1").arg(grid()->MaxRows()));
+            // Another card has no sale that day.
+            Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410999912341234"));
+            QTest::keyClick(Cashier::child<QLineEdit>("txtCard"), Qt::Key_Return);
+            c.check(grid()->MaxRows() == 0, QStringLiteral("other card rows %1").arg(grid()->MaxRows()));
+            c.check(Cashier::focus() == grid(), QStringLiteral("grid not in focus after an empty list"));
+            // A month never used: its tables are made, nothing listed.
+            Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410123412341234"));
+            Cashier::child<QDateEdit>("dtpDate")->setDate(today.addYears(-3));
+            c.check(grid()->MaxRows() == 0, QStringLiteral("old month rows %1").arg(grid()->MaxRows()));
+            c.check(tableExists(oldMonth), QStringLiteral("old month table missing"));
+            Cashier::child<QDateEdit>("dtpDate")->setDate(today);
+            c.check(grid()->MaxRows() == 1, QStringLiteral("back to today rows %1").arg(grid()->MaxRows()));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("Esc back on the sales grid; F11 again"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("swiped, listed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341234=26121010000"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(grid()->MaxRows() == 1, QStringLiteral("rows %1").arg(grid()->MaxRows()));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("cancelled, stored and closed"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+        QVERIFY2(texts(boxes).isEmpty(), qPrintable(texts(boxes).join(u'/')));
+
+        // Both merchants' approvals are cancelled at the network, each once.
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(sim->openApprovals().size(), 0);
+        QCOMPARE(sim->ledger.size(), 2);
+        // The cancelling chit on both databases: amounts negated, each slot under its terminal ID with the
+        // cancellation's approval number, the card masked.
+        const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
+        for (const auto &[conn, suffix] : {std::pair{&gAdoMain, QString()}, std::pair{&gAdoPos, QStringLiteral("T")}}) {
+            RsPtr rs;
+            QCOMPARE(glOpenRs(*conn, rs, SqlStatement(QStringLiteral("Select PctHab, PctCard, PctChtNo From %1 Order By PctChtNo")
+                                                           .arg(gsMonTableName(QString(), QStringLiteral("PanChit") + suffix, yymm)))),
+                     2);
+            rs->moveNext();
+            QCOMPARE(gcVal(rs->field(0)), Currency(-2350));
+            QCOMPARE(gcVal(rs->field(1)), Currency(-2350));
+            const qint32 cancelChit = qint32(gcVal(rs->field(2)).wholeTrunc());
+            CloseRs(rs);
+            glOpenRs(*conn, rs, SqlStatement(QStringLiteral("Select PcdSeqNo, PcdCardGum, PcdDanNo, PcdCmitNo, PcdCardNo From %1 Where PcdChtNo=? Order By PcdSeqNo")
+                                                 .arg(gsMonTableName(QString(), QStringLiteral("PanCard") + suffix, yymm)),
+                                             {cancelChit}));
+            QStringList rows;
+            for (; rs && !rs->eof(); rs->moveNext())
+                rows << QStringLiteral("%1 %2 %3 %4").arg(gsVal(rs->field(0)), gcVal(rs->field(1)).toString(), gsVal(rs->field(2)), gsVal(rs->field(4)));
+            CloseRs(rs);
+            QCOMPARE(rows, (QStringList{QStringLiteral("0 -950 TIDSHOP 941012******1234"), QStringLiteral("1 -1400 TIDM1 941012******1234")}));
+        }
+        // Each cancellation request and its reply is in the card log.
+        RsPtr log;
+        QCOMPARE(glOpenRs(gAdoPos, log, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Where ClgGbn In (2, 3)"))), 4);
+        CloseRs(log);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A refused slot: the slot already cancelled is approved again; when that re-approval is refused the
+    // cancellation stands, the window keeps it, Esc asks, and the next F1 sends only the refused slot and
+    // stores the whole cancelling sale. An accepted re-approval is written into the original sale's row.
+    void refusedSlotRolledBackOrHeld()
+    {
+        vktest::MsgBoxCapture boxes(vbCancel);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        using A = CardLibSimulator::Answer;
+        Cashier c;
+        c.deadlineMs = 90000;
+        qint32 seenBefore = 0;
+        c.addLogin();
+        addSale(c, QStringLiteral("9410123412341236=26121010000"));
+        addListing(c, QStringLiteral("9410123412341236"));
+        c.add(QStringLiteral("slot 0 cancelled, slot 1 refused, re-approval refused"), [&] {
+            // The sale's approvals were taken by the host's rule; from here on: cancel, refuse, refuse, accept.
+            for (A a : {A::Approve, A::Decline, A::Decline, A::Approve}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(label("lblMsg") == QStringLiteral("거래거절"), QStringLiteral("message ") + label("lblMsg"));
+            c.check(texts(boxes) == QStringList{QStringLiteral("재승인에 문제가 발생했습니다. 카드사에 문의하세요")}
+                        && boxes.boxes.last().title == QStringLiteral("재승인오류!!"),
+                    QStringLiteral("boxes ") + texts(boxes).join(u'/'));
+            // Esc asks first; Cancel keeps the window.
+            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
+            c.check(texts(boxes).size() == 2 && texts(boxes)[1] == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"),
+                    QStringLiteral("no question on Esc: ") + texts(boxes).join(u'/'));
+            c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed"));
+            seenBefore = sim->requestsSeen;
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("F1 again: only slot 1 sent, stored"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(sim->requestsSeen == seenBefore + 1, QStringLiteral("requests %1").arg(sim->requestsSeen - seenBefore));
+            return true;
+        });
+        addSale(c, QStringLiteral("9410123412341238=26121010000"));
+        addListing(c, QStringLiteral("9410123412341238"));
+        c.add(QStringLiteral("slot 1 refused, slot 0 approved again"), [&] {
+            // The last scripted answer (accept) still stands first.
+            for (A a : {A::Decline, A::Approve}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(label("lblGabu0").isEmpty() && label("lblGabu1") == QStringLiteral("Err"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(texts(boxes).size() == 2, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
+            // Nothing held: Esc closes without asking.
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("closed"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        WireProgram();
+        c.start();
+        Main();
+        QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
+        QVERIFY(c.finished());
+
+        // The held sale: both approvals cancelled once each, its cancelling chit stored on both databases.
+        auto entries = [sim](const QString &masked) {
+            QList<CardLibSimulator::LedgerEntry> out;
+            for (const auto &e : sim->ledger)
+                if (e.maskedCard == masked) out << e;
+            return out;
+        };
+        const QList<CardLibSimulator::LedgerEntry> held = entries(QStringLiteral("941012******1236"));
+        QCOMPARE(held.size(), 2);
+        QVERIFY(held[0].cancelled && held[1].cancelled);
+        const QDate today = QDate::currentDate();
+        const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
+        for (const auto &[conn, suffix] : {std::pair{&gAdoMain, QString()}, std::pair{&gAdoPos, QStringLiteral("T")}}) {
+            RsPtr rs;
+            QCOMPARE(glOpenRs(*conn, rs, SqlStatement(QStringLiteral("Select PcdSeqNo, PcdCmitNo From %1 Where PcdCardGum<0 And PcdCardNo=? Order By PcdSeqNo")
+                                                           .arg(gsMonTableName(QString(), QStringLiteral("PanCard") + suffix, yymm)),
+                                                       {QStringLiteral("941012******1236")})),
+                     2);
+            CloseRs(rs);
+        }
+        // The rolled-back sale: slot 0 approved again, slot 1 never cancelled, nothing stored; the original
+        // sale's slot 0 row names the approval that stands.
+        const QList<CardLibSimulator::LedgerEntry> back = entries(QStringLiteral("941012******1238"));
+        QCOMPARE(back.size(), 3);
+        QVERIFY(back[0].cancelled && !back[1].cancelled && !back[2].cancelled);
+        QCOMPARE(back[2].terminalId, QStringLiteral("TIDSHOP"));
+        for (const auto &[conn, suffix] : {std::pair{&gAdoMain, QString()}, std::pair{&gAdoPos, QStringLiteral("T")}}) {
+            RsPtr rs;
+            glOpenRs(*conn, rs, SqlStatement(QStringLiteral("Select PcdCmitNo, PcdCardGum From %1 Where PcdCardNo=? Order By PcdSeqNo")
+                                                 .arg(gsMonTableName(QString(), QStringLiteral("PanCard") + suffix, yymm)),
+                                             {QStringLiteral("941012******1238")}));
+            QStringList rows;
+            for (; rs && !rs->eof(); rs->moveNext()) rows << gsVal(rs->field(0)) + u' ' + gcVal(rs->field(1)).toString();
+            CloseRs(rs);
+            QCOMPARE(rows, (QStringList{back[2].approvalNo + QStringLiteral(" 950"), back[1].approvalNo + QStringLiteral(" 1400")}));
+        }
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void patternPutsTextIntoPlace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date") << "20240705" << "@@@@.@@.@@" << "2024.07.05";
+        QTest::newRow("empty date") << "" << "@@@@.@@.@@" << "    .  .  ";
+        QTest::newRow("time") << "093015" << "@@:@@:@@" << "09:30:15";
+        QTest::newRow("short") << "0930" << "@@:@@:@@" << "09:30:  ";
+    }
+    void patternPutsTextIntoPlace()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QCOMPARE(gsPatternText(text, pattern), shown);
+    }
+};
+
+QTEST_MAIN(TstCardMultiCancelE2e)
+#include "tst_card_multi_cancel_e2e_db.moc"
