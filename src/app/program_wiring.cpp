@@ -44,6 +44,7 @@
 #include "held/held_sale.h"
 #include "inquiry/screen_print.h"
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
 #include "inquiry/frm_hab_gum.h"
@@ -241,6 +242,10 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowMoneyChk(true);
     };
+    svc.ShowMultiMon = [] {
+        UseCardLibOfSetting();
+        ShowMultiMon();
+    };
     svc.ShowSupyoChk = [] {
         UseCardLibOfSetting();
         ShowSupyoChk();
@@ -381,7 +386,7 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
         hook("ShowCardMulti", svc.ShowCardMulti),
-        hook("ShowMultiMon", svc.ShowMultiMon, kMultiMon),
+        hook("ShowMultiMon", svc.ShowMultiMon),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),

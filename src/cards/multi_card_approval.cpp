@@ -252,7 +252,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
             pad.call(51);
             if (r != 0) {
                 s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("Err"));
-                return rollBackAll(s, approved) ? kCardToldFailure : r;
+                return rollBackAll(s, approved) ? qint16(kCardToldFailure) : r;
             }
             s.lblCmitNo[size_t(k)]->setText(s.txtiNo->text());
             s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("OK"));

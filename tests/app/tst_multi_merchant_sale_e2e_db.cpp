@@ -101,11 +101,8 @@ private slots:
             c.check(label("lblMultiGum00") == QStringLiteral("950"), QStringLiteral("shop share ") + label("lblMultiGum00"));
             c.check(label("lblMultiGum01") == QStringLiteral("1,400"), QStringLiteral("merchant 1 ") + label("lblMultiGum01"));
             c.check(label("lblPosMultiCardCompBigo01") == QStringLiteral("과자나라"), QStringLiteral("caption"));
-            // The merchants' cash receipts are not built: the key says so and the screen stays.
-            QTest::keyClick(Cashier::focus(), Qt::Key_M);
-            c.check(texts().contains(QStringLiteral("복수가맹점 현금영수증 기능은 현재 사용할 수 없습니다.")),
-                    QStringLiteral("cash-receipt key: ") + texts().join(u'/'));
-            c.check(Cashier::modalIs("frmMultiCash"), QStringLiteral("settlement closed by the cash-receipt key"));
+            // The cash-receipt key has its own flow (tst_multi_merchant_cash_receipt_e2e_db).
+            c.check(texts().isEmpty(), QStringLiteral("messages: ") + texts().join(u'/'));
             Cashier::type(QStringLiteral("1000"));
             Cashier::post(Qt::Key_F3);
             return true;

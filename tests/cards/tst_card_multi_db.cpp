@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(gabu(s), (QStringList{QStringLiteral("OK"), QString(), QStringLiteral("OK"), QString(), QString()}));
         QCOMPARE(s.lblCmitNo[0]->text(), host.ledger[0].approvalNo);
         QCOMPARE(gtCardCmit.gcCmitGum, Currency(100000));
-        QCOMPARE(logKinds(), (QList<qint16>{0, 1, 0, 1}));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 0, 1}));
     }
 
     void niceFailingRunsLeaveNothingOpen_data()
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(slotTerminals().isEmpty());
         QVERIFY(!gtMultiCardKept.anyHeld());
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
-        QCOMPARE(logKinds(), kinds);
+        QCOMPARE(vktest::cardLogKinds(), kinds);
         if (!told.isEmpty()) QVERIFY2(texts().contains(told), qPrintable(texts().join(u'|')));
         // Every roll-back names its approval and carries the last request's trailer.
         const QList<QByteArray> sent = niceSent();

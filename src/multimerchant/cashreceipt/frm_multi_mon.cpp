@@ -1,0 +1,468 @@
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "cashreceipts/cash_bill.h"
+#include "devices/display_mirror.h"
+#include "foundation/form_result.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "records/action_log.h"
+#include "records/cash_receipt.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/payment_handoff.h"
+
+namespace {
+
+QString rgb(int r, int g, int b) { return QStringLiteral("rgb(%1,%2,%3)").arg(r).arg(g).arg(b); }
+void paint(QWidget *w, const QString &bg) { w->setStyleSheet(QStringLiteral("background-color:%1;").arg(bg)); }
+
+QString workDateText()
+{
+    return QStringLiteral("%1%2%3").arg(giWorkYear, 4, 10, QChar(u'0')).arg(giWorkMon, 2, 10, QChar(u'0')).arg(giWorkDay, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+QString gsMultiSlotDanNo(qint16 k)
+{
+    return gsRegChar(QStringLiteral("PosMultiCardDanNo%1%2").arg(giSetPosNo, 2, 10, QChar(u'0')).arg(k, 2, 10, QChar(u'0')));
+}
+
+void frmMultiMon::WritePosLog(qint32 number, qint16 sel, const QString &text1, const QString &text2, const QString &text3)
+{
+    // The records' writer numbers PlgSeq per key with bound values and masks a card number; this window's
+    // rows count from 1.
+    WritePosLogs(number, sel, text1, text2, text3, std::nullopt, 1);
+}
+
+frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMultiMon"));
+    setWindowTitle(QStringLiteral("복수가맹점 현금영수증"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(387, 497);
+    setStyleSheet(QStringLiteral("QDialog{background-color:%1;}").arg(rgb(64, 64, 128)));
+    auto *g = new QGridLayout(this);
+    auto small = [this](const QString &t) {
+        auto *l = new QLabel(t, this);
+        l->setStyleSheet(QStringLiteral("color:white;"));
+        return l;
+    };
+    auto named = [this](const QString &name, const QString &bg) {
+        auto *l = new QLabel(this);
+        l->setObjectName(name);
+        l->setStyleSheet(QStringLiteral("background-color:%1;").arg(bg));
+        return l;
+    };
+    auto box = [this](const char *name, double pt, int maxLen) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        QFont f(QStringLiteral("굴림체"));
+        f.setPointSizeF(pt);
+        f.setBold(true);
+        e->setFont(f);
+        if (maxLen > 0) e->setMaxLength(maxLen);
+        paint(e, rgb(255, 255, 255));
+        return e;
+    };
+    int r = 0;
+    auto *title = new QLabel(QStringLiteral("복수가맹점 현금영수증"), this);
+    title->setStyleSheet(QStringLiteral("color:white;font:bold 14pt;"));
+    Label1 = small(QStringLiteral("( M )"));
+    g->addWidget(title, r, 0, 1, 3);
+    g->addWidget(Label1, r++, 3);
+    txtiCard = box("txtiCard", 14.25, 0);
+    txtiGum = box("txtiGum", 24, 0);
+    txtiGum->setAlignment(Qt::AlignRight);
+    txtiNo = box("txtiNo", 16, 10);
+    txtiDate = box("txtiDate", 16, 8);
+    g->addWidget(small(QStringLiteral("입력번호:")), r, 0); g->addWidget(txtiCard, r++, 1, 1, 3);
+    g->addWidget(small(QStringLiteral("승인금액:")), r, 0); g->addWidget(txtiGum, r++, 1, 1, 3);
+    for (int k = 0; k < 5; ++k) {
+        lblPosMultiCardCompBigo[k] = named(QStringLiteral("lblPosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0')), rgb(192, 192, 255));
+        lblMultiGum[k] = named(QStringLiteral("lblMultiGum%1").arg(k, 2, 10, QChar(u'0')), rgb(255, 255, 255));
+        lblMultiGum[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblCmitNo[k] = named(QStringLiteral("lblCmitNo%1").arg(k), rgb(255, 255, 255));
+        lblGabu[k] = named(QStringLiteral("lblGabu%1").arg(k), rgb(255, 255, 255));
+        lblGabu[k]->setAlignment(Qt::AlignCenter);
+        lblPosMultiCardCompBigo[k]->setMinimumWidth(90);
+        lblMultiGum[k]->setMinimumWidth(80);
+        lblCmitNo[k]->setMinimumWidth(90);
+        lblGabu[k]->setMinimumWidth(36);
+        g->addWidget(lblPosMultiCardCompBigo[k], r, 0);
+        g->addWidget(lblMultiGum[k], r, 1);
+        g->addWidget(lblCmitNo[k], r, 2);
+        g->addWidget(lblGabu[k], r++, 3);
+    }
+    lblPosMultiCardCompBigo[0]->setText(QStringLiteral("매장"));
+    g->addWidget(small(QStringLiteral("승인번호:")), r, 0); g->addWidget(txtiNo, r++, 1, 1, 3);
+    g->addWidget(small(QStringLiteral("승인일자:")), r, 0); g->addWidget(txtiDate, r++, 1, 1, 3);
+    chkSaup = new QCheckBox(QStringLiteral("사업자체크(F2)"), this);
+    chkSaup->setObjectName(QStringLiteral("chkSaup"));
+    chkSaup->setFont(QFont(QStringLiteral("굴림체"), 9, QFont::Bold));
+    chkSaup->setStyleSheet(QStringLiteral("color:white;"));
+    g->addWidget(chkSaup, r++, 0, 1, 4);
+    cmdSignInput = new QPushButton(QStringLiteral("사인패드입력( F3 )"), this);
+    cmdSignInput->setObjectName(QStringLiteral("cmdSignInput"));
+    cmdSignInput->hide();
+    g->addWidget(cmdSignInput, r++, 0, 1, 4);
+    Lab_Msg = new QLabel(this);
+    Lab_Msg->setObjectName(QStringLiteral("Lab_Msg"));
+    Lab_Msg->hide();
+    // Pictures of the keys; the keys themselves act.
+    cmdCommit = new QPushButton(QStringLiteral("발  행 (F1)"), this);
+    cmdSaup = new QPushButton(QStringLiteral("사업자 (F2)"), this);
+    cmdExit = new QPushButton(QStringLiteral("닫  기 (Esc)"), this);
+    for (QPushButton *b : {cmdCommit, cmdSaup, cmdExit, cmdSignInput}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("color:white;"));
+        b->setFlat(true);
+    }
+    g->addWidget(cmdCommit, r, 0); g->addWidget(cmdSaup, r, 1, 1, 2); g->addWidget(cmdExit, r++, 3);
+
+    connect(txtiCard, &QLineEdit::textChanged, this, [this] { cardChanged(); });
+    connect(txtiGum, &QLineEdit::textChanged, this, [this] { gumChanged(); });
+    connect(txtiNo, &QLineEdit::textChanged, this, [this] { gtDispMoney.txtiNo = txtiNo->text(); });
+    connect(txtiDate, &QLineEdit::textChanged, this, [this] { gtDispMoney.txtiDate = txtiDate->text(); });
+    connect(chkSaup, &QCheckBox::toggled, this, [](bool on) { gtDispMoney.chkSaup = on ? 1 : 0; });
+    connect(cmdSignInput, &QPushButton::clicked, this, [this] { padEntry(); });
+    // The NICE pad is polled while a number entry runs.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        SignPosControl &pad = signPos();
+        if (qint16(pad.call(1).toInt()) != 1) return;
+        Timer1->stop();
+        pad.call(4);
+        txtiCard->setText(pad.call(10, {2}).toString());
+    });
+
+    // Creation.
+    chkSaup->setChecked(false);
+    gtDispMoney.chkSaup = 0;
+    if (!gtCstCode.CcdJumin.trimmed().isEmpty()) txtiCard->setText(gtCstCode.CcdJumin);
+    ClearPanMoney();
+    if (giSetVan == 1 && giSetSignPad == 1) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(3, pad.property(4).toInt());
+        pad.setProperty(37, 2);
+    }
+
+    // Load.
+    if (giSetDisp == 5) giMoneyChkFromPay = 1;
+    if (giSetVan == 2 || (padAllowed() && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10)))
+        cmdSignInput->show();
+    if (giSetVan == 1 && padAllowed()) {
+        KiccDscxControl &pad = kiccDscx();
+        pad.setProperty(15, false);
+        pad.setProperty(16, qint32(giSetSignPortNo));
+        pad.setProperty(17, 9600);
+        pad.setProperty(59, 0);
+        pad.setProperty(15, true);
+        pad.call(28);
+        m_kiccEvent14 = pad.onEvent14;
+        m_kiccEvent15 = pad.onEvent15;
+        m_kiccEvents = true;
+        pad.onEvent14 = [this](const QString &kind, const QString &data) {
+            if (kind == QStringLiteral("C5")) txtiCard->setText(data);
+        };
+        pad.onEvent15 = [this](const QString &text) { Lab_Msg->setText(text); };
+    }
+    if (giSetVan == 10) {
+        KisvanMs3Control &kis = kisvanMs3();
+        m_kisEvent10 = kis.onEvent10;
+        m_kisEvents = true;
+        kis.onEvent10 = [this] { txtiCard->setText(kisvanMs3().call(1).toString()); };
+    }
+    if (!gtCstCode.CcdJumin.trimmed().isEmpty()) txtiCard->setText(gtCstCode.CcdJumin);
+    for (int k = 1; k < 5; ++k)
+        lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))));
+    for (int k = 0; k < 5; ++k) lblMultiGum[k]->setText(gsGumText(gtMultiGum[k].MoneyGum, 1));
+    giFormOk = 0;
+
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+}
+
+frmMultiMon::~frmMultiMon()
+{
+    Timer1->stop();
+    if (m_kisEvents) kisvanMs3().onEvent10 = m_kisEvent10;
+    if (m_kiccEvents) {
+        kiccDscx().onEvent14 = m_kiccEvent14;
+        kiccDscx().onEvent15 = m_kiccEvent15;
+    }
+    closeScreen();
+}
+
+bool frmMultiMon::padAllowed() const
+{
+    return giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
+}
+
+void frmMultiMon::showEvent(QShowEvent *ev)
+{
+    QDialog::showEvent(ev);
+    if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
+    const Currency cash = gtPanChit.PctHab - gtPanChit.PctCard - gtPanChit.PctOiSang - gtPanChit.PctCSobi
+                        - gtPanList.PclTaSangPum - gtPanList.PclJaSangPum - gtPanList.PclGum05;
+    txtiGum->setText(QString::number(cash.wholeTrunc()));
+    txtiCard->setFocus();
+}
+
+void frmMultiMon::cardChanged()
+{
+    if (m_changing || txtiCard->text().isEmpty()) return;
+    QString kept;
+    for (QChar ch : txtiCard->text()) {
+        if (ch == u'.') break;
+        if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
+    }
+    m_changing = true;
+    if (kept != txtiCard->text()) txtiCard->setText(kept);
+    m_changing = false;
+    // The customer display never shows a card number whole.
+    gtDispMoney.txtiCard = gsCashBillShownNo(kept);
+}
+
+void frmMultiMon::gumChanged()
+{
+    if (m_changing || txtiGum->text().isEmpty()) return;
+    QString kept;
+    for (QChar ch : txtiGum->text())
+        if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
+    bool ok = false;
+    const qint64 v = kept.toLongLong(&ok);
+    const QString shown = ok ? gsGumText(Currency(v), 1) : kept;
+    m_changing = true;
+    txtiGum->setText(shown);
+    txtiGum->setCursorPosition(shown.size());
+    m_changing = false;
+    gtDispMoney.txtiGum = gcTextToGum(shown);
+}
+
+void frmMultiMon::padEntry()
+{
+    if (giSetSignPad != 1) return;
+    const QChar FS(28);
+    switch (giSetVan) {
+    case 1:
+        // The number arrives later through the pad's event 14.
+        kiccDscx().call(26);
+        break;
+    case 2: {
+        const QString ask = QStringLiteral("8000") + FS + QStringLiteral("번호를 입력하세요") + FS + QStringLiteral("번호입력");
+        const QByteArray request = (gbToCp949(ask) + char(0xFF)).leftJustified(1552, '\0');
+        // The library writes from the reply area's second byte.
+        QByteArray area(2048, '\0');
+        kftcPosLib().KFTC_POS_TRANS(233, request, area);
+        const qsizetype end = area.indexOf('\0');
+        if (end >= 0) area.truncate(end);
+        txtiCard->setText(gsFromCp949(area));
+        break;
+    }
+    case 5: {
+        SmartroSignLib &lib = smartroSignLib();
+        QByteArray init(51, '\0');
+        lib.SMT_Dongle_Initial(2, init);
+        QByteArray area(34, '\0');
+        const qint32 n = lib.SMT_Keypad_Input(area, 1);
+        if (n < 1) return;
+        QByteArray keyed = area.left(n);
+        const qsizetype end = keyed.indexOf('\0');
+        if (end >= 0) keyed.truncate(end);
+        QString t = gsFromCp949(keyed);
+        t.remove(u' ').remove(QChar(3)).remove(QChar(11));
+        txtiCard->setText(t);
+        txtiGum->setFocus();
+        break;
+    }
+    case 8: {
+        QByteArray area(40, ' ');
+        const qint32 rc = kocesSignPadLib().keypad_callA(giSetSignPortNo, 38400, area);
+        static const char *const failures[] = {"포트 오픈 실패", "초기화 실패", "고객 번호 요청 실패",
+                                               "고객 번호 얻기 실패", "고객정보 입력 취소", "사인패드 등록 필요"};
+        if (rc <= -1 && rc >= -6) {
+            MsgBox(QString::fromUtf8(failures[-rc - 1]));
+            return;
+        }
+        txtiCard->setText(gsFromCp949(area.left(40)));
+        txtiGum->setFocus();
+        break;
+    }
+    case 9: {
+        SignPosControl &pad = signPos();
+        pad.call(3, {qint32(giSetSignPortNo), 115200});
+        if (pad.call(5, {69, QString()}).toInt() > 0) {
+            Timer1->start();
+        } else {
+            MsgBox(QStringLiteral("-3 : 오류발생!!"));
+            pad.call(4);
+        }
+        break;
+    }
+    case 10: {
+        // The number arrives later through the control's event 10.
+        KisvanMs3Control &pad = kisvanMs3();
+        pad.call(4, {qint32(giSetSignPortNo)});
+        pad.call(5, {57600});
+        pad.call(11);
+        break;
+    }
+    default: break;
+    }
+}
+
+qint32 frmMultiMon::MoneyCmit()
+{
+    if (gsVal(txtiCard->text()).isEmpty()) {
+        MsgBox(QStringLiteral("고객정보가 입력되지않았습니다."), vbCritical, QStringLiteral("고객정보입력오류"));
+        txtiCard->setFocus();
+        return 9999;
+    }
+    // An amount under 10 either way is neither an issue nor a cancellation on any network.
+    const Currency gum = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+    if (gum > Currency(-10) && gum < Currency(10)) {
+        MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
+        return 9999;
+    }
+    if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        return 9999;
+    }
+    ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
+    return 9999;
+}
+
+void frmMultiMon::SetMultiMonSlot(qint16 k)
+{
+    PanCardSlot &s = gtPanCard[k];
+    s.PcdYear = giWorkYear;
+    s.PcdMon = giWorkMon;
+    s.PcdDay = giWorkDay;
+    s.PcdDate = workDateText();
+    s.PcdChtNo = 1;
+    s.PcdPosNo = giSetPosNo;
+    s.PcdSeqNo = k;
+    // Stored masked by the card-row writer when it is a card number.
+    s.PcdCardNo = gsVal(txtiCard->text());
+    s.PcdHalbu.clear();
+    s.PcdGubun = QString::number(k);
+    if (k <= 4) {
+        s.PcdHabGum = gtMultiGum[k].CardGum + gtMultiGum[k].MoneyGum;
+        s.PcdCardGum = Currency();
+        s.PcdMoney = gtMultiGum[k].MoneyGum;
+    }
+    s.PcdCmitNo = gsVal(txtiNo->text());
+    s.PcdCmitDate = gsVal(txtiDate->text());
+    s.PcdCDComNo.clear();
+    s.PcdCDComName.clear();
+    s.PcdGaMyNo.clear();
+    s.PcdDanNo = gsMultiSlotDanNo(k);
+    const QDateTime now = QDateTime::currentDateTime();
+    s.PcdWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
+    s.PcdWrtTime = now.toString(QStringLiteral("HHmmss"));
+    s.PcdSss1 = s.PcdSss2 = s.PcdSss3 = s.PcdSss4 = s.PcdSss5 = 0;
+}
+
+void frmMultiMon::SetPanMoney()
+{
+    PanMoneyRow &m = gtPanMoney;
+    m.PmoYear = giWorkYear;
+    m.PmoMon = giWorkMon;
+    m.PmoDay = giWorkDay;
+    m.PmoDate = workDateText();
+    m.PmoNo = 0;
+    m.PmoChtNo = 0;
+    m.PmoPosNo = giSetPosNo;
+    m.PmoPsnKey = gcLogPsnKey;
+    m.PmoCardNo = gsVal(txtiCard->text());
+    const QDateTime now = QDateTime::currentDateTime();
+    m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
+    m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
+    m.PmoJunsong = m.PmoSss1 = m.PmoSss2 = m.PmoSss3 = m.PmoSss4 = m.PmoSss5 = 0;
+}
+
+void frmMultiMon::closeScreen()
+{
+    if (m_closed) return;
+    m_closed = true;
+    Timer1->stop();
+    if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);
+    if (giSetDisp == 5) giMoneyChkFromPay = 0;
+}
+
+bool frmMultiMon::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::FocusIn) {
+        if (obj == txtiCard || obj == txtiGum) QTimer::singleShot(0, static_cast<QLineEdit *>(obj), &QLineEdit::selectAll);
+        return QDialog::eventFilter(obj, ev);
+    }
+    if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
+    auto *key = static_cast<QKeyEvent *>(ev);
+    auto run = [this] {
+        if (MoneyCmit() == 0) {
+            closeScreen();
+            accept();
+        }
+    };
+    switch (key->key()) {
+    case Qt::Key_F1: run(); return true;
+    case Qt::Key_F2: chkSaup->setChecked(true); return true;
+    case Qt::Key_F3:
+        if (cmdSignInput->isVisible()) padEntry();
+        return true;
+    case Qt::Key_Escape:
+        closeScreen();
+        reject();
+        return true;
+    default: break;
+    }
+    const bool next = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Down;
+    const bool up = key->key() == Qt::Key_Up;
+    if (obj == txtiCard) {
+        if (next) { txtiGum->setFocus(); return true; }
+        if (up) return true;
+    } else if (obj == txtiGum) {
+        if (next) {
+            if (gcVal(gsStripChar(txtiGum->text(), QStringLiteral(","))) < Currency(0)) txtiNo->setFocus();
+            else run();
+            return true;
+        }
+        if (up) { txtiCard->setFocus(); return true; }
+        if (key->key() == Qt::Key_F10 && giSetKey == 1) { txtiGum->insert(QStringLiteral("-")); return true; }
+        // While settlement is open (giDispPay, also spelled giPayFormOpen) the amount of a sale cannot be typed over.
+        if (giDispPay == 1 && !gtPanChit.PctHab.isZero() && (!key->text().isEmpty() || key->key() == Qt::Key_Backspace)) return true;
+    } else if (obj == txtiNo) {
+        if (next) { txtiDate->setFocus(); return true; }
+        if (up) { txtiGum->setFocus(); return true; }
+    } else if (obj == txtiDate) {
+        if (next) { run(); return true; }
+        if (up) { txtiNo->setFocus(); return true; }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void ShowMultiMon()
+{
+    frmMultiMon f(QApplication::activeWindow());
+    f.exec();
+}
