@@ -254,7 +254,7 @@ frmMoneyChk::~frmMoneyChk()
     }
 }
 
-void frmMoneyChk::padEntry()
+void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1)
 {
     if (giSetSignPad != 1 || giSetVan == 0) return;
     const QChar FS(28);
@@ -325,6 +325,8 @@ void frmMoneyChk::padEntry()
     default: break;
     }
 }
+
+void frmMoneyChk::padEntry() { CashReceiptPadEntry(txtiCard, txtiGum, Timer1); }
 
 void frmMoneyChk::prefill()
 {

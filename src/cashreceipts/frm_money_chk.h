@@ -23,6 +23,10 @@ QString gsKiccIdentText();
 QString gsKocesProgramName();
 QString gsKocesCompCode();
 
+// The customer's number keyed on the terminal's PIN pad into txtiCard (the cash-receipt windows' F3):
+// at once on KFTC, Smartro and KOCES, later by the pad's event (KICC, KIS) or by Timer1 polling (NICE).
+void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1);
+
 class frmMoneyChk : public QDialog {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "cashreceipts/cash_bill.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
@@ -259,77 +260,7 @@ void frmMultiMon::gumChanged()
     gtDispMoney.txtiGum = gcTextToGum(shown);
 }
 
-void frmMultiMon::padEntry()
-{
-    if (giSetSignPad != 1) return;
-    const QChar FS(28);
-    switch (giSetVan) {
-    case 1:
-        // The number arrives later through the pad's event 14.
-        kiccDscx().call(26);
-        break;
-    case 2: {
-        const QString ask = QStringLiteral("8000") + FS + QStringLiteral("번호를 입력하세요") + FS + QStringLiteral("번호입력");
-        const QByteArray request = (gbToCp949(ask) + char(0xFF)).leftJustified(1552, '\0');
-        // The library writes from the reply area's second byte.
-        QByteArray area(2048, '\0');
-        kftcPosLib().KFTC_POS_TRANS(233, request, area);
-        const qsizetype end = area.indexOf('\0');
-        if (end >= 0) area.truncate(end);
-        txtiCard->setText(gsFromCp949(area));
-        break;
-    }
-    case 5: {
-        SmartroSignLib &lib = smartroSignLib();
-        QByteArray init(51, '\0');
-        lib.SMT_Dongle_Initial(2, init);
-        QByteArray area(34, '\0');
-        const qint32 n = lib.SMT_Keypad_Input(area, 1);
-        if (n < 1) return;
-        QByteArray keyed = area.left(n);
-        const qsizetype end = keyed.indexOf('\0');
-        if (end >= 0) keyed.truncate(end);
-        QString t = gsFromCp949(keyed);
-        t.remove(u' ').remove(QChar(3)).remove(QChar(11));
-        txtiCard->setText(t);
-        txtiGum->setFocus();
-        break;
-    }
-    case 8: {
-        QByteArray area(40, ' ');
-        const qint32 rc = kocesSignPadLib().keypad_callA(giSetSignPortNo, 38400, area);
-        static const char *const failures[] = {"포트 오픈 실패", "초기화 실패", "고객 번호 요청 실패",
-                                               "고객 번호 얻기 실패", "고객정보 입력 취소", "사인패드 등록 필요"};
-        if (rc <= -1 && rc >= -6) {
-            MsgBox(QString::fromUtf8(failures[-rc - 1]));
-            return;
-        }
-        txtiCard->setText(gsFromCp949(area.left(40)));
-        txtiGum->setFocus();
-        break;
-    }
-    case 9: {
-        SignPosControl &pad = signPos();
-        pad.call(3, {qint32(giSetSignPortNo), 115200});
-        if (pad.call(5, {69, QString()}).toInt() > 0) {
-            Timer1->start();
-        } else {
-            MsgBox(QStringLiteral("-3 : 오류발생!!"));
-            pad.call(4);
-        }
-        break;
-    }
-    case 10: {
-        // The number arrives later through the control's event 10.
-        KisvanMs3Control &pad = kisvanMs3();
-        pad.call(4, {qint32(giSetSignPortNo)});
-        pad.call(5, {57600});
-        pad.call(11);
-        break;
-    }
-    default: break;
-    }
-}
+void frmMultiMon::padEntry() { CashReceiptPadEntry(txtiCard, txtiGum, Timer1); }
 
 qint32 frmMultiMon::MoneyCmit()
 {
