@@ -26,13 +26,6 @@
 #include "cashier_script.h"
 #include "test_support.h"
 
-namespace {
-
-
-SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
-
-} // namespace
-
 class TstCustomerE2e : public QObject {
     Q_OBJECT
     QTemporaryDir home;

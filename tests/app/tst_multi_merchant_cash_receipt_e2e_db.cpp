@@ -24,25 +24,6 @@
 #include "cashier_script.h"
 #include "test_support.h"
 
-namespace {
-
-// The multi-merchant setup of the sample shop: merchant 1 sells the crisps, each merchant has its terminal ID.
-void makeMultiMerchant(const DbConn &c)
-{
-    const QList<QPair<QString, QString>> texts{{QStringLiteral("PosMultiCardDanNo0100"), QStringLiteral("TIDSHOP")},
-                                               {QStringLiteral("PosMultiCardDanNo0101"), QStringLiteral("TIDM1")},
-                                               {QStringLiteral("PosMultiCardCompBigo01"), QStringLiteral("과자나라")}};
-    for (const auto &[key, text] : texts)
-        QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                        {key, 0, text})));
-    QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                    {QStringLiteral("PosMultiCardDanSelt"), 1, QString()})));
-    QVERIFY(c->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1 = ? Where GcdBarcode = ?"),
-                                    {1, QStringLiteral("8801019306402")})));
-}
-
-} // namespace
-
 class TstMultiMerchantCashReceiptE2e : public QObject {
     Q_OBJECT
     QTemporaryDir home;

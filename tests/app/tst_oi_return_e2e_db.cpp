@@ -34,17 +34,6 @@ SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
 
 QString chitTable() { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(giWorkYear, giWorkMon)); }
-QVariant scalar(const SqlStatement &st)
-{
-    RsPtr rs;
-    QVariant v;
-    if (glOpenRs(gAdoMain, rs, st) > 0) {
-        rs->moveFirst();
-        v = rs->field(0);
-    }
-    CloseRs(rs);
-    return v;
-}
 void exec(const SqlStatement &st)
 {
     if (!gAdoMain->execute(st)) qWarning() << gAdoMain->lastErrorText();
