@@ -349,24 +349,44 @@ void frmMoneyChk::prefill()
     }
 }
 
+Currency gcCashReceiptCashPart()
+{
+    return gtPanChit.PctHab - gtPanChit.PctCard - gtPanChit.PctOiSang - gtPanChit.PctCSobi - gtPanList.PclTaSangPum
+           - gtPanList.PclJaSangPum - gtPanList.PclGum05;
+}
+
+QString gsCashReceiptNoKept(const QString &typed)
+{
+    QString kept;
+    for (QChar ch : typed) {
+        if (ch == u'.') break;
+        if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
+    }
+    return kept;
+}
+
+QString gsCashReceiptGumShown(const QString &typed)
+{
+    QString kept;
+    for (QChar ch : typed)
+        if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
+    bool ok = false;
+    const qint64 v = kept.toLongLong(&ok);
+    return ok ? gsGumText(Currency(v), 1) : kept;
+}
+
 void frmMoneyChk::showEvent(QShowEvent *ev)
 {
     QDialog::showEvent(ev);
     if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
-    const Currency cash = gtPanChit.PctHab - gtPanChit.PctCard - gtPanChit.PctOiSang - gtPanChit.PctCSobi
-                        - gtPanList.PclTaSangPum - gtPanList.PclJaSangPum - gtPanList.PclGum05;
-    txtiGum->setText(QString::number(cash.wholeTrunc()));
+    txtiGum->setText(QString::number(gcCashReceiptCashPart().wholeTrunc()));
     txtiCard->setFocus();
 }
 
 void frmMoneyChk::cardChanged()
 {
     if (m_changing || txtiCard->text().isEmpty()) return;
-    QString kept;
-    for (QChar ch : txtiCard->text()) {
-        if (ch == u'.') break;
-        if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
-    }
+    const QString kept = gsCashReceiptNoKept(txtiCard->text());
     m_changing = true;
     if (kept != txtiCard->text()) txtiCard->setText(kept);
     m_changing = false;
@@ -376,12 +396,7 @@ void frmMoneyChk::cardChanged()
 void frmMoneyChk::gumChanged()
 {
     if (m_changing || txtiGum->text().isEmpty()) return;
-    QString kept;
-    for (QChar ch : txtiGum->text())
-        if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
-    bool ok = false;
-    const qint64 v = kept.toLongLong(&ok);
-    const QString shown = ok ? gsGumText(Currency(v), 1) : kept;
+    const QString shown = gsCashReceiptGumShown(txtiGum->text());
     m_changing = true;
     txtiGum->setText(shown);
     txtiGum->setCursorPosition(shown.size());

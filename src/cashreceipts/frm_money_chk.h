@@ -26,6 +26,12 @@ QString gsKocesCompCode();
 // The customer's number keyed on the terminal's PIN pad into txtiCard (the cash-receipt windows' F3):
 // at once on KFTC, Smartro and KOCES, later by the pad's event (KICC, KIS) or by Timer1 polling (NICE).
 void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1);
+// The sale's cash part a cash receipt is issued for (total less card, credit, vouchers and points).
+Currency gcCashReceiptCashPart();
+// The number box keeps digits, "+", "-" and "=" up to the first "."; the amount box digits and "-",
+// shown with thousands separators.
+QString gsCashReceiptNoKept(const QString &typed);
+QString gsCashReceiptGumShown(const QString &typed);
 
 class frmMoneyChk : public QDialog {
     Q_OBJECT

@@ -223,20 +223,14 @@ void frmMultiMon::showEvent(QShowEvent *ev)
 {
     QDialog::showEvent(ev);
     if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
-    const Currency cash = gtPanChit.PctHab - gtPanChit.PctCard - gtPanChit.PctOiSang - gtPanChit.PctCSobi
-                        - gtPanList.PclTaSangPum - gtPanList.PclJaSangPum - gtPanList.PclGum05;
-    txtiGum->setText(QString::number(cash.wholeTrunc()));
+    txtiGum->setText(QString::number(gcCashReceiptCashPart().wholeTrunc()));
     txtiCard->setFocus();
 }
 
 void frmMultiMon::cardChanged()
 {
     if (m_changing || txtiCard->text().isEmpty()) return;
-    QString kept;
-    for (QChar ch : txtiCard->text()) {
-        if (ch == u'.') break;
-        if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
-    }
+    const QString kept = gsCashReceiptNoKept(txtiCard->text());
     m_changing = true;
     if (kept != txtiCard->text()) txtiCard->setText(kept);
     m_changing = false;
@@ -247,12 +241,7 @@ void frmMultiMon::cardChanged()
 void frmMultiMon::gumChanged()
 {
     if (m_changing || txtiGum->text().isEmpty()) return;
-    QString kept;
-    for (QChar ch : txtiGum->text())
-        if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
-    bool ok = false;
-    const qint64 v = kept.toLongLong(&ok);
-    const QString shown = ok ? gsGumText(Currency(v), 1) : kept;
+    const QString shown = gsCashReceiptGumShown(txtiGum->text());
     m_changing = true;
     txtiGum->setText(shown);
     txtiGum->setCursorPosition(shown.size());
