@@ -34,12 +34,7 @@ private slots:
     {
         VK_PREPARE_SAMPLE_SHOP(home);
         frmMain::setScanPort(&scanPort);
-        for (qint16 which : {qint16(0), qint16(1)}) {
-            DbConn c;
-            QCOMPARE(giOpenConnection(c, which), qint16(0));
-            makeMultiMerchant(c);
-        }
-        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+        makeMultiMerchantShop();
     }
 
     void windowFromSettlementWithTheNumberFromThePad()

@@ -57,12 +57,7 @@ private slots:
     {
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         // Both databases carry the shop's settings and goods.
-        for (qint16 which : {qint16(0), qint16(1)}) {
-            DbConn c;
-            QCOMPARE(giOpenConnection(c, which), qint16(0));
-            makeMultiMerchant(c);
-        }
-        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+        makeMultiMerchantShop();
     }
 
     void splitSaleApprovedPerMerchantAndStored()

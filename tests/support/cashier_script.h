@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "foundation/spread_grid.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/values.h"
 #include "sales/frm_main.h"
@@ -208,6 +209,17 @@ inline void makeMultiMerchant(const DbConn &c)
                                     {QStringLiteral("PosMultiCardDanSelt"), 1, QString()})));
     QVERIFY(c->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1 = ? Where GcdBarcode = ?"),
                                     {1, QStringLiteral("8801019306402")})));
+}
+
+// Both databases of the sample shop made multi-merchant, with a sign pad.
+inline void makeMultiMerchantShop()
+{
+    for (qint16 which : {qint16(0), qint16(1)}) {
+        DbConn c;
+        QCOMPARE(giOpenConnection(c, which), qint16(0));
+        makeMultiMerchant(c);
+    }
+    QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
 }
 
 // This month as the monthly tables are named.
