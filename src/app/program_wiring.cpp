@@ -221,6 +221,9 @@ void WireProgram()
     svc.ResetSalesScreen = [](Currency change) {
         if (frmMain *m = frmMain::instance()) m->ResetAfterSale(change);
     };
+    svc.ResetSalesScreenMulti = [](Currency change) {
+        if (frmMain *m = frmMain::instance()) m->ResetAfterMultiSale(change);
+    };
 
     // Settings windows.
     gfnShowDeSet = [] { ShowDeSet(QApplication::activeWindow()); };
@@ -383,6 +386,7 @@ QList<ProgramHook> ProgramHooks()
         hook("Print_KemraM", svc.Print_KemraM),
         hook("ReceiptFilePath", svc.ReceiptFilePath),
         hook("ResetSalesScreen", svc.ResetSalesScreen),
+        hook("ResetSalesScreenMulti", svc.ResetSalesScreenMulti),
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
         hook("ShowCardMulti", svc.ShowCardMulti),

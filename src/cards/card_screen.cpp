@@ -488,7 +488,10 @@ void CardScreen::Leave()
 void CardScreen::reject()
 {
     // Esc reaching the window while the driver runs, or a close from the window system: as Esc.
-    if (miCmitBusy == 1 || !keyPreview) return;
+    if (miCmitBusy == 1 || !keyPreview) {
+        escapeDuringRun();
+        return;
+    }
     Leave();
 }
 
@@ -558,7 +561,10 @@ bool CardScreen::eventFilter(QObject *watched, QEvent *event)
     const int key = ke->key();
     // Key preview: the window's keys first, and none at all while the driver runs.
     if (watched != this) {
-        if (!keyPreview) return key == Qt::Key_Escape || key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F12;
+        if (!keyPreview) {
+            if (key == Qt::Key_Escape) escapeDuringRun();
+            return key == Qt::Key_Escape || key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_F12;
+        }
         if (key == Qt::Key_Escape) {
             Leave();
             return true;

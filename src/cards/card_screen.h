@@ -79,6 +79,8 @@ public:
 protected:
     CardScreen(QWidget *parent, bool multiMerchant);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc while the driver runs: ignored unless the run waits for something Esc may end.
+    virtual void escapeDuringRun() {}
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

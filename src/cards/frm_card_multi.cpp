@@ -98,6 +98,13 @@ FrmCardMulti::~FrmCardMulti()
 
 void FrmCardMulti::runDriver() { RunMultiCardDriver(*this); }
 
+void FrmCardMulti::escapeDuringRun()
+{
+    if (!kisPadWait || giSetVan != 10) return;
+    miKisSign = 3;
+    wakeWaiter();
+}
+
 Currency FrmCardMulti::shareOf(int k) const { return gcVal(gsStripChar(lblMultiGum[size_t(k)]->text(), QStringLiteral(","))); }
 
 qint16 FrmCardMulti::readReply(const QByteArray &reply)

@@ -22,8 +22,10 @@ public:
     QLineEdit *Seed = nullptr;     // the KICC pad's seed of the run's signature, kept between slots
     QLineEdit *SignSave = nullptr; // its signature data
 
-    // Set by a run that must close the screen once it has ended (the KICC signature time-out).
+    // Set by a run that must close the screen once it has ended (the KICC signature time-out, Esc on the KIS pad).
     bool closeAfterRun = false;
+    // The run waits for the customer's signature on the KIS pad: Esc abandons it.
+    bool kisPadWait = false;
 
     void runDriver() override;
 
@@ -36,6 +38,7 @@ public:
     void storeSlot(int k);
 
 protected:
+    void escapeDuringRun() override;
     // Frameless over the sales screen of the same colour: an edge shows where it ends.
     void paintEvent(QPaintEvent *event) override;
 };

@@ -194,9 +194,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
         r = kisvan32Lib().VB_Nacf_Sign_Approval(request, qint16(request.size()), QByteArrayLiteral("B"), path,
                                                 qint16(giByteLen(image)), reply);
     }
-    const qsizetype nul = reply.indexOf('\0');
-    if (nul >= 0) reply.truncate(nul);
-    reply = left(reply, kReplyBytes, ' ');
+    reply = KisReplyText(reply);
     LogCardReply(gsFromCp949(reply), 1);
     if (r != 0) return failed(r, mode);
     VanResultBoxes boxes = s.resultBoxes();
@@ -236,6 +234,13 @@ QByteArray KisRequest(qint16 mode, const KisRequestValues &v, const QDate &date,
     }
     r += "\r\x03";
     return r;
+}
+
+QByteArray KisReplyText(QByteArray buffer)
+{
+    const qsizetype nul = buffer.indexOf('\0');
+    if (nul >= 0) buffer.truncate(nul);
+    return left(buffer, kReplyBytes, ' ');
 }
 
 QString KisPadCardText(const QString &card) { return QString::fromLatin1(left(gbToCp949(card), 20, '0')); }

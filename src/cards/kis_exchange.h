@@ -17,6 +17,8 @@ struct KisRequestValues {
     qint64 counter = 0;
 };
 QByteArray KisRequest(qint16 mode, const KisRequestValues &v, const QDate &date, const QTime &time);
+// The library's reply buffer as text: up to its first NUL, blank-padded to 253 characters.
+QByteArray KisReplyText(QByteArray buffer);
 // The pad's texts: the card text (20) and the deal text (46) the customer is asked to sign for.
 QString KisPadCardText(const QString &card);
 QString KisPadDealText(const KisRequestValues &v, const QDate &date);

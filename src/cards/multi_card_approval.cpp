@@ -1,6 +1,10 @@
 #include "cards/multi_card_approval.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -8,6 +12,7 @@
 #include "cards/card_counter.h"
 #include "cards/frm_card_multi.h"
 #include "cards/frm_sign_pad.h"
+#include "cards/kis_exchange.h"
 #include "cards/multi_card_rules.h"
 #include "cards/nice_exchange.h"
 #include "foundation/form_helpers.h"
@@ -156,6 +161,80 @@ qint32 niceRollBack(int k)
     return 1;
 }
 
+// ---- KIS ----
+
+// Takes back the approval stored in a slot with the KIS cancellation under the slot's terminal ID; true on "0000".
+bool kisRollBack(const PanCardSlot &slot)
+{
+    CardCounterStep(999999);
+    KisRequestValues v;
+    v.card = slot.PcdCardNo;
+    v.months = slot.PcdHalbu;
+    v.amount = QString::number(slot.PcdCardGum.wholeTrunc());
+    v.approvalNo = slot.PcdCmitNo;
+    // The cancellation names the approval's day as yymmdd.
+    v.approvalDate = slot.PcdCmitDate.size() == 8 ? slot.PcdCmitDate.right(6) : slot.PcdCmitDate;
+    v.terminalId = slot.PcdDanNo;
+    v.posNo = giSetPosNo;
+    v.counter = gcSetCdCount.wholeTrunc();
+    const QByteArray request = KisRequest(1, v, QDate::currentDate(), QTime::currentTime());
+    // A failing log row must not keep the customer charged: logged after the fact. KIS logs its cancellations
+    // with the kinds of an approval.
+    LogCardReply(QString::fromLatin1(request), kClgApprovalRequest);
+    QByteArray reply(253, ' ');
+    const qint16 r = kisvan32Lib().VB_Nacf_approval(request, qint32(request.size()), reply);
+    reply = KisReplyText(reply);
+    LogCardReply(gsFromCp949(reply), kClgApprovalReply);
+    if (r == 98) {
+        MsgBox(QStringLiteral("망상취소가 실패했습니다.카드사로 반드시 전화하셔야합니다."), vbCritical, QStringLiteral("카드사 전화요망!!"));
+        return false;
+    }
+    if (r == 0 && gsMidB(gsFromCp949(reply), 27, 4) == QStringLiteral("0000")) return true;
+    MsgBox(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("망상취소오류!!"));
+    return false;
+}
+
+// The signature image of a KIS run is sent with every slot, then removed.
+struct KisImageGone {
+    ~KisImageGone() { QFile::remove(KisSignImage()); }
+};
+
+// Asks for the one signature of the run on the KIS pad: 1 signed, 2 pad error, 3 abandoned by Esc.
+qint16 kisSignature(FrmCardMulti &s, const QString &amount)
+{
+    if (!QDir().mkpath(QFileInfo(KisSignImage()).absolutePath()))
+        throw CardRunError(75, QStringLiteral("서명 폴더를 만들 수 없습니다."));
+    QFile::setPermissions(QFileInfo(KisSignImage()).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(KisSignImage());
+    s.miKisSign = 0;
+    KisvanMs3Control &kis = kisvanMs3();
+    kis.call(4, {qint16(giSetSignPortNo)});
+    kis.call(5, {qint32(57600)});
+    s.fraSignLbl->setText(QStringLiteral("서명해주세요~~"));
+    s.fraSign->show();
+    KisRequestValues v;
+    v.card = s.txtiCard->text();
+    v.amount = amount;
+    v.terminalId = gsSetDanId;
+    v.posNo = giSetPosNo;
+    v.counter = gcSetCdCount.wholeTrunc();
+    kis.call(6, {KisPadCardText(v.card), KisPadDealText(v, QDate::currentDate())});
+    s.kisPadWait = true;
+    s.miAwaitTimedOut = 0;
+    s.awaitLimit.start(KisPadWaitMs());
+    while (s.miKisSign == 0 && s.miAwaitTimedOut == 0) s.waitForEvent();
+    s.awaitLimit.stop();
+    s.kisPadWait = false;
+    if (s.miKisSign == 0) {
+        // A pad that never answers is a pad error.
+        MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다."), vbCritical, QStringLiteral("싸인패드오류"));
+        s.miKisSign = 2;
+    }
+    s.fraSign->hide();
+    return s.miKisSign;
+}
+
 void unlock(FrmCardMulti &s)
 {
     QApplication::restoreOverrideCursor();
@@ -183,6 +262,8 @@ bool MultiRollBack(FrmCardMulti &s, int k)
         if (!back) MsgBox(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("망상취소오류!!"));
     } else if (giSetVan == 9) {
         back = niceRollBack(k) == kCardDone;
+    } else if (giSetVan == 10) {
+        back = kisRollBack(gtPanCard[k]);
     }
     gtMultiCardKept.held[size_t(k)] = !back;
     if (back) {
@@ -356,6 +437,81 @@ qint32 MultiCardNice(FrmCardMulti &s)
     return result;
 }
 
+qint32 MultiCardKis(FrmCardMulti &s)
+{
+    const auto months = runMonths(s);
+    const QString amount = gsStripChar(s.txtiGum->text(), QStringLiteral(","));
+    const Currency limit(qint64(glRegInt(QStringLiteral("PosCardSignNotGum"))));
+    const bool noSign = giSetSignNotUse == 1 || gcVal(amount).abs() <= limit;
+    KisImageGone gone;
+    if (!noSign) {
+        const qint16 state = kisSignature(s, amount);
+        if (state == 3) {
+            // Abandoned: nothing was sent; the screen closes once the run has ended.
+            s.closeAfterRun = true;
+            return kCardNoExchange;
+        }
+        if (state == 2) {
+            MsgBox(QStringLiteral("카드사에 문의하세요.."), vbInformation, QStringLiteral("카드사 문의요망"));
+            return kCardNoExchange;
+        }
+    }
+    const QString image = noSign ? QString() : KisSignImage();
+    QList<int> approved;
+    try {
+        for (int k = 0; k < 5; ++k) {
+            CardCounterStep(999999);
+            const QString danNo = gsRegChar(MultiSlotDanKey(giSetPosNo, k));
+            const Currency share = gtMultiGum[k].CardGum;
+            if (share.isZero()) continue;
+            KisRequestValues v;
+            v.card = s.txtiCard->text();
+            v.months = MultiMonthsText(months[size_t(k)]);
+            v.amount = QString::number(share.wholeTrunc());
+            v.terminalId = danNo;
+            v.posNo = giSetPosNo;
+            v.counter = gcSetCdCount.wholeTrunc();
+            const QByteArray request = KisRequest(0, v, QDate::currentDate(), QTime::currentTime());
+            gtPanList.PclSss2 = noSign ? 0 : 1;
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            QByteArray reply(253, ' ');
+            qint16 r;
+            if (noSign) {
+                r = kisvan32Lib().VB_Nacf_approval(request, qint32(request.size()), reply);
+            } else {
+                if (QFile::exists(image)) QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                r = kisvan32Lib().VB_Nacf_Sign_Approval(request, qint16(request.size()), QByteArrayLiteral("B"), gbToCp949(image),
+                                                        qint16(giByteLen(image)), reply);
+            }
+            reply = KisReplyText(reply);
+            LogCardReply(gsFromCp949(reply), kClgApprovalReply);
+            if (r != 0) {
+                if (r == 98)
+                    MsgBox(QStringLiteral("망상취소가 실패했습니다.카드사로 반드시 전화하셔야합니다."), vbCritical,
+                           QStringLiteral("카드사 전화요망!!"));
+                else
+                    MsgBox(QStringLiteral("승인을 다시 하세요"), vbInformation, QStringLiteral("카드 재승인요청"));
+                rollBackAll(s, approved);
+                return kCardToldFailure;
+            }
+            const qint16 read = s.readReply(reply);
+            if (read != 0) {
+                s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("Err"));
+                return rollBackAll(s, approved) ? qint16(kCardToldFailure) : read;
+            }
+            s.lblCmitNo[size_t(k)]->setText(s.txtiNo->text());
+            s.lblGabuSlot[size_t(k)]->setText(QStringLiteral("OK"));
+            s.storeSlot(k);
+            approved << k;
+        }
+    } catch (...) {
+        // A run broken off after approvals takes them back before the error is told.
+        rollBackAll(s, approved);
+        throw;
+    }
+    return kCardDone;
+}
+
 void RunMultiCardDriver(FrmCardMulti &s)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -403,6 +559,9 @@ void RunMultiCardDriver(FrmCardMulti &s)
             break;
         case 9:
             result = MultiCardNice(s);
+            break;
+        case 10:
+            result = MultiCardKis(s);
             break;
         case 2:
         case 5:

@@ -41,6 +41,9 @@ public:
     static frmMain *instance();
     // The screen after a stored sale: grid and totals emptied, walk-in partner, "잔돈" with the change shown.
     void ResetAfterSale(Currency changeShown);
+    // After a multi-merchant sale: as above, but a shop keeping prices per partner keeps the partner, and the
+    // customer's state and grade stay shown.
+    void ResetAfterMultiSale(Currency changeShown);
     // The load's sizing: a normal window of the design size on a large screen, maximised on a small one,
     // left as designed on a screen exactly 1024 wide or 768 high.
     void FitToScreen(QSize screenPixels);

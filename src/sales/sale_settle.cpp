@@ -284,6 +284,29 @@ void frmMain::ResetAfterSale(Currency changeShown)
     vaSpread1->setFocus();
 }
 
+void frmMain::ResetAfterMultiSale(Currency changeShown)
+{
+    ClearSpr(vaSpread1);
+    m_cells->setActiveCell(1, salecol::Code);
+    CalcHabGum(0);
+    if (gcGetPosSetting(QStringLiteral("giSetDangaStop")).isZero()) {
+        txtTrsNo->setText(QStringLiteral("88000"));
+        txtTrsNo_LostFocus();
+        glHalSel = 0;
+        cmdHalin_Click();
+    }
+    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Oiip, HeldLabel::Card}) setStatusLabel(l, kColorWhite);
+    Label7->setText(QStringLiteral("잔돈"));
+    lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
+    for (QLabel *l : {lblCcdNo, lblCcdName, lblCcdComp, lblCcdBarcode, lblCcdTele, lblCcdHp, lblCcdBank, lblCcdJuso, lblCcdLpDate})
+        if (l) l->clear();
+    for (QLabel *l : {lblCcdKemra, lblCcdJumsu})
+        if (l) l->setText(QStringLiteral("0"));
+    lblTrsMisu->setText(QStringLiteral("0"));
+    frmTrsMast->hide();
+    vaSpread1->setFocus();
+}
+
 void frmMain::DeleteLine(int row, bool lineAbove)
 {
     const int r = lineAbove ? row - 1 : row;

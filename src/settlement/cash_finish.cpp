@@ -71,11 +71,14 @@ void CashSettlement::finish()
             else if (svc.WriteCstOffChit) svc.WriteCstOffChit(keptChit);
         }
     }
-    if (keptChit == 1 && svc.DeleteOneMoaChit) svc.DeleteOneMoaChit(keptJum);
-    if (svc.WriteOneMoaChit) svc.WriteOneMoaChit();
-    gsOneMoaName.clear();
-    gcOneMoaPoint = Currency();
-    if (!gsOneMoaCode.isEmpty() && svc.ReadCstOneMoa) svc.ReadCstOneMoa(gsOneMoaCode);
+    // The multi-merchant sale has no loyalty service.
+    if (!multi) {
+        if (keptChit == 1 && svc.DeleteOneMoaChit) svc.DeleteOneMoaChit(keptJum);
+        if (svc.WriteOneMoaChit) svc.WriteOneMoaChit();
+        gsOneMoaName.clear();
+        gcOneMoaPoint = Currency();
+        if (!gsOneMoaCode.isEmpty() && svc.ReadCstOneMoa) svc.ReadCstOneMoa(gsOneMoaCode);
+    }
 
     // The sale is stored: a log row that cannot be written must not hold back the receipt and the drawer.
     try {
@@ -133,8 +136,12 @@ void CashSettlement::finish()
     gtShopStoredSale.reset();
     giPanPayOk = 1;
 
-    if (svc.ResetSalesScreen) svc.ResetSalesScreen(changeKept - coinKept);
-    if (svc.ClearOneMoa) svc.ClearOneMoa();
+    if (multi) {
+        if (svc.ResetSalesScreenMulti) svc.ResetSalesScreenMulti(changeKept - coinKept);
+    } else {
+        if (svc.ResetSalesScreen) svc.ResetSalesScreen(changeKept - coinKept);
+        if (svc.ClearOneMoa) svc.ClearOneMoa();
+    }
     giMoneyChkFromPay = 0;
     SavePosSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1"));
     SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));

@@ -228,6 +228,8 @@ void frmCash::Form_Load()
     m_coinKey = gcVal(gsRegChar(QStringLiteral("PosBnsMoneyPoint")));
     if (m_coinKey.isZero()) m_coinKey = gcRegInt(QStringLiteral("PosBnsMoneyPoint"));
     for (int k = 2; k <= 8; ++k) m_ulgamo[k] = glRegInt(QStringLiteral("Ulgamo%1").arg(k));
+    // The engine's load already differs on the multi-merchant screen.
+    eng.multi = m_multi;
     eng.load();
     if (eng.trsMisuShown) {
         TrsNoLbl->setText(gsCyText(gcTrsNo, 0));

@@ -69,6 +69,8 @@ struct SettlementServices {
     std::function<QString(const QString &date, qint32 chtNo)> ReceiptFilePath;
     // The sales screen after a stored sale: partner "88000", discount mode, labels; change to show.
     std::function<void(Currency changeShown)> ResetSalesScreen;
+    // The same after a multi-merchant sale: the partner and the customer's grade and state kept.
+    std::function<void(Currency changeShown)> ResetSalesScreenMulti;
     // The card approval and cancellation screens of the card network; 0 when none is linked in.
     std::function<void()> ShowCardChk;
     std::function<void()> ShowDisCard;

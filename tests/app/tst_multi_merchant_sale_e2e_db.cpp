@@ -1,6 +1,7 @@
 // A sale split over two merchants through the running program: login, a shop item and an item of merchant 1,
 // some cash, F3 on the multi-merchant settlement screen, the card approved on merchant 1's terminal ID by the
-// simulated KICC sign pad, and the sale stored with one card row for merchant 1.
+// simulated KICC sign pad, and the sale stored with one card row for merchant 1. Then a shop on KIS: no cash,
+// both merchants approved each under its terminal ID, two card rows stored.
 #include <QtTest>
 
 #include <QApplication>
@@ -117,6 +118,73 @@ private slots:
             QCOMPARE(rows[0].money, Currency(50));
             // The swiped text's number masked, its track data not kept.
             QCOMPARE(rows[0].cardNo, QStringLiteral("941012******1234"));
+        }
+        QVERIFY(!gtMultiCardKept.approved && !gtMultiCardKept.anyHeld());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void kisApprovesBothMerchantsAndStores()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("10")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        const qsizetype before = gpCardLibSimulator() ? gpCardLibSimulator()->ledger.size() : 0;
+        Cashier c;
+        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
+        auto label = [](const char *name) {
+            auto *l = Cashier::child<QLabel>(name);
+            return l ? l->text() : QStringLiteral("(none)");
+        };
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("multi-merchant settlement: F3 with no cash"), [&] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("card screen: both merchants' card parts"), [&] {
+            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != box("txtiCard")) return false;
+            c.check(giSetVan == 10, QStringLiteral("network ") + QString::number(giSetVan));
+            c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            c.check(label("lblMultiGum00") == QStringLiteral("950") && label("lblMultiGum01") == QStringLiteral("1,400"),
+                    QStringLiteral("card shares ") + label("lblMultiGum00") + u'/' + label("lblMultiGum01"));
+            Cashier::type(QStringLiteral("9410123412341234=26121010000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("sales screen reset after the multi-merchant sale"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(m->Label7->text() == QStringLiteral("잔돈"), QStringLiteral("caption ") + m->Label7->text());
+            c.check(m->txtTrsNo->text() == QStringLiteral("88000"), QStringLiteral("partner ") + m->txtTrsNo->text());
+            m->close();
+            return true;
+        });
+
+        VK_PLAY_CASHIER(c);
+
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const QList<CardLibSimulator::LedgerEntry> run = sim->ledger.mid(before);
+        QCOMPARE(run.size(), 2);
+        QCOMPARE(run[0].terminalId, QStringLiteral("TIDSHOP"));
+        QCOMPARE(run[0].amount, qint64(950));
+        QCOMPARE(run[1].terminalId, QStringLiteral("TIDM1"));
+        QCOMPARE(run[1].amount, qint64(1400));
+        QVERIFY(!run[0].cancelled && !run[1].cancelled);
+        QCOMPARE(sim->callNames().count(QStringLiteral("VB_Nacf_approval")) + sim->callNames().count(QStringLiteral("VB_Nacf_Sign_Approval")), 2);
+        for (const QList<CardRow> &all : {cardRows(gAdoMain, QStringLiteral("PanCard")), cardRows(gAdoPos, QStringLiteral("PanCardT"))}) {
+            QList<CardRow> rows;
+            for (const CardRow &r : all)
+                if (r.cmitNo == run[0].approvalNo || r.cmitNo == run[1].approvalNo) rows << r;
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0].seq, qint16(0));
+            QCOMPARE(rows[0].danNo, QStringLiteral("TIDSHOP"));
+            QCOMPARE(rows[0].card, Currency(950));
+            QCOMPARE(rows[1].seq, qint16(1));
+            QCOMPARE(rows[1].danNo, QStringLiteral("TIDM1"));
+            QCOMPARE(rows[1].card, Currency(1400));
+            QCOMPARE(rows[1].cardNo, QStringLiteral("941012******1234"));
         }
         QVERIFY(!gtMultiCardKept.approved && !gtMultiCardKept.anyHeld());
         gAdoMain.reset();

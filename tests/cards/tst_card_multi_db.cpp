@@ -7,6 +7,7 @@
 
 #include "cards/card_screen.h"
 #include "cards/frm_card_multi.h"
+#include "cards/kis_exchange.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -108,6 +109,39 @@ class TstCardMulti : public QObject {
         SavePosSetting(QStringLiteral("gcSetCdCount"), QStringLiteral("100"));
     }
 
+    // KIS: the library requests in order, and whether the signature image was there when each went.
+    QList<QByteArray> kisSent() const
+    {
+        QList<QByteArray> t;
+        for (const auto &c : host.calls)
+            if (c.name.startsWith(QStringLiteral("VB_Nacf_"))) t << c.texts.value(0);
+        return t;
+    }
+    QList<QByteArray> kisPadTexts(const QString &member) const
+    {
+        for (const auto &c : host.calls)
+            if (c.name == member) return c.texts;
+        return {};
+    }
+    void asKis()
+    {
+        giSetVan = 10;
+        giSetVanDan = 0;
+        giSetSignPortNo = 4;
+        gcSetCdCount = Currency(100);
+        SavePosSetting(QStringLiteral("gcSetCdCount"), QStringLiteral("100"));
+        CardScreen::awaitLimitMs = 5000;
+    }
+    // An approval request as the KIS library takes it, the date and time as sent.
+    static QByteArray kisApproval(const QByteArray &counter, const QByteArray &dateTime, const QByteArray &months,
+                                  const QByteArray &amount, const QByteArray &tid)
+    {
+        QByteArray r("\x02" "D1" "003");
+        r += counter + dateTime + "S" + kTrack.toLatin1().leftJustified(39, ' ') + months + amount + tid;
+        r += QByteArray(30, ' ') + "00" + QByteArray(16, '0') + QByteArray(48, ' ') + "\r\x03";
+        return r;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -156,6 +190,7 @@ private slots:
         ClearPanCard();
         gtMultiCardKept.clear();
         CardScreen::timer1Ms = 30;
+        CardScreen::awaitLimitMs = 0;
         gAdoPos->execute(SqlStatement(QStringLiteral("Delete From CardLog")));
     }
 
@@ -421,6 +456,186 @@ private slots:
         // The next press sends the held roll-back alone.
         approve(s);
         QCOMPARE(niceSent().size(), 6);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QCOMPARE(s.lblGabu->text(), QStringLiteral("승인취소완료"));
+    }
+
+    // ---- KIS ----
+
+    void kisEverySlotUnderItsTerminal_data()
+    {
+        QTest::addColumn<bool>("signs");
+        QTest::newRow("signed") << true;
+        QTest::newRow("no signature") << false;
+    }
+    void kisEverySlotUnderItsTerminal()
+    {
+        QFETCH(bool, signs);
+        asKis();
+        if (!signs) SavePosSetting(QStringLiteral("giSetSignNotUse"), QStringLiteral("1"));
+        setShares({30000, 0, 70000, 0, 0});
+        answer = vbYes;
+        FrmCardMulti s;
+        s.show();
+        approve(s, QStringLiteral("03"));
+        QVERIFY(!s.isVisible());
+        const QList<QByteArray> sent = kisSent();
+        QCOMPARE(sent.size(), 2);
+        const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        for (const QByteArray &r : sent) QCOMPARE(r.mid(12, 8), today);
+        // Slot 0 small: paid at once; every slot counts, so slot 2 goes with 103.
+        QCOMPARE(sent[0], kisApproval("000101", sent[0].mid(12, 14), "00", "00030000", "TID00"));
+        QCOMPARE(sent[1], kisApproval("000103", sent[1].mid(12, 14), "03", "00070000", "TID02"));
+        QCOMPARE(gcGetPosSetting(QStringLiteral("gcSetCdCount")), Currency(105));
+        const QStringList names = host.callNames();
+        QCOMPARE(names.count(signs ? QStringLiteral("VB_Nacf_Sign_Approval") : QStringLiteral("VB_Nacf_approval")), 2);
+        if (signs) {
+            // One signature for the whole amount under the shop's own terminal, the counter before the run.
+            const QByteArray yymmdd = today.mid(2);
+            QCOMPARE(kisPadTexts(QStringLiteral("Kis.6()")),
+                     (QList<QByteArray>{"9410123412341234=261", "SHOPTID100000000003000100000" + yymmdd + "000000100000"}));
+            const QList<QByteArray> stored = kisPadTexts(QStringLiteral("Kis.9()"));
+            QCOMPARE(stored.value(1), "003000100000" + yymmdd + "000000100000");
+            // The one image went with every slot and is gone after the run.
+            for (const auto &c : host.calls)
+                if (c.name == QStringLiteral("VB_Nacf_Sign_Approval")) {
+                    QCOMPARE(c.texts.value(1), QByteArray("B"));
+                    QCOMPARE(c.numbers.value(3), qint64(1));
+                }
+            QVERIFY(!QFile::exists(KisSignImage()));
+        } else {
+            QVERIFY(!names.contains(QStringLiteral("Kis.6()")));
+        }
+        QCOMPARE(gtPanList.PclSss2, qint16(signs ? 1 : 0));
+        QCOMPARE(openTerminals(host), (QStringList{QStringLiteral("TID00"), QStringLiteral("TID02")}));
+        QCOMPARE(slotTerminals(), openTerminals(host));
+        QCOMPARE(host.ledger[0].months, qint16(0));
+        QCOMPARE(host.ledger[1].months, qint16(3));
+        QCOMPARE(gtPanCard[2].PcdCmitNo, host.ledger[1].approvalNo);
+        QCOMPARE(gtPanCard[1].PcdHalbu, QStringLiteral("03"));
+        QCOMPARE(gabu(s), (QStringList{QStringLiteral("OK"), QString(), QStringLiteral("OK"), QString(), QString()}));
+        QCOMPARE(s.lblCmitNo[0]->text(), host.ledger[0].approvalNo);
+        QCOMPARE(gtCardCmit.gsCmitNo, host.ledger[1].approvalNo);
+        QCOMPARE(gtCardCmit.gcCmitGum, Currency(100000));
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1, 0, 1}));
+    }
+
+    void kisFailingRunsLeaveNothingOpen_data()
+    {
+        QTest::addColumn<QList<A>>("answers");
+        QTest::addColumn<int>("pad");
+        QTest::addColumn<qint32>("library"); // a scripted library return, 0 for the host's answers
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<qint16>>("kinds");
+        QTest::addColumn<QStringList>("told");
+        const int signs = int(CardLibSimulator::Pad::Signs);
+        QTest::newRow("refused in slot 0") << QList<A>{A::Decline} << signs << 0 << QStringList{"Err", "", "", "", ""}
+                                           << QList<qint16>{0, 1} << QStringList();
+        QTest::newRow("refused in slot 2: 0 and 1 taken back")
+            << QList<A>{A::Approve, A::Approve, A::Decline, A::Approve} << signs << 0
+            << QStringList{"OK", "OK", "Err", "", ""} << QList<qint16>{0, 1, 0, 1, 0, 1, 0, 1, 0, 1} << QStringList();
+        QTest::newRow("blank reply in slot 1") << QList<A>{A::Approve, A::Blank, A::Approve} << signs << 0
+                                               << QStringList{"OK", "Err", "", "", ""} << QList<qint16>{0, 1, 0, 1, 0, 1}
+                                               << QStringList();
+        QTest::newRow("library fails in slot 1")
+            << QList<A>{A::Approve, A::LibraryFailure, A::Approve} << signs << 0 << QStringList{"OK", "", "", "", ""}
+            << QList<qint16>{0, 1, 0, 1, 0, 1} << QStringList{QStringLiteral("승인을 다시 하세요")};
+        QTest::newRow("network cancellation failed (98) in slot 0")
+            << QList<A>{} << signs << 98 << QStringList{"", "", "", "", ""} << QList<qint16>{0, 1}
+            << QStringList{QStringLiteral("망상취소가 실패했습니다.카드사로 반드시 전화하셔야합니다.")};
+        QTest::newRow("pad error") << QList<A>{} << int(CardLibSimulator::Pad::Fails) << 0 << QStringList{"", "", "", "", ""}
+                                   << QList<qint16>{}
+                                   << QStringList{QStringLiteral("싸인패드에 문제가 발생했습니다."), QStringLiteral("카드사에 문의하세요..")};
+        QTest::newRow("pad silent") << QList<A>{} << int(CardLibSimulator::Pad::NeverAnswers) << 0
+                                    << QStringList{"", "", "", "", ""} << QList<qint16>{}
+                                    << QStringList{QStringLiteral("싸인패드에 문제가 발생했습니다."), QStringLiteral("카드사에 문의하세요..")};
+    }
+    void kisFailingRunsLeaveNothingOpen()
+    {
+        QFETCH(QList<A>, answers);
+        QFETCH(int, pad);
+        QFETCH(qint32, library);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<qint16>, kinds);
+        QFETCH(QStringList, told);
+        asKis();
+        CardScreen::awaitLimitMs = 30;
+        host.pad = CardLibSimulator::Pad(pad);
+        if (library != 0) host.script(QStringLiteral("VB_Nacf_Sign_Approval"), library);
+        setShares({60000, 60000, 60000, 0, 0});
+        script(answers);
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(s.isVisible());
+        QCOMPARE(gabu(s), labels);
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gcCmitGum.isZero());
+        QCOMPARE(vktest::cardLogKinds(), kinds);
+        QCOMPARE(texts(), told);
+        // Without a signature nothing went and the counter stayed.
+        if (kinds.isEmpty()) QCOMPARE(gcSetCdCount, Currency(100));
+        QVERIFY(s.txtiCard->isEnabled() && s.keyPreview);
+    }
+
+    void kisEscapeOnThePadClosesWithNothingSent()
+    {
+        asKis();
+        host.pad = CardLibSimulator::Pad::AwaitsForever;
+        setShares({60000, 60000, 0, 0, 0});
+        FrmCardMulti s;
+        s.show();
+        // Esc once the run waits for the customer.
+        QTimer esc;
+        esc.setInterval(5);
+        connect(&esc, &QTimer::timeout, &s, [&s, &esc] {
+            if (!s.kisPadWait) return;
+            esc.stop();
+            QTest::keyClick(&s, Qt::Key_Escape);
+        });
+        esc.start();
+        approve(s, QStringLiteral("03"));
+        QVERIFY(!s.isVisible());
+        QCOMPARE(s.miKisSign, qint16(3));
+        QCOMPARE(host.requestsSeen, 0);
+        QVERIFY(kisSent().isEmpty());
+        QVERIFY(vktest::cardLogKinds().isEmpty());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(gcSetCdCount, Currency(100));
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && slotTerminals().isEmpty());
+    }
+
+    void kisRefusedRollBackIsHeldAndResent()
+    {
+        asKis();
+        setShares({60000, 60000, 60000, 0, 0});
+        // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken.
+        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
+        FrmCardMulti s;
+        s.show();
+        approve(s);
+        QVERIFY(texts().contains(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요")));
+        QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
+        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
+        QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+        // The roll-backs name each slot's approval under its own terminal ID, the day as yymmdd.
+        const QList<QByteArray> sent = kisSent();
+        QCOMPARE(sent.size(), 5);
+        const QByteArray back = sent[3];
+        QCOMPARE(back.size(), 179);
+        QCOMPARE(back.mid(1, 2), QByteArray("D2"));
+        QCOMPARE(back.mid(68, 8), QByteArray("00060000"));
+        QCOMPARE(back.mid(76, 5), QByteArray("TID00"));
+        QCOMPARE(back.mid(81, 16), "  " + host.ledger[0].approvalNo.toLatin1().leftJustified(8, ' ') + host.ledger[0].date.toLatin1());
+        QCOMPARE(back.right(82), QByteArray(80, ' ') + "\r\x03");
+        QCOMPARE(sent[4].mid(76, 5), QByteArray("TID01"));
+        // The next press sends the held roll-back alone.
+        approve(s);
+        QCOMPARE(kisSent().size(), 6);
         QVERIFY(host.openApprovals().isEmpty());
         QVERIFY(slotTerminals().isEmpty());
         QVERIFY(!gtMultiCardKept.anyHeld());

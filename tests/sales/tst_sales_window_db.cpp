@@ -430,6 +430,43 @@ private slots:
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("2,000"));
     }
 
+    // After a multi-merchant sale a shop keeping its prices per partner keeps the sale's partner; the customer's
+    // state and grade stay shown, his amounts show 0.
+    void resetAfterMultiMerchantSale_data()
+    {
+        QTest::addColumn<QString>("dangaStop");
+        QTest::addColumn<QString>("partner");
+        QTest::newRow("walk-in partner back") << "0" << "88000";
+        QTest::newRow("partner kept") << "1" << "12345";
+    }
+    void resetAfterMultiMerchantSale()
+    {
+        QFETCH(QString, dangaStop);
+        QFETCH(QString, partner);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetDangaStop"), dangaStop));
+        const auto back = qScopeGuard([] { SavePosSetting(QStringLiteral("giSetDangaStop"), QStringLiteral("0")); });
+        type("8801234567893");
+        w->txtTrsNo->setText(QStringLiteral("12345"));
+        const QList<QLabel *> cleared{w->lblCcdNo, w->lblCcdName, w->lblCcdComp, w->lblCcdBarcode, w->lblCcdTele,
+                                      w->lblCcdHp, w->lblCcdBank, w->lblCcdJuso, w->lblCcdLpDate};
+        const QList<QLabel *> kept{w->lblCcdStat, w->lblCcdDegree};
+        for (QLabel *l : cleared + kept + QList<QLabel *>{w->lblCcdKemra, w->lblCcdJumsu}) l->setText(QStringLiteral("x"));
+        w->lblCard->setProperty("vbBackColor", 0x0080C0FF);
+        w->ResetAfterMultiSale(Currency(1650));
+        QCOMPARE(w->txtTrsNo->text(), partner);
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(w->Label7->text(), QStringLiteral("잔돈"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("1,650"));
+        QCOMPARE(w->lblCard->property("vbBackColor").toInt(), 0x00FFFFFF);
+        for (QLabel *l : cleared) QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
+        for (QLabel *l : kept) QCOMPARE(l->text(), QStringLiteral("x"));
+        QCOMPARE(w->lblCcdKemra->text(), QStringLiteral("0"));
+        QCOMPARE(w->lblCcdJumsu->text(), QStringLiteral("0"));
+        QCOMPARE(w->lblTrsMisu->text(), QStringLiteral("0"));
+        QVERIFY(!w->frmTrsMast->isVisible());
+        QCOMPARE(activeRow(), 1);
+    }
+
     // Shop settings and the sale period are read once per sale: a change made during a sale shows from the
     // next sale's first line on, not on the lines still to come in this one.
     void settingsChangedDuringASaleApplyFromTheNext()

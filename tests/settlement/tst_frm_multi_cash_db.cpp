@@ -9,6 +9,7 @@
 
 #include "settlement_fixture.h"
 #include "cards/multi_card_rules.h"
+#include "customers/one_moa_state.h"
 #include "foundation/button_keys.h"
 #include "foundation/sign_image.h"
 #include "records/card_cmit.h"
@@ -178,6 +179,38 @@ private slots:
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
     }
 
+    // A stored multi-merchant sale resets the sales screen its own way and leaves the loyalty member alone.
+    void storedSaleResetsWithoutLoyalty()
+    {
+        QStringList called;
+        Currency shown(-1);
+        gtSettleSvc.ResetSalesScreenMulti = [&](Currency change) {
+            called << QStringLiteral("multi reset");
+            shown = change;
+        };
+        gtSettleSvc.ResetSalesScreen = [&](Currency) { called << QStringLiteral("reset"); };
+        gtSettleSvc.ClearOneMoa = [&] { called << QStringLiteral("ClearOneMoa"); };
+        gtSettleSvc.WriteOneMoaChit = [&] { called << QStringLiteral("WriteOneMoaChit"); };
+        gtSettleSvc.ReadCstOneMoa = [&](const QString &) { called << QStringLiteral("ReadCstOneMoa"); };
+        gsOneMoaCode = QStringLiteral("M0001");
+        gsOneMoaName = QStringLiteral("회원");
+        const auto gone = qScopeGuard([] {
+            gsOneMoaCode.clear();
+            gsOneMoaName.clear();
+        });
+        frmCash f(nullptr, true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("25000"));
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(called, QStringList{QStringLiteral("multi reset")});
+        QCOMPARE(shown, Currency(5000));
+        QCOMPARE(gsOneMoaName, QStringLiteral("회원"));
+        for (const MultiGumEntry &g : gtMultiGum) QVERIFY(g.PanGum.isZero() && g.CardGum.isZero() && g.MoneyGum.isZero());
+    }
+
     void approvalKeptWhenTheStoreFails()
     {
         // A stray line on the terminal makes the terminal copy fail.
@@ -290,6 +323,9 @@ private slots:
         QTest::addColumn<int>("coinSel");
         QTest::addColumn<QString>("custJum");
         QTest::newRow("F10 then F9 keeps the points") << qint64(12345) << QStringList{"F10", "F9"} << 1 << "45";
+        // A return starts with the shop's setting as a sale does (the points box not looked at).
+        QTest::newRow("return keeps the setting") << qint64(-12345) << QStringList{} << 1 << QString();
+        QTest::newRow("return, F9 turns it off") << qint64(-12345) << QStringList{"F9"} << 0 << QString();
     }
     void changePointKeys()
     {
@@ -309,7 +345,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         for (const QString &k : keys) QTest::keyClick(f.txtPayGum, k == QLatin1String("F9") ? Qt::Key_F9 : Qt::Key_F10);
         QCOMPARE(f.eng.iCoinPointSel, qint16(coinSel));
-        QCOMPARE(f.txtCustJum->text(), custJum);
+        QCOMPARE(f.lblCoinPoint->isVisible(), coinSel == 1);
+        if (!custJum.isNull()) QCOMPARE(f.txtCustJum->text(), custJum);
         QVERIFY(!f.txtDisCoinPoint->isVisible());
     }
 };
