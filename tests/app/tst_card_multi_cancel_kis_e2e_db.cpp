@@ -175,6 +175,9 @@ private slots:
             if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
             auto *kis = Cashier::child<QWidget>("Kis");
             kisShown = kis && !kis->isHidden();
+            // Merchant captions: numbers until the commit reads the shop's names.
+            c.check(label("lblPosMultiCardCompBigo00") == QStringLiteral("매장") && label("lblPosMultiCardCompBigo04") == QStringLiteral("4"),
+                    QStringLiteral("captions at load ") + label("lblPosMultiCardCompBigo04"));
             Cashier::type(swiped);
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
@@ -186,6 +189,7 @@ private slots:
             c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed after a failure"));
             const QStringList gabu{label("lblGabu0"), label("lblGabu1")};
             c.check(gabu == first, QStringLiteral("results ") + gabu.join(u'/'));
+            c.check(label("lblPosMultiCardCompBigo01") == QStringLiteral("과자나라"), QStringLiteral("caption ") + label("lblPosMultiCardCompBigo01"));
             c.check(shown(capture) == boxes, QStringLiteral("boxes ") + shown(capture).join(u'/'));
             if (first.contains(QStringLiteral("Err")))
                 c.check(label("lblMsg") == QStringLiteral("한도초과 거절"), QStringLiteral("message ") + label("lblMsg"));
@@ -223,6 +227,10 @@ private slots:
         QCOMPARE(sim->callNames().count(QStringLiteral("VB_Nacf_Sign_Approval")) + sim->callNames().count(QStringLiteral("VB_Nacf_approval")),
                  sends);
         QCOMPARE(logAfter - logBefore, 2 * sends);
+        // The log keeps the card masked, never the number or the swiped track.
+        QCOMPARE(count(gAdoPos, QStringLiteral("Select Count(*) From CardLog Where ClgData Like ? Or ClgData Like ?"),
+                       {QStringLiteral("%") + card + QStringLiteral("%"), QStringLiteral("%=2612101%")}),
+                 0);
         QVERIFY(!QFile::exists(KisSignImage()));
 
         // The host's ledger against the stored cancelling sale, on both databases.

@@ -39,12 +39,51 @@ PanCardSlot slotOf(const QString &danNo, const QString &halbu, qint64 amount, co
     return s;
 }
 
+// The signature image's permissions at the moment the library is handed its path.
+class WatchedKisLib : public Kisvan32Lib {
+public:
+    explicit WatchedKisLib(CardLibSimulator &h) : host(h) {}
+    qint16 VB_Nacf_approval(const QByteArray &request, qint32 length, QByteArray &reply) override
+    {
+        return host.VB_Nacf_approval(request, length, reply);
+    }
+    qint16 VB_Nacf_Sign_Approval(const QByteArray &request, qint16 length, const QByteArray &kind, const QByteArray &path,
+                                 qint16 pathLength, QByteArray &reply) override
+    {
+        images << QFile::permissions(QString::fromLocal8Bit(path));
+        return host.VB_Nacf_Sign_Approval(request, length, kind, path, pathLength, reply);
+    }
+    CardLibSimulator &host;
+    QList<QFileDevice::Permissions> images;
+};
+
+// A pad that leaves the signature image readable by everyone; its events come from the simulated pad.
+class LoosePad : public KisvanMs3Control {
+public:
+    explicit LoosePad(CardLibSimulator &h) : host(h)
+    {
+        host.kis().onEvent9 = [this] { if (onEvent9) onEvent9(); };
+        host.kis().onEvent14 = [this] { if (onEvent14) onEvent14(); };
+    }
+    QVariant call(int member, const QVariantList &args = {}) override
+    {
+        const QVariant r = host.kis().call(member, args);
+        if (member == 9 && args.size() >= 3)
+            QFile::setPermissions(args[2].toString(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                          | QFileDevice::ReadOther);
+        return r;
+    }
+    CardLibSimulator &host;
+};
+
 } // namespace
 
 class TstKisMultiCancel : public QObject {
     Q_OBJECT
     DbConn db;
     CardLibSimulator host;
+    WatchedKisLib watched{host};
+    LoosePad loosePad{host};
 
     // The slots of a sale as the commit loads them, each approved by the host under its terminal ID.
     void approveSlots(const QList<qint64> &amounts)
@@ -104,6 +143,8 @@ private slots:
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
                                              {QStringLiteral("PosMultiCardDanNo010%1").arg(k), 0, QStringLiteral("TID%1").arg(k)})));
         host.install();
+        setKisvan32Lib(&watched);
+        setKisvanMs3(&loosePad);
         giSetVan = 10;
         giSetPosNo = 1;
         giSetSignPad = 1;
@@ -282,6 +323,7 @@ private slots:
         w.txtCard->setText(kCard);
         w.signNot = qint16(signNot);
         bool imagePrivate = true;
+        watched.images.clear();
         vktest::MsgBoxCapture capture;
         QCOMPARE(KisMultiCancel(w), result);
 
@@ -299,6 +341,10 @@ private slots:
             imagePrivate = imagePrivate && c.numbers.value(3) == 1;
         }
         QVERIFY(imagePrivate);
+        // Only the program's user can read the customer's signature.
+        for (QFileDevice::Permissions p : watched.images)
+            QCOMPARE(p & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(!QFile::exists(KisSignImage()));
         // The pad was asked only for a signature.
         const bool padAsked = host.callNames().contains(QStringLiteral("Kis.6()"));

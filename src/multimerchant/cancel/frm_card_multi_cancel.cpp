@@ -120,6 +120,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
         const QString n = QString::number(k);
         lblPosMultiCardCompBigo[k] = slotLabel(frmProcess, QStringLiteral("lblPosMultiCardCompBigo0") + n, Qt::AlignLeft, colours[k]);
         if (k == 0) lblPosMultiCardCompBigo[k]->setText(QStringLiteral("매장"));
+        else lblPosMultiCardCompBigo[k]->setText(n);
         lblMultiGum[k] = slotLabel(frmProcess, QStringLiteral("lblMultiGum0") + n, Qt::AlignRight, colours[k]);
         lblCmitNo[k] = slotLabel(frmProcess, QStringLiteral("lblCmitNo") + n, Qt::AlignRight,
                                  colours[k] + QStringLiteral("background: #c0c0c0;"));
