@@ -267,12 +267,12 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("sent");
         QTest::addColumn<QStringList>("gabu");
-        QTest::addColumn<QStringList>("boxes");   // text|title
+        QTest::addColumn<QStringList>("boxes");   // text|title|buttons and icon
         QTest::addColumn<int>("sss2");
         QTest::addColumn<int>("cancelled");       // ledger entries cancelled
         const QStringList none{"", "", "", "", ""};
-        const QString padError = QStringLiteral("싸인패드에 문제가 발생했습니다.|싸인패드오류");
-        const QString askCompany = QStringLiteral("카드사에 문의하세요..|카드사 문의요망");
+        const QString padError = QStringLiteral("싸인패드에 문제가 발생했습니다.|싸인패드오류|16");
+        const QString askCompany = QStringLiteral("카드사에 문의하세요..|카드사 문의요망|64");
         QTest::newRow("signed, both cancelled") << QList<qint64>{950, 1400} << 0 << int(P::Signs) << QList<int>{} << 0 << 0 << 2
                                                 << QStringList{"OK", "OK", "", "", ""} << QStringList{} << 1 << 2;
         QTest::newRow("unsigned, both cancelled") << QList<qint64>{950, 1400} << 1 << int(P::Signs) << QList<int>{} << 0 << 0 << 2
@@ -286,9 +286,9 @@ private slots:
             << 9999 << 3 << QStringList{"OK", "OK", "Err", "", ""} << QStringList{} << 1 << 2;
         QTest::newRow("slot 1 broken") << QList<qint64>{950, 1400} << 1 << int(P::Signs) << QList<int>{int(A::Approve), int(A::LibraryFailure)}
                                        << 0 << 9999 << 2 << QStringList{"OK", "", "", "", ""}
-                                       << QStringList{QStringLiteral("승인을 다시 하세요|카드 재승인요청")} << 0 << 1;
+                                       << QStringList{QStringLiteral("승인을 다시 하세요|카드 재승인요청|64")} << 0 << 1;
         QTest::newRow("library 98") << QList<qint64>{950, 1400} << 1 << int(P::Signs) << QList<int>{} << 98 << 9999 << 1 << none
-                                    << QStringList{QStringLiteral("망상취소가 실패했습니다.카드사로 반드시 전화하셔야합니다.|카드사 전화요망!!")} << 0 << 0;
+                                    << QStringList{QStringLiteral("망상취소가 실패했습니다.카드사로 반드시 전화하셔야합니다.|카드사 전화요망!!|16")} << 0 << 0;
         QTest::newRow("pad error") << QList<qint64>{950, 1400} << 0 << int(P::Fails) << QList<int>{} << 0 << -1 << 0 << none
                                    << QStringList{padError, askCompany} << 0 << 0;
         QTest::newRow("pad silent") << QList<qint64>{950, 1400} << 0 << int(P::NeverAnswers) << QList<int>{} << 0 << -1 << 0 << none
@@ -355,7 +355,7 @@ private slots:
         }
 
         QStringList seen;
-        for (const auto &b : capture.boxes) seen << b.text + u'|' + b.title;
+        for (const auto &b : capture.boxes) seen << b.text + u'|' + b.title + u'|' + QString::number(b.buttons);
         QCOMPARE(seen, boxes);
         QStringList labels;
         for (QLabel *l : w.lblGabu) labels << l->text();
