@@ -144,6 +144,7 @@ void CardLibSimulator::reset()
     m_smartroVan.pending.clear();
     m_kisPos.members.clear();
     brokenReturn = -3;
+    kisBrokenReturn = -1;
     terminalCard = QStringLiteral("9410123456789012");
 }
 
@@ -1518,7 +1519,7 @@ qint16 CardLibSimulator::kisExchange(const QString &name, const QByteArray &requ
         return qint16(s.result);
     }
     const Outcome o = decide(r);
-    if (o.kind == Answer::LibraryFailure) return -1;
+    if (o.kind == Answer::LibraryFailure) return kisBrokenReturn;
     writeInto(reply, kisReply(o));
     return 0;
 }

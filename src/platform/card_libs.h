@@ -484,6 +484,9 @@ public:
     // What Pos_Send returns when the exchange breaks: before the host saw the request (Answer::LibraryFailure)
     // or after it approved and kept the approval (Answer::ReplyLost).
     qint32 brokenReturn = -3;
+    // What the KIS library returns when its exchange breaks before the host saw the request (98: its own
+    // network cancellation failed as well).
+    qint16 kisBrokenReturn = -1;
     // The card a stand-alone terminal reads (the card box only holds zeros on that path).
     QString terminalCard = QStringLiteral("9410123456789012");
     // A KIS pad that is asked to sign: Pad::Signs raises event 14, Pad::Fails event 9, the others nothing.

@@ -21,6 +21,7 @@
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
 #include "multimerchant/cancel/kicc_multi_cancel.h"
+#include "multimerchant/cancel/kis_multi_cancel.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -119,6 +120,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
         const QString n = QString::number(k);
         lblPosMultiCardCompBigo[k] = slotLabel(frmProcess, QStringLiteral("lblPosMultiCardCompBigo0") + n, Qt::AlignLeft, colours[k]);
         if (k == 0) lblPosMultiCardCompBigo[k]->setText(QStringLiteral("매장"));
+        else lblPosMultiCardCompBigo[k]->setText(n);
         lblMultiGum[k] = slotLabel(frmProcess, QStringLiteral("lblMultiGum0") + n, Qt::AlignRight, colours[k]);
         lblCmitNo[k] = slotLabel(frmProcess, QStringLiteral("lblCmitNo") + n, Qt::AlignRight,
                                  colours[k] + QStringLiteral("background: #c0c0c0;"));
@@ -136,6 +138,11 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     label2->setFont(QFont(QStringLiteral("굴림체"), 18, QFont::Bold));
     sl->addWidget(label2);
     pg->addWidget(fraSign, 6, 0, 1, 4);
+    // The KIS pad's area, shown only on that network.
+    Kis = new QFrame(frmProcess);
+    Kis->setObjectName(QStringLiteral("Kis"));
+    Kis->setVisible(giSetVan == 10);
+    sl->addWidget(Kis);
     lblMsg = new QLabel(frmProcess);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setFont(QFont(QStringLiteral("HY헤드라인M"), 15));
@@ -472,6 +479,7 @@ void frmCardMultiCancel::Commit()
     if (toSend) {
         exchangeRunning = true;
         if (giSetVan == 1) result = KiccMultiCancel(*this);
+        else if (giSetVan == 10) result = KisMultiCancel(*this);
         else {
             ShowNotAvailable(giSetVan == 9 ? QStringLiteral("NICE 복수가맹점 카드취소") : QStringLiteral("KIS 복수가맹점 카드취소"));
             result = 9999;

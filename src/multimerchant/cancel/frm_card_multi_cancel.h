@@ -28,6 +28,7 @@ public:
     QPushButton *cmdCancel = nullptr;
     QFrame *frmProcess = nullptr;
     QFrame *fraSign = nullptr;
+    QFrame *Kis = nullptr;
     QLabel *lblMsg = nullptr;
     std::array<QLabel *, 5> lblPosMultiCardCompBigo{};
     std::array<QLabel *, 5> lblMultiGum{};
