@@ -268,8 +268,7 @@ qint32 frmMultiMon::MoneyCmit()
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
         return 9999;
     }
-    ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
-    return 9999;
+    return dispatch(gum);
 }
 
 void frmMultiMon::SetMultiMonSlot(qint16 k)
@@ -325,6 +324,7 @@ void frmMultiMon::closeScreen()
 {
     if (m_closed) return;
     m_closed = true;
+    writeStandingRows();
     Timer1->stop();
     if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;
