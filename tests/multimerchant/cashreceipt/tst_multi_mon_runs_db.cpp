@@ -231,6 +231,13 @@ private slots:
             if (result == 0) {
                 QCOMPARE(gtPanMoney.PmoHab, Currency(total));
                 QCOMPARE(gtPanMoney.PmoCmitNo.trimmed(), host.standingCash().last().approvalNo);
+                // The slip has a block for each slot with its terminal id and approval number.
+                QFile slip(slipPath());
+                QVERIFY(slip.open(QIODevice::ReadOnly));
+                const QString printed = gsFromCp949(slip.readAll());
+                for (const CardLibSimulator::CashEntry &e : host.standingCash())
+                    QVERIFY2(printed.contains(e.terminalId) && printed.contains(e.approvalNo), qPrintable(printed));
+                QCOMPARE(printed.count(QStringLiteral("단말기번호")), int(host.standingCash().size()));
             }
         }
         // The window has closed: what settlement stores (on success) or the rows of their own cover the host.
@@ -357,6 +364,14 @@ private slots:
         QVERIFY2(host.callNames().join(u' ').contains(call), qPrintable(host.callNames().join(u' ')));
         QCOMPARE(gtPanChit.PctSss5, qint16(approve ? 1 : 0));
         QCOMPARE(host.ledger.size(), approve ? 1 : 0);
+        // Request and reply in the card log, except on KOCES.
+        RsPtr log;
+        const int rows = glOpenRs(gAdoPos, log, SqlStatement(QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")));
+        QStringList kinds;
+        for (int i = 0; i < rows; ++i, log->moveNext()) kinds << gsVal(log->field(0));
+        CloseRs(log);
+        const QStringList logged = van == 8 ? QStringList() : QStringList{QStringLiteral("10"), QStringLiteral("11")};
+        QCOMPARE(kinds, logged);
         for (int k = 0; k < 5; ++k) QVERIFY(gtPanCard[k].PcdMoney.isZero());
         if (!approve) {
             QVERIFY(gtPanMoney.PmoCmitNo.isEmpty());
