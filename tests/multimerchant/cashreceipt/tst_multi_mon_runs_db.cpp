@@ -427,7 +427,28 @@ private slots:
         QCOMPARE(gcSetCdCount, Currency(1));
         QCOMPARE(host.calls.value(0).texts.value(0).mid(16, 4), QByteArray("0001"));
 
+        // Smartro at 999999 starts again at 1 as well.
+        host.reset();
+        gcSetCdCount = Currency(999999);
+        QCOMPARE(run(5, 1, QStringLiteral("10000")), 0);
+        QCOMPARE(gcSetCdCount, Currency(1));
+        QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("1"));
+
+        // The KICC library is confirmed after its reply.
+        host.reset();
+        QCOMPARE(run(1, 0, QStringLiteral("10000")), 0);
+        QCOMPARE(host.callNames().mid(host.callNames().indexOf(QStringLiteral("Main_Kicc"))).last(), QStringLiteral("Main_Confirm"));
+
         // KOCES: "K" up to 13 characters, "S" beyond; no card-log row.
+        host.reset();
+        giSetVan = 8;
+        {
+            frmMultiMon f;
+            f.txtiCard->setText(QStringLiteral("01012345678902"));
+            f.txtiGum->setText(QStringLiteral("10000"));
+            QCOMPARE(f.MoneyCmit(), 0);
+            QCOMPARE(host.calls.last().texts.value(8), QByteArray("S"));
+        }
         exec(terminal, QStringLiteral("Delete From CardLog"));
         QCOMPARE(run(8, 0, QStringLiteral("-10000")), 0);
         QCOMPARE(host.calls.last().texts.value(0), QByteArray("H2"));
