@@ -50,6 +50,10 @@ public:
         QString cmitNo, cmitDate;
     };
     Standing mtStanding[5];
+    // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
+    void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
+    // Slot k taken back at the network: its row cleared, nothing of it left for settlement.
+    void dropSlot(qint16 k);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -58,8 +62,6 @@ protected:
 private:
     qint32 dispatch(Currency gum);
     qint32 oneRequest(Currency gum);
-    void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
-    void dropSlot(qint16 k);
     void writeStandingRows();
     bool m_issued = false;
     QString m_typedNo, m_typedDate;
