@@ -333,10 +333,10 @@ private slots:
     {
         QTest::addColumn<int>("van");
         QTest::addColumn<int>("pad");
-        QTest::addColumn<bool>("approve");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("call");
-        for (bool ok : {true, false}) {
-            const char *w = ok ? "approved" : "refused";
+        for (int ok : {int(Answer::Approve), int(Answer::Decline), int(Answer::LibraryFailure)}) {
+            const char *w = ok == int(Answer::Approve) ? "approved" : ok == int(Answer::Decline) ? "refused" : "library fails";
             QTest::newRow(qPrintable(QStringLiteral("KICC library %1").arg(w))) << 1 << 0 << ok << "Main_Kicc";
             QTest::newRow(qPrintable(QStringLiteral("KFTC %1").arg(w))) << 2 << 0 << ok << "KFTC_POS_TRANS";
             QTest::newRow(qPrintable(QStringLiteral("Smartro pad %1").arg(w))) << 5 << 1 << ok << "SMT_S_ConnSndRcv";
@@ -349,12 +349,13 @@ private slots:
     {
         QFETCH(int, van);
         QFETCH(int, pad);
-        QFETCH(bool, approve);
+        QFETCH(int, answer);
         QFETCH(QString, call);
+        const bool approve = answer == int(Answer::Approve);
         giSetVan = qint16(van);
         giSetSignPad = qint16(pad);
         shares({10000, 5000});
-        host.scriptHost({approve ? Answer::Approve : Answer::Decline, {}, {}});
+        host.scriptHost({Answer(answer), {}, {}});
         frmMultiMon f;
         f.show();
         f.txtiCard->setText(QStringLiteral("01012345678"));
@@ -370,8 +371,11 @@ private slots:
         QStringList kinds;
         for (int i = 0; i < rows; ++i, log->moveNext()) kinds << gsVal(log->field(0));
         CloseRs(log);
-        const QStringList logged = van == 8 ? QStringList() : QStringList{QStringLiteral("10"), QStringLiteral("11")};
-        QCOMPARE(kinds, logged);
+        if (answer != int(Answer::LibraryFailure)) {
+            const QStringList logged = van == 8 ? QStringList() : QStringList{QStringLiteral("10"), QStringLiteral("11")};
+            QCOMPARE(kinds, logged);
+        }
+        QVERIFY(!g_messages.isEmpty() || approve);
         for (int k = 0; k < 5; ++k) QVERIFY(gtPanCard[k].PcdMoney.isZero());
         if (!approve) {
             QVERIFY(gtPanMoney.PmoCmitNo.isEmpty());
