@@ -1,6 +1,7 @@
 #include "cashreceipts/cash_bill.h"
 
 #include "foundation/card_mask.h"
+#include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 
@@ -52,21 +53,28 @@ QString gsCashBillKiccPad(qint16 mode, const CashBillInput &in)
 {
     if (mode != 0 && mode != 1) return {};
     const bool cancel = mode == 1;
-    const bool typed = in.cardNo.size() <= 13;
+    const bool typed = in.cardNo.trimmed().size() <= 13;
+    const QString cancelIdent = in.kiccCancelIdent.isEmpty() ? QStringLiteral("FOMHXH=33127258494592") : in.kiccCancelIdent;
     QString t = (cancel ? QStringLiteral("B2") : QStringLiteral("B1")) + QStringLiteral("= 49") + left(in.danId, 8) + spaces(3)
               + (typed ? QStringLiteral("@") : QStringLiteral("A")) + left(in.cardNo, 37) + spaces(4)
-              + (cancel ? in.reason + u' ' : spaces(2)) + left(numberText(cancel ? in.gum.abs() : in.gum), 9)
+              + left(cancel ? in.reason.left(1) + u' ' : QString(), 2) + left(numberText(cancel ? in.gum.abs() : in.gum), 9)
               + (in.saup == 1 ? QStringLiteral("01") : QStringLiteral("00")) + spaces(18)
               + (cancel ? left(in.cancelNo.trimmed(), 12) : spaces(12)) + (cancel ? left(in.cancelDate.trimmed(), 6) : spaces(6))
               + spaces(16) + spaces(9) + (cancel ? spaces(9) : left(numberText(in.buga), 9)) + QStringLiteral("N ") + spaces(37)
               + spaces(4) + spaces(12) + spaces(50)
-              + (cancel ? QStringLiteral("FOMHXH=33127258494592") + spaces(39) : spaces(60)) + u' ' + left(in.kiccIdent, 15) + u' ';
+              + (cancel ? left(cancelIdent, 60) : spaces(60)) + u' ' + left(in.kiccIdent, 15) + u' ';
     return t;
+}
+
+QString gsKiccCancelIdentText()
+{
+    const QString v = GetPosSetting(QStringLiteral("gsSetKiccCancelIdent")).trimmed();
+    return v.isEmpty() ? QStringLiteral("FOMHXH=33127258494592") : v;
 }
 
 QString gsCashBillKiccLib(const CashBillInput &in, const QTime &now)
 {
-    const bool typed = in.cardNo.size() <= 13;
+    const bool typed = in.cardNo.trimmed().size() <= 13;
     QString t = STX + QStringLiteral("EFYY") + now.toString(QStringLiteral("HHmmss")) + QStringLiteral("B1= ")
               + (QStringLiteral("0000") + gsCyText(in.counter, 0)).right(4) + QStringLiteral("40") + FS + in.danId + FS
               + (typed ? QStringLiteral("@") : QStringLiteral("A")) + in.cardNo + FS + FS + (typed ? QString(FS) : QString())

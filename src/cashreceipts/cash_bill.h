@@ -20,6 +20,7 @@ struct CashBillInput {
     QString danId;       // terminal ID of the network
     Currency counter;    // card message counter
     QString kiccIdent;   // the program's 15-character identification text at the KICC pad
+    QString kiccCancelIdent; // the 21 characters a KICC pad cancellation carries at 248; empty: the network's own
 };
 
 // Supply value and VAT: the amount / 1.1 cut to two decimals, plus 0.5 taken down; VAT the rest.
@@ -28,8 +29,12 @@ struct CashBillTax {
 };
 CashBillTax gtCashBillTax(Currency gum);
 
-// The KICC pad text ("B1" issue, "B2" cancellation), 324 characters.
+// The KICC pad text ("B1" issue, "B2" cancellation), 324 characters. An issue writes gum and buga as given
+// (sign included), a cancellation the amount without its sign and no VAT. The trimmed number's length gives
+// "@"/"A"; the number goes in as given. A cancellation names its reason, approval number and date when given.
 QString gsCashBillKiccPad(qint16 mode, const CashBillInput &in);
+// The KICC pad cancellation's identification text at 248, from the terminal settings.
+QString gsKiccCancelIdentText();
 // The KICC library text (issue only): STX ... ETX CR, fields at FS.
 QString gsCashBillKiccLib(const CashBillInput &in, const QTime &now);
 

@@ -37,19 +37,21 @@ QString gsCashBillKftcText(const CashBillInput &in)
 
 QByteArray gbCashBillKftc(const CashBillInput &in) { return gbToCp949(gsCashBillKftcText(in)) + char(0xFF); }
 
-QString gsCashBillSmartro(bool pad, qint16 mode, bool typed, const CashBillInput &in, const QString &today6)
+QString gsCashBillSmartro(bool pad, qint16 mode, bool typed, const CashBillInput &in, const QString &today6,
+                          const CashBillSmartroForm &form)
 {
     if (mode != 0 && mode != 1) return {};
     const bool cancel = mode == 1;
     const QString cDate = left(in.cancelDate.trimmed(), 6);
     const QString cNo = left(in.cancelNo.trimmed(), 12);
-    QString b = QStringLiteral("POS") + (cancel ? QStringLiteral("0420") : QStringLiteral("0200")) + (cancel ? cDate : today6)
-              + zeros(in.counter, 6) + (cancel ? QStringLiteral("02") : QStringLiteral("01"))
-              + (pad ? QStringLiteral("0260") : QStringLiteral("0017")) + FS + (cancel ? left(in.danId, 10) : in.danId) + FS
+    QString b = QStringLiteral("POS") + (cancel ? QStringLiteral("0420") : QStringLiteral("0200"))
+              + (cancel && form.cancelDateInHead ? cDate : today6) + zeros(in.counter, 6) + (cancel ? QStringLiteral("02") : QStringLiteral("01"))
+              + (pad ? QStringLiteral("0260") : QStringLiteral("0017")) + FS
+              + (cancel && form.cancelFillsTerminal ? left(in.danId, 10) : in.danId) + FS
               + (typed ? QStringLiteral("02") : QStringLiteral("00")) + FS + left(in.cardNo, 37) + FS
               + (pad ? (in.saup == 1 ? QStringLiteral("01") : QStringLiteral("00")) : (in.saup == 1 ? QStringLiteral("11") : QStringLiteral("10")))
               + FS + zeros(in.gum.abs(), 12) + FS + QStringLiteral("00000000") + FS + QStringLiteral("00000000") + FS;
-    if (!cancel)
+    if (!cancel || (pad && !form.padCancelNamesIt))
         b += QString(20, u' ') + CR;
     else if (pad)
         b += cNo + FS + cDate + FS + QString(39, u' ') + QStringLiteral("CACN20") + cDate + cNo + in.reason + CR;

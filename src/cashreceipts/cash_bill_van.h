@@ -10,9 +10,17 @@
 QString gsCashBillKftcText(const CashBillInput &in);
 QByteArray gbCashBillKftc(const CashBillInput &in);
 
+// What the multi-merchant windows' Smartro cancellations leave out or change.
+struct CashBillSmartroForm {
+    bool cancelDateInHead = true;   // a cancellation's head carries the cancelled date, not today's
+    bool cancelFillsTerminal = true; // a cancellation's terminal id filled to 10
+    bool padCancelNamesIt = true;   // the sign-pad cancellation names the approval after the amounts
+};
 // Smartro: the body preceded by its length in four digits. pad: the sign-pad library's layout.
-// typed: the identification number has fewer than 14 characters. today6: yymmdd, read by issues only.
-QString gsCashBillSmartro(bool pad, qint16 mode, bool typed, const CashBillInput &in, const QString &today6);
+// typed: the identification number has fewer than 14 characters. today6: yymmdd, read by issues only
+// (by cancellations too when the form says so).
+QString gsCashBillSmartro(bool pad, qint16 mode, bool typed, const CashBillInput &in, const QString &today6,
+                          const CashBillSmartroForm &form = {});
 
 // Star: the text before it is padded into the library's 1024-character field.
 QString gsCashBillStar(qint16 mode, const CashBillInput &in);

@@ -138,6 +138,7 @@ void CardLibSimulator::reset()
     m_host.clear();
     m_dscx.clear();
     ledger.clear();
+    cashLedger.clear();
     requestsSeen = 0;
     pad = Pad::Signs;
     padPortOpens = true;
@@ -553,6 +554,7 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
     }
     if (decodeKiccCashLibRequest(request, r)) {
         const Outcome o = decide(r);
+        cashAccepted(r, o);
         if (o.kind == Answer::LibraryFailure) return -1;
         reply.fill('\0');
         writeInto(reply, kiccCashLibReply(r, o));
@@ -641,7 +643,9 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
             return 0;
         }
         if (decodeKiccCashPadRequest(request, r)) {
-            const Outcome o = decide(r);
+            const bool undo = r.cancel && r.approvalNo.isEmpty();
+            const Outcome o = undo ? undoCash(r) : decide(r);
+            if (!undo) cashAccepted(r, o);
             m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccCashPadReply(r, o);
             return 0;
         }
@@ -1146,6 +1150,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideCash(const Request &r)
     const qsizetype before = ledger.size();
     Outcome o = decide(q);
     if (r.cancel && ledger.size() > before) ledger.removeLast();
+    cashAccepted(r, o);
     return o;
 }
 
@@ -1822,6 +1827,8 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     if (kind != "H1" && kind != "H2") return false;
     Request r;
     r.cancel = kind == "H2";
+    // The terminal id stands unfilled between the amount and the VAT: its length is what the text has over 174.
+    r.terminalId = QString::fromLatin1(request.mid(76, request.size() - 174));
     r.card = QString::fromLatin1(request.mid(27, 39)).trimmed();
     r.months = QString::fromLatin1(request.mid(66, 2));
     r.amount = QString::number(request.mid(68, 8).toLongLong());
@@ -1848,3 +1855,46 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     *result = 0;
     return true;
 }
+
+// ---- Cash receipts per merchant terminal ----
+
+QList<CardLibSimulator::CashEntry> CardLibSimulator::standingCash() const
+{
+    QList<CashEntry> out;
+    for (const CashEntry &e : cashLedger)
+        if (!e.undone) out << e;
+    return out;
+}
+
+void CardLibSimulator::cashAccepted(const Request &r, const Outcome &o)
+{
+    if (o.kind != Answer::Approve && o.kind != Answer::ReplyLost) return;
+    const qint64 amount = r.amount.trimmed().toLongLong();
+    cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), r.cancel ? -amount : amount, false});
+}
+
+CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
+{
+    // Decided as an issue would be; accepted only when the terminal has that receipt standing.
+    Request q = r;
+    q.cancel = false;
+    const qsizetype before = ledger.size();
+    Outcome o = decide(q);
+    if (ledger.size() > before) ledger.removeLast();
+    if (o.kind != Answer::Approve && o.kind != Answer::ReplyLost) return o;
+    const qint64 amount = r.amount.trimmed().toLongLong();
+    for (qsizetype i = cashLedger.size() - 1; i >= 0; --i) {
+        CashEntry &e = cashLedger[i];
+        if (e.undone || e.terminalId != r.terminalId || e.amount != amount || e.maskedCard != maskCard(r.card)) continue;
+        e.undone = true;
+        cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), -amount, true});
+        o.code = QStringLiteral("0000");
+        return o;
+    }
+    o.kind = Answer::Decline;
+    o.code = QStringLiteral("7003");
+    o.text = QStringLiteral("원거래없음");
+    return o;
+}
+
+// ---- end of cash receipts per merchant terminal ----

@@ -540,4 +540,21 @@ private:
     bool niceCashOrCheque(const QByteArray &text, QByteArray &reply, qint32 *result);
     bool kisCashOrCheque(const QByteArray &request, QByteArray &reply, qint16 *result);
     // ---- end of PIN pads, KOCES cash receipts, cheques of the other networks ----
+    // ---- Cash receipts per merchant terminal ----
+public:
+    // Every cash receipt the host accepted, in order, under the terminal id it came with: an issue with its
+    // amount, a cancellation with the amount negated. A KICC pad cancellation that names no approval takes back
+    // the terminal's standing issue of that number and amount; both are then marked undone.
+    struct CashEntry {
+        QString terminalId, approvalNo, maskedCard;
+        qint64 amount = 0;
+        bool undone = false;
+    };
+    QList<CashEntry> cashLedger;
+    QList<CashEntry> standingCash() const;
+
+private:
+    void cashAccepted(const Request &r, const Outcome &o);
+    Outcome undoCash(const Request &r);
+    // ---- end of cash receipts per merchant terminal ----
 };

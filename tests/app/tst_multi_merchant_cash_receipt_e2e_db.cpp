@@ -14,6 +14,8 @@
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
@@ -23,6 +25,23 @@
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
 #include "test_support.h"
+
+namespace {
+
+QString monTable(const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), thisMonth()); }
+
+// One value of the first row of a query on the shop database.
+QString firstValue(const QString &sql)
+{
+    RsPtr rs;
+    QString v;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(sql)) > 0) v = gsVal(rs->field(0));
+    CloseRs(rs);
+    return v;
+}
+qint64 firstNumber(const QString &sql) { return gcVal(firstValue(sql)).wholeTrunc(); }
+
+} // namespace
 
 class TstMultiMerchantCashReceiptE2e : public QObject {
     Q_OBJECT
@@ -105,6 +124,117 @@ private slots:
                                                          .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())))), 1);
         QCOMPARE(gcVal(rs->field(0)), Currency());
         CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KICC with its pad: one receipt per merchant, the sale saved with both slots, its receipt row, the slip's
+    // log row; then the sale recalled as a return and its receipts cancelled per merchant on KIS.
+    void kiccIssueThenKisReturn()
+    {
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
+        auto label = [](const char *name) {
+            auto *l = Cashier::child<QLabel>(name);
+            return l ? l->text() : QStringLiteral("(none)");
+        };
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("the number typed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("issued, saved"));
+        VK_PLAY_CASHIER(c);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QList<CardLibSimulator::CashEntry> standing = sim->standingCash();
+        QCOMPARE(standing.size(), 2);
+        QCOMPARE(standing[0].terminalId, QStringLiteral("TIDSHOP"));
+        QCOMPARE(standing[0].amount, qint64(950));
+        QCOMPARE(standing[1].terminalId, QStringLiteral("TIDM1"));
+        QCOMPARE(standing[1].amount, qint64(1400));
+        const QString chit = firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit"));
+        QCOMPARE(firstNumber(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=%2").arg(monTable("PanChit"), chit)), 1);
+        for (const auto &e : standing)
+            QCOMPARE(firstNumber(QStringLiteral("Select PcdMoney From %1 Where PcdChtNo=%2 And PcdCmitNo='%3' And PcdDanNo='%4'")
+                                     .arg(monTable("PanCard"), chit, e.approvalNo, e.terminalId)),
+                     e.amount);
+        QCOMPARE(firstNumber(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2'").arg(monTable("PanMoney"), standing[1].approvalNo)), 2350);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PlgSel=108").arg(monTable("PosLogs"))), 1);
+        const QByteArray typedNo = standing[1].approvalNo.toLatin1();
+
+        // The return, on KIS: the typed approval on every slot's cancellation.
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("10"));
+        Cashier r;
+        r.addLogin();
+        r.add(QStringLiteral("the sale recalled as a return"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::type(QStringLiteral("8888"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        r.add(QStringLiteral("its chit number"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->txtChtNo) return false;
+            Cashier::type(chit);
+            QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+            return true;
+        });
+        r.add(QStringLiteral("to settlement"), [&] {
+            frmMain *m = frmMain::instance();
+            if (!salesScreenReady() || m->lblHabGum->text() != QStringLiteral("-2,350")) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        r.add(QStringLiteral("multi-merchant settlement: M"), [&] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        r.add(QStringLiteral("negative shares; number, approval, date, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            r.check(box("txtiGum")->text() == QStringLiteral("-2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            r.check(label("lblMultiGum00") == QStringLiteral("-950") && label("lblMultiGum01") == QStringLiteral("-1,400"),
+                    QStringLiteral("shares ") + label("lblMultiGum00") + u'/' + label("lblMultiGum01"));
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(standing[1].approvalNo);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        r.addCloseOnSalesScreen(QStringLiteral("cancelled, saved"));
+        VK_PLAY_CASHIER(r);
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QStringList msgs;
+        for (const auto &b : boxes.boxes) msgs << b.text;
+        standing.clear();
+        for (const auto &e : sim->standingCash())
+            if (e.amount < 0) standing << e;
+        QVERIFY2(standing.size() == 2 && standing[0].amount == -950 && standing[1].amount == -1400, qPrintable(msgs.join(u'|')));
+        QList<QByteArray> sent;
+        for (const auto &call : sim->calls)
+            if (call.name == QStringLiteral("VB_Nacf_approval")) sent << call.texts.value(0);
+        QCOMPARE(sent.size(), 2);
+        for (const QByteArray &t : sent) QVERIFY(t.mid(1, 2) == "H2" && t.contains(typedNo));
+        const QString back = firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit"));
+        QVERIFY(back != chit);
+        QCOMPARE(firstNumber(QStringLiteral("Select Sum(PcdMoney) From %1 Where PcdChtNo=%2").arg(monTable("PanCard"), back)), -2350);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PmoHab=-2350").arg(monTable("PanMoney"))), 1);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -69,7 +69,8 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
     auto named = [this](const QString &name, const QString &bg) {
         auto *l = new QLabel(this);
         l->setObjectName(name);
-        l->setStyleSheet(QStringLiteral("background-color:%1;").arg(bg));
+        // Amounts and approval numbers kept off the cells' edges.
+        l->setStyleSheet(QStringLiteral("background-color:%1;padding:0px 3px;").arg(bg));
         return l;
     };
     auto box = [this](const char *name, double pt, int maxLen) {
@@ -107,6 +108,7 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
         lblMultiGum[k]->setMinimumWidth(80);
         lblCmitNo[k]->setMinimumWidth(90);
         lblGabu[k]->setMinimumWidth(36);
+        lblGabu[k]->setMaximumWidth(48);
         g->addWidget(lblPosMultiCardCompBigo[k], r, 0);
         g->addWidget(lblMultiGum[k], r, 1);
         g->addWidget(lblCmitNo[k], r, 2);
@@ -268,8 +270,7 @@ qint32 frmMultiMon::MoneyCmit()
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
         return 9999;
     }
-    ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
-    return 9999;
+    return dispatch(gum);
 }
 
 void frmMultiMon::SetMultiMonSlot(qint16 k)
@@ -325,6 +326,7 @@ void frmMultiMon::closeScreen()
 {
     if (m_closed) return;
     m_closed = true;
+    writeStandingRows();
     Timer1->stop();
     if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;

@@ -3,6 +3,7 @@
 // networks that split it, opened by multi-merchant settlement.
 #include <QDialog>
 
+#include "foundation/currency.h"
 #include "platform/card_libs.h"
 
 class QCheckBox;
@@ -33,11 +34,37 @@ public:
     // One action-log row of today's month table (the cash-receipt slip writes kind 108).
     static void WritePosLog(qint32 number, qint16 sel, const QString &text1, const QString &text2, const QString &text3);
 
+    // The request of the one-request networks (0 issue, 1 cancellation; number kind 1 up to 13 characters).
+    QString MakeMonMsg(qint16 mode, qint16 numberKind);
+    // 0 approved: the sale's receipt marked issued and gtPanMoney's header filled; else the network's message shown.
+    qint16 ChkMonReply(const QString &reply);
+    // One receipt per merchant slot with a cash share: 0 every slot done, 9999 a slot refused or failed.
+    qint32 KiccMonCmit();
+    qint32 KisMonCmit();
+    void PrintMonSlip();
+    QString msSendDate, msSendYmd;
+    // What this window left issued (or cancelled) at the network per merchant slot, recorded in gtPanCard.
+    struct Standing {
+        bool standing = false;
+        Currency money;
+        QString cmitNo, cmitDate;
+    };
+    Standing mtStanding[5];
+    // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
+    void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
+    // Slot k taken back at the network: its row cleared, nothing of it left for settlement.
+    void dropSlot(qint16 k);
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
 
 private:
+    qint32 dispatch(Currency gum);
+    qint32 oneRequest(Currency gum);
+    void writeStandingRows();
+    bool m_issued = false;
+    QString m_typedNo, m_typedDate;
     void padEntry();
     void cardChanged();
     void gumChanged();

@@ -1,0 +1,64 @@
+// frmMultiMon on KICC with its sign pad: one cash receipt per merchant slot under the slot's terminal id; a
+// refused slot takes back what stands before it.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cashreceipts/frm_money_chk.h"
+#include "foundation/message_box.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
+#include "platform/card_libs.h"
+#include "settlement/payment_handoff.h"
+
+namespace {
+
+// One exchange through the pad: the request in, the reply out, the pad released.
+QString kiccExchange(const QString &request)
+{
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(43, gbToCp949(request));
+    pad.call(49);
+    const QString reply = gsFromCp949(pad.property(44).toByteArray());
+    pad.call(51);
+    return reply;
+}
+
+// Approved only on a code of four digits reading 0: an empty or broken reply is no approval.
+bool approved(const QString &reply) { return gtCashBillKiccPadCheck(reply).result == 0; }
+
+} // namespace
+
+qint32 frmMultiMon::KiccMonCmit()
+{
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Currency share = gtMultiGum[k].MoneyGum;
+        // A slot already issued by this window stays as it is.
+        if (share.isZero() || mtStanding[k].standing) continue;
+        const QString reply = kiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
+                                                             gsKiccCancelIdentText()));
+        if (approved(reply)) {
+            approvedSlot(k, gsVal(gsMidB(reply, 45, 12)), gsVal(gsMidB(reply, 20, 6)));
+            continue;
+        }
+        lblCmitNo[k]->clear();
+        lblGabu[k]->setText(QStringLiteral("ERR"));
+        const QString text = gsMidB(reply, 136, 64);
+        MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text);
+        // Take back, in slot order, every receipt standing before the refused slot.
+        bool undoFailed = false;
+        for (qint16 j = 0; j < k; ++j) {
+            if (!mtStanding[j].standing) continue;
+            const QString back = kiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
+                                                                gsKiccIdentText(), gsKiccCancelIdentText()));
+            if (approved(back)) dropSlot(qint16(j));
+            else undoFailed = true;
+        }
+        if (undoFailed) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+        return 9999;
+    }
+    return 0;
+}

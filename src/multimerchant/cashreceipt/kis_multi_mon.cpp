@@ -1,0 +1,58 @@
+// frmMultiMon on KIS: one cash receipt per merchant slot through the library, issued for a positive share,
+// cancelled for a negative one; nothing is taken back when a slot fails.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_counter.h"
+#include "cards/card_driver.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
+#include "platform/card_libs.h"
+#include "records/card_log.h"
+#include "settlement/payment_handoff.h"
+
+qint32 frmMultiMon::KisMonCmit()
+{
+    const QString card = gsVal(txtiCard->text());
+    bool anyStanding = false;
+    for (const Standing &s : mtStanding) anyStanding = anyStanding || s.standing;
+    // Every cancellation names the receipt the cashier typed; the boxes later show each slot's own reply.
+    if (!anyStanding) {
+        m_typedNo = gsVal(txtiNo->text());
+        m_typedDate = gsVal(txtiDate->text());
+    }
+    for (qint16 k = 0; k < 5; ++k) {
+        CardCounterStep(9999);
+        const Currency share = gtMultiGum[k].MoneyGum;
+        if (share.isZero() || mtStanding[k].standing) continue;
+        const QString request = gsMultiMonKis(share, card, chkSaup->isChecked() ? 1 : 0, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount,
+                                              m_typedNo, m_typedDate, QDateTime::currentDateTime());
+        LogCardRequest(request, kClgCashReceiptRequest);
+        QByteArray area(253, ' ');
+        const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
+        const QString reply = gsFromCp949(area);
+        LogCardReply(reply, kClgCashReceiptReply);
+        if (r != 0) {
+            lblCmitNo[k]->clear();
+            lblGabu[k]->setText(QStringLiteral("ERR"));
+            MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+            return 9999;
+        }
+        if (ChkMonReply(reply) != 0) {
+            lblCmitNo[k]->clear();
+            lblGabu[k]->setText(QStringLiteral("ERR"));
+            return 9999;
+        }
+        approvedSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
+        QApplication::processEvents();
+    }
+    return 0;
+}

@@ -1,0 +1,393 @@
+// frmMultiMon's run by network: the one-request networks here, the per-slot networks in their own files;
+// the records every accepted exchange leaves, and the slip.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_counter.h"
+#include "cards/card_driver.h"
+#include "cards/kftc_exchange.h"
+#include "cashreceipts/cash_bill_van.h"
+#include "cashreceipts/frm_money_chk.h"
+#include "foundation/database.h"
+#include "foundation/form_result.h"
+#include "foundation/message_box.h"
+#include "foundation/multi_comp.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
+#include "multimerchant/cashreceipt/multi_mon_slip.h"
+#include "platform/card_libs.h"
+#include "printing/receipt_sender.h"
+#include "records/card_log.h"
+#include "records/cash_receipt.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
+#include "settlement/payment_handoff.h"
+
+namespace {
+
+// The busy pointer while the network works; messages are shown with the ordinary one.
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+qint16 saupOf(const QCheckBox *c) { return c->isChecked() ? 1 : 0; }
+
+} // namespace
+
+QString frmMultiMon::MakeMonMsg(qint16 mode, qint16 numberKind)
+{
+    MultiMonMsgInput in;
+    in.van = giSetVan;
+    in.signPad = giSetSignPad;
+    in.cardText = txtiCard->text();
+    in.gumText = txtiGum->text();
+    in.saup = saupOf(chkSaup);
+    in.cancelNo = txtiNo->text();
+    in.cancelDate = txtiDate->text();
+    in.danId = gsSetDanId;
+    in.counter = gcSetCdCount;
+    in.sendYmd = msSendYmd;
+    in.now = QDateTime::currentDateTime();
+    in.kiccIdent = gsKiccIdentText();
+    in.kiccCancelIdent = gsKiccCancelIdentText();
+    return gsMultiMonMsg(mode, numberKind, in);
+}
+
+qint16 frmMultiMon::ChkMonReply(const QString &reply)
+{
+    CashBillJudged j;
+    try {
+        j = gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount);
+    } catch (const CashBillUnreadable &e) {
+        MsgBox(QString::fromStdString(e.what()));
+        return 999;
+    }
+    if (giSetVan == 1 && giSetSignPad != 1 && j.counterMoved) CardCounterResync(j.counter);
+    if (j.result != 0) {
+        MsgBox(j.failText);
+        return j.result;
+    }
+    gtPanChit.PctSss5 = 1;
+    SetPanMoney();
+    return 0;
+}
+
+qint32 frmMultiMon::dispatch(Currency gum)
+{
+    qint32 result = 9999;
+    {
+        Busy busy;
+        switch (giSetVan) {
+        case 1:
+            if (giSetSignPad == 1) {
+                KiccDscxControl &pad = kiccDscx();
+                pad.setProperty(45, gsSetServerIp);
+                pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+                pad.setProperty(55, 0);
+                if (gum < Currency(0)) {
+                    // No cancellation is laid out for the pad per merchant: nothing is sent.
+                    MsgBox(QStringLiteral("KICC 복수가맹점 현금영수증은 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
+                    return 9999;
+                }
+                result = KiccMonCmit();
+            } else {
+                result = oneRequest(gum);
+            }
+            break;
+        case 9:
+            ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
+            return 9999;
+        case 10: result = KisMonCmit(); break;
+        default: result = oneRequest(gum); break;
+        }
+    }
+    if (result != 0) {
+        gtPanChit.PctSss5 = 0;
+        return result;
+    }
+    gtPanChit.PctSss5 = 1;
+    m_issued = true;
+    PrintMonSlip();
+    return 0;
+}
+
+qint32 frmMultiMon::oneRequest(Currency gum)
+{
+    const bool cancel = gum < Currency(0);
+    const qint16 mode = cancel ? 1 : 0;
+    const qint16 kind = txtiCard->text().size() <= 13 ? 1 : 2;
+    const qint16 saup = saupOf(chkSaup);
+    CashBillApproval a;
+    qint16 r = 999;
+    // The approval's number and date as the reply gives them; a reply too short for them leaves them empty.
+    auto take = [&a](const std::function<CashBillApproval()> &f) {
+        try {
+            a = f();
+        } catch (const CashBillUnreadable &) {
+            a = CashBillApproval();
+        }
+    };
+    switch (giSetVan) {
+    case 1: {
+        if (cancel) {
+            MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
+            return 9999;
+        }
+        const QString request = MakeMonMsg(0, kind);
+        LogCardRequest(request, kClgCashReceiptRequest);
+        QByteArray area(1042, '\0');
+        KiccLib &lib = kiccLib();
+        lib.Main_Kicc(gbToCp949(request), area, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+        const QString reply = gsFromCp949(area);
+        LogCardReply(reply, kClgCashReceiptReply);
+        r = ChkMonReply(reply);
+        if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
+        lib.Main_Confirm("KICC");
+        break;
+    }
+    case 2: {
+        QString text = MakeMonMsg(0, 1);
+        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest);
+        // The last character goes as the byte 255; the library finds the end at a zero byte.
+        const QByteArray request = gbToCp949(text.left(text.size() - 1)) + char(0xFF) + char(0);
+        QByteArray area(2048, '\0');
+        const qint32 code = kftcPosLib().KFTC_POS_TRANS(cancel ? 230 : 229, request, area);
+        while (area.endsWith('\0')) area.chop(1);
+        const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
+        if ((code >= 1 && code <= 4) || (code >= 6 && code <= 11)) {
+            MsgBox(KftcReturnMessage(code));
+            return 999;
+        }
+        LogCardReply(reply, kClgCashReceiptReply);
+        r = ChkMonReply(reply);
+        if (r == 0) take([&] { return gtCashBillKftcApproval(reply, saup); });
+        break;
+    }
+    case 5: {
+        // Today from the clock, not from the short-date text.
+        const QDate today = QDate::currentDate();
+        msSendDate = today.toString(QStringLiteral("yyyyMMdd"));
+        msSendYmd = msSendDate.mid(2, 6);
+        CardCounterStep(999999);
+        auto judge = [&](const QByteArray &area, qint32 count) {
+            const QString reply = gsBytesToText(area, qint16(count));
+            r = ChkMonReply(reply);
+            if (r == 0) take([&] { return gtCashBillSmartroApproval(reply); });
+            LogCardReply(reply, kClgCashReceiptReply);
+        };
+        if (giSetSignPad == 1) {
+            const QString request = MakeMonMsg(mode, kind);
+            LogCardRequest(request, kClgCashReceiptRequest);
+            QByteArray area(1025, '\0');
+            const qint32 n = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
+                                                               gbToCp949(request), qint32(request.size()), area);
+            if (n < 1) {
+                MsgBox(QStringLiteral("rcv: ") + (n < 0 ? QString() : QStringLiteral(" ")) + QString::number(n) + QStringLiteral("\r\n"));
+                return 999;
+            }
+            judge(area, n);
+            break;
+        }
+        SmartroVanLib &lib = smartroVanLib();
+        struct Close {
+            SmartroVanLib &lib;
+            ~Close() { lib.ServerClose(); }
+        } close{lib};
+        const qint32 c = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
+        if (c < 1) {
+            if (c == -1) MsgBox(QStringLiteral("Socket Error!!"));
+            if (c == -2) MsgBox(QStringLiteral("SSL Error!!"));
+            return 999;
+        }
+        const QString request = MakeMonMsg(mode, kind);
+        LogCardRequest(request, kClgCashReceiptRequest);
+        const qint32 s = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
+        if (s < 1) {
+            MsgBox(s == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+            return 999;
+        }
+        QByteArray area(1025, '\0');
+        const qint32 n = lib.ServerReceiveData(area, 15);
+        if (n < 1) {
+            MsgBox(n == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+            return 999;
+        }
+        judge(area, n);
+        break;
+    }
+    case 7: {
+        CardCounterStep(9999);
+        const QByteArray request = gbToCp949(MakeMonMsg(mode, 1)).left(1024).leftJustified(1024, ' ');
+        LogCardRequest(gsFromCp949(request), kClgCashReceiptRequest);
+        QByteArray area(1024, ' ');
+        const qint16 rc = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
+        if (rc < 0) {
+            MsgBox(QString::number(rc));
+            return 999;
+        }
+        const QString reply = gsFromCp949(area);
+        r = ChkMonReply(reply);
+        if (r == 0) take([&] { return gtCashBillStarApproval(reply, saup); });
+        LogCardReply(reply, kClgCashReceiptReply);
+        break;
+    }
+    case 8: {
+        KocesAuthCommLib &lib = kocesAuthCommLib();
+        QByteArray ip = gbToCp949(gsSetServerIp);
+        lib.SetServerA(ip, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+        lib.SetCompCodeA(gbToCp949(gsKocesCompCode()));
+        const QString card = gsVal(txtiCard->text());
+        KocesAuthCommLib::CashBillArgs args;
+        args.kind = cancel ? QByteArrayLiteral("H2") : QByteArrayLiteral("H1");
+        args.terminalId = gbToCp949(gsSetDanId);
+        args.vendor = gbToCp949(gsKocesProgramName());
+        args.idNo = gbToCp949(card);
+        args.amount = QByteArray::number(gum.abs().wholeTrunc());
+        args.zeros1 = args.zeros2 = QByteArrayLiteral("000000000");
+        args.saup = saup == 1 ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+        args.entry = card.size() <= 13 ? QByteArrayLiteral("K") : QByteArrayLiteral("S");
+        QByteArray record(192, '\0');
+        switch (lib.CashBillRequestA(record, args, 0)) {
+        case -1: MsgBox(QStringLiteral("승인요구 에러")); return 9999;
+        case -2: MsgBox(QStringLiteral("승인요구 Timeout")); return 9999;
+        case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return 9999;
+        case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return 9999;
+        default: break;
+        }
+        auto field = [&record](int offset, int length) {
+            QByteArray b = record.mid(offset, length);
+            const qsizetype end = b.indexOf('\0');
+            if (end >= 0) b.truncate(end);
+            return gsFromCp949(b);
+        };
+        if (field(61, 4) != QStringLiteral("0000")) {
+            MsgBox(field(91, 80));
+            return 9999;
+        }
+        gtPanChit.PctSss5 = 1;
+        SetPanMoney();
+        a = gtCashBillKocesApproval(field(65, 14).trimmed(), field(79, 12).trimmed(), saup);
+        r = 0;
+        break;
+    }
+    default: return 9999;
+    }
+    if (r != 0) return r;
+    gtPanMoney.PmoHab = gum;
+    gtPanMoney.PmoCmitNo = a.pmoCmitNo;
+    gtPanMoney.PmoCmitDate = a.pmoCmitDate;
+    return 0;
+}
+
+void frmMultiMon::approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate)
+{
+    lblCmitNo[k]->setText(cmitNo);
+    lblGabu[k]->setText(QStringLiteral("OK"));
+    txtiNo->setText(lblCmitNo[k]->text());
+    txtiDate->setText(cmitDate);
+    SetPanMoney();
+    gtPanMoney.PmoCmitNo = lblCmitNo[k]->text();
+    gtPanMoney.PmoCmitDate = txtiDate->text();
+    gtPanMoney.PmoHab = gcMultiMonGum(txtiGum->text());
+    SetMultiMonSlot(k);
+    // The approval box holds ten characters; the record keeps the number whole.
+    gtPanCard[k].PcdCmitNo = gsVal(cmitNo);
+    gtPanMoney.PmoCmitNo = gsVal(cmitNo);
+    mtStanding[k] = {true, gtMultiGum[k].MoneyGum, gsVal(cmitNo), gsVal(txtiDate->text())};
+}
+
+void frmMultiMon::dropSlot(qint16 k)
+{
+    // Taken back at the network: nothing of it is left for settlement.
+    mtStanding[k] = Standing();
+    gtPanCard[k] = PanCardSlot();
+    lblCmitNo[k]->clear();
+    lblGabu[k]->clear();
+    qint16 last = -1;
+    for (qint16 j = 0; j < 5; ++j)
+        if (mtStanding[j].standing) last = j;
+    if (last < 0) {
+        ClearPanMoney();
+        return;
+    }
+    gtPanMoney.PmoCmitNo = mtStanding[last].cmitNo;
+    gtPanMoney.PmoCmitDate = mtStanding[last].cmitDate;
+}
+
+void frmMultiMon::writeStandingRows()
+{
+    if (m_issued) return;
+    // Receipts left at the network by a run that did not finish: settlement saves nothing, so each gets a
+    // cash-receipt row of its own, on no chit.
+    const PanMoneyRow kept = gtPanMoney;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Standing &s = mtStanding[k];
+        if (!s.standing) continue;
+        gtPanMoney.clear();
+        SetPanMoney();
+        gtPanMoney.PmoHab = s.money;
+        gtPanMoney.PmoCmitNo = s.cmitNo;
+        gtPanMoney.PmoCmitDate = s.cmitDate;
+        try {
+            WritePanMoney(qint16((giWorkYear % 100) * 100 + giWorkMon));
+        } catch (const DbError &e) {
+            MsgBox(QStringLiteral("현금영수증 승인 %1 을(를) 저장하지 못했습니다.\n%2").arg(s.cmitNo, e.text), vbCritical, QStringLiteral("저장실패"));
+        }
+    }
+    gtPanMoney = kept;
+}
+
+void frmMultiMon::PrintMonSlip()
+{
+    MultiMonSlipInput in;
+    try {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
+            in.shop.prtName = gsVal(rs->field(QStringLiteral("ComPrtName")));
+            in.shop.tel = gsVal(rs->field(QStringLiteral("ComTel")));
+            in.shop.addr = gsVal(rs->field(QStringLiteral("ComAddr")));
+            in.shop.saupNo = gsVal(rs->field(QStringLiteral("ComSaupNo")));
+            in.shop.psn = gsVal(rs->field(QStringLiteral("ComPsn")));
+            in.shop.uptae = gsVal(rs->field(QStringLiteral("ComUptae")));
+            in.shop.jongmok = gsVal(rs->field(QStringLiteral("ComJongmok")));
+        }
+        CloseRs(rs);
+    } catch (const DbError &) {
+        // The slip prints without the shop's header.
+    }
+    in.saup = chkSaup->checkState() == Qt::PartiallyChecked ? 2 : saupOf(chkSaup);
+    in.wrtDate = gtPanChit.PctWrtdate;
+    in.today = QDate::currentDate();
+    in.van = giSetVan;
+    in.cardNo = gsVal(txtiCard->text());
+    in.totalText = txtiGum->text();
+    in.cmitDate0 = gtPanCard[0].PcdCmitDate;
+    // The library's one receipt has no merchant blocks.
+    const bool perSlot = giSetVan == 9 || giSetVan == 10 || (giSetVan == 1 && giSetSignPad == 1);
+    for (int k = 0; k < 5; ++k) {
+        in.slotRows[k] = {perSlot && !gtMultiGum[k].MoneyGum.isZero(), gtPanCard[k].PcdDanNo, gtPanCard[k].PcdCmitNo, gtPanCard[k].PcdMoney};
+        if (k > 0) in.merchants[k] = {gtMultiComp.Comp[k].Name, gtMultiComp.Comp[k].Saup, gtMultiComp.Comp[k].PosN};
+    }
+    const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbMultiMonSlip(in));
+    // The receipts are issued whatever the printer does: it is told, and the run still succeeds.
+    if (!why.isEmpty()) MsgBox(why, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
+    try {
+        WritePosLog(1, 108,
+                    gsCashBillShownNo(gsVal(txtiCard->text())) + u',' + QString::number(gtPanMoney.PmoHab.wholeTrunc()) + u','
+                        + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
+                    QString(), QString());
+    } catch (const DbError &e) {
+        MsgBox(e.text, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
+    }
+    giFormOk = 1;
+}
