@@ -45,7 +45,7 @@ QString gsNiceCashText(const NiceCashText &t)
          + QStringLiteral("H1") + QString(10, u' ') + rightSpaces(t.danId, 10) + (typed ? QStringLiteral("@") : QStringLiteral("A"))
          + QStringLiteral("37") + left(t.cardNo, 37) + (t.saup == 1 ? QStringLiteral("02") : QStringLiteral("01"))
          + QStringLiteral("000000000000000000") + t.amount + rightSpaces(t.cancelNo, 8) + rightSpaces(t.cancelDate, 6)
-         + left(t.reference, 12) + QStringLiteral("0000000000") + QStringLiteral("1234567") + QString(6, u' ')
+         + left(t.reference, 12) + QStringLiteral("0000000000") + left(t.ident.isEmpty() ? QStringLiteral("1234567") : t.ident, 13)
          + QString(16 + 30 + 20 + 1, u' ') + t.closing;
 }
 

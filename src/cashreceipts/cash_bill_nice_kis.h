@@ -18,6 +18,7 @@ struct NiceCashText {
     QString amount;          // the amount field as written (gsNiceCashAmount for a signed one)
     QString cancelNo, cancelDate;
     QString reference;       // the 12 characters at 139: spaces, or the single receipt's cancellation reason
+    QString ident;           // the 13 characters at 161, "1234567" when empty
     QString counter;         // the counter's last four characters, unfilled
     QString closing;         // the 39-character closing block (gsNiceCashClosing); a request without a counter
                              // step of its own repeats the one before it

@@ -130,6 +130,12 @@ QString NiceMonCounterStep()
     return gsCyText(gcSetCdCount, 0).right(4);
 }
 
+QString gsNiceIdentText()
+{
+    const QString v = GetPosSetting(QStringLiteral("gsSetNiceIdent")).trimmed();
+    return v.isEmpty() ? QStringLiteral("1234567") : v;
+}
+
 QString NiceMonClosing(const NiceMonForm &f, qint16 k, const QString &counter)
 {
     return gsNiceCashClosing(f.terminalId(k), counter, f.cardNo(), QString());
@@ -150,6 +156,7 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
     t.cancelDate = earlierDate;
     t.counter = counter;
     t.closing = closing;
+    t.ident = gsNiceIdentText();
     return gsNiceCashText(t);
 }
 

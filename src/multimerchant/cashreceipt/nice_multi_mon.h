@@ -57,6 +57,9 @@ struct NiceMonSlots {
 // Returns the counter text (the counter's last four characters).
 QString NiceMonCounterStep();
 
+// The identification text at 161 of every request: the terminal setting "gsSetNiceIdent", "1234567" without it.
+QString gsNiceIdentText();
+
 enum class NiceMonKind { Issue, Cancel, Reversal };
 // One slot's request. signedAmount: an issue and its reversal write the amount with its sign, the others
 // its absolute value. counter and closing come from the last counter step.

@@ -193,6 +193,19 @@ private slots:
         for (const auto &[pos, text] : fields) QCOMPARE(r.mid(pos - 1, text.size()), text);
     }
 
+    // The identification text comes from the terminal's settings.
+    void identFromSettings()
+    {
+        Boxes b = shares({5000});
+        const NiceMonForm f = b.form();
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetNiceIdent"), QStringLiteral("7654321")));
+        QCOMPARE(MakeNiceMonMsg(f, NiceMonKind::Issue, 0, true, {}, {}, QStringLiteral("1"), NiceMonClosing(f, 0, QStringLiteral("1"))).mid(160, 13),
+                 QStringLiteral("7654321      "));
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetNiceIdent"), QString()));
+        QCOMPARE(MakeNiceMonMsg(f, NiceMonKind::Issue, 0, true, {}, {}, QStringLiteral("1"), NiceMonClosing(f, 0, QStringLiteral("1"))).mid(160, 13),
+                 QStringLiteral("1234567      "));
+    }
+
     // The counter: one step before each request of its own, 1 after 9999, saved at once.
     void counterStep()
     {

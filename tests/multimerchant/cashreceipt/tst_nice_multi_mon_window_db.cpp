@@ -234,6 +234,35 @@ private slots:
         QVERIFY(gtPanMoney.PmoCmitNo.isEmpty());
     }
 
+    // A return refused at slot 2: slot 0's cancellation is issued again; Esc stores both on their own, the
+    // cancellation negative.
+    void escAfterARestoredReturn()
+    {
+        shares({-5000, 0, -3000});
+        script({Answer::Approve, Answer::Decline, Answer::Approve});
+        vktest::MsgBoxCapture boxes;
+        {
+            frmMultiMon f;
+            f.show();
+            f.txtiNo->setText(QStringLiteral("12345678"));
+            f.txtiDate->setText(QStringLiteral("210110"));
+            f1(f);
+            QVERIFY(f.isVisible());
+            QCOMPARE(QStringList({f.lblGabu[0]->text(), f.lblGabu[2]->text()}), QStringList({"OK", "ERR"}));
+            QCOMPARE(gtPanChit.PctSss5, qint16(0));
+            QVERIFY(!gtPanCard[0].hasAmount());
+            QTest::keyClick(f.txtiCard, Qt::Key_Escape);
+        }
+        QCOMPARE(nicefx::sent(host), QStringLiteral("C0 C2 I0"));
+        const QList<MoneyRow> rows = moneyRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].hab, Currency(-5000));
+        QCOMPARE(rows[0].no, host.niceCashCancels[0].approvalNo);
+        QCOMPARE(rows[1].hab, Currency(5000));
+        QCOMPARE(rows[1].no, host.openApprovals().value(0).approvalNo);
+        QCOMPARE(nicefx::ledgerAgrees(host, records(false)), QString());
+    }
+
     // F1 again after a refusal whose undo went through: the window succeeds; the first issue and its undo are
     // stored on their own, the standing receipts go to settlement.
     void f1AgainAfterARefusal()
