@@ -327,6 +327,7 @@ void frmMultiMon::closeScreen()
     if (m_closed) return;
     m_closed = true;
     writeStandingRows();
+    NiceMultiMonClose(*this);
     Timer1->stop();
     if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;

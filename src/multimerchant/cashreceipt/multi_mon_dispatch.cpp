@@ -104,9 +104,7 @@ qint32 frmMultiMon::dispatch(Currency gum)
                 result = oneRequest(gum);
             }
             break;
-        case 9:
-            ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
-            return 9999;
+        case 9: result = NiceMoneyCmit(*this, gum); break;
         case 10: result = KisMonCmit(); break;
         default: result = oneRequest(gum); break;
         }
