@@ -1337,6 +1337,50 @@ private slots:
         salesfx::exec(SqlStatement(QStringLiteral("Delete From GdsCode Where GcdKey=565")));
     }
 
+    // 2700: the picker over every customer; the picked one is entered like his scanned barcode, and the
+    // key ends like every other; with integrated customers nothing opens.
+    void customerPickerCode_data()
+    {
+        QTest::addColumn<int>("tsState");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<int>("pickers");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("customer picked") << 0 << true << 1 << "김철수";
+        QTest::newRow("nothing picked") << 0 << false << 1 << "";
+        QTest::newRow("integrated customers") << 1 << true << 0 << "";
+    }
+    void customerPickerCode()
+    {
+        QFETCH(int, tsState);
+        QFETCH(bool, picks);
+        QFETCH(int, pickers);
+        QFETCH(QString, name);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::insert("CstCode", {{"CcdKey", cur(901)}, {"CcdNo", cur(1234)}, {"CcdName", QStringLiteral("김철수")}, {"CcdBarcode", QStringLiteral("2900000012345")},
+                                    {"CcdTel", QString()}, {"CcdHp", QString()}, {"CcdSss5", 0}});
+        int opened = 0;
+        gfnShowFrmCust = [&opened, picks] {
+            ++opened;
+            if (picks) gsCstSerchBarcode = QStringLiteral("2900000012345");
+        };
+        ClearCstCode();
+        type("8801111005600");
+        w->lblHabGum->setText(QStringLiteral("999"));
+        const qint16 tsWas = giTsState;
+        giTsState = qint16(tsState);
+        type("2700");
+        giTsState = tsWas;
+        gfnShowFrmCust = nullptr;
+        QCOMPARE(opened, pickers);
+        QCOMPARE(w->lblCcdName->text(), name);
+        QCOMPARE(gtCstCode.CcdKey.isZero(), name.isEmpty());
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("12,340"));
+        ClearCstCode();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+    }
+
     // Two customers with one barcode: the pop-up names the count and no customer is chosen.
     void customerBarcodeTwice()
     {
