@@ -628,6 +628,7 @@ private slots:
         QTest::addColumn<QString>("choice"); // F1 correct, X keep as a new sale
         QTest::newRow("correction record") << "F1";
         QTest::newRow("X keeps the lines") << "X";
+        QTest::newRow("취소 clears the screen") << "cancel";
     }
     void correctionRecallAndChoice()
     {
@@ -651,12 +652,12 @@ private slots:
             QCOMPARE(glOrgChtNo, 5);
             QCOMPARE(QDate(giOrgYear, giOrgMon, giOrgDay), QDate(2024, 5, 15));
         } else {
-            w->cmdExt->click();
+            (choice == QLatin1String("X") ? w->cmdExt : w->cmdCancel)->click();
             QCOMPARE(giPanEditMode, qint16(0));
             QCOMPARE(w->CwtStatLbl->text(), QString());
         }
         QVERIFY(!w->fraChtNoX->isVisible());
-        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        QCOMPARE(cell(1, 2), choice == QLatin1String("cancel") ? QString() : QStringLiteral("라면"));
         QVERIFY(w->vaSpread1->isEnabled());
     }
     // Cancelling at once pays the chit back; a pay-back that is not stored is told, never silent.
