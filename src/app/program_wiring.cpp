@@ -155,11 +155,11 @@ void WireProgram()
         if (frmMain *m = frmMain::instance()) PrintScreenGds(screenGoods(*m));
     };
     gfnShowBaDalPrint = [] { ShowBaDalPrintFrm(QApplication::activeWindow()); };
-    gfnPrintBlankBadal = [] {
+    gfnPrintBlankBadal = [](const QString &date) {
         const CstCodeRow keep = gtCstCode;
         giBadalFromWat = 0;
         gsBadalGdsList.clear();
-        Print_Badal(keep.CcdKey, QString(), 0, Currency(), 0);
+        Print_Badal(keep.CcdKey, date, 0, Currency(), 0);
         gtCstCode = keep;
     };
     // Day closing.

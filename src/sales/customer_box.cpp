@@ -282,11 +282,14 @@ void frmMain::CustomerKey(int row)
 void frmMain::CustomerCode(int row)
 {
     // Code 2700: the picker over every customer, only without integrated customers.
+    SetOffLine();
+    SetCstOffLine();
     if (giTsState != 0) {
         m_cells->setText(row, salecol::Code, QString());
         return;
     }
     StopScanTimer();
+    CloseScanPort();
     gsCstSerchSql.clear();
     gsCstSerchBarcode.clear();
     if (gfnShowFrmCust) gfnShowFrmCust();
@@ -295,5 +298,6 @@ void frmMain::CustomerCode(int row)
     gsCstSerchBarcode.clear();
     if (!barcode.isEmpty()) EnterCstBarcode(row, barcode);
     else m_cells->setText(row, salecol::Code, QString());
+    OpenScanPort();
     StartScanTimer();
 }

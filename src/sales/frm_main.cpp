@@ -296,6 +296,7 @@ void frmMain::buildSaleArea(QWidget *central)
     buildHeldArea(central);
     buildCustomerArea(central);
     buildKeyArea(central);
+    buildPartnerBox(central);
     buildLoyaltyArea(central);
     vaSpread1->installEventFilter(this);
     vaSpread1->viewport()->installEventFilter(this);
@@ -336,6 +337,7 @@ void frmMain::Form_Load()
     giPrintOn = 1;
     giCoinOn = 0;
     txtTrsNo->setText(QStringLiteral("88000"));
+    txtTrsNo_LostFocus();
     lblVan->setText(gsVanCaption(giSetVan, giSetSignPad));
     if (giSetPrint == 0) giPrintOn = 0;
     giCoinOn = giSetCoin == 0 ? 0 : 1;
@@ -417,23 +419,24 @@ void frmMain::Form_Activate()
 {
     if (giMainActOnce == 0) {
         giMainActOnce = 1;
-        if (giOnLine == 1) SetKoreaChar(gsPosVersionKey(giSetPosNo), QStringLiteral("Ver 2021.01.10"));
-        if (giOnLine == 1 && gfnDeleteOldData) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            PosWaitMsgLbl->setText(QStringLiteral("* 과거 데이타 삭제중 *"));
-            PanDeltFme->adjustSize();
-            PanDeltFme->move((width() - PanDeltFme->width()) / 2, (height() - PanDeltFme->height()) / 2);
-            PanDeltFme->show();
-            QCoreApplication::processEvents();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        PosWaitMsgLbl->setText(QStringLiteral("* 과거 데이타 삭제중 *"));
+        PanDeltFme->adjustSize();
+        PanDeltFme->move((width() - PanDeltFme->width()) / 2, (height() - PanDeltFme->height()) / 2);
+        PanDeltFme->show();
+        QCoreApplication::processEvents();
+        // The purge itself decides whether the terminal is on line.
+        if (gfnDeleteOldData) {
             try {
                 gfnDeleteOldData();
             } catch (const DbError &e) {
                 // A failed purge is reported; the sales screen carries on.
                 MsgBox(e.text, vbCritical, QStringLiteral("과거판매삭제"));
             }
-            PanDeltFme->hide();
-            QApplication::restoreOverrideCursor();
         }
+        PanDeltFme->hide();
+        QApplication::restoreOverrideCursor();
+        if (giOnLine == 1) SetKoreaChar(gsPosVersionKey(giSetPosNo), QStringLiteral("Ver 2021.01.10"));
         // The integrated customers: settings read anew, then the connection attempt.
         giTsState = 0;
         if (gfnReadTsServer) gfnReadTsServer();

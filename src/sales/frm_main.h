@@ -97,6 +97,17 @@ public:
     QFrame *frmTrsMast = nullptr;
     QLabel *lblTrsMisu = nullptr;
     QPushButton *cmdTrsMast = nullptr; // "원장보기" in the receivable frame
+    // The partner-number box with the price-level keys; hidden until something shows it.
+    QFrame *fraTrs = nullptr;
+    QLineEdit *txtTcdNo = nullptr;
+    QLabel *lblD = nullptr, *lblA = nullptr, *lblB = nullptr, *lblC = nullptr, *lblSA = nullptr, *lblSB = nullptr,
+           *lblSC = nullptr, *lblJI = nullptr;
+    void txtTcdNo_KeyDown(int keyCode);
+    void setTrsBoxColor(qint32 vbColor);
+    // Highlights the label of the price level in force (0 to 7).
+    void ShowDangaLevel(int level);
+    // Looks the number in the partner box up and makes it the current partner.
+    void GetIdkeyTrs();
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
@@ -351,6 +362,9 @@ private:
     // The partner and credit keys of the grid (F3, codes 2800, 3000, 5000); true when handled.
     bool PartnerKey(int key, int row, int col);
     void TrsHelpCmd_Click();
+    void buildPartnerBox(QWidget *central);
+    // No price level in the list; the sale then carries none either.
+    void clearPriceLevel();
     void OisangCode(int row);
     void OiReturnCode(int row);
 

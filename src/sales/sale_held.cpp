@@ -10,6 +10,7 @@
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -141,7 +142,7 @@ bool frmMain::HeldKey(int key, int row, int col)
     if (code == QStringLiteral("2702")) {
         // The code stays in its cell, so Enter prints another slip.
         if (giSetPrint != 0) {
-            if (gfnPrintBlankBadal) gfnPrintBlankBadal();
+            if (gfnPrintBlankBadal) gfnPrintBlankBadal(gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0));
             else ShowNotAvailable(QStringLiteral("배달전표 출력"));
         }
         tail();
@@ -180,27 +181,42 @@ void frmMain::PrintScreenGds()
 
 void frmMain::txtTrsNo_LostFocus()
 {
-    QString no = gsTrim(txtTrsNo->text());
-    if (no.isEmpty() || gcVal(no).isZero()) no = QStringLiteral("88000");
+    const int row = qMax(1, m_cells->activeRow());
+    SetOffLine();
+    setTrsBoxColor(0x00FFFFFF);
+    GetIdkeyTrs();
+    WritePosLog(row, kPlgPartnerChosen, txtTrsNo->text() + u',' + lblTrsName->text());
+}
+
+void frmMain::GetIdkeyTrs()
+{
+    if (gcVal(txtTrsNo->text()).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
+    const QString no = gsTrim(txtTrsNo->text());
     try {
-        if (const std::optional<TrsByNo> trs = ReadTrsByNo(gcVal(no))) {
-            gcTrsKey = trs->key;
-            gcTrsNo = trs->no;
-            const QString name = trs->name;
-            gsTrsName = name;
-            lblTrsName->setText(name);
-            lblTrsPsn->setText(trs->psn);
-            txtTrsNo->setText(gcTrsNo.toString());
-            WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString(), name);
-            // On line a real partner shows its receivable frame (with the ledger button).
-            frmTrsMast->hide();
-            if (giOnLine == 1 && gcTrsNo != Currency(88000)) {
+        const std::optional<TrsByNo> trs = ReadTrsByNo(gcVal(no));
+        frmTrsMast->hide();
+        if (!trs) {
+            // An unknown number: the partner chosen before stays, with its name on the screen.
+            txtTrsNo->clear();
+            clearPriceLevel();
+            return;
+        }
+        gcTrsKey = trs->key;
+        gcTrsNo = trs->no;
+        gsTrsName = trs->name;
+        lblTrsName->setText(trs->name);
+        lblTrsPsn->setText(trs->psn);
+        if (giOnLine == 1) {
+            if (no != QStringLiteral("88000")) {
                 ShowTrsMisu();
                 frmTrsMast->show();
+            } else {
+                clearPriceLevel();
             }
         }
-    } catch (const DbError &) {
-        // The partner stays as it was; the box shows what was typed.
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("오류번호:") + QString::number(e.number) + QStringLiteral("\r\n") + QStringLiteral("오류내용:") + e.text,
+               vbCritical, QStringLiteral("GetIdkeyTrs"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -89,13 +90,12 @@ void frmMain::TrsHelpCmd_Click()
     }
     Combo1->setCurrentIndex(glGaSel == 0 ? -1 : int(glGaSel));
     StartScanTimer();
-    m_cells->setActiveCell(activeRow < 1 ? 1 : activeRow, salecol::Code);
+    const int row = activeRow < 1 ? 1 : activeRow;
+    // What was typed there (2800) goes; a goods line keeps its code.
+    if (!gbRowHoldsGoods(*m_cells, row)) m_cells->setText(row, salecol::Code, QString());
+    m_cells->setActiveCell(row, salecol::Code);
     vaSpread1->setFocus();
-    try {
-        WritePosLogs(1, kPlgPartnerChosen, gcTrsNo.toString() + u',' + gsTrsName);
-    } catch (const DbError &) {
-        // The log row is a trace only; the partner stays chosen.
-    }
+    WritePosLog(row, kPlgPartnerChosen, txtTrsNo->text() + u',' + lblTrsName->text());
     TrsHelpCmd->setEnabled(true);
 }
 
@@ -117,11 +117,9 @@ void frmMain::OisangCode(int row)
         gcOisangTrsNo = Currency();
     }
     m_cells->setText(row, salecol::Code, QString());
-    if (giReuseChtNo == 1 && glReuseChtNo != 0) {
-        try {
-            WritePosLogs(1, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
-        } catch (const DbError &) {
-        }
+    const bool tookOver = giReuseChtNo == 1 && glReuseChtNo != 0;
+    if (tookOver) {
+        WritePosLog(row, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
         // The grid is rebuilt from the chit; the keep-number switch stays for the settlement.
         const PanGodsRows lines = gtPanGods;
         ClearSpr(vaSpread1);
@@ -134,6 +132,9 @@ void frmMain::OisangCode(int row)
     OpenScanPort();
     StartScanTimer();
     vaSpread1->setFocus();
+    // The taken-over chit keeps its own prices: no promotion is applied on top.
+    int k = 13, sh = 0;
+    CommonTail(k, sh, 1, tookOver);
 }
 
 void frmMain::OiReturnCode(int row)
@@ -143,7 +144,11 @@ void frmMain::OiReturnCode(int row)
         m_cells->setText(row, salecol::Code, QString());
         return;
     }
-    if (glRegInt(QStringLiteral("Ulgamo9")) != 0) return;
+    int k = 13, sh = 0;
+    if (glRegInt(QStringLiteral("Ulgamo9")) != 0) {
+        CommonTail(k, sh, 1, false);
+        return;
+    }
     StopScanTimer();
     CloseScanPort();
     m_cells->setText(row, salecol::Code, QString());
@@ -158,4 +163,5 @@ void frmMain::OiReturnCode(int row)
     OpenScanPort();
     StartScanTimer();
     vaSpread1->setFocus();
+    CommonTail(k, sh, 1, false);
 }

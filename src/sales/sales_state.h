@@ -55,8 +55,8 @@ inline std::function<void()> gfnShowPanSerch;
 inline std::function<void()> gfnShowSpeedPrint;
 inline std::function<void()> gfnShowHabGum;
 inline std::function<void()> gfnPrintScreenGds;
-// The blank delivery slip of code 2702 for the customer chosen on the screen.
-inline std::function<void()> gfnPrintBlankBadal;
+// The blank delivery slip of code 2702 for the customer chosen on the screen, dated with the work date (yyyymmdd).
+inline std::function<void(const QString &date)> gfnPrintBlankBadal;
 inline std::function<void()> gfnShowBaDalPrint;
 // The partner picker (F1 in the partner box, F3, codes 2800 and 5000): the request in the look-up values,
 // the sale's price level (glDangaSel, here glGaSel) changed in place; a choice leaves giFormOk 1 and gcHelpNo.

@@ -69,6 +69,9 @@ void fill(const DbConn &c)
                          {1, 1001, QStringLiteral("김민지"), QStringLiteral("010-0000-1001")}));
     exec(c, SqlStatement(QStringLiteral("Insert Into LogOn(LogID, LogPwd, LogPsnKey) Values(?, ?, ?)"),
                          {QStringLiteral("1001"), QStringLiteral("1234"), 1}));
+    // The walk-in partner every sale carries unless the cashier chooses another; no picker lists it.
+    exec(c, SqlStatement(QStringLiteral("Insert Into TrsCode(TcdKey, TcdNo, TcdName, TcdPsn) Values(?, ?, ?, ?)"),
+                         {1, 88000, QStringLiteral("일반고객"), QString()}));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString farEnd = QStringLiteral("20991231");
     for (const Goods &g : kGoods) {

@@ -1,6 +1,6 @@
 // The sales screen's keys through the running program, started as main() starts it, on a copy of the
 // sample shop: a rate typed under a line and F7 discounts it, the sale is paid, code 8888 and its chit
-// number bring the stored sale back, F12 turns the return mode on and the recall comes back as a return.
+// number (or the receipt's id) bring the stored sale back; with F12's return mode it comes back as a return.
 #include <QtTest>
 
 #include <QApplication>
@@ -52,8 +52,21 @@ class TstSaleKeysE2e : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
+    void discountPayAndRecall_data()
+    {
+        QTest::addColumn<bool>("returnMode");
+        QTest::addColumn<bool>("receiptId");
+        QTest::addColumn<QString>("su");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("chit number, as a return") << true << false << "-1" << "-2,350";
+        QTest::newRow("receipt's 14-digit id") << false << true << "1" << "2,350";
+    }
     void discountPayAndRecall()
     {
+        QFETCH(bool, returnMode);
+        QFETCH(bool, receiptId);
+        QFETCH(QString, su);
+        QFETCH(QString, total);
         Cashier c;
         c.addLogin();
         c.add(QStringLiteral("line discounted with F7, then settled"), [&] {
@@ -70,26 +83,29 @@ private slots:
         });
         c.addCashEnter();
         c.addSave();
-        c.add(QStringLiteral("return mode on, chit-number box opened"), [&] {
+        c.add(QStringLiteral("chit-number box opened"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
             frmMain *m = frmMain::instance();
-            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            if (returnMode) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
             Cashier::type(QStringLiteral("8888"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(m->fraChtNo->isVisible() && !grid()->isEnabled(), QStringLiteral("box not open"));
             return true;
         });
-        c.add(QStringLiteral("stored sale recalled as a return"), [&] {
+        c.add(QStringLiteral("stored sale recalled"), [&] {
             frmMain *m = frmMain::instance();
             if (Cashier::focus() != m->txtChtNo) return false;
-            Cashier::type(QString::number(lastChtNo()));
+            // The receipt's id: yymmdd, the chit number in six digits and two check digits that are not tested.
+            Cashier::type(receiptId ? QDate::currentDate().toString(QStringLiteral("yyMMdd"))
+                                          + QStringLiteral("%1").arg(lastChtNo(), 6, 10, QLatin1Char('0')) + QStringLiteral("97")
+                                    : QString::number(lastChtNo()));
             QTest::keyClick(m->txtChtNo, Qt::Key_Return);
             c.check(!m->fraChtNo->isVisible() && grid()->isEnabled(), QStringLiteral("box still open"));
             c.check(cell(1, 1) == QStringLiteral("8801043014809") && cell(2, 1) == QStringLiteral("8801019306402"),
                     QStringLiteral("lines ") + cell(1, 1) + u' ' + cell(2, 1));
-            c.check(cell(1, 3) == QStringLiteral("-1") && cell(2, 3) == QStringLiteral("-1"), QStringLiteral("quantities ") + cell(1, 3));
-            c.check(m->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + m->lblHabGum->text());
-            c.check(m->returnMode() == 1, QStringLiteral("return mode lost"));
+            c.check(cell(1, 3) == su && cell(2, 3) == su, QStringLiteral("quantities ") + cell(1, 3));
+            c.check(m->lblHabGum->text() == total, QStringLiteral("total ") + m->lblHabGum->text());
+            c.check(m->returnMode() == (returnMode ? 1 : 0), QStringLiteral("return mode changed"));
             m->close();
             return true;
         });

@@ -1,5 +1,6 @@
 // Function keys, number codes, recalls, the toolbar and the work date on the real sales window.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -11,11 +12,16 @@
 #include <QtTest>
 
 #include "devices/coin_payout.h"
+#include "devices/frm_err_disp.h"
+#include "foundation/form_helpers.h"
+#include "foundation/form_result.h"
+#include "foundation/help_protocol.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "platform/coin_dispenser.h"
 #include "platform/scan_port.h"
@@ -23,6 +29,7 @@
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/chit_numbering.h"
+#include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -30,8 +37,10 @@
 #include "sales/customer_hooks.h"
 #include "sales/frm_main.h"
 #include "sales/frm_pan_card_seek.h"
+#include "sales/partner_receivable.h"
 #include "sales/sale_key_hooks.h"
 #include "sales/sales_state.h"
+#include "schema/table_creation.h"
 #include "sales_fixture.h"
 #include "settlement/settlement_state.h"
 
@@ -109,6 +118,27 @@ class TestSaleKeys : public QObject {
         box->setText(text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The walk-in partner and partner 12.
+    void partners()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::insert("TrsCode", {{"TcdKey", cur(1)}, {"TcdNo", cur(88000)}, {"TcdName", QStringLiteral("일반고객")}, {"TcdPsn", QString()}});
+        salesfx::insert("TrsCode", {{"TcdKey", cur(12)}, {"TcdNo", cur(12)}, {"TcdName", QStringLiteral("동네상회")}, {"TcdPsn", QStringLiteral("김담당")}});
+    }
+    void choosePartner(const QString &no)
+    {
+        w->txtTrsNo->setText(no);
+        w->txtTrsNo_LostFocus();
+    }
+    void newWindow()
+    {
+        delete w;
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
 
 private slots:
     void initTestCase()
@@ -162,6 +192,9 @@ private slots:
         giPanEditMode = 0;
         giKemraAllDc = Currency();
         giWorkDateChk = 0;
+        // The window looks the walk-in partner up as it opens.
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::insert("TrsCode", {{"TcdKey", cur(1)}, {"TcdNo", cur(88000)}, {"TcdName", QStringLiteral("일반고객")}, {"TcdPsn", QString()}});
         w = new frmMain;
         w->show();
         w->activateWindow();
@@ -595,6 +628,7 @@ private slots:
         QTest::addColumn<QString>("choice"); // F1 correct, X keep as a new sale
         QTest::newRow("correction record") << "F1";
         QTest::newRow("X keeps the lines") << "X";
+        QTest::newRow("취소 clears the screen") << "cancel";
     }
     void correctionRecallAndChoice()
     {
@@ -618,12 +652,12 @@ private slots:
             QCOMPARE(glOrgChtNo, 5);
             QCOMPARE(QDate(giOrgYear, giOrgMon, giOrgDay), QDate(2024, 5, 15));
         } else {
-            w->cmdExt->click();
+            (choice == QLatin1String("X") ? w->cmdExt : w->cmdCancel)->click();
             QCOMPARE(giPanEditMode, qint16(0));
             QCOMPARE(w->CwtStatLbl->text(), QString());
         }
         QVERIFY(!w->fraChtNoX->isVisible());
-        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        QCOMPARE(cell(1, 2), choice == QLatin1String("cancel") ? QString() : QStringLiteral("라면"));
         QVERIFY(w->vaSpread1->isEnabled());
     }
     // Cancelling at once pays the chit back; a pay-back that is not stored is told, never silent.
@@ -672,8 +706,10 @@ private slots:
         giPrintOn = 1;
         w->cmdPrint_Click();
         QCOMPARE(giPrintOn, qint16(0));
+        QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), gVbColor(ButtonColorOff));
         w->cmdPrint_Click();
         QCOMPARE(giPrintOn, qint16(1));
+        QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), gVbColor(ButtonColorOn));
     }
     void helpPanelAndRate()
     {
@@ -802,7 +838,8 @@ private slots:
         QFETCH(int, calls);
         int called = 0;
         gfnPrintScreenGds = [&called] { ++called; };
-        gfnPrintBlankBadal = [&called] { ++called; };
+        QString slipDate;
+        gfnPrintBlankBadal = [&called, &slipDate](const QString &date) { ++called, slipDate = date; };
         gfnShowTrsPicker = [&called](qint32 &) { ++called; };
         gfnSaveBdlChit = [&called](HeldSaleScreen &) { ++called; };
         const qint16 printWas = giSetPrint;
@@ -816,6 +853,8 @@ private slots:
         gfnShowTrsPicker = nullptr;
         gfnSaveBdlChit = nullptr;
         QCOMPARE(called, calls);
+        // The slip is dated with the work date.
+        if (code == QLatin1String("2702") && calls == 1) QCOMPARE(slipDate, QStringLiteral("20240515"));
         QCOMPARE(cell(2, 1), cellAfter);
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("12,340"));
     }
@@ -847,6 +886,325 @@ private slots:
         QVERIFY(!w->frmTrsMast->isVisible());
         gfnShowTrsPicker = nullptr;
         salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+
+    // Leaving the partner box looks its number up; the row of the choice shows the box and the name label.
+    void partnerBox_data()
+    {
+        QTest::addColumn<int>("onLine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ledger");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("logged");
+        // Partner 12 with level 7 is current before each case.
+        QTest::newRow("real partner on line") << 1 << "12" << "12" << qint64(12) << "동네상회" << true << 7 << "12,동네상회";
+        QTest::newRow("walk-in on line clears the level") << 1 << "88000" << "88000" << qint64(1) << "일반고객" << false << -1 << "88000,일반고객";
+        QTest::newRow("letters: the walk-in partner") << 1 << "abc" << "88000" << qint64(1) << "일반고객" << false << -1 << "88000,일반고객";
+        QTest::newRow("empty: the walk-in partner") << 1 << "" << "88000" << qint64(1) << "일반고객" << false << -1 << "88000,일반고객";
+        QTest::newRow("unknown number keeps the partner") << 1 << "999" << "" << qint64(12) << "동네상회" << false << -1 << ",동네상회";
+        QTest::newRow("off line: no ledger frame") << 2 << "12" << "12" << qint64(12) << "동네상회" << false << 7 << "12,동네상회";
+        QTest::newRow("walk-in off line keeps the level") << 2 << "88000" << "88000" << qint64(1) << "일반고객" << false << 7 << "88000,일반고객";
+    }
+    void partnerBox()
+    {
+        QFETCH(int, onLine);
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        QFETCH(qint64, key);
+        QFETCH(QString, name);
+        QFETCH(bool, ledger);
+        QFETCH(int, level);
+        QFETCH(QString, logged);
+        partners();
+        const qint16 onLineWas = giOnLine;
+        giOnLine = 1;
+        choosePartner(QStringLiteral("12"));
+        w->choosePriceLevel(7);
+        giOnLine = qint16(onLine);
+        type("8801111005600");
+        const int before = logRows(103, logged);
+        // Typed into the box and left with Enter, as the cashier does.
+        w->txtTrsNo->setFocus();
+        QCOMPARE(backColor(w->txtTrsNo), 0x00C0FFFF);
+        w->txtTrsNo->setText(typed);
+        QTest::keyClick(w->txtTrsNo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->vaSpread1));
+        giOnLine = onLineWas;
+        QCOMPARE(backColor(w->txtTrsNo), 0x00FFFFFF);
+        QCOMPARE(w->txtTrsNo->text(), box);
+        QCOMPARE(gcTrsKey, Currency(key));
+        QCOMPARE(w->lblTrsName->text(), name);
+        QCOMPARE(w->frmTrsMast->isVisible(), ledger);
+        QCOMPARE(w->Combo1->currentIndex(), level);
+        QCOMPARE(glGaSel, qint32(level < 0 ? 0 : level));
+        QCOMPARE(logRows(103, logged), before + 1);
+        QVERIFY(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=103 And PlgNo=2 And PlgText1=?"), {logged})) >= 1);
+        if (box.isEmpty()) {
+            // Leaving the emptied box again makes the walk-in partner current.
+            w->txtTrsNo_LostFocus();
+            QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+            QCOMPARE(gcTrsKey, Currency(1));
+        }
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+    // The window opens with the walk-in partner looked up.
+    void loadLooksUpTheWalkInPartner()
+    {
+        partners();
+        gcTrsKey = Currency(12);
+        newWindow();
+        QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+        QCOMPARE(w->lblTrsName->text(), QStringLiteral("일반고객"));
+        QCOMPARE(gcTrsKey, Currency(1));
+        QCOMPARE(gsTrsName, QStringLiteral("일반고객"));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+    // A partner picked with "?" is logged by the box and by the button; a cancelled picker by the button only.
+    void partnerPickerLogs_data()
+    {
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("partner picked") << true << 2 << "12";
+        QTest::newRow("picker cancelled") << false << 1 << "88000";
+    }
+    void partnerPickerLogs()
+    {
+        QFETCH(bool, picks);
+        QFETCH(int, rows);
+        QFETCH(QString, box);
+        partners();
+        choosePartner(QStringLiteral("88000"));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405 Where PlgSel=103")));
+        gfnShowTrsPicker = [picks](qint32 &) {
+            if (!picks) return;
+            giFormOk = 1;
+            gcHelpNo = Currency(12);
+        };
+        w->TrsHelpCmd->click();
+        gfnShowTrsPicker = nullptr;
+        QCOMPARE(w->txtTrsNo->text(), box);
+        QCOMPARE(logRows(103), rows);
+        QCOMPARE(logRows(103, box + u',' + (picks ? QStringLiteral("동네상회") : QStringLiteral("일반고객"))), rows);
+        QVERIFY(w->TrsHelpCmd->isEnabled());
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+    // The partner-number box: F1 to F7 choose levels 1 to 7, F8 the base level; Enter takes the partner over.
+    void partnerNumberBox()
+    {
+        partners();
+        w->fraTrs->show();
+        w->txtTcdNo->setFocus();
+        QTest::keyClick(w->txtTcdNo, Qt::Key_F8);
+        QCOMPARE(glGaSel, 0);
+        QCOMPARE(backColor(w->lblD), 0x0080C0FF);
+        QTest::keyClick(w->txtTcdNo, Qt::Key_F7);
+        QCOMPARE(glGaSel, 7);
+        QCOMPARE(backColor(w->lblJI), 0x0080C0FF);
+        QVERIFY(backColor(w->lblD) != 0x0080C0FF);
+        QTest::keyClick(w->txtTcdNo, Qt::Key_Return);
+        QVERIFY(w->fraTrs->isVisible());
+        w->txtTcdNo->setText(QStringLiteral("12"));
+        QTest::keyClick(w->txtTcdNo, Qt::Key_Return);
+        QVERIFY(!w->fraTrs->isVisible());
+        QCOMPARE(gcTrsKey, Currency(12));
+        QCOMPARE(w->Combo1->currentIndex(), 7);
+        w->fraTrs->show();
+        QTest::keyClick(w->txtTcdNo, Qt::Key_Escape);
+        QVERIFY(!w->fraTrs->isVisible());
+        QVERIFY(w->vaSpread1->isEnabled());
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+
+    // 3000: the credit inquiry may hand a partner back, and with a chit kept for re-use the chit comes onto
+    // the screen marked "외입"; off line nothing opens.
+    void creditInquiryCode_data()
+    {
+        QTest::addColumn<int>("onLine");
+        QTest::addColumn<bool>("reuse");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("chit taken over") << 1 << true << 1 << "12" << "주스" << "30,000";
+        QTest::newRow("partner only") << 1 << false << 1 << "12" << "라면" << "12,340";
+        QTest::newRow("off line") << 2 << true << 0 << "88000" << "라면" << "12,340";
+    }
+    void creditInquiryCode()
+    {
+        QFETCH(int, onLine);
+        QFETCH(bool, reuse);
+        QFETCH(int, shown);
+        QFETCH(QString, box);
+        QFETCH(QString, firstName);
+        QFETCH(QString, total);
+        partners();
+        choosePartner(QStringLiteral("88000"));
+        int opened = 0;
+        gfnShowOisang = [&opened, reuse] {
+            ++opened;
+            gcOisangTrsNo = Currency(12);
+            if (!reuse) return;
+            giReuseChtNo = 1;
+            glReuseChtNo = 5;
+            ClearPanChit();
+            gtPanChit.PctHab = Currency(30000);
+            gtPanGods.clear();
+            gtPanGods[1].PcgGdsKey = Currency(562);
+            gtPanGods[1].PcgSu = Currency(3);
+            gtPanGods[1].PcgDanga = Currency(10000);
+            gtPanGods[1].PcgGum = Currency(30000);
+        };
+        const qint16 onLineWas = giOnLine;
+        giOnLine = qint16(onLine);
+        const int logged = logRows(106, QStringLiteral("5,30000"));
+        type("8801111005600");
+        type("3000");
+        giOnLine = onLineWas;
+        gfnShowOisang = nullptr;
+        QCOMPARE(opened, shown);
+        QCOMPARE(w->txtTrsNo->text(), box);
+        QCOMPARE(cell(1, 2), firstName);
+        QCOMPARE(w->lblHabGum->text(), total);
+        const bool tookOver = reuse && shown == 1;
+        QCOMPARE(backColor(w->lblOiip) == 0x0080C0FF, tookOver);
+        QCOMPARE(logRows(106, QStringLiteral("5,30000")), logged + (tookOver ? 1 : 0));
+        QCOMPARE(gcOisangTrsNo, Currency());
+        QCOMPARE(cell(tookOver ? 2 : 2, 1), QString());
+        giReuseChtNo = 0;
+        glReuseChtNo = 0;
+        ClearPanChit();
+        ClearPanGods();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+
+    // 5000: the collection works on a chosen partner (picked first from the walk-in one) and ends on 88000.
+    void creditCollectionCode_data()
+    {
+        QTest::addColumn<int>("onLine");
+        QTest::addColumn<int>("switchOff");
+        QTest::addColumn<QString>("partnerBefore");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<int>("pickers");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("cellAfter");
+        QTest::newRow("walk-in, partner picked") << 1 << 0 << "88000" << true << 1 << 1 << "";
+        QTest::newRow("walk-in, none picked") << 1 << 0 << "88000" << false << 1 << 0 << "";
+        QTest::newRow("partner chosen") << 1 << 0 << "12" << false << 0 << 1 << "";
+        QTest::newRow("switched off: code stays") << 1 << 1 << "12" << false << 0 << 0 << "5000";
+        QTest::newRow("off line") << 2 << 0 << "12" << false << 0 << 0 << "";
+    }
+    void creditCollectionCode()
+    {
+        QFETCH(int, onLine);
+        QFETCH(int, switchOff);
+        QFETCH(QString, partnerBefore);
+        QFETCH(bool, picks);
+        QFETCH(int, pickers);
+        QFETCH(int, shown);
+        QFETCH(QString, cellAfter);
+        partners();
+        registry("Ulgamo9", switchOff);
+        choosePartner(partnerBefore);
+        int opened = 0, collected = 0;
+        Currency collectedFor;
+        gfnShowTrsPicker = [&opened, picks](qint32 &) {
+            ++opened;
+            if (!picks) return;
+            giFormOk = 1;
+            gcHelpNo = Currency(12);
+        };
+        gfnShowOiReturn = [&collected, &collectedFor] { ++collected, collectedFor = gcTrsKey; };
+        const qint16 onLineWas = giOnLine;
+        giOnLine = qint16(onLine);
+        type("8801111005600");
+        w->lblHabGum->setText(QStringLiteral("999"));
+        type("5000");
+        giOnLine = onLineWas;
+        gfnShowTrsPicker = nullptr;
+        gfnShowOiReturn = nullptr;
+        registry("Ulgamo9", 0);
+        QCOMPARE(opened, pickers);
+        QCOMPARE(collected, shown);
+        if (shown) QCOMPARE(collectedFor, Currency(12));
+        QCOMPARE(cell(2, 1), cellAfter);
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        if (onLine == 1 && !switchOff) QCOMPARE(w->txtTrsNo->text(), QStringLiteral("88000"));
+        // Off line the key press ends at once; otherwise the totals are recomputed.
+        QCOMPARE(w->lblHabGum->text(), onLine == 1 ? QStringLiteral("12,340") : QStringLiteral("999"));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+    }
+
+    // 6000 and 8888 open their boxes empty over a disabled grid; the scanner's port stays open (polling only
+    // pauses) and the code cell is cleared.
+    void recallBoxCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("6000 approval number") << "6000";
+        QTest::newRow("8888 chit number") << "8888";
+    }
+    void recallBoxCodes()
+    {
+        QFETCH(QString, code);
+        QFrame *frame = code == QLatin1String("6000") ? w->fraCard : w->fraChtNo;
+        QLineEdit *edit = code == QLatin1String("6000") ? w->txtCommitNo : w->txtChtNo;
+        edit->setText(QStringLiteral("old"));
+        type("8801111005600");
+        const bool portOpen = m_port.isOpen();
+        type(code);
+        QVERIFY(frame->isVisible());
+        QVERIFY(!w->vaSpread1->isEnabled());
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(m_port.isOpen(), portOpen);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(w->vaSpread1->isEnabled());
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+    }
+
+    // The first activation of a run: the old-data purge on line and off line, the version row after it on line.
+    void firstActivation_data()
+    {
+        QTest::addColumn<int>("onLine");
+        QTest::addColumn<int>("versionRows");
+        QTest::newRow("on line") << 1 << 1;
+        QTest::newRow("off line") << 2 << 0;
+    }
+    void firstActivation()
+    {
+        QFETCH(int, onLine);
+        QFETCH(int, versionRows);
+        const QString key = gsPosVersionKey(giSetPosNo);
+        // The shop database brings this table with it; the program never makes it.
+        if (!giTableExists(gAdoMain, QStringLiteral("VokKorea")))
+            salesfx::exec(SqlStatement(QStringLiteral("Create Table VokKorea (regKey text, regInt integer, regChar text, regText text,"
+                                                      " regSss1 integer, regSss2 integer, regSss3 integer, regSss4 integer, regSss5 integer)")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From VokKorea Where regKey=?"), {key}));
+        int purges = 0, rowsDuringPurge = -1;
+        bool frameShown = false;
+        gfnDeleteOldData = [&] {
+            ++purges;
+            rowsDuringPurge = salesfx::count(SqlStatement(QStringLiteral("Select * From VokKorea Where regKey=?"), {key}));
+            frameShown = w->PanDeltFme->isVisible() && w->PosWaitMsgLbl->text() == QStringLiteral("* 과거 데이타 삭제중 *");
+        };
+        const qint16 onLineWas = giOnLine;
+        giOnLine = qint16(onLine);
+        giMainActOnce = 0;
+        newWindow();
+        w->activateWindow();
+        QTRY_COMPARE(giMainActOnce, qint16(1));
+        giOnLine = onLineWas;
+        gfnDeleteOldData = nullptr;
+        QCOMPARE(purges, 1);
+        QCOMPARE(rowsDuringPurge, 0);
+        QVERIFY(frameShown);
+        QVERIFY(!w->PanDeltFme->isVisible());
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From VokKorea Where regKey=?"), {key})), versionRows);
     }
 
     // A customer's barcode chooses the customer with his partner and, with the loyalty service on, looks his
@@ -899,6 +1257,149 @@ private slots:
         QCOMPARE(gsOneMoaName, QString());
         QCOMPARE(w->OneMoaNameLbl->text(), QString());
         salesfx::exec(SqlStatement(QStringLiteral("Delete From TrsCode")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+    }
+
+    // F2's search box: each way of typing hands a search with customers to the picker, and the picked
+    // customer is entered and logged; a search without customers opens nothing.
+    void customerSearchBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pickers");
+        QTest::newRow("customer number") << "1234" << 1;
+        QTest::newRow("/ contains") << "/1234" << 1;
+        QTest::newRow("+ contains, active only") << "+1234" << 1;
+        QTest::newRow("- ends with") << "-1234" << 1;
+        QTest::newRow("- ends with, only a stopped one") << "-4444" << 0;
+    }
+    void customerSearchBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, pickers);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::insert("CstCode", {{"CcdKey", cur(901)}, {"CcdNo", cur(1234)}, {"CcdName", QStringLiteral("김철수")}, {"CcdBarcode", QStringLiteral("2900000012345")},
+                                    {"CcdTel", QStringLiteral("02-555-1234")}, {"CcdHp", QStringLiteral("010-1111-2222")}, {"CcdSss5", 0}});
+        salesfx::insert("CstCode", {{"CcdKey", cur(902)}, {"CcdNo", cur(3001)}, {"CcdName", QStringLiteral("박민수")}, {"CcdBarcode", QStringLiteral("2900000030019")},
+                                    {"CcdTel", QString()}, {"CcdHp", QStringLiteral("010-3333-4444")}, {"CcdSss5", 2}});
+        int opened = 0;
+        gfnShowFrmCust = [&opened] {
+            ++opened;
+            giFormOk = 1;
+            gsCstSerchBarcode = QStringLiteral("2900000012345");
+        };
+        const int before = logRows(101, QStringLiteral("2,1234,김철수"));
+        type("8801111005600");
+        key(Qt::Key_F2);
+        QVERIFY(w->fraCST->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtCstNo));
+        QTest::keyClicks(w->txtCstNo, typed);
+        QTest::keyClick(w->txtCstNo, Qt::Key_Return);
+        gfnShowFrmCust = nullptr;
+        QCOMPARE(opened, pickers);
+        QVERIFY(!w->fraCST->isVisible());
+        QVERIFY(w->vaSpread1->isEnabled());
+        QCOMPARE(w->lblCcdName->text(), pickers ? QStringLiteral("김철수") : QString());
+        QCOMPARE(logRows(101, QStringLiteral("2,1234,김철수")), before + pickers);
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        QCOMPARE(cell(2, 1), QString());
+        ClearCstCode();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+    }
+    // A customer's barcode re-prices the lines already on the screen at the customer price his grade earns.
+    void customerBarcodeReprices_data()
+    {
+        QTest::addColumn<int>("degree");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("grade 1 earns the price") << 1 << "9000" << "18,000";
+        QTest::newRow("grade 0 does not") << 0 << "10000" << "20,000";
+    }
+    void customerBarcodeReprices()
+    {
+        QFETCH(int, degree);
+        QFETCH(QString, price);
+        QFETCH(QString, total);
+        salesfx::goods(565, 1565, "8801111005650", "두부", 10000,
+                       {{"GcdSaleSel", 1}, {"GcdStdtsale", QStringLiteral("20240101")}, {"GcdEddtsale", QStringLiteral("20241231")},
+                        {"GcdSaleGbn1", 1}, {"GcdSaleGbn2", 1}, {"GcdSalega", cur(9000)}});
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::insert("CstCode", {{"CcdKey", cur(921)}, {"CcdNo", cur(71)}, {"CcdName", QStringLiteral("우대손님")}, {"CcdBarcode", QStringLiteral("2900000000925")},
+                                    {"CcdTel", QString()}, {"CcdHp", QString()}, {"CcdDegree", degree}});
+        ClearCstCode();
+        type("8801111005650");
+        type("2");
+        QCOMPARE(cell(1, 5), QStringLiteral("20000"));
+        type("2900000000925");
+        QCOMPARE(w->lblCcdName->text(), QStringLiteral("우대손님"));
+        QCOMPARE(cell(1, 4), price);
+        QCOMPARE(w->lblHabGum->text(), total);
+        ClearCstCode();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From GdsCode Where GcdKey=565")));
+    }
+
+    // 2700: the picker over every customer; the picked one is entered like his scanned barcode, and the
+    // key ends like every other; with integrated customers nothing opens.
+    void customerPickerCode_data()
+    {
+        QTest::addColumn<int>("tsState");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<int>("pickers");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("customer picked") << 0 << true << 1 << "김철수";
+        QTest::newRow("nothing picked") << 0 << false << 1 << "";
+        QTest::newRow("integrated customers") << 1 << true << 0 << "";
+    }
+    void customerPickerCode()
+    {
+        QFETCH(int, tsState);
+        QFETCH(bool, picks);
+        QFETCH(int, pickers);
+        QFETCH(QString, name);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        salesfx::insert("CstCode", {{"CcdKey", cur(901)}, {"CcdNo", cur(1234)}, {"CcdName", QStringLiteral("김철수")}, {"CcdBarcode", QStringLiteral("2900000012345")},
+                                    {"CcdTel", QString()}, {"CcdHp", QString()}, {"CcdSss5", 0}});
+        int opened = 0;
+        gfnShowFrmCust = [&opened, picks] {
+            ++opened;
+            if (picks) gsCstSerchBarcode = QStringLiteral("2900000012345");
+        };
+        ClearCstCode();
+        type("8801111005600");
+        w->lblHabGum->setText(QStringLiteral("999"));
+        const qint16 tsWas = giTsState;
+        giTsState = qint16(tsState);
+        type("2700");
+        giTsState = tsWas;
+        gfnShowFrmCust = nullptr;
+        QCOMPARE(opened, pickers);
+        QCOMPARE(w->lblCcdName->text(), name);
+        QCOMPARE(gtCstCode.CcdKey.isZero(), name.isEmpty());
+        QCOMPARE(cell(2, 1), QString());
+        QCOMPARE(cell(1, 2), QStringLiteral("라면"));
+        QCOMPARE(w->lblHabGum->text(), QStringLiteral("12,340"));
+        ClearCstCode();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+    }
+
+    // Two customers with one barcode: the pop-up names the count and no customer is chosen.
+    void customerBarcodeTwice()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
+        for (int i = 0; i < 2; ++i)
+            salesfx::insert("CstCode", {{"CcdKey", cur(911 + i)}, {"CcdNo", cur(61 + i)}, {"CcdName", QStringLiteral("고객%1").arg(i)},
+                                        {"CcdBarcode", QStringLiteral("2900000000918")}, {"CcdTel", QString()}, {"CcdHp", QString()}});
+        int popups = 0;
+        gfnShowErrDisp = [&popups] { ++popups; };
+        gsErrDispMsg.clear();
+        ClearCstCode();
+        type("2900000000918");
+        gfnShowErrDisp = [] {};
+        QCOMPARE(popups, 1);
+        QCOMPARE(gsErrDispMsg, QStringLiteral("* 고객바코드 중복 [2]건 *"));
+        QVERIFY(gtCstCode.CcdKey.isZero());
+        QCOMPARE(w->lblCcdName->text(), QString());
+        QCOMPARE(cell(1, 1), QString());
         salesfx::exec(SqlStatement(QStringLiteral("Delete From CstCode")));
     }
 

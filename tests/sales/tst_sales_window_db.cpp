@@ -589,7 +589,9 @@ private slots:
         QCOMPARE(activeRow(), 1);
         QCOMPARE(activeCol(), 1);
         QCOMPARE(glHalSel, 1);
-        QCOMPARE(w->Combo1->currentIndex(), 0);
+        // No price level: the walk-in partner's look-up on line leaves the list without an entry.
+        QCOMPARE(w->Combo1->currentIndex(), -1);
+        QCOMPARE(glGaSel, 0);
         QCOMPARE(gtCstCode.CcdKey, Currency());
         QCOMPARE(gcPointOutGum, Currency());
     }
