@@ -21,6 +21,7 @@
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
 #include "multimerchant/cancel/kicc_multi_cancel.h"
+#include "multimerchant/cancel/nice_multi_cancel.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -472,6 +473,7 @@ void frmCardMultiCancel::Commit()
     if (toSend) {
         exchangeRunning = true;
         if (giSetVan == 1) result = KiccMultiCancel(*this);
+        else if (giSetVan == 9) result = NiceMultiCancelSign(*this);
         else {
             ShowNotAvailable(giSetVan == 9 ? QStringLiteral("NICE 복수가맹점 카드취소") : QStringLiteral("KIS 복수가맹점 카드취소"));
             result = 9999;
