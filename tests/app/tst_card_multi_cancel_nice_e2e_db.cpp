@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -185,7 +186,12 @@ private slots:
         c.addLogin();
         addSale(c, QStringLiteral("9410123412341234=26121010000"));
         addListing(c, QStringLiteral("9410123412341234=26121010000"));
-        c.add(QStringLiteral("F1: signed, both slots cancelled"), [] {
+        c.add(QStringLiteral("every column in view; F1: signed, both slots cancelled"), [&c] {
+            auto *grid = Cashier::child<SpreadGrid>("vaSpread1");
+            int sum = 0;
+            for (int col = 0; col < grid->columnCount(); ++col) sum += grid->horizontalHeader()->sectionSize(col);
+            c.check(sum <= grid->viewport()->width() && grid->horizontalHeader()->sectionSize(6) > 40,
+                    QStringLiteral("columns %1 wide in %2").arg(sum).arg(grid->viewport()->width()));
             Cashier::post(Qt::Key_F1);
             return true;
         });

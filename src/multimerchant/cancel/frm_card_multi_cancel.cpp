@@ -59,6 +59,22 @@ QString gsPatternText(const QString &text, const QString &pattern)
 
 namespace {
 
+const double kListColWidths[7] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
+
+// The designed widths kept in proportion across the whole grid, so no column hides behind a scroll bar.
+void fitListColumns(SpreadGrid *grid)
+{
+    double sum = 0;
+    for (double w : kListColWidths) sum += w;
+    const int avail = grid->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < 7; ++c) {
+        const int px = c < 6 ? int(avail * kListColWidths[c] / sum) : avail - used;
+        grid->horizontalHeader()->resizeSection(c, px);
+        used += px;
+    }
+}
+
 QLabel *slotLabel(QWidget *parent, const QString &name, Qt::Alignment align, const QString &style)
 {
     auto *l = new QLabel(parent);
@@ -102,8 +118,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("전표일자"), QStringLiteral("전표번호"), QStringLiteral("합계금액"),
                                           QStringLiteral("카드판매"), QStringLiteral("현금판매"), QStringLiteral("승인일자"),
                                           QStringLiteral("판매시간")});
-    const double widths[] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
-    for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
+    for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, kListColWidths[c - 1]);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(vaSpread1, 1);
@@ -522,6 +537,9 @@ void frmCardMultiCancel::closeEvent(QCloseEvent *event)
 
 bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
 {
+    // Row numbers appearing narrow the grid after its own resize: fitted once the layout has settled.
+    if (event->type() == QEvent::Resize && (watched == vaSpread1->viewport() || watched == vaSpread1->verticalHeader()))
+        QTimer::singleShot(0, this, [this] { fitListColumns(vaSpread1); });
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         // The cashier waits while a network exchange runs.
