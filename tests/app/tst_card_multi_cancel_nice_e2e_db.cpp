@@ -330,6 +330,54 @@ private slots:
             QVERIFY2(e[0].cancelled && e[1].cancelled, qPrintable(held));
         }
     }
+
+    // Both slots cancelled, then the terminal's store fails: the cancellations stay held, Esc asks, and F1
+    // stores the whole cancelling sale again without sending anything.
+    void failedStoreKeepsTheCancellations()
+    {
+        vktest::MsgBoxCapture boxes(vbCancel);
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 seen = 0;
+        const QString table = gsMonTableName(QString(), QStringLiteral("PanCardT"), thisMonth());
+        auto rename = [](const QString &from, const QString &to) {
+            return gAdoPos->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(from, to)));
+        };
+        c.addLogin();
+        addSale(c, QStringLiteral("9410123412341244=26121010000"));
+        addListing(c, QStringLiteral("9410123412341244"));
+        c.add(QStringLiteral("F1 with the terminal's card table gone"), [&] {
+            c.check(rename(table, QStringLiteral("GoneCardT")), QStringLiteral("rename"));
+            const qsizetype before = boxes.boxes.size();
+            seen = sim->requestsSeen;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
+            // The writer tells what failed.
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")), QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
+            c.check(Cashier::modalIs("frmCardMultiCancel") && label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("OK"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);
+            c.check(texts(boxes).last() == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), QStringLiteral("no question on Esc"));
+            c.check(rename(QStringLiteral("GoneCardT"), table), QStringLiteral("rename back"));
+            seen = sim->requestsSeen;
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("stored without sending"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(sim->requestsSeen == seen, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+        const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1244"));
+        QCOMPARE(e.size(), 2);
+        QVERIFY(e[0].cancelled && e[1].cancelled);
+        // As the test before left them: the approval replaced by its re-approval, the re-approval withdrawn.
+        const QStringList unnamed{entries(QStringLiteral("941012******1238")).value(0).approvalNo,
+                                  entries(QStringLiteral("941012******1240")).value(2).approvalNo};
+        checkLedgerAgainstBothDatabases(unnamed);
+    }
 };
 
 QTEST_MAIN(TstCardMultiCancelNiceE2e)
