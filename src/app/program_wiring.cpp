@@ -309,7 +309,11 @@ void WireProgram()
     };
     // Receipt points window, with the sales screen's scanner handed over while it is open.
     gfnShowCstPaddFrm = [] { ShowCstPaddFromSales(nullptr); };
-    gfnShowCardMultiCancel = [] { ShowCardMultiCancel(nullptr); };
+    gfnShowCardMultiCancel = [] {
+        // F11 may be the first card key after a start: the card library of the settings goes in first.
+        UseCardLibOfSetting();
+        ShowCardMultiCancel(nullptr);
+    };
 }
 
 QList<ProgramHook> ProgramHooks()

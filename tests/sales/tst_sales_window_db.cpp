@@ -445,6 +445,12 @@ private slots:
         QFETCH(QString, partner);
         QVERIFY(SavePosSetting(QStringLiteral("giSetDangaStop"), dangaStop));
         const auto back = qScopeGuard([] { SavePosSetting(QStringLiteral("giSetDangaStop"), QStringLiteral("0")); });
+        // The shop's walk-in partner, which the screen goes back to.
+        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(?, ?, ?)"),
+                                             {9, 88000, QStringLiteral("일반고객")})));
+        const auto walkIn = qScopeGuard([this] {
+            m_conn->execute(SqlStatement(QStringLiteral("Delete From TrsCode Where TcdKey = ?"), {9}));
+        });
         type("8801234567893");
         w->txtTrsNo->setText(QStringLiteral("12345"));
         const QList<QLabel *> cleared{w->lblCcdNo, w->lblCcdName, w->lblCcdComp, w->lblCcdBarcode, w->lblCcdTele,

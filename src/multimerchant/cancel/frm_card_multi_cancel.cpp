@@ -19,9 +19,9 @@
 #include "foundation/card_mask.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
-#include "foundation/not_available.h"
 #include "multimerchant/cancel/kicc_multi_cancel.h"
 #include "multimerchant/cancel/kis_multi_cancel.h"
+#include "multimerchant/cancel/nice_multi_cancel.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -58,6 +58,22 @@ QString gsPatternText(const QString &text, const QString &pattern)
 }
 
 namespace {
+
+const double kListColWidths[7] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
+
+// The designed widths kept in proportion across the whole grid, so no column hides behind a scroll bar.
+void fitListColumns(SpreadGrid *grid)
+{
+    double sum = 0;
+    for (double w : kListColWidths) sum += w;
+    const int avail = grid->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < 7; ++c) {
+        const int px = c < 6 ? int(avail * kListColWidths[c] / sum) : avail - used;
+        grid->horizontalHeader()->resizeSection(c, px);
+        used += px;
+    }
+}
 
 QLabel *slotLabel(QWidget *parent, const QString &name, Qt::Alignment align, const QString &style)
 {
@@ -102,8 +118,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("전표일자"), QStringLiteral("전표번호"), QStringLiteral("합계금액"),
                                           QStringLiteral("카드판매"), QStringLiteral("현금판매"), QStringLiteral("승인일자"),
                                           QStringLiteral("판매시간")});
-    const double widths[] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
-    for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
+    for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, kListColWidths[c - 1]);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(vaSpread1, 1);
@@ -480,10 +495,7 @@ void frmCardMultiCancel::Commit()
         exchangeRunning = true;
         if (giSetVan == 1) result = KiccMultiCancel(*this);
         else if (giSetVan == 10) result = KisMultiCancel(*this);
-        else {
-            ShowNotAvailable(giSetVan == 9 ? QStringLiteral("NICE 복수가맹점 카드취소") : QStringLiteral("KIS 복수가맹점 카드취소"));
-            result = 9999;
-        }
+        else result = NiceMultiCancelSign(*this); // 9: the only network left after the check above
         exchangeRunning = false;
     }
     if (result != 0) return;
@@ -528,6 +540,9 @@ void frmCardMultiCancel::closeEvent(QCloseEvent *event)
 
 bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
 {
+    // Row numbers appearing narrow the grid after its own resize: fitted once the layout has settled.
+    if (event->type() == QEvent::Resize && (watched == vaSpread1->viewport() || watched == vaSpread1->verticalHeader()))
+        QTimer::singleShot(0, this, [this] { fitListColumns(vaSpread1); });
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         // The cashier waits while a network exchange runs.

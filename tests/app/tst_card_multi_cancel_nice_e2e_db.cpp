@@ -1,0 +1,384 @@
+// The multi-merchant card cancellation through the running program with the card network set to NICE: sales
+// paid by card on two merchants, F11, the sale listed, F1 with the customer signing on the NICE pad. After
+// every run the simulated host's ledger and the stored sales tell the same story: each approval the host holds
+// open is named by its sale's card row, each cancellation by the stored cancelling sale, and nothing twice.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+using A = CardLibSimulator::Answer;
+
+struct CardRow {
+    qint16 slot;
+    Currency amount;
+    QString cmitNo, danNo, card;
+};
+
+// The card rows of one database this month, oldest chit first.
+QList<CardRow> cardRows(const DbConn &conn, const QString &table)
+{
+    QList<CardRow> out;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PcdSeqNo, PcdCardGum, PcdCmitNo, PcdDanNo, PcdCardNo From %1 Order By PcdChtNo, PcdSeqNo")
+                                        .arg(gsMonTableName(QString(), table, thisMonth()))));
+    for (; rs && !rs->eof(); rs->moveNext())
+        out << CardRow{qint16(gcVal(rs->field(0)).wholeTrunc()), gcVal(rs->field(1)), gsVal(rs->field(2)).trimmed(),
+                       gsVal(rs->field(3)).trimmed(), gsVal(rs->field(4)).trimmed()};
+    CloseRs(rs);
+    return out;
+}
+
+// Empty when the ledger and the rows agree; else what does not. Every approval open at the host is named by
+// exactly one sale row; every cancellation by exactly one cancelling row, but for those no row may name: an
+// approval replaced by its re-approval, a re-approval the network withdrew after its reply was lost.
+QString ledgerMismatch(const CardLibSimulator &sim, const QList<CardRow> &rows, const QStringList &unnamed)
+{
+    QStringList out;
+    for (const auto &e : sim.ledger) {
+        qsizetype sales = 0, cancels = 0;
+        for (const CardRow &r : rows) {
+            if (r.cmitNo != e.approvalNo) continue;
+            (r.amount > Currency() ? sales : cancels) += 1;
+            if (r.card != e.maskedCard || r.amount.abs() != Currency(e.amount)) out << QStringLiteral("row of %1 differs").arg(e.approvalNo);
+        }
+        if (unnamed.contains(e.approvalNo)) {
+            if (!e.cancelled || sales + cancels != 0) out << QStringLiteral("%1 still named").arg(e.approvalNo);
+            continue;
+        }
+        if (e.cancelled ? (cancels != 1 || sales > 1) : (cancels != 0 || sales != 1))
+            out << QStringLiteral("%1 %2: %3 sale rows, %4 cancelling rows")
+                       .arg(e.approvalNo, e.cancelled ? QStringLiteral("cancelled") : QStringLiteral("open"))
+                       .arg(sales)
+                       .arg(cancels);
+    }
+    for (const CardRow &r : rows) {
+        bool known = false;
+        for (const auto &e : sim.ledger) known = known || e.approvalNo == r.cmitNo;
+        if (!known) out << QStringLiteral("row names %1, unknown to the host").arg(r.cmitNo);
+    }
+    return out.join(u'\n');
+}
+
+QString label(const char *name)
+{
+    auto *l = Cashier::child<QLabel>(name);
+    return l ? l->text() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+class TstCardMultiCancelNiceE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    CardLibSimulator *sim = nullptr;
+
+    // Rings up a sale of both merchants paid all by card with the swiped text, signed on the pad.
+    static void addSale(Cashier &c, const QString &swiped)
+    {
+        c.add(QStringLiteral("sale rung up"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("all by card"), [] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != Cashier::child<QLineEdit>("txtPayGum")) return false;
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("card swiped"), [swiped] {
+            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(swiped);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    }
+    // F11 and the sale of the card listed; the host then answers as scripted.
+    void addListing(Cashier &c, const QString &card, const QList<A> &answers = {})
+    {
+        c.add(QStringLiteral("F11"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("listed ") + card, [this, &c, card, answers] {
+            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            Cashier::type(card);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
+            for (A a : answers) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            return true;
+        });
+    }
+    // The boxes of the window, the receipt printer's port message left out.
+    static QStringList texts(const vktest::MsgBoxCapture &boxes, qsizetype from = 0)
+    {
+        QStringList t;
+        for (qsizetype i = from; i < boxes.boxes.size(); ++i)
+            if (!boxes.boxes[i].text.startsWith(QStringLiteral("포트를 찾을 수 없습니다"))) t << boxes.boxes[i].text;
+        return t;
+    }
+    QList<CardLibSimulator::LedgerEntry> entries(const QString &masked) const
+    {
+        QList<CardLibSimulator::LedgerEntry> out;
+        for (const auto &e : sim->ledger)
+            if (e.maskedCard == masked) out << e;
+        return out;
+    }
+    void checkLedgerAgainstBothDatabases(const QStringList &unnamed)
+    {
+        for (const auto &[conn, table] : {std::pair{&gAdoMain, QStringLiteral("PanCard")}, std::pair{&gAdoPos, QStringLiteral("PanCardT")}}) {
+            const QString mismatch = ledgerMismatch(*sim, cardRows(*conn, table), unnamed);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(table + u'\n' + mismatch));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_SHOP(home);
+        frmMain::setScanPort(&scanPort);
+        makeMultiMerchantShop();
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        UseCardLibOfSetting();
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+    }
+    void cleanup()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void bothSlotsCancelledSignedAndStored()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        addSale(c, QStringLiteral("9410123412341234=26121010000"));
+        addListing(c, QStringLiteral("9410123412341234=26121010000"));
+        c.add(QStringLiteral("every column in view; F1: signed, both slots cancelled"), [&c] {
+            auto *grid = Cashier::child<SpreadGrid>("vaSpread1");
+            int sum = 0;
+            for (int col = 0; col < grid->columnCount(); ++col) sum += grid->horizontalHeader()->sectionSize(col);
+            c.check(sum <= grid->viewport()->width() && grid->horizontalHeader()->sectionSize(6) > 40,
+                    QStringLiteral("columns %1 wide in %2").arg(sum).arg(grid->viewport()->width()));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("stored, printed and closed"));
+        VK_PLAY_CASHIER(c);
+        QVERIFY2(texts(boxes).isEmpty(), qPrintable(texts(boxes).join(u'/')));
+
+        const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1234"));
+        QCOMPARE(e.size(), 2);
+        QVERIFY(e[0].cancelled && e[1].cancelled);
+        // Both cancellation requests went with the signature and the swiped text, each under its slot's terminal.
+        QStringList cancels;
+        for (const auto &call : sim->calls)
+            if (call.name == QStringLiteral("Pos_Send") && call.texts.value(1).mid(27, 6) == "042030")
+                cancels << QString::fromLatin1(call.texts.value(1).mid(4, 13) + '|' + call.texts.value(1).mid(58, 28) + '|'
+                                               + call.texts.value(2));
+        QCOMPARE(cancels, (QStringList{QStringLiteral("SIG   TIDSHOP|9410123412341234=26121010000|SIGNDATA"),
+                                       QStringLiteral("SIG     TIDM1|9410123412341234=26121010000|SIGNDATA")}));
+        for (const auto &[conn, suffix] : {std::pair{&gAdoMain, QString()}, std::pair{&gAdoPos, QStringLiteral("T")}}) {
+            QStringList rows;
+            for (const CardRow &r : cardRows(*conn, QStringLiteral("PanCard") + suffix))
+                if (r.amount < Currency()) rows << QStringLiteral("%1 %2 %3 %4").arg(r.slot).arg(r.amount.toString(), r.danNo, r.card);
+            QCOMPARE(rows, (QStringList{QStringLiteral("0 -950 TIDSHOP 941012******1234"), QStringLiteral("1 -1400 TIDM1 941012******1234")}));
+            // The cancelling sale says its signature was taken on the pad.
+            RsPtr rs;
+            glOpenRs(*conn, rs, SqlStatement(QStringLiteral("Select PclSss2 From %1 Order By PclChtNo Desc")
+                                                 .arg(gsMonTableName(QString(), QStringLiteral("PanList") + suffix, thisMonth()))));
+            QVERIFY(rs && !rs->eof());
+            QCOMPARE(gcVal(rs->field(0)), Currency(1));
+            CloseRs(rs);
+        }
+        checkLedgerAgainstBothDatabases({});
+        // Each cancellation request and its reply is in the card log, the card masked.
+        RsPtr log;
+        QCOMPARE(glOpenRs(gAdoPos, log, SqlStatement(QStringLiteral("Select ClgData From CardLog Where ClgGbn In (2, 3)"))), 4);
+        for (; !log->eof(); log->moveNext()) QVERIFY(!gsVal(log->field(0)).contains(QStringLiteral("9410123412341234")));
+        CloseRs(log);
+    }
+
+    // A refused slot after an accepted one, three ways: the re-approval refused (the cancellation stands, Esc
+    // asks, F1 again sends only the rest), accepted (the sale's row names the new approval), broken (withdrawn
+    // by the network, the cancellation stands); and a request that could not be sent.
+    void refusalsRolledBackOrHeld()
+    {
+        vktest::MsgBoxCapture boxes(vbCancel);
+        Cashier c;
+        c.deadlineMs = 120000;
+        qint32 seen = 0;
+        qsizetype boxesBefore = 0;
+        auto f1 = [&](const QString &name, auto then) {
+            c.add(name, [&, then] {
+                boxesBefore = boxes.boxes.size();
+                seen = sim->requestsSeen;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                then();
+                return true;
+            });
+        };
+        auto resent = [&](const QString &name) {
+            c.add(name, [&] {
+                seen = sim->requestsSeen;
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+            c.add(name + QStringLiteral(": only the rest sent, stored"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(sim->requestsSeen == seen + 1, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
+                return true;
+            });
+        };
+        c.addLogin();
+
+        addSale(c, QStringLiteral("9410123412341236=26121010000"));
+        addListing(c, QStringLiteral("9410123412341236"), {A::Approve, A::Decline, A::Decline, A::Approve});
+        f1(QStringLiteral("re-approval refused"), [&] {
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(label("lblMsg").startsWith(QStringLiteral("거래 거절")), QStringLiteral("message ") + label("lblMsg"));
+            c.check(texts(boxes, boxesBefore) == QStringList{QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!")},
+                    QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
+            // The signature window has just closed: the focus may not be back yet.
+            QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);
+            c.check(texts(boxes).last() == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), QStringLiteral("no question on Esc"));
+            c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed"));
+        });
+        resent(QStringLiteral("F1 again after the refused re-approval"));
+
+        addSale(c, QStringLiteral("9410123412341238=26121010000"));
+        // The last answer scripted (accept) still stands first.
+        addListing(c, QStringLiteral("9410123412341238"), {A::Decline, A::Approve});
+        f1(QStringLiteral("re-approval accepted"), [&] {
+            c.check(label("lblGabu0").isEmpty() && label("lblGabu1") == QStringLiteral("Err"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(texts(boxes, boxesBefore).isEmpty(), QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
+            // Nothing held: Esc closes without asking.
+            Cashier::post(Qt::Key_Escape);
+        });
+
+        addSale(c, QStringLiteral("9410123412341240=26121010000"));
+        addListing(c, QStringLiteral("9410123412341240"), {A::Decline, A::ReplyLost, A::Approve});
+        f1(QStringLiteral("re-approval broken, withdrawn"), [&] {
+            c.check(texts(boxes, boxesBefore)
+                        == QStringList{QStringLiteral(" 거래에 문제가 발생했습니다.\r\n 망상 취소전문을 보냅니다."),
+                                       QStringLiteral("망상취소가 정상처리되었습니다."), QStringLiteral("승인을 다시 하세요")},
+                    QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
+            c.check(label("lblGabu0") == QStringLiteral("OK"), QStringLiteral("slot 0 ") + label("lblGabu0"));
+        });
+        resent(QStringLiteral("F1 again after the withdrawn re-approval"));
+
+        addSale(c, QStringLiteral("9410123412341242=26121010000"));
+        addListing(c, QStringLiteral("9410123412341242"), {A::LibraryFailure, A::Approve});
+        f1(QStringLiteral("slot 1 not sent"), [&] {
+            c.check(texts(boxes, boxesBefore) == QStringList{QStringLiteral("거래에 문제가 발생했습니다")},
+                    QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1").isEmpty(),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+        });
+        resent(QStringLiteral("F1 again after the send failure"));
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+
+        sim->brokenReturn = -2;
+        VK_PLAY_CASHIER(c);
+
+        // The rolled-back sale: slot 0 approved again, its row naming the new approval; nothing cancelled stored.
+        const QList<CardLibSimulator::LedgerEntry> back = entries(QStringLiteral("941012******1238"));
+        QCOMPARE(back.size(), 3);
+        QVERIFY(back[0].cancelled && !back[1].cancelled && !back[2].cancelled);
+        QCOMPARE(back[2].terminalId, QStringLiteral("TIDSHOP"));
+        // The re-approval lost on its way back and withdrawn by the network.
+        const QList<CardLibSimulator::LedgerEntry> broken = entries(QStringLiteral("941012******1240"));
+        QCOMPARE(broken.size(), 3);
+        QVERIFY(broken[2].cancelled);
+        checkLedgerAgainstBothDatabases({back[0].approvalNo, broken[2].approvalNo});
+        for (const auto &held : {QStringLiteral("941012******1236"), QStringLiteral("941012******1240"), QStringLiteral("941012******1242")}) {
+            const QList<CardLibSimulator::LedgerEntry> e = entries(held);
+            QVERIFY2(e[0].cancelled && e[1].cancelled, qPrintable(held));
+        }
+    }
+
+    // Both slots cancelled, then the terminal's store fails: the cancellations stay held, Esc asks, and F1
+    // stores the whole cancelling sale again without sending anything.
+    void failedStoreKeepsTheCancellations()
+    {
+        vktest::MsgBoxCapture boxes(vbCancel);
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 seen = 0;
+        const QString table = gsMonTableName(QString(), QStringLiteral("PanCardT"), thisMonth());
+        auto rename = [](const QString &from, const QString &to) {
+            return gAdoPos->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(from, to)));
+        };
+        c.addLogin();
+        addSale(c, QStringLiteral("9410123412341244=26121010000"));
+        addListing(c, QStringLiteral("9410123412341244"));
+        c.add(QStringLiteral("F1 with the terminal's card table gone"), [&] {
+            c.check(rename(table, QStringLiteral("GoneCardT")), QStringLiteral("rename"));
+            const qsizetype before = boxes.boxes.size();
+            seen = sim->requestsSeen;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
+            // The writer tells what failed.
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")), QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
+            c.check(Cashier::modalIs("frmCardMultiCancel") && label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("OK"),
+                    QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);
+            c.check(texts(boxes).last() == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), QStringLiteral("no question on Esc"));
+            c.check(rename(QStringLiteral("GoneCardT"), table), QStringLiteral("rename back"));
+            seen = sim->requestsSeen;
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("stored without sending"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(sim->requestsSeen == seen, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+        const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1244"));
+        QCOMPARE(e.size(), 2);
+        QVERIFY(e[0].cancelled && e[1].cancelled);
+        // As the test before left them: the approval replaced by its re-approval, the re-approval withdrawn.
+        const QStringList unnamed{entries(QStringLiteral("941012******1238")).value(0).approvalNo,
+                                  entries(QStringLiteral("941012******1240")).value(2).approvalNo};
+        checkLedgerAgainstBothDatabases(unnamed);
+    }
+};
+
+QTEST_MAIN(TstCardMultiCancelNiceE2e)
+#include "tst_card_multi_cancel_nice_e2e_db.moc"
