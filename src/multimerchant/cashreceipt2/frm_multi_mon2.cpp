@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,10 +137,15 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
         b->setStyleSheet(QStringLiteral("color:white;"));
         b->setFlat(true);
     }
-    g->addWidget(cmdCommit, r, 0, 1, 2);
-    g->addWidget(cmdSaup, r, 2);
-    g->addWidget(cmdExit, r++, 3);
-    g->setRowStretch(r, 1);
+    // The key pictures share one row of their own, so they never widen the slot columns.
+    g->setRowStretch(r++, 1);
+    auto *keys = new QHBoxLayout;
+    keys->addWidget(cmdCommit);
+    keys->addWidget(cmdSaup);
+    keys->addWidget(cmdExit);
+    g->addLayout(keys, r++, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 1);
 
     connect(txtiCard, &QLineEdit::textChanged, this, [this] { cardChanged(); });
     for (qint16 k = 0; k < 5; ++k)
