@@ -418,5 +418,16 @@ QStringList NonHookFunctions()
         QStringLiteral("gfSendStep"),          // a probe for tests that cut the sending off
         QStringLiteral("m_query"),             // a look-up frame's query and take, given by its opener
         QStringLiteral("m_take"),
+        // A NICE cash-receipt run's slots and outcomes, given by the window that runs it.
+        QStringLiteral("takesPart"),
+        QStringLiteral("amount"),
+        QStringLiteral("earlierNo"),
+        QStringLiteral("earlierDate"),
+        QStringLiteral("cardNo"),
+        QStringLiteral("business"),
+        QStringLiteral("terminalId"),
+        QStringLiteral("approved"),
+        QStringLiteral("refused"),
+        QStringLiteral("undone"),
     };
 }

@@ -15,29 +15,56 @@ QString rightZeros(const QString &t, int n) { return (QString(n, u'0') + t).righ
 // At least n digits, leading zeros added.
 QString zeros(Currency c, int n) { return QString::number(c.wholeTrunc()).rightJustified(n, u'0'); }
 QString titleOf(qint16 saup) { return saup == 1 ? QStringLiteral("[사업자용현금영수증]") : QStringLiteral("[소비자용현금영수증]"); }
-// The last four digits of the counter, four digits always.
-QString counter4(Currency c) { return rightZeros(gsCyText(c, 0).right(4), 4); }
-// The trailer: "N", the length of what follows (34 and any signature), "1", terminal ID, counter.
+// The last four digits of the counter.
+QString counterText(Currency c) { return gsCyText(c, 0).right(4); }
 QString niceTrailer(const QString &danId, Currency counter, const QString &tail16, const QString &signData)
 {
-    const qint64 length = 34 + gcVal(signData.left(4)).wholeTrunc();
-    return QStringLiteral("N") + QString::number(length).rightJustified(4, u'0') + QStringLiteral("1") + rightSpaces(danId, 10)
-         + counter4(counter) + left(tail16, 16) + QString(3, u' ');
+    return gsNiceCashClosing(danId, counterText(counter), tail16, signData);
 }
 
 } // namespace
 
+QString gsNiceCashClosing(const QString &danId, const QString &counter, const QString &cardNo, const QString &signData)
+{
+    const qint64 length = 34 + gcVal(signData.left(4)).wholeTrunc();
+    return QStringLiteral("N") + QString::number(length).rightJustified(4, u'0') + QStringLiteral("1") + rightSpaces(danId, 10)
+         + rightZeros(counter, 4) + left(cardNo, 16) + QString(3, u' ');
+}
+
+QString gsNiceCashAmount(Currency amount)
+{
+    const qint64 whole = amount.roundHalfAway().wholeTrunc();
+    const QString digits = QString::number(whole < 0 ? -whole : whole).rightJustified(9, u'0');
+    return whole < 0 ? u'-' + digits : digits;
+}
+
+QString gsNiceCashText(const NiceCashText &t)
+{
+    const bool typed = t.cardNo.size() < 16;
+    return QStringLiteral("0257TAX") + rightSpaces(t.danId, 10) + rightZeros(t.counter, 10) + t.kind + t.code
+         + QStringLiteral("H1") + QString(10, u' ') + rightSpaces(t.danId, 10) + (typed ? QStringLiteral("@") : QStringLiteral("A"))
+         + QStringLiteral("37") + left(t.cardNo, 37) + (t.saup == 1 ? QStringLiteral("02") : QStringLiteral("01"))
+         + QStringLiteral("000000000000000000") + t.amount + rightSpaces(t.cancelNo, 8) + rightSpaces(t.cancelDate, 6)
+         + left(t.reference, 12) + QStringLiteral("0000000000") + left(t.ident.isEmpty() ? QStringLiteral("1234567") : t.ident, 13)
+         + QString(16 + 30 + 20 + 1, u' ') + t.closing;
+}
+
 QString gsCashBillNice(const QString &kind, const QString &code, const CashBillInput &in, const QString &signData)
 {
     const bool cancel = kind == QStringLiteral("0420") && code == QStringLiteral("21");
-    const bool typed = in.cardNo.size() < 16;
-    return QStringLiteral("0257TAX") + rightSpaces(in.danId, 10) + rightZeros(gsCyText(in.counter, 0).right(4), 10) + kind + code
-         + QStringLiteral("H1") + QString(10, u' ') + rightSpaces(in.danId, 10) + (typed ? QStringLiteral("@") : QStringLiteral("A"))
-         + QStringLiteral("37") + left(in.cardNo, 37) + (in.saup == 1 ? QStringLiteral("02") : QStringLiteral("01"))
-         + QStringLiteral("000000000000000000") + zeros(cancel ? in.gum.abs() : in.gum, 9) + rightSpaces(in.cancelNo, 8)
-         + rightSpaces(in.cancelDate, 6) + (cancel ? QStringLiteral("CASH") + in.reason + QString(7, u' ') : QString(12, u' '))
-         + QStringLiteral("0000000000") + QStringLiteral("1234567") + QString(6, u' ') + QString(16 + 30 + 20 + 1, u' ')
-         + niceTrailer(in.danId, in.counter, in.cardNo, signData);
+    NiceCashText t;
+    t.kind = kind;
+    t.code = code;
+    t.danId = in.danId;
+    t.cardNo = in.cardNo;
+    t.saup = in.saup;
+    t.amount = zeros(cancel ? in.gum.abs() : in.gum, 9);
+    t.cancelNo = in.cancelNo;
+    t.cancelDate = in.cancelDate;
+    t.reference = cancel ? QStringLiteral("CASH") + in.reason : QString();
+    t.counter = counterText(in.counter);
+    t.closing = niceTrailer(in.danId, in.counter, in.cardNo, signData);
+    return gsNiceCashText(t);
 }
 
 QString gsCashBillKis(qint16 mode, const CashBillInput &in, qint16 posNo, const QDateTime &now)

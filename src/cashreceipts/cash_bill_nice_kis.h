@@ -10,6 +10,26 @@
 // (which repeats the issue with its counter). The trailer's counter has four digits, leading zeros added.
 // signData: its first four characters are the length of the signature that follows the trailer.
 QString gsCashBillNice(const QString &kind, const QString &code, const CashBillInput &in, const QString &signData);
+// The NICE cash-receipt text from its parts, for the single and the multi-merchant receipts alike.
+struct NiceCashText {
+    QString kind, code;      // "0200" / "0420"; "21" / "25"
+    QString danId, cardNo;   // terminal ID; the number as entered, untrimmed
+    qint16 saup = 0;         // 1 business receipt
+    QString amount;          // the amount field as written (gsNiceCashAmount for a signed one)
+    QString cancelNo, cancelDate;
+    QString reference;       // the 12 characters at 139: spaces, or the single receipt's cancellation reason
+    QString ident;           // the 13 characters at 161, "1234567" when empty
+    QString counter;         // the counter's last four characters, unfilled
+    QString closing;         // the 39-character closing block (gsNiceCashClosing); a request without a counter
+                             // step of its own repeats the one before it
+};
+QString gsNiceCashText(const NiceCashText &t);
+// "N", the length (34 plus any signature), "1", terminal ID, the counter as four digits, the number's first
+// 16 characters, three spaces.
+QString gsNiceCashClosing(const QString &danId, const QString &counter, const QString &cardNo, const QString &signData);
+// Nine digits at least with leading zeros; a negative amount has its sign in front of them.
+QString gsNiceCashAmount(Currency amount);
+
 // KIS cash receipt: "H1" issue, "H2" cancellation. posNo: the terminal number.
 QString gsCashBillKis(qint16 mode, const CashBillInput &in, qint16 posNo, const QDateTime &now);
 

@@ -138,6 +138,7 @@ void CardLibSimulator::reset()
     m_host.clear();
     m_dscx.clear();
     ledger.clear();
+    niceCashCancels.clear();
     requestsSeen = 0;
     pad = Pad::Signs;
     padPortOpens = true;
@@ -1760,6 +1761,8 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     r.card = QString::fromLatin1(text.mid(58, 37)).trimmed();
     r.months = QString::fromLatin1(text.mid(95, 2));
     r.amount = QString::number(text.mid(115, 9).toLongLong());
+    r.approvalNo = QString::fromLatin1(text.mid(124, 8)).trimmed();
+    r.date = QString::fromLatin1(text.mid(132, 6)).trimmed();
     Outcome o;
     if (service == "25") {
         // The network cancel names its issue by terminal, counter and amount.
@@ -1773,8 +1776,14 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
             }
     } else {
         const qsizetype before = ledger.size();
+        const qsizetype named = r.cancel ? niceCashNamed(r) : -1;
         o = decideCash(r);
         if (ledger.size() > before) ledger.last().serial = r.echo;
+        if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost)) {
+            if (named >= 0) ledger[named].cancelled = true;
+            niceCashCancels.append({r.terminalId, o.approvalNo, o.date, named >= 0 ? ledger[named].approvalNo : QString(),
+                                    r.amount.toLongLong()});
+        }
         if (o.kind == Answer::LibraryFailure || o.kind == Answer::ReplyLost) {
             *result = brokenReturn;
             return true;
@@ -1847,3 +1856,18 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     *result = 0;
     return true;
 }
+
+// ---- NICE cash receipts per merchant terminal ----
+
+qsizetype CardLibSimulator::niceCashNamed(const Request &r) const
+{
+    for (qsizetype i = 0; i < ledger.size(); ++i) {
+        const LedgerEntry &e = ledger[i];
+        if (!e.cancelled && e.terminalId == r.terminalId && e.approvalNo == r.approvalNo && e.amount == r.amount.toLongLong()
+            && (r.date.isEmpty() || e.date == r.date))
+            return i;
+    }
+    return -1;
+}
+
+// ---- end of NICE cash receipts per merchant terminal ----

@@ -537,4 +537,18 @@ private:
     bool niceCashOrCheque(const QByteArray &text, QByteArray &reply, qint32 *result);
     bool kisCashOrCheque(const QByteArray &request, QByteArray &reply, qint16 *result);
     // ---- end of PIN pads, KOCES cash receipts, cheques of the other networks ----
+    // ---- NICE cash receipts per merchant terminal ----
+public:
+    // The NICE cash-receipt cancellations the host accepted, in order, each with its own approval number. One
+    // that names a standing receipt of its terminal (approval number, date, amount) takes it back and names it
+    // in cancels; one that names none is accepted as before and names nothing.
+    struct CashCancel {
+        QString terminalId, approvalNo, date, cancels;
+        qint64 amount = 0;
+    };
+    QList<CashCancel> niceCashCancels;
+
+private:
+    qsizetype niceCashNamed(const Request &r) const;
+    // ---- end of NICE cash receipts per merchant terminal ----
 };

@@ -268,6 +268,7 @@ qint32 frmMultiMon::MoneyCmit()
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
         return 9999;
     }
+    if (giSetVan == 9) return NiceMoneyCmit(*this, gum);
     ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증 발행"));
     return 9999;
 }
@@ -325,6 +326,7 @@ void frmMultiMon::closeScreen()
 {
     if (m_closed) return;
     m_closed = true;
+    NiceMultiMonClose(*this);
     Timer1->stop();
     if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;

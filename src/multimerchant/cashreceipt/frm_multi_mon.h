@@ -3,6 +3,7 @@
 // networks that split it, opened by multi-merchant settlement.
 #include <QDialog>
 
+#include "multimerchant/cashreceipt/nice_multi_mon_first.h"
 #include "platform/card_libs.h"
 
 class QCheckBox;
@@ -23,6 +24,8 @@ public:
     QCheckBox *chkSaup;
     QPushButton *cmdSignInput, *cmdCommit, *cmdSaup, *cmdExit;
     QTimer *Timer1;
+    // What the NICE runs of this window left.
+    NiceMultiMonKept nice;
 
     // The cash-receipt run of the window's current boxes; 0 when every slot or the one request went through.
     qint32 MoneyCmit();

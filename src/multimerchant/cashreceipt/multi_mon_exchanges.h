@@ -1,0 +1,25 @@
+#pragma once
+// The cash receipts a multi-merchant cash-receipt window got from the network: those the sale does not keep
+// in its own slot rows get a PanMoney row each when the window closes, so none goes unrecorded.
+#include <QList>
+#include <QString>
+
+#include "foundation/currency.h"
+
+struct MultiMonExchange {
+    qint16 slot = 0;
+    Currency amount;           // the slot's share; cancellations negative
+    QString approvalNo, approvalDate;
+    bool handed = false;       // kept by the sale's own slot row
+};
+
+// Supply value and VAT of a receipt row: Int(amount / 1.1 + 0.5) and the rest.
+struct MultiMonTax {
+    Currency gum, buga;
+};
+MultiMonTax gtMultiMonTax(Currency hab);
+
+// One PanMoney row of the work month per exchange not handed: chit 0, the slot's share as amount and tax base
+// with its supply value and VAT, the approval, the number (masked by the row's writer when it is a card's).
+// All rows in one transaction on gAdoMain. Returns the database's error text, empty when all are stored.
+QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);

@@ -1,0 +1,178 @@
+// The merchants' cash receipts on NICE through the running program: M on the multi-merchant settlement screen,
+// the number typed, F1 issues one receipt per merchant and the sale is stored with them; a refusal whose undo
+// the network refuses, then Esc, leaves the standing receipt stored on its own.
+#include <QtTest>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "../multimerchant/cashreceipt/nice_ledger.h"
+#include "card_test_db.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+QString table(const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), thisMonth()); }
+
+struct Row {
+    QList<QVariant> f;
+};
+QList<Row> rows(const QString &sql)
+{
+    QList<Row> out;
+    RsPtr rs;
+    glOpenRs(gAdoMain, rs, SqlStatement(sql));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        Row r;
+        for (int i = 0; i < rs->columns().size(); ++i) r.f << rs->field(i);
+        out << r;
+    }
+    CloseRs(rs);
+    return out;
+}
+
+// The slot rows of stored sales and the receipts stored on their own.
+QList<nicefx::Record> recorded()
+{
+    QList<nicefx::Record> out;
+    for (const Row &r : rows(QStringLiteral("Select PcdCmitNo, PcdMoney, PcdDanNo From %1").arg(table("PanCard"))))
+        out << nicefx::Record{gsVal(r.f[0]), gcVal(r.f[1]), gsVal(r.f[2])};
+    for (const Row &r : rows(QStringLiteral("Select PmoCmitNo, PmoHab From %1 Where PmoChtNo = 0").arg(table("PanMoney"))))
+        out << nicefx::Record{gsVal(r.f[0]), gcVal(r.f[1]), QString()};
+    return out;
+}
+
+} // namespace
+
+class TstMultiMerchantNiceReceiptE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+    // Login, the shop's item and merchant 1's, M in settlement; the window's number typed and F1.
+    void toTheWindow(Cashier &c)
+    {
+        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
+        c.addLogin();
+        c.add(QStringLiteral("sale rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("cash-receipt window: number typed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_SHOP(home);
+        frmMain::setScanPort(&scanPort);
+        makeMultiMerchantShop();
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+    }
+
+    void issuedPerMerchantAndStoredWithTheSale()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        toTheWindow(c);
+        c.addCloseOnSalesScreen(QStringLiteral("issued and stored"));
+        VK_PLAY_CASHIER(c);
+
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        // The shop's terminal TIDSHOP, then merchant 1's TIDM1.
+        QCOMPARE(nicefx::sent(*sim), QStringLiteral("IP I1"));
+        const auto open = sim->openApprovals();
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open[0].terminalId, QStringLiteral("TIDSHOP"));
+        QCOMPARE(open[0].amount, qint64(950));
+        QCOMPARE(open[1].terminalId, QStringLiteral("TIDM1"));
+        QCOMPARE(open[1].amount, qint64(1400));
+        const QList<Row> chit = rows(QStringLiteral("Select PctSss5, PctChtNo From %1").arg(table("PanChit")));
+        QCOMPARE(chit.size(), 1);
+        QCOMPARE(gcVal(chit[0].f[0]), Currency(1));
+        // The sale's own receipt row carries the whole cash part and the last approval.
+        const QList<Row> money = rows(QStringLiteral("Select PmoChtNo, PmoHab, PmoCmitNo From %1").arg(table("PanMoney")));
+        QCOMPARE(money.size(), 1);
+        QCOMPARE(gcVal(money[0].f[0]), gcVal(chit[0].f[1]));
+        QCOMPARE(gcVal(money[0].f[1]), Currency(2350));
+        QCOMPARE(gsVal(money[0].f[2]), open[1].approvalNo);
+        QCOMPARE(nicefx::ledgerAgrees(*sim, recorded()), QString());
+        QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{10, 10}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void refusedUndoRefusedThenEsc()
+    {
+        vktest::MsgBoxCapture boxes;
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        using A = CardLibSimulator::Answer;
+        for (A a : {A::Approve, A::Decline, A::Decline}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래거절")});
+        const qsizetype before = nicefx::requests(*sim).size();
+        Cashier c;
+        toTheWindow(c);
+        c.add(QStringLiteral("slot 1 refused, slot 0 not taken back: Esc"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || boxes.boxes.size() < 2) return false;
+            c.check(boxes.boxes[1].text == QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"), boxes.boxes[1].text);
+            auto *gabu = Cashier::child<QLabel>("lblGabu1");
+            c.check(gabu && gabu->text() == QStringLiteral("ERR"), QStringLiteral("slot 1 status"));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("settlement closed unsaved"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("IP I1 CP"));
+        // Still one sale; slot 0's receipt of this run stands and has a row of its own.
+        QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(table("PanChit"))).size(), 1);
+        const QList<Row> own = rows(QStringLiteral("Select PmoHab, PmoCmitNo, PmoCardNo From %1 Where PmoChtNo = 0").arg(table("PanMoney")));
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(gcVal(own[0].f[0]), Currency(950));
+        QCOMPARE(gsVal(own[0].f[2]), QStringLiteral("01012345678"));
+        // The first sale's receipts stand beside this one.
+        QCOMPARE(nicefx::ledgerAgrees(*sim, recorded(), false), QString());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstMultiMerchantNiceReceiptE2e)
+#include "tst_multi_merchant_nice_receipt_e2e_db.moc"
