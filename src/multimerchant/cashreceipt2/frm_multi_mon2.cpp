@@ -321,7 +321,7 @@ void frmMultiMon2::SetPanMoney()
     m.PmoJunsong = m.PmoSss1 = m.PmoSss2 = m.PmoSss3 = m.PmoSss4 = m.PmoSss5 = 0;
 }
 
-void frmMultiMon2::accepted(qint16 k, Currency signedGum, const QString &cmitNo, const QString &cmitDate, bool undo)
+void frmMultiMon2::keepRow(Currency signedGum, const QString &cmitNo, const QString &cmitDate)
 {
     const PanMoneyRow keep = gtPanMoney;
     SetPanMoney();
@@ -331,6 +331,11 @@ void frmMultiMon2::accepted(qint16 k, Currency signedGum, const QString &cmitNo,
     row.PmoCmitNo = cmitNo;
     row.PmoCmitDate = cmitDate;
     mtAccepted.append(row);
+}
+
+void frmMultiMon2::accepted(qint16 k, Currency signedGum, const QString &cmitNo, const QString &cmitDate, bool undo)
+{
+    keepRow(signedGum, cmitNo, cmitDate);
     if (k < 0 || k > 4) return;
     if (undo) {
         m_left[k] = Currency();

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "foundation/currency.h"
+#include "multimerchant/cashreceipt/nice_multi_mon.h"
 #include "platform/card_libs.h"
 #include "records/cash_receipt.h"
 #include "records/sale_payments.h"
@@ -74,6 +75,11 @@ private:
     // The slot's approval box, status and record after an exchange the network accepted.
     void showSlotDone(qint16 k, const QString &cmitNo, const QString &cmitDate);
     void showSlotFailed(qint16 k);
+    // One row for the sales screen of an exchange the network accepted.
+    void keepRow(Currency signedGum, const QString &cmitNo, const QString &cmitDate);
+    qint32 niceRun(bool cancel);
+    // What the NICE runs left each slot at, across F1s.
+    NiceMonSlots m_nice;
     bool m_changing = false;
     bool m_closed = false;
     bool m_running = false;

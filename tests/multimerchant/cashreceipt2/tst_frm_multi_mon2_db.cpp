@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "../../records/sale_fixture.h"
+#include "../cashreceipt/nice_ledger.h"
 #include "card_test_db.h"
 #include "devices/display_mirror.h"
 #include "foundation/form_result.h"
@@ -229,6 +230,7 @@ private slots:
         QTest::newRow("5 on the KICC pad") << 1 << "01012345678" << QStringList{"5", "9000"} << small;
         QTest::newRow("-9 on KIS") << 10 << "01012345678" << QStringList{"-9"} << small;
         QTest::newRow("nothing on NICE") << 9 << "01012345678" << QStringList{} << small;
+        QTest::newRow("5 on NICE") << 9 << "01012345678" << QStringList{"5", "20000"} << small;
         QTest::newRow("5 on Star") << 7 << "01012345678" << QStringList{"5"} << small;
         QTest::newRow("5 on KOCES") << 8 << "01012345678" << QStringList{"5"} << small;
         QTest::newRow("no number in a box") << 1 << "01012345678" << QStringList{"5000", "", "5-3"} << "가맹점 금액을 확인하세요.";
@@ -488,6 +490,71 @@ private slots:
         QCOMPARE(f.mtAccepted.value(0).PmoCardNo, QStringLiteral("941012******1234"));
         for (const vktest::CardLogRow &r : vktest::cardLogRows()) QVERIFY(!r.data.contains(QStringLiteral("123412341234")));
         QVERIFY(!slipBytes().contains("123412341234"));
+    }
+
+    // NICE: slot 0 at 10 issues, at -10 cancels (naming the typed approvals and date); a refused slot undoes the
+    // earlier ones. Every exchange the host accepted is one row, and no row stands for nothing.
+    void niceOverTheSlots_data()
+    {
+        QTest::addColumn<bool>("refuseSlot2");
+        QTest::newRow("issue, then cancellation") << false;
+        QTest::newRow("slot 2 refused") << true;
+    }
+    void niceOverTheSlots()
+    {
+        QFETCH(bool, refuseSlot2);
+        giSetVan = 9;
+        QList<nicefx::Record> records;
+        auto keep = [&records](const frmMultiMon2 &f) {
+            for (const PanMoneyRow &r : f.mtAccepted) records << nicefx::Record{r.PmoCmitNo, r.PmoHab, QString()};
+        };
+        if (refuseSlot2) {
+            host.scriptHost(answer(CardLibSimulator::Answer::Approve));
+            host.scriptHost(answer(CardLibSimulator::Answer::Decline));
+            host.scriptHost(answer(CardLibSimulator::Answer::Approve));
+        }
+        QString no0, no2, date;
+        {
+            frmMultiMon2 f;
+            f.show();
+            fill(f, {"10", "", "5000"});
+            const QStringList shown = runF1(f);
+            keep(f);
+            QCOMPARE(nicefx::ledgerAgrees(host, records), QString());
+            if (refuseSlot2) {
+                QCOMPARE(shown.size(), 1);
+                QVERIFY(f.isVisible());
+                QCOMPARE(f.lblGabu[2]->text(), QStringLiteral("ERR"));
+                QCOMPARE(nicefx::sent(host), QStringLiteral("I0 I2 C0"));
+                QCOMPARE(f.mtAccepted.size(), 2);
+                QCOMPARE(f.mtAccepted[1].PmoHab, Currency(-10));
+                QVERIFY(host.openApprovals().isEmpty());
+                return;
+            }
+            QVERIFY(shown.isEmpty());
+            QVERIFY(!f.isVisible());
+            QCOMPARE(nicefx::sent(host), QStringLiteral("I0 I2"));
+            QCOMPARE(f.lblGabu[0]->text(), QStringLiteral("OK"));
+            QCOMPARE(f.mtPanCard[2].PcdCmitNo, f.txtCmitNo[2]->text());
+            QVERIFY(gsFromCp949(slipBytes()).contains(QStringLiteral("나이스")));
+            no0 = f.txtCmitNo[0]->text();
+            no2 = f.txtCmitNo[2]->text();
+            date = f.mtPanCard[0].PcdCmitDate;
+        }
+        frmMultiMon2 g;
+        g.show();
+        fill(g, {"-10", "", "-5,000"});
+        g.txtCmitNo[0]->setText(no0);
+        g.txtCmitNo[2]->setText(no2);
+        typeInto(g.txtiDate, date);
+        QCOMPARE(runF1(g), QStringList());
+        QVERIFY(!g.isVisible());
+        QCOMPARE(nicefx::sent(host, 2), QStringLiteral("C0 C2"));
+        keep(g);
+        QCOMPARE(g.mtAccepted.size(), 2);
+        QCOMPARE(g.mtAccepted[1].PmoHab, Currency(-5000));
+        QCOMPARE(nicefx::ledgerAgrees(host, records), QString());
+        QVERIFY(host.openApprovals().isEmpty());
     }
 
     // The networks of one request for the shop's amount: an approval is one row with the network's approval.
