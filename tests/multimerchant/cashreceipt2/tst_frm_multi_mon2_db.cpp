@@ -218,6 +218,45 @@ private slots:
         giDispPay = 0;
     }
 
+    // F3 asks the network's pad; the number lands in the number box. KFTC shows the key without a pad too, but
+    // without a pad F3 asks nothing; with signatures switched off the KICC pad is neither opened nor shown.
+    void numberFromThePad_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("pad");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("KICC") << 1 << 1 << true;
+        QTest::newRow("KFTC without a pad") << 2 << 0 << true;
+        QTest::newRow("Smartro") << 5 << 1 << true;
+        QTest::newRow("KOCES") << 8 << 1 << true;
+        QTest::newRow("NICE") << 9 << 1 << true;
+        QTest::newRow("KIS") << 10 << 1 << true;
+        QTest::newRow("Star") << 7 << 1 << false;
+        QTest::newRow("KICC, signatures off") << 1 << 1 << false;
+    }
+    void numberFromThePad()
+    {
+        QFETCH(int, van);
+        QFETCH(int, pad);
+        QFETCH(bool, shown);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(pad);
+        const bool off = QString::fromLatin1(QTest::currentDataTag()).contains(QStringLiteral("off"));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignNotUse"), off ? QStringLiteral("1") : QStringLiteral("0")));
+        host.calls.clear();
+        {
+            frmMultiMon2 f;
+            f.show();
+            QCOMPARE(f.cmdSignInput->isVisible(), shown);
+            QTest::keyClick(f.txtiCard, Qt::Key_F3);
+            if (shown && pad == 1) QTRY_COMPARE(f.txtiCard->text().trimmed(), host.padNumber);
+            else QVERIFY(f.txtiCard->text().isEmpty());
+            QVERIFY(!f.Timer1->isActive());
+        }
+        if (van == 1) QCOMPARE(host.callNames().contains(QStringLiteral("KiccDSCX.15=")), !off);
+        SavePosSetting(QStringLiteral("giSetSignNotUse"), QStringLiteral("0"));
+    }
+
     // F1 refuses before anything goes out.
     void refusedBeforeAnyExchange_data()
     {
