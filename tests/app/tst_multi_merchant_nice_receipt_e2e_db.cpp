@@ -1,6 +1,6 @@
 // The merchants' cash receipts on NICE through the running program: M on the multi-merchant settlement screen,
 // the number typed, F1 issues one receipt per merchant and the sale is stored with them; a refusal whose undo
-// the network refuses, then Esc, leaves the standing receipt stored on its own.
+// the network refuses, then Esc, leaves the standing receipt stored on its own; a return cancels per merchant.
 #include <QtTest>
 
 #include <QApplication>
@@ -133,6 +133,61 @@ private slots:
         gAdoPos.reset();
     }
 
+    // A return (F12) through the same window: each merchant's receipt cancelled with the typed receipt, the
+    // cancelling sale stored with the cancellations.
+    void returnCancelledPerMerchant()
+    {
+        vktest::MsgBoxCapture boxes;
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const qsizetype before = nicefx::requests(*sim).size();
+        const qsizetype cancelsBefore = sim->niceCashCancels.size();
+        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("return rung up"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            for (const char *code : {"8801043014809", "8801019306402"}) {
+                Cashier::type(QString::fromLatin1(code));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
+            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("cash-receipt window: number, receipt and date typed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            c.check(box("txtiGum")->text() == QStringLiteral("-2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            Cashier::type(QStringLiteral("01012345678"));
+            box("txtiNo")->setText(QStringLiteral("12345678"));
+            box("txtiDate")->setText(QStringLiteral("240701"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("cancelled and stored"));
+        VK_PLAY_CASHIER(c);
+
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("CP C1"));
+        QCOMPARE(sim->niceCashCancels.size(), cancelsBefore + 2);
+        const QList<Row> cards = rows(QStringLiteral("Select PcdCmitNo, PcdMoney From %1 Where PcdMoney < 0 Order By PcdSeqNo").arg(table("PanCard")));
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(gsVal(cards[0].f[0]), sim->niceCashCancels[cancelsBefore].approvalNo);
+        QCOMPARE(gcVal(cards[0].f[1]), Currency(-950));
+        QCOMPARE(gcVal(cards[1].f[1]), Currency(-1400));
+        const QList<Row> money = rows(QStringLiteral("Select PmoHab From %1 Where PmoHab < 0 And PmoChtNo <> 0").arg(table("PanMoney")));
+        QCOMPARE(money.size(), 1);
+        QCOMPARE(gcVal(money[0].f[0]), Currency(-2350));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
     void refusedUndoRefusedThenEsc()
     {
         vktest::MsgBoxCapture boxes;
@@ -161,8 +216,9 @@ private slots:
         sim = gpCardLibSimulator();
         QVERIFY(sim);
         QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("IP I1 CP"));
-        // Still one sale; slot 0's receipt of this run stands and has a row of its own.
-        QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(table("PanChit"))).size(), 1);
+        // No sale stored beside the sale and the return before; slot 0's receipt of this run stands and has a
+        // row of its own.
+        QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(table("PanChit"))).size(), 2);
         const QList<Row> own = rows(QStringLiteral("Select PmoHab, PmoCmitNo, PmoCardNo From %1 Where PmoChtNo = 0").arg(table("PanMoney")));
         QCOMPARE(own.size(), 1);
         QCOMPARE(gcVal(own[0].f[0]), Currency(950));

@@ -286,6 +286,22 @@ private slots:
         for (const auto &row : vktest::cardLogRows()) QCOMPARE(row.kind, qint16(10));
     }
 
+    // A card-log row that cannot be written stops the run before its request goes out.
+    void cardLogRowRefused()
+    {
+        vktest::MsgBoxCapture boxes;
+        exec(gAdoPos, QStringLiteral("Alter Table CardLog Rename To CardLogGone"));
+        Boxes b = shares({5000, 2000});
+        NiceMonSlots s;
+        const qint32 r = NiceMonCmitSlots(s, b.form());
+        exec(gAdoPos, QStringLiteral("Alter Table CardLogGone Rename To CardLog"));
+        QCOMPARE(r, 999);
+        QVERIFY(requests(host).isEmpty());
+        QVERIFY(s.accepted.isEmpty());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("[저장오류:")));
+    }
+
     // The undo repeats the refused slot's counter and closing block; each cancellation names its own slot's
     // terminal and receipt. A reversal repeats the broken request's counter and takes no step.
     void undoAndReversalCarryTheFailedCounter()
