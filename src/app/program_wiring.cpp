@@ -45,6 +45,7 @@
 #include "inquiry/screen_print.h"
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "multimerchant/cashreceipt/frm_multi_mon.h"
+#include "multimerchant/cashreceipt2/frm_multi_mon2.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
 #include "inquiry/frm_hab_gum.h"
@@ -166,6 +167,7 @@ void WireProgram()
     gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
     gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
     gfnShowMoneyChkOnItsOwn = [] { return ShowMoneyChkOnItsOwn(); };
+    gfnShowMultiMon2 = [](QList<PanMoneyRow> &rows) { return ShowMultiMon2(rows); };
     // Goods windows of the sales screen, and the look-ups and small input boxes they open.
     gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
     gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
@@ -350,7 +352,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
         hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm),
         hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel),
-        hook("gfnShowMultiMon2", gfnShowMultiMon2, kMultiMon),
+        hook("gfnShowMultiMon2", gfnShowMultiMon2),
         hook("gfnMultiCashScreen", gfnMultiCashScreen),
         hook("gfMovePanChitTs", gfMovePanChitTs),
         hook("gfMovePanListTs", gfMovePanListTs),

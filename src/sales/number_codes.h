@@ -1,8 +1,10 @@
 #pragma once
 // Short numbers typed into a free code cell that open the other screens or run an action.
+#include <QList>
 #include <QString>
 
 #include "foundation/currency.h"
+#include "records/cash_receipt.h"
 
 enum class NumberCode {
     ScreenPrint,    // 2701
@@ -33,3 +35,7 @@ struct CashReceiptSplit {
     Currency gum, buga;
 };
 CashReceiptSplit cashReceiptSplit(Currency hab);
+
+// Code 7777's cash-receipt rows, each given its supply value and VAT from its amount, stored in the work month's
+// PanMoney table through gAdoMain in one transaction (all or none). Empty when stored, else why not.
+QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm);

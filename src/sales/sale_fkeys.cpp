@@ -418,32 +418,25 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
     case NumberCode::CashReceipt: {
         StopScanTimer();
         if (!fiChkHabGum()) {
-            const bool issued = multi ? (gfnShowMultiMon2 ? gfnShowMultiMon2() : (ShowNotAvailable(QStringLiteral("현금영수증")), false))
+            QList<PanMoneyRow> rows;
+            const bool issued = multi ? (gfnShowMultiMon2 ? gfnShowMultiMon2(rows) : (ShowNotAvailable(QStringLiteral("현금영수증")), false))
                                       : (gfnShowMoneyChkOnItsOwn ? gfnShowMoneyChkOnItsOwn()
                                                                  : (ShowNotAvailable(QStringLiteral("현금영수증")), false));
-            if (issued) {
-                ClearCustomer(0);
-                if (!gtPanMoney.PmoCmitNo.isEmpty() && !gtPanMoney.PmoCmitDate.isEmpty()) {
-                    const CashReceiptSplit split = cashReceiptSplit(gtPanMoney.PmoHab);
-                    gtPanMoney.PmoTax = gtPanMoney.PmoHab;
-                    gtPanMoney.PmoGum = split.gum;
-                    gtPanMoney.PmoBuga = split.buga;
-                    QString failure;
-                    try {
-                        if (!gAdoMain->execute(gsPanMoneyInsSql(giYyMmOf(giWorkYear, giWorkMon))))
-                            failure = gAdoMain->lastErrorText();
-                    } catch (const std::exception &e) {
-                        failure = QString::fromUtf8(e.what());
-                    }
-                    if (!failure.isEmpty()) {
-                        // The approval stands at the card network: the cashier and the day's log keep it.
-                        const QString what = gtPanMoney.PmoCmitDate + u',' + gtPanMoney.PmoCmitNo + u',' + gtPanMoney.PmoHab.toString();
-                        WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what + u',' + failure);
-                        MsgBox(QStringLiteral("현금영수증 승인내역 저장 실패\r\n승인일자: %1\r\n승인번호: %2\r\n%3")
-                                   .arg(gtPanMoney.PmoCmitDate, gtPanMoney.PmoCmitNo, failure),
-                               vbCritical, QStringLiteral("확인요망"));
-                    }
-                }
+            // The keyboard comes back to the grid once the window has closed.
+            activateWindow();
+            vaSpread1->setFocus();
+            if (issued) ClearCustomer(0);
+            // One window's receipts go in together, whether it completed or not: every one stands at the network.
+            if (!multi && issued && !gtPanMoney.PmoCmitNo.isEmpty() && !gtPanMoney.PmoCmitDate.isEmpty()) rows = {gtPanMoney};
+            const QString failure = gsStorePanMoneyRows(rows, giYyMmOf(giWorkYear, giWorkMon));
+            if (!failure.isEmpty()) {
+                // The approvals stand at the card network: the cashier and the day's log keep them.
+                QStringList what;
+                for (const PanMoneyRow &row : rows) what << row.PmoCmitDate + u',' + row.PmoCmitNo + u',' + row.PmoHab.toString();
+                WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
+                MsgBox(QStringLiteral("현금영수증 승인내역 저장 실패\r\n승인일자: %1\r\n승인번호: %2\r\n%3")
+                           .arg(rows.constFirst().PmoCmitDate, rows.constFirst().PmoCmitNo, failure),
+                       vbCritical, QStringLiteral("확인요망"));
             }
         }
         ClearPanMoney();

@@ -1,7 +1,10 @@
 #pragma once
 // Windows of other screens that the sales screen's function keys and number codes open.
+#include <QList>
 #include <QString>
 #include <functional>
+
+#include "records/cash_receipt.h"
 
 // F5 on a free row: points for an earlier receipt (the window reads giCstPaddTs and gsChitIdText; giFormOk 1
 // when points were given).
@@ -10,4 +13,6 @@ inline std::function<void()> gfnShowCstPaddFrm;
 inline std::function<void()> gfnShowCardMultiCancel;
 // Code 7777: a cash receipt without a sale; true (gtPanMoney filled) when one was issued or cancelled.
 inline std::function<bool()> gfnShowMoneyChkOnItsOwn;
-inline std::function<bool()> gfnShowMultiMon2;
+// With several merchants: true when the window completed; rows gets one cash-receipt row per exchange a network
+// accepted there, completed or not.
+inline std::function<bool(QList<PanMoneyRow> &rows)> gfnShowMultiMon2;

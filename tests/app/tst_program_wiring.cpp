@@ -64,12 +64,11 @@ private slots:
     // The waiting hooks the cashier can reach say so in Korean instead of doing nothing.
     void waitingWindowsTellTheCashier()
     {
-        // The multi-merchant settlement and its first cash-receipt screen are wired; the sales screen's second
-        // form still waits.
+        // The multi-merchant settlement and both cash-receipt screens are wired.
         for (const ProgramHook &h : ProgramHooks()) {
             if (h.name == QStringLiteral("gfnMultiCashScreen")) QVERIFY(h.isSet());
             if (h.name == QStringLiteral("ShowMultiMon")) QVERIFY(h.isSet() && h.waitingFor.isEmpty());
-            if (h.name == QStringLiteral("gfnShowMultiMon2")) QVERIFY(!h.isSet() && !h.waitingFor.isEmpty());
+            if (h.name == QStringLiteral("gfnShowMultiMon2")) QVERIFY(h.isSet() && h.waitingFor.isEmpty());
         }
         vktest::MsgBoxCapture boxes;
         ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증"));

@@ -1,0 +1,259 @@
+// The second form's approval run: the dispatcher by card network, the KICC sign-pad exchanges over the merchant
+// slots (issue, cancellation and their undo) and the KIS exchange over the slots.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cards/card_counter.h"
+#include "cards/card_driver.h"
+#include "cashreceipts/cash_bill.h"
+#include "cashreceipts/cash_bill_nice_kis.h"
+#include "cashreceipts/cash_bill_van.h"
+#include "cashreceipts/frm_money_chk.h"
+#include "foundation/form_result.h"
+#include "foundation/message_box.h"
+#include "foundation/not_available.h"
+#include "foundation/pos_settings.h"
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
+#include "multimerchant/cashreceipt2/frm_multi_mon2.h"
+#include "records/card_log.h"
+#include "records/sale_header.h"
+
+namespace {
+
+const QString kUndoFailed = QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!");
+
+// One exchange through the KICC sign-pad control: request, exchange, reply, end.
+QString kiccExchange(const QString &request)
+{
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(43, gbToCp949(request));
+    pad.call(49);
+    const QString reply = gsFromCp949(pad.property(44).toByteArray());
+    pad.call(51);
+    return reply;
+}
+
+struct Cursor {
+    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// ---- KICC through the sign pad ----
+
+namespace {
+
+// The pad text of a slot: "B1" issue (amount as given, VAT a tenth), "B2" cancellation (its size, no VAT). A
+// cancellation names the receipt it takes back by approval number and date, so the network knows which one.
+QString kiccSlotText(bool cancel, const QString &danId, const QString &cardNo, Currency gum, qint16 saup, const QString &cancelNo,
+                     const QString &cancelDate)
+{
+    if (!cancel) return gsMultiMonKiccPad(false, danId, cardNo, gum, saup, gsKiccIdentText(), gsKiccCancelIdentText());
+    CashBillInput in;
+    in.cardNo = cardNo;
+    in.gum = gum;
+    in.cancelNo = cancelNo;
+    in.cancelDate = cancelDate;
+    in.saup = saup;
+    in.danId = danId;
+    in.kiccIdent = gsKiccIdentText();
+    in.kiccCancelIdent = gsKiccCancelIdentText();
+    return gsCashBillKiccPad(1, in);
+}
+
+} // namespace
+
+qint32 frmMultiMon2::KiccMonCmit()
+{
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Currency gum = slotGum(k);
+        if (gum.isZero() || alreadyLeft(k, gum)) continue;
+        const QString reply = kiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
+        const CashBillJudged j = gtCashBillKiccPadCheck(reply);
+        if (j.result == 0) {
+            const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
+            showSlotDone(k, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            txtiNo->setText(txtCmitNo[k]->text());
+            SetPanMoney();
+            gtPanMoney.PmoCmitNo = txtCmitNo[k]->text();
+            gtPanMoney.PmoCmitDate = txtiDate->text();
+            gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
+            SetMultiMonSlot(k);
+            accepted(k, gum, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            continue;
+        }
+        showSlotFailed(k);
+        MsgBox(gsMidB(reply, 136, 64));
+        // The slots this window left issued are taken back, each naming its own approval.
+        for (qint16 b = 0; b < k; ++b) {
+            const Currency before = slotGum(b);
+            if (before.isZero() || !alreadyLeft(b, before)) continue;
+            const QString undo = kiccExchange(kiccSlotText(true, gsMultiMon2DanNo(b), txtiCard->text(), before, saup, m_leftNo[b],
+                                                           m_leftDate[b]));
+            const CashBillJudged u = gtCashBillKiccPadCheck(undo);
+            if (u.result == 0) {
+                const CashBillApproval a = gtCashBillKiccPadApproval(undo, saup);
+                accepted(b, -before, a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+            } else {
+                MsgBox(kUndoFailed);
+            }
+        }
+        return 9999;
+    }
+    return 0;
+}
+
+qint32 frmMultiMon2::KiccMonCancel()
+{
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    // The receipts cancelled are named by the approval numbers and the date the cashier typed.
+    const QString typedDate = m_typedDate;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Currency gum = slotGum(k);
+        if (gum.isZero() || alreadyLeft(k, -gum.abs())) continue;
+        const QString reply =
+            kiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
+        const CashBillJudged j = gtCashBillKiccPadCheck(reply);
+        if (j.result == 0) {
+            const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
+            showSlotDone(k, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            txtiNo->setText(txtCmitNo[k]->text());
+            SetPanMoney();
+            gtPanMoney.PmoCmitNo = txtCmitNo[k]->text();
+            gtPanMoney.PmoCmitDate = txtiDate->text();
+            gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
+            SetMultiMonSlot(k);
+            accepted(k, -gum.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            continue;
+        }
+        showSlotFailed(k);
+        MsgBox(gsMidB(reply, 136, 64));
+        // The slots this window left cancelled are issued again.
+        for (qint16 b = 0; b < k; ++b) {
+            const Currency before = slotGum(b);
+            if (before.isZero() || !alreadyLeft(b, -before.abs())) continue;
+            const QString again = kiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
+            const CashBillJudged u = gtCashBillKiccPadCheck(again);
+            if (u.result == 0) {
+                const CashBillApproval a = gtCashBillKiccPadApproval(again, saup);
+                accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+            } else {
+                MsgBox(kUndoFailed);
+            }
+        }
+        return 9999;
+    }
+    return 0;
+}
+
+// ---- KIS over the slots ----
+
+qint32 frmMultiMon2::KisMonCmit()
+{
+    const QString cardNo = gsVal(txtiCard->text());
+    const QString typedDate = m_typedDate;
+    for (qint16 k = 0; k < 5; ++k) {
+        CardCounterStep(9999);
+        const Currency gum = slotGum(k);
+        if (gum.isZero() || alreadyLeft(k, gum)) continue;
+        const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+        // A cancellation names the slot's approval box and the date the cashier typed.
+        const QString request = gsMultiMonKis(gum, cardNo, saup, gsMultiMon2DanNo(k), giSetPosNo, gcSetCdCount,
+                                              gsVal(txtCmitNo[k]->text()), typedDate, QDateTime::currentDateTime());
+        LogCardRequest(request, kClgCashReceiptRequest);
+        const QByteArray bytes = gbToCp949(request);
+        QByteArray area(253, ' ');
+        const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(bytes.size()), area);
+        const QString reply = gsFromCp949(area);
+        LogCardReply(reply, kClgCashReceiptReply);
+        if (r != 0) {
+            showSlotFailed(k);
+            MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
+            return 9999;
+        }
+        const CashBillJudged j = gtCashBillKisCheck(reply);
+        if (j.result != 0) {
+            // A refused slot is not done: the run stops there, as the one-merchant form's does.
+            showSlotFailed(k);
+            MsgBox(j.failText);
+            return 9999;
+        }
+        gtPanChit.PctSss5 = 1;
+        SetPanMoney();
+        const CashBillApproval a = gtCashBillKisApproval(reply, saup);
+        showSlotDone(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
+        SetMultiMonSlot(k);
+        accepted(k, gum, a.pmoCmitNo, a.pmoCmitDate);
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
+
+// ---- The dispatcher ----
+
+void frmMultiMon2::MoneyCmit()
+{
+    // A key that arrives while a run lets the window's events through starts no second run.
+    if (m_running) return;
+    if (gsVal(txtiCard->text()).isEmpty()) {
+        MsgBox(QStringLiteral("고객정보가 입력되지않았습니다."), vbCritical, QStringLiteral("고객정보입력오류"));
+        return;
+    }
+    // Every amount must read as one number before anything goes out.
+    for (QLineEdit *box : txtMultiGum) {
+        const QString t = gsStripChar(box->text(), QStringLiteral(","));
+        if (t.isEmpty()) continue;
+        bool ok = false;
+        t.toLongLong(&ok);
+        if (!ok) {
+            MsgBox(QStringLiteral("가맹점 금액을 확인하세요."), vbCritical, QStringLiteral("승인금액오류"));
+            box->setFocus();
+            return;
+        }
+    }
+    // Under 10 either way the shop's amount is neither an issue nor a cancellation.
+    const Currency a = slotGum(0);
+    if (a > Currency(-10) && a < Currency(10)) {
+        MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
+        return;
+    }
+    if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        return;
+    }
+    const bool cancel = a < Currency(0);
+    qint32 result = 0;
+    {
+        Cursor busy;
+        m_running = true;
+        struct Done {
+            bool &flag;
+            ~Done() { flag = false; }
+        } done{m_running};
+        ClearMultiMonSlots();
+        if (giSetVan == 1 && giSetSignPad == 1) {
+            KiccDscxControl &pad = kiccDscx();
+            pad.setProperty(45, gsSetServerIp);
+            pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
+            pad.setProperty(55, 0);
+            result = cancel ? KiccMonCancel() : KiccMonCmit();
+        } else if (giSetVan == 9) {
+            result = cancel ? fiCancelNiceMon() : fiCmitNiceMon();
+        } else if (giSetVan == 10) {
+            result = KisMonCmit();
+        } else {
+            result = oneRequest(cancel);
+        }
+    }
+    if (result != 0) return;
+    PrintMonSlip();
+    closeScreen();
+    accept();
+}

@@ -1,0 +1,46 @@
+// The NICE run over the merchant slots, on the NICE core the first form shares: the window copies its boxes in
+// and back, and keeps the slots' standing across its runs.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "multimerchant/cashreceipt/nice_multi_mon_second.h"
+#include "multimerchant/cashreceipt2/frm_multi_mon2.h"
+
+qint32 frmMultiMon2::fiCmitNiceMon() { return niceRun(false); }
+
+qint32 frmMultiMon2::fiCancelNiceMon() { return niceRun(true); }
+
+qint32 frmMultiMon2::niceRun(bool cancel)
+{
+    NiceMon2Boxes b;
+    for (int k = 0; k < 5; ++k) {
+        b.txtMultiGum[size_t(k)] = txtMultiGum[k]->text();
+        b.txtCmitNo[size_t(k)] = txtCmitNo[k]->text();
+        b.lblGabu[size_t(k)] = lblGabu[k]->text();
+    }
+    // A cancellation names the receipts by the date the cashier typed, not by a reply's.
+    b.txtiDate = cancel && !m_typedDate.isEmpty() ? m_typedDate : txtiDate->text();
+    b.txtiCard = txtiCard->text();
+    b.chkSaup = chkSaup->isChecked();
+    auto backToBoxes = [this, &b] {
+        for (int k = 0; k < 5; ++k) {
+            txtCmitNo[k]->setText(b.txtCmitNo[size_t(k)]);
+            lblGabu[k]->setText(b.lblGabu[size_t(k)]);
+        }
+        txtiDate->setText(b.txtiDate);
+    };
+    // The slot's result entry is made from the boxes as they stand after its approval.
+    auto setSlot = [this, &backToBoxes](qint16 k) {
+        backToBoxes();
+        SetMultiMonSlot(k);
+    };
+    const qsizetype before = m_nice.accepted.size();
+    const qint32 r = cancel ? fiCancelNiceMon2(b, m_nice, setSlot) : fiCmitNiceMon2(b, m_nice, setSlot);
+    backToBoxes();
+    for (qsizetype i = before; i < m_nice.accepted.size(); ++i) {
+        const MultiMonExchange &e = m_nice.accepted[i];
+        keepRow(e.amount, e.approvalNo, e.approvalDate);
+    }
+    return r;
+}
