@@ -1,7 +1,7 @@
 // A scanned barcode to its priced sale line on the sales window (look-up, price choice, line, action-log
 // row, totals), over a goods master of 100,000 items, per backend. SQLite: a database file in a temporary
 // folder. PostgreSQL: a fresh database on the server named by VK_PG_HOST / VK_PG_PORT / VK_PG_USER
-// (skipped when VK_PG_PORT is unset).
+// (skipped when VK_PG_PORT is unset), reached directly and through a relay adding 0.5 ms each way.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -58,8 +58,9 @@ void fillGoods()
     gAdoMain->commitTrans();
 }
 
-bool setUp(bool pg, QTemporaryDir &dir)
+bool setUp(int backend, QTemporaryDir &dir)
 {
+    const bool pg = backend != benchfx::SqliteFiles;
     gAdoMain.reset();
     gAdoPos.reset();
     gAdoMain = gAdoPos = benchfx::freshDb(pg, dir, QStringLiteral("scan"));
@@ -72,14 +73,18 @@ bool setUp(bool pg, QTemporaryDir &dir)
     CreateBaseTables();
     CreateMonTables(giYyMm(giWorkYear, giWorkMon));
     fillGoods();
+    // A shop server's autovacuum gathers statistics soon after a bulk load; measured straight after one, the
+    // planner would still guess and join the bundle table by a full scan on every look-up.
+    if (pg) execOrDie(SqlStatement(QStringLiteral("ANALYZE")));
+    if (backend == benchfx::PostgresOverLan) gAdoMain = gAdoPos = benchfx::throughRelay(gAdoMain);
     return true;
 }
 
 void BM_ScanToLine(benchmark::State &state)
 {
-    const bool pg = state.range(0) == 1;
+    const int backend = int(state.range(0));
     QTemporaryDir dir;
-    if (!setUp(pg, dir)) {
+    if (!setUp(backend, dir)) {
         state.SkipWithError("VK_PG_PORT is not set");
         return;
     }
@@ -107,14 +112,14 @@ void BM_ScanToLine(benchmark::State &state)
     }
     frmMain::setScanPort(nullptr);
     frmMain::setWebClient(nullptr);
-    state.SetLabel(pg ? "PostgreSQL" : "SQLite file");
+    state.SetLabel(benchfx::backendLabel(backend, "SQLite file"));
     gAdoMain.reset();
     gAdoPos.reset();
 }
 
 } // namespace
 
-BENCHMARK(BM_ScanToLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanToLine)->Arg(benchfx::SqliteFiles)->Arg(benchfx::Postgres)->Arg(benchfx::PostgresOverLan)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

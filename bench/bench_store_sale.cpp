@@ -1,6 +1,7 @@
 // Storing a finished 10-line sale (shop and terminal database, one transaction each), per backend.
 // SQLite: two database files in a temporary folder. PostgreSQL: two fresh databases on the server named by
-// VK_PG_HOST / VK_PG_PORT / VK_PG_USER (skipped when VK_PG_PORT is unset).
+// VK_PG_HOST / VK_PG_PORT / VK_PG_USER (skipped when VK_PG_PORT is unset), reached directly and through a
+// relay adding 0.5 ms each way.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,8 +24,9 @@
 
 namespace {
 
-bool setUp(bool pg, QTemporaryDir &dir)
+bool setUp(int backend, QTemporaryDir &dir)
 {
+    const bool pg = backend != benchfx::SqliteFiles;
     gAdoMain.reset();
     gAdoPos.reset();
     gAdoMain = benchfx::freshDb(pg, dir, QStringLiteral("shop"));
@@ -41,6 +43,10 @@ bool setUp(bool pg, QTemporaryDir &dir)
         EnsureTable(gAdoMain, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
     gAdoMain->execute(SqlStatement(QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"),
                                    {QStringLiteral("PosChitNoSeq"), 1}));
+    if (backend == benchfx::PostgresOverLan) {
+        gAdoMain = benchfx::throughRelay(gAdoMain);
+        gAdoPos = benchfx::throughRelay(gAdoPos);
+    }
     return true;
 }
 
@@ -84,9 +90,9 @@ void fillSale()
 
 void BM_StoreSale(benchmark::State &state)
 {
-    const bool pg = state.range(0) == 1;
+    const int backend = int(state.range(0));
     QTemporaryDir dir;
-    if (!setUp(pg, dir)) {
+    if (!setUp(backend, dir)) {
         state.SkipWithError("VK_PG_PORT is not set");
         return;
     }
@@ -99,7 +105,7 @@ void BM_StoreSale(benchmark::State &state)
             break;
         }
     }
-    state.SetLabel(pg ? "PostgreSQL" : "SQLite files");
+    state.SetLabel(benchfx::backendLabel(backend, "SQLite files"));
     gAdoMain.reset();
     gAdoPos.reset();
 }
@@ -107,9 +113,9 @@ void BM_StoreSale(benchmark::State &state)
 // One bare durable commit of a one-row insert, on each of the sale's two databases: what a store is measured against.
 void BM_BareCommit(benchmark::State &state)
 {
-    const bool pg = state.range(0) == 1;
+    const int backend = int(state.range(0));
     QTemporaryDir dir;
-    if (!setUp(pg, dir)) {
+    if (!setUp(backend, dir)) {
         state.SkipWithError("VK_PG_PORT is not set");
         return;
     }
@@ -126,15 +132,47 @@ void BM_BareCommit(benchmark::State &state)
             }
         }
     }
-    state.SetLabel(pg ? "PostgreSQL, both databases" : "SQLite files, both databases");
+    state.SetLabel(benchfx::backendLabel(backend, "SQLite files"));
     gAdoMain.reset();
     gAdoPos.reset();
 }
 
+// One round trip of a kept one-row statement: what the relay adds to each.
+void BM_RoundTrip(benchmark::State &state)
+{
+    const int backend = int(state.range(0));
+    QTemporaryDir dir;
+    if (!setUp(backend, dir)) {
+        state.SkipWithError("VK_PG_PORT is not set");
+        return;
+    }
+    benchfx::TrafficCounter traffic(state);
+    for (auto _ : state) {
+        QSqlQuery q;
+        if (!gAdoMain->run(q, SqlStatement(QStringLiteral("Select RegInt From VokRegistry Where RegKey=?"), {QStringLiteral("PosChitNoSeq")}))) {
+            state.SkipWithError(qPrintable(gAdoMain->lastErrorText()));
+            break;
+        }
+        while (q.next()) {
+        }
+        q.finish();
+    }
+    state.SetLabel(benchfx::backendLabel(backend, "SQLite file"));
+    gAdoMain.reset();
+    gAdoPos.reset();
+}
+
+void eachBackend(benchmark::internal::Benchmark *b)
+{
+    b->Arg(benchfx::SqliteFiles)->Arg(benchfx::Postgres)->Arg(benchfx::PostgresOverLan);
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_BareCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StoreSale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTrip)->Apply(eachBackend);
+BENCHMARK(BM_BareCommit)->Apply(eachBackend);
+BENCHMARK(BM_StoreSale)->Apply(eachBackend);
 
 int main(int argc, char **argv)
 {

@@ -7,6 +7,8 @@
 
 #include "foundation/database.h"
 
+#include "delay_relay.h"
+
 namespace benchfx {
 
 inline DbConn openOrDie(const QString &cs)
@@ -18,11 +20,36 @@ inline DbConn openOrDie(const QString &cs)
     return c;
 }
 
-inline QString pgConnStr(const QString &db)
+// port 0: the server's own port (VK_PG_PORT).
+inline QString pgConnStr(const QString &db, quint16 port = 0)
 {
     return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4")
-        .arg(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")), qEnvironmentVariable("VK_PG_PORT"),
+        .arg(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")),
+             port ? QString::number(port) : qEnvironmentVariable("VK_PG_PORT"),
              qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")), db);
+}
+
+// Backends of a benchmark's argument: 0 SQLite files, 1 PostgreSQL, 2 PostgreSQL behind the LAN relay.
+enum Backend { SqliteFiles = 0, Postgres = 1, PostgresOverLan = 2 };
+
+inline const char *backendLabel(int backend, const char *sqlite)
+{
+    return backend == SqliteFiles ? sqlite : backend == Postgres ? "PostgreSQL" : "PostgreSQL, 0.5 ms each way";
+}
+
+// One relay for the program, in front of the test server (which must run on 127.0.0.1): it adds 0.5 ms to
+// each way of every round trip, as a shop LAN would.
+inline DelayRelay &lanRelay()
+{
+    static DelayRelay relay(quint16(qEnvironmentVariableIntValue("VK_PG_PORT")), std::chrono::microseconds(500));
+    if (!relay.ok()) qFatal("relay: %s", relay.error().c_str());
+    return relay;
+}
+
+// The database of a direct PostgreSQL connection, opened again through the relay (a connection of its own).
+inline DbConn throughRelay(const DbConn &direct)
+{
+    return openOrDie(pgConnStr(direct->database().databaseName(), lanRelay().port()));
 }
 
 // A new, empty database named after `name`: on PostgreSQL a created database (null when VK_PG_PORT is unset),

@@ -454,7 +454,7 @@ bool DbConnection::executeRows(const QList<SqlStatement> &rows, qsizetype *faile
         }
         return oneByOne(0);
     }
-    if (guarded && !releaseSavepoint(sp)) {
+    if (guarded && !releaseSavepointLater(sp)) {
         if (failedAt) *failedAt = rows.size() - 1;
         return false;
     }
@@ -532,6 +532,13 @@ bool DbConnection::releaseSavepoint(const QString &name)
 {
     if (!SqlDialect::isPlainIdentifier(name)) return false;
     return execute(SqlStatement(QStringLiteral("RELEASE SAVEPOINT ") + name));
+}
+
+bool DbConnection::releaseSavepointLater(const QString &name)
+{
+    if (!SqlDialect::isPlainIdentifier(name)) return false;
+    if (m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend)) return true;
+    return releaseSavepoint(name);
 }
 
 bool DbConnection::rollbackToSavepoint(const QString &name)

@@ -56,6 +56,10 @@ public:
     bool savepoint(const QString &name);
     bool releaseSavepoint(const QString &name);
     bool rollbackToSavepoint(const QString &name);
+    // Ends a savepoint whose work stays, without a round trip where a release would cost one: inside a
+    // transaction on a server it is left for the transaction's end (the commit keeps its work, a rollback
+    // drops it, as after a release). Each one left stays until then, so paths that may repeat release at once.
+    bool releaseSavepointLater(const QString &name);
 
     int lastErrorNumber() const { return m_lastErrorNumber; }
     QString lastErrorText() const { return m_lastErrorText; }

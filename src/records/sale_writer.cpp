@@ -134,7 +134,7 @@ void storeHeader(DbConnection &db, NumberSource source, bool credit)
         }
         if (!db.savepoint(sp)) throw StepFailure{QStringLiteral("gsPanChitInsert"), db.lastErrorNumber(), db.lastErrorText(), QString()};
         if (db.execute(st)) {
-            db.releaseSavepoint(sp);
+            db.releaseSavepointLater(sp);
             return;
         }
         const StepFailure failure{QStringLiteral("gsPanChitInsSql"), db.lastErrorNumber(), db.lastErrorText(), st.render()};
@@ -169,7 +169,7 @@ bool lookUpChit(DbConnection &db, const SqlStatement &st, const char *dateCol, c
             found = true;
         }
         CloseRs(rs);
-        if (guarded) db.releaseSavepoint(sp);
+        if (guarded) db.releaseSavepointLater(sp);
     } catch (const DbError &) {
         CloseRs(rs);
         if (guarded) {
@@ -237,9 +237,24 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
     return gsPanChtErr;
 }
 
+// What the shop writer read of the running chit number setting, for the terminal writer of the same store.
+struct ChitNoSeqRead {
+    qint32 value = 0;
+    SqlStatement statement;  // the settings statement the read left behind
+};
+
+QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeqRead> *seqRead);
+QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRead> &seqRead);
+
 } // namespace
 
-QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind)
+QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind) { return shopInsert(callerHoldsTrans, kind, nullptr); }
+
+QString gsPanChitTInsert(qint16 callerHoldsTrans) { return terminalInsert(callerHoldsTrans, std::nullopt); }
+
+namespace {
+
+QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeqRead> *seqRead)
 {
     const QString name = QStringLiteral("gsPanChitInsert");
     if (!gAdoMain) return gsPanChtErr = errorText(name, 0, QStringLiteral("no connection"));
@@ -249,6 +264,7 @@ QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind)
 
     return runWriter(name, db, callerHoldsTrans, [&] {
         const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
+        if (seqRead) *seqRead = ChitNoSeqRead{seq, gsSqlStmt};
         const bool online = giOnLine == 1;
         const bool credit = gbCreditChit(gtPanChit);
 
@@ -308,14 +324,21 @@ QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind)
     });
 }
 
-QString gsPanChitTInsert(qint16 callerHoldsTrans)
+// seqRead: the shop writer's read of the same store, taken instead of reading the setting again.
+QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRead> &seqRead)
 {
     const QString name = QStringLiteral("gsPanChitTInsert");
     if (!gAdoPos) return gsPanChtErr = errorText(name, 0, QStringLiteral("no connection"));
     DbConnection &db = *gAdoPos;
 
     return runWriter(name, db, callerHoldsTrans, [&] {
-        const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
+        qint32 seq;
+        if (seqRead) {
+            seq = seqRead->value;
+            gsSqlStmt = seqRead->statement;
+        } else {
+            seq = glRegInt(QStringLiteral("PosChitNoSeq"));
+        }
         gtPanChitT = gtPanChit;
         gtPanGodsT = gtPanGods;
         gtPanListT = gtPanList;
@@ -381,6 +404,8 @@ QString gsPanChitTInsert(qint16 callerHoldsTrans)
     }, [] {});
 }
 
+} // namespace
+
 void HoldShopStoredSale(bool terminalStored)
 {
     gtShopStoredSale = ShopStoredSale{SaleSnapshot::take(), terminalStored};
@@ -425,8 +450,10 @@ QString gsPanChitStore(qint16 kind)
     try {
         // Out of scope before the shop commit: both rolled back and the images put back.
         StoreTransaction trans(gAdoMain, gAdoPos);
-        err = gsPanChitInsert(1, kind);
-        if (err.isEmpty()) err = gsPanChitTInsert(1);
+        // Both writers number the sale by one read of the setting.
+        std::optional<ChitNoSeqRead> seqRead;
+        err = shopInsert(1, kind, &seqRead);
+        if (err.isEmpty()) err = terminalInsert(1, seqRead);
         if (err.isEmpty()) {
             try {
                 trans.commit();

@@ -282,6 +282,43 @@ private slots:
         QVERIFY(!m_db->savepoint(QStringLiteral("x; drop table TstItem")));
     }
 
+    // A savepoint released later keeps its work through the commit and loses it to a rollback to an earlier
+    // savepoint, as a released one does; of two of one name the later is the one rolled back to. On a server
+    // the release costs no round trip.
+    void savepointReleasedLater()
+    {
+        const auto keys = [&] {
+            QList<int> out;
+            RsPtr rs;
+            glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmKey from TstItem Order by ItmKey")));
+            for (; !rs->eof(); rs->moveNext()) out << rs->field(0).toInt();
+            CloseRs(rs);
+            return out;
+        };
+        const QString sp = QStringLiteral("sp1");
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->savepoint(QStringLiteral("sp0")));
+        QVERIFY(m_db->savepoint(sp));
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"))));
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QVERIFY(m_db->releaseSavepointLater(sp));
+        if (m_db->backend() == DbBackend::PostgreSQL) QCOMPARE(DbConnection::traffic().roundTrips, before.roundTrips);
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp0")));
+        QCOMPARE(keys(), QList<int>{});
+
+        QVERIFY(m_db->savepoint(sp));
+        QVERIFY(m_db->execute(insertItem(2, QStringLiteral("b"))));
+        QVERIFY(m_db->releaseSavepointLater(sp));
+        QVERIFY(m_db->savepoint(sp));
+        QVERIFY(!m_db->execute(insertItem(2, QStringLiteral("dup"))));
+        QVERIFY(m_db->rollbackToSavepoint(sp));
+        QVERIFY(m_db->releaseSavepoint(sp));
+        QVERIFY(m_db->execute(insertItem(3, QStringLiteral("c"))));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(keys(), (QList<int>{2, 3}));
+        QVERIFY(!m_db->releaseSavepointLater(QStringLiteral("x; drop table TstItem")));
+    }
+
     void keptStatementsRunAgainAndRecover()
     {
         const SqlStatement byQty(QStringLiteral("Select ItmKey from TstItem Where ItmQty >= ? Order by ItmKey"), {0});

@@ -152,6 +152,28 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctMoney From ") + tbl(QStringLiteral("PanChit"))), QList<int>{15000});
     }
 
+    // A stored sale costs a fixed number of statements and, on PostgreSQL, of round trips, so a query added to
+    // the store shows here. Both writers number the sale by one read of the running-number setting.
+    void storeTraffic()
+    {
+        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
+        fillSale();
+        // The first store prepares the statements it keeps.
+        QCOMPARE(gsPanChitStore(0), QString());
+        ClearPanChit();
+        ClearPanGods();
+        ClearPanList();
+        ClearPanCard();
+        fillSale();
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QCOMPARE(gsPanChitStore(0), QString());
+        const DbConnection::Traffic after = DbConnection::traffic();
+        QCOMPARE(gtPanChit.PctChtNo, 2);
+        QCOMPARE(seqs(terminal, QStringLiteral("PanChitT"), QStringLiteral("PctChtNo")), (QList<int>{1, 2}));
+        QCOMPARE(after.statements - before.statements, vktest::isPg() ? 12 : 11);
+        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 16);
+    }
+
     // The terminal commit refused after the shop commit: the terminal copy is written once more on its own;
     // when that fails too, saving the same sale again never stores its shop rows a second time but writes
     // the terminal copy still missing.
