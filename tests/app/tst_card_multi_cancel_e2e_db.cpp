@@ -25,6 +25,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -58,51 +59,9 @@ class TstCardMultiCancelE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
     }
 
-    // Rings up a sale of both merchants paid all by card with the swiped text.
-    static void addSale(Cashier &c, const QString &swiped)
-    {
-        c.add(QStringLiteral("sale rung up"), [&c] {
-            if (!Cashier::salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("all by card"), [] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != Cashier::child<QLineEdit>("txtPayGum")) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("card swiped"), [swiped] {
-            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
-            Cashier::type(swiped);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
-    }
-    // F11 and the sale of the card listed.
-    static void addListing(Cashier &c, const QString &card)
-    {
-        c.add(QStringLiteral("F11"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            Cashier::post(Qt::Key_F11);
-            return true;
-        });
-        c.add(QStringLiteral("listed ") + card, [&c, card] {
-            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
-            Cashier::type(card);
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
-            return true;
-        });
-    }
     static QStringList texts(const vktest::MsgBoxCapture &boxes)
     {
         // The test machine has no receipt printer: its port message is not the window's.
@@ -111,11 +70,7 @@ private slots:
             if (!b.text.startsWith(QStringLiteral("포트를 찾을 수 없습니다"))) t << b.text;
         return t;
     }
-    static QString label(const char *name)
-    {
-        auto *l = Cashier::child<QLabel>(name);
-        return l ? l->text() : QStringLiteral("(none)");
-    }
+    static QString label(const char *name) { return mm::label(name); }
 
     void saleListedByCardAndClosedBack()
     {
@@ -127,14 +82,14 @@ private slots:
         const QString oldMonth = gsMonTableName(QString(), QStringLiteral("PanChit"),
                                                 giYyMm(qint16(today.year() - 3), qint16(today.month())));
         c.addLogin();
-        addSale(c, QStringLiteral("9410123412341234=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341234=26121010000"));
         c.add(QStringLiteral("stored; F11"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             Cashier::post(Qt::Key_F11);
             return true;
         });
         c.add(QStringLiteral("window on the work date, card box in focus"), [&] {
-            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
             c.check(Cashier::child<QDateEdit>("dtpDate")->date() == today, QStringLiteral("date"));
             c.check(grid()->MaxRows() == 0, QStringLiteral("rows at load"));
             c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("progress frame shown at load"));
@@ -180,7 +135,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("swiped, listed, F1"), [&] {
-            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
             Cashier::type(QStringLiteral("9410123412341234=26121010000"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(grid()->MaxRows() == 1, QStringLiteral("rows %1").arg(grid()->MaxRows()));
@@ -248,8 +203,8 @@ private slots:
         c.deadlineMs = 90000;
         qint32 seenBefore = 0;
         c.addLogin();
-        addSale(c, QStringLiteral("9410123412341236=26121010000"));
-        addListing(c, QStringLiteral("9410123412341236"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341236=26121010000"));
+        mm::addCancelListing(c, QStringLiteral("9410123412341236"));
         c.add(QStringLiteral("slot 0 cancelled, slot 1 refused, re-approval refused"), [&] {
             // The sale's approvals were taken by the host's rule; from here on: cancel, refuse, refuse, accept.
             for (A a : {A::Approve, A::Decline, A::Decline, A::Approve}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
@@ -274,8 +229,8 @@ private slots:
             c.check(sim->requestsSeen == seenBefore + 1, QStringLiteral("requests %1").arg(sim->requestsSeen - seenBefore));
             return true;
         });
-        addSale(c, QStringLiteral("9410123412341238=26121010000"));
-        addListing(c, QStringLiteral("9410123412341238"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341238=26121010000"));
+        mm::addCancelListing(c, QStringLiteral("9410123412341238"));
         c.add(QStringLiteral("slot 1 refused, slot 0 approved again"), [&] {
             // The last scripted answer (accept) still stands first.
             for (A a : {A::Decline, A::Approve}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});

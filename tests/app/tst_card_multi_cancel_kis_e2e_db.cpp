@@ -28,6 +28,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -35,11 +36,7 @@ namespace {
 using A = CardLibSimulator::Answer;
 using P = CardLibSimulator::Pad;
 
-QString label(const char *name)
-{
-    auto *l = Cashier::child<QLabel>(name);
-    return l ? l->text() : QStringLiteral("(none)");
-}
+using mm::label;
 
 // The boxes the cancellation showed, as text|title (the test machine's missing receipt printer left out).
 QStringList shown(const vktest::MsgBoxCapture &boxes)
@@ -79,9 +76,7 @@ class TstCardMultiCancelKisE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
         // A pad that never answers gives up quickly here.
         CardScreen::awaitLimitMs = 300;
     }
@@ -143,23 +138,7 @@ private slots:
             if (sim) sim->reset();
             return sim != nullptr;
         });
-        c.add(QStringLiteral("sale rung up"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            Cashier::ringUp({"8801043014809", "8801019306402"});
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("all by card"), [] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != Cashier::child<QLineEdit>("txtPayGum")) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("card swiped"), [swiped] {
-            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
-            Cashier::type(swiped);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        mm::addMultiCardSale(c, swiped);
         c.add(QStringLiteral("the terminal on KIS from here; F11"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             c.check(sim->openApprovals().size() == 2, QStringLiteral("approvals %1").arg(sim->openApprovals().size()));
@@ -172,7 +151,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("listed, F1"), [&] {
-            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
+            if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
             auto *kis = Cashier::child<QWidget>("Kis");
             kisShown = kis && !kis->isHidden();
             // Merchant captions: numbers until the commit reads the shop's names.

@@ -25,6 +25,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -82,11 +83,7 @@ QString ledgerMismatch(const CardLibSimulator &sim, const QList<CardRow> &rows, 
     return out.join(u'\n');
 }
 
-QString label(const char *name)
-{
-    auto *l = Cashier::child<QLabel>(name);
-    return l ? l->text() : QStringLiteral("(none)");
-}
+using mm::label;
 
 } // namespace
 
@@ -96,45 +93,11 @@ class TstCardMultiCancelNiceE2e : public QObject {
     SimulatedScanPort scanPort;
     CardLibSimulator *sim = nullptr;
 
-    // Rings up a sale of both merchants paid all by card with the swiped text, signed on the pad.
-    static void addSale(Cashier &c, const QString &swiped)
-    {
-        c.add(QStringLiteral("sale rung up"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("all by card"), [] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != Cashier::child<QLineEdit>("txtPayGum")) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("card swiped"), [swiped] {
-            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
-            Cashier::type(swiped);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
-    }
     // F11 and the sale of the card listed; the host then answers as scripted.
     void addListing(Cashier &c, const QString &card, const QList<A> &answers = {})
     {
-        c.add(QStringLiteral("F11"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            Cashier::post(Qt::Key_F11);
-            return true;
-        });
-        c.add(QStringLiteral("listed ") + card, [this, &c, card, answers] {
-            if (!Cashier::activeModalIs("frmCardMultiCancel") || Cashier::focus() != Cashier::child<QLineEdit>("txtCard")) return false;
-            Cashier::type(card);
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
+        mm::addCancelListing(c, card, [this, answers] {
             for (A a : answers) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
-            return true;
         });
     }
     // The boxes of the window, the receipt printer's port message left out.
@@ -163,9 +126,7 @@ class TstCardMultiCancelNiceE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
         QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
         UseCardLibOfSetting();
@@ -184,7 +145,7 @@ private slots:
         Cashier c;
         c.deadlineMs = 60000;
         c.addLogin();
-        addSale(c, QStringLiteral("9410123412341234=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341234=26121010000"));
         addListing(c, QStringLiteral("9410123412341234=26121010000"));
         c.add(QStringLiteral("every column in view; F1: signed, both slots cancelled"), [&c] {
             auto *grid = Cashier::child<SpreadGrid>("vaSpread1");
@@ -264,7 +225,7 @@ private slots:
         };
         c.addLogin();
 
-        addSale(c, QStringLiteral("9410123412341236=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341236=26121010000"));
         addListing(c, QStringLiteral("9410123412341236"), {A::Approve, A::Decline, A::Decline, A::Approve});
         f1(QStringLiteral("re-approval refused"), [&] {
             c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
@@ -279,7 +240,7 @@ private slots:
         });
         resent(QStringLiteral("F1 again after the refused re-approval"));
 
-        addSale(c, QStringLiteral("9410123412341238=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341238=26121010000"));
         // The last answer scripted (accept) still stands first.
         addListing(c, QStringLiteral("9410123412341238"), {A::Decline, A::Approve});
         f1(QStringLiteral("re-approval accepted"), [&] {
@@ -290,7 +251,7 @@ private slots:
             Cashier::post(Qt::Key_Escape);
         });
 
-        addSale(c, QStringLiteral("9410123412341240=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341240=26121010000"));
         addListing(c, QStringLiteral("9410123412341240"), {A::Decline, A::ReplyLost, A::Approve});
         f1(QStringLiteral("re-approval broken, withdrawn"), [&] {
             c.check(texts(boxes, boxesBefore)
@@ -301,7 +262,7 @@ private slots:
         });
         resent(QStringLiteral("F1 again after the withdrawn re-approval"));
 
-        addSale(c, QStringLiteral("9410123412341242=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341242=26121010000"));
         addListing(c, QStringLiteral("9410123412341242"), {A::LibraryFailure, A::Approve});
         f1(QStringLiteral("slot 1 not sent"), [&] {
             c.check(texts(boxes, boxesBefore) == QStringList{QStringLiteral("거래에 문제가 발생했습니다")},
@@ -344,7 +305,7 @@ private slots:
             return gAdoPos->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(from, to)));
         };
         c.addLogin();
-        addSale(c, QStringLiteral("9410123412341244=26121010000"));
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341244=26121010000"));
         addListing(c, QStringLiteral("9410123412341244"));
         c.add(QStringLiteral("F1 with the terminal's card table gone"), [&] {
             c.check(rename(table, QStringLiteral("GoneCardT")), QStringLiteral("rename"));

@@ -23,6 +23,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -57,26 +58,16 @@ class TstMultiMerchantCashReceipt2E2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
         QVERIFY(SavePosSetting(QStringLiteral("gsSetPrnPort"), home.filePath(QStringLiteral("slip.prn"))));
     }
 
     void issueCancelAndEsc()
     {
         vktest::MsgBoxCapture boxes;
-        auto texts = [&boxes] {
-            QStringList t;
-            for (const auto &b : boxes.boxes) t << b.text;
-            return t;
-        };
+        auto texts = [&boxes] { return mm::texts(boxes); };
         Cashier c;
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
-        auto label = [](const char *name) {
-            auto *l = Cashier::child<QLabel>(name);
-            return l ? l->text() : QStringLiteral("(none)");
-        };
+        using mm::box, mm::label;
         // 7777 stays in the code cell after its window: the cashier rubs it out before typing it again.
         auto again7777 = [] {
             for (int i = 0; i < 4; ++i) QTest::keyClick(Cashier::focus(), Qt::Key_Backspace);
@@ -96,7 +87,7 @@ private slots:
         c.addLogin();
         open7777(QStringLiteral("7777 on the empty sale"));
         c.add(QStringLiteral("window: F3 for the pad's number"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon2") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
             c.check(label("lblPosMultiCardCompBigo01") == QStringLiteral("과자나라"), QStringLiteral("caption 1"));
             c.check(label("lblGum") == QStringLiteral("0"), QStringLiteral("total ") + label("lblGum"));
             Cashier::post(Qt::Key_F3);
@@ -122,7 +113,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("cancellation of both by their numbers and date"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon2") || Cashier::focus() != box("txtiCard") || approvals.size() != 2) return false;
+            if (!mm::typingIn("frmMultiMon2", "txtiCard") || approvals.size() != 2) return false;
             Cashier::type(QStringLiteral("01012345678"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             QTest::keyClick(Cashier::focus(), Qt::Key_F10);  // not the short keyboard: nothing
@@ -166,7 +157,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("a run that fails half-way, then Esc"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon2") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
             Cashier::type(QStringLiteral("01012345678"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             Cashier::type(QStringLiteral("7000"));

@@ -24,22 +24,12 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-QString monTable(const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), thisMonth()); }
-
-// One value of the first row of a query on the shop database.
-QString firstValue(const QString &sql)
-{
-    RsPtr rs;
-    QString v;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(sql)) > 0) v = gsVal(rs->field(0));
-    CloseRs(rs);
-    return v;
-}
-qint64 firstNumber(const QString &sql) { return gcVal(firstValue(sql)).wholeTrunc(); }
+using mm::firstNumber, mm::firstValue, mm::monTable;
 
 } // namespace
 
@@ -51,42 +41,20 @@ class TstMultiMerchantCashReceiptE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
     }
 
     void windowFromSettlementWithTheNumberFromThePad()
     {
         vktest::MsgBoxCapture boxes;
-        auto texts = [&boxes] {
-            QStringList t;
-            for (const auto &b : boxes.boxes) t << b.text;
-            return t;
-        };
+        auto texts = [&boxes] { return mm::texts(boxes); };
         Cashier c;
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
-        auto label = [](const char *name) {
-            auto *l = Cashier::child<QLabel>(name);
-            return l ? l->text() : QStringLiteral("(none)");
-        };
+        using mm::box, mm::label;
         c.addLogin();
-        c.add(QStringLiteral("sale rung up"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("cash-receipt window: shares, amount; F3 asks the pad"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
             c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
             c.check(label("lblPosMultiCardCompBigo00") == QStringLiteral("매장"), QStringLiteral("shop caption"));
             c.check(label("lblPosMultiCardCompBigo01") == QStringLiteral("과자나라"), QStringLiteral("caption 1"));
@@ -135,20 +103,12 @@ private slots:
         SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
         vktest::MsgBoxCapture boxes;
         Cashier c;
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
-        auto label = [](const char *name) {
-            auto *l = Cashier::child<QLabel>(name);
-            return l ? l->text() : QStringLiteral("(none)");
-        };
+        using mm::box, mm::label;
         c.addLogin();
         c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("the number typed, F1"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
             Cashier::type(QStringLiteral("01012345678"));
             Cashier::post(Qt::Key_F1);
             return true;
@@ -197,13 +157,9 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        r.add(QStringLiteral("multi-merchant settlement: M"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
+        mm::addMultiCashKey(r, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         r.add(QStringLiteral("negative shares; number, approval, date, F1"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
             r.check(box("txtiGum")->text() == QStringLiteral("-2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
             r.check(label("lblMultiGum00") == QStringLiteral("-950") && label("lblMultiGum01") == QStringLiteral("-1,400"),
                     QStringLiteral("shares ") + label("lblMultiGum00") + u'/' + label("lblMultiGum01"));

@@ -22,11 +22,12 @@
 #include "../multimerchant/cashreceipt/nice_ledger.h"
 #include "card_test_db.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-QString table(const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base), thisMonth()); }
+using mm::monTable;
 
 struct Row {
     QList<QVariant> f;
@@ -49,9 +50,9 @@ QList<Row> rows(const QString &sql)
 QList<nicefx::Record> recorded()
 {
     QList<nicefx::Record> out;
-    for (const Row &r : rows(QStringLiteral("Select PcdCmitNo, PcdMoney, PcdDanNo From %1").arg(table("PanCard"))))
+    for (const Row &r : rows(QStringLiteral("Select PcdCmitNo, PcdMoney, PcdDanNo From %1").arg(monTable("PanCard"))))
         out << nicefx::Record{gsVal(r.f[0]), gcVal(r.f[1]), gsVal(r.f[2])};
-    for (const Row &r : rows(QStringLiteral("Select PmoCmitNo, PmoHab From %1 Where PmoChtNo = 0").arg(table("PanMoney"))))
+    for (const Row &r : rows(QStringLiteral("Select PmoCmitNo, PmoHab From %1 Where PmoChtNo = 0").arg(monTable("PanMoney"))))
         out << nicefx::Record{gsVal(r.f[0]), gcVal(r.f[1]), QString()};
     return out;
 }
@@ -66,24 +67,11 @@ class TstMultiMerchantNiceReceiptE2e : public QObject {
     // Login, the shop's item and merchant 1's, M in settlement; the window's number typed and F1.
     void toTheWindow(Cashier &c)
     {
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
         c.addLogin();
-        c.add(QStringLiteral("sale rung up"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("cash-receipt window: number typed, F1"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
             Cashier::type(QStringLiteral("01012345678"));
             Cashier::post(Qt::Key_F1);
             return true;
@@ -93,9 +81,7 @@ class TstMultiMerchantNiceReceiptE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_SHOP(home);
-        frmMain::setScanPort(&scanPort);
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
         QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
     }
@@ -118,11 +104,11 @@ private slots:
         QCOMPARE(open[0].amount, qint64(950));
         QCOMPARE(open[1].terminalId, QStringLiteral("TIDM1"));
         QCOMPARE(open[1].amount, qint64(1400));
-        const QList<Row> chit = rows(QStringLiteral("Select PctSss5, PctChtNo From %1").arg(table("PanChit")));
+        const QList<Row> chit = rows(QStringLiteral("Select PctSss5, PctChtNo From %1").arg(monTable("PanChit")));
         QCOMPARE(chit.size(), 1);
         QCOMPARE(gcVal(chit[0].f[0]), Currency(1));
         // The sale's own receipt row carries the whole cash part and the last approval.
-        const QList<Row> money = rows(QStringLiteral("Select PmoChtNo, PmoHab, PmoCmitNo From %1").arg(table("PanMoney")));
+        const QList<Row> money = rows(QStringLiteral("Select PmoChtNo, PmoHab, PmoCmitNo From %1").arg(monTable("PanMoney")));
         QCOMPARE(money.size(), 1);
         QCOMPARE(gcVal(money[0].f[0]), gcVal(chit[0].f[1]));
         QCOMPARE(gcVal(money[0].f[1]), Currency(2350));
@@ -142,26 +128,19 @@ private slots:
         QVERIFY(sim);
         const qsizetype before = nicefx::requests(*sim).size();
         const qsizetype cancelsBefore = sim->niceCashCancels.size();
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
+        using mm::box;
         Cashier c;
         c.addLogin();
         c.add(QStringLiteral("return rung up"), [&] {
             if (!salesScreenReady()) return false;
             QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-            for (const char *code : {"8801043014809", "8801019306402"}) {
-                Cashier::type(QString::fromLatin1(code));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+            Cashier::ringUp({"8801043014809", "8801019306402"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("multi-merchant settlement: M"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("cash-receipt window: number, receipt and date typed, F1"), [&] {
-            if (!Cashier::activeModalIs("frmMultiMon") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
             c.check(box("txtiGum")->text() == QStringLiteral("-2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
             Cashier::type(QStringLiteral("01012345678"));
             box("txtiNo")->setText(QStringLiteral("12345678"));
@@ -176,12 +155,12 @@ private slots:
         QVERIFY(sim);
         QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("CP C1"));
         QCOMPARE(sim->niceCashCancels.size(), cancelsBefore + 2);
-        const QList<Row> cards = rows(QStringLiteral("Select PcdCmitNo, PcdMoney From %1 Where PcdMoney < 0 Order By PcdSeqNo").arg(table("PanCard")));
+        const QList<Row> cards = rows(QStringLiteral("Select PcdCmitNo, PcdMoney From %1 Where PcdMoney < 0 Order By PcdSeqNo").arg(monTable("PanCard")));
         QCOMPARE(cards.size(), 2);
         QCOMPARE(gsVal(cards[0].f[0]), sim->niceCashCancels[cancelsBefore].approvalNo);
         QCOMPARE(gcVal(cards[0].f[1]), Currency(-950));
         QCOMPARE(gcVal(cards[1].f[1]), Currency(-1400));
-        const QList<Row> money = rows(QStringLiteral("Select PmoHab From %1 Where PmoHab < 0 And PmoChtNo <> 0").arg(table("PanMoney")));
+        const QList<Row> money = rows(QStringLiteral("Select PmoHab From %1 Where PmoHab < 0 And PmoChtNo <> 0").arg(monTable("PanMoney")));
         QCOMPARE(money.size(), 1);
         QCOMPARE(gcVal(money[0].f[0]), Currency(-2350));
         gAdoMain.reset();
@@ -218,8 +197,8 @@ private slots:
         QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("IP I1 CP"));
         // No sale stored beside the sale and the return before; slot 0's receipt of this run stands and has a
         // row of its own.
-        QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(table("PanChit"))).size(), 2);
-        const QList<Row> own = rows(QStringLiteral("Select PmoHab, PmoCmitNo, PmoCardNo From %1 Where PmoChtNo = 0").arg(table("PanMoney")));
+        QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(monTable("PanChit"))).size(), 2);
+        const QList<Row> own = rows(QStringLiteral("Select PmoHab, PmoCmitNo, PmoCardNo From %1 Where PmoChtNo = 0").arg(monTable("PanMoney")));
         QCOMPARE(own.size(), 1);
         QCOMPARE(gcVal(own[0].f[0]), Currency(950));
         QCOMPARE(gsVal(own[0].f[2]), QStringLiteral("01012345678"));

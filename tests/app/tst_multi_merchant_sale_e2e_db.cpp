@@ -23,6 +23,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -56,29 +57,19 @@ class TstMultiMerchantSaleE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
-        // Both databases carry the shop's settings and goods.
-        makeMultiMerchantShop();
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
     }
 
     void splitSaleApprovedPerMerchantAndStored()
     {
         vktest::MsgBoxCapture boxes;
-        auto texts = [&boxes] {
-            QStringList t;
-            for (const auto &b : boxes.boxes) t << b.text;
-            return t;
-        };
+        auto texts = [&boxes] { return mm::texts(boxes); };
         Cashier c;
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
-        auto label = [](const char *name) {
-            auto *l = Cashier::child<QLabel>(name);
-            return l ? l->text() : QStringLiteral("(none)");
-        };
+        using mm::box, mm::label;
         c.addLogin();
         c.addTwoGoodsToSettlement();
         c.add(QStringLiteral("multi-merchant settlement: shares shown, cash typed, F3"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
+            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
             c.check(label("lblMultiGum00") == QStringLiteral("950"), QStringLiteral("shop share ") + label("lblMultiGum00"));
             c.check(label("lblMultiGum01") == QStringLiteral("1,400"), QStringLiteral("merchant 1 ") + label("lblMultiGum01"));
             c.check(label("lblPosMultiCardCompBigo01") == QStringLiteral("과자나라"), QStringLiteral("caption"));
@@ -89,7 +80,7 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("card screen: the card part of merchant 1 only"), [&] {
-            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
             c.check(box("txtiGum")->text() == QStringLiteral("1,350"), QStringLiteral("amount ") + box("txtiGum")->text());
             c.check(label("lblMultiGum00").isEmpty() && label("lblMultiGum01") == QStringLiteral("1,350"),
                     QStringLiteral("card shares ") + label("lblMultiGum00") + u'/' + label("lblMultiGum01"));
@@ -130,20 +121,12 @@ private slots:
         QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
         const qsizetype before = gpCardLibSimulator() ? gpCardLibSimulator()->ledger.size() : 0;
         Cashier c;
-        auto box = [](const char *name) { return Cashier::child<QLineEdit>(name); };
-        auto label = [](const char *name) {
-            auto *l = Cashier::child<QLabel>(name);
-            return l ? l->text() : QStringLiteral("(none)");
-        };
+        using mm::box, mm::label;
         c.addLogin();
         c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("multi-merchant settlement: F3 with no cash"), [&] {
-            if (!Cashier::activeModalIs("frmMultiCash") || Cashier::focus() != box("txtPayGum")) return false;
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: F3 with no cash"), Qt::Key_F3);
         c.add(QStringLiteral("card screen: both merchants' card parts"), [&] {
-            if (!Cashier::activeModalIs("frmCardMulti") || Cashier::focus() != box("txtiCard")) return false;
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
             c.check(giSetVan == 10, QStringLiteral("network ") + QString::number(giSetVan));
             c.check(box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
             c.check(label("lblMultiGum00") == QStringLiteral("950") && label("lblMultiGum01") == QStringLiteral("1,400"),

@@ -2,6 +2,9 @@
 // terminal ID, and after every failing run no approval left open at the host but those held with the sale.
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -142,14 +145,35 @@ class TstCardMulti : public QObject {
         return r;
     }
 
+    // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken: slot 0 is held.
+    void rollBackOfSlot0Refused(std::unique_ptr<FrmCardMulti> &s, const QString &shown)
+    {
+        setShares({60000, 60000, 60000, 0, 0});
+        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
+        s = std::make_unique<FrmCardMulti>();
+        s->show();
+        approve(*s);
+        QVERIFY(texts().contains(shown));
+        QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
+        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
+        QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+    }
+    // The next press sends the held roll-back alone (the sixth request) and ends with nothing open.
+    void heldRollBackResent(FrmCardMulti &s, const std::function<qsizetype()> &sends)
+    {
+        approve(s);
+        QCOMPARE(sends(), qsizetype(6));
+        QVERIFY(host.openApprovals().isEmpty());
+        QVERIFY(slotTerminals().isEmpty());
+        QVERIFY(!gtMultiCardKept.anyHeld());
+        QCOMPARE(s.lblGabu->text(), QStringLiteral("승인취소완료"));
+    }
+
 private slots:
     void initTestCase()
     {
         VK_OPEN_CARD_TEST_DB(db);
-        for (int k = 0; k < 5; ++k)
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                             {QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), 0,
-                                              QStringLiteral("TID0%1").arg(k)})));
+        vktest::addMerchantTerminals(db, 3, QStringLiteral("TID0"));
         for (int k = 1; k < 5; ++k)
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
                                              {QStringLiteral("PosMultiCardCompBigo0%1").arg(k), 0, QStringLiteral("상점%1").arg(k)})));
@@ -158,13 +182,7 @@ private slots:
             return answer;
         });
     }
-    void cleanupTestCase()
-    {
-        setMsgBoxHook(nullptr);
-        CardLibSimulator::uninstall();
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanupTestCase() { vktest::closeCardTestDb(); }
     void init()
     {
         host.reset();
@@ -438,28 +456,16 @@ private slots:
     void niceRefusedRollBackIsHeldAndResent()
     {
         asNice();
-        setShares({60000, 60000, 60000, 0, 0});
-        // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken.
-        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
-        FrmCardMulti s;
-        s.show();
-        approve(s);
-        QVERIFY(texts().contains(QStringLiteral("카드사에 문의 하세요")));
-        QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
-        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
-        QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+        std::unique_ptr<FrmCardMulti> form;
+        rollBackOfSlot0Refused(form, QStringLiteral("카드사에 문의 하세요"));
+        if (QTest::currentTestFailed()) return;
+        FrmCardMulti &s = *form;
         // The roll-backs carried the refused slot's trailer: its terminal ID and counter.
         const QList<QByteArray> sent = niceSent();
         QCOMPARE(sent.size(), 5);
         QCOMPARE(sent[3].right(39), sent[2].right(39));
         QCOMPARE(sent[3].mid(124, 8).trimmed(), host.ledger[0].approvalNo.toLatin1());
-        // The next press sends the held roll-back alone.
-        approve(s);
-        QCOMPARE(niceSent().size(), 6);
-        QVERIFY(host.openApprovals().isEmpty());
-        QVERIFY(slotTerminals().isEmpty());
-        QVERIFY(!gtMultiCardKept.anyHeld());
-        QCOMPARE(s.lblGabu->text(), QStringLiteral("승인취소완료"));
+        heldRollBackResent(s, [this] { return niceSent().size(); });
     }
 
     // ---- KIS ----
@@ -612,16 +618,10 @@ private slots:
     void kisRefusedRollBackIsHeldAndResent()
     {
         asKis();
-        setShares({60000, 60000, 60000, 0, 0});
-        // Slots 0 and 1 approved, slot 2 refused; slot 0's roll-back refused, slot 1's taken.
-        script({A::Approve, A::Approve, A::Decline, A::Decline, A::Approve});
-        FrmCardMulti s;
-        s.show();
-        approve(s);
-        QVERIFY(texts().contains(QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요")));
-        QCOMPARE(openTerminals(host), QStringList{QStringLiteral("TID00")});
-        QCOMPARE(slotTerminals(), QStringList{QStringLiteral("TID00")});
-        QVERIFY(gtMultiCardKept.held[0] && !gtMultiCardKept.held[1]);
+        std::unique_ptr<FrmCardMulti> form;
+        rollBackOfSlot0Refused(form, QStringLiteral("망상취소에 문제가 발생했습니다. 카드사에 문의하세요"));
+        if (QTest::currentTestFailed()) return;
+        FrmCardMulti &s = *form;
         // The roll-backs name each slot's approval under its own terminal ID, the day as yymmdd.
         const QList<QByteArray> sent = kisSent();
         QCOMPARE(sent.size(), 5);
@@ -633,13 +633,7 @@ private slots:
         QCOMPARE(back.mid(81, 16), "  " + host.ledger[0].approvalNo.toLatin1().leftJustified(8, ' ') + host.ledger[0].date.toLatin1());
         QCOMPARE(back.right(82), QByteArray(80, ' ') + "\r\x03");
         QCOMPARE(sent[4].mid(76, 5), QByteArray("TID01"));
-        // The next press sends the held roll-back alone.
-        approve(s);
-        QCOMPARE(kisSent().size(), 6);
-        QVERIFY(host.openApprovals().isEmpty());
-        QVERIFY(slotTerminals().isEmpty());
-        QVERIFY(!gtMultiCardKept.anyHeld());
-        QCOMPARE(s.lblGabu->text(), QStringLiteral("승인취소완료"));
+        heldRollBackResent(s, [this] { return kisSent().size(); });
     }
 
     void signatureTimeOutEndsFailedAndCloses()

@@ -98,13 +98,7 @@ private slots:
             return vbOK;
         });
     }
-    void cleanupTestCase()
-    {
-        setMsgBoxHook(nullptr);
-        CardLibSimulator::uninstall();
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanupTestCase() { vktest::closeCardTestDb(); }
     void init()
     {
         host.reset();

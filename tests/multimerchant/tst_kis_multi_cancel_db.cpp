@@ -22,22 +22,12 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
+#include "card_test_db.h"
 #include "test_support.h"
 
 namespace {
 
 const QString kCard = QStringLiteral("9410123412341234");
-
-PanCardSlot slotOf(const QString &danNo, const QString &halbu, qint64 amount, const QString &cmitNo, const QString &cmitDate)
-{
-    PanCardSlot s;
-    s.PcdDanNo = danNo;
-    s.PcdHalbu = halbu;
-    s.PcdCardGum = Currency(amount);
-    s.PcdCmitNo = cmitNo;
-    s.PcdCmitDate = cmitDate;
-    return s;
-}
 
 // The signature image's permissions at the moment the library is handed its path.
 class WatchedKisLib : public Kisvan32Lib {
@@ -105,7 +95,7 @@ class TstKisMultiCancel : public QObject {
             QByteArray reply(253, ' ');
             QCOMPARE(host.VB_Nacf_approval(request, qint32(request.size()), reply), qint16(0));
             const QString text = gsFromCp949(reply);
-            gtPanCard[k] = slotOf(tid + QStringLiteral("  "), QStringLiteral("00"), -amounts[k], gsMidB(text, 71, 8).trimmed(),
+            gtPanCard[k] = vktest::cardSlot(tid + QStringLiteral("  "), QStringLiteral("00"), -amounts[k], gsMidB(text, 71, 8).trimmed(),
                                   gsMidB(text, 164, 8));
             gtPanCard[k].PcdSeqNo = qint16(k);
             gtPanChit.PctCard -= Currency(amounts[k]);
@@ -132,16 +122,10 @@ class TstKisMultiCancel : public QObject {
 private slots:
     void initTestCase()
     {
-        vktest::freshHome();
-        VK_OPEN_TEST_DB(db);
-        vktest::dropAllTables(db);
-        gAdoMain = gAdoPos = db;
-        CreateBaseTables();
+        VK_OPEN_CARD_TEST_DB(db);
         const QDate today = QDate::currentDate();
         CreateMonTables(giYyMm(qint16(today.year()), qint16(today.month())));
-        for (int k = 0; k <= 4; ++k)
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                             {QStringLiteral("PosMultiCardDanNo010%1").arg(k), 0, QStringLiteral("TID%1").arg(k)})));
+        vktest::addMerchantTerminals(db, 1, QStringLiteral("TID"));
         host.install();
         setKisvan32Lib(&watched);
         setKisvanMs3(&loosePad);
@@ -165,7 +149,7 @@ private slots:
     void requestByteForByte()
     {
         // A card text longer than 39, an eight-character approval date, a terminal ID stored with blanks.
-        const PanCardSlot s = slotOf(QStringLiteral(" TIDM2   "), QStringLiteral("3"), -50000, QStringLiteral("12345678"),
+        const PanCardSlot s = vktest::cardSlot(QStringLiteral(" TIDM2   "), QStringLiteral("3"), -50000, QStringLiteral("12345678"),
                                      QStringLiteral("20261214"));
         const QString card = QStringLiteral("9410123412341234=26121010000123456789012345678");
         const QByteArray r = MakeKisMultiCancelRequest(s, card, 1, 1, QDate(2026, 12, 14), QTime(9, 30, 15));
@@ -175,7 +159,7 @@ private slots:
         QCOMPARE(r.size(), 174 + 5);
         QCOMPARE(r, expected);
         // Short fields are blank-filled, a long approval number cut, a two-digit counter zero-filled.
-        const QByteArray shorter = MakeKisMultiCancelRequest(slotOf(QStringLiteral("T9"), QString(), 700, QStringLiteral("1234567890"),
+        const QByteArray shorter = MakeKisMultiCancelRequest(vktest::cardSlot(QStringLiteral("T9"), QString(), 700, QStringLiteral("1234567890"),
                                                                     QStringLiteral("1214")),
                                                              QStringLiteral("94101234"), 12, 57, QDate(2026, 1, 2), QTime(23, 59, 0));
         QCOMPARE(shorter, QByteArray("\x02") + "D2" + "012" + "000057" + "20260102" + "235900" + "S" + "94101234"
@@ -187,14 +171,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("expected");
-        const PanCardSlot s0 = slotOf(QStringLiteral("TID0  "), QStringLiteral("00"), -950, QStringLiteral("1"), QStringLiteral("20261214"));
+        const PanCardSlot s0 = vktest::cardSlot(QStringLiteral("TID0  "), QStringLiteral("00"), -950, QStringLiteral("1"), QStringLiteral("20261214"));
         const QString longCard = QStringLiteral("9410123412341234=261210100001");
         QTest::newRow("A cut to 20") << KisMultiPadTextA(longCard) << QByteArray("9410123412341234=261");
         QTest::newRow("A padded with zeros") << KisMultiPadTextA(QStringLiteral("94101234")) << QByteArray("94101234000000000000");
         QTest::newRow("B, counter 999999, minus inside")
             << KisMultiPadTextB(s0, 1, 999999, Currency(-2350)) << QByteArray("TID0  0000000000" "001999999000" "202612" "0000000-2350");
         QTest::newRow("B, short approval date")
-            << KisMultiPadTextB(slotOf(QStringLiteral("TIDSHOP"), QString(), 0, QString(), QStringLiteral("1214")), 7, 5, Currency(2350))
+            << KisMultiPadTextB(vktest::cardSlot(QStringLiteral("TIDSHOP"), QString(), 0, QString(), QStringLiteral("1214")), 7, 5, Currency(2350))
             << QByteArray("TIDSHOP000000000" "007000005000" "1214  " "000000002350");
         QTest::newRow("C") << KisMultiPadTextC(longCard, QStringLiteral("DAN0001")) << QByteArray("9410123412341234=261" "DAN0001000000000");
         QTest::newRow("D, minus inside") << KisMultiPadTextD(1, 999999, QDate(2026, 12, 14), Currency(-2350))

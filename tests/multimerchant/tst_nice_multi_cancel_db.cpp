@@ -31,14 +31,7 @@ QByteArray sp(int n) { return QByteArray(n, ' '); }
 
 PanCardSlot slotOf(const QString &danNo, const QString &halbu, qint64 amount, const QString &cmitNo, const QString &cmitDate)
 {
-    PanCardSlot s;
-    s.PcdDanNo = danNo;
-    s.PcdHalbu = halbu;
-    s.PcdCardGum = Currency(amount);
-    s.PcdCmitNo = cmitNo;
-    s.PcdCmitDate = cmitDate;
-    s.PcdCardNo = QStringLiteral("941012******1234");
-    return s;
+    return vktest::cardSlot(danNo, halbu, amount, cmitNo, cmitDate, QStringLiteral("941012******1234"));
 }
 
 // A reply with its code at 56 and the given fields at their byte positions.
@@ -105,22 +98,13 @@ private slots:
     {
         VK_OPEN_CARD_TEST_DB(db);
         giSetPosNo = 3;
-        for (int k = 0; k < 5; ++k)
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                             {QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), 0,
-                                              QStringLiteral("TID0%1").arg(k)})));
+        vktest::addMerchantTerminals(db, 3, QStringLiteral("TID0"));
         setMsgBoxHook([this](const QString &p, int b, const QString &t) {
             boxes.append({p, b, t});
             return vbOK;
         });
     }
-    void cleanupTestCase()
-    {
-        setMsgBoxHook(nullptr);
-        CardLibSimulator::uninstall();
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanupTestCase() { vktest::closeCardTestDb(); }
     void init()
     {
         host.reset();

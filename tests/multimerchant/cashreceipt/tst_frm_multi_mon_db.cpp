@@ -22,23 +22,14 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/payment_handoff.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
 
 namespace {
 
-void setRegChar(const QString &key, const QString &text)
-{
-    exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
-    exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
-}
-
-void typeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    for (QChar c : text) QTest::keyClicks(box, QString(c));
-}
+using mmfx::setRegChar, mmfx::typeInto;
 
 } // namespace
 
@@ -52,16 +43,10 @@ private slots:
     {
         openShopAndTerminal(shop, terminal);
     }
-    void cleanupTestCase()
-    {
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
-    }
+    void cleanupTestCase() { mmfx::closeHostShopAndTerminal(); }
     void init()
     {
-        resetAll();
-        host.reset();
-        host.install();
+        mmfx::freshSaleAndHost(host, false);
         giSetVan = 1;
         giSetSignPad = 0;
         giSetPosNo = 1;

@@ -24,6 +24,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/payment_handoff.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
@@ -31,11 +32,7 @@ using Answer = CardLibSimulator::Answer;
 
 namespace {
 
-void setRegChar(const QString &key, const QString &text)
-{
-    exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
-    exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
-}
+using mmfx::setRegChar, mmfx::kiccRequests, mmfx::kisRequests;
 
 struct Record {
     QString terminal, cmitNo;
@@ -59,22 +56,6 @@ QList<Record> recordsLeft(bool issued)
         }
     }
     CloseRs(rs);
-    return out;
-}
-
-QList<QByteArray> kiccRequests(const CardLibSimulator &host)
-{
-    QList<QByteArray> out;
-    for (const CardLibSimulator::Call &c : host.calls)
-        if (c.name == QStringLiteral("KiccDSCX.43=")) out << c.texts.value(0);
-    return out;
-}
-
-QList<QByteArray> kisRequests(const CardLibSimulator &host)
-{
-    QList<QByteArray> out;
-    for (const CardLibSimulator::Call &c : host.calls)
-        if (c.name == QStringLiteral("VB_Nacf_approval")) out << c.texts.value(0);
     return out;
 }
 
@@ -125,16 +106,10 @@ private slots:
         exec(shop, QStringLiteral("Insert Into ComCode (ComName, ComPrtName, ComTel) Values (?, ?, ?)"),
              {QStringLiteral("복수마트"), QStringLiteral("복수마트"), QStringLiteral("02-123-4567")});
     }
-    void cleanupTestCase()
-    {
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
-    }
+    void cleanupTestCase() { mmfx::closeHostShopAndTerminal(); }
     void init()
     {
-        resetAll();
-        host.reset();
-        host.install();
+        mmfx::freshSaleAndHost(host, false);
         exec(shop, QStringLiteral("Delete From PanMoney") + sfx());
         exec(terminal, QStringLiteral("Delete From CardLog"));
         g_messages.clear();
@@ -149,7 +124,7 @@ private slots:
         gtCstCode.clear();
         gtPanCard.clear();
         gtPanMoney = PanMoneyRow{};
-        for (int k = 0; k < 5; ++k) setRegChar(QStringLiteral("PosMultiCardDanNo01%1").arg(k, 2, 10, QChar(u'0')), QStringLiteral("TID0000%1").arg(k));
+        mmfx::setMerchantTerminals(1, QStringLiteral("TID0000"));
     }
 
     // The per-merchant networks, run by run: what each slot shows, what was sent, and the records left.

@@ -10,6 +10,7 @@
 #include "multimerchant/cashreceipt/nice_multi_mon.h"
 #include "platform/card_libs.h"
 #include "settlement/settlement_state.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
@@ -119,17 +120,10 @@ class TstNiceMultiMon : public QObject {
 
 private slots:
     void initTestCase() { openShopAndTerminal(shop, terminal); }
-    void cleanupTestCase()
-    {
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
-    }
+    void cleanupTestCase() { mmfx::closeHostShopAndTerminal(); }
     void init()
     {
-        resetAll();
-        exec(gAdoPos, QStringLiteral("Delete From CardLog"));
-        host.reset();
-        host.install();
+        mmfx::freshSaleAndHost(host);
         gcSetCdCount = Currency(41);
     }
 

@@ -8,6 +8,7 @@
 #include "multimerchant/cashreceipt/nice_multi_mon_second.h"
 #include "nice_ledger.h"
 #include "platform/card_libs.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
@@ -16,13 +17,9 @@ Q_DECLARE_METATYPE(NiceMon2Choice)
 
 namespace {
 
-const QString kCard = QStringLiteral("01012345678");
+using mmfx::setRegChar;
 
-void setRegChar(const QString &key, const QString &text)
-{
-    exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
-    exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
-}
+const QString kCard = QStringLiteral("01012345678");
 
 QString agrees(const CardLibSimulator &host, const QList<MultiMonExchange> &accepted, const QList<nicefx::Record> &earlier = {})
 {
@@ -57,20 +54,13 @@ class TstNiceMultiMonSecond : public QObject {
 
 private slots:
     void initTestCase() { openShopAndTerminal(shop, terminal); }
-    void cleanupTestCase()
-    {
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
-    }
+    void cleanupTestCase() { mmfx::closeHostShopAndTerminal(); }
     void init()
     {
-        resetAll();
-        exec(gAdoPos, QStringLiteral("Delete From CardLog"));
-        host.reset();
-        host.install();
+        mmfx::freshSaleAndHost(host);
         recorded.clear();
         gcSetCdCount = Currency(11);
-        for (int k = 0; k < 5; ++k) setRegChar(QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), QStringLiteral("TID%1").arg(k));
+        mmfx::setMerchantTerminals(3, QStringLiteral("TID"));
     }
 
     // Slot 0's amount picks the run: 10 or more issues, -10 or less cancels, between and unreadable refuse.

@@ -18,6 +18,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/payment_handoff.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
@@ -25,13 +26,9 @@ using Answer = CardLibSimulator::Answer;
 
 namespace {
 
-const QString kCard = QStringLiteral("01012345678");
+using mmfx::setRegChar;
 
-void setRegChar(const QString &key, const QString &text)
-{
-    exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
-    exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
-}
+const QString kCard = QStringLiteral("01012345678");
 
 struct MoneyRow {
     qint32 chtNo;
@@ -96,18 +93,11 @@ class TstNiceMultiMonWindow : public QObject {
 
 private slots:
     void initTestCase() { openShopAndTerminal(shop, terminal); }
-    void cleanupTestCase()
-    {
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
-    }
+    void cleanupTestCase() { mmfx::closeHostShopAndTerminal(); }
     void init()
     {
-        resetAll();
+        mmfx::freshSaleAndHost(host);
         exec(gAdoMain, QStringLiteral("Delete From PanMoney") + sfx());
-        exec(gAdoPos, QStringLiteral("Delete From CardLog"));
-        host.reset();
-        host.install();
         QFile::remove(slipPath());
         gsSetPrnPort = slipPath();
         giSetVan = 9;
@@ -119,7 +109,7 @@ private slots:
         gtPanCard.clear();
         gtPanMoney = PanMoneyRow{};
         for (MultiGumEntry &g : gtMultiGum) g = MultiGumEntry{};
-        for (int k = 0; k < 5; ++k) setRegChar(QStringLiteral("PosMultiCardDanNo03%1").arg(k, 2, 10, QChar(u'0')), QStringLiteral("TID%1").arg(k));
+        mmfx::setMerchantTerminals(3, QStringLiteral("TID"));
     }
 
     // F1 issues slots 0 and 2 and closes: the labels, each slot's row and the sale's receipt for settlement.

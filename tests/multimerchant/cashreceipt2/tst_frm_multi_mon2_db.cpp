@@ -25,40 +25,14 @@
 #include "records/cash_receipt.h"
 #include "records/sale_header.h"
 #include "sales/number_codes.h"
+#include "multi_mon_fixture.h"
 #include "test_support.h"
 
 using namespace salefx;
 
 namespace {
 
-void setRegChar(const QString &key, const QString &text)
-{
-    exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
-    exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
-}
-
-void typeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    for (QChar c : text) QTest::keyClicks(box, QString(c));
-}
-
-// The pad texts the host was sent, in order.
-QList<QByteArray> padRequests(const CardLibSimulator &host)
-{
-    QList<QByteArray> out;
-    for (const CardLibSimulator::Call &c : host.calls)
-        if (c.name == QStringLiteral("KiccDSCX.43=")) out << c.texts.value(0);
-    return out;
-}
-
-QList<QByteArray> kisRequests(const CardLibSimulator &host)
-{
-    QList<QByteArray> out;
-    for (const CardLibSimulator::Call &c : host.calls)
-        if (c.name == QStringLiteral("VB_Nacf_approval")) out << c.texts.value(0);
-    return out;
-}
+using mmfx::setRegChar, mmfx::typeInto, mmfx::kisRequests;
 
 CardLibSimulator::HostAnswer answer(CardLibSimulator::Answer kind)
 {
@@ -115,8 +89,7 @@ private slots:
     void cleanupTestCase()
     {
         QFile::remove(slipPath());
-        CardLibSimulator::uninstall();
-        closeShopAndTerminal();
+        mmfx::closeHostShopAndTerminal();
     }
     void init()
     {
@@ -138,7 +111,7 @@ private slots:
         giWorkYear = 2024;
         giWorkMon = 5;
         giWorkDay = 14;
-        for (int k = 0; k < 5; ++k) setRegChar(QStringLiteral("PosMultiCardDanNo01%1").arg(k, 2, 10, QChar(u'0')), QStringLiteral("TID%1").arg(k));
+        mmfx::setMerchantTerminals(1, QStringLiteral("TID"));
     }
 
     // The boxes: digits and a leading minus with separators, the running total, the number filter.
@@ -300,7 +273,7 @@ private slots:
         f.show();
         fill(f, {"10,000", "", "5000"});
         QCOMPARE(runF1(f), QStringList());
-        const QList<QByteArray> sent = padRequests(host);
+        const QList<QByteArray> sent = mmfx::kiccRequests(host);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].size(), 324);
         QCOMPARE(sent[0].left(14), QByteArray("B1= 49TID0    "));
@@ -364,7 +337,7 @@ private slots:
         QCOMPARE(f.lblGabu[2]->text(), QStringLiteral("ERR"));
         QVERIFY(f.txtCmitNo[2]->text().isEmpty());
         QCOMPARE(f.lblGabu[3]->text(), QString());
-        const QList<QByteArray> sent = padRequests(host);
+        const QList<QByteArray> sent = mmfx::kiccRequests(host);
         QCOMPARE(sent.size(), 3);
         QVERIFY(sent[2].startsWith("B2= 49TID0"));
         QCOMPARE(sent[2].mid(90, 18), (host.ledger[0].approvalNo + QString(12, u' ')).left(12).toLatin1() + host.ledger[0].date.toLatin1());
@@ -377,7 +350,7 @@ private slots:
         // F1 again: the slots left as asked are not sent again.
         runF1(f);
         QVERIFY(!f.isVisible());
-        const QList<QByteArray> again = padRequests(host).mid(3);
+        const QList<QByteArray> again = mmfx::kiccRequests(host).mid(3);
         QCOMPARE(again.size(), undoRefused ? 2 : 3);
         QVERIFY(again[0].startsWith(undoRefused ? "B1= 49TID2" : "B1= 49TID0"));
         // Rows: one per accepted exchange; open approvals add up to the slots' amounts.
@@ -424,7 +397,7 @@ private slots:
         f.txtCmitNo[2]->setText(no2);
         typeInto(f.txtiDate, date);
         const QStringList shown = runF1(f);
-        const QList<QByteArray> sent = padRequests(host);
+        const QList<QByteArray> sent = mmfx::kiccRequests(host);
         QVERIFY(sent[0].startsWith("B2= 49TID0"));
         QCOMPARE(sent[0].mid(61, 9), QByteArray("10000    "));
         QCOMPARE(sent[0].mid(133, 9), QByteArray(9, ' '));
