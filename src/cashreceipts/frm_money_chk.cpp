@@ -2,6 +2,7 @@
 
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
+#include "cashreceipts/cash_bill_links.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -540,13 +541,8 @@ qint16 frmMoneyChk::kiccLibrary()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return -1;
     }
-    const QString request = gsCashBillKiccLib(input(), QTime::currentTime());
-    LogCardRequest(request, kClgCashReceiptRequest);
-    QByteArray reply(1042, '\0');
-    KiccLib &lib = kiccLib();
-    lib.Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
-    const QString text = gsFromCp949(reply);
-    LogCardReply(text, kClgCashReceiptReply);
+    const QString text =
+        gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
     qint16 r = 999;
     try {
         const CashBillJudged j = gtCashBillKiccLibCheck(text, gcSetCdCount);
@@ -556,7 +552,7 @@ qint16 frmMoneyChk::kiccLibrary()
         MsgBox(QString::fromStdString(e.what()));
         r = 999;
     }
-    lib.Main_Confirm("KICC");
+    kiccLib().Main_Confirm("KICC");
     return r;
 }
 
@@ -579,17 +575,9 @@ qint16 frmMoneyChk::kftc()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return -1;
     }
-    // The library writes from the reply area's second byte; the first stays zero.
-    QByteArray area(2048, '\0');
-    const qint32 code = kftcPosLib().KFTC_POS_TRANS(mcGum < Currency(0) ? 230 : 229, request, area);
-    // What the library left unwritten at the end is no part of the reply.
-    while (area.endsWith('\0')) area.chop(1);
-    const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
-    if ((code >= 1 && code <= 4) || (code >= 6 && code <= 11)) {
-        MsgBox(KftcReturnMessage(code));
-        return -1;
-    }
-    LogCardReply(reply, kClgCashReceiptReply);
+    const std::optional<QString> replied = gsKftcCashTrans(mcGum < Currency(0), request);
+    if (!replied) return -1;
+    const QString &reply = *replied;
     try {
         const qint16 saup = chkSaup->isChecked() ? 1 : 0;
         return checked(gtCashBillKftcCheck(reply), [&] { return gtCashBillKftcApproval(reply, saup); });
@@ -618,59 +606,24 @@ qint16 frmMoneyChk::smartro()
         LogCardReply(reply, kClgCashReceiptReply);
         return r;
     };
-    if (pad) {
-        if (!amountOk()) return -1;
-        const QString request = gsCashBillSmartro(true, mode, typed, input(), today6);
-        LogCardRequest(request, kClgCashReceiptRequest);
-        const QByteArray bytes = gbToCp949(request);
-        QByteArray area(1025, '\0');
-        const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()), bytes,
-                                                               qint32(request.size()), area);
-        if (count > 0) return judge(area, count);
-        MsgBox(QStringLiteral("rcv: ") + QString::number(count) + QStringLiteral("\r\n"));
-        return 999;
-    }
-    SmartroVanLib &lib = smartroVanLib();
-    // The connection is closed after every outcome, also after a failed connect.
-    struct Close {
-        SmartroVanLib &lib;
-        ~Close() { lib.ServerClose(); }
-    } close{lib};
-    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
-    if (connected < 1) {
-        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
-        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
-        return 999;
-    }
-    if (!amountOk()) return -1;
-    const QString request = gsCashBillSmartro(false, mode, typed, input(), today6);
-    LogCardRequest(request, kClgCashReceiptRequest);
-    const qint32 sent = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
-    if (sent < 1) {
-        MsgBox(sent == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-        return 999;
-    }
-    QByteArray area(1025, '\0');
-    const qint32 count = lib.ServerReceiveData(area, 15);
+    QByteArray area;
+    const qint32 count = giSmartroSend(
+        [&]() -> std::optional<QString> {
+            if (!amountOk()) return std::nullopt;
+            return gsCashBillSmartro(pad, mode, typed, input(), today6);
+        },
+        kClgCashReceiptRequest, false, area);
     if (count > 0) return judge(area, count);
-    MsgBox(count == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-    return 999;
+    return count < 0 ? -1 : 999;
 }
 
 qint16 frmMoneyChk::star()
 {
     CardCounterStep(9999);
     if (!amountOk()) return -1;
-    const QString text = gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input());
-    const QByteArray request = gbToCp949(text).left(1024).leftJustified(1024, ' ');
-    LogCardRequest(gsFromCp949(request), kClgCashReceiptRequest);
-    QByteArray area(1024, ' ');
-    const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
-    if (result < 0) {
-        MsgBox(QString::number(result));
-        return 999;
-    }
-    const QString reply = gsFromCp949(area);
+    const std::optional<QString> replied = gsStarTran(gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input()), kClgCashReceiptRequest);
+    if (!replied) return 999;
+    const QString &reply = *replied;
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
     const qint16 r = checked(gtCashBillStarCheck(reply), [&] { return gtCashBillStarApproval(reply, saup); });
     LogCardReply(reply, kClgCashReceiptReply);
@@ -679,41 +632,17 @@ qint16 frmMoneyChk::star()
 
 qint16 frmMoneyChk::koces()
 {
-    KocesAuthCommLib &lib = kocesAuthCommLib();
-    QByteArray ip = gbToCp949(gsSetServerIp);
-    lib.SetServerA(ip, qint32(gcVal(gsSetServerPort).wholeTrunc()));
-    lib.SetCompCodeA(gbToCp949(gsKocesCompCode()));
-    if (!amountOk()) return -1;
-    KocesAuthCommLib::CashBillArgs a;
-    a.kind = mcGum < Currency(0) ? QByteArrayLiteral("H2") : QByteArrayLiteral("H1");
-    a.terminalId = gbToCp949(gsSetDanId);
-    a.vendor = gbToCp949(gsKocesProgramName());
-    a.idNo = gbToCp949(msCardNo);
-    a.amount = QByteArray::number(mcGum.abs().wholeTrunc());
-    a.zeros1 = a.zeros2 = QByteArrayLiteral("000000000");
-    a.saup = chkSaup->isChecked() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    a.entry = msCardNo.size() < 14 ? QByteArrayLiteral("K") : QByteArrayLiteral("S");
-    QByteArray record(192, '\0');
-    switch (lib.CashBillRequestA(record, a, 0)) {
-    case -1: MsgBox(QStringLiteral("승인요구 에러")); return -1;
-    case -2: MsgBox(QStringLiteral("승인요구 Timeout")); return -1;
-    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return -1;
-    case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return -1;
-    default: break;
-    }
-    auto field = [&record](int offset, int length) {
-        QByteArray b = record.mid(offset, length);
-        const qsizetype end = b.indexOf('\0');
-        if (end >= 0) b.truncate(end);
-        return gsFromCp949(b);
-    };
-    if (field(61, 4) != QStringLiteral("0000")) {
-        MsgBox(field(91, 80));
-        return -1;
-    }
+    KocesCashRequest r;
+    r.cancel = mcGum < Currency(0);
+    r.terminalId = gsSetDanId;
+    r.idNo = msCardNo;
+    r.amount = mcGum;
+    r.saup = chkSaup->isChecked() ? 1 : 0;
+    const std::optional<CashBillApproval> a = gtKocesCashApproval(r, [this] { return amountOk(); });
+    if (!a) return -1;
     CashBillJudged j;
     j.result = 0;
-    return judged(j, gtCashBillKocesApproval(field(65, 14).trimmed(), field(79, 12).trimmed(), chkSaup->isChecked() ? 1 : 0));
+    return judged(j, *a);
 }
 
 qint16 frmMoneyChk::nice()

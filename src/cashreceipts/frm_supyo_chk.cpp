@@ -17,6 +17,7 @@
 #include "cards/card_driver.h"
 #include "cards/kftc_exchange.h"
 #include "cashreceipts/cash_bill.h"
+#include "cashreceipts/cash_bill_links.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
 #include "settlement/settlement_state.h"
 #include "cashreceipts/frm_money_chk.h"
@@ -242,12 +243,7 @@ void frmSupyoChk::kicc()
         pad.call(51);
         a = gtSupyoKiccPadAnswer(reply);
     } else {
-        const QString request = gsSupyoKiccLib(in, QTime::currentTime());
-        LogCardRequest(request, kClgDownloadRequest);
-        QByteArray reply(1024, '\0');
-        kiccLib().Main_Kicc(gbToCp949(request), reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
-        const QString text = gsFromCp949(reply);
-        LogCardReply(text, kClgDownloadReply);
+        const QString text = gsKiccLibSend(gsSupyoKiccLib(in, QTime::currentTime()), 1024, kClgDownloadRequest, kClgDownloadReply);
         a = gtSupyoKiccLibAnswer(text);
         CardCounterStep(9999);
     }
@@ -286,59 +282,18 @@ void frmSupyoChk::smartro()
         showAnswer(a);
         LogCardReply(reply, kClgDownloadReply);
     };
-    if (pad) {
-        const QString request = gsSupyoSmartro(true, input(), today6);
-        LogCardRequest(request, kClgDownloadRequest);
-        QByteArray area(1025, '\0');
-        const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
-                                                               gbToCp949(request), qint32(request.size()), area);
-        if (count < 1) {
-            MsgBox(QStringLiteral("rcv: ") + QString::number(count) + QStringLiteral("\r\n"));
-            return;
-        }
-        answer(area, count);
-        return;
-    }
-    SmartroVanLib &lib = smartroVanLib();
-    // The connection is closed after every outcome, also after a failed connect.
-    struct Close {
-        SmartroVanLib &lib;
-        ~Close() { lib.ServerClose(); }
-    } close{lib};
-    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
-    if (connected < 1) {
-        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
-        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
-        return;
-    }
-    const QString request = gsSupyoSmartro(false, input(), today6);
-    LogCardRequest(request, kClgDownloadRequest);
-    const qint32 sent = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
-    if (sent < 1) {
-        MsgBox(sent == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-        return;
-    }
-    QByteArray area(1025, '\0');
-    const qint32 count = lib.ServerReceiveData(area, 15);
-    if (count < 1) {
-        MsgBox(count == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-        return;
-    }
-    answer(area, count);
+    QByteArray area;
+    const qint32 count =
+        giSmartroSend([&]() -> std::optional<QString> { return gsSupyoSmartro(pad, input(), today6); }, kClgDownloadRequest, false, area);
+    if (count > 0) answer(area, count);
 }
 
 void frmSupyoChk::star()
 {
     CardCounterStep(999999);
-    const QByteArray request = gbToCp949(gsSupyoStar(input())).left(1024).leftJustified(1024, ' ');
-    LogCardRequest(gsFromCp949(request), kClgDownloadRequest);
-    QByteArray area(1024, ' ');
-    const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
-    if (result < 0) {
-        MsgBox(QString::number(result));
-        return;
-    }
-    const QString reply = gsFromCp949(area);
+    const std::optional<QString> replied = gsStarTran(gsSupyoStar(input()), kClgDownloadRequest);
+    if (!replied) return;
+    const QString &reply = *replied;
     showAnswer(gtSupyoStarAnswer(reply));
     LogCardReply(reply, kClgDownloadReply);
 }

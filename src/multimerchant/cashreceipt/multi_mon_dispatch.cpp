@@ -9,6 +9,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_driver.h"
 #include "cards/kftc_exchange.h"
+#include "cashreceipts/cash_bill_links.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "foundation/database.h"
@@ -141,16 +142,10 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
             return 9999;
         }
-        const QString request = MakeMonMsg(0, kind);
-        LogCardRequest(request, kClgCashReceiptRequest);
-        QByteArray area(1042, '\0');
-        KiccLib &lib = kiccLib();
-        lib.Main_Kicc(gbToCp949(request), area, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
-        const QString reply = gsFromCp949(area);
-        LogCardReply(reply, kClgCashReceiptReply);
+        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
-        lib.Main_Confirm("KICC");
+        kiccLib().Main_Confirm("KICC");
         break;
     }
     case 2: {
@@ -158,15 +153,9 @@ qint32 frmMultiMon::oneRequest(Currency gum)
         LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest);
         // The last character goes as the byte 255; the library finds the end at a zero byte.
         const QByteArray request = gbToCp949(text.left(text.size() - 1)) + char(0xFF) + char(0);
-        QByteArray area(2048, '\0');
-        const qint32 code = kftcPosLib().KFTC_POS_TRANS(cancel ? 230 : 229, request, area);
-        while (area.endsWith('\0')) area.chop(1);
-        const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
-        if ((code >= 1 && code <= 4) || (code >= 6 && code <= 11)) {
-            MsgBox(KftcReturnMessage(code));
-            return 999;
-        }
-        LogCardReply(reply, kClgCashReceiptReply);
+        const std::optional<QString> replied = gsKftcCashTrans(cancel, request);
+        if (!replied) return 999;
+        const QString &reply = *replied;
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKftcApproval(reply, saup); });
         break;
@@ -183,98 +172,35 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             if (r == 0) take([&] { return gtCashBillSmartroApproval(reply); });
             LogCardReply(reply, kClgCashReceiptReply);
         };
-        if (giSetSignPad == 1) {
-            const QString request = MakeMonMsg(mode, kind);
-            LogCardRequest(request, kClgCashReceiptRequest);
-            QByteArray area(1025, '\0');
-            const qint32 n = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
-                                                               gbToCp949(request), qint32(request.size()), area);
-            if (n < 1) {
-                MsgBox(QStringLiteral("rcv: ") + (n < 0 ? QString() : QStringLiteral(" ")) + QString::number(n) + QStringLiteral("\r\n"));
-                return 999;
-            }
-            judge(area, n);
-            break;
-        }
-        SmartroVanLib &lib = smartroVanLib();
-        struct Close {
-            SmartroVanLib &lib;
-            ~Close() { lib.ServerClose(); }
-        } close{lib};
-        const qint32 c = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
-        if (c < 1) {
-            if (c == -1) MsgBox(QStringLiteral("Socket Error!!"));
-            if (c == -2) MsgBox(QStringLiteral("SSL Error!!"));
-            return 999;
-        }
-        const QString request = MakeMonMsg(mode, kind);
-        LogCardRequest(request, kClgCashReceiptRequest);
-        const qint32 s = lib.ServerSendData(gbToCp949(request), quint16(request.size()));
-        if (s < 1) {
-            MsgBox(s == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-            return 999;
-        }
-        QByteArray area(1025, '\0');
-        const qint32 n = lib.ServerReceiveData(area, 15);
-        if (n < 1) {
-            MsgBox(n == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
-            return 999;
-        }
+        QByteArray area;
+        const qint32 n =
+            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area);
+        if (n < 1) return 999;
         judge(area, n);
         break;
     }
     case 7: {
         CardCounterStep(9999);
-        const QByteArray request = gbToCp949(MakeMonMsg(mode, 1)).left(1024).leftJustified(1024, ' ');
-        LogCardRequest(gsFromCp949(request), kClgCashReceiptRequest);
-        QByteArray area(1024, ' ');
-        const qint16 rc = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
-        if (rc < 0) {
-            MsgBox(QString::number(rc));
-            return 999;
-        }
-        const QString reply = gsFromCp949(area);
+        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest);
+        if (!replied) return 999;
+        const QString &reply = *replied;
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillStarApproval(reply, saup); });
         LogCardReply(reply, kClgCashReceiptReply);
         break;
     }
     case 8: {
-        KocesAuthCommLib &lib = kocesAuthCommLib();
-        QByteArray ip = gbToCp949(gsSetServerIp);
-        lib.SetServerA(ip, qint32(gcVal(gsSetServerPort).wholeTrunc()));
-        lib.SetCompCodeA(gbToCp949(gsKocesCompCode()));
-        const QString card = gsVal(txtiCard->text());
-        KocesAuthCommLib::CashBillArgs args;
-        args.kind = cancel ? QByteArrayLiteral("H2") : QByteArrayLiteral("H1");
-        args.terminalId = gbToCp949(gsSetDanId);
-        args.vendor = gbToCp949(gsKocesProgramName());
-        args.idNo = gbToCp949(card);
-        args.amount = QByteArray::number(gum.abs().wholeTrunc());
-        args.zeros1 = args.zeros2 = QByteArrayLiteral("000000000");
-        args.saup = saup == 1 ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-        args.entry = card.size() <= 13 ? QByteArrayLiteral("K") : QByteArrayLiteral("S");
-        QByteArray record(192, '\0');
-        switch (lib.CashBillRequestA(record, args, 0)) {
-        case -1: MsgBox(QStringLiteral("승인요구 에러")); return 9999;
-        case -2: MsgBox(QStringLiteral("승인요구 Timeout")); return 9999;
-        case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return 9999;
-        case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return 9999;
-        default: break;
-        }
-        auto field = [&record](int offset, int length) {
-            QByteArray b = record.mid(offset, length);
-            const qsizetype end = b.indexOf('\0');
-            if (end >= 0) b.truncate(end);
-            return gsFromCp949(b);
-        };
-        if (field(61, 4) != QStringLiteral("0000")) {
-            MsgBox(field(91, 80));
-            return 9999;
-        }
+        KocesCashRequest k;
+        k.cancel = cancel;
+        k.terminalId = gsSetDanId;
+        k.idNo = gsVal(txtiCard->text());
+        k.amount = gum;
+        k.saup = saup;
+        const std::optional<CashBillApproval> approval = gtKocesCashApproval(k);
+        if (!approval) return 9999;
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
-        a = gtCashBillKocesApproval(field(65, 14).trimmed(), field(79, 12).trimmed(), saup);
+        a = *approval;
         r = 0;
         break;
     }
