@@ -191,47 +191,19 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
     connect(cmdSaup, &QPushButton::clicked, this, [this] { chkSaup->setChecked(true); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { closeScreen(true); });
     connect(cmdSignInput, &QPushButton::clicked, this, [this] { padEntry(); });
-    // The NICE pad is polled while a number entry runs.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        SignPosControl &pad = signPos();
-        miNiceState = qint16(pad.call(1).toInt());
-        if (miNiceState != 1) return;
-        Timer1->stop();
-        pad.call(4);
-        txtiCard->setText(pad.call(10, {2}).toString());
-    });
+    Timer1 = CashReceiptNicePoll(this, txtiCard, &miNiceState);
 
     // Loading.
     gsMoneyIdNo.clear();  // also spelled gsMoneyCardNo
     gsMoneyCmitNo.clear();
     if (giSetDisp == 5) giMoneyChkFromPay = 1;
-    const bool padAllowed = giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
-    if (giSetVan == 2 || (padAllowed && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10)))
-        cmdSignInput->show();
+    const bool padAllowed = CashReceiptPadAllowed();
+    if (CashReceiptSignInputShown()) cmdSignInput->show();
     if (giSetVan == 1 && padAllowed) {
-        KiccDscxControl &pad = kiccDscx();
-        pad.setProperty(15, false);
-        pad.setProperty(16, qint32(giSetSignPortNo));
-        pad.setProperty(17, 9600);
-        pad.setProperty(59, 0);
-        pad.setProperty(15, true);
-        pad.call(28);
-        m_kiccEvent14 = pad.onEvent14;
-        m_kiccEvent15 = pad.onEvent15;
-        m_kiccEvents = true;
-        pad.onEvent14 = [this](const QString &kind, const QString &data) {
-            if (kind == QStringLiteral("C5")) txtiCard->setText(data);
-        };
-        pad.onEvent15 = [this](const QString &text) { Lab_Msg->setText(text); };
+        CashReceiptOpenKiccPad();
+        m_padHooks.hookKicc(txtiCard, Lab_Msg);
     }
-    if (giSetVan == 10) {
-        KisvanMs3Control &kis = kisvanMs3();
-        m_kisEvent10 = kis.onEvent10;
-        m_kisEvents = true;
-        kis.onEvent10 = [this] { txtiCard->setText(kisvanMs3().call(1).toString()); };
-    }
+    if (giSetVan == 10) m_padHooks.hookKis(txtiCard);
     CstSave2Chk->setChecked(gcVal(GetPosSetting(QStringLiteral("giCstMoneySave2"))) == Currency(1));
     if (gAdoMain && glRegInt(QStringLiteral("MoneyTelAutoNot")) == 1) CstSave1Chk->setEnabled(false);
     prefill();
@@ -248,11 +220,84 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
 frmMoneyChk::~frmMoneyChk()
 {
     Timer1->stop();
+    m_padHooks.restore();
+}
+
+QTimer *CashReceiptNicePoll(QObject *owner, QLineEdit *txtiCard, qint16 *state)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, txtiCard, state] {
+        SignPosControl &pad = signPos();
+        const qint16 now = qint16(pad.call(1).toInt());
+        if (state) *state = now;
+        if (now != 1) return;
+        timer->stop();
+        pad.call(4);
+        txtiCard->setText(pad.call(10, {2}).toString());
+    });
+    return timer;
+}
+
+bool CashReceiptPadAllowed()
+{
+    return giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
+}
+
+bool CashReceiptSignInputShown()
+{
+    return giSetVan == 2 || (CashReceiptPadAllowed() && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10));
+}
+
+QString CashReceiptKiccExchange(const QString &request)
+{
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(43, gbToCp949(request));
+    pad.call(49);
+    const QString reply = gsFromCp949(pad.property(44).toByteArray());
+    pad.call(51);
+    return reply;
+}
+
+void CashReceiptOpenKiccPad()
+{
+    KiccDscxControl &pad = kiccDscx();
+    pad.setProperty(15, false);
+    pad.setProperty(16, qint32(giSetSignPortNo));
+    pad.setProperty(17, 9600);
+    pad.setProperty(59, 0);
+    pad.setProperty(15, true);
+    pad.call(28);
+}
+
+void CashReceiptPadHooks::hookKicc(QLineEdit *txtiCard, QLabel *Lab_Msg)
+{
+    KiccDscxControl &pad = kiccDscx();
+    m_kiccEvent14 = pad.onEvent14;
+    m_kiccEvent15 = pad.onEvent15;
+    m_kiccEvents = true;
+    pad.onEvent14 = [txtiCard](const QString &kind, const QString &data) {
+        if (kind == QStringLiteral("C5")) txtiCard->setText(data);
+    };
+    pad.onEvent15 = [Lab_Msg](const QString &text) { Lab_Msg->setText(text); };
+}
+
+void CashReceiptPadHooks::hookKis(QLineEdit *txtiCard)
+{
+    KisvanMs3Control &kis = kisvanMs3();
+    m_kisEvent10 = kis.onEvent10;
+    m_kisEvents = true;
+    kis.onEvent10 = [txtiCard] { txtiCard->setText(kisvanMs3().call(1).toString()); };
+}
+
+void CashReceiptPadHooks::restore()
+{
     if (m_kisEvents) kisvanMs3().onEvent10 = m_kisEvent10;
     if (m_kiccEvents) {
         kiccDscx().onEvent14 = m_kiccEvent14;
         kiccDscx().onEvent15 = m_kiccEvent15;
     }
+    m_kisEvents = m_kiccEvents = false;
 }
 
 void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1)
@@ -384,26 +429,31 @@ void frmMoneyChk::showEvent(QShowEvent *ev)
     txtiCard->setFocus();
 }
 
-void frmMoneyChk::cardChanged()
+void CashReceiptCardChanged(QLineEdit *txtiCard, bool &changing)
 {
-    if (m_changing || txtiCard->text().isEmpty()) return;
+    if (changing || txtiCard->text().isEmpty()) return;
     const QString kept = gsCashReceiptNoKept(txtiCard->text());
-    m_changing = true;
+    changing = true;
     if (kept != txtiCard->text()) txtiCard->setText(kept);
-    m_changing = false;
+    changing = false;
+    // The customer display never shows a card number whole.
     gtDispMoney.txtiCard = gsCashBillShownNo(kept);
 }
 
-void frmMoneyChk::gumChanged()
+void CashReceiptGumChanged(QLineEdit *txtiGum, bool &changing)
 {
-    if (m_changing || txtiGum->text().isEmpty()) return;
+    if (changing || txtiGum->text().isEmpty()) return;
     const QString shown = gsCashReceiptGumShown(txtiGum->text());
-    m_changing = true;
+    changing = true;
     txtiGum->setText(shown);
     txtiGum->setCursorPosition(shown.size());
-    m_changing = false;
+    changing = false;
     gtDispMoney.txtiGum = gcTextToGum(shown);
 }
+
+void frmMoneyChk::cardChanged() { CashReceiptCardChanged(txtiCard, m_changing); }
+
+void frmMoneyChk::gumChanged() { CashReceiptGumChanged(txtiGum, m_changing); }
 
 void frmMoneyChk::leaveCard()
 {
@@ -724,7 +774,7 @@ qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
     return 0;
 }
 
-void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
+CashBillShop gtCashReceiptShop()
 {
     CashBillShop shop;
     try {
@@ -742,6 +792,12 @@ void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
     } catch (const DbError &) {
         // The slip prints without the shop's header.
     }
+    return shop;
+}
+
+void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
+{
+    const CashBillShop shop = gtCashReceiptShop();
     const QByteArray slip = gbCashBillSlip(a, shop, gtPanChit.PctWrtdate, gsCashBillVanName(giSetVan), gsSetDanId, msCardNo, mcGum);
     const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), slip);
     if (!why.isEmpty())
@@ -763,7 +819,7 @@ void frmMoneyChk::closeScreen(bool byCashier)
     miBusy = 0;
     SavePosSetting(QStringLiteral("giCstMoneySave1"), CstSave1Chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     SavePosSetting(QStringLiteral("giCstMoneySave2"), CstSave2Chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (giSetVan == 1 && giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero())
+    if (giSetVan == 1 && CashReceiptPadAllowed())
         kiccDscx().setProperty(15, false);
     if (giSetDisp == 5) giMoneyChkFromPay = 0;
     Timer1->stop();

@@ -32,6 +32,37 @@ Currency gcCashReceiptCashPart();
 // shown with thousands separators.
 QString gsCashReceiptNoKept(const QString &typed);
 QString gsCashReceiptGumShown(const QString &typed);
+// The number and amount boxes' own edits, mirrored on the customer display (the number masked); changing
+// guards against the box's own rewrite.
+void CashReceiptCardChanged(QLineEdit *txtiCard, bool &changing);
+void CashReceiptGumChanged(QLineEdit *txtiGum, bool &changing);
+// The shop's header for a cash-receipt slip; empty when ComCode cannot be read.
+CashBillShop gtCashReceiptShop();
+// The terminal's sign pad is on and not switched off in the terminal settings.
+bool CashReceiptPadAllowed();
+// The pad-entry button shows on the networks that read the number from the pad.
+bool CashReceiptSignInputShown();
+// Opens the KICC pad on the terminal's sign-pad port.
+void CashReceiptOpenKiccPad();
+// One exchange through the KICC sign pad: the request in, the reply out, the pad released.
+QString CashReceiptKiccExchange(const QString &request);
+// The NICE pad polled while a number entry runs: the number lands in txtiCard; state, when given, keeps the pad's state.
+QTimer *CashReceiptNicePoll(QObject *owner, QLineEdit *txtiCard, qint16 *state);
+
+// The pads' listeners a cash-receipt window takes over, given back to whoever opened it by restore().
+class CashReceiptPadHooks {
+public:
+    void hookKicc(QLineEdit *txtiCard, QLabel *Lab_Msg);
+    void hookKis(QLineEdit *txtiCard);
+    void restore();
+
+private:
+    bool m_kiccEvents = false;
+    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
+    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
+    bool m_kisEvents = false;
+    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
+};
 
 class frmMoneyChk : public QDialog {
     Q_OBJECT
@@ -84,12 +115,7 @@ private:
     bool m_fromSettlement;
     bool m_changing = false;
     qint16 miMoneyChkExit = 0;
-    // The KICC pad's listeners of whoever opened the screen, given back when it closes.
-    bool m_kiccEvents = false;
-    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
-    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
-    bool m_kisEvents = false;
-    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
+    CashReceiptPadHooks m_padHooks;
 };
 
 // Opens the screen modally over the current sale (gtPanChit, gtPanList, gtCstCode).

@@ -1,5 +1,7 @@
 #include "records/cash_receipt.h"
 
+#include <exception>
+
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
@@ -64,4 +66,43 @@ void WritePanMoney(qint16 yymm)
 {
     const SqlStatement st = gsPanMoneyInsSql(yymm);
     if (!gAdoMain->execute(st)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+}
+
+CashReceiptSplit cashReceiptSplit(Currency hab)
+{
+    const Currency gum = (hab / Currency::fromText(QStringLiteral("1.1")) + Currency::fromText(QStringLiteral("0.5"))).floorWhole();
+    return {gum, hab - gum};
+}
+
+QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, const QString &noConnection, bool joinOpen)
+{
+    if (rows.isEmpty()) return {};
+    if (!gAdoMain) return noConnection;
+    const bool own = !(joinOpen && gAdoMain->inTransaction());
+    if (own && !gAdoMain->beginTrans()) return gAdoMain->lastErrorText();
+    const PanMoneyRow keep = gtPanMoney;
+    QString failure;
+    try {
+        for (const PanMoneyRow &row : rows) {
+            gtPanMoney = row;
+            const CashReceiptSplit split = cashReceiptSplit(row.PmoHab);
+            gtPanMoney.PmoTax = row.PmoHab;
+            gtPanMoney.PmoGum = split.gum;
+            gtPanMoney.PmoBuga = split.buga;
+            if (!gAdoMain->execute(gsPanMoneyInsSql(yymm))) {
+                failure = gAdoMain->lastErrorText();
+                break;
+            }
+        }
+    } catch (const DbError &e) {
+        failure = e.text;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    gtPanMoney = keep;
+    if (own) {
+        if (failure.isEmpty() && !gAdoMain->commitTrans()) failure = gAdoMain->lastErrorText();
+        if (!failure.isEmpty()) gAdoMain->rollbackTrans();
+    }
+    return failure;
 }

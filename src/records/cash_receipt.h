@@ -1,5 +1,6 @@
 #pragma once
 // The cash receipt of a sale: one row of PanMoney + yymm, filled by the cash-receipt screens and settlement.
+#include <QList>
 #include <QString>
 
 #include "foundation/currency.h"
@@ -31,3 +32,14 @@ void MovePanMoney(const Recordset &rs);
 SqlStatement gsPanMoneyInsSql(qint16 yymm);
 // Numbers gtPanMoney and inserts it through gAdoMain; throws DbError when the row cannot be stored.
 void WritePanMoney(qint16 yymm);
+
+// A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest.
+struct CashReceiptSplit {
+    Currency gum, buga;
+};
+CashReceiptSplit cashReceiptSplit(Currency hab);
+
+// Stores the rows in PanMoney + yymm, each with its amount as tax base split into supply value and VAT, all or
+// none in one transaction on gAdoMain (inside the caller's when joinOpen and one is open). gtPanMoney is only
+// borrowed for the numbering. Empty when stored, else the database's text (noConnection without a connection).
+QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, const QString &noConnection, bool joinOpen);

@@ -36,38 +36,7 @@ NumberCode numberCodeFor(const QString &code)
 
 QString gsCoinCodeChange(const QString &code) { return code.trimmed().left(3) + u'0'; }
 
-CashReceiptSplit cashReceiptSplit(Currency hab)
-{
-    const Currency gum = (hab / Currency::fromText(QStringLiteral("1.1")) + Currency::fromText(QStringLiteral("0.5"))).floorWhole();
-    return {gum, hab - gum};
-}
-
 QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm)
 {
-    if (rows.isEmpty()) return {};
-    if (!gAdoMain) return QStringLiteral("The database connection is not open.");
-    const PanMoneyRow keep = gtPanMoney;
-    QString failure;
-    if (!gAdoMain->beginTrans()) return gAdoMain->lastErrorText();
-    try {
-        for (const PanMoneyRow &row : rows) {
-            gtPanMoney = row;
-            const CashReceiptSplit split = cashReceiptSplit(row.PmoHab);
-            gtPanMoney.PmoTax = row.PmoHab;
-            gtPanMoney.PmoGum = split.gum;
-            gtPanMoney.PmoBuga = split.buga;
-            if (!gAdoMain->execute(gsPanMoneyInsSql(yymm))) {
-                failure = gAdoMain->lastErrorText();
-                break;
-            }
-        }
-    } catch (const DbError &e) {
-        failure = e.text;
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    gtPanMoney = keep;
-    if (failure.isEmpty() && !gAdoMain->commitTrans()) failure = gAdoMain->lastErrorText();
-    if (!failure.isEmpty()) gAdoMain->rollbackTrans();
-    return failure;
+    return gsInsertPanMoneyRows(rows, yymm, QStringLiteral("The database connection is not open."), false);
 }

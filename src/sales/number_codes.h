@@ -30,12 +30,6 @@ NumberCode numberCodeFor(const QString &code);
 // The change text handed to the coin pay-out: the typed units digit becomes 0 ("0123" gives "0120").
 QString gsCoinCodeChange(const QString &code);
 
-// A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest.
-struct CashReceiptSplit {
-    Currency gum, buga;
-};
-CashReceiptSplit cashReceiptSplit(Currency hab);
-
 // Code 7777's cash-receipt rows, each given its supply value and VAT from its amount, stored in the work month's
 // PanMoney table through gAdoMain in one transaction (all or none). Empty when stored, else why not.
 QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm);

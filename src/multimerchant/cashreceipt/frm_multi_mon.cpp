@@ -147,16 +147,7 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
     connect(txtiDate, &QLineEdit::textChanged, this, [this] { gtDispMoney.txtiDate = txtiDate->text(); });
     connect(chkSaup, &QCheckBox::toggled, this, [](bool on) { gtDispMoney.chkSaup = on ? 1 : 0; });
     connect(cmdSignInput, &QPushButton::clicked, this, [this] { padEntry(); });
-    // The NICE pad is polled while a number entry runs.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        SignPosControl &pad = signPos();
-        if (qint16(pad.call(1).toInt()) != 1) return;
-        Timer1->stop();
-        pad.call(4);
-        txtiCard->setText(pad.call(10, {2}).toString());
-    });
+    Timer1 = CashReceiptNicePoll(this, txtiCard, nullptr);
 
     // Creation.
     chkSaup->setChecked(false);
@@ -171,30 +162,12 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
 
     // Load.
     if (giSetDisp == 5) giMoneyChkFromPay = 1;
-    if (giSetVan == 2 || (padAllowed() && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10)))
-        cmdSignInput->show();
+    if (CashReceiptSignInputShown()) cmdSignInput->show();
     if (giSetVan == 1 && padAllowed()) {
-        KiccDscxControl &pad = kiccDscx();
-        pad.setProperty(15, false);
-        pad.setProperty(16, qint32(giSetSignPortNo));
-        pad.setProperty(17, 9600);
-        pad.setProperty(59, 0);
-        pad.setProperty(15, true);
-        pad.call(28);
-        m_kiccEvent14 = pad.onEvent14;
-        m_kiccEvent15 = pad.onEvent15;
-        m_kiccEvents = true;
-        pad.onEvent14 = [this](const QString &kind, const QString &data) {
-            if (kind == QStringLiteral("C5")) txtiCard->setText(data);
-        };
-        pad.onEvent15 = [this](const QString &text) { Lab_Msg->setText(text); };
+        CashReceiptOpenKiccPad();
+        m_padHooks.hookKicc(txtiCard, Lab_Msg);
     }
-    if (giSetVan == 10) {
-        KisvanMs3Control &kis = kisvanMs3();
-        m_kisEvent10 = kis.onEvent10;
-        m_kisEvents = true;
-        kis.onEvent10 = [this] { txtiCard->setText(kisvanMs3().call(1).toString()); };
-    }
+    if (giSetVan == 10) m_padHooks.hookKis(txtiCard);
     if (!gtCstCode.CcdJumin.trimmed().isEmpty()) txtiCard->setText(gtCstCode.CcdJumin);
     for (int k = 1; k < 5; ++k)
         lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))));
@@ -208,18 +181,11 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
 frmMultiMon::~frmMultiMon()
 {
     Timer1->stop();
-    if (m_kisEvents) kisvanMs3().onEvent10 = m_kisEvent10;
-    if (m_kiccEvents) {
-        kiccDscx().onEvent14 = m_kiccEvent14;
-        kiccDscx().onEvent15 = m_kiccEvent15;
-    }
+    m_padHooks.restore();
     closeScreen();
 }
 
-bool frmMultiMon::padAllowed() const
-{
-    return giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
-}
+bool frmMultiMon::padAllowed() const { return CashReceiptPadAllowed(); }
 
 void frmMultiMon::showEvent(QShowEvent *ev)
 {
@@ -229,27 +195,9 @@ void frmMultiMon::showEvent(QShowEvent *ev)
     txtiCard->setFocus();
 }
 
-void frmMultiMon::cardChanged()
-{
-    if (m_changing || txtiCard->text().isEmpty()) return;
-    const QString kept = gsCashReceiptNoKept(txtiCard->text());
-    m_changing = true;
-    if (kept != txtiCard->text()) txtiCard->setText(kept);
-    m_changing = false;
-    // The customer display never shows a card number whole.
-    gtDispMoney.txtiCard = gsCashBillShownNo(kept);
-}
+void frmMultiMon::cardChanged() { CashReceiptCardChanged(txtiCard, m_changing); }
 
-void frmMultiMon::gumChanged()
-{
-    if (m_changing || txtiGum->text().isEmpty()) return;
-    const QString shown = gsCashReceiptGumShown(txtiGum->text());
-    m_changing = true;
-    txtiGum->setText(shown);
-    txtiGum->setCursorPosition(shown.size());
-    m_changing = false;
-    gtDispMoney.txtiGum = gcTextToGum(shown);
-}
+void frmMultiMon::gumChanged() { CashReceiptGumChanged(txtiGum, m_changing); }
 
 void frmMultiMon::padEntry() { CashReceiptPadEntry(txtiCard, txtiGum, Timer1); }
 

@@ -3,6 +3,7 @@
 // networks that split it, opened by multi-merchant settlement.
 #include <QDialog>
 
+#include "cashreceipts/frm_money_chk.h"
 #include "foundation/currency.h"
 #include "multimerchant/cashreceipt/nice_multi_mon_first.h"
 #include "platform/card_libs.h"
@@ -75,12 +76,7 @@ private:
     bool padAllowed() const;
     bool m_changing = false;
     bool m_closed = false;
-    // The pads' listeners of whoever opened the window, given back when it closes.
-    bool m_kiccEvents = false;
-    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
-    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
-    bool m_kisEvents = false;
-    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
+    CashReceiptPadHooks m_padHooks;
 };
 
 // Opens the window modally over the sale in the images and the cash shares of gtMultiGum.

@@ -15,17 +15,6 @@
 
 namespace {
 
-// One exchange through the pad: the request in, the reply out, the pad released.
-QString kiccExchange(const QString &request)
-{
-    KiccDscxControl &pad = kiccDscx();
-    pad.setProperty(43, gbToCp949(request));
-    pad.call(49);
-    const QString reply = gsFromCp949(pad.property(44).toByteArray());
-    pad.call(51);
-    return reply;
-}
-
 // Approved only on a code of four digits reading 0: an empty or broken reply is no approval.
 bool approved(const QString &reply) { return gtCashBillKiccPadCheck(reply).result == 0; }
 
@@ -38,7 +27,7 @@ qint32 frmMultiMon::KiccMonCmit()
         const Currency share = gtMultiGum[k].MoneyGum;
         // A slot already issued by this window stays as it is.
         if (share.isZero() || mtStanding[k].standing) continue;
-        const QString reply = kiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
+        const QString reply = CashReceiptKiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
                                                              gsKiccCancelIdentText()));
         if (approved(reply)) {
             approvedSlot(k, gsVal(gsMidB(reply, 45, 12)), gsVal(gsMidB(reply, 20, 6)));
@@ -52,7 +41,7 @@ qint32 frmMultiMon::KiccMonCmit()
         bool undoFailed = false;
         for (qint16 j = 0; j < k; ++j) {
             if (!mtStanding[j].standing) continue;
-            const QString back = kiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
+            const QString back = CashReceiptKiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
                                                                 gsKiccIdentText(), gsKiccCancelIdentText()));
             if (approved(back)) dropSlot(qint16(j));
             else undoFailed = true;

@@ -274,21 +274,7 @@ void frmMultiMon::writeStandingRows()
 void frmMultiMon::PrintMonSlip()
 {
     MultiMonSlipInput in;
-    try {
-        RsPtr rs;
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
-            in.shop.prtName = gsVal(rs->field(QStringLiteral("ComPrtName")));
-            in.shop.tel = gsVal(rs->field(QStringLiteral("ComTel")));
-            in.shop.addr = gsVal(rs->field(QStringLiteral("ComAddr")));
-            in.shop.saupNo = gsVal(rs->field(QStringLiteral("ComSaupNo")));
-            in.shop.psn = gsVal(rs->field(QStringLiteral("ComPsn")));
-            in.shop.uptae = gsVal(rs->field(QStringLiteral("ComUptae")));
-            in.shop.jongmok = gsVal(rs->field(QStringLiteral("ComJongmok")));
-        }
-        CloseRs(rs);
-    } catch (const DbError &) {
-        // The slip prints without the shop's header.
-    }
+    in.shop = gtCashReceiptShop();
     in.saup = chkSaup->checkState() == Qt::PartiallyChecked ? 2 : saupOf(chkSaup);
     in.wrtDate = gtPanChit.PctWrtdate;
     in.today = QDate::currentDate();

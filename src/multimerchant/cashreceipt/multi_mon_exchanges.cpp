@@ -8,30 +8,14 @@
 #include "foundation/session.h"
 #include "records/cash_receipt.h"
 
-MultiMonTax gtMultiMonTax(Currency hab)
-{
-    const Currency gum = (hab / Currency::fromText(QStringLiteral("1.1")) + Currency::fromText(QStringLiteral("0.5"))).floorWhole();
-    return {gum, hab - gum};
-}
-
 QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo)
 {
-    QList<const MultiMonExchange *> rows;
-    for (const MultiMonExchange &e : list)
-        if (!e.handed) rows << &e;
-    if (rows.isEmpty()) return {};
-    if (!gAdoMain) return QStringLiteral("no connection");
-    // The sale's own image is only borrowed for the numbering.
-    const PanMoneyRow kept = gtPanMoney;
     const qint16 yymm = qint16((giWorkYear % 100) * 100 + giWorkMon);
     const QDateTime now = QDateTime::currentDateTime();
-    QString err;
-    const bool own = !gAdoMain->inTransaction();
-    if (own && !gAdoMain->beginTrans()) err = gAdoMain->lastErrorText();
-    for (const MultiMonExchange *e : rows) {
-        if (!err.isEmpty()) break;
-        PanMoneyRow &m = gtPanMoney;
-        m = PanMoneyRow();
+    QList<PanMoneyRow> rows;
+    for (const MultiMonExchange &e : list) {
+        if (e.handed) continue;
+        PanMoneyRow m;
         m.PmoYear = giWorkYear;
         m.PmoMon = giWorkMon;
         m.PmoDay = giWorkDay;
@@ -40,25 +24,12 @@ QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QStrin
         m.PmoPosNo = giSetPosNo;
         m.PmoPsnKey = gcLogPsnKey;
         m.PmoCardNo = cardNo.trimmed();
-        m.PmoHab = e->amount;
-        m.PmoTax = e->amount;
-        const MultiMonTax t = gtMultiMonTax(e->amount);
-        m.PmoGum = t.gum;
-        m.PmoBuga = t.buga;
-        m.PmoCmitNo = e->approvalNo;
-        m.PmoCmitDate = e->approvalDate;
+        m.PmoHab = e.amount;
+        m.PmoCmitNo = e.approvalNo;
+        m.PmoCmitDate = e.approvalDate;
         m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
         m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
-        try {
-            if (!gAdoMain->execute(gsPanMoneyInsSql(yymm))) err = gAdoMain->lastErrorText();
-        } catch (const DbError &x) {
-            err = x.text;
-        }
+        rows << m;
     }
-    if (own) {
-        if (err.isEmpty() && !gAdoMain->commitTrans()) err = gAdoMain->lastErrorText();
-        if (!err.isEmpty()) gAdoMain->rollbackTrans();
-    }
-    gtPanMoney = kept;
-    return err;
+    return gsInsertPanMoneyRows(rows, yymm, QStringLiteral("no connection"), true);
 }

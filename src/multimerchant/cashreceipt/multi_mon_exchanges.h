@@ -13,12 +13,6 @@ struct MultiMonExchange {
     bool handed = false;       // kept by the sale's own slot row
 };
 
-// Supply value and VAT of a receipt row: Int(amount / 1.1 + 0.5) and the rest.
-struct MultiMonTax {
-    Currency gum, buga;
-};
-MultiMonTax gtMultiMonTax(Currency hab);
-
 // One PanMoney row of the work month per exchange not handed: chit 0, the slot's share as amount and tax base
 // with its supply value and VAT, the approval, the number (masked by the row's writer when it is a card's).
 // All rows in one transaction on gAdoMain. Returns the database's error text, empty when all are stored.

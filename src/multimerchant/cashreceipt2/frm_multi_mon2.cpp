@@ -154,17 +154,7 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
     connect(txtiDate, &QLineEdit::textEdited, this, [this] { m_typedDate = gsVal(txtiDate->text()); });
     connect(chkSaup, &QCheckBox::toggled, this, [](bool on) { gtDispMoney.chkSaup = on ? 1 : 0; });
     connect(cmdSignInput, &QPushButton::clicked, this, [this] { padEntry(); });
-    // The NICE pad is polled while a number entry runs.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        SignPosControl &pad = signPos();
-        miNiceState = qint16(pad.call(1).toInt());
-        if (miNiceState != 1) return;
-        Timer1->stop();
-        pad.call(4);
-        txtiCard->setText(pad.call(10, {2}).toString());
-    });
+    Timer1 = CashReceiptNicePoll(this, txtiCard, &miNiceState);
 
     // Creation.
     chkSaup->setChecked(false);
@@ -180,33 +170,10 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
     // Load.
     miNiceState = 0;
     if (giSetDisp == 5) giMoneyChkFromPay = 1;
-    if (giSetVan == 2 || (padAllowed() && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10)))
-        cmdSignInput->show();
-    if (giSetVan == 1 && padAllowed()) {
-        KiccDscxControl &pad = kiccDscx();
-        pad.setProperty(15, false);
-        pad.setProperty(16, qint32(giSetSignPortNo));
-        pad.setProperty(17, 9600);
-        pad.setProperty(59, 0);
-        pad.setProperty(15, true);
-        pad.call(28);
-    }
-    if (giSetVan == 1) {
-        KiccDscxControl &pad = kiccDscx();
-        m_kiccEvent14 = pad.onEvent14;
-        m_kiccEvent15 = pad.onEvent15;
-        m_kiccEvents = true;
-        pad.onEvent14 = [this](const QString &kind, const QString &data) {
-            if (kind == QStringLiteral("C5")) txtiCard->setText(data);
-        };
-        pad.onEvent15 = [this](const QString &text) { Lab_Msg->setText(text); };
-    }
-    if (giSetVan == 10) {
-        KisvanMs3Control &kis = kisvanMs3();
-        m_kisEvent10 = kis.onEvent10;
-        m_kisEvents = true;
-        kis.onEvent10 = [this] { txtiCard->setText(kisvanMs3().call(1).toString()); };
-    }
+    if (CashReceiptSignInputShown()) cmdSignInput->show();
+    if (giSetVan == 1 && padAllowed()) CashReceiptOpenKiccPad();
+    if (giSetVan == 1) m_padHooks.hookKicc(txtiCard, Lab_Msg);
+    if (giSetVan == 10) m_padHooks.hookKis(txtiCard);
     if (!gtCstCode.CcdJumin.isEmpty()) txtiCard->setText(gtCstCode.CcdJumin);
     for (int k = 1; k < 5; ++k)
         lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))));
@@ -220,18 +187,11 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
 frmMultiMon2::~frmMultiMon2()
 {
     Timer1->stop();
-    if (m_kisEvents) kisvanMs3().onEvent10 = m_kisEvent10;
-    if (m_kiccEvents) {
-        kiccDscx().onEvent14 = m_kiccEvent14;
-        kiccDscx().onEvent15 = m_kiccEvent15;
-    }
+    m_padHooks.restore();
     closeScreen();
 }
 
-bool frmMultiMon2::padAllowed() const
-{
-    return giSetSignPad == 1 && gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).isZero();
-}
+bool frmMultiMon2::padAllowed() const { return CashReceiptPadAllowed(); }
 
 void frmMultiMon2::showEvent(QShowEvent *ev)
 {
@@ -242,16 +202,7 @@ void frmMultiMon2::showEvent(QShowEvent *ev)
     txtiCard->setFocus();
 }
 
-void frmMultiMon2::cardChanged()
-{
-    if (m_changing || txtiCard->text().isEmpty()) return;
-    const QString kept = gsCashReceiptNoKept(txtiCard->text());
-    m_changing = true;
-    if (kept != txtiCard->text()) txtiCard->setText(kept);
-    m_changing = false;
-    // The customer display never shows a card number whole.
-    gtDispMoney.txtiCard = gsCashBillShownNo(kept);
-}
+void frmMultiMon2::cardChanged() { CashReceiptCardChanged(txtiCard, m_changing); }
 
 void frmMultiMon2::gumChanged(qint16 k)
 {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 
+#include "cashreceipts/frm_money_chk.h"
 #include "foundation/currency.h"
 #include "multimerchant/cashreceipt/nice_multi_mon.h"
 #include "platform/card_libs.h"
@@ -74,6 +75,8 @@ private:
     bool alreadyLeft(qint16 k, Currency asked);
     // The slot's approval box, status and record after an exchange the network accepted.
     void showSlotDone(qint16 k, const QString &cmitNo, const QString &cmitDate);
+    // A KICC slot the network accepted: shown, recorded and kept with its signed amount.
+    void kiccSlotDone(qint16 k, Currency signedGum, const CashBillApproval &a);
     void showSlotFailed(qint16 k);
     // One row for the sales screen of an exchange the network accepted.
     void keepRow(Currency signedGum, const QString &cmitNo, const QString &cmitDate);
@@ -89,11 +92,7 @@ private:
     PanCardSlot m_leftSlot[5];
     // The approval date as the cashier typed it (the exchanges overwrite the box).
     QString m_typedDate;
-    bool m_kiccEvents = false;
-    decltype(KiccDscxControl::onEvent14) m_kiccEvent14;
-    decltype(KiccDscxControl::onEvent15) m_kiccEvent15;
-    bool m_kisEvents = false;
-    decltype(KisvanMs3Control::onEvent10) m_kisEvent10;
+    CashReceiptPadHooks m_padHooks;
 };
 
 // Opens the window modally with the customer display's cash-receipt panel on. True when it completed (the slip printed);

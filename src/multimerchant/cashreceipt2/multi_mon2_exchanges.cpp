@@ -27,17 +27,6 @@ namespace {
 
 const QString kUndoFailed = QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!");
 
-// One exchange through the KICC sign-pad control: request, exchange, reply, end.
-QString kiccExchange(const QString &request)
-{
-    KiccDscxControl &pad = kiccDscx();
-    pad.setProperty(43, gbToCp949(request));
-    pad.call(49);
-    const QString reply = gsFromCp949(pad.property(44).toByteArray());
-    pad.call(51);
-    return reply;
-}
-
 struct Cursor {
     Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Cursor() { QApplication::restoreOverrideCursor(); }
@@ -69,24 +58,28 @@ QString kiccSlotText(bool cancel, const QString &danId, const QString &cardNo, C
 
 } // namespace
 
+void frmMultiMon2::kiccSlotDone(qint16 k, Currency signedGum, const CashBillApproval &a)
+{
+    showSlotDone(k, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+    txtiNo->setText(txtCmitNo[k]->text());
+    SetPanMoney();
+    gtPanMoney.PmoCmitNo = txtCmitNo[k]->text();
+    gtPanMoney.PmoCmitDate = txtiDate->text();
+    gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
+    SetMultiMonSlot(k);
+    accepted(k, signedGum, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+}
+
 qint32 frmMultiMon2::KiccMonCmit()
 {
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
     for (qint16 k = 0; k < 5; ++k) {
         const Currency gum = slotGum(k);
         if (gum.isZero() || alreadyLeft(k, gum)) continue;
-        const QString reply = kiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
+        const QString reply = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
-            const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
-            showSlotDone(k, a.pmoCmitNo, gsVal(a.pmoCmitDate));
-            txtiNo->setText(txtCmitNo[k]->text());
-            SetPanMoney();
-            gtPanMoney.PmoCmitNo = txtCmitNo[k]->text();
-            gtPanMoney.PmoCmitDate = txtiDate->text();
-            gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
-            SetMultiMonSlot(k);
-            accepted(k, gum, a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            kiccSlotDone(k, gum, gtCashBillKiccPadApproval(reply, saup));
             continue;
         }
         showSlotFailed(k);
@@ -95,7 +88,7 @@ qint32 frmMultiMon2::KiccMonCmit()
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
             if (before.isZero() || !alreadyLeft(b, before)) continue;
-            const QString undo = kiccExchange(kiccSlotText(true, gsMultiMon2DanNo(b), txtiCard->text(), before, saup, m_leftNo[b],
+            const QString undo = CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(b), txtiCard->text(), before, saup, m_leftNo[b],
                                                            m_leftDate[b]));
             const CashBillJudged u = gtCashBillKiccPadCheck(undo);
             if (u.result == 0) {
@@ -119,18 +112,10 @@ qint32 frmMultiMon2::KiccMonCancel()
         const Currency gum = slotGum(k);
         if (gum.isZero() || alreadyLeft(k, -gum.abs())) continue;
         const QString reply =
-            kiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
+            CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
-            const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
-            showSlotDone(k, a.pmoCmitNo, gsVal(a.pmoCmitDate));
-            txtiNo->setText(txtCmitNo[k]->text());
-            SetPanMoney();
-            gtPanMoney.PmoCmitNo = txtCmitNo[k]->text();
-            gtPanMoney.PmoCmitDate = txtiDate->text();
-            gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
-            SetMultiMonSlot(k);
-            accepted(k, -gum.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate));
+            kiccSlotDone(k, -gum.abs(), gtCashBillKiccPadApproval(reply, saup));
             continue;
         }
         showSlotFailed(k);
@@ -139,7 +124,7 @@ qint32 frmMultiMon2::KiccMonCancel()
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
             if (before.isZero() || !alreadyLeft(b, -before.abs())) continue;
-            const QString again = kiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
+            const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
             const CashBillJudged u = gtCashBillKiccPadCheck(again);
             if (u.result == 0) {
                 const CashBillApproval a = gtCashBillKiccPadApproval(again, saup);

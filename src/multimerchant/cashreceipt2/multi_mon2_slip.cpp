@@ -21,24 +21,8 @@
 
 void frmMultiMon2::PrintMonSlip()
 {
-    CashBillShop shop;
-    try {
-        RsPtr rs;
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) > 0) {
-            shop.prtName = gsVal(rs->field(QStringLiteral("ComPrtName")));
-            shop.tel = gsVal(rs->field(QStringLiteral("ComTel")));
-            shop.addr = gsVal(rs->field(QStringLiteral("ComAddr")));
-            shop.saupNo = gsVal(rs->field(QStringLiteral("ComSaupNo")));
-            shop.psn = gsVal(rs->field(QStringLiteral("ComPsn")));
-            shop.uptae = gsVal(rs->field(QStringLiteral("ComUptae")));
-            shop.jongmok = gsVal(rs->field(QStringLiteral("ComJongmok")));
-        }
-        CloseRs(rs);
-    } catch (const DbError &) {
-        // The slip prints without the shop's header.
-    }
     MultiMonSlipInput s;
-    s.shop = shop;
+    s.shop = gtCashReceiptShop();
     s.saup = chkSaup->isChecked() ? 1 : 0;
     s.wrtDate = gtPanChit.PctWrtdate;
     s.today = QDate::currentDate();
