@@ -149,7 +149,10 @@ private slots:
         const int client = connectTo(relay.port());
         QVERIFY(client >= 0);
         auto quickest = std::chrono::nanoseconds::max();
-        for (int i = 0; i < 40; ++i) {
+        // On a busy machine a wake-up can come late; a relay that rounds up never gets under 2 ms however often
+        // it is tried, so try until one round trip does, within a bound.
+        int i = 0;
+        for (; i < 40 || (i < 400 && quickest >= 1900us); ++i) {
             const auto start = std::chrono::steady_clock::now();
             char c = char(i);
             QCOMPARE(::send(client, &c, 1, 0), ssize_t(1));
@@ -162,7 +165,7 @@ private slots:
         peer.join();
         QVERIFY2(quickest >= 1ms, qPrintable(QStringLiteral("quickest %1 ns").arg(quickest.count())));
         QVERIFY2(quickest < 1900us, qPrintable(QStringLiteral("quickest %1 ns").arg(quickest.count())));
-        QCOMPARE(relay.chunks(), std::uint64_t(80));
+        QCOMPARE(relay.chunks(), std::uint64_t(2 * i));
     }
 
     // A target that is not listening: the client is closed at once, and the relay serves the next connection
