@@ -74,10 +74,10 @@ CashReceiptSplit cashReceiptSplit(Currency hab)
     return {gum, hab - gum};
 }
 
-QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, const QString &noConnection, bool joinOpen)
+QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool joinOpen)
 {
     if (rows.isEmpty()) return {};
-    if (!gAdoMain) return noConnection;
+    if (!gAdoMain) return QStringLiteral("The database connection is not open.");
     const bool own = !(joinOpen && gAdoMain->inTransaction());
     if (own && !gAdoMain->beginTrans()) return gAdoMain->lastErrorText();
     const PanMoneyRow keep = gtPanMoney;

@@ -38,5 +38,5 @@ QString gsCoinCodeChange(const QString &code) { return code.trimmed().left(3) + 
 
 QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm)
 {
-    return gsInsertPanMoneyRows(rows, yymm, QStringLiteral("The database connection is not open."), false);
+    return gsInsertPanMoneyRows(rows, yymm, false);
 }

@@ -31,5 +31,5 @@ QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QStrin
         m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
         rows << m;
     }
-    return gsInsertPanMoneyRows(rows, yymm, QStringLiteral("no connection"), true);
+    return gsInsertPanMoneyRows(rows, yymm, true);
 }
