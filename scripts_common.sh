@@ -6,7 +6,7 @@ VK_BUILD="${VK_BUILD:-$VK_ROOT/build}"
 vk_need_packages() {
   local missing=()
   local pkgs=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
-              libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev fonts-nanum postgresql socat xvfb xauth libbenchmark-dev)
+              libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev qt6-translations-l10n libgl-dev fonts-nanum postgresql socat xvfb xauth libbenchmark-dev)
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done

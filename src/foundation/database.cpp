@@ -47,7 +47,8 @@ void DbConnection::closeAll()
         {
             QSqlDatabase db = QSqlDatabase::database(c->m_name, false);
             if (db.isOpen() && c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
-            c->clearKept();
+            c->clearKept(true);
+            c->m_native.reset();
             if (db.isOpen()) db.close();
         }
         QSqlDatabase::removeDatabase(c->m_name);
@@ -173,6 +174,7 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
             return fail(GeneralErrorNumber, e.text().isEmpty() ? QStringLiteral("드라이버를 불러올 수 없습니다: %1").arg(driver) : e.text());
         }
         if (!db.open()) return fail(errorNumberOf(db.lastError()), db.lastError().text());
+        c->m_native = NativeStatements::attach(backend, db);
     }
     // The destructor of c removes the Qt connection when setup fails here.
     if (!c->setupSession()) return fail(c->lastErrorNumber(), c->lastErrorText());
@@ -236,7 +238,8 @@ DbConnection::~DbConnection()
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen() && m_transDepth > 0 && !m_transFailed) db.rollback();
-        clearKept();
+        clearKept(true);
+        m_native.reset();
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -249,13 +252,15 @@ bool DbConnection::reconnect()
 {
     m_failedQueries.clear();
     // Prepared statements belong to the old session: a reopened connection prepares again.
-    clearKept();
+    clearKept(true);
+    m_native.reset();
     m_transDepth = 0;
     m_transFailed = false;
     {
         QSqlDatabase db = database();
         db.close();
         if (!db.open()) return failWith(db.lastError());
+        m_native = NativeStatements::attach(m_backend, db);
     }
     return setupSession();
 }
@@ -318,10 +323,11 @@ void DbConnection::retire(QSqlQuery &&q)
     }
 }
 
-void DbConnection::clearKept()
+void DbConnection::clearKept(bool sessionEnds)
 {
     if (database().isOpen()) countTrips(int(m_kept.size()));
     m_kept.clear();
+    if (m_native) countTrips(m_native->clear(sessionEnds || !database().isOpen()));
 }
 
 void DbConnection::forgetKept(const QString &sql)
@@ -404,6 +410,20 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
 
 bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
 {
+    if (m_native && !st.values.isEmpty() && isOpen()) {
+        QVariantList values;
+        values.reserve(st.values.size());
+        for (const QVariant &v : st.values) values << SqlDialect::bindValue(m_backend, v);
+        const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0);
+        if (r.outcome != NativeStatements::Outcome::NotHere) {
+            ++g_traffic.statements;
+            countTrips(r.prepared ? 2 : 1);
+            if (r.outcome == NativeStatements::Outcome::Failed) return failWith(r.error);
+            if (rowsAffected) *rowsAffected = r.rowsAffected;
+            setLastError(0, QString());
+            return true;
+        }
+    }
     QSqlQuery q;
     if (!run(q, st)) return false;
     if (rowsAffected) *rowsAffected = q.numRowsAffected();

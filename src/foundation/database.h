@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "foundation/native_statements.h"
 #include "foundation/sql_statement.h"
 
 #include <QHash>
@@ -102,8 +103,11 @@ private:
     // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the
     // transaction ends, since PostgreSQL cannot free it while the transaction is aborted.
     void retire(QSqlQuery &&q);
-    void clearKept();
+    // sessionEnds: the connection is closing or was lost, so nothing needs freeing on the server.
+    void clearKept(bool sessionEnds = false);
     QSqlQuery newQuery() const;
+    // Statements without rows to read run here where the driver allows (see native_statements.h).
+    std::unique_ptr<NativeStatements> m_native;
     struct KeptQuery {
         QSqlQuery query;
         quint64 lastUse = 0;

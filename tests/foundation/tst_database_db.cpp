@@ -432,6 +432,87 @@ private slots:
         QVERIFY2(m_db->executeRows(rowsOf({7, 8}), &failedAt), qPrintable(m_db->lastErrorText()));
     }
 
+    // A statement without rows to read runs on the driver's own handle, past Qt's binding: what it stores,
+    // and the number and text of a refusal, are those of the same statement run through Qt.
+    void executeAgreesWithTheDriver()
+    {
+        TableDef twin;
+        twin.name = QStringLiteral("TstTwin");
+        twin.columns = {
+            {QStringLiteral("TwKey"), ColType::Decimal, 10, 0, false, {}}, {QStringLiteral("TwName"), ColType::Char, 30, 0, true, {}},
+            {QStringLiteral("TwAmt"), ColType::Money, 0, 0, true, {}},     {QStringLiteral("TwNote"), ColType::Text, 0, 0, true, {}},
+            {QStringLiteral("TwQty"), ColType::Int, 0, 0, true, {}},       {QStringLiteral("TwBig"), ColType::BigInt, 0, 0, true, {}},
+            {QStringLiteral("TwRate"), ColType::Float, 0, 0, true, {}},    {QStringLiteral("TwWhen"), ColType::DateTime, 0, 0, true, {}},
+            {QStringLiteral("TwPic"), ColType::Image, 0, 0, true, {}},
+        };
+        twin.primaryKey = {QStringLiteral("TwKey")};
+        for (const QString &sql : SqlDialect::createTableStatements(m_db->backend(), twin))
+            QVERIFY2(m_db->execute(SqlStatement(sql)), qPrintable(m_db->lastErrorText()));
+        const QList<QVariantList> rows = {
+            {QStringLiteral("O'Neil \"x\" ?"), QVariant::fromValue(Currency::fromText("12.3456")), QStringLiteral("햇반 210g"), 7,
+             qint64(9000000000LL), 0.25, QDateTime(QDate(2021, 1, 15), QTime(13, 5, 9)), QByteArray("\0\x01BM", 4)},
+            {QStringLiteral(""), QVariant(), QString(), QVariant(), QVariant(), QVariant(), QVariant(), QByteArray()},
+            {QStringLiteral("a"), QVariant::fromValue(Currency::fromText("-0.0001")), QStringLiteral("  "), -1, qint64(-1), -1.5,
+             QDate(2020, 2, 29), QByteArray("")},
+            {QStringLiteral("b"), QVariant::fromValue(Currency(3)), QStringLiteral("x\ny"), true, qint64(0), 1e-3, QVariant(), QVariant()},
+        };
+        const QString insert = QStringLiteral("Insert into TstTwin (TwKey, TwName, TwAmt, TwNote, TwQty, TwBig, TwRate, TwWhen, TwPic) "
+                                              "Values (?,?,?,?,?,?,?,?,?)");
+        const auto throughQt = [&](const SqlStatement &st) {
+            QSqlQuery q;
+            const bool ok = m_db->run(q, st);
+            if (ok) q.finish();
+            return ok;
+        };
+        for (int i = 0; i < rows.size(); ++i) {
+            QVERIFY2(m_db->execute(SqlStatement(insert, QVariantList{i + 1} + rows[i])), qPrintable(m_db->lastErrorText()));
+            QVERIFY2(throughQt(SqlStatement(insert, QVariantList{i + 101} + rows[i])), qPrintable(m_db->lastErrorText()));
+        }
+        const auto stored = [&](int from, int to) {
+            RsPtr rs;
+            glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select * From TstTwin Where TwKey Between ? And ? Order by TwKey"), {from, to}));
+            QList<QVariantList> out;
+            for (; !rs->eof(); rs->moveNext()) {
+                QVariantList r;
+                for (int c = 1; c < rs->columns().size(); ++c) r << rs->field(c);
+                out << r;
+            }
+            return out;
+        };
+        const QList<QVariantList> native = stored(1, 99);
+        QCOMPARE(native.size(), rows.size());
+        QCOMPARE(native, stored(101, 199));
+        QCOMPARE(native[0][0].toString().trimmed(), rows[0][0].toString());
+        QCOMPARE(native[0][7].toByteArray(), rows[0][7].toByteArray());
+
+        // Refusals: a key taken, more values than the text has places, a text where a number belongs.
+        const QList<SqlStatement> refused = {
+            SqlStatement(insert, QVariantList{1} + rows[1]),
+            SqlStatement(QStringLiteral("Insert into TstTwin (TwKey, TwName) Values (?, ?)"), {9, QStringLiteral("x"), 3}),
+            SqlStatement(QStringLiteral("Update TstTwin Set TwQty = ? Where TwKey = ?"), {QStringLiteral("many"), 1}),
+        };
+        // Compared: the number, the server's message (first line) and the closing state and driver words. Qt
+        // names each statement it prepares, and where it wrote the values into the statement the server
+        // points at them there: those lines may differ.
+        const auto gist = [](QString text) {
+            text.replace(QRegularExpression(QStringLiteral("qpsqlpstmt_[0-9]+")), QStringLiteral("#"));
+            const QStringList lines = text.split(u'\n');
+            return QStringList{lines.first(), lines.last()};
+        };
+        for (const SqlStatement &st : refused) {
+            const bool nativeOk = m_db->execute(st);
+            const int nativeNo = m_db->lastErrorNumber();
+            const QStringList nativeText = gist(m_db->lastErrorText());
+            QCOMPARE(nativeOk, throughQt(st));
+            if (nativeOk) continue;  // SQLite keeps a text in a number column
+            QCOMPARE(nativeNo, m_db->lastErrorNumber());
+            QCOMPARE(nativeText, gist(m_db->lastErrorText()));
+        }
+        int affected = -1;
+        QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Update TstTwin Set TwQty = ? Where TwKey >= ?"), {5, 2}), &affected));
+        QCOMPARE(affected, 7);
+    }
+
     void reopenAfterTheServerDroppedTheSession()
     {
         if (m_db->backend() != DbBackend::PostgreSQL) QSKIP("PostgreSQL only");

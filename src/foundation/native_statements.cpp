@@ -1,0 +1,317 @@
+#include "foundation/native_statements.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlDriver>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+#include "foundation/database.h"
+
+namespace {
+
+// Kept statements per connection, as many as the Qt-side cache keeps.
+constexpr int kKeptLimit = 128;
+
+// A null value as Qt's binding sees one: no value, or a null text or byte string.
+bool isNullValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+// ---- SQLite
+
+class SqliteStatements final : public NativeStatements {
+public:
+    explicit SqliteStatements(sqlite3 *db) : m_db(db) {}
+    ~SqliteStatements() override { clear(true); }
+
+    Run execute(const QString &sql, const QVariantList &values, bool) override
+    {
+        Run r;
+        sqlite3_stmt *st = statementFor(sql, r.prepared);
+        if (!st) return r;
+        if (sqlite3_bind_parameter_count(st) != values.size()) return r;
+        for (int i = 0; i < values.size(); ++i) {
+            const int res = bind(st, i + 1, values[i]);
+            if (res != SQLITE_OK) {
+                r.error = error(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res);
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+                r.outcome = Outcome::Failed;
+                return r;
+            }
+        }
+        int res = sqlite3_step(st);
+        if (res == SQLITE_ROW || res == SQLITE_DONE) {
+            r.rowsAffected = sqlite3_changes(m_db);
+            r.outcome = Outcome::Done;
+        } else {
+            // The generic codes tell the real cause only after the reset.
+            if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) res = sqlite3_reset(st);
+            r.error = error(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, res);
+            r.outcome = Outcome::Failed;
+        }
+        // Reset at once: a statement left stepping would hold the file's read lock.
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return r;
+    }
+
+    int clear(bool) override
+    {
+        for (const Kept &k : std::as_const(m_kept)) sqlite3_finalize(k.stmt);
+        m_kept.clear();
+        return 0;
+    }
+
+private:
+    struct Kept {
+        sqlite3_stmt *stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+
+    sqlite3_stmt *statementFor(const QString &sql, bool &prepared)
+    {
+        auto it = m_kept.find(sql);
+        if (it != m_kept.end()) {
+            it->lastUse = ++m_clock;
+            return it->stmt;
+        }
+        sqlite3_stmt *st = nullptr;
+        const void *tail = nullptr;
+        const int bytes = int(sql.size() * qsizetype(sizeof(QChar)));
+        if (sqlite3_prepare16_v2(m_db, sql.utf16(), bytes, &st, &tail) != SQLITE_OK || !st) {
+            // Qt prepares it again and reports the failure in its own words.
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        const auto *rest = static_cast<const QChar *>(tail);
+        const auto *end = reinterpret_cast<const QChar *>(sql.utf16()) + sql.size();
+        if (rest && rest < end && !QStringView(rest, end).trimmed().isEmpty()) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (m_kept.size() >= kKeptLimit) {
+            auto oldest = m_kept.begin();
+            for (auto i = m_kept.begin(); i != m_kept.end(); ++i)
+                if (i->lastUse < oldest->lastUse) oldest = i;
+            sqlite3_finalize(oldest->stmt);
+            m_kept.erase(oldest);
+        }
+        m_kept.insert(sql, Kept{st, ++m_clock});
+        prepared = true;
+        return st;
+    }
+
+    // As the Qt driver binds each kind of value.
+    static int bind(sqlite3_stmt *st, int n, const QVariant &v)
+    {
+        if (isNullValue(v)) return sqlite3_bind_null(st, n);
+        switch (v.metaType().id()) {
+        case QMetaType::QByteArray: {
+            const auto *b = static_cast<const QByteArray *>(v.constData());
+            return sqlite3_bind_blob(st, n, b->constData(), int(b->size()), SQLITE_STATIC);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(st, n, v.toInt());
+        case QMetaType::Double: return sqlite3_bind_double(st, n, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(st, n, v.toLongLong());
+        case QMetaType::QString: {
+            const auto *s = static_cast<const QString *>(v.constData());
+            return sqlite3_bind_text16(st, n, s->utf16(), int(s->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+        }
+        default: {
+            const QString s = v.toString();
+            return sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    QSqlError error(const QString &what, QSqlError::ErrorType type, int code) const
+    {
+        const QString message = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(m_db)));
+        return QSqlError(QCoreApplication::translate("QSQLiteResult", qPrintable(what)), message, type, QString::number(code));
+    }
+
+    sqlite3 *m_db;
+    QHash<QString, Kept> m_kept;
+    quint64 m_clock = 0;
+};
+
+// ---- PostgreSQL
+
+// "?" placeholders to "$1", "$2"… outside quoted texts and names; *count the number of placeholders.
+QByteArray numberedPlaceholders(const QString &sql, int *count)
+{
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'?') {
+            out += u'$';
+            out += QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    *count = n;
+    return out.toUtf8();
+}
+
+class PgStatements final : public NativeStatements {
+public:
+    explicit PgStatements(PGconn *conn) : m_conn(conn) {}
+    ~PgStatements() override { clear(true); }
+
+    Run execute(const QString &sql, const QVariantList &values, bool inTransaction) override
+    {
+        Run r;
+        // Qt may still be reading a result on this connection: it finishes that itself.
+        if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_ACTIVE || PQisBusy(m_conn)) return r;
+        auto it = m_kept.find(sql);
+        QByteArray text;
+        int count = 0;
+        if (it == m_kept.end()) {
+            text = numberedPlaceholders(sql, &count);
+            if (count != values.size()) return r;
+        }
+
+        std::vector<QByteArray> held(std::size_t(values.size()));
+        std::vector<const char *> params(std::size_t(values.size()), nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (isNullValue(v)) continue;
+            held[std::size_t(i)] = textOf(v);
+            params[std::size_t(i)] = held[std::size_t(i)].constData();
+        }
+        const int nParams = int(values.size());
+
+        PGresult *res = nullptr;
+        if (it != m_kept.end()) {
+            res = PQexecPrepared(m_conn, it->constData(), nParams, params.data(), nullptr, nullptr, 0);
+            // A kept plan whose result columns changed is refused once; outside a transaction it is prepared anew.
+            if (!inTransaction && PQresultStatus(res) == PGRES_FATAL_ERROR && sqlState(res) == "0A000") {
+                PQclear(res);
+                res = nullptr;
+                drop(it);
+                text = numberedPlaceholders(sql, &count);
+                it = m_kept.end();
+            }
+        }
+        if (!res && m_kept.size() < kKeptLimit) {
+            const QByteArray name = "vk_n" + QByteArray::number(++m_serial);
+            PGresult *prep = PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr);
+            r.prepared = true;
+            if (PQresultStatus(prep) != PGRES_COMMAND_OK) {
+                r.error = error(QStringLiteral("Unable to prepare statement"), prep);
+                r.outcome = Outcome::Failed;
+                PQclear(prep);
+                return r;
+            }
+            PQclear(prep);
+            m_kept.insert(sql, name);
+            res = PQexecPrepared(m_conn, name.constData(), nParams, params.data(), nullptr, nullptr, 0);
+        } else if (!res) {
+            // Past the limit: parsed, bound and run in the same round trip, nothing kept.
+            res = PQexecParams(m_conn, text.constData(), nParams, nullptr, params.data(), nullptr, nullptr, 0);
+        }
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            r.rowsAffected = std::atoi(PQcmdTuples(res));
+            r.outcome = Outcome::Done;
+        } else {
+            r.error = error(QStringLiteral("Unable to create query"), res);
+            r.outcome = Outcome::Failed;
+        }
+        PQclear(res);
+        return r;
+    }
+
+    int clear(bool sessionEnds) override
+    {
+        int trips = 0;
+        // The session's end frees them; a transaction that failed cannot, and they stay until the session ends.
+        const bool free = !sessionEnds && PQstatus(m_conn) == CONNECTION_OK && !PQisBusy(m_conn)
+                          && (PQtransactionStatus(m_conn) == PQTRANS_IDLE || PQtransactionStatus(m_conn) == PQTRANS_INTRANS);
+        if (free) {
+            for (const QByteArray &name : std::as_const(m_kept)) {
+                PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+                ++trips;
+            }
+        }
+        m_kept.clear();
+        return trips;
+    }
+
+private:
+    void drop(QHash<QString, QByteArray>::iterator it)
+    {
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + *it).constData()));
+        m_kept.erase(it);
+    }
+
+    static QByteArray sqlState(const PGresult *res)
+    {
+        const char *s = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        return s ? QByteArray(s) : QByteArray();
+    }
+
+    // The text form of a value, as the Qt driver would have written it into its statement.
+    static QByteArray textOf(const QVariant &v)
+    {
+        switch (v.metaType().id()) {
+        case QMetaType::QString: return static_cast<const QString *>(v.constData())->toUtf8();
+        case QMetaType::QByteArray: return "\\x" + static_cast<const QByteArray *>(v.constData())->toHex();
+        case QMetaType::Bool: return v.toBool() ? "true" : "false";
+        default: return v.toString().toUtf8();
+        }
+    }
+
+    // The error as the Qt driver words it: the server's message with its state, and what failed.
+    QSqlError error(const QString &what, const PGresult *res) const
+    {
+        const QString state = QString::fromLatin1(sqlState(res));
+        QString message = QString::fromUtf8(PQerrorMessage(m_conn));
+        if (res) message += QStringLiteral("(%1)").arg(state);
+        return QSqlError(QStringLiteral("QPSQL: ") + QCoreApplication::translate("QPSQLResult", qPrintable(what)), message,
+                         QSqlError::StatementError, state);
+    }
+
+    PGconn *m_conn;
+    QHash<QString, QByteArray> m_kept;
+    quint64 m_serial = 0;
+};
+
+} // namespace
+
+std::unique_ptr<NativeStatements> NativeStatements::attach(DbBackend backend, const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()) return nullptr;
+    if (backend == DbBackend::SQLite && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+        return h ? std::make_unique<SqliteStatements>(h) : nullptr;
+    }
+    if (backend == DbBackend::PostgreSQL && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)) {
+        PGconn *h = *static_cast<PGconn *const *>(handle.data());
+        return h ? std::make_unique<PgStatements>(h) : nullptr;
+    }
+    return nullptr;
+}
