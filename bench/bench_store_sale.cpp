@@ -1,7 +1,7 @@
 // Storing a finished 10-line sale (shop and terminal database, one transaction each), per backend.
 // SQLite: two database files in a temporary folder. PostgreSQL: two fresh databases on the server named by
 // VK_PG_HOST / VK_PG_PORT / VK_PG_USER (skipped when VK_PG_PORT is unset), reached directly and through a
-// relay adding 0.5 ms each way.
+// relay adding 0.5 ms each way; and the shop database through the relay with the terminal's own SQLite file.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ bool setUp(int backend, QTemporaryDir &dir)
     gAdoMain.reset();
     gAdoPos.reset();
     gAdoMain = benchfx::freshDb(pg, dir, QStringLiteral("shop"));
-    gAdoPos = benchfx::freshDb(pg, dir, QStringLiteral("pos"));
+    gAdoPos = benchfx::freshDb(pg && backend != benchfx::ShopOverLanTerminalFile, dir, QStringLiteral("pos"));
     if (!gAdoMain || !gAdoPos) return false;
     giWorkYear = 2021;
     giWorkMon = 1;
@@ -43,10 +43,8 @@ bool setUp(int backend, QTemporaryDir &dir)
         EnsureTable(gAdoMain, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
     gAdoMain->execute(SqlStatement(QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"),
                                    {QStringLiteral("PosChitNoSeq"), 1}));
-    if (backend == benchfx::PostgresOverLan) {
-        gAdoMain = benchfx::throughRelay(gAdoMain);
-        gAdoPos = benchfx::throughRelay(gAdoPos);
-    }
+    if (backend == benchfx::PostgresOverLan || backend == benchfx::ShopOverLanTerminalFile) gAdoMain = benchfx::throughRelay(gAdoMain);
+    if (backend == benchfx::PostgresOverLan) gAdoPos = benchfx::throughRelay(gAdoPos);
     return true;
 }
 
@@ -164,7 +162,7 @@ void BM_RoundTrip(benchmark::State &state)
 
 void eachBackend(benchmark::internal::Benchmark *b)
 {
-    b->Arg(benchfx::SqliteFiles)->Arg(benchfx::Postgres)->Arg(benchfx::PostgresOverLan);
+    b->Arg(benchfx::SqliteFiles)->Arg(benchfx::Postgres)->Arg(benchfx::PostgresOverLan)->Arg(benchfx::ShopOverLanTerminalFile);
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 

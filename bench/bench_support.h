@@ -29,12 +29,19 @@ inline QString pgConnStr(const QString &db, quint16 port = 0)
              qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")), db);
 }
 
-// Backends of a benchmark's argument: 0 SQLite files, 1 PostgreSQL, 2 PostgreSQL behind the LAN relay.
-enum Backend { SqliteFiles = 0, Postgres = 1, PostgresOverLan = 2 };
+// Backends of a benchmark's argument: 0 SQLite files, 1 PostgreSQL, 2 PostgreSQL behind the LAN relay, 3 a
+// counter as a multi-counter shop has it: the shop database on PostgreSQL behind the relay, the terminal
+// database an SQLite file of the counter's own.
+enum Backend { SqliteFiles = 0, Postgres = 1, PostgresOverLan = 2, ShopOverLanTerminalFile = 3 };
 
 inline const char *backendLabel(int backend, const char *sqlite)
 {
-    return backend == SqliteFiles ? sqlite : backend == Postgres ? "PostgreSQL" : "PostgreSQL, 0.5 ms each way";
+    switch (backend) {
+    case SqliteFiles: return sqlite;
+    case Postgres: return "PostgreSQL";
+    case PostgresOverLan: return "PostgreSQL, 0.5 ms each way";
+    default: return "shop PostgreSQL 0.5 ms each way, terminal SQLite file";
+    }
 }
 
 // One relay for the program, in front of the test server (which must run on 127.0.0.1): it adds 0.5 ms to

@@ -254,6 +254,7 @@ bool DbConnection::reconnect()
     // Prepared statements belong to the old session: a reopened connection prepares again.
     clearKept(true);
     m_native.reset();
+    m_held.clear();
     m_transDepth = 0;
     m_transFailed = false;
     {
@@ -307,7 +308,10 @@ void DbConnection::countTrips(int n)
 QSqlQuery DbConnection::newQuery() const
 {
     QSqlQuery q(database());
-    q.setForwardOnly(true);
+    // On a server the whole result comes in one piece, as every reader here reads it to its end anyway:
+    // read row by row, the driver would leave the connection unfinished until the next statement of its own,
+    // and a statement run on the connection's handle meanwhile would have to wait for it.
+    q.setForwardOnly(!SqlDialect::statementsTravel(m_backend));
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return q;
 }
@@ -345,6 +349,7 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
+    if (!m_held.isEmpty() && !sendHeld()) return false;
     ++g_traffic.statements;
     auto failed = [&](QSqlQuery &&bad) {
         failWith(bad.lastError());
@@ -414,10 +419,11 @@ bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
         QVariantList values;
         values.reserve(st.values.size());
         for (const QVariant &v : st.values) values << SqlDialect::bindValue(m_backend, v);
-        const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0);
+        const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0, m_held);
         if (r.outcome != NativeStatements::Outcome::NotHere) {
-            ++g_traffic.statements;
-            countTrips(r.prepared ? 2 : 1);
+            m_held.clear();
+            g_traffic.statements += r.sent;
+            countTrips(r.trips);
             if (r.outcome == NativeStatements::Outcome::Failed) return failWith(r.error);
             if (rowsAffected) *rowsAffected = r.rowsAffected;
             setLastError(0, QString());
@@ -505,6 +511,8 @@ bool DbConnection::commitTrans()
         return false;
     }
     if (--m_transDepth > 0) return !m_transFailed;
+    // A savepoint nothing ran after changes nothing.
+    m_held.clear();
     if (m_transFailed) {
         m_transFailed = false;
         setLastError(GeneralErrorNumber, QStringLiteral("The transaction was rolled back."));
@@ -530,6 +538,7 @@ bool DbConnection::rollbackTrans()
         return false;
     }
     bool ok = true;
+    m_held.clear();
     if (!m_transFailed) {
         QSqlDatabase db = database();
         countTrips(1);
@@ -545,7 +554,20 @@ bool DbConnection::rollbackTrans()
 bool DbConnection::savepoint(const QString &name)
 {
     if (!SqlDialect::isPlainIdentifier(name)) return false;
-    return execute(SqlStatement(QStringLiteral("SAVEPOINT ") + name));
+    const QString sql = QStringLiteral("SAVEPOINT ") + name;
+    if (m_native && m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()) {
+        m_held << sql;
+        return true;
+    }
+    return execute(SqlStatement(sql));
+}
+
+bool DbConnection::sendHeld()
+{
+    const QStringList held = std::exchange(m_held, {});
+    for (const QString &sql : held)
+        if (!execute(SqlStatement(sql))) return false;
+    return true;
 }
 
 bool DbConnection::releaseSavepoint(const QString &name)

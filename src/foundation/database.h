@@ -53,7 +53,9 @@ public:
     bool commitTrans();
     bool rollbackTrans();
     bool inTransaction() const { return m_transDepth > 0; }
-    // Savepoints, for a statement that may fail inside a transaction without aborting it.
+    // Savepoints, for a statement that may fail inside a transaction without aborting it. Inside a
+    // transaction on a server the savepoint is held back and goes with the next statement, in its round
+    // trip; should it fail there, that statement fails with the savepoint's error and does not run.
     bool savepoint(const QString &name);
     bool releaseSavepoint(const QString &name);
     bool rollbackToSavepoint(const QString &name);
@@ -108,6 +110,10 @@ private:
     QSqlQuery newQuery() const;
     // Statements without rows to read run here where the driver allows (see native_statements.h).
     std::unique_ptr<NativeStatements> m_native;
+    // Savepoints held back to travel with the next statement.
+    QStringList m_held;
+    // Sends the held statements on their own; false (with their error) when one fails.
+    bool sendHeld();
     struct KeptQuery {
         QSqlQuery query;
         quint64 lastUse = 0;

@@ -33,14 +33,21 @@ public:
     explicit SqliteStatements(sqlite3 *db) : m_db(db) {}
     ~SqliteStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool) override
+    Run execute(const QString &sql, const QVariantList &values, bool, const QStringList &held) override
     {
         Run r;
-        sqlite3_stmt *st = statementFor(sql, r.prepared);
+        // The connection holds nothing back on a file.
+        if (!held.isEmpty()) return r;
+        bool prepared = false;
+        sqlite3_stmt *st = statementFor(sql, prepared);
         if (!st) return r;
+        r.sent = 1;
         if (sqlite3_bind_parameter_count(st) != values.size()) return r;
+        // Texts go in as UTF-8, the file's own encoding: the same stored text, without SQLite converting it.
+        std::vector<QByteArray> texts;
+        texts.reserve(std::size_t(values.size()));
         for (int i = 0; i < values.size(); ++i) {
-            const int res = bind(st, i + 1, values[i]);
+            const int res = bind(st, i + 1, values[i], texts);
             if (res != SQLITE_OK) {
                 r.error = error(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res);
                 sqlite3_reset(st);
@@ -112,7 +119,8 @@ private:
     }
 
     // As the Qt driver binds each kind of value.
-    static int bind(sqlite3_stmt *st, int n, const QVariant &v)
+    // texts keeps the UTF-8 of bound texts until the statement has run.
+    static int bind(sqlite3_stmt *st, int n, const QVariant &v, std::vector<QByteArray> &texts)
     {
         if (isNullValue(v)) return sqlite3_bind_null(st, n);
         switch (v.metaType().id()) {
@@ -125,15 +133,10 @@ private:
         case QMetaType::Double: return sqlite3_bind_double(st, n, v.toDouble());
         case QMetaType::UInt:
         case QMetaType::LongLong: return sqlite3_bind_int64(st, n, v.toLongLong());
-        case QMetaType::QString: {
-            const auto *s = static_cast<const QString *>(v.constData());
-            return sqlite3_bind_text16(st, n, s->utf16(), int(s->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC);
+        case QMetaType::QString: texts.push_back(static_cast<const QString *>(v.constData())->toUtf8()); break;
+        default: texts.push_back(v.toString().toUtf8()); break;
         }
-        default: {
-            const QString s = v.toString();
-            return sqlite3_bind_text16(st, n, s.utf16(), int(s.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
-        }
-        }
+        return sqlite3_bind_text(st, n, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
     }
 
     QSqlError error(const QString &what, QSqlError::ErrorType type, int code) const
@@ -179,68 +182,42 @@ public:
     explicit PgStatements(PGconn *conn) : m_conn(conn) {}
     ~PgStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool inTransaction) override
+    Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held) override
     {
         Run r;
         // Qt may still be reading a result on this connection: it finishes that itself.
         if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_ACTIVE || PQisBusy(m_conn)) return r;
         auto it = m_kept.find(sql);
         QByteArray text;
-        int count = 0;
         if (it == m_kept.end()) {
+            int count = 0;
             text = numberedPlaceholders(sql, &count);
             if (count != values.size()) return r;
         }
 
-        std::vector<QByteArray> held(std::size_t(values.size()));
+        std::vector<QByteArray> texts(std::size_t(values.size()));
         std::vector<const char *> params(std::size_t(values.size()), nullptr);
         for (int i = 0; i < values.size(); ++i) {
             const QVariant &v = values[i];
             if (isNullValue(v)) continue;
-            held[std::size_t(i)] = textOf(v);
-            params[std::size_t(i)] = held[std::size_t(i)].constData();
+            texts[std::size_t(i)] = textOf(v);
+            params[std::size_t(i)] = texts[std::size_t(i)].constData();
         }
-        const int nParams = int(values.size());
+        const Bound bound{int(values.size()), params.data()};
 
-        PGresult *res = nullptr;
         if (it != m_kept.end()) {
-            res = PQexecPrepared(m_conn, it->constData(), nParams, params.data(), nullptr, nullptr, 0);
+            r = run(held, QByteArray(), *it, bound);
             // A kept plan whose result columns changed is refused once; outside a transaction it is prepared anew.
-            if (!inTransaction && PQresultStatus(res) == PGRES_FATAL_ERROR && sqlState(res) == "0A000") {
-                PQclear(res);
-                res = nullptr;
+            if (r.outcome == Outcome::Failed && !inTransaction && r.error.nativeErrorCode() == QLatin1String("0A000")) {
+                const int trips = r.trips;
                 drop(it);
-                text = numberedPlaceholders(sql, &count);
-                it = m_kept.end();
+                int count = 0;
+                r = run({}, numberedPlaceholders(sql, &count), QByteArray(), bound, sql);
+                r.trips += trips + 1;  // and the DEALLOCATE
             }
+            return r;
         }
-        if (!res && m_kept.size() < kKeptLimit) {
-            const QByteArray name = "vk_n" + QByteArray::number(++m_serial);
-            PGresult *prep = PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr);
-            r.prepared = true;
-            if (PQresultStatus(prep) != PGRES_COMMAND_OK) {
-                r.error = error(QStringLiteral("Unable to prepare statement"), prep);
-                r.outcome = Outcome::Failed;
-                PQclear(prep);
-                return r;
-            }
-            PQclear(prep);
-            m_kept.insert(sql, name);
-            res = PQexecPrepared(m_conn, name.constData(), nParams, params.data(), nullptr, nullptr, 0);
-        } else if (!res) {
-            // Past the limit: parsed, bound and run in the same round trip, nothing kept.
-            res = PQexecParams(m_conn, text.constData(), nParams, nullptr, params.data(), nullptr, nullptr, 0);
-        }
-        const ExecStatusType status = PQresultStatus(res);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            r.rowsAffected = std::atoi(PQcmdTuples(res));
-            r.outcome = Outcome::Done;
-        } else {
-            r.error = error(QStringLiteral("Unable to create query"), res);
-            r.outcome = Outcome::Failed;
-        }
-        PQclear(res);
-        return r;
+        return run(held, text, QByteArray(), bound, sql);
     }
 
     int clear(bool sessionEnds) override
@@ -260,6 +237,64 @@ public:
     }
 
 private:
+    struct Bound {
+        int count;
+        const char *const *values;
+    };
+
+    // Sends the held statements, the preparation of text when there is one (kept under a new name for
+    // sql), and the execution, together in one round trip; reads their results in order.
+    Run run(const QStringList &held, const QByteArray &text, QByteArray name, const Bound &bound, const QString &sql = QString())
+    {
+        Run r;
+        const bool prepare = !text.isEmpty();
+        // Past the limit a text runs unnamed: parsed, bound and run, nothing kept.
+        const bool keep = !prepare || m_kept.size() < kKeptLimit;
+        if (prepare && keep) name = "vk_n" + QByteArray::number(++m_serial);
+        if (PQenterPipelineMode(m_conn) != 1) return r;
+        bool sent = true;
+        for (const QString &h : held) sent = sent && PQsendQueryParams(m_conn, h.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (prepare && keep) sent = sent && PQsendPrepare(m_conn, name.constData(), text.constData(), 0, nullptr) == 1;
+        if (keep)
+            sent = sent && PQsendQueryPrepared(m_conn, name.constData(), bound.count, bound.values, nullptr, nullptr, 0) == 1;
+        else
+            sent = sent && PQsendQueryParams(m_conn, text.constData(), bound.count, nullptr, bound.values, nullptr, nullptr, 0) == 1;
+        sent = sent && PQpipelineSync(m_conn) == 1;
+        r.trips = 1;
+        r.sent = int(held.size()) + 1;
+
+        // One result per statement sent (each followed by a null), then the end of the pipeline.
+        const int steps = int(held.size()) + (prepare && keep ? 1 : 0) + 1;
+        bool failed = false;
+        for (int k = 0; sent && k < steps; ++k) {
+            PGresult *res = PQgetResult(m_conn);
+            const ExecStatusType status = PQresultStatus(res);
+            const bool isPrepare = prepare && keep && k == int(held.size());
+            if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                failed = true;
+                r.error = error(isPrepare ? QStringLiteral("Unable to prepare statement") : QStringLiteral("Unable to create query"), res);
+            } else if (!failed && k == steps - 1) {
+                r.rowsAffected = std::atoi(PQcmdTuples(res));
+            }
+            if (!failed && isPrepare) m_kept.insert(sql, name);
+            PQclear(res);
+            while (PGresult *rest = PQgetResult(m_conn)) PQclear(rest);
+        }
+        // Up to the end of the pipeline, then back to one statement at a time for Qt.
+        for (PGresult *res; (res = PQgetResult(m_conn)) != nullptr;) {
+            const bool end = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (end) break;
+        }
+        PQexitPipelineMode(m_conn);
+        if (!sent && !failed) {
+            r.error = error(QStringLiteral("Unable to create query"), nullptr);
+            failed = true;
+        }
+        r.outcome = failed ? Outcome::Failed : Outcome::Done;
+        return r;
+    }
+
     void drop(QHash<QString, QByteArray>::iterator it)
     {
         PQclear(PQexec(m_conn, ("DEALLOCATE " + *it).constData()));
@@ -287,7 +322,8 @@ private:
     QSqlError error(const QString &what, const PGresult *res) const
     {
         const QString state = QString::fromLatin1(sqlState(res));
-        QString message = QString::fromUtf8(PQerrorMessage(m_conn));
+        const char *own = res ? PQresultErrorMessage(res) : "";
+        QString message = QString::fromUtf8(own && *own ? own : PQerrorMessage(m_conn));
         if (res) message += QStringLiteral("(%1)").arg(state);
         return QSqlError(QStringLiteral("QPSQL: ") + QCoreApplication::translate("QPSQLResult", qPrintable(what)), message,
                          QSqlError::StatementError, state);

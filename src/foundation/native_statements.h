@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -23,7 +24,8 @@ public:
         Outcome outcome = Outcome::NotHere;
         int rowsAffected = 0;
         QSqlError error;
-        bool prepared = false;  // the text was prepared by this run (a round trip of its own on a server)
+        int trips = 0;         // round trips to a server this run took
+        int sent = 0;          // statements sent, the held ones included
     };
 
     // Null when the driver gives no handle this layer knows.
@@ -31,7 +33,10 @@ public:
     virtual ~NativeStatements() = default;
 
     // values as SqlDialect::bindValue gave them; inTransaction tells whether a transaction is open.
-    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction) = 0;
+    // held: statements without values that go first, in the same round trip where the server allows
+    // (savepoints held back by the connection); when one of them fails, sql does not run and the failure is
+    // that statement's. A Run that is NotHere has sent none of them.
+    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held) = 0;
     // Drops every kept statement (before the handle closes, or after the tables changed).
     // Returns the round trips it cost.
     virtual int clear(bool inTransaction) = 0;

@@ -83,19 +83,39 @@ const QHash<QString, int> &textWidths(const QString &table)
 
 SqlStatement insertStatement(const QString &table, const QStringList &columns, QVariantList values)
 {
+    // The text of a table's INSERT and the byte widths of its columns are worked out once per list of
+    // columns (a row image's list is one shared list, so finding it again is cheap).
+    struct Made {
+        QStringList columns;
+        QString sql;
+        QList<int> widths;  // per column; 0 for a column that is not of fixed width
+    };
+    static QHash<QString, QList<Made>> made;
+    QList<Made> &forTable = made[table];
+    const Made *m = nullptr;
+    for (const Made &k : std::as_const(forTable))
+        if (k.columns == columns) m = &k;
+    if (!m) {
+        const QHash<QString, int> &byName = textWidths(table);
+        QList<int> widths;
+        QString marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            widths << byName.value(columns[i].toLower(), 0);
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        }
+        forTable.append(Made{columns, QStringLiteral("Insert into %1 (%2) Values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks), widths});
+        m = &forTable.last();
+    }
     // A text goes in cut to its column's width in CP949 bytes on whole characters, so that both backends
     // keep the same text (SQLite would keep it whole, PostgreSQL refuse the row).
-    const QHash<QString, int> &widths = textWidths(table);
     for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
-        if (values[i].metaType().id() != QMetaType::QString) continue;
-        const int w = widths.value(columns[i].toLower(), 0);
-        if (w > 0 && glByteLen(values[i].toString()) > w) values[i] = gsCutByte(values[i].toString(), qint16(qMin(w, 32767)));
+        const int w = m->widths[i];
+        if (w <= 0 || values[i].metaType().id() != QMetaType::QString) continue;
+        // A character takes at most two bytes: most texts need no counting.
+        const QString *text = static_cast<const QString *>(values[i].constData());
+        if (text->size() * 2 > w && glByteLen(*text) > w) values[i] = gsCutByte(*text, qint16(qMin(w, 32767)));
     }
-    QString marks;
-    marks.reserve(columns.size() * 2);
-    for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return SqlStatement(QStringLiteral("Insert into %1 (%2) Values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
-                        std::move(values));
+    return SqlStatement(m->sql, std::move(values));
 }
 
 } // namespace rowimage

@@ -495,7 +495,7 @@ private slots:
         // names each statement it prepares, and where it wrote the values into the statement the server
         // points at them there: those lines may differ.
         const auto gist = [](QString text) {
-            text.replace(QRegularExpression(QStringLiteral("qpsqlpstmt_[0-9]+")), QStringLiteral("#"));
+            text.replace(QRegularExpression(QStringLiteral("qpsqlpstmt_[0-9a-f]+")), QStringLiteral("#"));
             const QStringList lines = text.split(u'\n');
             return QStringList{lines.first(), lines.last()};
         };
@@ -511,6 +511,49 @@ private slots:
         int affected = -1;
         QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Update TstTwin Set TwQty = ? Where TwKey >= ?"), {5, 2}), &affected));
         QCOMPARE(affected, 7);
+    }
+
+    // Inside a transaction on a server a savepoint travels with the next statement, in its round trip. A
+    // refusal there is the savepoint's own and the statement does not run; a read in between sends it first.
+    void savepointTravelsWithTheNextStatement()
+    {
+        const bool server = m_db->backend() == DbBackend::PostgreSQL;
+        QVERIFY(m_db->execute(insertItem(9, QStringLiteral("warm"))));  // the INSERT text prepared already
+        QVERIFY(m_db->beginTrans());
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QVERIFY(m_db->savepoint(QStringLiteral("sp1")));
+        QVERIFY2(m_db->execute(insertItem(1, QStringLiteral("a"))), qPrintable(m_db->lastErrorText()));
+        if (server) QCOMPARE(DbConnection::traffic().roundTrips - before.roundTrips, 1);
+        QCOMPARE(DbConnection::traffic().statements - before.statements, 2);
+
+        QVERIFY(m_db->savepoint(QStringLiteral("sp2")));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp2")));
+        QVERIFY(m_db->savepoint(QStringLiteral("sp3")));
+        QCOMPARE(countItems(m_db), 2);
+        QVERIFY(m_db->rollbackToSavepoint(QStringLiteral("sp3")));
+
+        // A read left open does not keep the connection from running a statement.
+        QSqlQuery open;
+        QVERIFY(m_db->run(open, SqlStatement(QStringLiteral("Select ItmKey from TstItem Where ItmKey > ? Order by ItmKey"), {0})));
+        QVERIFY2(m_db->execute(insertItem(2, QStringLiteral("b"))), qPrintable(m_db->lastErrorText()));
+        QList<int> keys;
+        while (open.next()) keys << open.value(0).toInt();
+        open.finish();
+        // (A file read row by row may also meet the row written meanwhile.)
+        QVERIFY(keys == (QList<int>{1, 9}) || keys == (QList<int>{1, 2, 9}));
+        QVERIFY(m_db->commitTrans());
+        QCOMPARE(countItems(m_db), 3);
+
+        if (!server) return;
+        // A transaction the server has given up on refuses the held savepoint: the statement reports it.
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QVERIFY(m_db->savepoint(QStringLiteral("sp4")));
+        QVERIFY(!m_db->execute(insertItem(5, QStringLiteral("e"))));
+        QVERIFY2(m_db->lastErrorText().contains(QStringLiteral("(25P02)")), qPrintable(m_db->lastErrorText()));
+        QVERIFY(m_db->rollbackTrans());
+        QCOMPARE(countItems(m_db), 3);
     }
 
     void reopenAfterTheServerDroppedTheSession()
