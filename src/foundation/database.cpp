@@ -413,23 +413,36 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
     return true;
 }
 
+std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAffected, NativeStatements::Rows *rows)
+{
+    if (!m_native || st.values.isEmpty() || !isOpen()) return std::nullopt;
+    QVariantList values;
+    values.reserve(st.values.size());
+    for (const QVariant &v : st.values) values << SqlDialect::bindValue(m_backend, v);
+    const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0, m_held, rows);
+    if (r.outcome == NativeStatements::Outcome::NotHere) return std::nullopt;
+    // A BEGIN counts as a round trip of its own would have, not as a statement.
+    g_traffic.statements += r.sent - (beginHeld() ? 1 : 0);
+    m_held.clear();
+    countTrips(r.trips);
+    if (r.outcome == NativeStatements::Outcome::Failed) return failWith(r.error);
+    if (rowsAffected) *rowsAffected = r.rowsAffected;
+    setLastError(0, QString());
+    return true;
+}
+
+bool DbConnection::readDirect(const SqlStatement &st, NativeStatements::Rows &rows, bool *ok)
+{
+    if (!SqlDialect::statementsTravel(m_backend)) return false;
+    const std::optional<bool> done = runDirect(st, nullptr, &rows);
+    if (!done) return false;
+    *ok = *done;
+    return true;
+}
+
 bool DbConnection::execute(const SqlStatement &st, int *rowsAffected)
 {
-    if (m_native && !st.values.isEmpty() && isOpen()) {
-        QVariantList values;
-        values.reserve(st.values.size());
-        for (const QVariant &v : st.values) values << SqlDialect::bindValue(m_backend, v);
-        const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0, m_held);
-        if (r.outcome != NativeStatements::Outcome::NotHere) {
-            m_held.clear();
-            g_traffic.statements += r.sent;
-            countTrips(r.trips);
-            if (r.outcome == NativeStatements::Outcome::Failed) return failWith(r.error);
-            if (rowsAffected) *rowsAffected = r.rowsAffected;
-            setLastError(0, QString());
-            return true;
-        }
-    }
+    if (const std::optional<bool> done = runDirect(st, rowsAffected, nullptr)) return *done;
     QSqlQuery q;
     if (!run(q, st)) return false;
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
@@ -494,6 +507,12 @@ bool DbConnection::beginTrans()
         return false;
     }
     if (m_transDepth++ > 0) return !m_transFailed;
+    // On a server the BEGIN goes with the transaction's first statement, in its round trip.
+    if (m_native && SqlDialect::statementsTravel(m_backend)) {
+        m_held = {QStringLiteral("BEGIN")};
+        m_transFailed = false;
+        return true;
+    }
     QSqlDatabase db = database();
     countTrips(1);
     if (!db.transaction()) {
@@ -511,12 +530,18 @@ bool DbConnection::commitTrans()
         return false;
     }
     if (--m_transDepth > 0) return !m_transFailed;
-    // A savepoint nothing ran after changes nothing.
+    // A savepoint nothing ran after changes nothing; a transaction that never reached the server has
+    // nothing to commit.
+    const bool begun = !beginHeld();
     m_held.clear();
     if (m_transFailed) {
         m_transFailed = false;
         setLastError(GeneralErrorNumber, QStringLiteral("The transaction was rolled back."));
         return false;
+    }
+    if (!begun) {
+        releaseFailedQueries();
+        return true;
     }
     QSqlDatabase db = database();
     countTrips(1);
@@ -538,8 +563,11 @@ bool DbConnection::rollbackTrans()
         return false;
     }
     bool ok = true;
+    const bool begun = !beginHeld();
     m_held.clear();
-    if (!m_transFailed) {
+    if (!m_transFailed && !begun) {
+        m_transFailed = true;
+    } else if (!m_transFailed) {
         QSqlDatabase db = database();
         countTrips(1);
         ok = db.rollback();
@@ -562,9 +590,17 @@ bool DbConnection::savepoint(const QString &name)
     return execute(SqlStatement(sql));
 }
 
+bool DbConnection::beginHeld() const { return !m_held.isEmpty() && m_held.first() == QLatin1String("BEGIN"); }
+
 bool DbConnection::sendHeld()
 {
-    const QStringList held = std::exchange(m_held, {});
+    QStringList held = std::exchange(m_held, {});
+    if (!held.isEmpty() && held.first() == QLatin1String("BEGIN")) {
+        held.removeFirst();
+        QSqlDatabase db = database();
+        countTrips(1);
+        if (!db.transaction()) return failWith(db.lastError());
+    }
     for (const QString &sql : held)
         if (!execute(SqlStatement(sql))) return false;
     return true;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "foundation/native_statements.h"
 #include "foundation/sql_statement.h"
@@ -74,6 +75,9 @@ public:
     // (one round trip on PostgreSQL). The caller reads q to its end and calls q.finish(), which hands the
     // kept query back; while it is still being read, the same text runs on a query of its own.
     bool run(QSqlQuery &q, const SqlStatement &st);
+    // Reads st to its end straight on the driver's handle where it can (a statement with values on a server):
+    // true when it ran there, *ok then telling whether it succeeded (lastError*() why not). False: run() it.
+    bool readDirect(const SqlStatement &st, NativeStatements::Rows &rows, bool *ok);
     // Drops the kept query of a text (after reading its rows failed, so it is prepared anew next time).
     void forgetKept(const QString &sql);
 
@@ -114,6 +118,10 @@ private:
     QStringList m_held;
     // Sends the held statements on their own; false (with their error) when one fails.
     bool sendHeld();
+    // Runs st on the driver's handle: nullopt when it must go through Qt, else whether it succeeded.
+    std::optional<bool> runDirect(const SqlStatement &st, int *rowsAffected, NativeStatements::Rows *rows);
+    // The transaction's BEGIN is still held (nothing has reached the server in it).
+    bool beginHeld() const;
     struct KeptQuery {
         QSqlQuery query;
         quint64 lastUse = 0;

@@ -1,6 +1,7 @@
 #include "foundation/native_statements.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QSqlDriver>
 #include <cstdlib>
@@ -33,11 +34,11 @@ public:
     explicit SqliteStatements(sqlite3 *db) : m_db(db) {}
     ~SqliteStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool, const QStringList &held) override
+    Run execute(const QString &sql, const QVariantList &values, bool, const QStringList &held, Rows *rows) override
     {
         Run r;
-        // The connection holds nothing back on a file.
-        if (!held.isEmpty()) return r;
+        // The connection holds nothing back on a file, and reads a file through Qt.
+        if (!held.isEmpty() || rows) return r;
         bool prepared = false;
         sqlite3_stmt *st = statementFor(sql, prepared);
         if (!st) return r;
@@ -182,7 +183,7 @@ public:
     explicit PgStatements(PGconn *conn) : m_conn(conn) {}
     ~PgStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held) override
+    Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held, Rows *rows) override
     {
         Run r;
         // Qt may still be reading a result on this connection: it finishes that itself.
@@ -206,18 +207,18 @@ public:
         const Bound bound{int(values.size()), params.data()};
 
         if (it != m_kept.end()) {
-            r = run(held, QByteArray(), *it, bound);
+            r = run(held, QByteArray(), *it, bound, rows);
             // A kept plan whose result columns changed is refused once; outside a transaction it is prepared anew.
             if (r.outcome == Outcome::Failed && !inTransaction && r.error.nativeErrorCode() == QLatin1String("0A000")) {
                 const int trips = r.trips;
                 drop(it);
                 int count = 0;
-                r = run({}, numberedPlaceholders(sql, &count), QByteArray(), bound, sql);
+                r = run({}, numberedPlaceholders(sql, &count), QByteArray(), bound, rows, sql);
                 r.trips += trips + 1;  // and the DEALLOCATE
             }
             return r;
         }
-        return run(held, text, QByteArray(), bound, sql);
+        return run(held, text, QByteArray(), bound, rows, sql);
     }
 
     int clear(bool sessionEnds) override
@@ -244,7 +245,8 @@ private:
 
     // Sends the held statements, the preparation of text when there is one (kept under a new name for
     // sql), and the execution, together in one round trip; reads their results in order.
-    Run run(const QStringList &held, const QByteArray &text, QByteArray name, const Bound &bound, const QString &sql = QString())
+    Run run(const QStringList &held, const QByteArray &text, QByteArray name, const Bound &bound, Rows *rows,
+            const QString &sql = QString())
     {
         Run r;
         const bool prepare = !text.isEmpty();
@@ -275,6 +277,7 @@ private:
                 r.error = error(isPrepare ? QStringLiteral("Unable to prepare statement") : QStringLiteral("Unable to create query"), res);
             } else if (!failed && k == steps - 1) {
                 r.rowsAffected = std::atoi(PQcmdTuples(res));
+                if (rows) collect(res, *rows);
             }
             if (!failed && isPrepare) m_kept.insert(sql, name);
             PQclear(res);
@@ -293,6 +296,80 @@ private:
         }
         r.outcome = failed ? Outcome::Failed : Outcome::Done;
         return r;
+    }
+
+    // The types and values the Qt driver gives for the server's text form of each type.
+    static QMetaType typeOf(Oid oid)
+    {
+        switch (oid) {
+        case 16: return QMetaType::fromType<bool>();
+        case 20: return QMetaType::fromType<qlonglong>();
+        case 21: case 23: case 24: case 26: case 28: case 29: return QMetaType::fromType<int>();
+        case 700: case 701: case 1700: return QMetaType::fromType<double>();
+        case 1082: return QMetaType::fromType<QDate>();
+        case 1083: case 1266: return QMetaType::fromType<QTime>();
+        case 1114: case 1184: return QMetaType::fromType<QDateTime>();
+        case 17: return QMetaType::fromType<QByteArray>();
+        default: return QMetaType::fromType<QString>();
+        }
+    }
+
+    static QVariant valueOf(const char *val, Oid oid, QMetaType type)
+    {
+        const QByteArray raw = QByteArray::fromRawData(val, qsizetype(qstrlen(val)));
+        switch (type.id()) {
+        case QMetaType::Bool: return QVariant(val[0] == 't');
+        case QMetaType::LongLong: return val[0] == '-' ? QVariant(raw.toLongLong()) : QVariant(raw.toULongLong());
+        case QMetaType::Int: return QVariant(std::atoi(val));
+        case QMetaType::Double: {
+            // Decimals as their exact text, as the connection asks of the driver.
+            if (oid == 1700) return QString::fromLatin1(raw);
+            bool ok = false;
+            const double d = raw.toDouble(&ok);
+            if (ok) return d;
+            if (qstricmp(val, "NaN") == 0) return qQNaN();
+            if (qstricmp(val, "Infinity") == 0) return qInf();
+            if (qstricmp(val, "-Infinity") == 0) return -qInf();
+            return QVariant();
+        }
+        case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(raw), Qt::ISODate);
+        case QMetaType::QTime: return QTime::fromString(QString::fromLatin1(raw), Qt::ISODate);
+        case QMetaType::QDateTime: {
+            QString text = QString::fromLatin1(raw);
+            if (text.size() < 10) return QDateTime();
+            const QChar sign = text.at(text.size() - 3);
+            if (sign == u'-' || sign == u'+') text += QStringLiteral(":00");
+            return QDateTime::fromString(text, Qt::ISODate).toLocalTime();
+        }
+        case QMetaType::QByteArray: {
+            size_t len = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(val), &len);
+            const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(len));
+            PQfreemem(bytes);
+            return out;
+        }
+        default: return QString::fromUtf8(raw);
+        }
+    }
+
+    static void collect(const PGresult *res, Rows &out)
+    {
+        const int columns = PQnfields(res);
+        QList<Oid> oids;
+        for (int c = 0; c < columns; ++c) {
+            out.columns << QString::fromUtf8(PQfname(res, c));
+            oids << PQftype(res, c);
+            out.types << typeOf(oids.last());
+        }
+        const int n = PQntuples(res);
+        out.rows.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << (PQgetisnull(res, i, c) ? QVariant(out.types[c], nullptr) : valueOf(PQgetvalue(res, i, c), oids[c], out.types[c]));
+            out.rows << row;
+        }
     }
 
     void drop(QHash<QString, QByteArray>::iterator it)

@@ -20,6 +20,12 @@ public:
         Failed,   // refused by the database; *error as Qt would have reported it
         NotHere,  // not run: let Qt run it (no handle, a count of values that does not fit, a busy connection)
     };
+    // Rows of a statement that returns them, each value as the Qt driver gives it.
+    struct Rows {
+        QStringList columns;
+        QList<QMetaType> types;
+        QList<QVariantList> rows;
+    };
     struct Run {
         Outcome outcome = Outcome::NotHere;
         int rowsAffected = 0;
@@ -36,7 +42,9 @@ public:
     // held: statements without values that go first, in the same round trip where the server allows
     // (savepoints held back by the connection); when one of them fails, sql does not run and the failure is
     // that statement's. A Run that is NotHere has sent none of them.
-    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held) = 0;
+    // rows: where the statement's rows go, for a statement read to its end (null: none wanted).
+    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held,
+                        Rows *rows = nullptr) = 0;
     // Drops every kept statement (before the handle closes, or after the tables changed).
     // Returns the round trips it cost.
     virtual int clear(bool inTransaction) = 0;

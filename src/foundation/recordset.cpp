@@ -25,6 +25,19 @@ qint32 glOpenRs(const DbConn &conn, RsPtr &rs, const SqlStatement &st)
 {
     rs = std::make_unique<Recordset>();
     if (!conn) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    const DbBackend b = conn->backend();
+    NativeStatements::Rows direct;
+    bool ok = false;
+    if (conn->readDirect(st, direct, &ok)) {
+        if (!ok) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+        rs->m_columns = direct.columns;
+        rs->m_rows.reserve(direct.rows.size());
+        for (QVariantList &row : direct.rows) {
+            for (qsizetype i = 0; i < row.size(); ++i) row[i] = SqlDialect::readValue(b, row[i], direct.types[i]);
+            rs->m_rows << std::move(row);
+        }
+        return qint32(rs->m_rows.size());
+    }
     QSqlQuery q;
     if (!conn->run(q, st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
     const QSqlRecord rec = q.record();
@@ -33,7 +46,6 @@ qint32 glOpenRs(const DbConn &conn, RsPtr &rs, const SqlStatement &st)
         rs->m_columns << rec.fieldName(i);
         types << rec.field(i).metaType();
     }
-    const DbBackend b = conn->backend();
     while (q.next()) {
         QVariantList row;
         row.reserve(rec.count());

@@ -1,7 +1,9 @@
 // Connections, transactions, recordsets and the SQL dialect, on the backend VK_TEST_BACKEND names.
 #include <QtTest>
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "foundation/currency.h"
 #include "foundation/database.h"
@@ -482,6 +484,26 @@ private slots:
         const QList<QVariantList> native = stored(1, 99);
         QCOMPARE(native.size(), rows.size());
         QCOMPARE(native, stored(101, 199));
+        // Read through Qt, the same rows come back as the same values of the same types.
+        {
+            QSqlQuery q;
+            QVERIFY(m_db->run(q, SqlStatement(QStringLiteral("Select * From TstTwin Where TwKey Between ? And ? Order by TwKey"), {1, 99})));
+            QList<QVariantList> viaQt;
+            while (q.next()) {
+                QVariantList r;
+                for (int c = 1; c < q.record().count(); ++c)
+                    r << SqlDialect::readValue(m_db->backend(), q.value(c), q.record().field(c).metaType());
+                viaQt << r;
+            }
+            q.finish();
+            QCOMPARE(viaQt.size(), native.size());
+            for (int i = 0; i < native.size(); ++i)
+                for (int c = 0; c < native[i].size(); ++c) {
+                    QCOMPARE(native[i][c].metaType(), viaQt[i][c].metaType());
+                    QCOMPARE(native[i][c].isNull(), viaQt[i][c].isNull());
+                    QCOMPARE(native[i][c], viaQt[i][c]);
+                }
+        }
         QCOMPARE(native[0][0].toString().trimmed(), rows[0][0].toString());
         QCOMPARE(native[0][7].toByteArray(), rows[0][7].toByteArray());
 

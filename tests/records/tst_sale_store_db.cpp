@@ -171,8 +171,9 @@ private slots:
         QCOMPARE(gtPanChit.PctChtNo, 2);
         QCOMPARE(seqs(terminal, QStringLiteral("PanChitT"), QStringLiteral("PctChtNo")), (QList<int>{1, 2}));
         QCOMPARE(after.statements - before.statements, vktest::isPg() ? 12 : 11);
-        // The savepoints before the header and before the lines travel with the statement they guard.
-        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 13);
+        // Each BEGIN travels with its transaction's first statement, the savepoints before the header and
+        // before the lines with the statement they guard.
+        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 11);
     }
 
     // The terminal commit refused after the shop commit: the terminal copy is written once more on its own;
