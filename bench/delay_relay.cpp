@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 // Bytes read but not yet passed on, per direction, above which the relay stops reading that side.
 constexpr std::size_t kHeldLimit = 4 << 20;
 
+// How long before a chunk is due the relay stops sleeping and watches the clock.
+constexpr std::chrono::nanoseconds kSpinWindow = std::chrono::microseconds(150);
+
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Small writes go out at once: Nagle's wait would add tens of milliseconds to a request.
@@ -193,7 +196,10 @@ void DelayRelay::loop()
         timespec wait{};
         timespec *timeout = nullptr;
         if (next != Clock::time_point::max()) {
-            const auto ns = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count());
+            auto ns = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count());
+            // A sleeping thread wakes tens of microseconds late on a busy or virtual machine, on every
+            // chunk: the last stretch before a chunk is due is watched without sleeping.
+            ns = ns > kSpinWindow.count() ? ns - kSpinWindow.count() : 0;
             wait.tv_sec = ns / 1000000000;
             wait.tv_nsec = ns % 1000000000;
             timeout = &wait;
