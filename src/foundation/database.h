@@ -1,6 +1,7 @@
 #pragma once
 // Connections to the shop and terminal databases over Qt Sql (QSQLITE or QPSQL).
-// Only foundation/sql_dialect.* asks which backend a connection talks to.
+// Only foundation/sql_dialect.* asks which backend a connection talks to (and native_statements.*, which
+// reaches the driver underneath).
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -112,9 +113,9 @@ private:
     // sessionEnds: the connection is closing or was lost, so nothing needs freeing on the server.
     void clearKept(bool sessionEnds = false);
     QSqlQuery newQuery() const;
-    // Statements without rows to read run here where the driver allows (see native_statements.h).
+    // Statements with values run here where the driver allows (see native_statements.h).
     std::unique_ptr<NativeStatements> m_native;
-    // Savepoints held back to travel with the next statement.
+    // A transaction's BEGIN and savepoints held back to travel with the next statement.
     QStringList m_held;
     // Sends the held statements on their own; false (with their error) when one fails.
     bool sendHeld();

@@ -39,11 +39,9 @@ public:
         Run r;
         // The connection holds nothing back on a file, and reads a file through Qt.
         if (!held.isEmpty() || rows) return r;
-        bool prepared = false;
-        sqlite3_stmt *st = statementFor(sql, prepared);
-        if (!st) return r;
+        sqlite3_stmt *st = statementFor(sql);
+        if (!st || sqlite3_bind_parameter_count(st) != values.size()) return r;
         r.sent = 1;
-        if (sqlite3_bind_parameter_count(st) != values.size()) return r;
         // Texts go in as UTF-8, the file's own encoding: the same stored text, without SQLite converting it.
         std::vector<QByteArray> texts;
         texts.reserve(std::size_t(values.size()));
@@ -86,7 +84,7 @@ private:
         quint64 lastUse = 0;
     };
 
-    sqlite3_stmt *statementFor(const QString &sql, bool &prepared)
+    sqlite3_stmt *statementFor(const QString &sql)
     {
         auto it = m_kept.find(sql);
         if (it != m_kept.end()) {
@@ -115,7 +113,6 @@ private:
             m_kept.erase(oldest);
         }
         m_kept.insert(sql, Kept{st, ++m_clock});
-        prepared = true;
         return st;
     }
 

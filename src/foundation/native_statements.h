@@ -1,6 +1,6 @@
 #pragma once
-// Statements that return no rows, run straight on the driver's own connection handle (sqlite3, libpq)
-// instead of through QSqlQuery. Qt's binding names every positional value (a text built and hashed per
+// Statements with values run straight on the driver's own connection handle (sqlite3, libpq) instead of
+// through QSqlQuery: those that return no rows on both backends, reads on a server too. Qt's binding names every positional value (a text built and hashed per
 // value) and QPSQL writes every value into the EXECUTE text; at the counter a stored sale binds several
 // hundred values, and that work cost more than the database did. The statement, its values, its result
 // and its error (number and text) are the same as through Qt; only the way there is shorter.
@@ -45,7 +45,7 @@ public:
     // rows: where the statement's rows go, for a statement read to its end (null: none wanted).
     virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held,
                         Rows *rows = nullptr) = 0;
-    // Drops every kept statement (before the handle closes, or after the tables changed).
-    // Returns the round trips it cost.
-    virtual int clear(bool inTransaction) = 0;
+    // Drops every kept statement (before the handle closes, or after the tables changed); sessionEnds: the
+    // server frees them itself. Returns the round trips it cost.
+    virtual int clear(bool sessionEnds) = 0;
 };

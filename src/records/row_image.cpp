@@ -67,16 +67,13 @@ const TableDef *layoutOf(const QString &table)
 }
 
 // Byte widths of the table's char(n) and varchar(n) columns by lower-case name.
-const QHash<QString, int> &textWidths(const QString &table)
+QHash<QString, int> textWidths(const QString &table)
 {
-    static QHash<QString, QHash<QString, int>> cache;
-    const QString key = table.toLower();
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QHash<QString, int> widths;
     if (const TableDef *d = layoutOf(table))
         for (const ColumnDef &c : d->columns)
             if ((c.type == ColType::Char || c.type == ColType::VarChar) && c.width > 0) widths.insert(c.name.toLower(), c.width);
-    return *cache.insert(key, widths);
+    return widths;
 }
 
 } // namespace
@@ -96,7 +93,7 @@ SqlStatement insertStatement(const QString &table, const QStringList &columns, Q
     for (const Made &k : std::as_const(forTable))
         if (k.columns == columns) m = &k;
     if (!m) {
-        const QHash<QString, int> &byName = textWidths(table);
+        const QHash<QString, int> byName = textWidths(table);
         QList<int> widths;
         QString marks;
         for (qsizetype i = 0; i < columns.size(); ++i) {
