@@ -28,3 +28,25 @@ vk_build() {
   fi
   cmake --build "$VK_BUILD" -j "$(nproc)"
 }
+
+# Starts a throwaway PostgreSQL on 127.0.0.1 (stopped and removed when the script ends) and exports
+# VK_PG_HOST / VK_PG_PORT / VK_PG_USER for it. $1: the server's own settings ("-c name=value ...").
+vk_start_pg() {
+  PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  PGDIR="$(mktemp -d /tmp/vk-pg.XXXXXX)"
+  PGPORT="${VK_PG_PORT:-$(( 55000 + RANDOM % 5000 ))}"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$PGDIR"
+  trap vk_stop_pg EXIT
+  vk_as_pg "$PGBIN/initdb" -A trust -U postgres -E UTF8 --locale=C.UTF-8 -D "$PGDIR/data" >"$PGDIR/initdb.log" 2>&1 \
+    || { cat "$PGDIR/initdb.log"; exit 1; }
+  vk_as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/server.log" \
+    -o "-c listen_addresses=127.0.0.1 -p $PGPORT -k $PGDIR $1" -w start >/dev/null \
+    || { cat "$PGDIR/server.log"; exit 1; }
+  export VK_PG_HOST=127.0.0.1 VK_PG_PORT="$PGPORT" VK_PG_USER=postgres
+}
+
+vk_as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+vk_stop_pg() { vk_as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$PGDIR"; }
