@@ -349,6 +349,7 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
+    m_laterFailure = 0;
     if (!m_held.isEmpty() && !sendHeld()) return false;
     ++g_traffic.statements;
     auto failed = [&](QSqlQuery &&bad) {
@@ -416,13 +417,21 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
 std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAffected, NativeStatements::Rows *rows)
 {
     if (!m_native || st.values.isEmpty() || !isOpen()) return std::nullopt;
-    QVariantList values;
-    values.reserve(st.values.size());
-    for (const QVariant &v : st.values) values << SqlDialect::bindValue(m_backend, v);
-    const NativeStatements::Run r = m_native->execute(st.sql, values, m_transDepth > 0, m_held, rows);
+    m_laterFailure = 0;
+    const auto bound = [this](const QVariantList &in) {
+        QVariantList out;
+        out.reserve(in.size());
+        for (const QVariant &v : in) out << SqlDialect::bindValue(m_backend, v);
+        return out;
+    };
+    QList<NativeStatements::Held> held;
+    held.reserve(m_held.size());
+    for (const HeldStatement &h : std::as_const(m_held)) held << NativeStatements::Held{h.st.sql, bound(h.st.values)};
+    const NativeStatements::Run r = m_native->execute(st.sql, bound(st.values), m_transDepth > 0, held, rows);
     if (r.outcome == NativeStatements::Outcome::NotHere) return std::nullopt;
     // A BEGIN counts as a round trip of its own would have, not as a statement.
     g_traffic.statements += r.sent - (beginHeld() ? 1 : 0);
+    if (r.failedAt >= 0 && r.failedAt < m_held.size()) m_laterFailure = m_held[r.failedAt].tag;
     m_held.clear();
     countTrips(r.trips);
     if (r.outcome == NativeStatements::Outcome::Failed) return failWith(r.error);
@@ -455,7 +464,7 @@ bool DbConnection::executeRows(const QList<SqlStatement> &rows, qsizetype *faile
     const auto oneByOne = [&](qsizetype from) {
         for (qsizetype i = from; i < rows.size(); ++i) {
             if (!execute(rows[i])) {
-                if (failedAt) *failedAt = i;
+                if (failedAt) *failedAt = m_laterFailure ? -1 : i;
                 return false;
             }
         }
@@ -486,6 +495,10 @@ bool DbConnection::executeRows(const QList<SqlStatement> &rows, qsizetype *faile
             st.values += rows[from + i].values;
         }
         if (execute(st)) continue;
+        if (m_laterFailure) {
+            if (failedAt) *failedAt = -1;
+            return false;
+        }
         if (!guarded) return oneByOne(from);
         if (!rollbackToSavepoint(sp) || !releaseSavepoint(sp)) {
             if (failedAt) *failedAt = from;
@@ -509,7 +522,7 @@ bool DbConnection::beginTrans()
     if (m_transDepth++ > 0) return !m_transFailed;
     // On a server the BEGIN goes with the transaction's first statement, in its round trip.
     if (m_native && SqlDialect::statementsTravel(m_backend)) {
-        m_held = {QStringLiteral("BEGIN")};
+        m_held = {HeldStatement{SqlStatement(QStringLiteral("BEGIN"))}};
         m_transFailed = false;
         return true;
     }
@@ -527,6 +540,21 @@ bool DbConnection::commitTrans()
 {
     if (m_transDepth == 0) {
         setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
+        return false;
+    }
+    if (m_transDepth == 1 && !m_transFailed && holdsLater() && !sendLater()) {
+        // What was held is refused: the transaction ends rolled back, reporting that refusal.
+        const int number = m_lastErrorNumber;
+        const QString text = m_lastErrorText;
+        m_transDepth = 0;
+        if (!beginHeld()) {
+            QSqlDatabase db = database();
+            countTrips(1);
+            db.rollback();
+        }
+        m_held.clear();
+        releaseFailedQueries();
+        setLastError(number, text);
         return false;
     }
     if (--m_transDepth > 0) return !m_transFailed;
@@ -584,26 +612,61 @@ bool DbConnection::savepoint(const QString &name)
     if (!SqlDialect::isPlainIdentifier(name)) return false;
     const QString sql = QStringLiteral("SAVEPOINT ") + name;
     if (m_native && m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()) {
-        m_held << sql;
+        m_held << HeldStatement{SqlStatement(sql)};
         return true;
     }
     return execute(SqlStatement(sql));
 }
 
-bool DbConnection::beginHeld() const { return !m_held.isEmpty() && m_held.first() == QLatin1String("BEGIN"); }
+bool DbConnection::beginHeld() const { return !m_held.isEmpty() && m_held.first().st.sql == QLatin1String("BEGIN"); }
 
 bool DbConnection::sendHeld()
 {
-    QStringList held = std::exchange(m_held, {});
-    if (!held.isEmpty() && held.first() == QLatin1String("BEGIN")) {
+    QList<HeldStatement> held = std::exchange(m_held, {});
+    if (!held.isEmpty() && held.first().st.sql == QLatin1String("BEGIN")) {
         held.removeFirst();
         QSqlDatabase db = database();
         countTrips(1);
         if (!db.transaction()) return failWith(db.lastError());
     }
-    for (const QString &sql : held)
-        if (!execute(SqlStatement(sql))) return false;
+    for (const HeldStatement &h : std::as_const(held)) {
+        if (!execute(h.st)) {
+            m_laterFailure = h.tag;
+            return false;
+        }
+    }
     return true;
+}
+
+bool DbConnection::executeLater(const SqlStatement &st, int tag)
+{
+    if (tag != 0 && m_native && m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()
+        && !st.values.isEmpty()) {
+        m_held << HeldStatement{st, tag};
+        return true;
+    }
+    return execute(st);
+}
+
+bool DbConnection::holdsLater() const
+{
+    return std::any_of(m_held.cbegin(), m_held.cend(), [](const HeldStatement &h) { return h.tag != 0; });
+}
+
+bool DbConnection::sendLater()
+{
+    if (!holdsLater()) return true;
+    // The last one held goes as the statement the others travel with, when it is one of executeLater's.
+    if (m_held.last().tag != 0) {
+        const HeldStatement last = m_held.takeLast();
+        if (const std::optional<bool> done = runDirect(last.st, nullptr, nullptr)) {
+            if (!*done && !m_laterFailure) m_laterFailure = last.tag;
+            return *done;
+        }
+        m_held << last;
+    }
+    m_laterFailure = 0;
+    return sendHeld();
 }
 
 bool DbConnection::releaseSavepoint(const QString &name)

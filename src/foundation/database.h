@@ -47,7 +47,20 @@ public:
     // multi-row INSERTs (one round trip for many rows). False when a row is refused: *failedAt is then the
     // statement that fails when they run one by one, the rows before it are in as if they had so run, and
     // the last error is that statement's own. Statements of differing texts simply run one by one.
+    // When a statement held by executeLater fails in their round trip, *failedAt is -1: none of rows ran.
     bool executeRows(const QList<SqlStatement> &rows, qsizetype *failedAt);
+
+    // A statement whose answer can wait: inside a transaction on a server it is held back and goes with the
+    // next statement, in its round trip; elsewhere it runs at once (false: it failed). Should a held one
+    // fail, the statement it went with fails with its error and does not run, nor do the ones held after it;
+    // takeLaterFailure() then gives its tag (not 0). A commit sends what is still held first.
+    bool executeLater(const SqlStatement &st, int tag);
+    // Sends what executeLater holds, in one round trip; false (with the failed one's error) when one fails.
+    bool sendLater();
+    bool holdsLater() const;
+    // The tag of the held statement that made the last failure, or 0 when it was not one of them; reading
+    // it forgets it.
+    int takeLaterFailure() { return std::exchange(m_laterFailure, 0); }
 
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
@@ -115,8 +128,14 @@ private:
     QSqlQuery newQuery() const;
     // Statements with values run here where the driver allows (see native_statements.h).
     std::unique_ptr<NativeStatements> m_native;
-    // A transaction's BEGIN and savepoints held back to travel with the next statement.
-    QStringList m_held;
+    // A transaction's BEGIN, savepoints and executeLater's statements (tag not 0), held back to travel with
+    // the next statement.
+    struct HeldStatement {
+        SqlStatement st;
+        int tag = 0;
+    };
+    QList<HeldStatement> m_held;
+    int m_laterFailure = 0;
     // Sends the held statements on their own; false (with their error) when one fails.
     bool sendHeld();
     // Runs st on the driver's handle: nullopt when it must go through Qt, else whether it succeeded.

@@ -34,7 +34,7 @@ public:
     explicit SqliteStatements(sqlite3 *db) : m_db(db) {}
     ~SqliteStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool, const QStringList &held, Rows *rows) override
+    Run execute(const QString &sql, const QVariantList &values, bool, const QList<Held> &held, Rows *rows) override
     {
         Run r;
         // The connection holds nothing back on a file, and reads a file through Qt.
@@ -180,42 +180,30 @@ public:
     explicit PgStatements(PGconn *conn) : m_conn(conn) {}
     ~PgStatements() override { clear(true); }
 
-    Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held, Rows *rows) override
+    Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QList<Held> &held, Rows *rows) override
     {
         Run r;
         // Qt may still be reading a result on this connection: it finishes that itself.
         if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_ACTIVE || PQisBusy(m_conn)) return r;
-        auto it = m_kept.find(sql);
-        QByteArray text;
-        if (it == m_kept.end()) {
-            int count = 0;
-            text = numberedPlaceholders(sql, &count);
-            if (count != values.size()) return r;
+        std::vector<Step> steps;
+        steps.reserve(std::size_t(held.size()) + 1);
+        for (const Held &h : held)
+            if (!addStep(steps, h.sql, h.values)) return r;
+        if (!addStep(steps, sql, values)) return r;
+        const bool wasKept = !steps.back().prepare && !steps.back().name.isEmpty();
+        r = run(steps, rows);
+        // A kept plan whose result columns changed is refused once; outside a transaction it is prepared anew.
+        if (wasKept && r.outcome == Outcome::Failed && r.failedAt < 0 && !inTransaction
+            && r.error.nativeErrorCode() == QLatin1String("0A000")) {
+            const int trips = r.trips;
+            auto it = m_kept.find(sql);
+            if (it != m_kept.end()) drop(it);
+            steps.clear();
+            if (!addStep(steps, sql, values)) return r;
+            r = run(steps, rows);
+            r.trips += trips + 1;  // and the DEALLOCATE
         }
-
-        std::vector<QByteArray> texts(std::size_t(values.size()));
-        std::vector<const char *> params(std::size_t(values.size()), nullptr);
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values[i];
-            if (isNullValue(v)) continue;
-            texts[std::size_t(i)] = textOf(v);
-            params[std::size_t(i)] = texts[std::size_t(i)].constData();
-        }
-        const Bound bound{int(values.size()), params.data()};
-
-        if (it != m_kept.end()) {
-            r = run(held, QByteArray(), *it, bound, rows);
-            // A kept plan whose result columns changed is refused once; outside a transaction it is prepared anew.
-            if (r.outcome == Outcome::Failed && !inTransaction && r.error.nativeErrorCode() == QLatin1String("0A000")) {
-                const int trips = r.trips;
-                drop(it);
-                int count = 0;
-                r = run({}, numberedPlaceholders(sql, &count), QByteArray(), bound, rows, sql);
-                r.trips += trips + 1;  // and the DEALLOCATE
-            }
-            return r;
-        }
-        return run(held, text, QByteArray(), bound, rows, sql);
+        return r;
     }
 
     int clear(bool sessionEnds) override
@@ -235,50 +223,103 @@ public:
     }
 
 private:
-    struct Bound {
-        int count;
-        const char *const *values;
+    // One statement of a round trip, with its values in the server's text form.
+    struct Step {
+        QString sql;                        // the key a prepared statement is kept under
+        QByteArray text;                    // what is sent: the statement (no values), the text to prepare, or to run unnamed
+        QByteArray name;                    // the kept statement it executes; empty: text runs unnamed
+        bool prepare = false;               // text is prepared under name first
+        bool plain = false;                 // no values: text runs as it is
+        std::vector<QByteArray> texts;      // the values' texts, alive until sent
+        std::vector<const char *> params;   // null for a null value
     };
 
-    // Sends the held statements, the preparation of text when there is one (kept under a new name for
-    // sql), and the execution, together in one round trip; reads their results in order.
-    Run run(const QStringList &held, const QByteArray &text, QByteArray name, const Bound &bound, Rows *rows,
-            const QString &sql = QString())
+    // False when the statement's placeholders do not match its values: Qt runs it then.
+    bool addStep(std::vector<Step> &steps, const QString &sql, const QVariantList &values)
+    {
+        Step s;
+        s.sql = sql;
+        if (values.isEmpty()) {
+            s.plain = true;
+            s.text = sql.toUtf8();
+            steps.push_back(std::move(s));
+            return true;
+        }
+        if (auto it = m_kept.constFind(sql); it != m_kept.cend()) {
+            s.name = *it;
+        } else {
+            // Prepared earlier in the same round trip: its name serves.
+            for (const Step &e : steps)
+                if (e.prepare && e.sql == sql) s.name = e.name;
+            if (s.name.isEmpty()) {
+                int count = 0;
+                s.text = numberedPlaceholders(sql, &count);
+                if (count != values.size()) return false;
+                int preparing = 0;
+                for (const Step &e : steps) preparing += e.prepare ? 1 : 0;
+                // Past the limit a text runs unnamed: parsed, bound and run, nothing kept.
+                if (m_kept.size() + preparing < kKeptLimit) {
+                    s.prepare = true;
+                    s.name = "vk_n" + QByteArray::number(++m_serial);
+                }
+            }
+        }
+        s.texts.resize(std::size_t(values.size()));
+        s.params.assign(std::size_t(values.size()), nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (isNullValue(v)) continue;
+            s.texts[std::size_t(i)] = textOf(v);
+            s.params[std::size_t(i)] = s.texts[std::size_t(i)].constData();
+        }
+        steps.push_back(std::move(s));
+        return true;
+    }
+
+    // Sends every step (a preparation first where one is new), together in one round trip, and reads their
+    // results in order. The last step is the statement run; the ones before it were held back.
+    Run run(const std::vector<Step> &steps, Rows *rows)
     {
         Run r;
-        const bool prepare = !text.isEmpty();
-        // Past the limit a text runs unnamed: parsed, bound and run, nothing kept.
-        const bool keep = !prepare || m_kept.size() < kKeptLimit;
-        if (prepare && keep) name = "vk_n" + QByteArray::number(++m_serial);
         if (PQenterPipelineMode(m_conn) != 1) return r;
         bool sent = true;
-        for (const QString &h : held) sent = sent && PQsendQueryParams(m_conn, h.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        if (prepare && keep) sent = sent && PQsendPrepare(m_conn, name.constData(), text.constData(), 0, nullptr) == 1;
-        if (keep)
-            sent = sent && PQsendQueryPrepared(m_conn, name.constData(), bound.count, bound.values, nullptr, nullptr, 0) == 1;
-        else
-            sent = sent && PQsendQueryParams(m_conn, text.constData(), bound.count, nullptr, bound.values, nullptr, nullptr, 0) == 1;
+        for (const Step &s : steps) {
+            const int n = int(s.params.size());
+            if (s.plain)
+                sent = sent && PQsendQueryParams(m_conn, s.text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            else if (s.name.isEmpty())
+                sent = sent && PQsendQueryParams(m_conn, s.text.constData(), n, nullptr, s.params.data(), nullptr, nullptr, 0) == 1;
+            else {
+                if (s.prepare) sent = sent && PQsendPrepare(m_conn, s.name.constData(), s.text.constData(), 0, nullptr) == 1;
+                sent = sent && PQsendQueryPrepared(m_conn, s.name.constData(), n, s.params.data(), nullptr, nullptr, 0) == 1;
+            }
+        }
         sent = sent && PQpipelineSync(m_conn) == 1;
         r.trips = 1;
-        r.sent = int(held.size()) + 1;
+        r.sent = int(steps.size());
 
-        // One result per statement sent (each followed by a null), then the end of the pipeline.
-        const int steps = int(held.size()) + (prepare && keep ? 1 : 0) + 1;
+        // One result per statement sent (each followed by a null), then the end of the pipeline. After a
+        // failure the rest come back unrun.
         bool failed = false;
-        for (int k = 0; sent && k < steps; ++k) {
-            PGresult *res = PQgetResult(m_conn);
-            const ExecStatusType status = PQresultStatus(res);
-            const bool isPrepare = prepare && keep && k == int(held.size());
-            if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-                failed = true;
-                r.error = error(isPrepare ? QStringLiteral("Unable to prepare statement") : QStringLiteral("Unable to create query"), res);
-            } else if (!failed && k == steps - 1) {
-                r.rowsAffected = std::atoi(PQcmdTuples(res));
-                if (rows) collect(res, *rows);
+        const int last = int(steps.size()) - 1;
+        for (int k = 0; sent && k <= last; ++k) {
+            const Step &s = steps[std::size_t(k)];
+            for (int part = s.prepare ? 0 : 1; part <= 1; ++part) {
+                PGresult *res = PQgetResult(m_conn);
+                const ExecStatusType status = PQresultStatus(res);
+                if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                    failed = true;
+                    r.failedAt = k < last ? k : -1;
+                    r.error = error(part == 0 ? QStringLiteral("Unable to prepare statement") : QStringLiteral("Unable to create query"), res);
+                } else if (!failed && part == 0) {
+                    m_kept.insert(s.sql, s.name);
+                } else if (!failed && k == last) {
+                    r.rowsAffected = std::atoi(PQcmdTuples(res));
+                    if (rows) collect(res, *rows);
+                }
+                PQclear(res);
+                while (PGresult *rest = PQgetResult(m_conn)) PQclear(rest);
             }
-            if (!failed && isPrepare) m_kept.insert(sql, name);
-            PQclear(res);
-            while (PGresult *rest = PQgetResult(m_conn)) PQclear(rest);
         }
         // Up to the end of the pipeline, then back to one statement at a time for Qt.
         for (PGresult *res; (res = PQgetResult(m_conn)) != nullptr;) {

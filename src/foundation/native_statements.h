@@ -32,6 +32,13 @@ public:
         QSqlError error;
         int trips = 0;         // round trips to a server this run took
         int sent = 0;          // statements sent, the held ones included
+        int failedAt = -1;     // the held statement that failed (its index); -1: sql itself, or none
+    };
+    // A statement held back to go first in the next run's round trip: a BEGIN or savepoint (no values), or a
+    // statement whose answer the caller takes later. values as SqlDialect::bindValue gave them.
+    struct Held {
+        QString sql;
+        QVariantList values;
     };
 
     // Null when the driver gives no handle this layer knows.
@@ -39,11 +46,11 @@ public:
     virtual ~NativeStatements() = default;
 
     // values as SqlDialect::bindValue gave them; inTransaction tells whether a transaction is open.
-    // held: statements without values that go first, in the same round trip where the server allows
-    // (savepoints held back by the connection); when one of them fails, sql does not run and the failure is
-    // that statement's. A Run that is NotHere has sent none of them.
+    // held: statements that go first, in order, in the same round trip where the server allows; when one of
+    // them fails, the ones after it and sql do not run, and the failure is that statement's (Run::failedAt).
+    // A Run that is NotHere has sent none of them.
     // rows: where the statement's rows go, for a statement read to its end (null: none wanted).
-    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QStringList &held,
+    virtual Run execute(const QString &sql, const QVariantList &values, bool inTransaction, const QList<Held> &held,
                         Rows *rows = nullptr) = 0;
     // Drops every kept statement (before the handle closes, or after the tables changed); sessionEnds: the
     // server frees them itself. Returns the round trips it cost.

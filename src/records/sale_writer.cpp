@@ -2,6 +2,8 @@
 #include "records/store_transaction.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "foundation/database.h"
 #include "foundation/message_box.h"
@@ -43,6 +45,48 @@ void runStep(DbConnection &db, const SqlStatement &st, const QString &step)
     if (!db.execute(st)) throw StepFailure{step, db.lastErrorNumber(), db.lastErrorText(), st.render()};
 }
 
+// Steps whose statements wait to travel with the writer's next one (DbConnection::executeLater). A failure the
+// connection traces back to one of them is reported as that step's own, as if it had run alone.
+class LaterSteps {
+public:
+    explicit LaterSteps(DbConnection &db) : m_db(db) {}
+
+    void run(const SqlStatement &st, const QString &step)
+    {
+        m_steps.push_back(Step{st, step});
+        if (!m_db.executeLater(st, int(m_steps.size()))) throw failureOf(int(m_steps.size()));
+    }
+    // Sends what is still held, so that every step's outcome is known.
+    void settle()
+    {
+        if (!m_db.sendLater()) throw traced(StepFailure{QStringLiteral("sendLater"), m_db.lastErrorNumber(), m_db.lastErrorText(), QString()});
+    }
+    // The held step that made the connection's last failure, in place of f. Steps still held when something
+    // else failed are sent first: one by one they would have run before it.
+    std::optional<StepFailure> failureBehind()
+    {
+        if (const int tag = m_db.takeLaterFailure()) return failureOf(tag);
+        if (m_db.holdsLater() && !m_db.sendLater()) {
+            if (const int tag = m_db.takeLaterFailure()) return failureOf(tag);
+        }
+        return std::nullopt;
+    }
+    StepFailure traced(const StepFailure &f) { return failureBehind().value_or(f); }
+
+private:
+    struct Step {
+        SqlStatement statement;
+        QString name;
+    };
+    StepFailure failureOf(int tag) const
+    {
+        const Step &s = m_steps[std::size_t(tag - 1)];
+        return StepFailure{s.name, m_db.lastErrorNumber(), m_db.lastErrorText(), s.statement.render()};
+    }
+    DbConnection &m_db;
+    std::vector<Step> m_steps;
+};
+
 // Stores the goods lines in use as multi-row INSERTs. A refused line fails as its own step, as it would one
 // by one: the lines after it keep their chit number as it was and are not stored.
 void storeLines(DbConnection &db, PanGodsRows &rows, SqlStatement (*insertSql)(qint32), const QString &step)
@@ -53,7 +97,9 @@ void storeLines(DbConnection &db, PanGodsRows &rows, SqlStatement (*insertSql)(q
     const auto flush = [&] {
         qsizetype failed = 0;
         if (db.executeRows(statements, &failed)) return;
-        for (qsizetype k = failed + 1; k < lineNos.size(); ++k) rows[lineNos[k]].PcgChtNo = before[k];
+        // failed -1: a step held before the lines failed in their round trip; none of them ran.
+        for (qsizetype k = std::max<qsizetype>(failed + 1, 0); k < lineNos.size(); ++k) rows[lineNos[k]].PcgChtNo = before[k];
+        if (failed < 0) throw StepFailure{step.arg(lineNos.value(0)), db.lastErrorNumber(), db.lastErrorText(), QString()};
         throw StepFailure{step.arg(lineNos[failed]), db.lastErrorNumber(), db.lastErrorText(), statements[failed].render()};
     };
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
@@ -206,30 +252,36 @@ QString failWriter(const StepFailure &f)
     return errorText(f.step, f.number, f.description);
 }
 
+// body(later) runs the writer's steps; what it leaves held is sent before the transaction ends.
 template <class Body>
 QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans, Body body, const std::function<void()> &onFailure)
 {
     gsPanChtErr.clear();
     bool own = false;
+    LaterSteps later(db);
     try {
         if (!callerHoldsTrans) {
             if (!db.beginTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
             own = true;
         }
-        body();
+        body(later);
+        later.settle();
         if (own) {
             own = false;
             if (!db.commitTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
         }
         return QString();
     } catch (const StepFailure &f) {
-        gsPanChtErr = failWriter(f);
+        gsPanChtErr = failWriter(later.traced(f));
     } catch (const DbError &e) {
-        gsPanChtErr = errorText(name, e.number, e.text);
+        const std::optional<StepFailure> f = later.failureBehind();
+        gsPanChtErr = f ? failWriter(*f) : errorText(name, e.number, e.text);
     } catch (const RowImageError &e) {
-        gsPanChtErr = errorText(name, e.number, e.text);
+        const std::optional<StepFailure> f = later.failureBehind();
+        gsPanChtErr = f ? failWriter(*f) : errorText(name, e.number, e.text);
     } catch (const std::exception &e) {
-        gsPanChtErr = errorText(name, 0, QString::fromUtf8(e.what()));
+        const std::optional<StepFailure> f = later.failureBehind();
+        gsPanChtErr = f ? failWriter(*f) : errorText(name, 0, QString::fromUtf8(e.what()));
     }
     glPanChtNo = 0;
     if (own) db.rollbackTrans();
@@ -262,7 +314,7 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
     const PanChitRow savedChit = gtPanChit;
     const PanGodsRows savedGods = gtPanGods;
 
-    return runWriter(name, db, callerHoldsTrans, [&] {
+    return runWriter(name, db, callerHoldsTrans, [&](LaterSteps &later) {
         const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
         if (seqRead) *seqRead = ChitNoSeqRead{seq, gsSqlStmt};
         const bool online = giOnLine == 1;
@@ -291,24 +343,27 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
         storeHeader(db, source, credit);
         runCopyStep(gfMovePanChitTs, QStringLiteral("gtMovePanChitTs"));
 
+        // The list, cards and customer go with the lines, in their round trip.
         gtPanList.PclChtNo = glPanChtNo;
-        runStep(db, gsPanListInsSql(), QStringLiteral("gsPanListInsSql"));
+        later.run(gsPanListInsSql(), QStringLiteral("gsPanListInsSql"));
         runCopyStep(gfMovePanListTs, QStringLiteral("gtMovePanListTs"));
 
         for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
             if (!gtPanCard[k].hasAmount()) continue;
             gtPanCard[k].PcdChtNo = glPanChtNo;
-            runStep(db, gsPanCardInsSql(k), QStringLiteral("gsPanCardInsSql(%1)").arg(k));
+            later.run(gsPanCardInsSql(k), QStringLiteral("gsPanCardInsSql(%1)").arg(k));
         }
 
         if (!gtCstCode.CcdKey.isZero()) {
             gtCstCode.CcdLpdate = gfPosClock().date().toString(QStringLiteral("yyyyMMdd"));
             const SqlStatement upd = gsCstCodeUptSql();
-            if (giTsState == 0) runStep(db, upd, QStringLiteral("gsCstCodeUptSql"));
+            if (giTsState == 0) later.run(upd, QStringLiteral("gsCstCodeUptSql"));
             runCopyStep(gfMoveCstCodeTs, QStringLiteral("gtMoveCstCodeTs"));
         }
 
         storeLines(db, gtPanGods, gsPanGodsInsSql, QStringLiteral("gsPanGodsInsSql(%1)"));
+        // Nothing held goes past the lines (a sale without lines sends it here).
+        later.settle();
 
         if (kind == 0 && gtWatChitT.WctChtNo != 0) {
             const QVariantList key{gtWatChitT.WctDate, int(gtWatChitT.WctChtNo)};
@@ -331,7 +386,7 @@ QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRea
     if (!gAdoPos) return gsPanChtErr = errorText(name, 0, QStringLiteral("no connection"));
     DbConnection &db = *gAdoPos;
 
-    return runWriter(name, db, callerHoldsTrans, [&] {
+    return runWriter(name, db, callerHoldsTrans, [&](LaterSteps &later) {
         qint32 seq;
         if (seqRead) {
             seq = seqRead->value;
@@ -361,18 +416,20 @@ QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRea
         gtPanChitT.PctChtNo = no;
         glPanChtNo = no;
 
-        runStep(db, gsPanChitTInsSql(), QStringLiteral("gsPanChitTInsSql"));
+        // The header, list and cards go with the lines, in their round trip.
+        later.run(gsPanChitTInsSql(), QStringLiteral("gsPanChitTInsSql"));
 
         gtPanListT.PclChtNo = glPanChtNo;
-        runStep(db, gsPanListTInsSql(), QStringLiteral("gsPanListTInsSql"));
+        later.run(gsPanListTInsSql(), QStringLiteral("gsPanListTInsSql"));
 
         for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
             if (!gtPanCardT[k].hasAmount()) continue;
             gtPanCardT[k].PcdChtNo = glPanChtNo;
-            runStep(db, gsPanCardTInsSql(k), QStringLiteral("gsPanCardTInsSql(%1)").arg(k));
+            later.run(gsPanCardTInsSql(k), QStringLiteral("gsPanCardTInsSql(%1)").arg(k));
         }
 
         storeLines(db, gtPanGodsT, gsPanGodsTInsSql, QStringLiteral("gsPanGodsTInsSql(%1)"));
+        later.settle();
 
         QString date;
         Currency found;

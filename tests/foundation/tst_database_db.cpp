@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QSqlField>
+#include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -576,6 +577,81 @@ private slots:
         QVERIFY2(m_db->lastErrorText().contains(QStringLiteral("(25P02)")), qPrintable(m_db->lastErrorText()));
         QVERIFY(m_db->rollbackTrans());
         QCOMPARE(countItems(m_db), 3);
+    }
+
+    // A statement whose answer can wait goes with the next one on a server and runs at once on a file; either
+    // way the rows are the same, and a refusal is traced to the statement refused.
+    void laterStatementsTravelWithTheNext()
+    {
+        const bool server = m_db->backend() == DbBackend::PostgreSQL;
+        QVERIFY(m_db->execute(insertItem(9, QStringLiteral("warm"))));
+
+        // Two held, then a statement carrying them: one round trip on a server.
+        QVERIFY(m_db->beginTrans());
+        const DbConnection::Traffic before = DbConnection::traffic();
+        QVERIFY(m_db->executeLater(insertItem(1, QStringLiteral("a")), 1));
+        QVERIFY(m_db->executeLater(insertItem(2, QStringLiteral("b")), 2));
+        QCOMPARE(m_db->holdsLater(), server);
+        QVERIFY2(m_db->execute(insertItem(3, QStringLiteral("c"))), qPrintable(m_db->lastErrorText()));
+        if (server) QCOMPARE(DbConnection::traffic().roundTrips - before.roundTrips, 1);
+        QCOMPARE(DbConnection::traffic().statements - before.statements, 3);
+        QVERIFY(!m_db->holdsLater());
+        QCOMPARE(m_db->takeLaterFailure(), 0);
+        // What nothing carried is sent by the commit.
+        QVERIFY(m_db->executeLater(insertItem(4, QStringLiteral("d")), 3));
+        QVERIFY2(m_db->commitTrans(), qPrintable(m_db->lastErrorText()));
+        QCOMPARE(countItems(m_db), 5);
+
+        // A rollback drops what is held with everything else.
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->executeLater(insertItem(5, QStringLiteral("e")), 1));
+        QVERIFY(m_db->rollbackTrans());
+        QCOMPARE(countItems(m_db), 5);
+
+        if (!server) {
+            // On a file a refused one fails at once.
+            QVERIFY(m_db->beginTrans());
+            QVERIFY(!m_db->executeLater(insertItem(1, QStringLiteral("dup")), 1));
+            QVERIFY(m_db->rollbackTrans());
+            return;
+        }
+        // The second held one is refused: the carrier fails with its error and nothing after it runs.
+        struct Case {
+            const char *name;
+            std::function<bool()> carry;
+        };
+        const QList<Case> cases{
+            {"a statement", [&] { return m_db->execute(insertItem(7, QStringLiteral("g"))); }},
+            {"a read", [&] {
+                 RsPtr rs;
+                 try {
+                     glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmKey from TstItem Where ItmKey > ?"), {0}));
+                 } catch (const DbError &) {
+                     return false;
+                 }
+                 return true;
+             }},
+            {"sendLater", [&] { return m_db->sendLater(); }},
+            {"the commit", [&] { return m_db->commitTrans(); }},
+        };
+        for (const Case &c : cases) {
+            QVERIFY(m_db->beginTrans());
+            QVERIFY(m_db->executeLater(insertItem(6, QStringLiteral("f")), 1));
+            QVERIFY(m_db->executeLater(insertItem(1, QStringLiteral("dup")), 2));
+            QVERIFY(m_db->executeLater(insertItem(8, QStringLiteral("h")), 3));
+            QVERIFY2(!c.carry(), c.name);
+            QCOMPARE(m_db->takeLaterFailure(), 2);
+            QVERIFY2(m_db->lastErrorText().contains(QStringLiteral("(23505)")), qPrintable(m_db->lastErrorText()));
+            if (m_db->inTransaction()) QVERIFY(m_db->rollbackTrans());
+            QCOMPARE(countItems(m_db), 5);
+        }
+        // A carrier that fails on its own names no held one.
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->executeLater(insertItem(6, QStringLiteral("f")), 1));
+        QVERIFY(!m_db->execute(insertItem(1, QStringLiteral("dup"))));
+        QCOMPARE(m_db->takeLaterFailure(), 0);
+        QVERIFY(m_db->rollbackTrans());
+        QCOMPARE(countItems(m_db), 5);
     }
 
     void reopenAfterTheServerDroppedTheSession()

@@ -93,6 +93,18 @@ private slots:
         const QVariantList line4{2021, 1, 15, QStringLiteral("20210115"), 1, 4, 999};
         QTest::newRow("third line on the shop") << false << "PanGods" << line << line4 << 0 << "gsPanGodsInsSql(4)";
         QTest::newRow("third line on the terminal") << true << "PanGodsT" << line << line4 << 0 << "gsPanGodsTInsSql(4)";
+        // The list, cards and the terminal's header go with the lines in one round trip on a server; a refusal
+        // among them is still its own step's.
+        const QString list = QStringLiteral("PclYear, PclMon, PclDay, PclDate, PclChtNo, PclPosNo, PclPsnKey, PclSel");
+        const QVariantList list1{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 7, 0};
+        QTest::newRow("list on the shop") << false << "PanList" << list << list1 << 0 << "gsPanListInsSql";
+        QTest::newRow("list on the terminal") << true << "PanListT" << list << list1 << 0 << "gsPanListTInsSql";
+        QTest::newRow("header on the terminal under the kept number")
+            << true << "PanChitT" << "PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey"
+            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 20007, 9, 1} << 20007 << "gsPanChitTInsSql";
+        QTest::newRow("card slot 2 on the terminal")
+            << true << "PanCardT" << "PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo"
+            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << 0 << "gsPanCardTInsSql(2)";
         QTest::newRow("card slot 2 on the shop")
             << false << "PanCard" << "PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo"
             << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << 0 << "gsPanCardInsSql(2)";
@@ -117,7 +129,8 @@ private slots:
         fillCardSlot(2, Currency(), Currency(1000));
         // A row already holding the key of one of the sale's rows (chit 1) makes that insert fail.
         const DbConn blockOn = onTerminal ? terminal : shop;
-        exec(blockOn, QStringLiteral("Insert into %1 (%2) Values (?,?,?,?,?,?,?)").arg(tbl(blockTable), blockColumns), blockValues);
+        const QString marks = QStringLiteral("?,").repeated(blockValues.size()).chopped(1);
+        exec(blockOn, QStringLiteral("Insert into %1 (%2) Values (%3)").arg(tbl(blockTable), blockColumns, marks), blockValues);
 
         const PanChitRow chitBefore = gtPanChit;
         const PanGodsRows godsBefore = gtPanGods;
@@ -172,8 +185,8 @@ private slots:
         QCOMPARE(seqs(terminal, QStringLiteral("PanChitT"), QStringLiteral("PctChtNo")), (QList<int>{1, 2}));
         QCOMPARE(after.statements - before.statements, vktest::isPg() ? 12 : 11);
         // Each BEGIN travels with its transaction's first statement, the savepoints before the header and
-        // before the lines with the statement they guard.
-        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 11);
+        // before the lines with the statement they guard; the list and the terminal's header with the lines.
+        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 8);
     }
 
     // The terminal commit refused after the shop commit: the terminal copy is written once more on its own;
