@@ -1,4 +1,5 @@
-// Storing a finished 10-line sale (shop and terminal database, one transaction each), per backend.
+// Storing a finished 10-line sale (shop and terminal database, one transaction each) in the middle of a month,
+// per backend.
 // SQLite: two database files in a temporary folder. PostgreSQL: two fresh databases on the server named by
 // VK_PG_HOST / VK_PG_PORT / VK_PG_USER (skipped when VK_PG_PORT is unset), reached directly and through a
 // relay adding 0.5 ms each way; and the shop database through the relay with the terminal's own SQLite file.
@@ -24,6 +25,8 @@
 
 namespace {
 
+constexpr int kChitsPerDay = 300;
+
 bool setUp(int backend, QTemporaryDir &dir)
 {
     const bool pg = backend != benchfx::SqliteFiles;
@@ -43,6 +46,17 @@ bool setUp(int backend, QTemporaryDir &dir)
         EnsureTable(gAdoMain, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
     gAdoMain->execute(SqlStatement(QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"),
                                    {QStringLiteral("PosChitNoSeq"), 1}));
+    // A shop in the middle of the month: the chits of the fourteen days before, and the server's statistics
+    // of them, as its own maintenance would have them by then.
+    for (const auto &[conn, table] : {std::pair{gAdoMain, QStringLiteral("PanChit2101")}, std::pair{gAdoPos, QStringLiteral("PanChitT2101")}}) {
+        QList<SqlStatement> rows;
+        for (int day = 1; day <= 14; ++day)
+            for (int no = 1; no <= kChitsPerDay; ++no)
+                rows << SqlStatement(QStringLiteral("Insert into %1 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)").arg(table),
+                                     {2021, 1, day, QStringLiteral("202101%1").arg(day, 2, 10, QLatin1Char('0')), no, 3, 7});
+        qsizetype failed = 0;
+        if (!conn->executeRows(rows, &failed) || !conn->execute(SqlStatement(QStringLiteral("ANALYZE ") + table))) return false;
+    }
     if (backend == benchfx::PostgresOverLan || backend == benchfx::ShopOverLanTerminalFile) gAdoMain = benchfx::throughRelay(gAdoMain);
     if (backend == benchfx::PostgresOverLan) gAdoPos = benchfx::throughRelay(gAdoPos);
     return true;

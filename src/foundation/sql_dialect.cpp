@@ -206,6 +206,34 @@ QString columnType(DbBackend b, const ColumnDef &c)
     return QStringLiteral("text");
 }
 
+// Index names are schema-wide in PostgreSQL, so each carries its table's name.
+static QString indexName(const QString &tableName, int i) { return QStringLiteral("IX_%1_%2").arg(tableName).arg(i + 1); }
+
+static QString createIndexStatement(const TableDef &def, const QString &tableName, int i)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(indexName(tableName, i), tableName, def.indexes[i].join(QStringLiteral(", ")));
+}
+
+QStringList missingIndexStatements(const DbConn &conn, const TableDef &def, const QString &tableName)
+{
+    QStringList out;
+    if (def.indexes.isEmpty()) return out;
+    const SqlStatement st = conn->backend() == DbBackend::SQLite
+        ? SqlStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) = lower(?)"), {tableName})
+        : SqlStatement(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND lower(tablename) = lower(?)"),
+                       {tableName});
+    RsPtr rs;
+    glOpenRs(conn, rs, st);
+    QStringList present;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) present << rs->field(0).toString().toLower();
+    CloseRs(rs);
+    for (int i = 0; i < def.indexes.size(); ++i)
+        if (!def.indexes[i].isEmpty() && !present.contains(indexName(tableName, i).toLower()))
+            out << createIndexStatement(def, tableName, i);
+    return out;
+}
+
 QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName)
 {
     QStringList lines;
@@ -221,11 +249,8 @@ QStringList createTableStatements(DbBackend b, const TableDef &def, const QStrin
 
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tableName, lines.join(QStringLiteral(", ")));
-    // Index names are schema-wide in PostgreSQL, so each carries its table's name.
     for (int i = 0; i < def.indexes.size(); ++i)
-        if (!def.indexes[i].isEmpty())
-            out << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%3)")
-                       .arg(tableName).arg(i + 1).arg(def.indexes[i].join(QStringLiteral(", ")));
+        if (!def.indexes[i].isEmpty()) out << createIndexStatement(def, tableName, i);
     return out;
 }
 

@@ -16,6 +16,9 @@ SqlStatement tableExistsStatement(DbBackend b, const QString &name);
 bool tableExists(const DbConn &conn, const QString &name);
 // Every table of the connection's database (its own schema only).
 QStringList tableNames(const DbConn &conn);
+// The CREATE INDEX statements of def's plain indexes that the table does not have yet (a table made before
+// they were added to its layout). A failing catalogue query throws DbError.
+QStringList missingIndexStatements(const DbConn &conn, const TableDef &def, const QString &tableName);
 
 // A table as the database's catalogue describes it: columns in order, primary key and unique keys.
 // Types are given alike on both backends: "char(13)", "integer", "smallint", "numeric(10,0)", "text"

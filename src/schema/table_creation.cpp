@@ -68,8 +68,13 @@ qint16 monthExists(const DbConn &conn, const QString &prefix, const QString &bas
 void ensureMonth(const DbConn &conn, const QString &prefix, const QString &baseName, qint16 yymm)
 {
     const QString name = checkedMonthName(prefix, baseName, yymm);
-    if (!giTableExists(requireConn(conn), name))
+    if (!giTableExists(requireConn(conn), name)) {
         EnsureTable(conn, monthLayout(baseName), name);
+        return;
+    }
+    // A month table made before an index was added to its layout gets it now.
+    for (const QString &sql : SqlDialect::missingIndexStatements(conn, monthLayout(baseName), name))
+        if (!conn->execute(SqlStatement(sql))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
 
 const QString kPanChit = QStringLiteral("PanChit");

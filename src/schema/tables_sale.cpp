@@ -114,14 +114,17 @@ QVector<TableDef> saleTables()
         const auto M = TableKind::Month, MT = TableKind::MonthWithTerminalCopy, F = TableKind::Fixed;
         return QVector<TableDef>{
             // Month forms: both databases; those with a terminal-local copy get it as base name + "T".
-            kind(panChitLayout(QStringLiteral("PanChit"), Form::Month), MT),
+            // Each stored sale takes the highest number of its date: found by date and number, not by
+            // reading the whole month.
+            indexed(kind(panChitLayout(QStringLiteral("PanChit"), Form::Month), MT), {"PctDate", "PctChtNo"}),
             kind(panGodsLayout(QStringLiteral("PanGods")), MT),
             kind(panListLayout(QStringLiteral("PanList"), false), MT),
             kind(panCardLayout(QStringLiteral("PanCard")), MT),
             kind(panMoneyLayout(), M),
             // The closing reads the terminal's month tables by cashier and open flag, and joins lines and
             // payment lists to their chit by date and number.
-            indexed(kind(panChitLayout(QStringLiteral("PanChitT"), Form::Month), M), {"PctPsnKey", "PctSss3"}),
+            indexed(indexed(kind(panChitLayout(QStringLiteral("PanChitT"), Form::Month), M), {"PctPsnKey", "PctSss3"}),
+                    {"PctDate", "PctChtNo"}),
             indexed(kind(panGodsLayout(QStringLiteral("PanGodsT")), M), {"PcgDate", "PcgChtNo"}),
             indexed(kind(panListLayout(QStringLiteral("PanListT"), false), M), {"PclDate", "PclChtNo"}),
             kind(panCardLayout(QStringLiteral("PanCardT")), M),

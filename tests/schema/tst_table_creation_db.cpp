@@ -417,6 +417,28 @@ private slots:
         QVERIFY(got.primaryKey.isEmpty());
     }
 
+    // A month table made before an index was added to its layout gets the index, and only that, once.
+    void monthTableGetsItsMissingIndexes()
+    {
+        CreateMonTables(2405);
+        const TableDef &chitT = *findTableDef(QStringLiteral("PanChitT"), TableKind::Month);
+        QVERIFY(SqlDialect::missingIndexStatements(m_pos, chitT, QStringLiteral("PanChitT2405")).isEmpty());
+        for (const auto &[conn, ix] : {std::pair{m_shop, "IX_PanChit2405_1"}, std::pair{m_pos, "IX_PanChitT2405_2"}})
+            QVERIFY2(conn->execute(SqlStatement(QStringLiteral("DROP INDEX ") + QLatin1String(ix))), qPrintable(conn->lastErrorText()));
+        const QStringList missing = SqlDialect::missingIndexStatements(m_pos, chitT, QStringLiteral("PanChitT2405"));
+        QCOMPARE(missing.size(), 1);
+        QVERIFY2(missing.first().contains(QStringLiteral("IX_PanChitT2405_2 ON PanChitT2405 (PctDate, PctChtNo)")), qPrintable(missing.first()));
+        QVERIFY(m_pos->execute(SqlStatement(QStringLiteral("Insert into PanChitT2405 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)"),
+                                            {2024, 5, 3, QStringLiteral("20240503"), 7, 1, 1})));
+
+        const QStringList pos = tablesOf(m_pos);
+        CreateMonTables(2405);
+        QCOMPARE(tablesOf(m_pos), pos);
+        QVERIFY(SqlDialect::missingIndexStatements(m_pos, chitT, QStringLiteral("PanChitT2405")).isEmpty());
+        QVERIFY(SqlDialect::missingIndexStatements(m_shop, *findTableDef(QStringLiteral("PanChit"), TableKind::MonthWithTerminalCopy), QStringLiteral("PanChit2405")).isEmpty());
+        QCOMPARE(rowCount(m_pos, QStringLiteral("Select * From PanChitT2405")), 1);
+    }
+
     void failureEndsTheSequenceAndTheNextRunGoesOn()
     {
         gAdoMain = nullptr; // connection 1 not open: the step that needs it fails
