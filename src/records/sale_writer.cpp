@@ -49,7 +49,7 @@ void runStep(DbConnection &db, const SqlStatement &st, const QString &step)
 // connection traces back to one of them is reported as that step's own, as if it had run alone.
 class LaterSteps {
 public:
-    explicit LaterSteps(DbConnection &db) : m_db(db) {}
+    LaterSteps(DbConnection &db, const QString &writer) : m_db(db), m_writer(writer) {}
 
     void run(const SqlStatement &st, const QString &step)
     {
@@ -59,7 +59,7 @@ public:
     // Sends what is still held, so that every step's outcome is known.
     void settle()
     {
-        if (!m_db.sendLater()) throw traced(StepFailure{QStringLiteral("sendLater"), m_db.lastErrorNumber(), m_db.lastErrorText(), QString()});
+        if (!m_db.sendLater()) throw traced(StepFailure{m_writer, m_db.lastErrorNumber(), m_db.lastErrorText(), QString()});
     }
     // The held step that made the connection's last failure, in place of f. Steps still held when something
     // else failed are sent first: one by one they would have run before it.
@@ -84,6 +84,7 @@ private:
         return StepFailure{s.name, m_db.lastErrorNumber(), m_db.lastErrorText(), s.statement.render()};
     }
     DbConnection &m_db;
+    QString m_writer;
     std::vector<Step> m_steps;
 };
 
@@ -258,7 +259,7 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
 {
     gsPanChtErr.clear();
     bool own = false;
-    LaterSteps later(db);
+    LaterSteps later(db, name);
     try {
         if (!callerHoldsTrans) {
             if (!db.beginTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
