@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "cards/card_driver.h"
+#include "cards/kicc_exchange.h"
 #include "cards/kis_exchange.h"
 #include "foundation/card_mask.h"
 #include "foundation/form_helpers.h"
@@ -236,14 +237,7 @@ void CardScreen::load()
             pad.setProperty(3, pad.property(4).toInt());
             pad.setProperty(37, 2);
         }
-        if (miSignNot == 0) {
-            pad.setProperty(15, false);
-            pad.setProperty(16, qint32(giSetSignPortNo));
-            pad.setProperty(17, 9600);
-            pad.setProperty(59, 0);
-            pad.setProperty(15, true);
-            pad.call(28);
-        }
+        if (miSignNot == 0) OpenKiccSignPad(pad);
         pad.onEvent14 = [this](const QString &first, const QString &second) {
             if (first == QStringLiteral("A7")) {
                 miKiccSigned = 1;

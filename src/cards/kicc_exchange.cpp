@@ -124,3 +124,13 @@ qint16 KiccExchange(CardScreen &screen, qint16 mode)
 {
     return giSetSignPad == 1 ? padForm(screen, mode) : libraryForm(screen, mode);
 }
+
+void OpenKiccSignPad(KiccDscxControl &pad)
+{
+    pad.setProperty(15, false);
+    pad.setProperty(16, qint32(giSetSignPortNo));
+    pad.setProperty(17, 9600);
+    pad.setProperty(59, 0);
+    pad.setProperty(15, true);
+    pad.call(28);
+}

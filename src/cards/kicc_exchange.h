@@ -3,5 +3,9 @@
 #include <QtGlobal>
 
 class CardScreen;
+class KiccDscxControl;
 
 qint16 KiccExchange(CardScreen &screen, qint16 mode);
+
+// Opens the KICC sign-pad control on the sign pad's port.
+void OpenKiccSignPad(KiccDscxControl &pad);

@@ -80,18 +80,9 @@ QString linkFailure(qint32 result) { return result == 0 ? QStringLiteral("접속
 qint16 serverForm(CardScreen &s, qint16 mode)
 {
     CardCounterStep(999999);
-    SmartroVanLib &lib = smartroVanLib();
-    // The connection is closed after every outcome, also after a failed connect.
-    struct Close {
-        SmartroVanLib &lib;
-        ~Close() { lib.ServerClose(); }
-    } close{lib};
-    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
-    if (connected < 1) {
-        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
-        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
-        return kCardLocalFailure;
-    }
+    SmartroConnection link;
+    if (!link.connected()) return kCardLocalFailure;
+    SmartroVanLib &lib = link.lib();
     const QByteArray req = request(s, mode);
     LogCardRequest(loggedRequest(req), requestKind(mode));
     const qint32 sent = lib.ServerSendData(req, quint16(req.size()));
@@ -109,6 +100,16 @@ qint16 serverForm(CardScreen &s, qint16 mode)
 }
 
 } // namespace
+
+SmartroConnection::SmartroConnection() : m_lib(smartroVanLib())
+{
+    const qint32 result = m_lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
+    m_connected = result >= 1;
+    if (result == -1) MsgBox(QStringLiteral("Socket Error!!"));
+    if (result == -2) MsgBox(QStringLiteral("SSL Error!!"));
+}
+
+SmartroConnection::~SmartroConnection() { m_lib.ServerClose(); }
 
 qint16 SmartroExchange(CardScreen &screen, qint16 mode)
 {

@@ -2,6 +2,7 @@
 
 #include "cards/card_driver.h"
 #include "cards/kftc_exchange.h"
+#include "cards/smartro_exchange.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "foundation/message_box.h"
@@ -53,18 +54,9 @@ qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qin
                + QStringLiteral("\r\n"));
         return 0;
     }
-    SmartroVanLib &lib = smartroVanLib();
-    // The connection is closed after every outcome, also after a failed connect.
-    struct Close {
-        SmartroVanLib &lib;
-        ~Close() { lib.ServerClose(); }
-    } close{lib};
-    const qint32 connected = lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
-    if (connected < 1) {
-        if (connected == -1) MsgBox(QStringLiteral("Socket Error!!"));
-        if (connected == -2) MsgBox(QStringLiteral("SSL Error!!"));
-        return 0;
-    }
+    SmartroConnection link;
+    if (!link.connected()) return 0;
+    SmartroVanLib &lib = link.lib();
     const std::optional<QString> text = request();
     if (!text) return -1;
     LogCardRequest(*text, requestStep);

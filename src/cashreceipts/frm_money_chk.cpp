@@ -21,6 +21,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_driver.h"
 #include "cards/kftc_exchange.h"
+#include "cards/kicc_exchange.h"
 #include "customers/cst_bank.h"
 #include "devices/display_mirror.h"
 #include "foundation/database.h"
@@ -259,16 +260,7 @@ QString CashReceiptKiccExchange(const QString &request)
     return reply;
 }
 
-void CashReceiptOpenKiccPad()
-{
-    KiccDscxControl &pad = kiccDscx();
-    pad.setProperty(15, false);
-    pad.setProperty(16, qint32(giSetSignPortNo));
-    pad.setProperty(17, 9600);
-    pad.setProperty(59, 0);
-    pad.setProperty(15, true);
-    pad.call(28);
-}
+void CashReceiptOpenKiccPad() { OpenKiccSignPad(kiccDscx()); }
 
 void CashReceiptPadHooks::hookKicc(QLineEdit *txtiCard, QLabel *Lab_Msg)
 {

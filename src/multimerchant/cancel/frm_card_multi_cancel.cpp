@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include "cards/kicc_exchange.h"
 #include "foundation/card_mask.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -211,15 +212,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     if (!work.isValid()) work = QDate::currentDate();
     dtpDate->setDate(work);
     vaSpread1->setLock(true);
-    if (giSetVan == 1 && giSetSignPad == 1 && gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) {
-        KiccDscxControl &pad = kiccDscx();
-        pad.setProperty(15, false);
-        pad.setProperty(16, qint32(giSetSignPortNo));
-        pad.setProperty(17, 9600);
-        pad.setProperty(59, 0);
-        pad.setProperty(15, true);
-        pad.call(28);
-    }
+    if (giSetVan == 1 && giSetSignPad == 1 && gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) OpenKiccSignPad(kiccDscx());
     connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
 
     installEventFilter(this);
