@@ -197,7 +197,10 @@ private slots:
         QCOMPARE(f.txtID->text(), QStringLiteral("1"));
         QCOMPARE(gsPosPcIp, QStringLiteral("192.168.0.12"));
         typeLogin(f, QStringLiteral("1001"), QStringLiteral("1234"));
+        // The day the login ran in: the clock may pass midnight meanwhile.
+        const QString dayBefore = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QTest::keyClick(f.txtPwd, Qt::Key_Return);
+        const QString dayAfter = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
         QVERIFY2(shown.isEmpty(), qPrintable(prompts().join(u'|')));
         QVERIFY(f.salesWindow());
@@ -213,7 +216,8 @@ private slots:
         QCOMPARE(loginRows(shop), before + 1);
         QVERIFY(gAdoMain->identity() != gAdoPos->identity());
         // First online login of the day with two databases: the daily code copy ran and was dated.
-        QCOMPARE(GetPosSetting(QStringLiteral("gsCodeDate")), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        const QString codeDate = GetPosSetting(QStringLiteral("gsCodeDate"));
+        QVERIFY2(codeDate == dayBefore || codeDate == dayAfter, qPrintable(codeDate));
         QCOMPARE(f.SendMsgLbl->text(), QStringLiteral("* Send End *"));
     }
 
