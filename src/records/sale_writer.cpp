@@ -63,6 +63,9 @@ public:
     }
     // The held step that made the connection's last failure, in place of f. Steps still held when something
     // else failed are sent first: one by one they would have run before it.
+    StepFailure traced(const StepFailure &f) { return failureBehind().value_or(f); }
+
+private:
     std::optional<StepFailure> failureBehind()
     {
         if (const int tag = m_db.takeLaterFailure()) return failureOf(tag);
@@ -71,9 +74,6 @@ public:
         }
         return std::nullopt;
     }
-    StepFailure traced(const StepFailure &f) { return failureBehind().value_or(f); }
-
-private:
     struct Step {
         SqlStatement statement;
         QString name;
@@ -275,14 +275,11 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
     } catch (const StepFailure &f) {
         gsPanChtErr = failWriter(later.traced(f));
     } catch (const DbError &e) {
-        const std::optional<StepFailure> f = later.failureBehind();
-        gsPanChtErr = f ? failWriter(*f) : errorText(name, e.number, e.text);
+        gsPanChtErr = failWriter(later.traced(StepFailure{name, e.number, e.text, QString()}));
     } catch (const RowImageError &e) {
-        const std::optional<StepFailure> f = later.failureBehind();
-        gsPanChtErr = f ? failWriter(*f) : errorText(name, e.number, e.text);
+        gsPanChtErr = failWriter(later.traced(StepFailure{name, e.number, e.text, QString()}));
     } catch (const std::exception &e) {
-        const std::optional<StepFailure> f = later.failureBehind();
-        gsPanChtErr = f ? failWriter(*f) : errorText(name, 0, QString::fromUtf8(e.what()));
+        gsPanChtErr = failWriter(later.traced(StepFailure{name, 0, QString::fromUtf8(e.what()), QString()}));
     }
     glPanChtNo = 0;
     if (own) db.rollbackTrans();
