@@ -122,6 +122,21 @@ inline void open()
     EnsureSendLog();
 }
 
+// After a child was killed: waits (at most ten seconds) until the server has ended the child's sessions on
+// the shop database, as it has long done by the time a real counter starts again. Until then a commit the child
+// sent before it died may still land.
+inline void waitForKilledSessions()
+{
+    const DbConn &c = dbs().shop;
+    if (!c || c->backend() != DbBackend::PostgreSQL) return;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()
+           && count(c, QStringLiteral("Select Count(*) From pg_stat_activity Where datname = current_database() "
+                                      "And pid <> pg_backend_pid() And backend_type = ?"),
+                    {QStringLiteral("client backend")}) > 0)
+        QTest::qWait(20);
+}
+
 inline void close()
 {
     gAdoMain.reset();

@@ -339,6 +339,7 @@ private slots:
             child.kill();
             child.waitForFinished();
             open();
+            waitForKilledSessions();
             // Killed part way: some units in, some not.
             const int inShop = count(dbs().shop, "Select Count(*) From SendLog");
             if (inShop > 0 && inShop < 12) ++partial;

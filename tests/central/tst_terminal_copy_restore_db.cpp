@@ -124,6 +124,7 @@ private slots:
             child.kill();
             child.waitForFinished();
             open();
+            waitForKilledSessions();
             for (const char *t : {"TrsCode", "WatGodsSpeed"}) ensureTable(dbs().shop, QString::fromLatin1(t));
             workDay();
             if (RestoreTerminalCopies(QDate(2026, 12, 14)) > 0) ++restoredTrials;
