@@ -271,7 +271,9 @@ void frmMain::ResetAfterSale(Currency changeShown)
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
     CalcHabGum(0);
+    // The partner is looked up again, so the next customer's sale is not the last partner's.
     txtTrsNo->setText(QStringLiteral("88000"));
+    txtTrsNo_LostFocus();
     if (gcGetPosSetting(QStringLiteral("giSetDangaStop")).isZero()) {
         glHalSel = 0;
         cmdHalin_Click();
@@ -279,6 +281,7 @@ void frmMain::ResetAfterSale(Currency changeShown)
     for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Oiip, HeldLabel::Card}) setStatusLabel(l, kColorWhite);
     Label7->setText(QStringLiteral("잔돈"));
     lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
+    ClearCstPanel();
     lblTrsMisu->setText(QStringLiteral("0"));
     frmTrsMast->hide();
     vaSpread1->setFocus();

@@ -166,6 +166,11 @@ private slots:
         payByEnter(c);
         c.add(QStringLiteral("copy queued; the central database comes up; a click connects"), [&] {
             if (!salesScreenReady() || !gtCstCode.CcdKey.isZero()) return false;
+            // The paid sale's customer is gone from the screen too, not only from the records.
+            QStringList shown;
+            for (const QLabel *l : frmMain::instance()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^lblCcd"))))
+                if (!l->text().isEmpty()) shown << l->objectName() + u'=' + l->text();
+            c.check(shown.isEmpty(), QStringLiteral("customer labels: ") + shown.join(u' '));
             c.check(rows(gAdoPos, QStringLiteral("Select PctComNo, PctCSTKey, PctHab From PanChitOn"))
                         == QList<QStringList>{{QStringLiteral("7"), QStringLiteral("901"), QStringLiteral("950")}},
                     QStringLiteral("queue ") + rows(gAdoPos, QStringLiteral("Select PctComNo, PctCSTKey, PctHab From PanChitOn")).value(0).join(u','));

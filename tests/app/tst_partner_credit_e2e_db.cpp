@@ -15,6 +15,7 @@
 #include "foundation/recordset.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
+#include "records/sale_reader.h"
 #include "platform/scan_port.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
@@ -48,6 +49,13 @@ QVariant scalar(const SqlStatement &st)
 void exec(const SqlStatement &st)
 {
     if (!gAdoMain->execute(st)) qWarning() << gAdoMain->lastErrorText();
+}
+// The sales screen after a stored sale: the walk-in partner (key 1 in the sample shop) looked up again.
+void expectWalkIn(Cashier &c, const QString &when)
+{
+    frmMain *m = frmMain::instance();
+    c.check(m->txtTrsNo->text() == QStringLiteral("88000") && gcTrsKey == Currency(1) && m->lblTrsName->text() == QStringLiteral("일반고객"),
+            when + QStringLiteral(": partner ") + m->txtTrsNo->text() + u' ' + gcTrsKey.toString() + u' ' + m->lblTrsName->text());
 }
 } // namespace
 
@@ -99,6 +107,7 @@ private slots:
         c.addSave(QStringLiteral("save credit"));
         c.add(QStringLiteral("code 3000"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            expectWalkIn(c, QStringLiteral("after the credit sale"));
             creditNo = scalar(SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctOisang=950").arg(chitTable()))).toInt();
             c.check(creditNo != 0, QStringLiteral("credit sale not stored"));
             Cashier::type(QStringLiteral("3000"));
@@ -143,6 +152,24 @@ private slots:
             c.check(n == 1 && kept == creditNo && oisang.isZero() && money == Currency(950),
                     QStringLiteral("chits %1, number %2, credit %3, cash %4").arg(n).arg(kept).arg(oisang.toString(), money.toString()));
             c.check(giReuseChtNo == 0 && glReuseChtNo == 0, QStringLiteral("switch left on"));
+            // The paid chit brought partner 700 back; the next customer is a walk-in again.
+            expectWalkIn(c, QStringLiteral("after the payment"));
+            Cashier::ringUp({"8801043014809"});
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("walk-in cash box"), [&] {
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
+            QTest::keyClicks(cash, QStringLiteral("950"));
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.addSave(QStringLiteral("walk-in save"));
+        c.add(QStringLiteral("walk-in sale stored for the walk-in partner"), [&] {
+            if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
+            const QVariant key = scalar(SqlStatement(QStringLiteral("Select PctTrsKey From %1 Where PctChtNo<>?").arg(chitTable()), {creditNo}));
+            c.check(gcVal(key) == Currency(1), QStringLiteral("partner key ") + gsVal(key));
             frmMain::instance()->close();
             return true;
         });

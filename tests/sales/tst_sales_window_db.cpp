@@ -411,11 +411,25 @@ private slots:
     {
         QFETCH(qint64, change);
         QFETCH(QString, shown);
+        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(?, ?, ?)"),
+                                             {9, 88000, QStringLiteral("일반고객")})));
+        const auto walkIn = qScopeGuard([this] {
+            m_conn->execute(SqlStatement(QStringLiteral("Delete From TrsCode Where TcdKey = ?"), {9}));
+        });
         type("8801234567893");
         type("0012345678905");
         w->txtTrsNo->setText(QStringLiteral("12345"));
+        w->lblTrsName->setText(QStringLiteral("가나상회"));
+        const QList<QLabel *> customer{w->lblCcdNo, w->lblCcdName, w->lblCcdComp, w->lblCcdStat, w->lblCcdDegree,
+                                       w->lblCcdBarcode, w->lblCcdTele, w->lblCcdHp, w->lblCcdBank, w->lblCcdJuso,
+                                       w->lblCcdKemra, w->lblCcdJumsu, w->lblCcdLpDate};
+        for (QLabel *l : customer) l->setText(QStringLiteral("x"));
         for (QLabel *l : {w->lblWait, w->lblOiip, w->lblCard}) l->setProperty("vbBackColor", 0x0080C0FF);
         w->ResetAfterSale(Currency(change));
+        // The walk-in partner is looked up again, and the last customer is gone from the screen.
+        QCOMPARE(w->lblTrsName->text(), QStringLiteral("일반고객"));
+        QCOMPARE(gcTrsKey, Currency(9));
+        for (QLabel *l : customer) QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
         for (QLabel *l : {w->lblWait, w->lblOiip, w->lblCard}) QCOMPARE(l->property("vbBackColor").toInt(), 0x00FFFFFF);
         QCOMPARE(cell(1, 1), QString());
         QCOMPARE(cell(2, 8), QString());
