@@ -34,14 +34,20 @@ vk_build() {
 vk_start_pg() {
   PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
   PGDIR="$(mktemp -d /tmp/vk-pg.XXXXXX)"
-  PGPORT="${VK_PG_PORT:-$(( 55000 + RANDOM % 5000 ))}"
   [ "$(id -u)" -eq 0 ] && chown postgres "$PGDIR"
   trap vk_stop_pg EXIT
   vk_as_pg "$PGBIN/initdb" -A trust -U postgres -E UTF8 --locale=C.UTF-8 -D "$PGDIR/data" >"$PGDIR/initdb.log" 2>&1 \
     || { cat "$PGDIR/initdb.log"; exit 1; }
-  vk_as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/server.log" \
-    -o "-c listen_addresses=127.0.0.1 -p $PGPORT -k $PGDIR $1" -w start >/dev/null \
-    || { cat "$PGDIR/server.log"; exit 1; }
+  # A port below the kernel's range for outgoing connections, which could be holding any port above it;
+  # another port is tried when one is taken all the same.
+  local tries=5
+  [ -n "${VK_PG_PORT:-}" ] && tries=1
+  for ((try = 1; ; try++)); do
+    PGPORT="${VK_PG_PORT:-$(( 20000 + RANDOM % 10000 ))}"
+    vk_as_pg "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/server.log" \
+      -o "-c listen_addresses=127.0.0.1 -p $PGPORT -k $PGDIR $1" -w start >/dev/null 2>&1 && break
+    [ "$try" -lt "$tries" ] || { cat "$PGDIR/server.log"; exit 1; }
+  done
   export VK_PG_HOST=127.0.0.1 VK_PG_PORT="$PGPORT" VK_PG_USER=postgres
 }
 

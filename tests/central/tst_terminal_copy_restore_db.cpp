@@ -103,10 +103,6 @@ private slots:
     // databases hold every sale once.
     void killedWhileStoring()
     {
-        // Parked: about one run in ten (on a loaded machine) ends with a terminal copy whose lines do not add
-        // up to its sale's, a fault still to be found. Set VK_RUN_KILL_TRIALS=1 to run it.
-        if (!qEnvironmentVariableIsSet("VK_RUN_KILL_TRIALS"))
-            QSKIP("a restored or stored terminal copy sometimes carries other lines; being traced");
         QRandomGenerator rng(1214);
         int restoredTrials = 0;
         for (int trial = 0; trial < 15; ++trial) {
