@@ -131,13 +131,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("cash box"), [&] {
-            QLineEdit *cash = Cashier::cashBox();
-            if (!cash) return false;
-            QTest::keyClicks(cash, QStringLiteral("950"));
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter(QStringLiteral("cash box"), QStringLiteral("950"));
         c.addSave();
         c.add(QStringLiteral("paid under its own number"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
@@ -158,13 +152,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("walk-in cash box"), [&] {
-            QLineEdit *cash = Cashier::cashBox();
-            if (!cash) return false;
-            QTest::keyClicks(cash, QStringLiteral("950"));
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
+        c.addCashEnter(QStringLiteral("walk-in cash box"), QStringLiteral("950"));
         c.addSave(QStringLiteral("walk-in save"));
         c.add(QStringLiteral("walk-in sale stored for the walk-in partner"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;

@@ -125,12 +125,13 @@ public:
         auto *cash = child<QLineEdit>("txtPayGum");
         return cash && focus() == cash ? cash : nullptr;
     }
-    // Enter in the cash box: the whole total paid in cash.
-    void addCashEnter(const QString &name = QStringLiteral("cash box"))
+    // Enter in the cash box: the whole total paid in cash, or the amount typed first.
+    void addCashEnter(const QString &name = QStringLiteral("cash box"), const QString &typed = QString())
     {
-        add(name, [] {
+        add(name, [typed] {
             QLineEdit *cash = cashBox();
             if (!cash) return false;
+            if (!typed.isEmpty()) QTest::keyClicks(cash, typed);
             QTest::keyClick(cash, Qt::Key_Return);
             return true;
         });
