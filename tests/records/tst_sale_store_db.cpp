@@ -102,12 +102,10 @@ private slots:
         QTest::newRow("header on the terminal under the kept number")
             << true << "PanChitT" << "PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey"
             << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 20007, 9, 1} << 20007 << "gsPanChitTInsSql";
-        QTest::newRow("card slot 2 on the terminal")
-            << true << "PanCardT" << "PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo"
-            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << 0 << "gsPanCardTInsSql(2)";
-        QTest::newRow("card slot 2 on the shop")
-            << false << "PanCard" << "PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo"
-            << QVariantList{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2} << 0 << "gsPanCardInsSql(2)";
+        const QString card = QStringLiteral("PcdYear, PcdMon, PcdDay, PcdDate, PcdChtNo, PcdPosNo, PcdSeqNo");
+        const QVariantList card2{2021, 1, 15, QStringLiteral("20210115"), 1, 3, 2};
+        QTest::newRow("card slot 2 on the terminal") << true << "PanCardT" << card << card2 << 0 << "gsPanCardTInsSql(2)";
+        QTest::newRow("card slot 2 on the shop") << false << "PanCard" << card << card2 << 0 << "gsPanCardInsSql(2)";
         // A kept number is the sale's own: another chit under it is an error, not a reason to renumber.
         QTest::newRow("header under a kept number already stored")
             << false << "PanChit" << "PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey"
