@@ -3,7 +3,8 @@
 #   ./run.sh --no-start   only build and prepare the sample shop
 source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
 vk_need_packages
-vk_build
+# Only the program: the test programs are built by ./test.sh.
+vk_build vokkemra
 START=1
 for a in "$@"; do [ "$a" = "--no-start" ] && START=0; done
 HOME_DIR="$VK_ROOT/sample-home"

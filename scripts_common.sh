@@ -19,14 +19,17 @@ vk_need_packages() {
   fi
 }
 
+# Configures once, then builds the targets given (everything when none is given).
 vk_build() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   # Clones in other folders share cached objects.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VK_ROOT}"
   if [ ! -f "$VK_BUILD/build.ninja" ]; then
-    cmake -S "$VK_ROOT" -B "$VK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$VK_ROOT" -B "$VK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$VK_BUILD" -j "$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$VK_BUILD" -j "$(nproc)" "${targets[@]}"
 }
 
 # Starts a throwaway PostgreSQL on 127.0.0.1 (stopped and removed when the script ends) and exports
