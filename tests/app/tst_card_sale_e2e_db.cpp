@@ -87,8 +87,8 @@ private slots:
             c.check(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero(),
                     QStringLiteral("card result kept after a decline"));
             c.check(box("txtiGum")->isEnabled() && box("txtiCard")->isEnabled(), QStringLiteral("boxes locked after a decline"));
-            box("txtiCard")->setFocus();
-            box("txtiCard")->clear();
+            // The next card goes in by keys alone: the card box has the keyboard, its text selected.
+            c.check(Cashier::focus() == box("txtiCard"), QStringLiteral("keys not in the card box after a decline"));
             Cashier::type(QStringLiteral("9410123412341234"));
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             return true;

@@ -61,7 +61,7 @@ private slots:
         giSetJulsa = 5;
         giSetVan = 3;
         giPanPayOk = 0;
-        gbCardCmitPending = false;
+        gtCardKept.clear();
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
         // The receipt file is written and found as in the program.
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(asked, QList<Currency>{Currency(20000)});
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
         QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
-        QVERIFY(gbCardCmitPending);
+        QVERIFY(gtCardKept.held);
 
         frmCash again;
         again.show();
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(again.lblReGum->text(), QStringLiteral("0"));
         QTest::keyClick(again.txtPayGum, Qt::Key_F3);
         QCOMPARE(asked, (QList<Currency>{Currency(20000), Currency(-20000)}));
-        QVERIFY(!gbCardCmitPending);
+        QVERIFY(!gtCardKept.held);
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
         QCOMPARE(again.txtCard->text(), QString());
         QVERIFY(again.isVisible());
@@ -274,9 +274,9 @@ private slots:
                 QCOMPARE(gsVal(rs->field(0)), approvalNo);
                 CloseRs(rs);
             }
-            QVERIFY(!gbCardCmitPending);
+            QVERIFY(!gtCardKept.held);
         }
-        gbCardCmitPending = false;
+        gtCardKept.clear();
     }
 
     // Under KFTC the card keys need the merchant download of this shop's business number.
