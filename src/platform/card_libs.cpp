@@ -409,7 +409,9 @@ void CardLibSimulator::keepLedgerIn(const QString &path)
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
     // approval number, date, amount, masked card, terminal, months, cancelled, serial
     while (!f.atEnd()) {
-        const QList<QByteArray> p = f.readLine().trimmed().split('\t');
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        const QList<QByteArray> p = line.split('\t');
         if (p.size() != 8) continue;
         LedgerEntry e{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), p[2].toLongLong(), QString::fromUtf8(p[3]),
                       QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7])};

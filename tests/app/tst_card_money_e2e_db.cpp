@@ -180,6 +180,22 @@ private slots:
             c.check(m->txtChtNoX->text().isEmpty(), QStringLiteral("number kept"));
             QTest::keyClick(m->txtChtNoX, Qt::Key_Escape);
         });
+        // The card cancellation by approval number (F11) refuses it too, before the host is asked.
+        c.add(QStringLiteral("F11"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("approval number typed"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->txtCommitNo) return false;
+            boxes.boxes.clear();
+            Cashier::type(sim().ledger.value(0).approvalNo);
+            QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+            c.check(texts(boxes).join(u'|').contains(QStringLiteral("이미 반품")), QStringLiteral("messages ") + texts(boxes).join(u'|'));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("returned sale recalled"));
+            return true;
+        });
         c.addCloseOnSalesScreen(QStringLiteral("returned once"));
 
         VK_PLAY_CASHIER(c);

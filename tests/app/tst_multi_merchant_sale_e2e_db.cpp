@@ -186,10 +186,14 @@ private slots:
         c.addLogin();
         c.addTwoGoodsToSettlement();
         mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
-        c.add(QStringLiteral("card swiped, 3 months, F1"), [] {
+        c.add(QStringLiteral("card swiped, Enter"), [] {
             if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
             Cashier::type(QStringLiteral("9410123412341234=26121010000"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("3 months, F1"), [] {
+            if (!mm::typingIn("frmCardMulti", "txtiHalbu") || box("txtiHalbu")->selectedText() != box("txtiHalbu")->text()) return false;
             Cashier::type(QStringLiteral("3"));
             Cashier::post(Qt::Key_F1);
             return true;

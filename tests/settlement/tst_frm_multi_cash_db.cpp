@@ -225,6 +225,7 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(rows(shop, QStringLiteral("PanCard")), 0);
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+        QVERIFY2(g_messages.join(u'|').contains(QStringLiteral("그대로 유지됩니다")), qPrintable(g_messages.join(u'|')));
         QVERIFY(gtCardKept.held);
         QCOMPARE(gtPanCard[0].PcdCardGum, Currency(8000));
         QCOMPARE(gtPanCard[1].PcdCardGum, Currency(12000));
