@@ -194,9 +194,17 @@ private slots:
     }
 
     // A card approved for a sale whose store then fails is not lost: the next settlement of the sale shows
-    // it, and the card key cancels it through the network instead of approving a second time.
+    // it, and the card key cancels it through the network instead of approving a second time. Another sale
+    // never carries it: the cashier is told it stands at the host without its sale.
+    void approvalKeptAfterFailedStore_data()
+    {
+        QTest::addColumn<bool>("sameSale");
+        QTest::newRow("the same sale again") << true;
+        QTest::newRow("another sale") << false;
+    }
     void approvalKeptAfterFailedStore()
     {
+        QFETCH(bool, sameSale);
         giSetVan = 1;
         handOver(Currency(20000));
         QList<Currency> asked;
@@ -228,6 +236,24 @@ private slots:
         QVERIFY2(!g_messages.last().contains(QStringLiteral("Insert"), Qt::CaseInsensitive), qPrintable(g_messages.last()));
         QVERIFY(gtCardKept.held);
 
+        if (!sameSale) {
+            g_messages.clear();
+            ClearPanChit();
+            ClearPanGods();
+            handOver(Currency(15346));
+            frmCash other;
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            QCOMPARE(g_messages.size(), 1);
+            QVERIFY2(g_messages[0].contains(QStringLiteral("승인번호 30012345")) && g_messages[0].contains(QStringLiteral("카드사에 확인")),
+                     qPrintable(g_messages[0]));
+            QVERIFY(!gtCardKept.held);
+            QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+            QCOMPARE(other.txtCard->text(), QString());
+            QCOMPARE(asked.size(), 1);
+            exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+            return;
+        }
         frmCash again;
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
