@@ -74,16 +74,23 @@ QStringList texts(const vktest::MsgBoxCapture &boxes) { return mm::texts(boxes);
 // A window in front with the keyboard in its box.
 bool typingIn(const char *window, const char *box) { return mm::typingIn(window, box); }
 
-// On the approval screen: the card typed and approved with F1.
-void addCardApproval(Cashier &c, const QString &card)
+// On the approval screen (F1) or the cancellation screen (F2) once it has the keys: the amount it was handed
+// (not checked when empty), the card typed and the screen's key.
+void addCardOnScreen(Cashier &c, const QString &card, const QString &amount = QString(), bool cancel = false)
 {
-    c.add(QStringLiteral("approval screen: ") + card, [card] {
-        if (!typingIn("frmCardChk", "txtiCard")) return false;
+    const char *window = cancel ? "frmDisCard" : "frmCardChk";
+    c.add(QString::fromLatin1(window) + QStringLiteral(": ") + card, [&c, card, amount, cancel, window] {
+        if (!typingIn(window, "txtiCard")) return false;
+        const QString handed = mm::box("txtiGum")->text();
+        c.check(amount.isEmpty() || handed == amount, QStringLiteral("amount ") + handed);
+        // A cancellation names the approval it takes back.
+        c.check(!cancel || !mm::box("txtiNo")->text().isEmpty(), QStringLiteral("no approval number handed over"));
         Cashier::type(card);
-        Cashier::post(Qt::Key_F1);
+        Cashier::post(cancel ? Qt::Key_F2 : Qt::Key_F1);
         return true;
     });
 }
+void addCardApproval(Cashier &c, const QString &card) { addCardOnScreen(c, card); }
 
 // Del on the sales screen, the chit's number typed in the correction frame and Enter: the frame shows
 // the recalled chit with "거래취소(F2)" chosen. `recalled` runs then (it decides whether to confirm).
@@ -116,18 +123,8 @@ void addConfirmCancellation(Cashier &c)
     });
 }
 
-// The pay-back's settlement in front: its own card screen or its save button, as the chit was paid.
-void addPayBackByCard(Cashier &c, const QString &card)
-{
-    c.add(QStringLiteral("pay-back: the cancellation screen opens by itself"), [&c, card] {
-        if (!typingIn("frmDisCard", "txtiCard")) return false;
-        c.check(mm::box("txtiGum")->text() == QStringLiteral("2,350"), QStringLiteral("amount ") + mm::box("txtiGum")->text());
-        c.check(!mm::box("txtiNo")->text().isEmpty(), QStringLiteral("no approval number handed over"));
-        Cashier::type(card);
-        Cashier::post(Qt::Key_F2);
-        return true;
-    });
-}
+// The pay-back's settlement in front: its own card screen, opened by itself, or its save button.
+void addPayBackByCard(Cashier &c, const QString &card, const QString &amount) { addCardOnScreen(c, card, amount, true); }
 void addPayBackByCash(Cashier &c)
 {
     c.add(QStringLiteral("pay-back: saved"), [] {
@@ -172,7 +169,7 @@ private slots:
         addCardApproval(c, kEvenCard);
         addCorrectionFrame(c, [&] { return sold = goSetBFChtNo; }, [] {});
         addConfirmCancellation(c);
-        addPayBackByCard(c, kEvenCard);
+        addPayBackByCard(c, kEvenCard, QStringLiteral("2,350"));
         addCorrectionFrame(c, [&] { return sold; }, [&] {
             frmMain *m = frmMain::instance();
             c.check(texts(boxes).join(u'|').contains(QStringLiteral("이미 반품")), QStringLiteral("messages ") + texts(boxes).join(u'|'));
@@ -363,23 +360,11 @@ private slots:
             Cashier::post(Qt::Key_F3);
             return true;
         });
-        c.add(QStringLiteral("the card part asked"), [&c] {
-            if (!typingIn("frmCardChk", "txtiCard")) return false;
-            c.check(mm::box("txtiGum")->text() == QStringLiteral("1,350"), QStringLiteral("amount ") + mm::box("txtiGum")->text());
-            Cashier::type(kEvenCard);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addCardOnScreen(c, kEvenCard, QStringLiteral("1,350"));
         // The mixed sale corrected away.
         addCorrectionFrame(c, [] { return goSetBFChtNo; }, [] {});
         addConfirmCancellation(c);
-        c.add(QStringLiteral("pay-back: the card part cancelled"), [&c] {
-            if (!typingIn("frmDisCard", "txtiCard")) return false;
-            c.check(mm::box("txtiGum")->text() == QStringLiteral("1,350"), QStringLiteral("amount ") + mm::box("txtiGum")->text());
-            Cashier::type(kEvenCard);
-            Cashier::post(Qt::Key_F2);
-            return true;
-        });
+        addPayBackByCard(c, kEvenCard, QStringLiteral("1,350"));
         // A declined card, then the next one by keys alone.
         c.addTwoGoodsToSettlement(QStringLiteral("declined, then approved"));
         c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
