@@ -2,7 +2,6 @@
 
 #include "foundation/database.h"
 #include "foundation/recordset.h"
-#include "foundation/session.h"
 #include "schema/table_creation.h"
 #include "schema/table_def.h"
 
