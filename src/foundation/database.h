@@ -16,9 +16,20 @@
 #include <QSqlQuery>
 #include <vector>
 
+class AnswerWatch;
 class WebFetch;
 
 enum class DbBackend { SQLite, PostgreSQL };
+
+// How long a connection to a server waits, in milliseconds: for a lock another session holds, for a statement
+// the server is running, and for any answer at all (a link that stalls without breaking: the call then fails
+// as on a lost connection). Read when a connection opens (the waits on the server) and at each call.
+struct DbWaits {
+    int lockMs = 5000;
+    int statementMs = 15000;
+    int answerMs = 20000;
+};
+inline DbWaits gtDbWaits;
 
 // One open connection. When the shop and the terminal connection name the same database they are the
 // same DbConnection object (one physical connection, one transaction).
@@ -118,6 +129,8 @@ private:
     bool failWith(const QSqlError &e);
     bool setupSession();
     bool reconnect();
+    // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file.
+    AnswerWatch watchAnswer() const;
     void releaseFailedQueries();
     void countTrips(int n);
     // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the
