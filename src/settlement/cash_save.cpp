@@ -184,9 +184,9 @@ void tellTerminalCopyFailed(const QString &error)
 
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
-    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
-    // stand, only a missing terminal copy is written, and the sale is finished.
-    if (gbShopStoredSaleAgain()) {
+    // The same sale again after its shop rows were committed: the shop rows stand, only a missing terminal
+    // copy is written, and the sale is finished.
+    auto finishStoredInShop = [this] {
         const QString err = gsShopStoredSaleTInsert();
         if (!err.isEmpty()) tellTerminalCopyFailed(err);
         if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
@@ -194,12 +194,22 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         gbCardCmitPending = false;
         finish();
         return SaveOutcome::Stored;
-    }
+    };
+    // Its finishing was cut short.
+    if (gbShopStoredSaleAgain()) return finishStoredInShop();
     gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
     CardRateRtn();
     SangPumMove();
+    // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
+    bool inShop = false;
+    try {
+        inShop = gbFailedStoreInShop();
+    } catch (const DbError &) {
+        // The shop does not answer: the store below meets the same failure and says so.
+    }
+    if (inShop) return finishStoredInShop();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) {
@@ -286,7 +296,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (!err.isEmpty()) {
         restore();
-        MsgBox(err);
+        // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
+        gtFailedStoreSale = SaleSnapshot::take();
+        const QString notice = gsShopUnavailableNotice(err);
+        MsgBox(notice.isEmpty() ? err : notice);
         return SaveOutcome::Failed;
     }
     trans.reset();
