@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
+#include <cstdio>
 #include <memory>
 
 #include "foundation/message_box.h"
@@ -130,6 +131,26 @@ void dropAllTables(const DbConn &conn)
 {
     for (const QString &t : SqlDialect::tableNames(conn))
         if (SqlDialect::isPlainIdentifier(t)) conn->execute(SqlStatement(QStringLiteral("DROP TABLE ") + t));
+}
+
+bool announce(const QString &line)
+{
+    const QByteArray out = line.toUtf8() + '\n';
+    if (std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) != std::size_t(out.size()) || std::fflush(stdout) != 0)
+        return false;
+    char answer[64];
+    return std::fgets(answer, sizeof answer, stdin) != nullptr;
+}
+
+QByteArray awaitLine(QProcess &child, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!child.canReadLine()) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0 || !child.waitForReadyRead(int(left))) break;
+    }
+    return child.canReadLine() ? child.readLine().trimmed() : QByteArray();
 }
 
 MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)

@@ -38,6 +38,13 @@ QString secondTestDbConnStr();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
 
+// ---- Child processes that a test kills part way
+// In the child: writes line to its standard output and waits until the parent answers with a line. False
+// when the parent is gone.
+bool announce(const QString &line);
+// In the parent: the child's next announced line (without its end), waiting up to ms; empty when none came.
+QByteArray awaitLine(QProcess &child, int ms);
+
 // ---- Message boxes
 // While alive, every MsgBox is recorded here instead of shown and answered with `answer`.
 struct MsgBoxRecord {
