@@ -202,7 +202,8 @@ private slots:
     }
 
     // Settlement opened online, the shop connection lost while it is open, then 기록: the sale is stored
-    // offline as unsent, lines included, and the next online login sends it to the shop.
+    // offline as unsent, lines included, with the amount typed before the switch, and the next online login
+    // sends it to the shop.
     void saleOfASettlementOpenedOnlineReachesTheShop()
     {
         // On a server the link to it is broken by a relay in front; a file stands in by losing the table the
@@ -239,7 +240,7 @@ private slots:
             else c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
             return true;
         });
-        c.addCashEnter();
+        c.addCashEnter(QStringLiteral("cash typed"), QStringLiteral("5000"));
         c.addSave(QStringLiteral("기록"));
         c.add(QStringLiteral("stored offline"), [&] {
             if (!salesScreenReady()) return false;
@@ -272,6 +273,8 @@ private slots:
         VK_PLAY_CASHIER(c2);
         QCOMPARE(giOnLine, qint16(1));
         QCOMPARE(ints(shop, sold).value(0), inShopBefore + 1);
+        // The amount typed before the switch is the one stored.
+        QCOMPARE(ints(shop, QStringLiteral("Select PctRGum From %1 Where PctHab=2350 Order By PctWrtdate, PctWrttime").arg(monthTable("PanChit"))).last(), 5000);
         QCOMPARE(ints(gAdoPos, kept).last(), 1);
         gAdoMain.reset();
         gAdoPos.reset();

@@ -312,6 +312,11 @@ private slots:
                 acknowledged << total;
             }
             if (throughRelay) QVERIFY(relay->struck());
+            // A store that failed at its commit is told in Korean, without the driver's words.
+            if (throughRelay && fault != Fault::LinkHangs)
+                for (const QString &m : std::as_const(messages))
+                    if (!m.contains(QStringLiteral("오프라인으로 전환합니다")))
+                        QVERIFY2(m.contains(QStringLiteral("\r\n오류내용:매장 DB와의 연결이 끊어져 판매를 저장하지 못했습니다.")), qPrintable(m));
             const int switches = int(messages.count(QStringLiteral("통신오류: 오프라인으로 전환합니다 !")));
             QVERIFY2(switches <= 1, qPrintable(messages.join(u'\n')));
             QCOMPARE(giOnLine, qint16(switches == 1 ? 2 : 1));
