@@ -297,9 +297,9 @@ void DbConnection::releaseFailedQueries()
     m_failedQueries.clear();
 }
 
-AnswerWatch DbConnection::watchAnswer() const
+AnswerWatch DbConnection::watchAnswer(bool watch) const
 {
-    return AnswerWatch(m_native ? m_native->socket() : -1, std::chrono::milliseconds(gtDbWaits.answerMs));
+    return AnswerWatch(m_native && watch ? m_native->socket() : -1, std::chrono::milliseconds(gtDbWaits.answerMs));
 }
 
 bool DbConnection::failWith(const QSqlError &e)
@@ -362,7 +362,9 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         return false;
     }
     m_laterFailure = 0;
-    const AnswerWatch watch = watchAnswer();
+    // A change of tables (a new index on a big one) may rightly take longer than any answer.
+    static const QRegularExpression tableChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\s"), QRegularExpression::CaseInsensitiveOption);
+    const AnswerWatch watch = watchAnswer(!(st.values.isEmpty() && tableChange.match(st.sql).hasMatch()));
     if (!m_held.isEmpty() && !sendHeld()) return false;
     ++g_traffic.statements;
     auto failed = [&](QSqlQuery &&bad) {

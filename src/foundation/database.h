@@ -21,12 +21,11 @@ class WebFetch;
 
 enum class DbBackend { SQLite, PostgreSQL };
 
-// How long a connection to a server waits, in milliseconds: for a lock another session holds, for a statement
-// the server is running, and for any answer at all (a link that stalls without breaking: the call then fails
-// as on a lost connection). Read when a connection opens (the waits on the server) and at each call.
+// How long a connection to a server waits, in milliseconds: for a lock another session holds (read when the
+// connection opens), and for any answer to a call (a link that stalls without breaking: the call then fails
+// as on a lost connection). Changes to tables (CREATE, ALTER, DROP) may take longer and are not cut short.
 struct DbWaits {
     int lockMs = 5000;
-    int statementMs = 15000;
     int answerMs = 20000;
 };
 inline DbWaits gtDbWaits;
@@ -129,8 +128,9 @@ private:
     bool failWith(const QSqlError &e);
     bool setupSession();
     bool reconnect();
-    // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file.
-    AnswerWatch watchAnswer() const;
+    // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file, nor
+    // when watch is false.
+    AnswerWatch watchAnswer(bool watch = true) const;
     void releaseFailedQueries();
     void countTrips(int n);
     // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the

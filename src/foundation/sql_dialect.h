@@ -63,8 +63,7 @@ QStringList createTableStatements(DbBackend b, const TableDef &def, const QStrin
 inline QStringList createTableStatements(DbBackend b, const TableDef &def) { return createTableStatements(b, def, def.name); }
 
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
-// database; PostgreSQL keeps its notices off the terminal and waits for a lock and a statement no longer than
-// gtDbWaits says.
+// database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
 
 // What made a statement fail, from the error text a connection gave (either backend): the database busy
