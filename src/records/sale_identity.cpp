@@ -20,11 +20,6 @@ QList<LineKey> linesInUse(const PanGodsRows &lines)
 
 } // namespace
 
-bool gbSameSaleLines(const PanChitRow &a, const PanGodsRows &aLines, const PanChitRow &b, const PanGodsRows &bLines)
-{
-    return a.PctDate == b.PctDate && a.PctPosNo == b.PctPosNo && a.PctHab == b.PctHab && linesInUse(aLines) == linesInUse(bLines);
-}
-
 qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRow &h, const PanGodsRows &lines)
 {
     // Without its time of writing a sale cannot be told from another of the same goods.

@@ -8,10 +8,6 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 
-// True when a and b (with their lines) are one sale by date, terminal, total and goods lines (key, quantity
-// and amount of each line in use, in order); numbers, payments and times play no part.
-bool gbSameSaleLines(const PanChitRow &a, const PanGodsRows &aLines, const PanChitRow &b, const PanGodsRows &bLines);
-
 // The number under which the month tables PanChit / PanGods + suffix of conn hold the sale h with its lines
 // (same day, terminal, time of writing, total and goods lines), or 0 when they hold none or h has no time of
 // writing. A failing query throws DbError.

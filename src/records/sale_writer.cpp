@@ -484,14 +484,14 @@ void HoldShopStoredSale(bool terminalStored)
 
 bool gbShopStoredSaleAgain()
 {
-    return gtShopStoredSale && gbSameSaleLines(gtShopStoredSale->chit, gtShopStoredSale->gods, gtPanChit, gtPanGods);
+    return gtShopStoredSale && gtShopStoredSale->isCurrentSale();
 }
 
 bool gbFailedStoreInShop()
 {
     if (!gtFailedStoreSale) return false;
     const SaleSnapshot failed = *gtFailedStoreSale;
-    if (!gbSameSaleLines(failed.chit, failed.gods, gtPanChit, gtPanGods)) {
+    if (!failed.isCurrentSale()) {
         gtFailedStoreSale.reset();
         return false;
     }
