@@ -9,8 +9,9 @@
 //   no-approval-number           the success code without the approval number
 //   fail [CODE]                  the library fails, returning CODE instead of its usual failure code
 //   timeout                      no answer: the library gives up with its time-out code
-//   slot N [CODE [TEXT]]         a multi-merchant run: the slots before N approved, slot N refused, then the
-//                                program's cancellations of the approved slots answered
+//   slot N [CODE [TEXT]]         a multi-merchant run: of the approvals the run sends, counted from 0, those
+//                                before N given, number N refused, then the program's cancellations of the
+//                                given ones answered from the ledger
 //
 // Empty lines and lines starting with "#" are skipped; a line that is none of these is recorded as such
 // and skipped.
@@ -20,7 +21,7 @@
 
 struct CardHostLine {
     CardLibSimulator::HostAnswer answer;
-    qint32 slot = -1; // slot lines: the refused slot, counting the shop's own as 0
+    qint32 slot = -1; // slot lines: the refused approval of the run, counted from 0
 };
 
 // False when the text is none of the forms.

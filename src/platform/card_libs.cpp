@@ -499,10 +499,10 @@ void CardLibSimulator::readScriptFrom(const QString &script, const QString &reco
 
 bool CardLibSimulator::scriptWaiting() const { return m_slotRun.has_value() || cardHostLineWaiting(m_scriptFile); }
 
-CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QString *line)
+CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QString *line, bool inRun)
 {
     if (!m_host.isEmpty()) return m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
-    if (m_slotRun) {
+    if (inRun && m_slotRun) {
         SlotRun &run = *m_slotRun;
         if (run.toCancel < 0 && !r.cancel) {
             *line = run.line;
@@ -526,7 +526,7 @@ CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QStr
     }
     CardHostLine next;
     QString text;
-    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, !r.cancel, next, text)) return {};
+    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, inRun && !r.cancel, next, text)) return {};
     if (next.slot >= 0) {
         m_slotRun = SlotRun{text, next.answer, next.slot, 0, -1};
         return nextAnswer(r, line);
@@ -1842,7 +1842,8 @@ CardLibSimulator::ChequeAnswer CardLibSimulator::chequeAnswer(const QByteArray &
 {
     ++requestsSeen;
     QString line;
-    const HostAnswer a = nextAnswer(Request(), &line);
+    // A cheque inquiry is no part of a merchant run: it leaves a slot line waiting.
+    const HostAnswer a = nextAnswer(Request(), &line, false);
     ChequeAnswer c;
     c.shape = a.kind;
     c.noReply.kind = a.kind;

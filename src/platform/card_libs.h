@@ -435,8 +435,8 @@ private:
     // `lineUsed` the caller records the answer once it has settled it.
     Outcome decide(const Request &r, const Request *decidedAs = nullptr, QString *lineUsed = nullptr);
     // The answer for a request: the test's, else the script file's, else the rule. `line` gets the script
-    // line that answered, empty when none did.
-    HostAnswer nextAnswer(const Request &r, QString *line);
+    // line that answered, empty when none did. `inRun` false: a request outside any multi-merchant run.
+    HostAnswer nextAnswer(const Request &r, QString *line, bool inRun = true);
     Outcome decideNow(const Request &r, const HostAnswer &a);
     // The request and what the host answered, appended to the script's record when a line answered it.
     void recordAnswer(const QString &line, const Request &r, const Outcome &o) const;
