@@ -746,8 +746,9 @@ QString gsResolveServer(const QString &server, qint16 webClient)
 
 QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient)
 {
-    QString base = gsSetSiteLookupUrl.trimmed();
-    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
+    // The maker's name-lookup page lies under the terminal setting gsSetSiteLookupUrl; without one, site codes
+    // are not looked up and stay as they are.
+    QString base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
     if (base.isEmpty()) return QString();
     if (!base.endsWith(u'/')) base += u'/';
     const QString url = base + QStringLiteral("vokmyipdn.php?Tna=") + QString::fromLatin1(QUrl::toPercentEncoding(siteCode));

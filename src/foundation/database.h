@@ -186,11 +186,6 @@ inline DbConn gAdoTs;
 // built and ran last; each of them overwrites it.
 inline SqlStatement gsSqlStmt;
 
-// Base address of the maker's name-lookup web page ("http://host/dir/"); the page "vokmyipdn.php" is
-// fetched under it. Taken from the terminal setting of the same name when this is empty; empty in both:
-// site codes are not looked up and stay as they are.
-inline QString gsSetSiteLookupUrl;
-
 // Opens conn on the stored connection string (gsSetMainDB, gsSetPosDB): which 0 the shop string with its server resolved, any other
 // the terminal string as stored. Returns 0, or 1 after the "DB연결실패" message (conn is then null).
 // When both connections name one database they receive the same object.

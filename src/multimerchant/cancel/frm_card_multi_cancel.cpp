@@ -239,7 +239,7 @@ void frmCardMultiCancel::LoadCardChtList()
     const QDate d = dtpDate->date();
     const qint16 yymm = giYyMm(qint16(d.year()), qint16(d.month()));
     // Card numbers are stored masked: the typed one is compared masked the same way.
-    const QString masked = gsMaskCardNo(card.left(16));
+    const QString masked = gsMaskCardNoFit(card, 16);
     RsPtr rs;
     vaSpread1->setMaxRows(0);
     try {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "cards/card_counter.h"
+#include "cards/card_log_fields.h"
 #include "cards/kis_exchange.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -166,12 +167,12 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
         qint16 r;
         if (w.signNot != 0) {
             gtPanList.PclSss2 = 0;
-            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest);
+            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, KisNumber());
             r = lib.VB_Nacf_approval(request, qint32(request.size()), reply);
         } else {
             // Only a signature taken in this run marks the sale as signed.
             gtPanList.PclSss2 = 1;
-            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest);
+            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, KisNumber());
             const QString path = KisSignImage();
             r = lib.VB_Nacf_Sign_Approval(request, qint16(request.size()), QByteArrayLiteral("B"), gbToCp949(path),
                                           giByteLen(path), reply);

@@ -142,7 +142,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
             return 9999;
         }
-        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
+        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply, KiccLibNumber());
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
         kiccLib().Main_Confirm("KICC");
@@ -150,7 +150,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
     }
     case 2: {
         QString text = MakeMonMsg(0, 1);
-        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest);
+        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest, KftcNumber());
         // The last character goes as the byte 255; the library finds the end at a zero byte.
         const QByteArray request = gbToCp949(text.left(text.size() - 1)) + char(0xFF) + char(0);
         const std::optional<QString> replied = gsKftcCashTrans(cancel, request);
@@ -174,14 +174,15 @@ qint32 frmMultiMon::oneRequest(Currency gum)
         };
         QByteArray area;
         const qint32 n =
-            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area);
+            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area,
+                          SmartroNumber());
         if (n < 1) return 999;
         judge(area, n);
         break;
     }
     case 7: {
         CardCounterStep(9999);
-        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest);
+        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest, StarNumber(gsSetDanId));
         if (!replied) return 999;
         const QString &reply = *replied;
         r = ChkMonReply(reply);
@@ -292,8 +293,9 @@ void frmMultiMon::PrintMonSlip()
     // The receipts are issued whatever the printer does: it is told, and the run still succeeds.
     if (!why.isEmpty()) MsgBox(why, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
     try {
+        // The number as typed: the action-log writer masks a card or resident number and keeps a phone number.
         WritePosLog(1, 108,
-                    gsCashBillShownNo(gsVal(txtiCard->text())) + u',' + QString::number(gtPanMoney.PmoHab.wholeTrunc()) + u','
+                    gsVal(txtiCard->text()) + u',' + QString::number(gtPanMoney.PmoHab.wholeTrunc()) + u','
                         + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
                     QString(), QString());
     } catch (const DbError &e) {
