@@ -59,23 +59,14 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("reprinted; Esc to the closing"), [&] {
-            if (!salesScreenReady() || printed().size() == afterSale) return false;
+        c.add(QStringLiteral("reprinted"), [&] {
+            if (printed().size() == afterSale) return false;
             afterReprint = printed().size();
-            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
-            Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("closing screen: F7"), [&] {
-            if (!Cashier::activeModalIs("frmTerminate")) return false;
-            Cashier::post(Qt::Key_F7);
-            return true;
-        });
-        c.add(QStringLiteral("print confirmed"), [&] {
-            if (!Cashier::activeModalIs("frmSelPrint") || !Cashier::focus()) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addOpenClosing();
+        c.addWindowKey(QStringLiteral("closing screen: F7"), "frmTerminate", Qt::Key_F7);
+        c.addWindowKey(QStringLiteral("print confirmed"), "frmSelPrint", Qt::Key_Return);
         c.add(QStringLiteral("report printed; Esc"), [&] {
             if (!Cashier::modalIs("frmTerminate") || printed().size() == afterReprint) return false;
             Cashier::post(Qt::Key_Escape);

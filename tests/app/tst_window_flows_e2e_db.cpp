@@ -59,16 +59,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("registered as new goods"), [&] {
-            if (!Cashier::activeModalIs("frmGdsNew")) return false;
-            auto *name = Cashier::child<QLineEdit>("txtGcdName");
-            if (Cashier::focus() != name) return false;
-            name->setText(QStringLiteral("새상품"));
-            for (int i = 0; i < 5; ++i) QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1500"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addNewGoods(QStringLiteral("registered as new goods"), fresh, QStringLiteral("새상품"), QStringLiteral("1500"));
         c.add(QStringLiteral("sold with the ramen"), [&] {
             if (!salesScreenReady()) return false;
             Cashier::ringUp({"8809999000011", "8801043014809"});
@@ -77,28 +68,15 @@ private slots:
         });
         c.addCashEnter(QStringLiteral("paid in cash"));
         c.addSave(QStringLiteral("stored"));
-        c.add(QStringLiteral("Esc to the closing"), [&] {
-            if (!salesScreenReady()) return false;
-            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addOpenClosing();
         c.add(QStringLiteral("closing grid: the new goods named; F5"), [&] {
             if (!Cashier::activeModalIs("frmTerminate") || closingRows().size() < 2) return false;
             c.check(closingRows().contains(freshRow), QStringLiteral("rows ") + closingRows().join(u'/'));
             Cashier::post(Qt::Key_F5);
             return true;
         });
-        c.add(QStringLiteral("saved with F1"), [&] {
-            if (!Cashier::activeModalIs("frmTemSave")) return false;
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
-        c.add(QStringLiteral("F4: the load window"), [&] {
-            if (!Cashier::modalIs("frmTerminate")) return false;
-            Cashier::post(Qt::Key_F4);
-            return true;
-        });
+        c.addWindowKey(QStringLiteral("saved with F1"), "frmTemSave", Qt::Key_F1);
+        c.addWindowKey(QStringLiteral("F4: the load window"), "frmTerminate", Qt::Key_F4);
         c.add(QStringLiteral("F1 takes the saved closing"), [&] {
             if (!Cashier::activeModalIs("frmTemLoad") || !modalGrid() || modalGrid()->MaxRows() != 1) return false;
             Cashier::post(Qt::Key_F1);
