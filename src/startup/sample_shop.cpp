@@ -6,6 +6,7 @@
 #include "devices/hangul_compose.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/registry_store.h"
 #include "foundation/session.h"
@@ -102,6 +103,43 @@ void fill(const DbConn &c)
                              {QString::fromLatin1(r.key), r.value, QString::fromLatin1(r.text)}));
 }
 
+// The shop's own row: its name, owner, business number and address head every receipt, and without it a
+// receipt prints no kind title either.
+void fillShopHeader(const DbConn &c)
+{
+    exec(c, SqlStatement(QStringLiteral("Insert Into ComCode(ComNo, ComName, ComPsn, ComSaupNo, ComUptae, ComJongmok, "
+                                        "ComPost, ComAddr, ComTel, ComPrtName) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {1, QStringLiteral("보크마트 샘플점"), QStringLiteral("김민지"), QStringLiteral("1012345672"),
+                          QStringLiteral("소매"), QStringLiteral("식료품,생활용품"), QStringLiteral("04524"),
+                          QStringLiteral("서울특별시 중구 세종대로 110"), QStringLiteral("02-000-0000"),
+                          QStringLiteral("보크마트 샘플점")}));
+}
+
+// The name rows the held and delivery lists read a chit's first goods name from: name and size, as the
+// new-goods window writes them.
+void fillGoodsNames(const DbConn &c)
+{
+    for (const Goods &g : kGoods) {
+        const QString name = (QString::fromUtf8(g.name) + u' ' + QString::fromUtf8(g.kyg)).trimmed();
+        exec(c, SqlStatement(QStringLiteral("Insert Into GdsName(GnaGdsName, GnaMeipKey, GnaBmn1Key, GnaBmn2Key, GnaBmn3Key, "
+                                            "GnaGdsKey) Values(?, 0, 0, 0, 0, ?)"),
+                             {name, g.key}));
+    }
+}
+
+// An ESC/POS receipt printer (TMU-T88II) on LPT1. With no printer at hand every print goes into a file of
+// the program folder instead, where it can be read.
+void chooseSamplePrinter()
+{
+    giSetPrint = 2;
+    gsSetPrnPort = QStringLiteral("LPT1");
+}
+
+bool saveSamplePrinterMap()
+{
+    return SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("LPT1=") + ProgramFolder::file(QStringLiteral("LPT1.prn")));
+}
+
 } // namespace
 
 QString gsPrepareSampleShop(const QString &shopConn)
@@ -116,7 +154,7 @@ QString gsPrepareSampleShop(const QString &shopConn)
     giSetVan = 1;
     giSetSignPad = 0;
     gsSetDanId = QStringLiteral("SIM00001");
-    gsSetPrnPort = QStringLiteral("LPT1");
+    chooseSamplePrinter();
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
     try {
@@ -130,6 +168,8 @@ QString gsPrepareSampleShop(const QString &shopConn)
             CreateBaseTables();
             CreateMonTables(yymm);
             fill(target);
+            fillShopHeader(target);
+            fillGoodsNames(target);
         }
         gAdoMain.reset();
         gAdoPos.reset();
@@ -141,7 +181,8 @@ QString gsPrepareSampleShop(const QString &shopConn)
     const QString table = InstallHanGeulTable();
     if (!table.isEmpty()) return table;
     // Settings last: a run that failed half-way is prepared again from the start.
-    if (!SavePosSet() || !SavePosSetting(QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")))
+    if (!SavePosSet() || !SavePosSetting(QStringLiteral("gsSetCardLib"), QStringLiteral("simulator"))
+        || !saveSamplePrinterMap())
         return QStringLiteral("the settings cannot be written");
     return QString();
 }

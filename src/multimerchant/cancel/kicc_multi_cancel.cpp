@@ -134,6 +134,7 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
         pad.call(20);
         w.timeOut = 0;
         w.Timer1->start();
+        w.showSignBanner(true);
         for (;;) {
             if (!pad.property(6).toString().trimmed().isEmpty()) {
                 signedNow = true;
@@ -146,6 +147,7 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }
+        w.showSignBanner(false);
         w.Seed->setText(pad.property(18).toString());
         w.SignSave->setText(pad.property(22).toString());
     }

@@ -104,7 +104,9 @@ qint16 takeSignature(frmCardMultiCancel &w, const QString &card)
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(KisPadWaitMs());
+        w.showSignBanner(true);
         loop.exec();
+        w.showSignBanner(false);
     }
     if (w.kisPadState == 0) {
         MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다."), vbOKOnly | vbCritical, QStringLiteral("싸인패드오류"));

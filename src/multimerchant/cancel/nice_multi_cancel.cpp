@@ -176,7 +176,9 @@ qint32 NiceMultiCancelSign(frmCardMultiCancel &w)
     gsSignData.clear();
     if (gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) {
         frmSignPad pad(&w);
+        w.showSignBanner(true);
         pad.exec();
+        w.showSignBanner(false);
     }
     if (gsSignData.isEmpty()) return NiceMultiCancel(w);
     gtPanList.PclSss2 = 1;
