@@ -147,32 +147,10 @@ void fillSale()
     }
 }
 
+// Argument 0 the backend, 1 the numbering (0 running, 1 clock), 2 the chits stored that day before. On a busy
+// day the clock stands still, so every store of the loop lands on the run of taken numbers the day left at
+// that minute, and lengthens it.
 void BM_StoreSale(benchmark::State &state)
-{
-    const int backend = int(state.range(0));
-    QTemporaryDir dir;
-    if (!setUp(backend, dir)) {
-        state.SkipWithError("VK_PG_PORT is not set");
-        return;
-    }
-    benchfx::TrafficCounter traffic(state);
-    for (auto _ : state) {
-        fillSale();
-        const QString err = gsPanChitStore(0);
-        if (!err.isEmpty()) {
-            state.SkipWithError(qPrintable(err));
-            break;
-        }
-    }
-    state.SetLabel(benchfx::backendLabel(backend, "SQLite files"));
-    gAdoMain.reset();
-    gAdoPos.reset();
-}
-
-// The same store on a day that already holds chits: argument 1 the numbering (0 running, 1 clock), argument 2
-// the chits stored that day before. The clock stands still, so every store of the loop lands on the run of
-// taken numbers the busy day left at that minute, and lengthens it.
-void BM_StoreSaleBusyDay(benchmark::State &state)
 {
     const int backend = int(state.range(0));
     const bool clock = state.range(1) != 0;
@@ -199,7 +177,7 @@ void BM_StoreSaleBusyDay(benchmark::State &state)
     gAdoPos.reset();
 }
 
-void busyDays(benchmark::internal::Benchmark *b)
+void eachBackendAndDay(benchmark::internal::Benchmark *b)
 {
     b->ArgsProduct({{benchfx::SqliteFiles, benchfx::Postgres, benchfx::PostgresOverLan, benchfx::ShopOverLanTerminalFile}, {0, 1}, {0, 5000}});
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -267,8 +245,7 @@ void eachBackend(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_RoundTrip)->Apply(eachBackend);
 BENCHMARK(BM_BareCommit)->Apply(eachBackend);
-BENCHMARK(BM_StoreSale)->Apply(eachBackend);
-BENCHMARK(BM_StoreSaleBusyDay)->Apply(busyDays);
+BENCHMARK(BM_StoreSale)->Apply(eachBackendAndDay);
 
 int main(int argc, char **argv)
 {

@@ -71,12 +71,8 @@ private slots:
         Cashier c;
         c.deadlineMs = 60000;
         c.addLogin();
-        c.add(QStringLiteral("goods of the shop and of each merchant"), [] {
-            if (!salesScreenReady()) return false;
-            Cashier::ringUp({"8801043014809", "8801019306402", "8801056038014", "8801051123456"});
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addGoodsToSettlement(QStringLiteral("goods of the shop and of each merchant"),
+                             {"8801043014809", "8801019306402", "8801056038014", "8801051123456"});
         c.add(QStringLiteral("each merchant's share; all by card"), [&c] {
             if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
             c.check(mm::label("lblHabGum") == QStringLiteral("6,950"), QStringLiteral("total ") + mm::label("lblHabGum"));
@@ -147,12 +143,7 @@ private slots:
         Cashier c;
         c.deadlineMs = 60000;
         c.addLogin();
-        c.add(QStringLiteral("goods of the shop and of two merchants"), [] {
-            if (!salesScreenReady()) return false;
-            Cashier::ringUp({"8801043014809", "8801019306402", "8801056038014"});
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addGoodsToSettlement(QStringLiteral("goods of the shop and of two merchants"), {"8801043014809", "8801019306402", "8801056038014"});
         mm::addMultiCashKey(c, QStringLiteral("cash receipts: M"), Qt::Key_M);
         c.add(QStringLiteral("the number typed; F1 with slot 2 refused"), [&c] {
             if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;

@@ -36,13 +36,6 @@ QString runProgram(const QStringList &args)
     return QString();
 }
 
-DbConn openOrNull(const QString &cs)
-{
-    int no = 0;
-    QString text;
-    return DbConnection::open(cs, &no, &text);
-}
-
 QString terminalDb(const QString &home) { return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home + QStringLiteral("/VokPos.db"); }
 
 // "posNo:hab" of every stored sale of a month table, in order.
@@ -56,15 +49,6 @@ QStringList sales(const DbConn &c, const QString &base)
         out << QStringLiteral("%1:%2").arg(gcVal(rs->field(0)).toString(), gcVal(rs->field(1)).toString());
     CloseRs(rs);
     return out;
-}
-
-qint64 count(const DbConn &c, const QString &sql)
-{
-    RsPtr rs;
-    glOpenRs(c, rs, SqlStatement(sql));
-    const qint64 n = gcVal(rs->field(0)).wholeTrunc();
-    CloseRs(rs);
-    return n;
 }
 
 // The closing of a counter: to the closing screen from the empty sale, then F6 at each agreed moment, the
@@ -162,15 +146,7 @@ class TstShopCounters : public QObject {
                     return true;
                 });
             }
-            c.add(QStringLiteral("sale rung up"), [codes] {
-                if (!salesScreenReady()) return false;
-                for (const QString &code : codes) {
-                    Cashier::type(code);
-                    QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-                }
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
+            c.addGoodsToSettlement(QStringLiteral("sale rung up"), codes);
             c.addCashEnter();
             c.addSave();
         }
@@ -202,20 +178,20 @@ private slots:
     {
         QCOMPARE(runProgram({"--home", home1, "--prepare-sample", "--shop-db", shopConn}), QString());
         QCOMPARE(runProgram({"--home", home2, "--prepare-sample", "--shop-db", shopConn, "--terminal", "2"}), QString());
-        const DbConn shop = openOrNull(shopConn);
+        const DbConn shop = vktest::openDb(shopConn);
         QVERIFY(shop);
-        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From LogOn")), 1);
-        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From GdsCode")), 30);
-        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From LogOn")), 1);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From GdsCode")), 30);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
         for (const char *table : {"GdsCode", "LogOn", "PsnCode", "KeyCode", "TemData", "VokKorea", "InitGumLog"})
             QVERIFY2(giTableExists(shop, QString::fromLatin1(table)), table);
         QVERIFY(giTableExists(shop, gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())));
         for (const auto &[home, no] : {std::pair{home1, 1}, std::pair{home2, 2}}) {
             ProgramFolder::set(home);
             QCOMPARE(GetPosSetting(QStringLiteral("giSetPosNo")), QString::number(no));
-            const DbConn pos = openOrNull(terminalDb(home));
+            const DbConn pos = vktest::openDb(terminalDb(home));
             QVERIFY2(pos, qPrintable(home));
-            QCOMPARE(count(pos, QStringLiteral("Select Count(*) From GdsCode")), 30);
+            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), 30);
         }
     }
 
@@ -227,11 +203,11 @@ private slots:
         if (QTest::currentTestFailed()) return;
         sell(home2, {{}});
         if (QTest::currentTestFailed()) return;
-        const DbConn shop = openOrNull(shopConn);
+        const DbConn shop = vktest::openDb(shopConn);
         QCOMPARE(sales(shop, QStringLiteral("PanChit")), (QStringList{"1:1600", "1:2350", "2:1150"}));
-        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From %1").arg(gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth()))), 4);
-        QCOMPARE(sales(openOrNull(terminalDb(home1)), QStringLiteral("PanChitT")), (QStringList{"1:1600", "1:2350"}));
-        QCOMPARE(sales(openOrNull(terminalDb(home2)), QStringLiteral("PanChitT")), (QStringList{"2:1150"}));
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1").arg(gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth()))), 4);
+        QCOMPARE(sales(vktest::openDb(terminalDb(home1)), QStringLiteral("PanChitT")), (QStringList{"1:1600", "1:2350"}));
+        QCOMPARE(sales(vktest::openDb(terminalDb(home2)), QStringLiteral("PanChitT")), (QStringList{"2:1150"}));
     }
 
     // Both counters press F6 at the same moments, round after round: every closing is stored under a number of
@@ -259,8 +235,8 @@ private slots:
         QVERIFY(second.waitForFinished(180000));
         QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, second.readAllStandardError().constData());
 
-        const DbConn shop = openOrNull(shopConn);
-        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From TemData")), 2 * kRounds);
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From TemData")), 2 * kRounds);
         for (const auto &[posNo, hab] : {std::pair{1, 3950}, std::pair{2, 1150}}) {
             RsPtr rs;
             QCOMPARE(glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TemHab From TemData Where TemPosNo=? Order By TemChtNo"), {posNo})),
@@ -270,8 +246,8 @@ private slots:
             CloseRs(rs);
         }
         for (const QString &home : {home1, home2}) {
-            const DbConn pos = openOrNull(terminalDb(home));
-            QCOMPARE(count(pos, QStringLiteral("Select Count(*) From %1 Where PctSss3=0")
+            const DbConn pos = vktest::openDb(terminalDb(home));
+            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From %1 Where PctSss3=0")
                                     .arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), thisMonth()))),
                      0);
         }

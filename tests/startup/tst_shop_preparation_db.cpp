@@ -13,22 +13,6 @@
 
 namespace {
 
-qint64 count(const DbConn &c, const QString &sql)
-{
-    RsPtr rs;
-    glOpenRs(c, rs, SqlStatement(sql));
-    const qint64 n = gcVal(rs->field(0)).wholeTrunc();
-    CloseRs(rs);
-    return n;
-}
-
-DbConn openOrNull(const QString &cs)
-{
-    int no = 0;
-    QString text;
-    return DbConnection::open(cs, &no, &text);
-}
-
 } // namespace
 
 class TstShopPreparation : public QObject {
@@ -91,14 +75,14 @@ private slots:
         QCOMPARE(gsPrepareShop(p), QString());
         for (const QString &c : shopCounts) {
             const qsizetype eq = c.lastIndexOf(u'=');
-            QVERIFY2(count(m_shop, c.left(eq)) == c.mid(eq + 1).toLongLong(), qPrintable(c));
+            QVERIFY2(vktest::scalarOf(m_shop, c.left(eq)) == c.mid(eq + 1).toLongLong(), qPrintable(c));
         }
         for (const QString &s : settings) QCOMPARE(GetPosSetting(s.section(u'=', 0, 0)), s.section(u'=', 1));
         // The counter's own database holds the same sample as the shop, or nothing of it.
-        const DbConn pos = openOrNull(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home.filePath(QStringLiteral("VokPos.db")));
+        const DbConn pos = vktest::openDb(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home.filePath(QStringLiteral("VokPos.db")));
         QVERIFY(pos);
-        QCOMPARE(count(pos, QStringLiteral("Select Count(*) From GdsCode")), count(m_shop, QStringLiteral("Select Count(*) From GdsCode")));
-        QCOMPARE(count(pos, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
+        QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), vktest::scalarOf(m_shop, QStringLiteral("Select Count(*) From GdsCode")));
+        QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
     }
 
     // A second counter on a multi-merchant shop set up before: the shop's rows stay as they are, the counter
@@ -115,9 +99,9 @@ private slots:
         p.terminal = 2;
         ProgramFolder::set(second.path());
         QCOMPARE(gsPrepareShop(p), QString());
-        QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From LogOn")), 1);
-        QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From GdsCode Where GcdSss1=2")), 5);
-        QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey Like 'PosMultiCardDanNo%'")), 8);
+        QCOMPARE(vktest::scalarOf(m_shop, QStringLiteral("Select Count(*) From LogOn")), 1);
+        QCOMPARE(vktest::scalarOf(m_shop, QStringLiteral("Select Count(*) From GdsCode Where GcdSss1=2")), 5);
+        QCOMPARE(vktest::scalarOf(m_shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey Like 'PosMultiCardDanNo%'")), 8);
         RsPtr rs;
         QCOMPARE(glOpenRs(m_shop, rs, SqlStatement(QStringLiteral("Select RegChar From VokRegistry Where RegKey=?"), {QStringLiteral("PosMultiCardDanNo0203")})), 1);
         QCOMPARE(gsVal(rs->field(0)), QStringLiteral("SIMM0203"));
@@ -126,7 +110,7 @@ private slots:
         QCOMPARE(GetPosSetting(QStringLiteral("gsSetDanId")), QStringLiteral("SIM00002"));
         // Prepared again: a folder with settings is left as it is.
         QCOMPARE(gsPrepareShop(p), QString());
-        QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey Like 'PosMultiCardDanNo%'")), 8);
+        QCOMPARE(vktest::scalarOf(m_shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey Like 'PosMultiCardDanNo%'")), 8);
     }
 };
 

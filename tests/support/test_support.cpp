@@ -11,7 +11,9 @@
 
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
+#include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 
 namespace vktest {
 
@@ -130,6 +132,21 @@ void dropAllTables(const DbConn &conn)
 {
     for (const QString &t : SqlDialect::tableNames(conn))
         if (SqlDialect::isPlainIdentifier(t)) conn->execute(SqlStatement(QStringLiteral("DROP TABLE ") + t));
+}
+
+DbConn openDb(const QString &connStr)
+{
+    int no = 0;
+    QString text;
+    return DbConnection::open(connStr, &no, &text);
+}
+
+qint64 scalarOf(const DbConn &conn, const QString &sql)
+{
+    RsPtr rs;
+    const qint64 n = glOpenRs(conn, rs, SqlStatement(sql)) > 0 ? gcVal(rs->field(0)).wholeTrunc() : 0;
+    CloseRs(rs);
+    return n;
 }
 
 MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)

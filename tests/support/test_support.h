@@ -37,6 +37,10 @@ DbConn openSecondTestDb();
 QString secondTestDbConnStr();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
+// A connection of its own to a stored-form connection string (another program's database); null on failure.
+DbConn openDb(const QString &connStr);
+// The first column of the first row of a query, as a whole number (0 without a row).
+qint64 scalarOf(const DbConn &conn, const QString &sql);
 
 // ---- Message boxes
 // While alive, every MsgBox is recorded here instead of shown and answered with `answer`.
