@@ -99,15 +99,23 @@ public:
             QTest::keyClick(focus(), Qt::Key_Return);
         }
     }
-    // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
-    void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
+    // The goods rung up on the sales screen, then Enter on the empty code cell.
+    void addGoodsToSettlement(const QString &name, const QStringList &codes)
     {
-        add(name, [] {
+        add(name, [codes] {
             if (!salesScreenReady()) return false;
-            ringUp({"8801043014809", "8801019306402"});
+            for (const QString &code : codes) {
+                type(code);
+                QTest::keyClick(focus(), Qt::Key_Return);
+            }
             post(Qt::Key_Return);
             return true;
         });
+    }
+    // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
+    void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
+    {
+        addGoodsToSettlement(name, {QStringLiteral("8801043014809"), QStringLiteral("8801019306402")});
     }
     // A key pressed in the settlement window once it is in front.
     void addSettlementKey(const QString &name, Qt::Key key)

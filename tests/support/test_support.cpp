@@ -12,7 +12,9 @@
 
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
+#include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 
 namespace vktest {
 
@@ -151,6 +153,21 @@ QByteArray awaitLine(QProcess &child, int ms)
         if (left <= 0 || !child.waitForReadyRead(int(left))) break;
     }
     return child.canReadLine() ? child.readLine().trimmed() : QByteArray();
+}
+
+DbConn openDb(const QString &connStr)
+{
+    int no = 0;
+    QString text;
+    return DbConnection::open(connStr, &no, &text);
+}
+
+qint64 scalarOf(const DbConn &conn, const QString &sql)
+{
+    RsPtr rs;
+    const qint64 n = glOpenRs(conn, rs, SqlStatement(sql)) > 0 ? gcVal(rs->field(0)).wholeTrunc() : 0;
+    CloseRs(rs);
+    return n;
 }
 
 MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)
