@@ -247,14 +247,6 @@ QString gsPrepareShop(const ShopPreparation &p)
     SetPosSetDefaults();
     gsSetMainDB = p.shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : p.shopConn;
     gsSetPosDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokPos.db");
-<<<<<<< HEAD
-    giSetPosNo = 1;
-    // Card sales go to the simulated KICC host (card_lib_choice.h), never to a real network.
-    giSetVan = 1;
-    giSetSignPad = 0;
-    gsSetDanId = QStringLiteral("SIM00001");
-    chooseSamplePrinter();
-=======
     giSetPosNo = p.terminal;
     if (p.sampleRows) {
         // Card sales go to the simulated KICC host (card_lib_choice.h), never to a real network; the
@@ -263,8 +255,7 @@ QString gsPrepareShop(const ShopPreparation &p)
         giSetSignPad = p.multiMerchant ? 1 : 0;
         gsSetDanId = QStringLiteral("SIM%1").arg(p.terminal, 5, 10, QChar(u'0'));
     }
-    gsSetPrnPort = QStringLiteral("LPT1");
->>>>>>> r3-H
+    chooseSamplePrinter();
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
     try {
@@ -292,13 +283,10 @@ QString gsPrepareShop(const ShopPreparation &p)
             fillLoginSettings(target);
             if (!p.sampleRows) continue;
             fill(target);
-<<<<<<< HEAD
             fillShopHeader(target);
             fillGoodsNames(target);
-=======
             fillHotKeys(target);
             if (p.multiMerchant) fillMerchants(target, p.terminal);
->>>>>>> r3-H
         }
         gAdoMain.reset();
         gAdoPos.reset();
@@ -309,19 +297,13 @@ QString gsPrepareShop(const ShopPreparation &p)
     }
     const QString table = InstallHanGeulTable();
     if (!table.isEmpty()) return table;
-<<<<<<< HEAD
-    // Settings last: a run that failed half-way is prepared again from the start.
-    if (!SavePosSet() || !SavePosSetting(QStringLiteral("gsSetCardLib"), QStringLiteral("simulator"))
-        || !saveSamplePrinterMap())
-        return QStringLiteral("the settings cannot be written");
-=======
     // Settings last: a run that failed half-way is prepared again from the start. The service login and the
     // maintenance code are written with their defaults, so the shop finds them here to change them.
     QList<SettingPair> more = {{QStringLiteral("gsSetServiceID"), gsServiceLoginID()},
                                {QStringLiteral("gsSetServiceCode"), gsMaintenanceCode()}};
     if (p.sampleRows) more.prepend({QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")});
-    if (!SavePosSet() || !SaveSettings(gsRegApp, gsRegSection, more)) return QStringLiteral("the settings cannot be written");
->>>>>>> r3-H
+    if (!SavePosSet() || !SaveSettings(gsRegApp, gsRegSection, more) || !saveSamplePrinterMap())
+        return QStringLiteral("the settings cannot be written");
     return QString();
 }
 

@@ -1,15 +1,10 @@
 #pragma once
 // A small sample shop in the program folder, for trying the program: settings with SQLite shop and terminal
 // databases under the folder, the tables made by the program's own creation, a cashier (ID "1001",
-<<<<<<< HEAD
 // password "1234"), the shop's own row for the receipts' head, about thirty goods with barcodes, prices and
-// name rows, a scale-barcode code, a bundle promotion and a set. The printer port LPT1 leads to the file
-// LPT1.prn in the folder.
-=======
-// password "1234"), about thirty goods with barcodes and prices, a scale-barcode code, a bundle promotion,
-// a set and hot keys with a pack. The multi-merchant kind adds three merchants besides the shop, each with
-// its goods, terminal ID and business number, and turns the sign pad on.
->>>>>>> r3-H
+// name rows, a scale-barcode code, a bundle promotion, a set and hot keys with a pack. The multi-merchant kind
+// adds three merchants besides the shop, each with its goods, terminal ID and business number, and turns the
+// sign pad on. The printer port LPT1 leads to the file LPT1.prn in the folder.
 #include <QString>
 
 // What one preparation makes. The shop database may live on a server that several counters share: a counter
