@@ -46,15 +46,7 @@ class TstCashReceiptE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase()
-    {
-        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
-        // The shop's own row: the receipt's shop block, where the cash-receipt mark stands.
-        DbConn shop;
-        QCOMPARE(giOpenConnection(shop, 0), qint16(0));
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into ComCode(ComName, ComPrtName) Values(?, ?)"),
-                                           {QStringLiteral("샘플마트"), QStringLiteral("샘플마트")})));
-    }
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     void receiptWithTheSale()
     {

@@ -258,9 +258,9 @@ private slots:
             if (!salesScreenReady() || cell(1, 1) != QLatin1String(kRamen)) return false;
             QTest::keyClick(Cashier::focus(), Qt::Key_PageDown);
             c.check(rowsOf(gAdoPos, QStringLiteral("Select * From WatChitT")) == 1, QStringLiteral("not held"));
-            // The shop has neither coin dispenser nor receipt printer: their switches stay off after the park.
+            // The shop has a receipt printer but no coin dispenser: after the park only the receipt switch is on.
             frmMain *m = frmMain::instance();
-            c.check(!m->cmdCoin->isEnabled() && !m->cmdPrint->isEnabled(), QStringLiteral("device switches enabled"));
+            c.check(!m->cmdCoin->isEnabled() && m->cmdPrint->isEnabled(), QStringLiteral("device switches wrong"));
             c.check(cell(1, 1).isEmpty(), QStringLiteral("screen not cleared"));
             Cashier::ringUp({"8801019306402"});
             Cashier::post(Qt::Key_Return);

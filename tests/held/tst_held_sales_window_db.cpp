@@ -301,6 +301,46 @@ private slots:
         for (QLabel *l : {w->lblWait, w->lblBdl, w->lblOiip, w->lblCard}) QCOMPARE(labelColour(l), 0x00FFFFFF);
     }
 
+    // A park and a recall enable the screen's controls again; the receipt and coin switches of a device the
+    // terminal does not have stay off, and a click cannot turn them on.
+    void deviceSwitchesStayOffWithoutTheirDevice_data()
+    {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<int>("coin");
+        QTest::newRow("neither") << 0 << 0;
+        QTest::newRow("printer only") << 2 << 0;
+        QTest::newRow("coin dispenser only") << 0 << 1;
+    }
+    void deviceSwitchesStayOffWithoutTheirDevice()
+    {
+        QFETCH(int, printer);
+        QFETCH(int, coin);
+        const qint16 oldPrint = giSetPrint, oldCoin = giSetCoin, oldPrintOn = giPrintOn;
+        giSetPrint = qint16(printer);
+        giSetCoin = qint16(coin);
+        delete w;
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        type("8802222000019");
+        QTest::keyClick(w->vaSpread1, Qt::Key_PageDown);
+        recallFirstHeld();
+        giSetPrint = oldPrint;
+        giSetCoin = oldCoin;
+        QCOMPARE(cell(1, 1), QStringLiteral("8802222000019"));
+        QCOMPARE(w->cmdPrint->isEnabled(), printer != 0);
+        QCOMPARE(w->cmdCoin->isEnabled(), coin != 0);
+        QCOMPARE(giCoinOn, qint16(coin != 0 ? 1 : 0));
+        w->cmdCoin->click();
+        w->cmdPrint->click();
+        if (coin == 0) QCOMPARE(giCoinOn, qint16(0));
+        const qint16 printOn = giPrintOn;
+        giPrintOn = oldPrintOn;
+        if (printer == 0) QCOMPARE(printOn, qint16(0));
+    }
+
     void pgDnOutsideTheCodeColumnDoesNothing()
     {
         type("8802222000019");
