@@ -72,6 +72,15 @@ class TestHeldSalesWindow : public QObject {
         QTest::keyClicks(w->vaSpread1, text);
         QTest::keyClick(w->vaSpread1, Qt::Key_Return);
     }
+    // The sales window as the program opens it, reading the terminal's settings at load.
+    void openScreen()
+    {
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
     int activeRow() const { return w->vaSpread1->currentRow() + 1; }
     int activeCol() const { return w->vaSpread1->currentColumn() + 1; }
     void toCodeColumn(int row) { w->vaSpread1->setCurrentCell(row - 1, 0); }
@@ -152,11 +161,7 @@ private slots:
         ClearCstCode();
         glHalSel = 1;
         giPanEditMode = 0;
-        w = new frmMain;
-        w->show();
-        w->activateWindow();
-        w->vaSpread1->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        openScreen();
     }
     void cleanup()
     {
@@ -319,11 +324,7 @@ private slots:
         giSetPrint = qint16(printer);
         giSetCoin = qint16(coin);
         delete w;
-        w = new frmMain;
-        w->show();
-        w->activateWindow();
-        w->vaSpread1->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        openScreen();
         type("8802222000019");
         QTest::keyClick(w->vaSpread1, Qt::Key_PageDown);
         recallFirstHeld();
