@@ -7,6 +7,7 @@
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/frm_terminate.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/login_state.h"
@@ -37,7 +38,8 @@ Currency shown(const QLineEdit *box) { return gcVal(QString(box->text()).remove(
 
 void reportLogFailure(const DbError &e)
 {
-    MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("마감로그 저장실패"));
+    ShowFailure(QStringLiteral("마감로그 저장실패"), QStringLiteral("마감 기록을 남기지 못했습니다."), QString(),
+                DbFailure::fromError(e, QStringLiteral("TerminateLog")));
 }
 
 } // namespace
@@ -94,7 +96,8 @@ bool frmTerminate::WriteTerminate()
             temNo = SaveTemData();
             summaryStored = true;
         } catch (const DbError &e) {
-            MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("저장실패"));
+            ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
+                        QStringLiteral("마감하기 전 그대로이니 다시 마감하세요."), DbFailure::fromError(e, QStringLiteral("SaveTemData")));
             return false;
         }
     }
@@ -155,7 +158,8 @@ bool frmTerminate::WriteTerminate()
             } catch (const DbError &) {
             }
         }
-        MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("저장실패"));
+        ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
+                    QStringLiteral("마감하기 전 그대로이니 다시 마감하세요."), DbFailure::fromError(e, QStringLiteral("WriteTerminate")));
         return false;
     }
 }

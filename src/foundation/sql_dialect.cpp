@@ -316,6 +316,75 @@ QVariant readValue(DbBackend b, const QVariant &v, QMetaType columnType)
     return c.toString();
 }
 
+namespace {
+
+// PostgreSQL's words end in its state between brackets, before the driver's own: "... does not exist
+// (42P01) QPSQL: Unable to create query".
+QString pgState(const QString &text)
+{
+    static const QRegularExpression state(QStringLiteral("\\(([0-9A-Z]{5})\\)(?=\\s*(QPSQL:|$))"));
+    QString last;
+    for (auto it = state.globalMatch(text); it.hasNext();) last = it.next().captured(1);
+    return last;
+}
+
+// Words of a connection that is gone, where no state came with them (libpq, Qt's drivers).
+bool saysConnectionGone(const QString &text)
+{
+    static const char *const words[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection", "could not send data to server",
+                                        "could not receive data from server", "connection to server",
+                                        "SSL SYSCALL error", "Driver not loaded", "database not open",
+                                        // the program's own, where a connection was never opened or is gone
+                                        "no connection", "is not open"};
+    for (const char *w : words)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+} // namespace
+
+FailureKind failureKind(int number, const QString &text)
+{
+    const QString state = pgState(text);
+    if (!state.isEmpty()) {
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return FailureKind::ConnectionLost;
+        if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03")
+            || state == QLatin1String("57014"))
+            return FailureKind::Locked;
+        if (state.startsWith(QLatin1String("23")) || state.startsWith(QLatin1String("22")) || state == QLatin1String("P0001"))
+            return FailureKind::Refused;
+        if (state == QLatin1String("42P01") || state == QLatin1String("3F000")) return FailureKind::TableMissing;
+        return FailureKind::Other;
+    }
+    if (saysConnectionGone(text)) return FailureKind::ConnectionLost;
+    if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) return FailureKind::TableMissing;
+    // SQLite's result codes; an extended code carries the primary one in its low byte.
+    if (number <= 0 || number > 0xffff) return FailureKind::Other;
+    if (number == 1032 /* the database file was moved or deleted */) return FailureKind::ConnectionLost;
+    switch (number & 0xff) {
+    case 5:  // busy
+    case 6:  // locked
+        return FailureKind::Locked;
+    case 18: // too big
+    case 19: // constraint
+    case 20: // type mismatch
+        return FailureKind::Refused;
+    case 10: // disk I/O
+    case 14: // cannot open
+    case 26: // not a database
+        return FailureKind::ConnectionLost;
+    default:
+        return FailureKind::Other;
+    }
+}
+
+QString failureCode(int number, const QString &text)
+{
+    const QString state = pgState(text);
+    return state.isEmpty() ? QString::number(number) : state;
+}
+
 bool isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

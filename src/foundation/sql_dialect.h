@@ -78,6 +78,19 @@ QVariant bindValue(DbBackend b, const QVariant &v);
 // number or as its shortest decimal text.
 QVariant readValue(DbBackend b, const QVariant &v, QMetaType columnType);
 
+// How a statement came to fail, read from the driver's error number and words (either backend's).
+enum class FailureKind {
+    Locked,         // another session holds what the statement needs (busy, lock wait, deadlock)
+    Refused,        // the database refused the row (key, constraint, value)
+    ConnectionLost, // the server or the database file cannot be reached any more
+    TableMissing,   // a table the statement names does not exist
+    Other,
+};
+FailureKind failureKind(int number, const QString &text);
+// The driver's own code of that failure: PostgreSQL's five-character state where its words carry one,
+// else the number.
+QString failureCode(int number, const QString &text);
+
 // A name that may be put into SQL text as it is: a letter or "_" first, then letters, digits and "_".
 bool isPlainIdentifier(const QString &name);
 

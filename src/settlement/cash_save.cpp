@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -30,6 +31,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
@@ -160,11 +162,11 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
             return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")));
         return refuse(QString());
     } catch (const std::exception &e) {
         // A row the images cannot hold fails here too, never past the screen's button.
-        MsgBox(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()});
         return refuse(QString());
     }
     return store(pointsValue);
@@ -177,10 +179,20 @@ namespace {
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
-    MsgBox(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n") + error);
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
+                QStringLiteral("판매는 매장 DB에 저장되었습니다."), DbFailure::fromErrorText(error));
 }
 
 } // namespace
+
+void CashSettlement::tellStoreFailed(const DbFailure &failure)
+{
+    QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
+    const CardCmitRec &card = multi && gtMultiCardKept.approved ? gtMultiCardKept.cmit : gtCardCmit;
+    if (gbCardApproved(card))
+        kept += QStringLiteral(" 카드 승인(승인번호 %1)은 취소되지 않았으니 다시 저장하거나 승인을 취소하세요.").arg(card.gsCmitNo.trimmed());
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("판매를 저장하지 못했습니다."), kept, failure);
+}
 
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
@@ -212,8 +224,15 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
 
-    QString err, terminalErr;
-    auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
+    QString terminalErr;
+    // The first failure of the store, as the cashier is told of it.
+    std::optional<DbFailure> failure;
+    auto fail = [&](const QString &errorText) {
+        if (!failure && !errorText.isEmpty()) failure = DbFailure::fromErrorText(errorText);
+    };
+    auto failWith = [&](const DbFailure &f) {
+        if (!failure) failure = f;
+    };
     // Leaving scope before the shop commit rolls both back and puts the sale images back.
     std::optional<StoreTransaction> trans;
     auto restore = [&] {
@@ -253,8 +272,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             }
         }
         fail(gsPanChitInsert(1, 0));
-        if (err.isEmpty()) fail(gsPanChitTInsert(1));
-        if (err.isEmpty()) {
+        if (!failure) fail(gsPanChitTInsert(1));
+        if (!failure) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
             // The multi-merchant receipts keep the amount their screen put there.
@@ -267,7 +286,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 && !gAdoMain->execute(gsPanMoneyInsSql(workYyMm())))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
-        if (err.isEmpty()) {
+        if (!failure) {
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
             trans->commitShop();
             // From here the sale is stored: the shop holds it.
@@ -276,17 +295,17 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 trans->commitTerminal();
                 gtShopStoredSale->terminalStored = true;
             } catch (const TerminalCommitFailed &e) {
-                terminalErr = QStringLiteral("[저장오류:") + e.text + QStringLiteral("]");
+                terminalErr = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
             }
         }
     } catch (const DbError &e) {
-        fail(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        failWith(DbFailure::fromError(e, QStringLiteral("store")));
     } catch (const std::exception &e) {
-        fail(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
     }
-    if (!err.isEmpty()) {
+    if (failure) {
         restore();
-        MsgBox(err);
+        tellStoreFailed(*failure);
         return SaveOutcome::Failed;
     }
     trans.reset();

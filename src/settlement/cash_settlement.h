@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "foundation/currency.h"
+#include "foundation/failure_notice.h"
 #include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
@@ -94,6 +95,8 @@ private:
     void changeAsPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
+    // The store did not come through: what failed and what is kept (the sale on the screen, a card approval).
+    void tellStoreFailed(const DbFailure &failure);
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();

@@ -439,7 +439,9 @@ private slots:
         setInputBoxHook(nullptr);
         QCOMPARE(tableState(), before);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("저장실패"));
-        QCOMPARE(boxes.boxes.last().text, QStringLiteral("오류번호:-7\r\n오류내용:injected"));
+        QVERIFY2(boxes.boxes.last().text.startsWith(QStringLiteral("오류번호:-7\r\n오류내용:마감을 저장하지 못했습니다. ")),
+                 qPrintable(boxes.boxes.last().text));
+        QVERIFY2(!boxes.boxes.last().text.contains(QStringLiteral("injected")), qPrintable(boxes.boxes.last().text));
         QVERIFY(closingLogRows().isEmpty());
     }
 

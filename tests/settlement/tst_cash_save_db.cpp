@@ -294,7 +294,10 @@ private slots:
         CashSettlement s;
         s.load();
         QCOMPARE(s.cmdSave_Click(), SaveOutcome::Refused);
-        QCOMPARE(g_messages, QStringList{QStringLiteral("[저장오류:Overflow: CcdDegree]")});
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY2(g_messages[0].startsWith(QStringLiteral("오류번호:")), qPrintable(g_messages[0]));
+        QVERIFY2(g_messages[0].contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")), qPrintable(g_messages[0]));
+        QVERIFY2(!g_messages[0].contains(QStringLiteral("CcdDegree")), qPrintable(g_messages[0]));
         QCOMPARE(s.iSaveBusy, qint16(0));
         QCOMPARE(giPanPayOk, qint16(0));
         QCOMPARE(gtPanChit.PctHab, Currency(12345));
@@ -382,8 +385,9 @@ private slots:
             QCOMPARE(ints(terminal, QStringLiteral("Select last_value From VkRefusals")), QList<int>{2});
         } else {
             QCOMPARE(g_messages.size(), 1);
-            QVERIFY2(g_messages.first().startsWith(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n[저장오류:")),
-                     qPrintable(g_messages.first()));
+            QVERIFY2(g_messages.first().startsWith(QStringLiteral("오류번호:")), qPrintable(g_messages.first()));
+            QVERIFY2(g_messages.first().contains(QStringLiteral("오류내용:단말기(POS) DB에 판매를 기록하지 못했습니다. ")), qPrintable(g_messages.first()));
+            QVERIFY2(g_messages.first().endsWith(QStringLiteral(" 판매는 매장 DB에 저장되었습니다.")), qPrintable(g_messages.first()));
         }
         QCOMPARE(giPanPayOk, qint16(1));
         QCOMPARE(printed, QStringList{QStringLiteral("20210115/1/0")});

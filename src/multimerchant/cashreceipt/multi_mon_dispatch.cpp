@@ -12,6 +12,7 @@
 #include "cashreceipts/cash_bill_links.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
@@ -265,7 +266,8 @@ void frmMultiMon::writeStandingRows()
         try {
             WritePanMoney(qint16((giWorkYear % 100) * 100 + giWorkMon));
         } catch (const DbError &e) {
-            MsgBox(QStringLiteral("현금영수증 승인 %1 을(를) 저장하지 못했습니다.\n%2").arg(s.cmitNo, e.text), vbCritical, QStringLiteral("저장실패"));
+            ShowFailure(QStringLiteral("저장실패"), QStringLiteral("현금영수증 승인 %1 을(를) 저장하지 못했습니다.").arg(s.cmitNo),
+                        QStringLiteral("승인은 취소되지 않았습니다."), DbFailure::fromError(e, QStringLiteral("WritePanMoney")));
         }
     }
     gtPanMoney = kept;
@@ -297,7 +299,8 @@ void frmMultiMon::PrintMonSlip()
                         + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
                     QString(), QString());
     } catch (const DbError &e) {
-        MsgBox(e.text, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
+        ShowFailure(QStringLiteral("프린트실패(PrintMonSlip)"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
+                    QStringLiteral("현금영수증은 발행되었습니다."), DbFailure::fromError(e, QStringLiteral("WritePosLog")), vbInformation);
     }
     giFormOk = 1;
 }

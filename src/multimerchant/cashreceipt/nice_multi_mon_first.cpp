@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
@@ -112,7 +113,9 @@ void NiceMultiMonClose(frmMultiMon &w)
         QStringList numbers;
         for (const MultiMonExchange &e : n.run.accepted)
             if (!e.handed) numbers << e.approvalNo;
-        MsgBox(QStringLiteral("[저장오류:") + err + QStringLiteral("]\r\n") + numbers.join(QStringLiteral(", ")));
+        ShowFailure(QStringLiteral("저장오류"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
+                    QStringLiteral("승인번호 %1 의 승인은 취소되지 않았습니다.").arg(numbers.join(QStringLiteral(", "))),
+                    DbFailure::fromErrorText(err), vbOKOnly);
     }
     if (!n.succeeded && n.taken) {
         gtPanCard = n.before;
