@@ -63,7 +63,9 @@ void exec(const DbConn &c, const SqlStatement &st)
     if (!c->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
 }
 
-void fill(const DbConn &c)
+} // namespace
+
+void FillSampleShopRows(const DbConn &c)
 {
     exec(c, SqlStatement(QStringLiteral("Insert Into PsnCode(PcdKey, PcdNo, PcdName, PcdMbtele) Values(?, ?, ?, ?)"),
                          {1, 1001, QStringLiteral("김민지"), QStringLiteral("010-0000-1001")}));
@@ -102,8 +104,6 @@ void fill(const DbConn &c)
                              {QString::fromLatin1(r.key), r.value, QString::fromLatin1(r.text)}));
 }
 
-} // namespace
-
 QString gsPrepareSampleShop(const QString &shopConn)
 {
     if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
@@ -125,17 +125,10 @@ QString gsPrepareSampleShop(const QString &shopConn)
         if (giOpenConnection(pos, 1) != 0) return QStringLiteral("the terminal database cannot be opened");
         // The shop database gets the same tables as a terminal's, by the same creation.
         for (const DbConn &target : {shop, pos}) {
-            gAdoMain = shop;
-            gAdoPos = target;
-            CreateBaseTables();
-            CreateMonTables(yymm);
-            fill(target);
+            CreateDatabaseTables(target, yymm);
+            FillSampleShopRows(target);
         }
-        gAdoMain.reset();
-        gAdoPos.reset();
     } catch (const DbError &e) {
-        gAdoMain.reset();
-        gAdoPos.reset();
         return e.text;
     }
     const QString table = InstallHanGeulTable();

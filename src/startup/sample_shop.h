@@ -9,3 +9,8 @@
 // nothing to do, else why it failed. A shop connection string puts the shop database there (a shared
 // server) instead of a file in the folder.
 QString gsPrepareSampleShop(const QString &shopConn = QString());
+
+#include "foundation/database.h"
+// The sample shop's rows (cashier, goods, walk-in partner, promotions, shop settings) put into a database
+// whose tables are made and empty, as a shop's office program would fill a new shop database.
+void FillSampleShopRows(const DbConn &c);
