@@ -359,6 +359,14 @@ FailureKind failureKind(int number, const QString &text)
     }
     if (saysConnectionGone(text)) return FailureKind::ConnectionLost;
     if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) return FailureKind::TableMissing;
+    // SQLite's words where Qt's driver dropped its code (a failed commit).
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return FailureKind::Locked;
+    if (text.contains(QLatin1String("constraint failed"), Qt::CaseInsensitive)) return FailureKind::Refused;
+    if (text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive))
+        return FailureKind::ConnectionLost;
     // SQLite's result codes; an extended code carries the primary one in its low byte.
     if (number <= 0 || number > 0xffff) return FailureKind::Other;
     if (number == 1032 /* the database file was moved or deleted */) return FailureKind::ConnectionLost;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -95,18 +96,35 @@ struct Fault {
                               .arg(table("PanList")));
             }
         } else if (name == QLatin1String("lost")) {
-            // The server ends the program's session while the sale's header goes in.
-            run(shop, QStringLiteral("Create Or Replace Function vk_lose() Returns trigger Language plpgsql As $$ "
-                                     "Begin Perform pg_terminate_backend(pg_backend_pid()); Return New; End $$"));
-            run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_lose()")
-                          .arg(table("PanChit")));
+            if (pg) {
+                // The server ends the program's session while the sale's header goes in.
+                run(shop, QStringLiteral("Create Or Replace Function vk_lose() Returns trigger Language plpgsql As $$ "
+                                         "Begin Perform pg_terminate_backend(pg_backend_pid()); Return New; End $$"));
+                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_lose()")
+                              .arg(table("PanChit")));
+            } else {
+                // The shop's file can be read but no longer written, as a share that went away: its journal
+                // refuses the commit.
+                QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0);
+            }
         }
+    }
+    static QString journal() { return ProgramFolder::file(QStringLiteral("VokShop.db-wal")); }
+    // Whether the file system here lets the test make the journal unwritable.
+    static bool canCutFile()
+    {
+        return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0
+            && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0;
     }
     void lift(const DbConn &shop)
     {
         if (holder) {
             run(holder, QStringLiteral("Rollback"));
             holder.reset();
+        }
+        if (name == QLatin1String("lost") && !vktest::isPg()) {
+            QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0);
+            return;
         }
         if (name == QLatin1String("locked") && !vktest::isPg()) return;
         run(shop, vktest::isPg() ? QStringLiteral("Drop Trigger vk_fault On %1").arg(table(name == QLatin1String("refused") ? "PanList" : "PanChit"))
@@ -136,9 +154,15 @@ private slots:
         QTest::addColumn<QString>("sqliteCode");
         QTest::addColumn<QString>("pgCode");
         QTest::addColumn<QString>("logged"); // the driver's words the log keeps
-        QTest::newRow("locked database, cash") << "locked" << false << "5" << "55P03" << "lock";
-        QTest::newRow("refused row, card approved") << "refused" << true << "1811" << "23514" << "row refused";
-        QTest::newRow("lost connection, cash") << "lost" << false << "" << "57P01" << "terminating connection";
+        QTest::addColumn<bool>("statementFailed"); // else the commit
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("locked database, cash") << "locked" << false << "5" << "55P03" << "lock" << true
+                                               << "다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다.";
+        QTest::newRow("refused row, card approved") << "refused" << true << "1811" << "23514" << "row refused" << true
+                                                    << "데이터베이스가 자료를 받아들이지 않았습니다.";
+        // Qt's driver keeps no code of a failed commit.
+        QTest::newRow("lost connection, cash") << "lost" << false << QString::number(DbConnection::GeneralErrorNumber) << "57P01" << (vktest::isPg() ? "terminating connection" : "I/O error")
+                                               << vktest::isPg() << "데이터베이스 서버나 파일에 연결할 수 없습니다.";
     }
     void failedStoreToldAndKept()
     {
@@ -147,11 +171,15 @@ private slots:
         QFETCH(QString, sqliteCode);
         QFETCH(QString, pgCode);
         QFETCH(QString, logged);
-        if (fault == QLatin1String("lost") && !vktest::isPg()) QSKIP("a shop database file holds no connection that can be lost");
+        QFETCH(bool, statementFailed);
+        QFETCH(QString, cause);
         const QString code = vktest::isPg() ? pgCode : sqliteCode;
 
         const DbConn shop = openShop();
         QVERIFY(shop);
+        // (The journal is there while a connection is open.)
+        if (fault == QLatin1String("lost") && !vktest::isPg() && !Fault::canCutFile())
+            QSKIP("this file system does not let the test make the shop's file unwritable (chattr)");
         const QString logBefore = todaysLog();
         CardLibSimulator *sim = gpCardLibSimulator();
         const qint32 requestsBefore = sim ? sim->requestsSeen : 0;
@@ -227,14 +255,17 @@ private slots:
         QCOMPARE(failures.size(), 1);
         const QString text = failures[0].text;
         QVERIFY2(text.startsWith(QStringLiteral("오류번호:") + code + QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")), qPrintable(text));
+        QVERIFY2(text.contains(cause), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.")), qPrintable(text));
         QCOMPARE(failures[0].buttons, vbCritical);
 
         // The log has what the box leaves out.
         const QString log = todaysLog().mid(logBefore.size());
         QVERIFY2(log.contains(logged, Qt::CaseInsensitive), qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("판매 기록 실패")) && log.contains(QStringLiteral("Insert into"), Qt::CaseInsensitive),
-                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("판매를 저장하지 못했습니다.")), qPrintable(log));
+        if (statementFailed)
+            QVERIFY2(log.contains(QStringLiteral("판매 기록 실패")) && log.contains(QStringLiteral("Insert into"), Qt::CaseInsensitive),
+                     qPrintable(log));
 
         // Stored once: the terminal copy, and the sale in the shop or, after the shop was lost, waiting offline.
         const DbConn posAfter = DbConnection::openPrivate(gsSetPosDB, 10, nullptr, nullptr);

@@ -58,6 +58,11 @@ private slots:
         QTest::newRow("sqlite no table") << 1 << "no such table: LogOn 문장을 실행할 수 없음" << Kind::TableMissing << "1";
         QTest::newRow("sqlite disk") << 10 << "disk I/O error" << Kind::ConnectionLost << "10";
         QTest::newRow("sqlite file moved") << 1032 << "attempt to write a readonly database" << Kind::ConnectionLost << "1032";
+        // A failed commit: Qt's driver keeps SQLite's words but not its code.
+        QTest::newRow("sqlite commit, file gone") << General << "disk I/O error Unable to commit transaction" << Kind::ConnectionLost
+                                                  << QString::number(General);
+        QTest::newRow("sqlite commit, locked") << General << "database is locked Unable to commit transaction" << Kind::Locked
+                                               << QString::number(General);
         QTest::newRow("sqlite closed") << General << "Driver not loaded Driver not loaded" << Kind::ConnectionLost
                                        << QString::number(General);
         QTest::newRow("pg key taken") << 23505
