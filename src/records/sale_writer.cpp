@@ -155,7 +155,7 @@ void checkBand(qint32 no, bool credit)
 {
     if (!gbChtNoInBand(no, credit)) {
         const QString text = bandFullText(credit);
-        throw StepFailure{QStringLiteral("gsPanChitInsert"), kBandFullNumber, text, QString(), QString()};
+        throw StepFailure{QStringLiteral("gsPanChitInsert"), kBandFullNumber, text, QString(), text};
     }
 }
 

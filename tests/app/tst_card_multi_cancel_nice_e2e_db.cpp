@@ -313,8 +313,10 @@ private slots:
             seen = sim->requestsSeen;
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
-            // The writer tells what failed.
-            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")), QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
+            // The cashier is told what failed and that the network's cancellations stand.
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("오류내용:카드 취소 전표를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
+                                                                            "카드사의 취소는 그대로 있으니 F1을 다시 누르면")),
+                    QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
             c.check(Cashier::modalIs("frmCardMultiCancel") && label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("OK"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);

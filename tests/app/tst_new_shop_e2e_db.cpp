@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -23,6 +22,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "failure_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -43,16 +43,12 @@ int count(const DbConn &c, const QString &sql)
     return n;
 }
 
-// No box the technician or the cashier reads holds a Latin letter (the code line of a failure and the
-// program's own names "DB", "POS" and the function keys aside).
+// The boxes whose words are not Korean only.
 QStringList englishIn(const QList<vktest::MsgBoxRecord> &boxes)
 {
-    static const QRegularExpression ownNames(QStringLiteral("DB|POS|F\\d+"));
     QStringList found;
-    for (const auto &b : boxes) {
-        QString words = b.text.startsWith(QStringLiteral("오류번호")) ? b.text.section(QStringLiteral("\r\n"), 1) : b.text;
-        if (words.remove(ownNames).contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) found << b.text;
-    }
+    for (const auto &b : boxes)
+        if (!vktest::inKoreanOnly(b.text)) found << b.text;
     return found;
 }
 

@@ -5,13 +5,10 @@
 // again; a card approval made for it is named and stays open at the card host.
 #include <QtTest>
 
-#include <QDate>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
@@ -20,8 +17,6 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
-#include "foundation/text_bytes.h"
-#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
@@ -29,6 +24,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "cashier_script.h"
+#include "failure_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -42,12 +38,6 @@ int count(const DbConn &c, const QString &sql, const QVariantList &values = {})
     const int n = rs->eof() ? 0 : int(gcVal(rs->field(0)).toInt64());
     CloseRs(rs);
     return n;
-}
-
-QString todaysLog()
-{
-    QFile f(gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
 }
 
 // A connection of the test's own to the shop database, beside the program's.
@@ -180,7 +170,7 @@ private slots:
         // (The journal is there while a connection is open.)
         if (fault == QLatin1String("lost") && !vktest::isPg() && !Fault::canCutFile())
             QSKIP("this file system does not let the test make the shop's file unwritable (chattr)");
-        const QString logBefore = todaysLog();
+        const QString logBefore = vktest::todaysTextLog();
         CardLibSimulator *sim = gpCardLibSimulator();
         const qint32 requestsBefore = sim ? sim->requestsSeen : 0;
         const int approvalsBefore = sim ? int(sim->openApprovals().size()) : 0;
@@ -245,11 +235,8 @@ private slots:
 
         // One failure box: the code and Korean words; what is kept as it is kept.
         QList<vktest::MsgBoxRecord> failures;
-        // No Latin letter but the program's own names "DB" and "POS", the code line aside.
-        static const QRegularExpression ownNames(QStringLiteral("DB|POS"));
         for (const auto &b : boxes.boxes) {
-            QString words = b.text.startsWith(QStringLiteral("오류번호:")) ? b.text.section(QStringLiteral("\r\n"), 1) : b.text;
-            QVERIFY2(!words.remove(ownNames).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(b.text));
+            QVERIFY2(vktest::inKoreanOnly(b.text), qPrintable(b.text));
             if (b.title == QStringLiteral("저장오류")) failures << b;
         }
         QCOMPARE(failures.size(), 1);
@@ -260,7 +247,7 @@ private slots:
         QCOMPARE(failures[0].buttons, vbCritical);
 
         // The log has what the box leaves out.
-        const QString log = todaysLog().mid(logBefore.size());
+        const QString log = vktest::todaysTextLog().mid(logBefore.size());
         QVERIFY2(log.contains(logged, Qt::CaseInsensitive), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("판매를 저장하지 못했습니다.")), qPrintable(log));
         if (statementFailed)

@@ -13,6 +13,7 @@
 #include "foundation/sql_dialect.h"
 #include "foundation/text_bytes.h"
 #include "foundation/text_log.h"
+#include "failure_texts.h"
 #include "test_support.h"
 
 using Kind = SqlDialect::FailureKind;
@@ -21,13 +22,6 @@ Q_DECLARE_METATYPE(SqlDialect::FailureKind)
 namespace {
 
 const int General = DbConnection::GeneralErrorNumber;
-
-QString todaysLog()
-{
-    QFile f(gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    return gsFromCp949(f.readAll());
-}
 
 // The sentence part of a notice: everything after "오류내용:".
 QString contentOf(const QString &notice)
@@ -187,7 +181,7 @@ private slots:
         QCOMPARE(shown[0].first, QStringLiteral("저장오류"));
         QCOMPARE(shown[0].second, QStringLiteral("오류번호:5\r\n오류내용:판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 "
                                                  "기다리다 멈췄습니다. 판매는 화면에 그대로 있습니다."));
-        const QString log = todaysLog();
+        const QString log = vktest::todaysTextLog();
         const QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral(",판매를 저장하지 못했습니다.,gsPanCardInsSql(0),5,database is locked 열을 가져올 수 없음,"
@@ -197,7 +191,7 @@ private slots:
         // Logging off: nothing is written, the box still shows.
         giSetLog = 0;
         LogFailure(QStringLiteral("판매를 저장하지 못했습니다."), f);
-        QCOMPARE(todaysLog(), log);
+        QCOMPARE(vktest::todaysTextLog(), log);
     }
 };
 

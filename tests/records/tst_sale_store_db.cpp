@@ -1,21 +1,11 @@
 #include <QtTest>
 
-#include <QFile>
-
+#include "failure_texts.h"
 #include "foundation/pos_settings.h"
-#include "foundation/text_bytes.h"
-#include "foundation/text_log.h"
 #include "sale_fixture.h"
 
 using namespace salefx;
 
-namespace {
-QString todaysLog()
-{
-    QFile f(gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
-}
-} // namespace
 
 class TestSaleStore : public QObject {
     Q_OBJECT
@@ -149,7 +139,7 @@ private slots:
         const PanCardRows cardBefore = gtPanCard;
         giSetLog = 1;
         const auto logOff = qScopeGuard([] { giSetLog = 0; });
-        const QString logBefore = todaysLog();
+        const QString logBefore = vktest::todaysTextLog();
 
         const QString err = gsPanChitStore(0);
         QVERIFY2(err.startsWith(QLatin1Char('[') + step + QLatin1Char(':')), qPrintable(err));
@@ -159,7 +149,7 @@ private slots:
         QCOMPARE(glPanChtNo, 0);
         // The writer shows no statement: it goes to the day's text log, the card number masked.
         QCOMPARE(g_messages, QStringList());
-        const QString log = todaysLog().mid(logBefore.size());
+        const QString log = vktest::todaysTextLog().mid(logBefore.size());
         QVERIFY2(log.contains(u',' + step + u','), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("Insert into ") + tbl(blockTable), Qt::CaseInsensitive), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("3456781234")));

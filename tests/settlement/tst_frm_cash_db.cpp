@@ -221,7 +221,9 @@ private slots:
         }
         QCOMPARE(asked, QList<Currency>{Currency(20000)});
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
-        QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
+        // One box, the store's: it names the approval that stays.
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY2(g_messages[0].contains(QStringLiteral("카드 승인(승인번호 30012345)은 취소되지 않았으니")), qPrintable(g_messages[0]));
         QVERIFY(gbCardCmitPending);
 
         frmCash again;
