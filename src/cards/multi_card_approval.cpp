@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "cards/card_driver.h"
+#include "cards/card_lib_choice.h"
 #include "cards/card_counter.h"
 #include "cards/frm_card_multi.h"
 #include "cards/frm_sign_pad.h"
@@ -180,7 +181,7 @@ bool kisRollBack(const PanCardSlot &slot)
     const QByteArray request = KisRequest(1, v, QDate::currentDate(), QTime::currentTime());
     // A failing log row must not keep the customer charged: logged after the fact. KIS logs its cancellations
     // with the kinds of an approval.
-    LogCardReply(QString::fromLatin1(request), kClgApprovalRequest);
+    LogCardReply(QString::fromLatin1(request), kClgApprovalRequest, KisNumber());
     QByteArray reply(253, ' ');
     const qint16 r = kisvan32Lib().VB_Nacf_approval(request, qint32(request.size()), reply);
     reply = KisReplyText(reply);
@@ -235,11 +236,14 @@ qint16 kisSignature(FrmCardMulti &s, const QString &amount)
     return s.miKisSign;
 }
 
+// The run is over without an approval: the screen is usable again with the keys in the card box, so
+// the next card (or the same one after a question answered no) goes in without a click.
 void unlock(FrmCardMulti &s)
 {
     QApplication::restoreOverrideCursor();
     EnableFormControls(&s);
     s.keyPreview = true;
+    s.focusCardBox();
 }
 
 } // namespace
@@ -253,7 +257,7 @@ bool MultiRollBack(FrmCardMulti &s, int k)
         pad.setProperty(43, text);
         handSignature(s, pad);
         // A failing log row must not keep the customer charged: logged after the fact.
-        LogCardReply(QString::fromLatin1(text), kClgCancelRequest);
+        LogCardReply(QString::fromLatin1(text), kClgCancelRequest, KiccPadNumber());
         const QByteArray reply = kiccSend(pad);
         LogCardReply(gsFromCp949(reply), kClgCancelReply);
         pad.call(51);
@@ -326,7 +330,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
                 pad.setProperty(43, approvalText(k));
                 handSignature(s, pad);
             }
-            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest, KiccPadNumber());
             const QByteArray reply = kiccSend(pad);
             LogCardReply(gsFromCp949(reply), kClgApprovalReply);
             const qint16 r = s.readReply(reply);
@@ -398,7 +402,7 @@ qint32 MultiCardNice(FrmCardMulti &s)
             }
             const QByteArray request = niceSlotRequest(gsRegChar(MultiSlotDanKey(giSetPosNo, k)), s.txtiCard->text(),
                                                        months[size_t(k)], share, signData);
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, NiceNumber());
             if (share.isZero()) continue;
             lastRequest = request;
             // A short reply must not be read with the bytes an earlier slot's reply left behind.
@@ -473,7 +477,7 @@ qint32 MultiCardKis(FrmCardMulti &s)
             v.counter = gcSetCdCount.wholeTrunc();
             const QByteArray request = KisRequest(0, v, QDate::currentDate(), QTime::currentTime());
             gtPanList.PclSss2 = noSign ? 0 : 1;
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, KisNumber());
             QByteArray reply(253, ' ');
             qint16 r;
             if (noSign) {
@@ -541,6 +545,11 @@ void RunMultiCardDriver(FrmCardMulti &s)
             s.txtiCard->setFocus();
             return;
         }
+        if (const QString missing = gsCardLibMissingText(); !missing.isEmpty()) {
+            MsgBox(missing, vbOKOnly, QStringLiteral("승인실패"));
+            unlock(s);
+            return;
+        }
         QStringList captions;
         for (int k = 1; k < 5; ++k) captions << s.lblPosMultiCardCompBigo[size_t(k)]->text();
         MultiShares labelShares;
@@ -583,6 +592,13 @@ void RunMultiCardDriver(FrmCardMulti &s)
         }
         if (result == kCardDone) {
             gtCardCmit.gcCmitGum = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            // The per-merchant runs approve each slot with its own months: the header and the receipt
+            // say lump sum when that is how every slot went out.
+            if (giSetVan == 1 || giSetVan == 9 || giSetVan == 10) {
+                std::array<qint16, 5> months{};
+                for (int k = 0; k < 5; ++k) months[size_t(k)] = qint16(gcVal(gtPanCard[k].PcdHalbu).wholeTrunc());
+                gtCardCmit.giCmitHalbu = MultiHeaderMonths(gtCardCmit.giCmitHalbu, months, cardShares());
+            }
             QApplication::restoreOverrideCursor();
             s.keyPreview = true;
             s.done(QDialog::Accepted);
@@ -605,6 +621,7 @@ void RunMultiCardDriver(FrmCardMulti &s)
         s.keyPreview = true;
         MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
                QStringLiteral("승인실패"));
+        s.focusCardBox();
     }
     if (s.closeAfterRun) s.Leave();
 }

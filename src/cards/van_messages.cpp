@@ -219,8 +219,6 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
         case 7:
             needBytes(163);
             r.result = mid(reply, 116, 48).trimmed().isEmpty() ? 0 : 1;
-            // An approval without its approval number is no approval.
-            if (r.result == 0 && mid(reply, 50, 12).trimmed().isEmpty()) throw Unreadable("카드 응답에 승인번호가 없습니다.");
             b.txtiDate = mid(reply, 35, 8);
             b.txtiNo = mid(reply, 50, 12);
             b.lblCardName.clear();
@@ -257,11 +255,17 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
             break;
         default:
             r.result = 0;
-            break;
+            return r;
         }
+        // An approval without its approval number is no approval: nothing could cancel it.
+        if (mode == 0 && r.result == 0 && b.txtiNo.trimmed().isEmpty()) throw Unreadable("카드 응답에 승인번호가 없습니다.");
     } catch (const Unreadable &e) {
         r.result = 999;
         r.failure = QString::fromUtf8(e.what());
+    } catch (const CurrencyOverflow &) {
+        // A number field longer than any amount or counter: the reply is not what the network sends.
+        r.result = 999;
+        r.failure = QStringLiteral("카드 응답의 숫자 항목이 너무 깁니다. 승인 여부를 카드사에 확인하십시오.");
     }
     return r;
 }
@@ -284,8 +288,8 @@ qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenVa
     c.gsCmitBalName = boxes.lblBalName.trimmed();
     c.gsCmitMeipCode = (QStringLiteral("0000") + gsDigitsOnly(boxes.lblMeipCode, 0)).right(4);
     if (r.cardName) c.gsCmitCardName = *r.cardName;
-    // Only the masked number leaves the screen.
-    c.gsCmitCardNo = gsMaskCardNo(card.left(16));
+    // Only the masked number leaves the screen, its last 4 digits its own also on a 19-digit card.
+    c.gsCmitCardNo = gsMaskCardNoFit(card, 16);
     c.gsCmitValid = card.mid(17, 4);
     c.gcCmitGum = gcVal(gsStripChar(screen.txtiGum, QStringLiteral(",")));
     c.giCmitHalbu = qint16(twoDigit(screen.txtiHalbu).toInt());

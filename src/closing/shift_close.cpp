@@ -15,6 +15,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
@@ -35,6 +36,12 @@ void probe(int step)
 }
 
 Currency shown(const QLineEdit *box) { return gcVal(QString(box->text()).remove(u',')); }
+
+void reportCloseFailure(const DbError &e, const QString &step)
+{
+    ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
+                QStringLiteral("마감되지 않았으며 판매 내역은 그대로 남아 있습니다."), DbFailure::fromError(e, step));
+}
 
 void reportLogFailure(const DbError &e)
 {
@@ -96,8 +103,7 @@ bool frmTerminate::WriteTerminate()
             temNo = SaveTemData();
             summaryStored = true;
         } catch (const DbError &e) {
-            ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
-                        QStringLiteral("마감하기 전 그대로이니 다시 마감하세요."), DbFailure::fromError(e, QStringLiteral("SaveTemData")));
+            reportCloseFailure(e, QStringLiteral("SaveTemData"));
             return false;
         }
     }
@@ -158,8 +164,7 @@ bool frmTerminate::WriteTerminate()
             } catch (const DbError &) {
             }
         }
-        ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
-                    QStringLiteral("마감하기 전 그대로이니 다시 마감하세요."), DbFailure::fromError(e, QStringLiteral("WriteTerminate")));
+        reportCloseFailure(e, QStringLiteral("WriteTerminate"));
         return false;
     }
 }

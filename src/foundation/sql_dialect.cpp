@@ -259,7 +259,9 @@ QStringList sessionSetup(DbBackend b)
     if (b == DbBackend::SQLite)
         return {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL"),
                 QStringLiteral("PRAGMA busy_timeout = 10000")};
-    return {QStringLiteral("SET client_min_messages = warning")};
+    // A lock held too long by another session ends the statement with an error the caller reports, instead of
+    // holding the counter.
+    return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET lock_timeout = %1").arg(gtDbWaits.lockMs)};
 }
 
 SqlStatement sessionTimeZone(DbBackend b)
@@ -336,7 +338,7 @@ bool saysConnectionGone(const QString &text)
                                         "could not receive data from server", "connection to server",
                                         "SSL SYSCALL error", "Driver not loaded", "database not open",
                                         // the program's own, where a connection was never opened or is gone
-                                        "no connection", "is not open"};
+                                        "no connection", "is not open", "object is closed"};
     for (const char *w : words)
         if (text.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
     return false;

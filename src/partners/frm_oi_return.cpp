@@ -39,6 +39,7 @@
 #include "printing/receipt_sender.h"
 #include "sales/sales_state.h"
 #include "schema/table_creation.h"
+#include "settlement/card_kept.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/kftc_merchant.h"
 #include "settlement/settlement_state.h"
@@ -304,7 +305,14 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     switch (ke->key()) {
-    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_Escape:
+        // An approval the host holds for a collection not stored stays there without it: the cashier decides.
+        if (!m_stored && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)
+            && MsgBox(gsCardKeptText(gtCardCmit, QStringLiteral("저장하지 않고 닫으면 이 카드 결과는 입금 기록 없이 카드사에만 남습니다. 닫으시겠습니까?")),
+                      vbOKCancel + vbExclamation, QStringLiteral("카드확인요망")) != vbOK)
+            return true;
+        reject();
+        return true;
     case Qt::Key_F1: SelectCash(); return true;
     case Qt::Key_F2: CardStep(1); return true;
     case Qt::Key_F3: CardStep(2); return true;
@@ -453,11 +461,14 @@ void frmOiReturn::SaveOiChit(bool card)
         if (mainOpen) gAdoMain->rollbackTrans();
         QApplication::restoreOverrideCursor();
         EnableFormControls(this);
-        QString kept = QStringLiteral("입금 내용은 화면에 그대로 있으니 다시 저장하세요.");
-        if (card && gbCardApproved(gtCardCmit))
-            kept += QStringLiteral(" 카드 승인(승인번호 %1)은 취소되지 않았습니다.").arg(gtCardCmit.gsCmitNo.trimmed());
-        ShowFailure(QStringLiteral("저장오류"), QStringLiteral("외상 입금 전표를 저장하지 못했습니다."), kept,
-                    DbFailure::fromErrorText(err));
+        // An approval the host holds stays in the card box for the next try; the cashier is told so.
+        const QString what = QStringLiteral("외상 입금 전표를 저장하지 못했습니다.");
+        if (!boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit))
+            TellStoreFailedCardKept(what, gtCardCmit, QStringLiteral("입금 내용은 화면에 그대로 있으니 카드 입금란에서 다시 Enter를 누르면 이 승인으로 저장됩니다."),
+                                    DbFailure::fromErrorText(err));
+        else
+            ShowFailure(QStringLiteral("저장오류"), what, QStringLiteral("입금 내용은 화면에 그대로 있으니 다시 저장하세요."),
+                        DbFailure::fromErrorText(err));
         return;
     }
     // What failed after the shop took the chit, and its error text.

@@ -292,6 +292,8 @@ public:
     void SetPanEditMode(qint16 mode);
     void ShowCwtDetail();
     void ClearCwtDetail();
+    // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
+    bool chitReturnedAlready();
     void CloseCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();
@@ -409,3 +411,6 @@ private:
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
+
+// The help panel's text made small enough that every line shows in the box at its present size.
+void FitHelpText(QPlainTextEdit *box);

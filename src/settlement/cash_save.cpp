@@ -20,6 +20,7 @@
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
@@ -49,6 +50,11 @@ SaveOutcome CashSettlement::cmdSave_Click()
             MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
             return SaveOutcome::Refused;
         }
+    }
+    // A correction's pay-back of a card sale is stored only with the cancellation of that card.
+    if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero() && !gtCardKept.held) {
+        MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
+        return SaveOutcome::Refused;
     }
     LoadPointUpRtn();
     // A card approved for this sale stays its card payment when the cashier saves again.
@@ -162,11 +168,11 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
             return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
     } catch (const DbError &e) {
-        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")));
+        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), false);
         return refuse(QString());
     } catch (const std::exception &e) {
         // A row the images cannot hold fails here too, never past the screen's button.
-        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()});
+        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()}, false);
         return refuse(QString());
     }
     return store(pointsValue);
@@ -185,33 +191,33 @@ void tellTerminalCopyFailed(const QString &error)
 
 } // namespace
 
-void CashSettlement::tellStoreFailed(const DbFailure &failure)
-{
-    QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
-    const CardCmitRec &card = multi && gtMultiCardKept.approved ? gtMultiCardKept.cmit : gtCardCmit;
-    if (gbCardApproved(card))
-        kept += QStringLiteral(" 카드 승인(승인번호 %1)은 취소되지 않았으니 다시 저장하거나 승인을 취소하세요.").arg(card.gsCmitNo.trimmed());
-    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("판매를 저장하지 못했습니다."), kept, failure);
-}
-
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
-    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
-    // stand, only a missing terminal copy is written, and the sale is finished.
-    if (gbShopStoredSaleAgain()) {
+    // The same sale again after its shop rows were committed: the shop rows stand, only a missing terminal
+    // copy is written, and the sale is finished.
+    auto finishStoredInShop = [this] {
         const QString err = gsShopStoredSaleTInsert();
         if (!err.isEmpty()) tellTerminalCopyFailed(err);
         if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
         changeKept = gtPanChit.PctCGum;
-        gbCardCmitPending = false;
         finish();
         return SaveOutcome::Stored;
-    }
+    };
+    // Its finishing was cut short.
+    if (gbShopStoredSaleAgain()) return finishStoredInShop();
     gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
     CardRateRtn();
     SangPumMove();
+    // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
+    bool inShop = false;
+    try {
+        inShop = gbFailedStoreInShop();
+    } catch (const DbError &) {
+        // The shop does not answer: the store below meets the same failure and says so.
+    }
+    if (inShop) return finishStoredInShop();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) {
@@ -233,16 +239,21 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     auto failWith = [&](const DbFailure &f) {
         if (!failure) failure = f;
     };
+    // A correction's pay-back records which chit it returns, in its own transaction: a chit is returned once.
+    const bool returnsChit = giPanEditMode == 2 && !multi && glOrgChtNo != 0;
+    const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
+    bool alreadyReturned = false;
     // Leaving scope before the shop commit rolls both back and puts the sale images back.
     std::optional<StoreTransaction> trans;
     auto restore = [&] {
         trans.reset();
         gcPointOutGum = savedPointOut;
-        // A card payment already made stays with the sale until it is stored or cancelled.
-        gbCardCmitPending = gbCardApproved(gtCardCmit);
+        // A card payment made for this sale stays with it until a save stores it or the cashier cancels it.
+        if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult();
         iSaveBusy = 0;
     };
     try {
+        if (returnsChit) EnsureChitReturns();
         trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
@@ -260,7 +271,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         changeKept = gtPanChit.PctCGum;
         if (keptChit == 1 && !replaceKeptChit()) {
             restore();
-            MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+            if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
+            else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
         if (multi) {
@@ -273,6 +285,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         fail(gsPanChitInsert(1, 0));
         if (!failure) fail(gsPanChitTInsert(1));
+        if (!failure && returnsChit
+            && !gbRecordChitReturn(orgDate, glOrgChtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
+                                   gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
+            alreadyReturned = true;
+            fail(QStringLiteral("[PanReturn:%1:%2]").arg(orgDate).arg(glOrgChtNo));
+        }
         if (!failure) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
@@ -305,14 +323,46 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (failure) {
         restore();
-        tellStoreFailed(*failure);
+        // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
+        gtFailedStoreSale = SaleSnapshot::take();
+        tellStoreFailed(*failure, alreadyReturned);
         return SaveOutcome::Failed;
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    gbCardCmitPending = false;
     finish();
     return SaveOutcome::Stored;
+}
+
+void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned)
+{
+    const QString what = QStringLiteral("판매를 저장하지 못했습니다.");
+    const QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
+    const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")
+                                 .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
+                                 .arg(glOrgChtNo);
+    if (!gtCardKept.held) {
+        if (alreadyReturned) {
+            LogFailure(what + u' ' + returned, failure);
+            MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
+        } else {
+            ShowFailure(QStringLiteral("저장오류"), what, kept, failure);
+        }
+        return;
+    }
+    if (alreadyReturned) {
+        // Nothing will store this cancellation: the cashier is told it stands at the host alone.
+        const CardCmitRec c = gtCardKept.cmit;
+        gtCardKept.clear();
+        TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
+        return;
+    }
+    const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
+    TellStoreFailedCardKept(what, gtCardKept.cmit,
+                            cancellation ? kept
+                            : multi     ? kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다.")
+                                        : kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다. 승인을 취소하려면 계산 화면에서 F3을 누르십시오."),
+                            failure);
 }
 
 // ---------------------------------------------------------------- kept credit chit

@@ -95,8 +95,9 @@ private:
     void changeAsPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
-    // The store did not come through: what failed and what is kept (the sale on the screen, a card approval).
-    void tellStoreFailed(const DbFailure &failure);
+    // A store that did not come through: the cashier is told what failed, what is kept on the screen and what
+    // the card host still holds.
+    void tellStoreFailed(const DbFailure &failure, bool alreadyReturned);
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();

@@ -518,7 +518,7 @@ void frmLog::loginSequence()
         // A sale the shop took while the program died before its terminal copy was stored.
         doing(QStringLiteral("매장 DB에만 있는 판매를 단말기 DB에 복구하지 못했습니다."),
               QStringLiteral("판매는 매장 DB에 그대로 있어 다음 온라인 로그인 때 다시 복구합니다."));
-        RestoreTerminalCopies(gfPosClock().date());
+        RestoreMissingTerminalCopies();
         doing(QStringLiteral("로그인하지 못했습니다."));
     }
 

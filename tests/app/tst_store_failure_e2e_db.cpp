@@ -266,7 +266,7 @@ private slots:
             QCOMPARE(sim->requestsSeen, requestsBefore + 1);
             const QList<CardLibSimulator::LedgerEntry> open = sim->openApprovals();
             QCOMPARE(int(open.size()), approvalsBefore + 1);
-            QVERIFY2(text.contains(QStringLiteral("카드 승인(승인번호 %1)은 취소되지 않았으니").arg(open.last().approvalNo)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("카드 승인(승인번호 %1, 2,350원)은 취소되지 않고 그대로 유지됩니다.").arg(open.last().approvalNo)), qPrintable(text));
         }
         gAdoMain.reset();
         gAdoPos.reset();

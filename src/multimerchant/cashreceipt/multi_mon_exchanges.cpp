@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -32,4 +34,16 @@ QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QStrin
         rows << m;
     }
     return gsInsertPanMoneyRows(rows, yymm, true);
+}
+
+void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo)
+{
+    const QString err = WriteMultiMonExchanges(list, cardNo);
+    if (err.isEmpty()) return;
+    QStringList numbers;
+    for (const MultiMonExchange &e : list)
+        if (!e.handed) numbers << e.approvalNo;
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
+                QStringLiteral("승인번호 %1 의 승인은 취소되지 않았습니다.").arg(numbers.join(QStringLiteral(", "))),
+                DbFailure::fromErrorText(err), vbOKOnly);
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "cards/card_counter.h"
+#include "cards/card_log_fields.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
 #include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
@@ -165,7 +166,7 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
 qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area)
 {
     if (log) {
-        SetCardLog(request, kClgCashReceiptRequest);
+        SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
     if (area.size() < kReplyBytes) area.append(QByteArray(kReplyBytes - area.size(), '\0'));

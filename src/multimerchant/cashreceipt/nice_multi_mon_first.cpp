@@ -108,15 +108,7 @@ void NiceMultiMonClose(frmMultiMon &w)
     NiceMultiMonKept &n = w.nice;
     if (n.closed) return;
     n.closed = true;
-    const QString err = WriteMultiMonExchanges(n.run.accepted, w.txtiCard->text());
-    if (!err.isEmpty()) {
-        QStringList numbers;
-        for (const MultiMonExchange &e : n.run.accepted)
-            if (!e.handed) numbers << e.approvalNo;
-        ShowFailure(QStringLiteral("저장오류"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
-                    QStringLiteral("승인번호 %1 의 승인은 취소되지 않았습니다.").arg(numbers.join(QStringLiteral(", "))),
-                    DbFailure::fromErrorText(err), vbOKOnly);
-    }
+    KeepMultiMonExchanges(n.run.accepted, w.txtiCard->text());
     if (!n.succeeded && n.taken) {
         gtPanCard = n.before;
         ClearPanMoney();
