@@ -173,7 +173,7 @@ private slots:
             return vbOK;
         });
         const DbFailure f{QStringLiteral("gsPanCardInsSql(0)"), 5, QStringLiteral("database is locked\n열을 가져올 수 없음"),
-                          QStringLiteral("Insert into PanCard2412 (PcdCardNo) Values ('9410123412341234')")};
+                          QStringLiteral("Insert into PanCard2412 (PcdCardNo) Values ('9410123412341203')")};
         QCOMPARE(ShowFailure(QStringLiteral("저장오류"), QStringLiteral("판매를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."), f),
                  vbOK);
         setMsgBoxHook(nullptr);
@@ -185,7 +185,7 @@ private slots:
         const QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral(",판매를 저장하지 못했습니다.,gsPanCardInsSql(0),5,database is locked 열을 가져올 수 없음,"
-                                                  "Insert into PanCard2412 (PcdCardNo) Values ('941012******1234')")),
+                                                  "Insert into PanCard2412 (PcdCardNo) Values ('941012******1203')")),
                  qPrintable(lines[0]));
 
         // Logging off: nothing is written, the box still shows.
