@@ -170,6 +170,9 @@ private slots:
         // (The journal is there while a connection is open.)
         if (fault == QLatin1String("lost") && !vktest::isPg() && !Fault::canCutFile())
             QSKIP("this file system does not let the test make the shop's file unwritable (chattr)");
+        // A sale of the same goods stored within the same second is taken for this one by the store tried
+        // again: each row's sale gets a second of its own, as sales at one counter have.
+        QTest::qWait(1100);
         const QString logBefore = vktest::todaysTextLog();
         CardLibSimulator *sim = gpCardLibSimulator();
         const qint32 requestsBefore = sim ? sim->requestsSeen : 0;
