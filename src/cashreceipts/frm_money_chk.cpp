@@ -24,6 +24,7 @@
 #include "cards/kicc_exchange.h"
 #include "customers/cst_bank.h"
 #include "devices/display_mirror.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
@@ -453,7 +454,8 @@ void frmMoneyChk::leaveCard()
     try {
         SaveCstMoneyNo();
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("오류번호:%1\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("저장실패"));
+        ShowFailure(QStringLiteral("저장실패"), QStringLiteral("고객의 현금영수증 번호를 저장하지 못했습니다."), QString(),
+                    DbFailure::fromError(e, QStringLiteral("SaveCstMoneyNo")));
     }
 }
 
@@ -799,7 +801,8 @@ void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
     try {
         WritePosLogs(1, 108, msCardNo + u',' + QString::number(mcGum.wholeTrunc()) + u',' + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo);
     } catch (const DbError &e) {
-        MsgBox(e.text, vbOKOnly, QStringLiteral("CashBillPrint"));
+        ShowFailure(QStringLiteral("CashBillPrint"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
+                    QStringLiteral("현금영수증은 승인되었습니다."), DbFailure::fromError(e, QStringLiteral("WritePosLogs")), vbOKOnly);
     }
 }
 

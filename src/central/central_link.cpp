@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
@@ -80,7 +81,8 @@ void SetOffLine()
     try {
         CreateMonTables(giYyMm(giWorkYear, giWorkMon));
     } catch (const DbError &e) {
-        MsgBox(e.text, vbCritical, QStringLiteral("통신오류"));
+        ShowFailure(QStringLiteral("통신오류"), QStringLiteral("오프라인 판매 테이블을 만들지 못했습니다."),
+                    QStringLiteral("오프라인으로 바뀌었습니다."), DbFailure::fromError(e, QStringLiteral("SetOffLine")));
     }
 }
 

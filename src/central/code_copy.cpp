@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "central/central_link.h"
+#include "foundation/failure_notice.h"
 #include "foundation/currency.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -146,7 +147,8 @@ void CopyCcCode()
         CloseRs(rs);
         if (own_ == 0) CopyCstCode(own.shop, own.terminal);
     } catch (const DbError &e) {
-        MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+        ShowFailure(QStringLiteral("전송오류!!"), QStringLiteral("고객 자료를 받지 못했습니다."),
+                    QStringLiteral("단말기 DB의 고객 자료는 받기 전 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("CopyCstCode")));
     }
 }
 
@@ -214,7 +216,7 @@ public:
                         QCoreApplication::processEvents();
                     });
                 } catch (const DbError &e) {
-                    error = e.text;
+                    error = QStringLiteral("[ReceiveCodeData:%1:%2]").arg(e.number).arg(e.text);
                 }
             }
             accept();
@@ -246,7 +248,9 @@ void ShowCodeReceiveWindow()
     frmMsgReceive w;
     w.exec();
     // The pull stopped at a table: the cashier is told which error; the tables before it are copied.
-    if (!w.error.isEmpty()) MsgBox(w.error, vbCritical, QStringLiteral("전송오류!!"));
+    if (!w.error.isEmpty())
+        ShowFailure(QStringLiteral("전송오류!!"), QStringLiteral("코드를 받지 못했습니다."),
+                    QStringLiteral("받지 못한 자료는 단말기 DB에 받기 전 그대로 있습니다."), DbFailure::fromErrorText(w.error));
 }
 
 void ShowCodeReceive() { ShowCodeReceiveWindow(); }

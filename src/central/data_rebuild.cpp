@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "central/offline_send.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/message_box.h"
@@ -203,7 +204,9 @@ public:
         });
         for (QWidget *w : std::initializer_list<QWidget *>{dtpFromDate, chkCstCode, cmdOK}) w->setEnabled(true);
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-        if (!err.isEmpty()) MsgBox(err, vbCritical, QStringLiteral("데이타전송 실패"));
+        if (!err.isEmpty())
+            ShowFailure(QStringLiteral("데이타전송 실패"), QStringLiteral("그날의 판매를 다시 보내지 못했습니다."),
+                        QStringLiteral("보내지 못한 판매는 단말기 DB에 그대로 있으니 다시 재전송하세요."), DbFailure::fromErrorText(err));
         else Prs->setValue(100);
     }
 };

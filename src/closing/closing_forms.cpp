@@ -28,7 +28,3 @@ void installKeyPreview(QWidget *form, QObject *filter)
     for (QWidget *w : form->findChildren<QWidget *>()) w->installEventFilter(filter);
 }
 
-QString gsErrorNumberText(int number, const QString &text)
-{
-    return QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(number).arg(text);
-}

@@ -10,8 +10,6 @@
 int closingKeyCode(const QKeyEvent *e);
 // Installs filter on form and every widget inside it, so the form sees each key before its controls.
 void installKeyPreview(QWidget *form, QObject *filter);
-// "오류번호:" number CR LF "오류내용:" description.
-QString gsErrorNumberText(int number, const QString &text);
 
 // The hourglass pointer while an object of this lives.
 class WaitCursor {

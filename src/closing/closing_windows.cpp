@@ -13,6 +13,7 @@
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/closing_report.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -84,6 +85,13 @@ SpreadGrid *lockedGrid(QWidget *parent, const QStringList &headers)
     return g;
 }
 
+// The saved closing did not come through: nothing of it stays (its transaction is rolled back).
+void tellTemSaveFailed(const DbFailure &f)
+{
+    ShowFailure(QString(), QStringLiteral("영업마감 내역을 저장하지 못했습니다."), QStringLiteral("저장하기 전 그대로이니 다시 저장하세요."), f,
+                vbOKOnly);
+}
+
 } // namespace
 
 // ---- Opening float
@@ -143,7 +151,8 @@ void frmInitGum::SaveInitGum()
         if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     } catch (const DbError &e) {
         if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-        MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("저장실패"));
+        ShowFailure(QStringLiteral("저장실패"), QStringLiteral("준비금을 저장하지 못했습니다."),
+                    QStringLiteral("저장되어 있던 준비금은 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("InitGum")));
     }
 }
 
@@ -282,7 +291,8 @@ void frmMidInput::ReadMidGumList()
         txtMHabGum->setText(sum.toString());
         txtNowGum->setText((f + h - c - o - sum).toString());
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[ReadMidGumList:%1:%2]").arg(e.number).arg(e.text), vbOKOnly, QString());
+        ShowFailure(QString(), QStringLiteral("중간입금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadMidGumList")),
+                    vbOKOnly);
     }
 }
 
@@ -323,7 +333,8 @@ void frmMidInput::WriteMidGum(Currency amount)
         if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     } catch (const DbError &e) {
         if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-        MsgBox(QStringLiteral("[WriteMidGum:%1:%2]").arg(e.number).arg(e.text), vbOKOnly, QString());
+        ShowFailure(QString(), QStringLiteral("중간입금을 저장하지 못했습니다."), QStringLiteral("저장되어 있던 내역은 그대로 있습니다."),
+                    DbFailure::fromError(e, QStringLiteral("WriteMidGum")), vbOKOnly);
     }
 }
 
@@ -344,7 +355,8 @@ void frmMidInput::cmdDelete_Click()
         if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     } catch (const DbError &e) {
         if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-        MsgBox(QStringLiteral("[Delete_Init:%1:%2]").arg(e.number).arg(e.text), vbOKOnly, QString());
+        ShowFailure(QString(), QStringLiteral("중간입금을 삭제하지 못했습니다."), QStringLiteral("내역은 그대로 있습니다."),
+                    DbFailure::fromError(e, QStringLiteral("Delete_Init")), vbOKOnly);
         return;
     }
     ReadMidGumList();
@@ -426,7 +438,8 @@ void frmInitLog::ReadInitGumLog()
             rightAligned(vaSpread1, i, 5, 13);
         }
     } catch (const DbError &e) {
-        MsgBox(e.text, vbOKOnly, QStringLiteral("ReadInitGumLog"));
+        ShowFailure(QString(), QStringLiteral("준비금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadInitGumLog")),
+                    vbOKOnly);
     }
 }
 
@@ -492,7 +505,8 @@ void frmTemSave::ReadNextNo()
                                                {today, key(gcLogPsnKey)}));
         txtChtNo->setText(n > 0 ? (gcVal(rs->field(0)) + Currency(1)).toString() : QStringLiteral("1"));
     } catch (const DbError &e) {
-        MsgBox(e.text, vbOKOnly, QStringLiteral("frmTemSave"));
+        ShowFailure(QString(), QStringLiteral("마감 번호를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemSave")),
+                    vbOKOnly);
     }
 }
 
@@ -505,12 +519,15 @@ void frmTemSave::Save()
     ClearTemDetail();
     ClearTemInitGum();
     if (!gAdoPos->beginTrans()) {
-        MsgBox(QStringLiteral("[SaveTemChit] :") + gAdoPos->lastErrorText(), vbOKOnly, QString());
+        tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit")));
         return;
     }
-    if (SaveTemChit() == 0 && SaveTemDetail() == 0 && SaveTemInitGum() == 0 && gAdoPos->commitTrans()) {
-        accept();
-        return;
+    if (SaveTemChit() == 0 && SaveTemDetail() == 0 && SaveTemInitGum() == 0) {
+        if (gAdoPos->commitTrans()) {
+            accept();
+            return;
+        }
+        tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("CommitTrans")));
     }
     if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
 }
@@ -523,8 +540,9 @@ qint16 frmTemSave::SaveTemChit()
     gtTemChit.TemTime = now.toString(QStringLiteral("HHmmss"));
     gtTemChit.TemPsnKey = gcLogPsnKey;
     gtTemChit.TemBigo = gsTrim(txtBigo->text());
-    if (gAdoPos->execute(gsTemChitInsSql())) return 0;
-    MsgBox(QStringLiteral("[SaveTemChit] :") + gAdoPos->lastErrorText(), vbOKOnly, QString());
+    const SqlStatement st = gsTemChitInsSql();
+    if (gAdoPos->execute(st)) return 0;
+    tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit"), st.render()));
     return 1;
 }
 
@@ -553,7 +571,7 @@ qint16 frmTemSave::SaveTemDetail()
         }
         return 0;
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[SaveTemDetail] :") + e.text, vbOKOnly, QString());
+        tellTemSaveFailed(DbFailure::fromError(e, QStringLiteral("SaveTemDetail")));
         return 1;
     }
 }
@@ -583,7 +601,7 @@ qint16 frmTemSave::SaveTemInitGum()
         run(gAdoPos, gsTemInitGumInsSql());
         return 0;
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[SaveTemInitGum] :") + e.text, vbOKOnly, QString());
+        tellTemSaveFailed(DbFailure::fromError(e, QStringLiteral("SaveTemInitGum")));
         return 1;
     }
 }
@@ -666,7 +684,8 @@ void frmTemLoad::ReadList()
         }
         if (n > 0) vaSpread1->setCurrentCell(0, 0);
     } catch (const DbError &e) {
-        MsgBox(e.text, vbOKOnly, QStringLiteral("frmTemLoad"));
+        ShowFailure(QString(), QStringLiteral("저장된 마감 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemLoad")),
+                    vbOKOnly);
     }
 }
 

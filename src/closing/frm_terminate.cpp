@@ -13,6 +13,7 @@
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/closing_windows.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -295,7 +296,11 @@ bool frmTerminate::handleKey(int key)
     }
 }
 
-void frmTerminate::reportFailure(const QString &where, const QString &text) { MsgBox(text, vbOKOnly, where); }
+void frmTerminate::reportFailure(const QString &where, const DbError &e)
+{
+    ShowFailure(where, QStringLiteral("마감 자료를 읽지 못했습니다."), QStringLiteral("저장된 판매와 마감은 그대로 있습니다."),
+                DbFailure::fromError(e, where), vbOKOnly);
+}
 
 QVector<qint16> frmTerminate::monthsOf(const SavedClosingKey &saved)
 {
@@ -354,7 +359,7 @@ void frmTerminate::goodsGrid(const SavedClosingKey &saved)
         txtCmsGum->setValue(cmsGum);
     } catch (const DbError &e) {
         m_failed[kGoods] = true;
-        reportFailure(saved.isSaved() ? QStringLiteral("fcPanGdsTemSerch") : QStringLiteral("fcPanGdsSerch"), e.text);
+        reportFailure(saved.isSaved() ? QStringLiteral("fcPanGdsTemSerch") : QStringLiteral("fcPanGdsSerch"), e);
     }
 }
 
@@ -394,7 +399,7 @@ void frmTerminate::fcInitGumSerch()
         }
     } catch (const DbError &e) {
         m_failed[kFloat] = true;
-        reportFailure(QStringLiteral("fcInitGumSerch"), e.text);
+        reportFailure(QStringLiteral("fcInitGumSerch"), e);
     }
 }
 
@@ -417,7 +422,7 @@ void frmTerminate::fcInitGumTemSerch(const QString &date, qint32 no)
         }
     } catch (const DbError &e) {
         m_failed[kFloat] = true;
-        reportFailure(QStringLiteral("fcInitGumTemSerch"), e.text);
+        reportFailure(QStringLiteral("fcInitGumTemSerch"), e);
     }
 }
 
@@ -443,7 +448,7 @@ void frmTerminate::collections(const SavedClosingKey &saved)
     } catch (const DbError &e) {
         // Zeros would look like a closing without collections: the boxes keep what they showed.
         m_failed[kCollections] = true;
-        reportFailure(saved.isSaved() ? QStringLiteral("fcOiReturnTemSerch") : QStringLiteral("fcOiReturnSerch"), e.text);
+        reportFailure(saved.isSaved() ? QStringLiteral("fcOiReturnTemSerch") : QStringLiteral("fcOiReturnSerch"), e);
     }
 }
 
@@ -478,7 +483,7 @@ void frmTerminate::moneyTotals(const SavedClosingKey &saved)
         }
     } catch (const DbError &e) {
         m_failed[kMoney] = true;
-        reportFailure(saved.isSaved() ? QStringLiteral("fcPanChitTemSerch") : QStringLiteral("fcPanChitSerch"), e.text);
+        reportFailure(saved.isSaved() ? QStringLiteral("fcPanChitTemSerch") : QStringLiteral("fcPanChitSerch"), e);
         return;
     }
     const Currency cashSales = s.money + s.hab - s.rgum;
@@ -630,7 +635,8 @@ void frmTerminate::printClosing(bool reprint, bool alternative)
         try {
             bytes = ReportBytes(reprint, alternative);
         } catch (const DbError &e) {
-            MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("마감출력 실패"));
+            ShowFailure(QStringLiteral("마감출력 실패"), QStringLiteral("마감 내역을 읽지 못해 출력하지 못했습니다."),
+                        QStringLiteral("저장된 마감은 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("printClosing")));
             return;
         }
     }

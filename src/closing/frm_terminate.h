@@ -9,6 +9,8 @@
 #include "closing/closing_report.h"
 #include "foundation/currency.h"
 
+class DbError;
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -80,7 +82,7 @@ private:
     void collections(const SavedClosingKey &saved);
     QVector<qint16> monthsOf(const SavedClosingKey &saved);
     void printClosing(bool reprint, bool alternative);
-    void reportFailure(const QString &where, const QString &text);
+    void reportFailure(const QString &where, const DbError &e);
     bool WriteTerminate();
     void DeleteHeldSales();
     std::array<bool, 4> m_failed{};  // goods, float, collections, money

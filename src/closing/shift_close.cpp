@@ -7,7 +7,7 @@
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/frm_terminate.h"
-#include "foundation/card_mask.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/login_state.h"
@@ -37,17 +37,16 @@ void probe(int step)
 
 Currency shown(const QLineEdit *box) { return gcVal(QString(box->text()).remove(u',')); }
 
-// The cashier reads what failed and what is kept; the driver's own words go to the day's text log.
-void reportCloseFailure(const DbError &e)
+void reportCloseFailure(const DbError &e, const QString &step)
 {
-    WriteTextLog(0, QStringLiteral("마감 저장실패 %1 %2").arg(e.number).arg(gsMaskCardText(e.text).simplified()));
-    MsgBox(gsErrorNumberText(e.number, QStringLiteral("마감을 저장하지 못했습니다. 마감되지 않았으며 판매 내역은 그대로 남아 있습니다.")),
-           vbCritical, QStringLiteral("저장실패"));
+    ShowFailure(QStringLiteral("저장실패"), QStringLiteral("마감을 저장하지 못했습니다."),
+                QStringLiteral("마감되지 않았으며 판매 내역은 그대로 남아 있습니다."), DbFailure::fromError(e, step));
 }
 
 void reportLogFailure(const DbError &e)
 {
-    MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("마감로그 저장실패"));
+    ShowFailure(QStringLiteral("마감로그 저장실패"), QStringLiteral("마감 기록을 남기지 못했습니다."), QString(),
+                DbFailure::fromError(e, QStringLiteral("TerminateLog")));
 }
 
 } // namespace
@@ -104,7 +103,7 @@ bool frmTerminate::WriteTerminate()
             temNo = SaveTemData();
             summaryStored = true;
         } catch (const DbError &e) {
-            reportCloseFailure(e);
+            reportCloseFailure(e, QStringLiteral("SaveTemData"));
             return false;
         }
     }
@@ -165,7 +164,7 @@ bool frmTerminate::WriteTerminate()
             } catch (const DbError &) {
             }
         }
-        reportCloseFailure(e);
+        reportCloseFailure(e, QStringLiteral("WriteTerminate"));
         return false;
     }
 }

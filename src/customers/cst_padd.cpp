@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "foundation/failure_notice.h"
 #include "foundation/check_digits.h"
 #include "foundation/database.h"
 #include "foundation/login_state.h"
@@ -203,7 +204,8 @@ QString gsPaddWrite(const PaddValues &v)
     } catch (const DbError &e) {
         if (mainOpen) gAdoMain->rollbackTrans();
         if (tsOpen) gAdoTs->rollbackTrans();
-        return QStringLiteral("* 기록 중 오류발생...... !\n") + e.text;
+        LogFailure(QStringLiteral("고객점수 추가 실패"), DbFailure::fromError(e, QStringLiteral("gsPaddWrite")));
+        return QStringLiteral("* 기록 중 오류발생...... !\n") + gsFailureCause(DbFailure::fromError(e));
     }
     return {};
 }

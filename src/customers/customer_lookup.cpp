@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/help_protocol.h"
@@ -233,7 +234,7 @@ void CstHelpFrm::ListCstHelp()
         }
     } catch (const DbError &e) {
         vaSpread1->setMaxRows(0);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, windowTitle());
+        ShowFailure(windowTitle(), QStringLiteral("고객 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("CustomerLookup")));
     }
     CloseRs(rs);
     vaSpread1->show();

@@ -8,6 +8,7 @@
 
 #include "customers/one_moa_client.h"
 #include "customers/one_moa_state.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -128,7 +129,12 @@ public:
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-void tellSaveError(const QString &what) { MsgBox(QStringLiteral("[저장오류:") + what + QStringLiteral("]")); }
+// The sale itself is stored before the loyalty service hears of it; only the service's record failed.
+void tellSaveError(const std::exception &e)
+{
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("적립 서비스 전송 상태를 저장하지 못했습니다."), QStringLiteral("판매는 저장되었습니다."),
+                DbFailure::fromException(e, QStringLiteral("OneMoa")), vbOKOnly);
+}
 
 } // namespace
 
@@ -205,10 +211,8 @@ void WriteOneMoaChit()
         }
         WaitOneMoa();
         writeStatus(giOneMoaErr == 0 ? 1 : 2, true);
-    } catch (const DbError &e) {
-        tellSaveError(e.text);
     } catch (const std::exception &e) {
-        tellSaveError(QString::fromUtf8(e.what()));
+        tellSaveError(e);
     }
 }
 
@@ -243,9 +247,7 @@ void DeleteOneMoaChit(Currency)
                        QStringLiteral("DeleteGods-%1:").arg(i) + gsNoSpace(name));
         }
         WaitOneMoa();
-    } catch (const DbError &e) {
-        tellSaveError(e.text);
     } catch (const std::exception &e) {
-        tellSaveError(QString::fromUtf8(e.what()));
+        tellSaveError(e);
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 
 #include <QCoreApplication>
@@ -719,7 +720,10 @@ qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, c
     QString text;
     conn = DbConnection::open(cs, &no, &text);
     if (conn) return 0;
-    MsgBox(QStringLiteral("오류번호 : ") + QString::number(no) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + text,
+    const DbFailure f{QStringLiteral("giOpenConnection"), no, text, QString()};
+    const QString what = QStringLiteral("%1 데이터베이스에 연결하지 못했습니다.").arg(which == 0 ? QStringLiteral("매장") : QStringLiteral("단말기(POS)"));
+    LogFailure(what, f);
+    MsgBox(QStringLiteral("오류번호 : ") + gsFailureCode(f) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + gsFailureContent(what, QString(), f),
            vbCritical, QStringLiteral("DB연결실패"));
     return 1;
 }

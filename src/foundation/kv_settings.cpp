@@ -1,6 +1,7 @@
 #include "foundation/kv_settings.h"
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
@@ -100,20 +101,25 @@ qint32 toLong(const QVariant &v)
 
 // Update-or-insert of one settings row, with the other columns carried over from the row found.
 // prefix is "reg" or "Env"; keyCols/keyVals name the key (regKey, or EnvID and EnvKey).
-void setInt(const SqlStatement &lookup, const QString &table, const QString &prefix, const QStringList &keyCols,
-            const QStringList &keyVals, qint32 value)
+bool setInt(const SqlStatement &lookup, const QString &table, const QString &prefix, const QStringList &keyCols,
+            const QStringList &keyVals, qint32 value, DbFailure *failure)
 {
+    const auto failed = [&](const DbFailure &f) {
+        if (failure) *failure = f;
+        return false;
+    };
     const DbConn conn = gAdoMain;
-    if (!conn || !conn->beginTrans()) return;
+    if (!conn) return failed(DbFailure{table, 0, QStringLiteral("데이터베이스 연결이 없습니다."), QString()});
+    if (!conn->beginTrans()) return failed(DbFailure::fromConnection(*conn, table));
     gsSqlStmt = lookup;
     RsPtr rs;
     int rows = 0;
     try {
         rows = glOpenRs(conn, rs, lookup);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         conn->rollbackTrans();
         CloseRs(rs);
-        return;
+        return failed(DbFailure::fromError(e, table));
     }
     const auto col = [&](const QString &suffix) { return prefix + suffix; };
     QVariantList spare;
@@ -149,11 +155,13 @@ void setInt(const SqlStatement &lookup, const QString &table, const QString &pre
                                  vals);
     }
     CloseRs(rs);
-    if (conn->execute(gsSqlStmt)) {
-        if (!conn->commitTrans()) return;
-    } else {
+    if (!conn->execute(gsSqlStmt)) {
+        const DbFailure f = DbFailure::fromConnection(*conn, table, gsSqlStmt.render());
         conn->rollbackTrans();
+        return failed(f);
     }
+    if (!conn->commitTrans()) return failed(DbFailure::fromConnection(*conn, table));
+    return true;
 }
 
 } // namespace
@@ -205,15 +213,15 @@ qint32 glEnvInt(const QString &logID, const QString &key)
     return toLong(readField(gAdoMain, envLookup(gAdoMain, logID, key), QStringLiteral("EnvInt")));
 }
 
-void SetRegInt(const QString &key, qint32 value)
+bool SetRegInt(const QString &key, qint32 value, DbFailure *failure)
 {
     ForgetKeptSettings();
-    setInt(regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("VokRegistry"), QStringLiteral("reg"),
-           {QStringLiteral("regKey")}, {key}, value);
+    return setInt(regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("VokRegistry"), QStringLiteral("reg"),
+           {QStringLiteral("regKey")}, {key}, value, failure);
 }
 
-void SetEnvInt(const QString &logID, const QString &key, qint32 value)
+bool SetEnvInt(const QString &logID, const QString &key, qint32 value, DbFailure *failure)
 {
-    setInt(envLookup(gAdoMain, logID, key), QStringLiteral("VokEnvironment"), QStringLiteral("Env"),
-           {QStringLiteral("EnvID"), QStringLiteral("EnvKey")}, {logID, key}, value);
+    return setInt(envLookup(gAdoMain, logID, key), QStringLiteral("VokEnvironment"), QStringLiteral("Env"),
+           {QStringLiteral("EnvID"), QStringLiteral("EnvKey")}, {logID, key}, value, failure);
 }

@@ -2,7 +2,7 @@
 // Shop-wide key/value settings (VokRegistry), the terminal's copy of the central ones (VokRegistryTs),
 // the central database's own (VokRegistry on gAdoTs) and per-user look-up options (VokEnvironment).
 // The plain readers read at the point of use. Readers never fail: a missing key, a Null value, a closed
-// connection or any database error reads as 0 or "". Writers report nothing.
+// connection or any database error reads as 0 or "". Writers tell whether they stored the value.
 #include <QString>
 
 #include "foundation/currency.h"
@@ -26,6 +26,7 @@ quint64 giKeptSettingsAge();
 
 // Store the integer of a key in one transaction on gAdoMain: an existing row keeps its other columns
 // (texts trimmed, Nulls become "" and 0); a new row gets empty texts and zeros. Key and login ID are
-// stored trimmed. Any failure rolls back and leaves the table as it was.
-void SetRegInt(const QString &key, qint32 value);
-void SetEnvInt(const QString &logID, const QString &key, qint32 value);
+// stored trimmed. Any failure rolls back and leaves the table as it was: false, and *failure tells why.
+struct DbFailure;
+bool SetRegInt(const QString &key, qint32 value, DbFailure *failure = nullptr);
+bool SetEnvInt(const QString &logID, const QString &key, qint32 value, DbFailure *failure = nullptr);

@@ -264,26 +264,6 @@ QStringList sessionSetup(DbBackend b)
     return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET lock_timeout = %1").arg(gtDbWaits.lockMs)};
 }
 
-DbFailure failureOf(const QString &errorText)
-{
-    // SQLite: the database or a table locked by another connection. PostgreSQL, by the state the drivers put
-    // after the message: a lock not granted in time, a statement cancelled, a deadlock, or a session the server
-    // ended; and libpq's own words for a connection gone.
-    static const QStringList busy{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
-                                  QStringLiteral("(55P03)"), QStringLiteral("(57014)"), QStringLiteral("(40P01)")};
-    static const QStringList lost{QStringLiteral("(57P01)"), QStringLiteral("(57P02)"), QStringLiteral("(57P03)"),
-                                  QStringLiteral("(08000)"), QStringLiteral("(08003)"), QStringLiteral("(08006)"),
-                                  QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
-                                  QStringLiteral("could not receive data from server"), QStringLiteral("could not send data to server"),
-                                  QStringLiteral("connection to server was lost"), QStringLiteral("terminating connection"),
-                                  QStringLiteral("Operation is not allowed when the object is closed.")};
-    for (const QString &m : lost)
-        if (errorText.contains(m, Qt::CaseInsensitive)) return DbFailure::Lost;
-    for (const QString &m : busy)
-        if (errorText.contains(m, Qt::CaseInsensitive)) return DbFailure::Busy;
-    return DbFailure::Other;
-}
-
 SqlStatement sessionTimeZone(DbBackend b)
 {
     // The server's clock expressions must give the terminal's local time, as the original's did.
@@ -336,6 +316,83 @@ QVariant readValue(DbBackend b, const QVariant &v, QMetaType columnType)
     }
     if (c.isWhole()) return QVariant(qlonglong(c.wholeTrunc()));
     return c.toString();
+}
+
+namespace {
+
+// PostgreSQL's words end in its state between brackets, before the driver's own: "... does not exist
+// (42P01) QPSQL: Unable to create query".
+QString pgState(const QString &text)
+{
+    static const QRegularExpression state(QStringLiteral("\\(([0-9A-Z]{5})\\)(?=\\s*(QPSQL:|$))"));
+    QString last;
+    for (auto it = state.globalMatch(text); it.hasNext();) last = it.next().captured(1);
+    return last;
+}
+
+// Words of a connection that is gone, where no state came with them (libpq, Qt's drivers).
+bool saysConnectionGone(const QString &text)
+{
+    static const char *const words[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection", "could not send data to server",
+                                        "could not receive data from server", "connection to server",
+                                        "SSL SYSCALL error", "Driver not loaded", "database not open",
+                                        // the program's own, where a connection was never opened or is gone
+                                        "no connection", "is not open", "object is closed"};
+    for (const char *w : words)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+} // namespace
+
+FailureKind failureKind(int number, const QString &text)
+{
+    const QString state = pgState(text);
+    if (!state.isEmpty()) {
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return FailureKind::ConnectionLost;
+        if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03")
+            || state == QLatin1String("57014"))
+            return FailureKind::Locked;
+        if (state.startsWith(QLatin1String("23")) || state.startsWith(QLatin1String("22")) || state == QLatin1String("P0001"))
+            return FailureKind::Refused;
+        if (state == QLatin1String("42P01") || state == QLatin1String("3F000")) return FailureKind::TableMissing;
+        return FailureKind::Other;
+    }
+    if (saysConnectionGone(text)) return FailureKind::ConnectionLost;
+    if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) return FailureKind::TableMissing;
+    // SQLite's words where Qt's driver dropped its code (a failed commit).
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return FailureKind::Locked;
+    if (text.contains(QLatin1String("constraint failed"), Qt::CaseInsensitive)) return FailureKind::Refused;
+    if (text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive))
+        return FailureKind::ConnectionLost;
+    // SQLite's result codes; an extended code carries the primary one in its low byte.
+    if (number <= 0 || number > 0xffff) return FailureKind::Other;
+    if (number == 1032 /* the database file was moved or deleted */) return FailureKind::ConnectionLost;
+    switch (number & 0xff) {
+    case 5:  // busy
+    case 6:  // locked
+        return FailureKind::Locked;
+    case 18: // too big
+    case 19: // constraint
+    case 20: // type mismatch
+        return FailureKind::Refused;
+    case 10: // disk I/O
+    case 14: // cannot open
+    case 26: // not a database
+        return FailureKind::ConnectionLost;
+    default:
+        return FailureKind::Other;
+    }
+}
+
+QString failureCode(int number, const QString &text)
+{
+    const QString state = pgState(text);
+    return state.isEmpty() ? QString::number(number) : state;
 }
 
 bool isPlainIdentifier(const QString &name)

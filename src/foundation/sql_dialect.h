@@ -66,11 +66,6 @@ inline QStringList createTableStatements(DbBackend b, const TableDef &def) { ret
 // database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
 
-// What made a statement fail, from the error text a connection gave (either backend): the database busy
-// with another session's work (a lock not granted in time, a statement past its time-out, a deadlock), the
-// connection lost, or anything else.
-enum class DbFailure { Other, Busy, Lost };
-DbFailure failureOf(const QString &errorText);
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);
 // True when every statement is a round trip to a server (PostgreSQL), not a call into a library.
@@ -83,6 +78,19 @@ QVariant bindValue(DbBackend b, const QVariant &v);
 // A value as read from the driver, made alike on both backends: an exact decimal comes back as a whole
 // number or as its shortest decimal text.
 QVariant readValue(DbBackend b, const QVariant &v, QMetaType columnType);
+
+// How a statement came to fail, read from the driver's error number and words (either backend's).
+enum class FailureKind {
+    Locked,         // another session holds what the statement needs (busy, lock wait, deadlock)
+    Refused,        // the database refused the row (key, constraint, value)
+    ConnectionLost, // the server or the database file cannot be reached any more
+    TableMissing,   // a table the statement names does not exist
+    Other,
+};
+FailureKind failureKind(int number, const QString &text);
+// The driver's own code of that failure: PostgreSQL's five-character state where its words carry one,
+// else the number.
+QString failureCode(int number, const QString &text);
 
 // A name that may be put into SQL text as it is: a letter or "_" first, then letters, digits and "_".
 bool isPlainIdentifier(const QString &name);

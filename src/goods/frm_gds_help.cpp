@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -232,7 +233,7 @@ void frmGdsHelp::ShowGdsList(const QString &t)
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         vaSpread1->setUpdatesEnabled(true);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("상품찾기"));
+        ShowFailure(QStringLiteral("상품찾기"), QStringLiteral("상품을 찾지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmGdsHelp")));
         return;
     }
     vaSpread1->setUpdatesEnabled(true);

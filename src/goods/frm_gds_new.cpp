@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
@@ -365,7 +366,8 @@ void frmGdsNew::cmdSave_Click()
     txtGcdNo2->setText(QStringLiteral("99"));
     txtGcdNo3->setText(QString::number(r.serial));
     if (!r.ok) {
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(r.errorNumber).arg(r.errorText), vbCritical, QStringLiteral("cmdSave_Click"));
+        ShowFailure(QStringLiteral("cmdSave_Click"), QStringLiteral("새 상품을 저장하지 못했습니다."), QStringLiteral("입력한 내용은 화면에 그대로 있습니다."),
+                    DbFailure{QStringLiteral("cmdSave_Click"), r.errorNumber, r.errorText, QString()});
         return;
     }
     accept();

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -42,9 +43,9 @@ void setBack(QLineEdit *b, qint32 vb)
     b->setAutoFillBackground(true);
 }
 
-void showDbError(const DbError &e)
+void showDbError(const DbError &e, const QString &what, const QString &kept)
 {
-    MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("상품등록정보"));
+    ShowFailure(QStringLiteral("상품등록정보"), what, kept, DbFailure::fromError(e, QStringLiteral("GdsEditFrm")));
 }
 
 } // namespace
@@ -201,7 +202,7 @@ bool GdsEditFrm::ReadGdsEdit()
         CloseRs(rs);
         return true;
     } catch (const DbError &e) {
-        showDbError(e);
+        showDbError(e, QStringLiteral("상품 정보를 읽지 못했습니다."), QString());
         return false;
     }
 }
@@ -260,7 +261,7 @@ bool GdsEditFrm::SaveGdsMech()
             throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         return true;
     } catch (const DbError &e) {
-        showDbError(e);
+        showDbError(e, QStringLiteral("판매가를 저장하지 못했습니다."), QStringLiteral("저장되어 있던 판매가는 그대로 있습니다."));
         return false;
     }
 }

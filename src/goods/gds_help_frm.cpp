@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -49,7 +50,7 @@ QString plainOrBlank(Currency c) { return c.isZero() ? QString() : gsCyText(c, 0
 
 void showDbError(const DbError &e, const QString &title)
 {
-    MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, title);
+    ShowFailure(title, QStringLiteral("목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, title));
 }
 
 // Opens a look-up of another subsystem under the opening guard.

@@ -1,5 +1,6 @@
 #include "held/delivery_slip.h"
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -178,7 +179,7 @@ bool Print_Badal(Currency cstKey, const QString &date, qint32 chtNo, Currency ha
         s.withLines = linesFlag == 1;
         if (s.withLines && chtNo != 0) s.goodsLines = giBadalFromWat == 1 ? gsBadalWatGods(date, chtNo) : gsBadalPanGods(date, chtNo);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[%1:%2]").arg(e.number).arg(e.text), vbOKOnly, title);
+        ShowFailure(title, QStringLiteral("배달 전표 내용을 읽지 못했습니다."), QString(), DbFailure::fromError(e, title), vbOKOnly);
         return false;
     }
     s.year = giWorkYear;
@@ -256,11 +257,11 @@ bool WriteDlvChit(const QString &date, qint32 chtNo, Currency hab, qint16 chitKi
         CloseRs(rs);
         if (n > 0) return true;
         if (!gAdoMain->execute(d.insertSql(table))) {
-            MsgBox(QStringLiteral("[WriteDlvChit:%1:%2]").arg(gAdoMain->lastErrorNumber()).arg(gAdoMain->lastErrorText()));
+            ShowFailure(QString(), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromConnection(*gAdoMain, QStringLiteral("WriteDlvChit")), vbOKOnly);
             return false;
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[WriteDlvChit:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("WriteDlvChit")), vbOKOnly);
         return false;
     }
     return true;

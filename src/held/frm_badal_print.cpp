@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -171,7 +172,7 @@ void frmBaDalPrint::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmBaDalPrint:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBaDalPrint")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -213,7 +214,7 @@ void frmBaDalPrint::ShowPanGods()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[ShowPanGods:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanGods")), vbOKOnly);
     }
 }
 
@@ -391,7 +392,7 @@ void frmDlvList::ReadList(const QString &table)
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[frmDlvList:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmDlvList")), vbOKOnly);
     }
 }
 
@@ -417,7 +418,7 @@ void frmDlvList::DeleteRow()
     if (!gAdoMain->execute(SqlStatement(QStringLiteral("Delete From %1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=? And DlvPosNo=? And DlvSss1=?").arg(table),
                                         {int(y), int(m), int(d), no, pos, kind}))) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmDlvList:%1:%2]").arg(gAdoMain->lastErrorNumber()).arg(gAdoMain->lastErrorText()));
+        ShowFailure(QString(), QStringLiteral("배달 기록을 삭제하지 못했습니다."), QStringLiteral("배달 기록은 그대로 있습니다."), DbFailure::fromConnection(*gAdoMain, QStringLiteral("frmDlvList")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     DlvDeltCmd->setEnabled(true);

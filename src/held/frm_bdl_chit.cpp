@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -125,7 +126,7 @@ void frmBdlChit::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmBdlChit:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("배달 전표 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -165,7 +166,7 @@ void frmBdlChit::ChooseRow(int row)
         } catch (const DbError &e) {
             ClearBdlChit();
             QApplication::restoreOverrideCursor();
-            MsgBox(QStringLiteral("[frmBdlChit:%1:%2]").arg(e.number).arg(e.text));
+            ShowFailure(QString(), QStringLiteral("배달 전표를 불러오지 못했습니다."), QStringLiteral("저장된 배달 전표는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

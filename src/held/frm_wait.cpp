@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
@@ -193,7 +194,7 @@ void frmWait::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmWait:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("대기 판매 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -233,7 +234,7 @@ void frmWait::ShowWatGods()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[ShowWatGods:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("대기 판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowWatGods")), vbOKOnly);
     }
 }
 
@@ -269,7 +270,7 @@ void frmWait::RecallRow(int row)
         } catch (const DbError &e) {
             ClearWatChitT();
             QApplication::restoreOverrideCursor();
-            MsgBox(QStringLiteral("[frmWait:%1:%2]").arg(e.number).arg(e.text));
+            ShowFailure(QString(), QStringLiteral("대기 판매를 불러오지 못했습니다."), QStringLiteral("저장된 대기 판매는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -362,8 +363,9 @@ QString replaceStoredChit(const SqlStatement &find, const QString &dateCol, cons
 }
 
 // The park of either kind: one transaction per connection, main first; both commits run before the
-// screen is reset, so a failure of either leaves the sale on the screen with its error.
-void park(HeldSaleScreen &s, const std::function<QString()> &store, const std::function<void()> &afterStored)
+// screen is reset, so a failure of either leaves the sale on the screen with its error. what: the cashier's
+// words for what was not stored.
+void park(HeldSaleScreen &s, const QString &what, const std::function<QString()> &store, const std::function<void()> &afterStored)
 {
     QWidget *w = s.heldWindow();
     {
@@ -372,7 +374,7 @@ void park(HeldSaleScreen &s, const std::function<QString()> &store, const std::f
         QString err;
         bool mainOpen = false, posOpen = false;
         if (!gAdoMain || !gAdoPos) {
-            err = QStringLiteral("[park:-1:no database connection]");
+            err = QStringLiteral("[park:-1:데이터베이스 연결이 없습니다.]");
         } else if (!(mainOpen = gAdoMain->beginTrans())) {
             err = dbFailure(QStringLiteral("BeginTrans"), gAdoMain);
         } else if (!(posOpen = gAdoPos->beginTrans())) {
@@ -397,7 +399,8 @@ void park(HeldSaleScreen &s, const std::function<QString()> &store, const std::f
             if (mainOpen) gAdoMain->rollbackTrans();
             if (posOpen) gAdoPos->rollbackTrans();
             QApplication::restoreOverrideCursor();
-            MsgBox(err);
+            ShowFailure(QStringLiteral("저장오류"), what, QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요."),
+                        DbFailure::fromErrorText(err));
             QApplication::setOverrideCursor(Qt::WaitCursor);
             EnableFormControls(w);
             takeKeyboard(s);
@@ -421,7 +424,7 @@ void SaveWatChit(HeldSaleScreen &s)
         return;
     }
     park(
-        s,
+        s, QStringLiteral("대기 판매를 저장하지 못했습니다."),
         [&s]() -> QString {
             if (gtWatChitT.WctChtNo != 0) {
                 const QString err = replaceStoredChit(
@@ -454,7 +457,7 @@ void SaveBdlChit(HeldSaleScreen &s)
         return;
     }
     park(
-        s,
+        s, QStringLiteral("배달 전표를 저장하지 못했습니다."),
         [&s]() -> QString {
             if (gtBdlChit.BctChtNo != 0) {
                 const QString err = replaceStoredChit(
@@ -655,7 +658,8 @@ void runRecall(HeldSaleScreen &s, const ParkedChit &c, bool fast)
         takeKeyboard(s);
         s.setActiveSaleCell(n + 1, kCodeCol);
         s.setReturnMode(returnMode);
-        MsgBox(QString::fromUtf8(e.what()));
+        ShowFailure(QStringLiteral("불러오기오류"), QStringLiteral("저장된 판매를 끝까지 불러오지 못했습니다."),
+                    QStringLiteral("불러온 상품까지 화면에 있습니다."), DbFailure::fromException(e, QStringLiteral("recall")));
         return;
     }
     s.setChitRecalling(0);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -197,7 +198,7 @@ void frmHabGum::Form_Load()
         lblSum3->setText(boxText(balance));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmHabGum:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("매출 합계를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmHabGum")), vbOKOnly);
         return;
     }
     QApplication::restoreOverrideCursor();

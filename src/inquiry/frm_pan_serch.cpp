@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
@@ -204,7 +205,7 @@ void frmPanSerch::LookUpCashier()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[PsnCode:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("사원 정보를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("PsnCode")), vbOKOnly);
     }
     ShowPanSerch(0);
 }
@@ -291,7 +292,7 @@ void frmPanSerch::ShowPanSerch(qint32 chtNo)
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[ShowPanSerch:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("판매 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanSerch")), vbOKOnly);
         return;
     }
     if (m_view == 0) CalcSerchGum();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -136,7 +137,7 @@ void frmSpeedPrint::fill()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("[frmSpeedPrint:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmSpeedPrint")), vbOKOnly);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -246,7 +247,7 @@ void frmOiReturn::CardStep(int kind)
     const Currency typed = boxAmount(txtOiIpCard);
     gtCardCmit.gcCmitGum = kind == 2 ? typed : typed.abs();
     if (giSetVan == 2) {
-        QString dbError;
+        DbFailure dbError;
         const KftcMerchant k = gKftcMerchantCheck(&dbError);
         if (k == KftcMerchant::Mismatch) {
             MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
@@ -254,7 +255,8 @@ void frmOiReturn::CardStep(int kind)
             return;
         }
         if (k == KftcMerchant::DbFailed) {
-            MsgBox(dbError);
+            ShowFailure(QString(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
+                        vbOKOnly);
             return;
         }
     }
@@ -444,13 +446,14 @@ void frmOiReturn::SaveOiChit(bool card)
         err = gsPanChitInsert(1, 1);
         if (err.isEmpty()) err = gsPanChitTInsert(1);
     } catch (const DbError &e) {
-        err = QStringLiteral("[저장오류:") + e.text + QStringLiteral("]");
+        err = QStringLiteral("[SaveOiChit:%1:%2]").arg(e.number).arg(e.text);
     } catch (const std::exception &e) {
-        err = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]");
+        err = QStringLiteral("[SaveOiChit:0:%1]").arg(QString::fromUtf8(e.what()));
     }
     if (err.isEmpty()) {
         // Main first: the chit counts once the shop holds it.
-        if (!gAdoMain->commitTrans()) err = QStringLiteral("[저장오류:") + gAdoMain->lastErrorText() + QStringLiteral("]");
+        if (!gAdoMain->commitTrans())
+            err = QStringLiteral("[CommitTrans:%1:%2]").arg(gAdoMain->lastErrorNumber()).arg(gAdoMain->lastErrorText());
         mainOpen = false;
     }
     if (!err.isEmpty()) {
@@ -459,14 +462,21 @@ void frmOiReturn::SaveOiChit(bool card)
         QApplication::restoreOverrideCursor();
         EnableFormControls(this);
         // An approval the host holds stays in the card box for the next try; the cashier is told so.
+        const QString what = QStringLiteral("외상 입금 전표를 저장하지 못했습니다.");
         if (!boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit))
-            TellStoreFailedCardKept(gtCardCmit, QStringLiteral("카드 입금란에서 다시 Enter를 누르면 이 승인으로 저장됩니다."), err);
+            TellStoreFailedCardKept(what, gtCardCmit, QStringLiteral("입금 내용은 화면에 그대로 있으니 카드 입금란에서 다시 Enter를 누르면 이 승인으로 저장됩니다."),
+                                    DbFailure::fromErrorText(err));
         else
-            MsgBox(err);
+            ShowFailure(QStringLiteral("저장오류"), what, QStringLiteral("입금 내용은 화면에 그대로 있으니 다시 저장하세요."),
+                        DbFailure::fromErrorText(err));
         return;
     }
-    QString after;
-    if (!gAdoPos->commitTrans()) after = QStringLiteral("[저장오류:") + gAdoPos->lastErrorText() + QStringLiteral("]");
+    // What failed after the shop took the chit, and its error text.
+    QString afterWhat, after;
+    if (!gAdoPos->commitTrans()) {
+        afterWhat = QStringLiteral("단말기(POS) DB에 입금 전표를 기록하지 못했습니다.");
+        after = QStringLiteral("[CommitTrans:%1:%2]").arg(gAdoPos->lastErrorNumber()).arg(gAdoPos->lastErrorText());
+    }
     m_stored = true;
 
     // Stored: what follows cannot undo the chit; a failure is only told.
@@ -498,7 +508,10 @@ void frmOiReturn::SaveOiChit(bool card)
             WritePosLogs(1, kLogCashCollect,
                          QString::number(chtNo) + u',' + gsCyText(gtPanChit.PctHab, 0) + u',' + lblTsName->text());
         } catch (const std::exception &e) {
-            if (after.isEmpty()) after = QStringLiteral("[기록오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]");
+            if (after.isEmpty()) {
+                afterWhat = QStringLiteral("입금의 작업 기록을 남기지 못했습니다.");
+                after = QStringLiteral("[WritePosLogs:0:%1]").arg(QString::fromUtf8(e.what()));
+            }
         }
     }
     gcPointOutGum = Currency();
@@ -517,7 +530,9 @@ void frmOiReturn::SaveOiChit(bool card)
     giReuseChtNo = 0;
     glReuseChtNo = 0;
     QApplication::restoreOverrideCursor();
-    if (!after.isEmpty()) MsgBox(after);
+    if (!after.isEmpty())
+        ShowFailure(QStringLiteral("저장오류"), afterWhat, QStringLiteral("입금 전표는 매장 DB에 저장되었습니다."),
+                    DbFailure::fromErrorText(after));
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -122,7 +123,7 @@ frmOisang::frmOisang(QWidget *parent) : QDialog(parent)
     } catch (const DbError &e) {
         // A missing month table or a lost connection: the list stays empty.
         vaSpread1->setMaxRows(0);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, windowTitle());
+        ShowFailure(windowTitle(), QStringLiteral("외상 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmOisang")));
     }
     CloseRs(rs);
     QApplication::restoreOverrideCursor();
@@ -169,7 +170,7 @@ bool frmOisang::pick(int row)
             }
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, windowTitle());
+        ShowFailure(windowTitle(), QStringLiteral("외상 전표를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmOisang")));
         gtPanChit.PctChtNo = 0;
     }
     CloseRs(rs);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
@@ -91,7 +92,7 @@ void frmTrsIODay::cmdSerch_Click()
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         vaSpread1->setMaxRows(0);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, windowTitle());
+        ShowFailure(windowTitle(), QStringLiteral("거래 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadTrsIODay")));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/help_protocol.h"
@@ -75,7 +76,7 @@ void paintRow(SpreadGrid *g, int row, std::optional<qint32> back, std::optional<
 
 void showDbError(const DbError &e, const QString &title)
 {
-    MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, title);
+    ShowFailure(title, QStringLiteral("목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, title));
 }
 
 QRadioButton *option(const QString &name, const QString &caption, QWidget *parent, QButtonGroup *group, QHBoxLayout *bar)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/failure_notice.h"
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
@@ -77,9 +78,11 @@ CashReceiptSplit cashReceiptSplit(Currency hab)
 QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool joinOpen)
 {
     if (rows.isEmpty()) return {};
-    if (!gAdoMain) return QStringLiteral("The database connection is not open.");
+    const QString step = QStringLiteral("gsPanMoneyInsSql");
+    const auto errorText = [&](int number, const QString &text) { return QStringLiteral("[%1:%2:%3]").arg(step).arg(number).arg(text); };
+    if (!gAdoMain) return errorText(0, QStringLiteral("데이터베이스 연결이 없습니다."));
     const bool own = !(joinOpen && gAdoMain->inTransaction());
-    if (own && !gAdoMain->beginTrans()) return gAdoMain->lastErrorText();
+    if (own && !gAdoMain->beginTrans()) return errorText(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
     const PanMoneyRow keep = gtPanMoney;
     QString failure;
     try {
@@ -89,19 +92,21 @@ QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool j
             gtPanMoney.PmoTax = row.PmoHab;
             gtPanMoney.PmoGum = split.gum;
             gtPanMoney.PmoBuga = split.buga;
-            if (!gAdoMain->execute(gsPanMoneyInsSql(yymm))) {
-                failure = gAdoMain->lastErrorText();
+            const SqlStatement st = gsPanMoneyInsSql(yymm);
+            if (!gAdoMain->execute(st)) {
+                failure = errorText(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+                LogFailure(QStringLiteral("현금영수증 승인 기록 실패"), DbFailure::fromConnection(*gAdoMain, step, st.render()));
                 break;
             }
         }
     } catch (const DbError &e) {
-        failure = e.text;
+        failure = errorText(e.number, e.text);
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(0, QString::fromUtf8(e.what()));
     }
     gtPanMoney = keep;
     if (own) {
-        if (failure.isEmpty() && !gAdoMain->commitTrans()) failure = gAdoMain->lastErrorText();
+        if (failure.isEmpty() && !gAdoMain->commitTrans()) failure = errorText(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         if (!failure.isEmpty()) gAdoMain->rollbackTrans();
     }
     return failure;

@@ -41,5 +41,5 @@ CashReceiptSplit cashReceiptSplit(Currency hab);
 
 // Stores the rows in PanMoney + yymm, each with its amount as tax base split into supply value and VAT, all or
 // none in one transaction on gAdoMain (inside the caller's when joinOpen and one is open). gtPanMoney is only
-// borrowed for the numbering. Empty when stored, else the database's text.
+// borrowed for the numbering. Empty when stored, else the error text "[gsPanMoneyInsSql:number:description]".
 QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool joinOpen);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -23,11 +24,18 @@
 
 namespace {
 
-// A failed step of a writer. message is what the cashier is shown; empty shows no box.
+// A failed step of a writer. The statement goes to the text log only; message is a box of the writer's own
+// for the cashier (the held and delivery deletions), empty for none.
 struct StepFailure {
+    StepFailure(QString step, int number, QString description, QString statement = {}, QString message = {})
+        : step(std::move(step)), number(number), description(std::move(description)), statement(std::move(statement)),
+          message(std::move(message))
+    {
+    }
     QString step;
     int number = 0;
     QString description;
+    QString statement;
     QString message;
 };
 
@@ -40,7 +48,7 @@ QString errorText(const QString &step, int number, const QString &description)
     return QStringLiteral("[%1:%2:%3]").arg(step).arg(number).arg(description);
 }
 
-// Runs one step's statement; a refusal becomes the step's failure with the statement as its message.
+// Runs one step's statement; a refusal becomes the step's failure, the statement kept for the log.
 void runStep(DbConnection &db, const SqlStatement &st, const QString &step)
 {
     if (!db.execute(st)) throw StepFailure{step, db.lastErrorNumber(), db.lastErrorText(), st.render()};
@@ -148,7 +156,7 @@ void checkBand(qint32 no, bool credit)
 {
     if (!gbChtNoInBand(no, credit)) {
         const QString text = bandFullText(credit);
-        throw StepFailure{QStringLiteral("gsPanChitInsert"), kBandFullNumber, text, text};
+        throw StepFailure{QStringLiteral("gsPanChitInsert"), kBandFullNumber, text, QString(), text};
     }
 }
 
@@ -254,7 +262,7 @@ void deleteChitRows(DbConnection &db, const QList<SqlStatement> &deletes, const 
             description = db.lastErrorText();
         }
     }
-    if (!ok) throw StepFailure{step, number, description, message};
+    if (!ok) throw StepFailure{step, number, description, QString(), message};
 }
 
 const QString kHeldDeleteMessage = QStringLiteral("전표기록시 대기삭제중 오류");
@@ -262,6 +270,8 @@ const QString kDeliveryDeleteMessage = QStringLiteral("전표기록시 배달삭
 
 QString failWriter(const StepFailure &f)
 {
+    // The statement and the driver's words are for the log; the caller tells the cashier what is kept.
+    LogFailure(QStringLiteral("판매 기록 실패"), DbFailure{f.step, f.number, f.description, f.statement});
     if (!f.message.isEmpty()) MsgBox(f.message, vbOKOnly);
     return errorText(f.step, f.number, f.description);
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -57,7 +58,8 @@ void frmMain::ApplyBsnCode()
         const QSet<qint64> members = ReadBundleMembers(mcBssNo);
         spreadBundle(*m_cells, *b, [&](Currency key) { return members.contains(key.raw()); });
     } catch (const std::exception &e) {
-        MsgBox(QString::fromStdString(e.what()));
+        ShowFailure(QString(), QStringLiteral("묶음 할인을 읽지 못했습니다."), QStringLiteral("판매는 할인 없이 화면에 그대로 있습니다."),
+                    DbFailure::fromException(e, QStringLiteral("ApplyBsnCode")), vbOKOnly);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/help_protocol.h"
@@ -411,7 +412,8 @@ void frmMain::CmdCC_Click()
             if (gfnCodeCopy) gfnCodeCopy();
             else ShowNotAvailable(QStringLiteral("코드수신"));
         } catch (const DbError &e) {
-            MsgBox(e.text, vbCritical, QStringLiteral("전송오류!!"));
+            ShowFailure(QStringLiteral("전송오류!!"), QStringLiteral("코드를 받지 못했습니다."),
+                        QStringLiteral("받지 못한 자료는 단말기 DB에 받기 전 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("CmdCC_Click")));
         }
     }
     activateWindow();
@@ -459,7 +461,8 @@ void frmMain::Form_Activate()
                 gfnDeleteOldData();
             } catch (const DbError &e) {
                 // A failed purge is reported; the sales screen carries on.
-                MsgBox(e.text, vbCritical, QStringLiteral("과거판매삭제"));
+                ShowFailure(QStringLiteral("과거판매삭제"), QStringLiteral("지난 판매 자료를 지우지 못했습니다."),
+                            QStringLiteral("자료는 그대로 있고 판매는 계속할 수 있습니다."), DbFailure::fromError(e, QStringLiteral("DeleteOldData")));
             }
         }
         PanDeltFme->hide();

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -432,9 +433,10 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
                 QStringList what;
                 for (const PanMoneyRow &row : rows) what << row.PmoCmitDate + u',' + row.PmoCmitNo + u',' + row.PmoHab.toString();
                 WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
-                MsgBox(QStringLiteral("현금영수증 승인내역 저장 실패\r\n승인일자: %1\r\n승인번호: %2\r\n%3")
-                           .arg(rows.constFirst().PmoCmitDate, rows.constFirst().PmoCmitNo, failure),
-                       vbCritical, QStringLiteral("확인요망"));
+                ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
+                            QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 취소되지 않았으니 승인내역을 확인하세요.")
+                                .arg(rows.constFirst().PmoCmitDate, rows.constFirst().PmoCmitNo),
+                            DbFailure::fromErrorText(failure));
             }
         }
         ClearPanMoney();
@@ -574,7 +576,9 @@ void frmMain::dtpWrkDate_Change()
             CreateMonTables(yymm);
             if (giTsState == 2) CreateTsMonTables(yymm);
         } catch (const std::exception &e) {
-            MsgBox(QString::fromUtf8(e.what()));
+            ShowFailure(QString(), QStringLiteral("새 판매일자의 테이블을 만들지 못했습니다."),
+                        QStringLiteral("판매일자는 바뀌었으니 다시 바꾸면 나머지를 만듭니다."), DbFailure::fromException(e, QStringLiteral("CreateMonTables")),
+                        vbOKOnly);
         }
     } else {
         MsgBox(QStringLiteral("기간설정이 범위를 벗어날수 없습니다.\r\n일자 조정만 가능합니다."), vbInformation,

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -216,8 +217,8 @@ void frmMain::GetIdkeyTrs()
             }
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("오류번호:") + QString::number(e.number) + QStringLiteral("\r\n") + QStringLiteral("오류내용:") + e.text,
-               vbCritical, QStringLiteral("GetIdkeyTrs"));
+        ShowFailure(QStringLiteral("거래처"), QStringLiteral("거래처를 읽지 못했습니다."), QStringLiteral("먼저 고른 거래처가 그대로 있습니다."),
+                    DbFailure::fromError(e, QStringLiteral("GetIdkeyTrs")));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
@@ -143,6 +144,7 @@ void frmMain::WriteTrsPris(Currency gdsKey, Currency price)
     try {
         WriteTrsPrisRow(gcTrsKey, gdsKey, price, gfPosClock());
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[WriteTrsPris:%1:%2]").arg(e.number).arg(e.text));
+        ShowFailure(QString(), QStringLiteral("거래처 단가를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."),
+                    DbFailure::fromError(e, QStringLiteral("WriteTrsPris")), vbOKOnly);
     }
 }

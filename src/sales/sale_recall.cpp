@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
@@ -35,6 +36,13 @@ namespace {
 constexpr qint32 kLightOrange = 0x0080C0FF;
 
 QString suffixOf(const QString &date) { return gsMonthSuffixOf(date.left(4).toInt(), date.mid(4, 2).toInt()); }
+
+// A stored sale read back only in part: the stored sale is untouched, the screen shows what was read.
+void tellRecallFailed(const std::exception &e)
+{
+    ShowFailure(QString(), QStringLiteral("저장된 판매를 불러오지 못했습니다."), QStringLiteral("저장된 판매는 그대로 있습니다."),
+                DbFailure::fromException(e, QStringLiteral("recall")), vbOKOnly);
+}
 } // namespace
 
 void frmMain::CloseRecallBox(QFrame *box)
@@ -203,7 +211,7 @@ void frmMain::SeekPanChit(const QString &text)
     } catch (const std::exception &e) {
         CalcHabGum(0);
         EndRecall(rows, returnMode);
-        MsgBox(QString::fromUtf8(e.what()));
+        tellRecallFailed(e);
         return;
     }
     EndRecall(rows, returnMode);
@@ -215,7 +223,7 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
     try {
         if (giPanChitExists(QString(), giYyMmOf(giWorkYear, giWorkMon), 0) == 0) return;
     } catch (const std::exception &e) {
-        MsgBox(QString::fromUtf8(e.what()));
+        tellRecallFailed(e);
         return;
     }
     const qint16 returnMode = miBanMode;
@@ -278,7 +286,7 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
     } catch (const std::exception &e) {
         CalcHabGum(0);
         EndRecall(rows, returnMode);
-        MsgBox(QString::fromUtf8(e.what()));
+        tellRecallFailed(e);
         return;
     }
     EndRecall(rows, returnMode);
@@ -293,7 +301,7 @@ void frmMain::ShowPanChit()
     try {
         rows = RestoreLines(RecallKind::FromRecords, returnMode);
     } catch (const std::exception &e) {
-        MsgBox(QString::fromUtf8(e.what()));
+        tellRecallFailed(e);
     }
     // However the restore went, the screen ends usable with its totals current.
     CalcHabGum(0);

@@ -1,5 +1,7 @@
 #include "schema/table_creation.h"
 
+#include <QScopeGuard>
+
 #include <QRegularExpression>
 
 #include "foundation/recordset.h"
@@ -176,6 +178,25 @@ void CreateBaseTables()
     // there too (WatGodsSpeed follows with the month tables).
     ensureFixed(gAdoMain, QStringLiteral("WatChit"));
     ensureFixed(gAdoMain, QStringLiteral("WatGods"));
+}
+
+void CreateDatabaseTables(const DbConn &conn, qint16 yymm)
+{
+    requireConn(conn);
+    const DbConn main = gAdoMain, pos = gAdoPos;
+    const auto putBack = qScopeGuard([&] {
+        gAdoMain = main;
+        gAdoPos = pos;
+    });
+    gAdoMain = conn;
+    gAdoPos = conn;
+    CreateBaseTables();
+    CreateMonTables(yymm);
+}
+
+bool gbLoginTablesMissing(const DbConn &conn)
+{
+    return giTableExists(conn, QStringLiteral("VokRegistry")) == 0 || giTableExists(conn, QStringLiteral("LogOn")) == 0;
 }
 
 void CreateMonTables(qint16 yymm)

@@ -26,6 +26,12 @@ void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullNam
 void CreateBaseTables();
 // The sale tables of one month on both connections and the terminal-local copies on gAdoPos. 0: nothing.
 void CreateMonTables(qint16 yymm);
+// Every table a terminal database gets, with the month tables of yymm, made on conn alone: a new shop database
+// gets the same tables. gAdoMain and gAdoPos are as they were afterwards, also when a statement fails (DbError).
+void CreateDatabaseTables(const DbConn &conn, qint16 yymm);
+// True when the database lacks a table the login reads (the settings or the users): a shop database nobody
+// has made the tables of yet. A failing catalogue query throws DbError.
+bool gbLoginTablesMissing(const DbConn &conn);
 // The central database's month tables on gAdoTs. 0: nothing.
 void CreateTsMonTables(qint16 yymm);
 

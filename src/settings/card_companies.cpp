@@ -1,5 +1,6 @@
 #include "settings/card_companies.h"
 
+#include "foundation/failure_notice.h"
 #include "foundation/recordset.h"
 
 namespace {
@@ -139,12 +140,12 @@ qint64 glFreeCardKey(const DbConn &conn, qint64 base)
 }
 
 bool MakeCardCompanies(const DbConn &conn, qint16 van, qint64 baseKey, const QDateTime &now, bool olderNames,
-                       QString *error)
+                       DbFailure *error)
 {
     const QList<CardCompany> list = gtCardCompanies(van, olderNames);
     if (list.isEmpty()) return true;
     auto failed = [&] {
-        if (error) *error = conn->lastErrorText();
+        if (error) *error = DbFailure::fromConnection(*conn, QStringLiteral("MakeCardCompanies"));
         conn->rollbackTrans();
         return false;
     };

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 
 struct CardCompany {
     qint32 code;
@@ -27,4 +28,4 @@ qint64 glFreeCardKey(const DbConn &conn, qint64 base);
 // transaction: a failure leaves the old list whole and returns false with *error set. Networks without a
 // list change nothing and return true.
 bool MakeCardCompanies(const DbConn &conn, qint16 van, qint64 baseKey, const QDateTime &now, bool olderNames,
-                       QString *error);
+                       DbFailure *error);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -320,11 +321,11 @@ void frmConfig::Command2_Click()
         }
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 key = glFreeCardKey(gAdoMain, glCardBaseKey(now));
-        QString error;
+        DbFailure error;
+        if (key < 0) error = DbFailure::fromConnection(*gAdoMain, QStringLiteral("glFreeCardKey"));
         if (key < 0 || !MakeCardCompanies(gAdoMain, giSetVan, key, now, true, &error)) {
-            MsgBox(QStringLiteral("* 카드사 테이블을 만들지 못했습니다. 이전 목록이 그대로 남아 있습니다.") + QStringLiteral("\r\n")
-                       + (key < 0 ? gAdoMain->lastErrorText() : error),
-                   vbCritical, QStringLiteral("카드정보"));
+            ShowFailure(QStringLiteral("카드정보"), QStringLiteral("* 카드사 테이블을 만들지 못했습니다."),
+                        QStringLiteral("이전 목록이 그대로 남아 있습니다."), error);
             return;
         }
     }

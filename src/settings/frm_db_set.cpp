@@ -14,15 +14,20 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include <QDate>
+
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
 #include "foundation/registry_store.h"
 #include "foundation/scramble.h"
 #include "foundation/service_codes.h"
 #include "foundation/values.h"
+#include "schema/table_creation.h"
 #include "settings/conn_text.h"
 #include "settings/frm_config.h"
 #include "settlement/payment_handoff.h"
@@ -304,8 +309,12 @@ void frmDBSet::cmdSave_Click()
                   {QStringLiteral("giSetHandScaner"), n(giSetHandScaner)},
                   {QStringLiteral("giSetInterVal"), n(giSetinterval)},
                   {QStringLiteral("giSetCcBcp"), n(giSetCcBcp)}});
-    SetRegInt(QStringLiteral("VokSetCstIrt"), giCstIrt);
-    SetRegInt(QStringLiteral("VokMultiTable"), checkValue(chkMultiTable));
+    DbFailure cstFailure, multiFailure;
+    const bool cstStored = SetRegInt(QStringLiteral("VokSetCstIrt"), giCstIrt, &cstFailure);
+    const bool multiStored = SetRegInt(QStringLiteral("VokMultiTable"), checkValue(chkMultiTable), &multiFailure);
+    if (!cstStored || !multiStored)
+        ShowFailure(QStringLiteral("저장실패"), QStringLiteral("분할DB사용과 고객점수 설정을 매장 DB에 저장하지 못했습니다."),
+                    QStringLiteral("나머지 설정은 이 단말기에 저장되었습니다."), multiStored ? cstFailure : multiFailure, vbOKOnly);
     accept();
 }
 
@@ -341,11 +350,38 @@ void frmDBSet::cmdCreateData_Click()
     if (p.database.isEmpty()) return void(MsgBox(QStringLiteral("데이타베이스명을 입력하세요")));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ConnParts mainParts{txtMainServer->text().trimmed(), cboMainDriver->currentText(), txtMainUID->text().trimmed(),
+                              txtMainPWD->text().trimmed(), txtMainDB->text().trimmed()};
+    std::optional<DbFailure> shopFailure;
+    const bool shopMade = makeShopTables(mainParts, p, &shopFailure);
     int no = 0;
     QString text;
     const qint16 r = giCreateDatabase(gsMakeConnText(p), &no, &text);
     QApplication::restoreOverrideCursor();
-    if (r == 1) MsgBox(QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"));
-    else if (r != 0)
-        MsgBox(QStringLiteral("Error: ") + QString::number(no) + u' ' + text, vbOKOnly, QStringLiteral("데이타베이스생성오류!"));
+    if (shopFailure)
+        ShowFailure(QStringLiteral("데이타베이스생성오류!"), QStringLiteral("매장 DB의 테이블을 만들지 못했습니다."),
+                    QStringLiteral("이미 만든 테이블은 남아 있으니 다시 [DB생성]을 누르면 나머지를 만듭니다."), *shopFailure, vbOKOnly);
+    if (shopMade) MsgBox(QStringLiteral("매장 DB의 테이블을 만들었습니다."), vbInformation, QStringLiteral("DB생성"));
+    // The terminal database that is there already is no news when the shop's tables were just made.
+    if (r == 1 && !shopMade) MsgBox(QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"));
+    else if (r != 0 && r != 1)
+        ShowFailure(QStringLiteral("데이타베이스생성오류!"), QStringLiteral("단말기(POS) 데이터베이스를 만들지 못했습니다."), QString(),
+                    DbFailure{QStringLiteral("giCreateDatabase"), no, text, QString()}, vbOKOnly);
+}
+
+bool frmDBSet::makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure)
+{
+    // One database for both: the login makes its tables, as for any terminal database.
+    if (gsMakeConnText(shop) == gsMakeConnText(terminal)) return false;
+    const DbConn conn = gOpenSetupConn(shop);
+    if (!conn) return false;
+    try {
+        if (!gbLoginTablesMissing(conn)) return false;
+        const QDate today = QDate::currentDate();
+        CreateDatabaseTables(conn, giYyMm(qint16(today.year()), qint16(today.month())));
+        return true;
+    } catch (const DbError &e) {
+        *failure = DbFailure::fromError(e, QStringLiteral("CreateDatabaseTables"));
+        return false;
+    }
 }

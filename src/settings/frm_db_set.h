@@ -5,6 +5,10 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <optional>
+
+#include "foundation/failure_notice.h"
+#include "settings/conn_text.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +47,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A reachable shop database of its own without the login's tables gets every table: true when it did.
+    bool makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure);
     QHash<QLineEdit *, QString> m_entered;
     bool m_openedMain = false;
 };

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
@@ -656,7 +657,7 @@ void frmSetup::CardTableCmd_Click()
     Hourglass wait;
     CardTableCmd->setEnabled(false);
     bool ok = true;
-    QString error;
+    DbFailure error;
     if (gbHasCardCompanies(giSetVan)) {
         if (OpenSetupConnection()) {
             const QDateTime now = QDateTime::currentDateTime();
@@ -670,8 +671,8 @@ void frmSetup::CardTableCmd_Click()
     CardTableCmd->setEnabled(true);
     wait.restore();
     if (ok) MsgBox(QStringLiteral("* 작업 완료 !"));
-    else MsgBox(QStringLiteral("* 카드사 테이블을 만들지 못했습니다. 이전 목록이 그대로 남아 있습니다.") + QStringLiteral("\r\n") + error,
-                vbCritical, QStringLiteral("카드정보"));
+    else ShowFailure(QStringLiteral("카드정보"), QStringLiteral("* 카드사 테이블을 만들지 못했습니다."),
+                     QStringLiteral("이전 목록이 그대로 남아 있습니다."), error);
 }
 
 qint32 frmSetup::copyPosNo() const

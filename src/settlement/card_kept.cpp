@@ -1,6 +1,5 @@
 #include "settlement/card_kept.h"
 
-#include "foundation/card_mask.h"
 #include "foundation/message_box.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
@@ -37,11 +36,14 @@ QString gsCardKeptText(const CardCmitRec &c, const QString &next)
     return text;
 }
 
-void TellStoreFailedCardKept(const CardCmitRec &c, const QString &next, const QString &detail)
+void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QString &next, const DbFailure &failure)
 {
-    WriteTextLog(0, gsMaskCardText(QStringLiteral("카드결과 보관, 저장실패 ") + c.gsCmitNo.trimmed() + u' '
-                                   + gsCyText(c.gcCmitGum, 0) + u' ' + detail.simplified()));
-    MsgBox(QStringLiteral("판매를 저장하지 못했습니다.\r\n") + gsCardKeptText(c, next), vbExclamation, QStringLiteral("저장실패"));
+    const QString kept = gsCardKeptText(c, next);
+    LogFailure(what + u' ' + kept.simplified(), failure);
+    // No database step failed (a chit that is gone): no driver's code to give.
+    const QString text = failure.number == 0 && failure.text.isEmpty() ? what + QStringLiteral("\r\n") + kept
+                                                                        : gsFailureNotice(what, kept, failure);
+    MsgBox(text, vbCritical, QStringLiteral("저장오류"));
 }
 
 void DropKeptCard()

@@ -5,6 +5,7 @@
 // takes it back instead of asking the host again. Every card path keeps it the same way.
 #include <QString>
 
+#include "foundation/failure_notice.h"
 #include "records/card_cmit.h"
 #include "records/sale_payments.h"
 #include "records/sale_snapshot.h"
@@ -29,9 +30,10 @@ bool RestoreKeptCard();
 // The Korean sentence for a card result the host holds but no stored sale carries: what the card is
 // (approved or cancelled, number and amount) and what the cashier can do next.
 QString gsCardKeptText(const CardCmitRec &c, const QString &next);
-// A store failed after the card host did its part: the cashier reads what failed, that the card result is
-// kept and what to do next; the detail (statements, driver texts) goes to the text log only, masked.
-void TellStoreFailedCardKept(const CardCmitRec &c, const QString &next, const QString &detail);
+// A store failed after the card host did its part: the cashier reads what failed and why (the driver's code
+// where a database step failed), that the card result is kept and what to do next; the detail (statements,
+// driver texts) goes to the text log only, masked.
+void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QString &next, const DbFailure &failure);
 // The sale the card result was made for is no longer on the screen: the cashier is told that the host
 // holds it without its sale, and it is forgotten (another sale must never carry it).
 void DropKeptCard();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -31,6 +32,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
@@ -166,11 +168,11 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
             return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), false);
         return refuse(QString());
     } catch (const std::exception &e) {
         // A row the images cannot hold fails here too, never past the screen's button.
-        MsgBox(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()}, false);
         return refuse(QString());
     }
     return store(pointsValue);
@@ -183,7 +185,8 @@ namespace {
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
-    MsgBox(QStringLiteral("판매는 매장 DB에 저장되었으나 단말기(POS) DB 기록에 실패했습니다.\n") + error);
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
+                QStringLiteral("판매는 매장 DB에 저장되었습니다."), DbFailure::fromErrorText(error));
 }
 
 } // namespace
@@ -227,8 +230,15 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
 
-    QString err, terminalErr;
-    auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
+    QString terminalErr;
+    // The first failure of the store, as the cashier is told of it.
+    std::optional<DbFailure> failure;
+    auto fail = [&](const QString &errorText) {
+        if (!failure && !errorText.isEmpty()) failure = DbFailure::fromErrorText(errorText);
+    };
+    auto failWith = [&](const DbFailure &f) {
+        if (!failure) failure = f;
+    };
     // A correction's pay-back records which chit it returns, in its own transaction: a chit is returned once.
     const bool returnsChit = giPanEditMode == 2 && !multi && glOrgChtNo != 0;
     const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
@@ -261,7 +271,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         changeKept = gtPanChit.PctCGum;
         if (keptChit == 1 && !replaceKeptChit()) {
             restore();
-            if (gtCardKept.held) TellStoreFailedCardKept(gtCardKept.cmit, QStringLiteral("외상전표를 찾을수없습니다."), QString());
+            if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
             else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
@@ -274,14 +284,14 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             }
         }
         fail(gsPanChitInsert(1, 0));
-        if (err.isEmpty()) fail(gsPanChitTInsert(1));
-        if (err.isEmpty() && returnsChit
+        if (!failure) fail(gsPanChitTInsert(1));
+        if (!failure && returnsChit
             && !gbRecordChitReturn(orgDate, glOrgChtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
                                    gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
             alreadyReturned = true;
             fail(QStringLiteral("[PanReturn:%1:%2]").arg(orgDate).arg(glOrgChtNo));
         }
-        if (err.isEmpty()) {
+        if (!failure) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
             // The multi-merchant receipts keep the amount their screen put there.
@@ -294,7 +304,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 && !gAdoMain->execute(gsPanMoneyInsSql(workYyMm())))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
-        if (err.isEmpty()) {
+        if (!failure) {
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
             trans->commitShop();
             // From here the sale is stored: the shop holds it.
@@ -303,19 +313,19 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 trans->commitTerminal();
                 gtShopStoredSale->terminalStored = true;
             } catch (const TerminalCommitFailed &e) {
-                terminalErr = QStringLiteral("[저장오류:") + e.text + QStringLiteral("]");
+                terminalErr = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
             }
         }
     } catch (const DbError &e) {
-        fail(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        failWith(DbFailure::fromError(e, QStringLiteral("store")));
     } catch (const std::exception &e) {
-        fail(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + QStringLiteral("]"));
+        failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
     }
-    if (!err.isEmpty()) {
+    if (failure) {
         restore();
         // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
         gtFailedStoreSale = SaleSnapshot::take();
-        tellStoreFailed(err, alreadyReturned);
+        tellStoreFailed(*failure, alreadyReturned);
         return SaveOutcome::Failed;
     }
     trans.reset();
@@ -324,31 +334,35 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     return SaveOutcome::Stored;
 }
 
-void CashSettlement::tellStoreFailed(const QString &err, bool alreadyReturned)
+void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned)
 {
+    const QString what = QStringLiteral("판매를 저장하지 못했습니다.");
+    const QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
     const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")
                                  .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
                                  .arg(glOrgChtNo);
     if (!gtCardKept.held) {
-        const QString shopNotice = gsShopUnavailableNotice(err);
-        if (alreadyReturned) MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
-        else MsgBox(shopNotice.isEmpty() ? err : shopNotice);
+        if (alreadyReturned) {
+            LogFailure(what + u' ' + returned, failure);
+            MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
+        } else {
+            ShowFailure(QStringLiteral("저장오류"), what, kept, failure);
+        }
         return;
     }
     if (alreadyReturned) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone.
         const CardCmitRec c = gtCardKept.cmit;
         gtCardKept.clear();
-        TellStoreFailedCardKept(c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), err);
+        TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
         return;
     }
     const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
-    TellStoreFailedCardKept(gtCardKept.cmit,
-                            cancellation ? QString()
-                            : multi     ? QStringLiteral("다시 [기록]하면 이 승인으로 한 번만 저장됩니다.")
-                                        : QStringLiteral("다시 [기록]하면 이 승인으로 한 번만 저장됩니다. "
-                                                         "승인을 취소하려면 계산 화면에서 F3을 누르십시오."),
-                            err);
+    TellStoreFailedCardKept(what, gtCardKept.cmit,
+                            cancellation ? kept
+                            : multi     ? kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다.")
+                                        : kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다. 승인을 취소하려면 계산 화면에서 F3을 누르십시오."),
+                            failure);
 }
 
 // ---------------------------------------------------------------- kept credit chit

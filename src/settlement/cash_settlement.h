@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "foundation/currency.h"
+#include "foundation/failure_notice.h"
 #include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
@@ -94,8 +95,9 @@ private:
     void changeAsPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
-    // A store that did not come through: the cashier is told what failed and what the card host still holds.
-    void tellStoreFailed(const QString &err, bool alreadyReturned);
+    // A store that did not come through: the cashier is told what failed, what is kept on the screen and what
+    // the card host still holds.
+    void tellStoreFailed(const DbFailure &failure, bool alreadyReturned);
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();

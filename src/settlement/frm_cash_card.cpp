@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -142,7 +143,7 @@ void frmCash::cardKind(qint16 kind)
 
 bool frmCash::kftcMerchantOk()
 {
-    QString dbError;
+    DbFailure dbError;
     switch (gKftcMerchantCheck(&dbError)) {
     case KftcMerchant::NoFields:
         MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("가맹점다운로드 확인요망"));
@@ -151,7 +152,8 @@ bool frmCash::kftcMerchantOk()
         MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
         return false;
     case KftcMerchant::DbFailed:
-        MsgBox(dbError);
+        ShowFailure(QString(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
+                    vbOKOnly);
         return false;
     case KftcMerchant::Ok:
         break;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -9,7 +10,7 @@
 #include "foundation/values.h"
 #include "records/sale_screen_records.h"
 
-KftcMerchant gKftcMerchantCheck(QString *dbError)
+KftcMerchant gKftcMerchantCheck(DbFailure *failure)
 {
     KftcMerchant result = KftcMerchant::Ok;
     try {
@@ -21,7 +22,7 @@ KftcMerchant gKftcMerchantCheck(QString *dbError)
                 result = KftcMerchant::Mismatch;
         }
     } catch (const DbError &e) {
-        if (dbError) *dbError = e.text;
+        if (failure) *failure = DbFailure::fromError(e, QStringLiteral("ReadShopSaupNo"));
         result = KftcMerchant::DbFailed;
     }
     return result;

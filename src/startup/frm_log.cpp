@@ -20,6 +20,7 @@
 #include "devices/coin_open.h"
 #include "devices/pc_any_frm.h"
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "records/chit_numbering.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
@@ -48,6 +49,14 @@
 #include "startup/settings_print.h"
 
 namespace {
+
+// The shop database has none of the tables the login reads: where the service technician makes them.
+QString gsNoShopTablesText()
+{
+    return QStringLiteral("* 매장 DB(메인 컴퓨터)에 테이블이 없습니다 !\r\n"
+                          "서비스 로그인으로 데이타베이스 설정을 열고 [DB생성]을 누르면 매장 DB의 테이블이 만들어집니다.\r\n"
+                          "그때까지는 오프라인(F2)으로 로그인하여 판매할 수 있습니다.");
+}
 
 HttpWebFetch g_http;
 WebFetch *g_web = &g_http;
@@ -380,18 +389,22 @@ void frmLog::cmdOK_Click()
 {
     try {
         loginSequence();
-    } catch (const DbError &e) {
-        MsgBox(e.text);
-        Prs->setValue(0);
     } catch (const std::exception &e) {
-        MsgBox(QString::fromUtf8(e.what()));
+        ShowFailure(QString(), m_doing, m_kept, DbFailure::fromException(e, QStringLiteral("cmdOK_Click")), vbOKOnly);
         Prs->setValue(0);
     }
+}
+
+void frmLog::doing(const QString &what, const QString &kept)
+{
+    m_doing = what;
+    m_kept = kept;
 }
 
 void frmLog::loginSequence()
 {
     WaitCursor wait;
+    doing(QStringLiteral("로그인하지 못했습니다."));
 
     // Service login: the database settings instead of a login.
     if (txtPwd->text() == gsMaintenanceCode() && txtID->text() == gsServiceLoginID()) {
@@ -404,6 +417,14 @@ void frmLog::loginSequence()
 
     if (giOpenConnection(gAdoMain, giOnLine == 1 ? 0 : 1) != 0) {
         endTheProgram();
+        return;
+    }
+    // A shop database nobody has made the tables of yet: the cashier is told how, and may sell offline meanwhile.
+    doing(QStringLiteral("매장 DB를 확인하지 못했습니다."));
+    if (giOnLine == 1 && gsSetMainDB != gsSetPosDB && gbLoginTablesMissing(gAdoMain)) {
+        wait.restore();
+        MsgBox(gsNoShopTablesText(), vbExclamation, QStringLiteral("설정오류"));
+        if (txtID->isEnabled()) txtID->setFocus();
         return;
     }
     if (glRegInt(QStringLiteral("VokMultiTable")) != 1) {
@@ -443,8 +464,11 @@ void frmLog::loginSequence()
         endTheProgram();
         return;
     }
+    doing(QStringLiteral("데이터베이스의 테이블을 만들지 못했습니다."),
+          QStringLiteral("이미 만든 테이블은 남아 있어 다시 로그인하면 나머지를 만듭니다."));
     CreateBaseTables();
     CreateMonTables(todayYyMm());
+    doing(QStringLiteral("로그인하지 못했습니다."));
 
     if (glRegInt(QStringLiteral("VokMainVersion")) < giMainVersionNeed)
         MsgBox(QStringLiteral("메인프로그램과 버전호환이 맞지 않습니다..메인프로그램을 업데이트하세요"), vbInformation,
@@ -488,17 +512,24 @@ void frmLog::loginSequence()
             for (QWidget *w : std::initializer_list<QWidget *>{txtID, txtPwd, cmdOK, cmdCancel, SetupCmd, cmdSet, cmdSetPrn, PcAnyCmd})
                 if (w) w->setEnabled(on);
         };
+        doing(QStringLiteral("오프라인 판매를 매장 DB로 보내지 못했습니다."),
+              QStringLiteral("보내지 못한 판매는 단말기 DB에 그대로 있어 다음 온라인 로그인 때 다시 보냅니다."));
         SendOffLineData(progress);
         // A sale the shop took while the program died before its terminal copy was stored.
+        doing(QStringLiteral("매장 DB에만 있는 판매를 단말기 DB에 복구하지 못했습니다."),
+              QStringLiteral("판매는 매장 DB에 그대로 있어 다음 온라인 로그인 때 다시 복구합니다."));
         RestoreMissingTerminalCopies();
+        doing(QStringLiteral("로그인하지 못했습니다."));
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     if (giSetCcNot == 0 && today != gsCodeDate && giOnLine == 1 && gsSetPosDB != gsSetMainDB) {
         gsCodeDate = today;
         SavePosSetting(QStringLiteral("gsCodeDate"), gsCodeDate);
+        doing(QStringLiteral("코드를 받지 못했습니다."), QStringLiteral("받지 못한 자료는 단말기 DB에 받기 전 그대로 있습니다."));
         if (giSetCcBcp != 0) ShowCodeReceive();
         else CopyCcCode();
+        doing(QStringLiteral("로그인하지 못했습니다."));
     }
 
     if (!RunCardStartup()) return;
@@ -523,9 +554,8 @@ void WriteLoginLog(qint32 rowNo, qint16 kind, const QString &text1, const QStrin
 {
     try {
         WritePosLogs(rowNo, kind, text1, text2, text3);
-    } catch (const DbError &e) {
-        MsgBox(e.text);
     } catch (const std::exception &e) {
-        MsgBox(QString::fromUtf8(e.what()));
+        ShowFailure(QString(), QStringLiteral("로그인 기록을 남기지 못했습니다."), QStringLiteral("로그인은 계속됩니다."),
+                    DbFailure::fromException(e, QStringLiteral("WriteLoginLog")), vbOKOnly);
     }
 }

@@ -70,6 +70,9 @@ private:
     void setOptionColours();
     void endTheProgram();
     void loginSequence();
+    // What the login was doing, in the cashier's words, and what a failure there leaves as it was.
+    void doing(const QString &what, const QString &kept = QString());
+    QString m_doing, m_kept;
     bool m_endProgram = false;
     QPointer<frmMain> m_main;
 };

@@ -239,6 +239,15 @@ bool saveSamplePrinterMap()
 
 } // namespace
 
+void FillSampleShopRows(const DbConn &c)
+{
+    fillLoginSettings(c);
+    fill(c);
+    fillShopHeader(c);
+    fillGoodsNames(c);
+    fillHotKeys(c);
+}
+
 QString gsPrepareShop(const ShopPreparation &p)
 {
     if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
@@ -280,19 +289,14 @@ QString gsPrepareShop(const ShopPreparation &p)
                     continue;
                 }
             }
-            fillLoginSettings(target);
-            if (!p.sampleRows) continue;
-            fill(target);
-            fillShopHeader(target);
-            fillGoodsNames(target);
-            fillHotKeys(target);
+            if (!p.sampleRows) {
+                fillLoginSettings(target);
+                continue;
+            }
+            FillSampleShopRows(target);
             if (p.multiMerchant) fillMerchants(target, p.terminal);
         }
-        gAdoMain.reset();
-        gAdoPos.reset();
     } catch (const DbError &e) {
-        gAdoMain.reset();
-        gAdoPos.reset();
         return e.text;
     }
     const QString table = InstallHanGeulTable();

@@ -7,6 +7,8 @@
 // sign pad on. The printer port LPT1 leads to the file LPT1.prn in the folder.
 #include <QString>
 
+#include "foundation/database.h"
+
 // What one preparation makes. The shop database may live on a server that several counters share: a counter
 // prepared on a shop that is already set up adds only itself (its settings and terminal database, and in a
 // multi-merchant shop its terminal IDs).
@@ -22,3 +24,8 @@ struct ShopPreparation {
 QString gsPrepareShop(const ShopPreparation &p);
 // The sample shop of counter 1; a shop connection string puts the shop database there (a shared server).
 QString gsPrepareSampleShop(const QString &shopConn = QString());
+
+// The sample shop's rows (login settings, cashier, goods and their names, the shop's row, walk-in partner,
+// promotions, hot keys) put into a database
+// whose tables are made and empty, as a shop's office program would fill a new shop database.
+void FillSampleShopRows(const DbConn &c);

@@ -478,7 +478,8 @@ private slots:
         QCOMPARE(tableState(), before);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("저장실패"));
         QCOMPARE(boxes.boxes.last().text,
-                 QStringLiteral("오류번호:-7\r\n오류내용:마감을 저장하지 못했습니다. 마감되지 않았으며 판매 내역은 그대로 남아 있습니다."));
+                 QStringLiteral("오류번호:-7\r\n오류내용:마감을 저장하지 못했습니다. 데이터베이스 처리 중 오류가 났습니다. "
+                                "마감되지 않았으며 판매 내역은 그대로 남아 있습니다."));
         QVERIFY(closingLogRows().isEmpty());
     }
 

@@ -349,7 +349,9 @@ private slots:
         vktest::MsgBoxCapture boxes;
         WriteOneMoaChit();
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("[저장오류:")));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("저장오류"));
+        QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("오류번호:")), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral(" 판매는 저장되었습니다.")), qPrintable(boxes.boxes[0].text));
         // The marking before the requests committed; the final update was rolled back whole.
         QCOMPARE(field(QStringLiteral("Select PctSss1 From PanChit2603 Where PctChtNo=12")), QStringLiteral("2"));
         QCOMPARE(field(QStringLiteral("Select PclSss3 From PanList2603 Where PclChtNo=12")), QString());

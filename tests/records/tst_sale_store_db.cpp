@@ -1,8 +1,11 @@
 #include <QtTest>
 
+#include "failure_texts.h"
+#include "foundation/pos_settings.h"
 #include "sale_fixture.h"
 
 using namespace salefx;
+
 
 class TestSaleStore : public QObject {
     Q_OBJECT
@@ -134,6 +137,9 @@ private slots:
         const PanGodsRows godsBefore = gtPanGods;
         const PanListRow listBefore = gtPanList;
         const PanCardRows cardBefore = gtPanCard;
+        giSetLog = 1;
+        const auto logOff = qScopeGuard([] { giSetLog = 0; });
+        const QString logBefore = vktest::todaysTextLog();
 
         const QString err = gsPanChitStore(0);
         QVERIFY2(err.startsWith(QLatin1Char('[') + step + QLatin1Char(':')), qPrintable(err));
@@ -141,9 +147,12 @@ private slots:
         QCOMPARE(err.count(u':') >= 2, true);
         QCOMPARE(gsPanChtErr, err);
         QCOMPARE(glPanChtNo, 0);
-        QCOMPARE(g_messages.size(), 1);
-        QVERIFY(g_messages.first().contains(QStringLiteral("Insert into ") + tbl(blockTable), Qt::CaseInsensitive));
-        QVERIFY(!g_messages.first().contains(QStringLiteral("3456781234")));
+        // The writer shows no statement: it goes to the day's text log, the card number masked.
+        QCOMPARE(g_messages, QStringList());
+        const QString log = vktest::todaysTextLog().mid(logBefore.size());
+        QVERIFY2(log.contains(u',' + step + u','), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Insert into ") + tbl(blockTable), Qt::CaseInsensitive), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("3456781234")));
         QVERIFY(gtPanChit == chitBefore);
         QVERIFY(gtPanGods == godsBefore);
         QVERIFY(gtPanList == listBefore);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -14,6 +15,7 @@
 #include "foundation/recordset.h"
 #include "foundation/registry_store.h"
 #include "foundation/scramble.h"
+#include "foundation/values.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "settings/conn_text.h"
@@ -30,6 +32,17 @@ QStringList texts(const vktest::MsgBoxCapture &c)
     QStringList out;
     for (const auto &b : c.boxes) out << b.text;
     return out;
+}
+
+// The second test database, emptied: a new shop database nobody has made the tables of.
+QString newShopText()
+{
+    DbConn c = vktest::openSecondTestDb();
+    if (!c) return QString();
+    vktest::dropAllTables(c);
+    QString t = vktest::secondTestDbConnStr();
+    if (vktest::isPg()) t.replace(QStringLiteral(";pwd=;"), QStringLiteral(";pwd=x;"));
+    return t;
 }
 
 // The test database's connection text with a password: the window opens connection 1 only when all four
@@ -199,6 +212,70 @@ private slots:
         QCOMPARE(texts(boxes), messages);
     }
 
+    // The shop switches that cannot be stored are told; the terminal's own settings are stored all the same.
+    void switchesNotStoredAreTold_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("shop without tables") << true << "데이터베이스에 필요한 테이블이 없습니다.";
+        QTest::newRow("no shop connection") << false << "데이터베이스 연결이 없습니다.";
+    }
+    void switchesNotStoredAreTold()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, cause);
+        storeSettings(connected ? newShopText() : QString());
+        vktest::MsgBoxCapture boxes;
+        {
+            frmDBSet w;
+            QCOMPARE(bool(gAdoMain), connected);
+            w.chkMultiTable->setChecked(true);
+            w.chkSale20->setChecked(true);
+            QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("저장실패"));
+        const QString text = boxes.boxes[0].text;
+        QVERIFY2(text.contains(QStringLiteral("오류내용:분할DB사용과 고객점수 설정을 매장 DB에 저장하지 못했습니다. ") + cause), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(" 나머지 설정은 이 단말기에 저장되었습니다.")), qPrintable(text));
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetSale20")), QStringLiteral("1"));
+    }
+
+    // A shop database without the login's tables gets a terminal database's tables from the creation; the
+    // terminal database already there is then no news. Once made, a second creation makes nothing.
+    void creationMakesTheShopTables()
+    {
+        const QString shopConn = newShopText();
+        QVERIFY(!shopConn.isEmpty());
+        storeSettings(shopConn);
+        frmDBSet w;
+        const ConnParts own = gtSplitConnText(shopText());
+        w.cboPOSDriver->setCurrentText(own.driver);
+        w.txtPOSServer->setText(own.server);
+        w.txtPOSUID->setText(own.uid);
+        w.txtPOSPWD->setText(QStringLiteral("x"));
+        w.txtPOSDB->setText(own.database);
+        vktest::MsgBoxCapture boxes;
+        QTest::mouseClick(w.cmdCreateData, Qt::LeftButton);
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("매장 DB의 테이블을 만들었습니다.")});
+        DbConn made = gOpenSetupConn(gtSplitConnText(shopConn));
+        QVERIFY(made);
+        QVERIFY(!gbLoginTablesMissing(made));
+        QVERIFY(giTableExists(made, gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(QDate::currentDate().year()),
+                                                                                                 qint16(QDate::currentDate().month())))));
+        RsPtr rs;
+        QCOMPARE(glOpenRs(made, rs, SqlStatement(QStringLiteral("Select * From SetupCode"))), 1);
+        CloseRs(rs);
+
+        QTest::mouseClick(w.cmdCreateData, Qt::LeftButton);
+        QCOMPARE(texts(boxes).last(), QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"));
+        QCOMPARE(boxes.boxes.size(), 2);
+        // Saved now, the switches reach the shop.
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QCOMPARE(boxes.boxes.size(), 2);
+    }
+
     // Creation of the terminal database, on the backend the test runs on.
     void creation_data()
     {
@@ -216,12 +293,12 @@ private slots:
             QTest::newRow("no server") << Code << QStringList{"", own.uid, "x", fresh + "b"} << QStringList{"컴퓨터명을 입력하세요"} << false;
             QTest::newRow("no user") << Code << QStringList{own.server, " ", "x", fresh + "b"} << QStringList{"사용자명을 입력하세요"} << false;
             QTest::newRow("no password") << Code << QStringList{own.server, own.uid, "", fresh + "b"} << QStringList{"비밀번호를 입력하세요"} << false;
-            QTest::newRow("not a plain name") << Code << QStringList{own.server, own.uid, "x", "a-b\"c"} << QStringList{"Error: "} << false;
-            QTest::newRow("server not there") << Code << QStringList{"127.0.0.1,1", own.uid, "x", fresh + "c"} << QStringList{"Error: "} << false;
+            QTest::newRow("not a plain name") << Code << QStringList{own.server, own.uid, "x", "a-b\"c"} << QStringList{"오류번호:"} << false;
+            QTest::newRow("server not there") << Code << QStringList{"127.0.0.1,1", own.uid, "x", fresh + "c"} << QStringList{"오류번호:"} << false;
         } else {
             QTest::newRow("new") << Code << QStringList{"", "", "", fresh + ".db"} << QStringList{} << true;
             QTest::newRow("existing") << Code << QStringList{"", "", "", own.database} << QStringList{exists} << false;
-            QTest::newRow("folder missing") << Code << QStringList{"", "", "", "/no/such/folder/x.db"} << QStringList{"Error: "} << false;
+            QTest::newRow("folder missing") << Code << QStringList{"", "", "", "/no/such/folder/x.db"} << QStringList{"오류번호:"} << false;
         }
         QTest::newRow("no database name") << Code << QStringList{"s", "u", "p", " "} << QStringList{"데이타베이스명을 입력하세요"} << false;
         QTest::newRow("wrong code") << "0" << QStringList{"s", "u", "p", fresh + "d"} << QStringList{mismatch} << false;
@@ -245,8 +322,11 @@ private slots:
         const QStringList shown = texts(boxes);
         QCOMPARE(shown.size(), messages.size());
         for (int i = 0; i < shown.size(); ++i) QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
-        if (!messages.isEmpty() && messages[0] == QLatin1String("Error: "))
+        if (!messages.isEmpty() && messages[0] == QLatin1String("오류번호:")) {
             QCOMPARE(boxes.boxes[0].title, QStringLiteral("데이타베이스생성오류!"));
+            // The driver's words stay out of the box.
+            QVERIFY2(!shown[0].section(QStringLiteral("\r\n"), 1).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(shown[0]));
+        }
         if (!created) return;
         // The new database opens.
         const ConnParts p{fields[0], w.cboPOSDriver->currentText(), fields[1], fields[2], fields[3]};

@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(count(shop), 14);
         QCOMPARE(count(shop, QStringLiteral("EcdIO=401 And EcdNo=6")), 1);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("카드정보"));
-        QVERIFY(boxes.boxes.last().text.startsWith(QStringLiteral("* 카드사 테이블을 만들지 못했습니다.")));
+        QVERIFY2(boxes.boxes.last().text.contains(QStringLiteral("\r\n오류내용:* 카드사 테이블을 만들지 못했습니다. ")), qPrintable(boxes.boxes.last().text));
+        QVERIFY2(boxes.boxes.last().text.endsWith(QStringLiteral(" 이전 목록이 그대로 남아 있습니다.")), qPrintable(boxes.boxes.last().text));
         resetExtCode();
     }
 

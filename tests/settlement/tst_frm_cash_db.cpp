@@ -229,8 +229,8 @@ private slots:
         }
         QCOMPARE(asked, QList<Currency>{Currency(20000)});
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
-        QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
-        // The store's box says in Korean that the card stays approved and how to go on; no statement in it.
+        // One box, the store's: in Korean, the card stays approved and how to go on; no statement in it.
+        QCOMPARE(g_messages.size(), 1);
         QVERIFY2(g_messages.last().contains(QStringLiteral("카드 승인(승인번호 30012345, 20,000원)은 취소되지 않고 그대로 유지됩니다.")),
                  qPrintable(g_messages.last()));
         QVERIFY2(!g_messages.last().contains(QStringLiteral("Insert"), Qt::CaseInsensitive), qPrintable(g_messages.last()));

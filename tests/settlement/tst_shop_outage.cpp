@@ -316,7 +316,7 @@ private slots:
             if (throughRelay && fault != Fault::LinkHangs)
                 for (const QString &m : std::as_const(messages))
                     if (!m.contains(QStringLiteral("오프라인으로 전환합니다")))
-                        QVERIFY2(m.contains(QStringLiteral("\r\n오류내용:매장 DB와의 연결이 끊어져 판매를 저장하지 못했습니다.")), qPrintable(m));
+                        QVERIFY2(m.contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. 데이터베이스 서버나 파일에 연결할 수 없습니다.")), qPrintable(m));
             const int switches = int(messages.count(QStringLiteral("통신오류: 오프라인으로 전환합니다 !")));
             QVERIFY2(switches <= 1, qPrintable(messages.join(u'\n')));
             QCOMPARE(giOnLine, qint16(switches == 1 ? 2 : 1));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include "cards/kicc_exchange.h"
+#include "foundation/failure_notice.h"
 #include "foundation/card_mask.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -460,7 +461,7 @@ bool frmCardMultiCancel::storeCancellingSale()
         Q_UNUSED(e);
         return true;
     } catch (const DbError &e) {
-        if (error.isEmpty()) error = e.text;
+        if (error.isEmpty()) error = QStringLiteral("[storeCancellingSale:%1:%2]").arg(e.number).arg(e.text);
     }
     // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
     CardCmitRec done;
@@ -471,7 +472,9 @@ bool frmCardMultiCancel::storeCancellingSale()
         done.gcCmitGum -= gtPanCard[k].PcdCardGum.abs();
     }
     done.gsCmitNo = numbers.join(QStringLiteral(", "));
-    TellStoreFailedCardKept(done, QStringLiteral("확인(F1)을 다시 누르면 카드사에 다시 보내지 않고 취소 전표만 저장합니다."), error);
+    TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), done,
+                            QStringLiteral("확인(F1)을 다시 누르면 카드사에 다시 보내지 않고 취소 전표만 저장합니다."),
+                            DbFailure::fromErrorText(error));
     return false;
 }
 
@@ -503,8 +506,8 @@ void frmCardMultiCancel::Commit()
     try {
         if (!readCancellingSale(chtNo)) return;
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("오류번호:") + QString::number(e.number) + QStringLiteral("\r\n") + QStringLiteral("오류내용:") + e.text,
-               vbOKCancel, QStringLiteral("승인실패"));
+        ShowFailure(QStringLiteral("승인실패"), QStringLiteral("취소할 판매를 읽지 못했습니다."),
+                    QStringLiteral("카드사에는 아무것도 보내지 않았습니다."), DbFailure::fromError(e, QStringLiteral("Commit")), vbOKCancel);
         return;
     }
     // Cancellations of another sale held here are not carried over to this one.

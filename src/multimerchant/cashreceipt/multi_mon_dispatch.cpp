@@ -12,6 +12,7 @@
 #include "cashreceipts/cash_bill_links.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
@@ -275,7 +276,8 @@ void frmMultiMon::PrintMonSlip()
                         + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
                     QString(), QString());
     } catch (const DbError &e) {
-        MsgBox(e.text, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
+        ShowFailure(QStringLiteral("프린트실패(PrintMonSlip)"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
+                    QStringLiteral("현금영수증은 발행되었습니다."), DbFailure::fromError(e, QStringLiteral("WritePosLog")), vbInformation);
     }
     giFormOk = 1;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -42,5 +43,7 @@ void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &c
     QStringList numbers;
     for (const MultiMonExchange &e : list)
         if (!e.handed) numbers << e.approvalNo;
-    MsgBox(QStringLiteral("[저장오류:") + err + QStringLiteral("]\r\n") + numbers.join(QStringLiteral(", ")));
+    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
+                QStringLiteral("승인번호 %1 의 승인은 취소되지 않았습니다.").arg(numbers.join(QStringLiteral(", "))),
+                DbFailure::fromErrorText(err), vbOKOnly);
 }

@@ -5,6 +5,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_log_fields.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -40,7 +41,8 @@ bool sendLogged(const QString &request, bool log, QByteArray &area, qint16 &r)
         r = SendNiceMonMsg(request, log, area);
         return true;
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("[저장오류:") + e.text + QStringLiteral("]"));
+        ShowFailure(QStringLiteral("저장오류"), QStringLiteral("카드 로그를 기록하지 못했습니다."), QStringLiteral("승인 요청은 보내지 않았습니다."),
+                    DbFailure::fromError(e, QStringLiteral("SendNiceMonMsg")), vbOKOnly);
         return false;
     }
 }

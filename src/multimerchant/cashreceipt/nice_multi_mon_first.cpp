@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"

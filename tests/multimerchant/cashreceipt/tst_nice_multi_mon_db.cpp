@@ -293,7 +293,9 @@ private slots:
         QVERIFY(requests(host).isEmpty());
         QVERIFY(s.accepted.isEmpty());
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("[저장오류:")));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("저장오류"));
+        QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("오류번호:")), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral(" 승인 요청은 보내지 않았습니다.")), qPrintable(boxes.boxes[0].text));
     }
 
     // The undo repeats the refused slot's counter and closing block; each cancellation names its own slot's
