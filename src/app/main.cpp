@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstring>
 
+#include "app/pos_application.h"
 #include "app/program_wiring.h"
 #include "foundation/program_folder.h"
 #include "startup/main_start.h"
@@ -37,7 +38,7 @@ int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--prepare-sample") == 0) return prepareSample(argc, argv);
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     describe();
     ProgramFolder::init(app.arguments());
     WireProgram();

@@ -24,6 +24,7 @@
 #include "cards/kicc_exchange.h"
 #include "customers/cst_bank.h"
 #include "devices/display_mirror.h"
+#include "foundation/money_entry.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
@@ -216,6 +217,7 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
 }
 
 frmMoneyChk::~frmMoneyChk()
@@ -408,9 +410,9 @@ QString gsCashReceiptGumShown(const QString &typed)
     QString kept;
     for (QChar ch : typed)
         if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
-    bool ok = false;
-    const qint64 v = kept.toLongLong(&ok);
-    return ok ? gsGumText(Currency(v), 1) : kept;
+    // Read as money, never as a machine integer: a number beyond the money range stays as typed.
+    Currency v;
+    return Currency::parse(kept, v) ? gsGumText(v.truncWhole(), 1) : kept;
 }
 
 void frmMoneyChk::showEvent(QShowEvent *ev)
