@@ -528,6 +528,13 @@ qint16 frmMoneyChk::CashBillProc()
 {
     msCardNo = gsVal(txtiCard->text());
     mcGum = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+    // KIS carries the amount in eight digits, the other networks in nine or more: a larger amount would reach
+    // the host cut to another one.
+    const Currency limit(qint64(giSetVan == 10 ? 99'999'999 : 999'999'999));
+    if (mcGum > limit || mcGum < -limit) {
+        MsgBox(QStringLiteral("* 승인금액이 너무 큽니다 !"), vbCritical, QStringLiteral("승인금액오류"));
+        return -1;
+    }
     const CashBillTax t = gtCashBillTax(mcGum);
     mcTax = t.tax;
     mcBuga = t.buga;
