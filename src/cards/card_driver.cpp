@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "cards/card_lib_choice.h"
 #include "cards/card_screen.h"
 #include "cards/kftc_exchange.h"
 #include "cards/kicc_exchange.h"
@@ -106,6 +107,10 @@ void RunCardDriver(CardScreen &s)
             refuse(QStringLiteral("승인일자가 입력되지 않았습니다."), QStringLiteral("승인일자 입력요망"), s.txtiDate);
             return;
         }
+        if (const QString missing = gsCardLibMissingText(); !missing.isEmpty()) {
+            refuse(missing, cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"), s.txtiCard);
+            return;
+        }
         const auto exchange = gCardExchanges().value(giSetVan);
         if (exchange) result = exchange(s, s.mode);
         if (result == kCardDone) {
@@ -126,9 +131,11 @@ void RunCardDriver(CardScreen &s)
             clearSaleCard();
         }
         unlock(s);
+        s.focusCardBox();
         s.keyPreview = true;
     } catch (const CardRunEnded &) {
         unlock(s);
+        s.focusCardBox();
         s.keyPreview = true;
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
@@ -148,6 +155,7 @@ void RunCardDriver(CardScreen &s)
         EnableFormControls(&s);
         MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
                cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"));
+        s.focusCardBox();
         s.keyPreview = true;
     }
 }

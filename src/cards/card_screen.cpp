@@ -432,6 +432,11 @@ void CardScreen::setGabu(const QString &text)
     mirror();
 }
 
+void CardScreen::focusCardBox()
+{
+    if (txtiCard->isEnabled()) txtiCard->setFocus();
+}
+
 void CardScreen::mirror()
 {
     // The result labels follow their captions at once (lblBalName too).

@@ -70,6 +70,8 @@ public:
     void setResultBoxes(const VanResultBoxes &b);
     // The result label, mirrored to the customer display with the others.
     void setGabu(const QString &text);
+    // After a refusal or a question the keys go to the card box again: the next card goes in without a click.
+    void focusCardBox();
     // The driver's wait for a device event: returns after the next event handler ran.
     void waitForEvent();
     void wakeWaiter();

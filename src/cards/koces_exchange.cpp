@@ -91,12 +91,15 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
     const bool cancel = mode == 1;
     const QString amount = gsStripChar(s.txtiGum->text(), QStringLiteral(","));
     const QString card = s.txtiCard->text().trimmed();
-    // The pad is asked whenever the screen wants a signature, whatever the pad setting says.
-    if (s.miSignNot == 0) signOnPad(s, amount);
-
+    // Without a server port nothing can be sent: told before the customer is asked to sign.
     bool portOk = false;
     const qint32 port = gsSetServerPort.trimmed().toInt(&portOk);
-    if (!portOk) throw CardRunError(13, QStringLiteral("형식이 일치하지 않습니다."));
+    if (!portOk)
+        throw CardRunError(13, (gsSetServerPort.trimmed().isEmpty() ? QStringLiteral("KOCES 서버 포트가 설정되지 않았습니다.")
+                                                                    : QStringLiteral("KOCES 서버 포트가 숫자가 아닙니다."))
+                                   + QStringLiteral(" 단말기 설정 gsSetServerPort(서버 포트)를 확인하십시오."));
+    // The pad is asked whenever the screen wants a signature, whatever the pad setting says.
+    if (s.miSignNot == 0) signOnPad(s, amount);
     QByteArray server = gbToCp949(gsSetServerIp);
     kocesAuthCommLib().SetServerA(server, port);
     gsSetServerIp = gsFromCp949(server);

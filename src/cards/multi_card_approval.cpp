@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "cards/card_driver.h"
+#include "cards/card_lib_choice.h"
 #include "cards/card_counter.h"
 #include "cards/frm_card_multi.h"
 #include "cards/frm_sign_pad.h"
@@ -235,11 +236,14 @@ qint16 kisSignature(FrmCardMulti &s, const QString &amount)
     return s.miKisSign;
 }
 
+// The run is over without an approval: the screen is usable again with the keys in the card box, so
+// the next card (or the same one after a question answered no) goes in without a click.
 void unlock(FrmCardMulti &s)
 {
     QApplication::restoreOverrideCursor();
     EnableFormControls(&s);
     s.keyPreview = true;
+    s.focusCardBox();
 }
 
 } // namespace
@@ -541,6 +545,11 @@ void RunMultiCardDriver(FrmCardMulti &s)
             s.txtiCard->setFocus();
             return;
         }
+        if (const QString missing = gsCardLibMissingText(); !missing.isEmpty()) {
+            MsgBox(missing, vbOKOnly, QStringLiteral("승인실패"));
+            unlock(s);
+            return;
+        }
         QStringList captions;
         for (int k = 1; k < 5; ++k) captions << s.lblPosMultiCardCompBigo[size_t(k)]->text();
         MultiShares labelShares;
@@ -583,6 +592,13 @@ void RunMultiCardDriver(FrmCardMulti &s)
         }
         if (result == kCardDone) {
             gtCardCmit.gcCmitGum = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            // The per-merchant runs approve each slot with its own months: the header and the receipt
+            // say lump sum when that is how every slot went out.
+            if (giSetVan == 1 || giSetVan == 9 || giSetVan == 10) {
+                std::array<qint16, 5> months{};
+                for (int k = 0; k < 5; ++k) months[size_t(k)] = qint16(gcVal(gtPanCard[k].PcdHalbu).wholeTrunc());
+                gtCardCmit.giCmitHalbu = MultiHeaderMonths(gtCardCmit.giCmitHalbu, months, cardShares());
+            }
             QApplication::restoreOverrideCursor();
             s.keyPreview = true;
             s.done(QDialog::Accepted);
@@ -605,6 +621,7 @@ void RunMultiCardDriver(FrmCardMulti &s)
         s.keyPreview = true;
         MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
                QStringLiteral("승인실패"));
+        s.focusCardBox();
     }
     if (s.closeAfterRun) s.Leave();
 }

@@ -49,6 +49,13 @@ std::array<qint16, 5> MultiSlotMonths(qint32 typed, const MultiShares &cardShare
     return months;
 }
 
+qint16 MultiHeaderMonths(qint16 typed, const std::array<qint16, 5> &months, const MultiShares &cardShares)
+{
+    for (int i = 0; i < 5; ++i)
+        if (!cardShares[size_t(i)].isZero() && months[size_t(i)] != 0) return typed;
+    return 0;
+}
+
 QString MultiMonthsText(qint16 months) { return (QStringLiteral("00") + QString::number(months)).right(2); }
 
 QString MultiSmallShareQuestion(qint32 typedMonths, const MultiShares &cardShares, const QStringList &captions)

@@ -19,6 +19,9 @@ bool MultiShareSmall(Currency share);
 // Months of slots 0 to 4 for the months typed: below 60 a small share is paid at once; from 60 on slot 0
 // keeps the typed figure (60 when small) and the others take the figure less 60.
 std::array<qint16, 5> MultiSlotMonths(qint32 typed, const MultiShares &cardShares);
+// The months the sale's header keeps after a split approval: those typed, or none (lump sum) when every slot
+// sent (a card share not 0) went out as a lump sum.
+qint16 MultiHeaderMonths(qint16 typed, const std::array<qint16, 5> &months, const MultiShares &cardShares);
 // Two characters: "00" + months, last two.
 QString MultiMonthsText(qint16 months);
 

@@ -219,8 +219,6 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
         case 7:
             needBytes(163);
             r.result = mid(reply, 116, 48).trimmed().isEmpty() ? 0 : 1;
-            // An approval without its approval number is no approval.
-            if (r.result == 0 && mid(reply, 50, 12).trimmed().isEmpty()) throw Unreadable("카드 응답에 승인번호가 없습니다.");
             b.txtiDate = mid(reply, 35, 8);
             b.txtiNo = mid(reply, 50, 12);
             b.lblCardName.clear();
@@ -257,11 +255,17 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
             break;
         default:
             r.result = 0;
-            break;
+            return r;
         }
+        // An approval without its approval number is no approval: nothing could cancel it.
+        if (mode == 0 && r.result == 0 && b.txtiNo.trimmed().isEmpty()) throw Unreadable("카드 응답에 승인번호가 없습니다.");
     } catch (const Unreadable &e) {
         r.result = 999;
         r.failure = QString::fromUtf8(e.what());
+    } catch (const CurrencyOverflow &) {
+        // A number field longer than any amount or counter: the reply is not what the network sends.
+        r.result = 999;
+        r.failure = QStringLiteral("카드 응답의 숫자 항목이 너무 깁니다. 승인 여부를 카드사에 확인하십시오.");
     }
     return r;
 }

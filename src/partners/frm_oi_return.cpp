@@ -39,6 +39,7 @@
 #include "printing/receipt_sender.h"
 #include "sales/sales_state.h"
 #include "schema/table_creation.h"
+#include "settlement/card_kept.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/kftc_merchant.h"
 #include "settlement/settlement_state.h"
@@ -308,7 +309,14 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     switch (ke->key()) {
-    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_Escape:
+        // An approval the host holds for a collection not stored stays there without it: the cashier decides.
+        if (!m_stored && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)
+            && MsgBox(gsCardKeptText(gtCardCmit, QStringLiteral("저장하지 않고 닫으면 이 카드 결과는 입금 기록 없이 카드사에만 남습니다. 닫으시겠습니까?")),
+                      vbOKCancel + vbExclamation, QStringLiteral("카드확인요망")) != vbOK)
+            return true;
+        reject();
+        return true;
     case Qt::Key_F1: SelectCash(); return true;
     case Qt::Key_F2: CardStep(1); return true;
     case Qt::Key_F3: CardStep(2); return true;
@@ -456,7 +464,11 @@ void frmOiReturn::SaveOiChit(bool card)
         if (mainOpen) gAdoMain->rollbackTrans();
         QApplication::restoreOverrideCursor();
         EnableFormControls(this);
-        MsgBox(err);
+        // An approval the host holds stays in the card box for the next try; the cashier is told so.
+        if (!boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit))
+            TellStoreFailedCardKept(gtCardCmit, QStringLiteral("카드 입금란에서 다시 Enter를 누르면 이 승인으로 저장됩니다."), err);
+        else
+            MsgBox(err);
         return;
     }
     QString after;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimer>
 #include <iconv.h>
 
@@ -147,6 +148,7 @@ void CardLibSimulator::reset()
     m_kisPos.members.clear();
     brokenReturn = -3;
     kisBrokenReturn = -1;
+    saveLedger();
     terminalCard = QStringLiteral("9410123456789012");
 }
 
@@ -237,6 +239,11 @@ qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 po
 {
     calls.append({QStringLiteral("SMT_S_ConnSndRcv"), {serverIp, request}, {port, requestLength}});
     Request r;
+    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && request.mid(4, 7) == "POS0240") {
+        const QByteArray answer = smartroStartReply(request).left(reply.size() - 1);
+        writeInto(reply, answer);
+        return qint32(answer.size());
+    }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && isChequeRequest(5, request)) {
         const QByteArray answer = chequeReply(5, request);
         if (answer.isNull()) return -1;
@@ -381,6 +388,8 @@ const QString kCardName = QStringLiteral("시뮬레이션카드"); // 14 bytes
 const QString kAcquirerName = QStringLiteral("시뮬매입사");
 const QString kMerchantNo = QStringLiteral("987654321");
 const QString kAcquirerCode = QStringLiteral("026");
+const QByteArray kSmartroPadCode = "1";
+const QByteArray kSmartroPadKey = "SIMPADWORKKEY001";
 
 } // namespace
 
@@ -389,6 +398,41 @@ QString CardLibSimulator::maskCard(const QString &card)
     const QString n = cardNumberOf(card);
     if (n.size() < 11) return n;
     return n.left(6) + QString(n.size() - 10, u'*') + n.right(4);
+}
+
+void CardLibSimulator::keepLedgerIn(const QString &path)
+{
+    if (path == m_ledgerFile) return;
+    m_ledgerFile = path;
+    ledger.clear();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+    // approval number, date, amount, masked card, terminal, months, cancelled, serial
+    while (!f.atEnd()) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        const QList<QByteArray> p = line.split('\t');
+        if (p.size() != 8) continue;
+        LedgerEntry e{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), p[2].toLongLong(), QString::fromUtf8(p[3]),
+                      QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7])};
+        ledger << e;
+        // Approval numbers go on from the highest one given.
+        m_nextNo = qMax(m_nextNo, e.approvalNo.toLongLong() + 1);
+    }
+}
+
+void CardLibSimulator::saveLedger() const
+{
+    if (m_ledgerFile.isEmpty()) return;
+    QSaveFile f(m_ledgerFile);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const LedgerEntry &e : ledger) {
+        const QList<QByteArray> p{e.approvalNo.toUtf8(), e.date.toUtf8(), QByteArray::number(e.amount), e.maskedCard.toUtf8(),
+                                  e.terminalId.toUtf8(), QByteArray::number(e.months), e.cancelled ? "1" : "0", e.serial.toUtf8()};
+        f.write(p.join('\t') + '\n');
+    }
+    f.commit();
 }
 
 QList<CardLibSimulator::LedgerEntry> CardLibSimulator::openApprovals() const
@@ -432,6 +476,12 @@ bool CardLibSimulator::decodeKiccPadRequest(const QByteArray &request, Request &
 }
 
 CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
+{
+    LedgerSaved saved{*this};
+    return decideNow(r);
+}
+
+CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r)
 {
     ++requestsSeen;
     HostAnswer a;
@@ -718,7 +768,11 @@ qint16 CardLibSimulator::SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode
 {
     calls.append({QStringLiteral("SMT_Get_Sign_Screen"), {padText, imagePath}, {padCode, amount}});
     if (rewrites.contains(QStringLiteral("padText"))) padText = rewrites.value(QStringLiteral("padText"));
-    const Scripted s = next(QStringLiteral("SMT_Get_Sign_Screen"));
+    // Unscripted, the customer does on the pad what the pad setting says: signs, fails or never answers.
+    const Scripted s = scripted(QStringLiteral("SMT_Get_Sign_Screen")) ? next(QStringLiteral("SMT_Get_Sign_Screen"))
+                     : pad == Pad::Signs                              ? Scripted{24, QByteArray("SIMULATED SIGNATURE DATA")}
+                     : pad == Pad::Fails                              ? Scripted{-1, {}}
+                                                                      : Scripted{0, {}};
     if (s.result < 1) return qint16(s.result);
     writeInto(signData, s.reply);
     for (qsizetype i = 0; i < sign50.size(); ++i) sign50[i] = char(i % 2 ? 'A' + i % 26 : 0);
@@ -752,6 +806,17 @@ bool CardLibSimulator::decodeSmartroRequest(const QByteArray &request, Request &
         r.date = QString::fromLatin1(f[9]).trimmed();
     }
     return true;
+}
+
+QByteArray CardLibSimulator::smartroStartReply(const QByteArray &request)
+{
+    // The sign pad's start-up: the server answers with the pad code (byte 43) and its working key (45 to 60).
+    QByteArray answer = "0000" + request.mid(4, 21);
+    put(answer, 43, 1, kSmartroPadCode);
+    put(answer, 45, 16, kSmartroPadKey);
+    answer += '\r';
+    answer.replace(0, 4, QByteArray::number(answer.size() - 4).rightJustified(4, '0'));
+    return answer;
 }
 
 QByteArray CardLibSimulator::smartroReply(const Request &r, const Outcome &o) const
@@ -1146,6 +1211,7 @@ qint32 CardLibSimulator::AuthDescRequestA(QByteArray &reply, AuthArgs &a, const 
 CardLibSimulator::Outcome CardLibSimulator::decideCash(const Request &r)
 {
     // Decided as an issue; a cancellation takes no approval of the ledger and adds none.
+    LedgerSaved saved{*this};
     Request q = r;
     q.cancel = false;
     const qsizetype before = ledger.size();
@@ -1315,6 +1381,24 @@ void setKisvan32Lib(Kisvan32Lib *lib) { g_kisvan32 = lib ? lib : &g_missingNiceK
 KisPosOcxControl &kisPosOcx() { return *g_kisPos; }
 void setKisPosOcx(KisPosOcxControl *control) { g_kisPos = control ? control : &g_missingNiceKis; }
 
+bool cardLibInstalled(CardLibName lib)
+{
+    switch (lib) {
+    case CardLibName::Kicc: return g_kicc != &g_missing;
+    case CardLibName::KiccDscx: return g_dscx != &g_missing;
+    case CardLibName::Kftc: return g_kftc != &g_missing;
+    case CardLibName::SmartroSign: return g_smartro != &g_missing;
+    case CardLibName::SmartroVan: return g_smartroVan != &g_missingSmartroVan;
+    case CardLibName::Star: return g_star != &g_missing;
+    case CardLibName::KocesAuth: return g_kocesAuth != &g_missing;
+    case CardLibName::NicePos: return g_nice != &g_missingNiceKis;
+    case CardLibName::PosToCat: return g_posToCat != &g_missingNiceKis;
+    case CardLibName::Kisvan32: return g_kisvan32 != &g_missingNiceKis;
+    case CardLibName::KisPosOcx: return g_kisPos != &g_missingNiceKis;
+    }
+    return false;
+}
+
 // The 279-byte NICE request: "0200"/"0420" at 28, "10" approval / "30" cancellation at 32.
 bool CardLibSimulator::decodeNiceRequest(const QByteArray &request, Request &r)
 {
@@ -1361,6 +1445,7 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
     const QByteArray text = request.left(requestLength);
     calls.append({QStringLiteral("Pos_Send"), {serverIp, text, sign.left(signLength)},
                   {port, requestLength, signLength, reply.size()}});
+    LedgerSaved saved{*this};
     Request r;
     qint32 cash = 0;
     if (!scripted(QStringLiteral("Pos_Send")) && niceCashOrCheque(text, reply, &cash)) return cash;
@@ -1885,6 +1970,7 @@ void CardLibSimulator::cashAccepted(const Request &r, const Outcome &o)
 CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
 {
     // Decided as an issue would be; accepted only when the terminal has that receipt standing.
+    LedgerSaved saved{*this};
     Request q = r;
     q.cancel = false;
     const qsizetype before = ledger.size();

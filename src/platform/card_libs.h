@@ -273,6 +273,11 @@ void setKiccDscx(KiccDscxControl *control);
 void setKisvanMs3(KisvanMs3Control *control);
 void setSignPos(SignPosControl *control);
 
+// Whether a library stands behind one of the interfaces above; false while the not-installed default
+// answers for it.
+enum class CardLibName { Kicc, KiccDscx, Kftc, SmartroSign, SmartroVan, Star, KocesAuth, NicePos, PosToCat, Kisvan32, KisPosOcx };
+bool cardLibInstalled(CardLibName lib);
+
 // A simulated card host behind every library and control: it decodes each card request, answers from a script
 // with replies laid out as the networks lay them out, and keeps a ledger of approvals and cancellations.
 // The other calls answer from a plain script and are recorded. Unscripted calls succeed with an empty reply;
@@ -344,6 +349,10 @@ public:
     QList<LedgerEntry> ledger;
     // Approvals not cancelled.
     QList<LedgerEntry> openApprovals() const;
+    // The ledger kept in a file too (one line per entry, card numbers masked): read now, written after every
+    // exchange that changes it, so a sale approved before the program was restarted can still be cancelled.
+    // An empty path keeps it in memory only.
+    void keepLedgerIn(const QString &path);
     qint32 requestsSeen = 0; // card requests that reached the host
 
     void install();
@@ -405,6 +414,14 @@ private:
         QString code, text, approvalNo, date;
     };
     Outcome decide(const Request &r);
+    Outcome decideNow(const Request &r);
+    QString m_ledgerFile;
+    void saveLedger() const;
+    // Writes the ledger when the exchange that made it leaves its last change behind.
+    struct LedgerSaved {
+        const CardLibSimulator &sim;
+        ~LedgerSaved() { sim.saveLedger(); }
+    };
     QByteArray kiccLibReply(const Request &r, const Outcome &o) const;
     QByteArray kiccPadReply(const Request &r, const Outcome &o) const;
     QByteArray kiccCashLibReply(const Request &r, const Outcome &o) const;
@@ -442,6 +459,7 @@ public:
 private:
     bool scripted(const QString &name) const { return m_script.contains(name) && !m_script.value(name).isEmpty(); }
     QByteArray smartroReply(const Request &r, const Outcome &o) const;
+    static QByteArray smartroStartReply(const QByteArray &request);
     QByteArray starReply(const Request &r, const Outcome &o) const;
     QByteArray kftcReply(const Request &r, const Outcome &o) const;
     qint32 kftcSignPad(QByteArray &signBuffer);

@@ -46,7 +46,7 @@ void LoadPanChit()
 
     // Header.
     ClearPanChit();
-    gcOrgCard = Currency();
+    gcCwtCardGum = Currency();
     readRows(SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), key),
              [&](const Recordset &rs, qint32) {
                  MovePanChit(rs);
@@ -55,7 +55,7 @@ void LoadPanChit()
                  gtPanChit.PctDay = giWorkDay;
                  gtPanChit.PctDate = workDate;
                  gtPanChit.PctChtNo = 0;
-                 gcOrgCard = gtPanChit.PctCard;
+                 gcCwtCardGum = gtPanChit.PctCard;
              });
 
     // Payment list.

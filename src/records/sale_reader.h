@@ -10,8 +10,12 @@ inline qint16 giOrgYear = 0;
 inline qint16 giOrgMon = 0;
 inline qint16 giOrgDay = 0;
 inline qint32 glOrgChtNo = 0;
-// The stored sale's card amount, kept positive, and the total quantity of its lines, kept positive.
-inline Currency gcOrgCard;
+// The card amount of the stored sale a correction pays back, kept positive; 0 when there is none. The
+// correction frame sets it from its summary, the read-back from the stored header, and settlement cancels the
+// card when it is not 0. One value under three spellings: gcEditChtCard (correction frame), gcOrgCard
+// (read-back) and gcCwtCardGum (settlement).
+inline Currency gcCwtCardGum;
+// The total quantity of the stored sale's lines, kept positive.
 inline Currency gcTotSu;
 // The sales screen's current trade partner.
 inline Currency gcTrsKey;

@@ -23,4 +23,15 @@ struct SaleSnapshot {
         gtPanCard = card;
         gtCstCode = cst;
     }
+    // True when the current images are this sale again: the same date, terminal, total and goods lines.
+    bool isCurrentSale() const
+    {
+        if (chit.PctDate != gtPanChit.PctDate || chit.PctPosNo != gtPanChit.PctPosNo || chit.PctHab != gtPanChit.PctHab) return false;
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+            const PanGodsLine &a = gods[i];
+            const PanGodsLine &b = gtPanGods[i];
+            if (a.PcgGdsKey != b.PcgGdsKey || a.PcgSu != b.PcgSu || a.PcgGum != b.PcgGum) return false;
+        }
+        return true;
+    }
 };

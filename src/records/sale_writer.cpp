@@ -468,15 +468,7 @@ void HoldShopStoredSale(bool terminalStored)
 
 bool gbShopStoredSaleAgain()
 {
-    if (!gtShopStoredSale) return false;
-    const PanChitRow &h = gtShopStoredSale->chit;
-    if (h.PctDate != gtPanChit.PctDate || h.PctPosNo != gtPanChit.PctPosNo || h.PctHab != gtPanChit.PctHab) return false;
-    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-        const PanGodsLine &a = gtShopStoredSale->gods[i];
-        const PanGodsLine &b = gtPanGods[i];
-        if (a.PcgGdsKey != b.PcgGdsKey || a.PcgSu != b.PcgSu || a.PcgGum != b.PcgGum) return false;
-    }
-    return true;
+    return gtShopStoredSale && gtShopStoredSale->isCurrentSale();
 }
 
 QString gsShopStoredSaleTInsert()

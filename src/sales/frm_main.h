@@ -293,6 +293,8 @@ public:
     void SetPanEditMode(qint16 mode);
     void ShowCwtDetail();
     void ClearCwtDetail();
+    // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
+    bool chitReturnedAlready();
     void CloseCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();

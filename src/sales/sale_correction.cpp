@@ -16,8 +16,12 @@
 #include "foundation/session.h"
 #include "foundation/kv_settings.h"
 #include "foundation/spread_grid.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/goods_customer_records.h"
+#include "records/chit_returns.h"
 #include "records/sale_reader.h"
 #include "sales/frm_main.h"
 #include "sales/sale_grid.h"
@@ -152,8 +156,8 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
     SeekPanChit(text);
     // The frame was disabled with the rest of the screen during the recall; the grid stays off under it.
     vaSpread1->setEnabled(false);
-    // Only a sale chit can be corrected: a screen-print chit has no date and number to pay back.
-    if (!m_cells->text(1, salecol::Code).isEmpty() && !CwtChtNoLbl->text().isEmpty()) {
+    // Only a sale chit can be corrected: a screen-print chit has no date and number to pay back; and only once.
+    if (!m_cells->text(1, salecol::Code).isEmpty() && !CwtChtNoLbl->text().isEmpty() && !chitReturnedAlready()) {
         ShowCwtDetail();
         cmdSave->setEnabled(true);
         cmdSave->setFocus();
@@ -162,6 +166,30 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
         txtChtNoX->clear();
         txtChtNoX->setFocus();
     }
+}
+
+bool frmMain::chitReturnedAlready()
+{
+    const QString d = CwtChtDateLbl->text();
+    const QString date8 = d.left(4) + d.mid(5, 2) + d.mid(8, 2);
+    const qint32 chtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
+    QString refusal;
+    try {
+        if (gbChitReturned(date8, chtNo))
+            refusal = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다.\r\n같은 전표를 다시 반품하거나 수정할 수 없습니다.")
+                          .arg(d)
+                          .arg(chtNo);
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("반품기록 조회실패 %1 %2").arg(e.number).arg(e.text.simplified()));
+        refusal = QStringLiteral("이 전표가 이미 반품되었는지 확인하지 못했습니다.\r\n잠시 후 다시 불러 주십시오.");
+    }
+    if (refusal.isEmpty()) return false;
+    MsgBox(refusal, vbInformation, QStringLiteral("반품불가"));
+    // The recalled lines, customer and partner go too: they are no sale to go on with.
+    ClearSpr(vaSpread1);
+    ReleaseCustomer();
+    ClearCwtDetail();
+    return true;
 }
 
 void frmMain::ChtWriteOpt_Click()
@@ -206,7 +234,7 @@ void frmMain::SetPanEditMode(qint16 mode)
         CwtStatLbl->setText(QString());
         giOrgYear = giOrgMon = giOrgDay = 0;
         glOrgChtNo = 0;
-        gcEditChtCard = Currency();
+        gcCwtCardGum = Currency();
         return;
     }
     giPanEditMode = mode;
@@ -216,7 +244,7 @@ void frmMain::SetPanEditMode(qint16 mode)
     giOrgMon = qint16(gcVal(d.mid(5, 2)).wholeTrunc());
     giOrgDay = qint16(gcVal(d.mid(8)).wholeTrunc());
     glOrgChtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
-    gcEditChtCard = gcTextToGumDec(CwtChtCardLbl->text());
+    gcCwtCardGum = gcTextToGumDec(CwtChtCardLbl->text());
 }
 
 void frmMain::ShowCwtDetail()

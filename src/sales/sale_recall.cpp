@@ -15,6 +15,7 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
+#include "records/chit_returns.h"
 #include "records/action_log.h"
 #include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
@@ -246,6 +247,16 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
             ClearPanGods();
             MovePanChit(*rs);
             CloseRs(rs);
+        }
+        // A sale whose return a correction stored is not returned a second time.
+        if (n > 0 && gbChitReturned(date, gtPanChit.PctChtNo)) {
+            MsgBox(QStringLiteral("이 전표(%1)는 이미 반품(거래취소)되었습니다.\r\n같은 전표를 다시 반품할 수 없습니다.").arg(gtPanChit.PctChtNo),
+                   vbInformation, QStringLiteral("반품불가"));
+            ClearPanChit();
+            ClearPanGods();
+            n = 0;
+        }
+        if (n > 0) {
             WritePosLog(m_cells->activeRow(), kPlgCardSaleRecalled,
                         QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString() + u',' + gtPanChit.PctCmitDate + u','
                             + gtPanChit.PctCmitNo);

@@ -30,6 +30,7 @@
 #include "sales/sale_grid.h"
 #include "sales/sale_totals.h"
 #include "sales/sales_state.h"
+#include "settlement/card_kept.h"
 #include "settlement/payment_handoff.h"
 
 void frmMain::StartSettlement()
@@ -204,7 +205,17 @@ void frmMain::RepayCorrection()
     }
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
     ShowSettlement(0);
-    if (giPanPayOk != 1)
+    // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
+    // the cashier tries again, or the cashier is told it stands without its chit.
+    while (giPanPayOk != 1 && gtCardKept.held
+           && MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) == vbYes)
+        ShowSettlement(0);
+    if (giPanPayOk != 1 && gtCardKept.held) {
+        MsgBox(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n")
+                   + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
+               vbExclamation, QStringLiteral("확인요망"));
+        gtCardKept.clear();
+    } else if (giPanPayOk != 1)
         MsgBox(QStringLiteral("이전 전표(%1, %2)가 취소되지 않았습니다.").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo),
                vbExclamation, QStringLiteral("확인요망"));
     SetPanEditMode(0);
@@ -219,6 +230,9 @@ void frmMain::RepayCorrection()
         glHalSel = 0;
         cmdHalin_Click();
     }
+    // The next scan goes to the grid, whichever window the pay-back's screens left in front.
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 void frmMain::ReleaseCustomer()

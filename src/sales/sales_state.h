@@ -16,8 +16,6 @@ inline qint32 glHalSel = 1; // discount mode: 1 on (bundle promotions apply)
 inline Currency gcSuSum;
 inline qint16 giPrintOn = 1;
 inline qint16 giWorkDateChk = 0;
-// Card amount of the chit a correction remembers (the chit itself: giOrgYear.. glOrgChtNo of the sale reader).
-inline Currency gcEditChtCard;
 inline qint16 giChitReplay = 0;
 // A line's quantity, unit price and amount before a change, reported by the next line-change log row.
 inline Currency gcOldSu;

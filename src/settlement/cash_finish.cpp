@@ -124,6 +124,8 @@ void CashSettlement::finish()
     SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
 
     ClearSaleRecords();
+    // Stored: the card result the host holds is this sale's now.
+    gtCardKept.clear();
     if (multi) {
         ClearPanCardT();
         for (MultiGumEntry &g : gtMultiGum) g = MultiGumEntry();

@@ -19,6 +19,7 @@
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
@@ -47,6 +48,11 @@ SaveOutcome CashSettlement::cmdSave_Click()
             MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
             return SaveOutcome::Refused;
         }
+    }
+    // A correction's pay-back of a card sale is stored only with the cancellation of that card.
+    if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero() && !gtCardKept.held) {
+        MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
+        return SaveOutcome::Refused;
     }
     LoadPointUpRtn();
     // A card approved for this sale stays its card payment when the cashier saves again.
@@ -191,7 +197,6 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         if (!err.isEmpty()) tellTerminalCopyFailed(err);
         if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
         changeKept = gtPanChit.PctCGum;
-        gbCardCmitPending = false;
         finish();
         return SaveOutcome::Stored;
     }
@@ -227,16 +232,21 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
 
     QString err, terminalErr;
     auto fail = [&](const QString &text) { if (err.isEmpty()) err = text; };
+    // A correction's pay-back records which chit it returns, in its own transaction: a chit is returned once.
+    const bool returnsChit = giPanEditMode == 2 && !multi && glOrgChtNo != 0;
+    const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
+    bool alreadyReturned = false;
     // Leaving scope before the shop commit rolls both back and puts the sale images back.
     std::optional<StoreTransaction> trans;
     auto restore = [&] {
         trans.reset();
         gcPointOutGum = savedPointOut;
-        // A card payment already made stays with the sale until it is stored or cancelled.
-        gbCardCmitPending = gbCardApproved(gtCardCmit);
+        // A card payment made for this sale stays with it until a save stores it or the cashier cancels it.
+        if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult();
         iSaveBusy = 0;
     };
     try {
+        if (returnsChit) EnsureChitReturns();
         trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
@@ -254,7 +264,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         changeKept = gtPanChit.PctCGum;
         if (keptChit == 1 && !replaceKeptChit()) {
             restore();
-            MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+            if (gtCardKept.held) TellStoreFailedCardKept(gtCardKept.cmit, QStringLiteral("외상전표를 찾을수없습니다."), QString());
+            else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
             return SaveOutcome::Failed;
         }
         if (multi) {
@@ -267,6 +278,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         fail(gsPanChitInsert(1, 0));
         if (err.isEmpty()) fail(gsPanChitTInsert(1));
+        if (err.isEmpty() && returnsChit
+            && !gbRecordChitReturn(orgDate, glOrgChtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
+                                   gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
+            alreadyReturned = true;
+            fail(QStringLiteral("[PanReturn:%1:%2]").arg(orgDate).arg(glOrgChtNo));
+        }
         if (err.isEmpty()) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
@@ -299,14 +316,39 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (!err.isEmpty()) {
         restore();
-        MsgBox(err);
+        tellStoreFailed(err, alreadyReturned);
         return SaveOutcome::Failed;
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    gbCardCmitPending = false;
     finish();
     return SaveOutcome::Stored;
+}
+
+void CashSettlement::tellStoreFailed(const QString &err, bool alreadyReturned)
+{
+    const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")
+                                 .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
+                                 .arg(glOrgChtNo);
+    if (!gtCardKept.held) {
+        if (alreadyReturned) MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
+        else MsgBox(err);
+        return;
+    }
+    if (alreadyReturned) {
+        // Nothing will store this cancellation: the cashier is told it stands at the host alone.
+        const CardCmitRec c = gtCardKept.cmit;
+        gtCardKept.clear();
+        TellStoreFailedCardKept(c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), err);
+        return;
+    }
+    const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
+    TellStoreFailedCardKept(gtCardKept.cmit,
+                            cancellation ? QString()
+                            : multi     ? QStringLiteral("다시 [기록]하면 이 승인으로 한 번만 저장됩니다.")
+                                        : QStringLiteral("다시 [기록]하면 이 승인으로 한 번만 저장됩니다. "
+                                                         "승인을 취소하려면 계산 화면에서 F3을 누르십시오."),
+                            err);
 }
 
 // ---------------------------------------------------------------- kept credit chit

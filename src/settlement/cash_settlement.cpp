@@ -63,8 +63,10 @@ void CashSettlement::load()
     iCoinPointSel = (!gtCstCode.CcdKey.isZero() && (multi || (gtPanChit.PctHab > Currency() && coinKey)))
                         ? reg16("PosBnsMoneyPointSel") : 0;
     v.txtDisCoinPoint.clear();
-    // A sale not a return starts without a card approval, unless one is held from a save that failed.
-    if (gtPanChit.PctHab >= Currency() && !gbCardCmitPending) {
+    // A sale not a return starts without a card approval, unless the host holds one for this same sale from
+    // a save that failed: that one is its card payment again.
+    const bool kept = RestoreKeptCard();
+    if (gtPanChit.PctHab >= Currency() && !kept) {
         ClearCardCmit();
         PanChitRow &h = gtPanChit;
         h.PctCdComNo.clear();
@@ -76,7 +78,7 @@ void CashSettlement::load()
         h.PctCmitDate.clear();
         h.PctGamyNo.clear();
     }
-    if (gbCardCmitPending) {
+    if (kept) {
         cCardGum = gtCardCmit.gcCmitGum;
         v.txtCard = gsGumText(cCardGum, 0);
         GumCalcRtn();

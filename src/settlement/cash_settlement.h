@@ -94,6 +94,8 @@ private:
     void changeAsPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
+    // A store that did not come through: the cashier is told what failed and what the card host still holds.
+    void tellStoreFailed(const QString &err, bool alreadyReturned);
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();

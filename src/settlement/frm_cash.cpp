@@ -267,6 +267,12 @@ void frmCash::Form_Load()
     }
     fromEngine();
     if (m_multi) buildMultiBlock();
+    // The merchants' card parts of an approval the host holds for this sale are its parts again.
+    if (m_multi && gtCardKept.held)
+        for (int k = 0; k < 5; ++k) {
+            gtMultiGum[k].CardGum = gtPanCard[k].PcdCardGum;
+            gtMultiGum[k].MoneyGum = gtPanCard[k].PcdMoney;
+        }
     if (giPanEditMode == 2 && !m_multi) {
         CwtDispLbl->show();
         DisableControlMe();
@@ -472,7 +478,8 @@ void frmCash::showEvent(QShowEvent *event)
     if (gtSettleSvc.DisplayHabGum) gtSettleSvc.DisplayHabGum(gsGumText(gtPanChit.PctHab, 1));
     MirrorToDisplay();
     lblTotSu->setText(QStringLiteral("수량합 : ") + (QString(8, u' ') + gsGumText(gcTotSu, 1)).right(8));
-    // Re-payment of a card-paid chit: its card payment is cancelled without a key.
+    // Re-payment of a card-paid chit: its card payment is cancelled without a key (a cancellation the host
+    // made already for this pay-back is only stored).
     if (giPanEditMode == 2 && !gcCwtCardGum.isZero())
         QTimer::singleShot(0, this, [this] { if (isVisible() && !m_closing) screenKey(Qt::Key_F3); });
 }

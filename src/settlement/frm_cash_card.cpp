@@ -57,6 +57,15 @@ void frmCash::cardKind(qint16 kind)
 {
     const PanChitRow &h = gtPanChit;
     const PanListRow &l = gtPanList;
+    // A correction's cancellation the host made for this pay-back, whose save did not come through: stored
+    // as it stands, never sent a second time.
+    if (kind == 3 && gtCardKept.held && h.PctHab < Currency()) {
+        eng.cCardGum = gtCardKept.cmit.gcCmitGum;
+        txtCard->setText(gsCyText(eng.cCardGum, 0));
+        toEngine();
+        finishSave(eng.PanSaveRtn(eng.cCardGum));
+        return;
+    }
     if (gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
                            l.PclJaSangPum, l.PclTaSangPum)) {
         MsgBox(QStringLiteral("카드최소금액 오류입니다."), vbInformation, QStringLiteral("카드금액오류"));
@@ -67,8 +76,9 @@ void frmCash::cardKind(qint16 kind)
         closeScreen();
         return;
     }
-    // An approval held from a save that did not come through is cancelled, not approved a second time.
-    const bool pendingCancel = gbCardCmitPending && kind == 3 && h.PctHab > Currency();
+    // An approval the host holds from a save that did not come through is cancelled (the cashier's choice),
+    // never approved a second time.
+    const bool pendingCancel = gtCardKept.held && kind == 3 && h.PctHab > Currency();
     if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
     else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
@@ -107,7 +117,7 @@ void frmCash::cardKind(qint16 kind)
             if (giCmitOk == 1) {
                 // The customer's card payment is given back: the sale is unpaid again.
                 ClearCardCmit();
-                gbCardCmitPending = false;
+                gtCardKept.clear();
                 eng.cCardGum = Currency();
                 txtCard->clear();
                 GumCalcRtn();
@@ -123,8 +133,8 @@ void frmCash::cardKind(qint16 kind)
     }
     const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit);
     if (!ok) { closeScreen(); return; }
-    // The customer is charged from here on: the approval stays with the sale until it is stored or cancelled.
-    gbCardCmitPending = true;
+    // The host holds it from here on: it stays with the sale until a save stores it or the cashier cancels it.
+    KeepCardResult();
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));

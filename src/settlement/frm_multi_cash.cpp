@@ -80,7 +80,6 @@ void frmCash::multiCardKind(qint16 kind)
         return;
     }
     gtCardCmit.gcCmitGum = h.PctHab - h.PctRGum;
-    MultiCardKept &kept = gtMultiCardKept;
     if (kind == 100) {
         eng.cCardGum = gtCardCmit.gcCmitGum;
         giCmitOk = 0;
@@ -89,9 +88,9 @@ void frmCash::multiCardKind(qint16 kind)
         // A slip refused for a missing date still holds what was typed: only a confirmed one counts.
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty() && giCmitOk == 1;
         if (!ok) { closeScreen(); return; }
-    } else if (kept.approved) {
+    } else if (gtCardKept.held) {
         // Approved before and not stored: stored now, approving nothing again, with the parts approved.
-        gtCardCmit = kept.cmit;
+        RestoreKeptCard();
         for (int k = 0; k < 5; ++k) {
             gtMultiGum[k].CardGum = gtPanCard[k].PcdCardGum;
             gtMultiGum[k].MoneyGum = gtPanCard[k].PcdMoney;
@@ -137,8 +136,7 @@ void frmCash::multiCardKind(qint16 kind)
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty();
         if (!ok) { closeScreen(); return; }
         // The customer is charged: kept with the sale until it is stored.
-        kept.approved = true;
-        kept.cmit = gtCardCmit;
+        KeepCardResult();
     }
     eng.cCardGum = h.PctHab - h.PctRGum;
     txtCard->setText(gsCyText(eng.cCardGum, 0));

@@ -11,15 +11,15 @@
 #include "foundation/currency.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "settlement/card_kept.h"  // gtCardKept: a card result the host holds for a sale not stored yet
 #include "settlement/payment_handoff.h"  // giPanPayOk, giCstIrt, giPanEditMode, gcPointOutGum, gcPointGdsJumsu
-#include "records/sale_reader.h"  // gcTotSu and the sale's partner gcTrsKey, gcTrsNo, gsTrsName
+#include "records/sale_reader.h"  // gcCwtCardGum, gcTotSu and the sale's partner gcTrsKey, gcTrsNo, gsTrsName
 #include "foundation/pos_settings.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 
 // ---- Handed over by the sales screen (giPanEditMode and the points amounts are in payment_handoff.h) ----
-inline Currency gcCwtCardGum;       // card amount of the chit a correction cancels
 inline qint16 giReceiptOn = 1;      // the sales screen's receipt switch
 
 // ---- Settlement's own ----
@@ -38,8 +38,6 @@ inline QString gsSignData;
 inline QString gsMoneyIdNo;
 inline QString gsMoneyCmitNo;
 inline qint16 giCardFromOiReturn = 0;
-// A card approval whose sale could not be stored: kept for the next settlement of the same sale.
-inline bool gbCardCmitPending = false;
 
 // ---- Services of neighbouring parts, set where the program is put together ----
 struct SettlementServices {

@@ -315,6 +315,9 @@ private slots:
             c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
             // The writer tells what failed.
             c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")), QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
+            // And the cashier reads in Korean that the host's cancellations stand and how to store them.
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("는 카드사에 이미 처리되었습니다.")),
+                    QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
             c.check(Cashier::modalIs("frmCardMultiCancel") && label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("OK"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
@@ -87,8 +88,8 @@ private slots:
             c.check(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero(),
                     QStringLiteral("card result kept after a decline"));
             c.check(box("txtiGum")->isEnabled() && box("txtiCard")->isEnabled(), QStringLiteral("boxes locked after a decline"));
-            box("txtiCard")->setFocus();
-            box("txtiCard")->clear();
+            // The next card goes in by keys alone: the card box has the keyboard, its text selected.
+            c.check(Cashier::focus() == box("txtiCard"), QStringLiteral("keys not in the card box after a decline"));
             Cashier::type(QStringLiteral("9410123412341234"));
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             return true;
@@ -121,6 +122,57 @@ private slots:
         }
         CloseRs(rs);
         QCOMPARE(kinds, (QList<qint16>{0, 1, 0, 1}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The sample shop switched to Smartro with a sign pad: the login's start-up gets the pad code from the
+    // host, the customer signs, and the signed sale is approved and stored.
+    void smartroSignPadSale()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("5")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetServerPort"), QStringLiteral("5801")));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("approval screen: card typed, F1"), [] {
+            if (!Cashier::activeModalIs("frmCardChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341234"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("signed, approved and stored"));
+
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+
+        // No word of a failing pad or a missing signature (the receipt printer of the sample shop is not there).
+        QStringList shown;
+        for (const auto &b : boxes.boxes) shown << b.text;
+        for (const QString &t : shown)
+            QVERIFY2(!t.contains(QStringLiteral("사인패드")) && !t.contains(QStringLiteral("서명")) && !t.contains(QStringLiteral("rcv")),
+                     qPrintable(t));
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        // The pad was handed the code the start-up took from the host.
+        qint64 padCode = 0;
+        for (const CardLibSimulator::Call &call : sim->calls)
+            if (call.name == QStringLiteral("SMT_Get_Sign_Screen")) padCode = call.numbers.value(0);
+        QCOMPARE(padCode, qint64('1'));
+        const CardLibSimulator::LedgerEntry approval = sim->ledger.last();
+        QCOMPARE(approval.amount, qint64(2350));
+        for (const auto &[conn, chit, list] : {std::tuple{gAdoMain, QStringLiteral("PanChit"), QStringLiteral("PanList")},
+                                               std::tuple{gAdoPos, QStringLiteral("PanChitT"), QStringLiteral("PanListT")}}) {
+            QCOMPARE(storedCards(conn, chit).last().cmitNo, approval.approvalNo);
+            RsPtr rs;
+            glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PclSss2 From %1 Order By PclChtNo Desc").arg(gsMonTableName(QString(), list, thisMonth()))));
+            QCOMPARE(int(gcVal(rs->field(0)).wholeTrunc()), 1);
+            CloseRs(rs);
+        }
         gAdoMain.reset();
         gAdoPos.reset();
     }

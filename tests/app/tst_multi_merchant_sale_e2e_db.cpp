@@ -19,6 +19,7 @@
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/card_kept.h"
 #include "settlement/multi_card_kept.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -110,7 +111,7 @@ private slots:
             // The swiped text's number masked, its track data not kept.
             QCOMPARE(rows[0].cardNo, QStringLiteral("941012******1234"));
         }
-        QVERIFY(!gtMultiCardKept.approved && !gtMultiCardKept.anyHeld());
+        QVERIFY(!gtCardKept.held && !gtMultiCardKept.anyHeld());
         gAdoMain.reset();
         gAdoPos.reset();
     }
@@ -169,7 +170,53 @@ private slots:
             QCOMPARE(rows[1].card, Currency(1400));
             QCOMPARE(rows[1].cardNo, QStringLiteral("941012******1234"));
         }
-        QVERIFY(!gtMultiCardKept.approved && !gtMultiCardKept.anyHeld());
+        QVERIFY(!gtCardKept.held && !gtMultiCardKept.anyHeld());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Instalments typed for shares too small for them: answered no, the keys are back in the card box; answered
+    // yes, every share is approved as a lump sum and the sale says so, not the months typed.
+    void smallSharesGoAsLumpSum()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        vktest::MsgBoxCapture boxes(7 /* vbNo */);
+        Cashier c;
+        using mm::box;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+        c.add(QStringLiteral("card swiped, Enter"), [] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341234=26121010000"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("3 months, F1"), [] {
+            if (!mm::typingIn("frmCardMulti", "txtiHalbu") || box("txtiHalbu")->selectedText() != box("txtiHalbu")->text()) return false;
+            Cashier::type(QStringLiteral("3"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("answered no: the keys in the card box"), [&] {
+            if (!Cashier::activeModalIs("frmCardMulti") || !mm::texts(boxes).join(u'|').contains(QStringLiteral("일시불로 처리됩니다")))
+                return false;
+            c.check(Cashier::focus() == box("txtiCard"),
+                    QStringLiteral("focus on ") + (Cashier::focus() ? Cashier::focus()->objectName() : QStringLiteral("nothing")));
+            boxes.answer = 6; // vbYes
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("approved as lump sums"));
+
+        VK_PLAY_CASHIER(c);
+
+        for (const auto &[conn, table] : {std::pair{gAdoMain, QStringLiteral("PanChit")}, std::pair{gAdoPos, QStringLiteral("PanChitT")}}) {
+            RsPtr rs;
+            glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PctCDGubun From %1 Order By PctChtNo Desc").arg(gsMonTableName(QString(), table, thisMonth()))));
+            QCOMPARE(gsVal(rs->field(0)), QStringLiteral("00"));
+            CloseRs(rs);
+        }
         gAdoMain.reset();
         gAdoPos.reset();
     }

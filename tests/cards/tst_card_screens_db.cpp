@@ -265,6 +265,59 @@ private slots:
         QVERIFY(host.openApprovals().isEmpty());
     }
 
+    // Without the network's library (a shop before its vendor installed it) the card key names the library
+    // and the setting that chooses it, and nothing is sent or logged.
+    void missingLibraryIsNamed_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("signPad");
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<QString>("library");
+        QTest::newRow("KICC library") << 1 << 0 << 0 << "kicc.DLL";
+        QTest::newRow("KICC sign pad") << 1 << 1 << 0 << "KiccDSC.KiccDSCX";
+        QTest::newRow("KFTC") << 2 << 0 << 0 << "kftcpos.dll";
+        QTest::newRow("Smartro server") << 5 << 0 << 0 << "SmartroVAN.Dll";
+        QTest::newRow("Smartro sign pad") << 5 << 1 << 0 << "SmartroSign.dll";
+        QTest::newRow("Star") << 7 << 0 << 0 << "StarPos.dll";
+        QTest::newRow("KOCES") << 8 << 0 << 0 << "KocesAuthComm.dll";
+        QTest::newRow("NICE library") << 9 << 0 << 0 << "NicePosV205.dll";
+        QTest::newRow("NICE card terminal") << 9 << 0 << 1 << "PosToCatReq.dll";
+        QTest::newRow("KIS library") << 10 << 0 << 0 << "Kisvan32.dll";
+    }
+    void missingLibraryIsNamed()
+    {
+        QFETCH(int, van);
+        QFETCH(int, signPad);
+        QFETCH(int, terminal);
+        QFETCH(QString, library);
+        CardLibSimulator::uninstall();
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(signPad);
+        giSetVanDan = qint16(terminal);
+        SavePosSetting(QStringLiteral("giSetSignNotUse"), QStringLiteral("1"));
+        QVERIFY(!approve(kEven));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains(library + QStringLiteral(")가 설치되어 있지 않아")), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("gsSetCardLib")), qPrintable(boxes[0].text));
+        QVERIFY(vktest::cardLogKinds().isEmpty());
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        giSetVanDan = 0;
+    }
+
+    // KOCES without a server port: told so before the customer is asked to sign, in the error box's form.
+    void kocesWithoutPort()
+    {
+        giSetVan = 8;
+        giSetSignPad = 1;
+        gsSetServerPort.clear();
+        QVERIFY(!approve(kEven));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("오류번호:13\r\n오류내용:KOCES 서버 포트가 설정되지 않았습니다. "
+                                               "단말기 설정 gsSetServerPort(서버 포트)를 확인하십시오."));
+        QVERIFY2(!host.callNames().contains(QStringLiteral("sign_callA")), qPrintable(host.callNames().join(u',')));
+        QVERIFY(host.openApprovals().isEmpty());
+    }
+
     void unreadableRepliesNeverApprove_data()
     {
         QTest::addColumn<int>("kind");

@@ -144,7 +144,7 @@ private slots:
         giPanPayOk = 0;
         giPanEditMode = 0;
         gcCwtCardGum = Currency();
-        gbCardCmitPending = false;
+        gtCardKept.clear();
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
         gtSettleSvc.Print_FileSend = [](const QString &, qint16) {};
@@ -219,7 +219,7 @@ private slots:
             QTest::keyClick(f.txtPayGum, Qt::Key_F3);
             QCOMPARE(f.result(), int(QDialog::Rejected));
         }
-        QVERIFY(gbCardCmitPending);
+        QVERIFY(gtCardKept.held);
         QCOMPARE(host.openApprovals().size(), 1);
         exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
         frmCash again;
@@ -234,7 +234,7 @@ private slots:
             });
             QTest::keyClick(again.txtPayGum, Qt::Key_F3);
             QVERIFY2(again.isVisible(), qPrintable(g_messages.join(u'|')));
-            QVERIFY(!gbCardCmitPending);
+            QVERIFY(!gtCardKept.held);
             QVERIFY(host.openApprovals().isEmpty());
             QCOMPARE(ints(terminal, QStringLiteral("Select ClgGbn From CardLog Order By ClgChtNo")), (QList<int>{0, 1, 2, 3}));
             again.reject();

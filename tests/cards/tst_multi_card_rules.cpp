@@ -36,21 +36,26 @@ private slots:
         QTest::addColumn<int>("typed");
         QTest::addColumn<MultiShares>("cardShares");
         QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<int>("header"); // the months the sale's header keeps
         QTest::newRow("3: small shop share paid at once, empty slot keeps 3")
-            << 3 << shares(30000, 0, 70000, 0, 0) << QList<int>{0, 3, 3, 3, 3};
+            << 3 << shares(30000, 0, 70000, 0, 0) << QList<int>{0, 3, 3, 3, 3} << 3;
         QTest::newRow("63: slot 0 small gets 60, later small 0, others 3")
-            << 63 << shares(30000, 10000, 70000, 0, 0) << QList<int>{60, 0, 3, 3, 3};
-        QTest::newRow("63: slot 0 large keeps 63") << 63 << shares(100000, 100000, 0, 0, 0) << QList<int>{63, 3, 3, 3, 3};
-        QTest::newRow("exactly 50,000 is not small") << 3 << shares(50000, 49999, 0, 0, 0) << QList<int>{3, 0, 3, 3, 3};
-        QTest::newRow("none typed") << 0 << shares(10000, 90000, 0, 0, 0) << QList<int>{0, 0, 0, 0, 0};
+            << 63 << shares(30000, 10000, 70000, 0, 0) << QList<int>{60, 0, 3, 3, 3} << 63;
+        QTest::newRow("63: slot 0 large keeps 63") << 63 << shares(100000, 100000, 0, 0, 0) << QList<int>{63, 3, 3, 3, 3} << 63;
+        QTest::newRow("exactly 50,000 is not small") << 3 << shares(50000, 49999, 0, 0, 0) << QList<int>{3, 0, 3, 3, 3} << 3;
+        QTest::newRow("none typed") << 0 << shares(10000, 90000, 0, 0, 0) << QList<int>{0, 0, 0, 0, 0} << 0;
+        // Every share sent is small: the sale is a lump sum, whatever was typed.
+        QTest::newRow("3: every share small") << 3 << shares(30000, 10000, 0, 0, 0) << QList<int>{0, 0, 3, 3, 3} << 0;
     }
     void months()
     {
         QFETCH(int, typed);
         QFETCH(MultiShares, cardShares);
         QFETCH(QList<int>, expected);
+        QFETCH(int, header);
         const auto m = MultiSlotMonths(typed, cardShares);
         for (int i = 0; i < 5; ++i) QCOMPARE(int(m[i]), expected[i]);
+        QCOMPARE(int(MultiHeaderMonths(qint16(typed), m, cardShares)), header);
         QCOMPARE(MultiMonthsText(m[2]), QString::number(expected[2]).rightJustified(2, u'0'));
     }
 

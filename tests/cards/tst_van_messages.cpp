@@ -230,8 +230,8 @@ private slots:
         QTest::newRow("kicc pad letters in code") << 1 << 1 << 0 << fixedReply(200, {{9, "00A0"}}) << 999 << "" << "" << "" << "123";
         QTest::newRow("kicc pad too short") << 1 << 1 << 0 << QByteArray("D1=49   00") << 999 << "" << "" << "" << "123";
 
-        auto lib = [](const QByteArray &echo, const QByteArray &code) {
-            return fields({"\x02" "EFYY090807D1= " + echo + "40", "SIM00001", code, "026", "03", "261214090807", "12345", "87654321",
+        auto lib = [](const QByteArray &echo, const QByteArray &code, const QByteArray &no = "87654321") {
+            return fields({"\x02" "EFYY090807D1= " + echo + "40", "SIM00001", code, "026", "03", "261214090807", "12345", no,
                            "", "01CARDNAME", "MERCH", "ACQNAME", "", " APPROVED OK", "\x03\r"});
         };
         QTest::newRow("kicc library approved, echo moves counter") << 1 << 0 << 0 << lib("0456", "0000") << 0 << "87654321"
@@ -242,8 +242,8 @@ private slots:
         QTest::newRow("kicc library blank reply") << 1 << 0 << 0 << QByteArray(1042, '\0') << 999 << "" << "" << "" << "123";
         QTest::newRow("kicc library blank code") << 1 << 0 << 0 << lib("0123", "    ") << 999 << "" << "" << "" << "123";
 
-        auto kftc = [](const QByteArray &code, int n) {
-            QList<QByteArray> f{"261214", code, "", "", "", "", "", "", "K1", "M1", "MSG", "0000000123", "CARD", "11", "ACQ"};
+        auto kftc = [](const QByteArray &code, int n, const QByteArray &no = "K1", const QByteArray &echo = "0000000123") {
+            QList<QByteArray> f{"261214", code, "", "", "", "", "", "", no, "M1", "MSG", echo, "CARD", "11", "ACQ"};
             return fields(f.mid(0, n));
         };
         QTest::newRow("kftc trimmed 000") << 2 << 0 << 0 << kftc(" 000 ", 15) << 0 << "K1" << "261214" << "0011" << "123";
@@ -267,6 +267,21 @@ private slots:
         const QByteArray nice6003 = fixedReply(380, {{56, "6003"}, {227, "261214"}, {239, " N1 "}, {190, "05"}});
         QTest::newRow("nice 6003 cancels") << 9 << 0 << 1 << nice6003 << 0 << "N1" << "261214" << "0005" << "123";
         QTest::newRow("nice 6003 does not approve") << 9 << 0 << 0 << nice6003 << 1 << "N1" << "261214" << "" << "123";
+        // The success code without an approval number approves nothing; a number field too long for any
+        // amount is unreadable, not a crash.
+        QTest::newRow("kicc pad approved without number") << 1 << 1 << 0 << fixedReply(200, {{9, "0000"}, {20, "261214"}}) << 999
+                                                          << "" << "" << "" << "123";
+        QTest::newRow("kicc library approved without number") << 1 << 0 << 0 << lib("0123", "0000", "") << 999 << "" << "" << ""
+                                                              << "123";
+        QTest::newRow("kftc approved without number") << 2 << 0 << 0 << kftc("000", 15, "  ") << 999 << "" << "" << "" << "123";
+        QTest::newRow("kftc echo of 20 digits") << 2 << 0 << 0 << kftc("000", 15, "K1", "12345678901234567890") << 999 << ""
+                                                << "" << "" << "123";
+        QTest::newRow("smartro number of 20 digits") << 5 << 0 << 0 << smt("00", "12345678901234567890") << 999 << "" << ""
+                                                     << "" << "123";
+        QTest::newRow("nice approved without number") << 9 << 0 << 0 << fixedReply(380, {{56, "0000"}, {227, "261214"}}) << 999
+                                                      << "" << "" << "" << "123";
+        QTest::newRow("kis approved without number") << 10 << 0 << 0 << fixedReply(200, {{27, "0000"}, {164, "20261214"}}) << 999
+                                                     << "" << "" << "" << "123";
         QTest::newRow("kis acquirer 04") << 10 << 0 << 0 << fixedReply(200, {{27, "0000"}, {37, "04"}, {71, "KIS00001"}, {164, "20261214"}})
                                          << 0 << "KIS00001" << "20261214" << "0004" << "123";
     }
@@ -289,6 +304,9 @@ private slots:
         const VanScreenValues s = screen(QStringLiteral("9410123412341234=2612101"), QStringLiteral("3"));
         QCOMPARE(int(fiReadVanRecvData(qint16(mode), reply, s, boxes)), result);
         QCOMPARE(shown.size(), result == 999 ? 1 : 0);
+        // What the cashier reads is Korean, never a library's English text.
+        for (const QString &m : shown)
+            for (QChar ch : m) QVERIFY2(!(ch.unicode() < 128 && ch.isLetter()), qPrintable(m));
         if (result != 999) {
             QCOMPARE(boxes.txtiNo, no);
             QCOMPARE(boxes.txtiDate, date);

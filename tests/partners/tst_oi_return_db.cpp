@@ -319,6 +319,46 @@ private slots:
         gtSettleSvc.ShowCardChk = nullptr;
     }
 
+    // A card collection whose store fails: the cashier reads that the card stays approved, Esc asks before
+    // the approval is left without its collection, and Enter in the card box stores it without a second one.
+    void cardCollectionKeepsItsApprovalWhenTheStoreFails()
+    {
+        giSetVan = 1;
+        int approvals = 0;
+        gtSettleSvc.ShowCardChk = [&approvals] {
+            ++approvals;
+            gtCardCmit.gsCmitNo = QStringLiteral("A1234567");
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            gtCardCmit.gcCmitGum = Currency(20000);
+        };
+        exec(terminal, QStringLiteral("Alter Table PanListT2101 Rename To PanListTAway"));
+        frmOiReturn w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_F2);
+        QVERIFY(!w.stored());
+        QVERIFY2(g_messages.join(u'/').contains(QStringLiteral("카드 승인(승인번호 A1234567, 20,000원)은 취소되지 않고 그대로 유지됩니다.")),
+                 qPrintable(g_messages.join(u'/')));
+        g_messages.clear();
+        setMsgBoxHook([](const QString &prompt, int, const QString &) {
+            g_messages << prompt;
+            return vbCancel;
+        });
+        QTest::keyClick(w.txtOiIpCard, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QCOMPARE(g_messages.size(), 1);
+        QVERIFY2(g_messages[0].contains(QStringLiteral("닫으시겠습니까")), qPrintable(g_messages[0]));
+        setMsgBoxHook([](const QString &prompt, int, const QString &) {
+            g_messages << prompt;
+            return vbOK;
+        });
+        exec(terminal, QStringLiteral("Alter Table PanListTAway Rename To PanListT2101"));
+        QTest::keyClick(w.txtOiIpCard, Qt::Key_Return);
+        QVERIFY2(w.stored(), qPrintable(g_messages.join(u'/')));
+        QCOMPARE(approvals, 1);
+        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From PanChit2101 Where PctCmitNo='A1234567' And PctCard=20000")), 1);
+        gtSettleSvc.ShowCardChk = nullptr;
+    }
+
     // A writer failure leaves nothing on either database and the window open with its amount.
     void writerFailureLeavesNothing()
     {

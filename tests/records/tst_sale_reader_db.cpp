@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(h.PctPosNo, 3);
         QCOMPARE(h.PctPsnKey, Currency(7));
         QCOMPARE(h.PctCdComName, QStringLiteral("O'Neil 카드"));
-        QCOMPARE(gcOrgCard, Currency(10000));
+        QCOMPARE(gcCwtCardGum, Currency(10000));
 
         QCOMPARE(gtPanList.PclDate, QStringLiteral("20210115"));
         QCOMPARE(gtPanList.PclChtNo, 0);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(gtPanChit, PanChitRow{});
         QVERIFY(!gtPanGods[1].inUse());
         QCOMPARE(gcTotSu, Currency());
-        QCOMPARE(gcOrgCard, Currency());
+        QCOMPARE(gcCwtCardGum, Currency());
         QCOMPARE(gcTrsKey, Currency());
         QCOMPARE(gsTrsName, QStringLiteral("0"));
         QCOMPARE(gtCstCode.CcdKey, Currency());

@@ -66,7 +66,7 @@ private slots:
         gcPointGdsJumsu = Currency();
         gcTrsKey = Currency();
         giPanPayOk = 0;
-        gbCardCmitPending = false;
+        gtCardKept.clear();
         ClearCardCmit();
         giCmitOk = 0;
         gtSettleSvc = SettlementServices{};
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(gtPanChit.PctHab, before.PctHab);
         QCOMPARE(gtPanGods[3].PcgGum, Currency(17000));
         // The approval is kept: the next settlement of the sale starts with it and stores it.
-        QVERIFY(gbCardCmitPending);
+        QVERIFY(gtCardKept.held);
         QCOMPARE(gtCardCmit.gsCmitNo, QStringLiteral("12345678"));
         exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
         g_messages.clear();
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(again.cmdSave_Click(), SaveOutcome::Stored);
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
         QCOMPARE(ints(shop, QStringLiteral("Select PctCard From ") + tbl(QStringLiteral("PanChit"))), QList<int>{20000});
-        QVERIFY(!gbCardCmitPending);
+        QVERIFY(!gtCardKept.held);
     }
 
     // The terminal commit refused after the shop commit: the shop holds the sale, so it is stored. The

@@ -62,7 +62,7 @@ private slots:
         giSetJulsa = 5;
         giSetVan = 3;
         giPanPayOk = 0;
-        gbCardCmitPending = false;
+        gtCardKept.clear();
         ClearCardCmit();
         gtSettleSvc = SettlementServices{};
         // The receipt file is written and found as in the program.
@@ -195,9 +195,17 @@ private slots:
     }
 
     // A card approved for a sale whose store then fails is not lost: the next settlement of the sale shows
-    // it, and the card key cancels it through the network instead of approving a second time.
+    // it, and the card key cancels it through the network instead of approving a second time. Another sale
+    // never carries it: the cashier is told it stands at the host without its sale.
+    void approvalKeptAfterFailedStore_data()
+    {
+        QTest::addColumn<bool>("sameSale");
+        QTest::newRow("the same sale again") << true;
+        QTest::newRow("another sale") << false;
+    }
     void approvalKeptAfterFailedStore()
     {
+        QFETCH(bool, sameSale);
         giSetVan = 1;
         handOver(Currency(20000));
         QList<Currency> asked;
@@ -223,8 +231,30 @@ private slots:
         QCOMPARE(asked, QList<Currency>{Currency(20000)});
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
         QCOMPARE(g_messages.size(), 2); // the writer's own box, then the store's
-        QVERIFY(gbCardCmitPending);
+        // The store's box says in Korean that the card stays approved and how to go on; no statement in it.
+        QVERIFY2(g_messages.last().contains(QStringLiteral("카드 승인(승인번호 30012345, 20,000원)은 취소되지 않고 그대로 유지됩니다.")),
+                 qPrintable(g_messages.last()));
+        QVERIFY2(!g_messages.last().contains(QStringLiteral("Insert"), Qt::CaseInsensitive), qPrintable(g_messages.last()));
+        QVERIFY(gtCardKept.held);
 
+        if (!sameSale) {
+            g_messages.clear();
+            ClearPanChit();
+            ClearPanGods();
+            handOver(Currency(15346));
+            frmCash other;
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            QCOMPARE(g_messages.size(), 1);
+            QVERIFY2(g_messages[0].contains(QStringLiteral("승인번호 30012345")) && g_messages[0].contains(QStringLiteral("카드사에 확인")),
+                     qPrintable(g_messages[0]));
+            QVERIFY(!gtCardKept.held);
+            QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+            QCOMPARE(other.txtCard->text(), QString());
+            QCOMPARE(asked.size(), 1);
+            exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+            return;
+        }
         frmCash again;
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
@@ -232,7 +262,7 @@ private slots:
         QCOMPARE(again.lblReGum->text(), QStringLiteral("0"));
         QTest::keyClick(again.txtPayGum, Qt::Key_F3);
         QCOMPARE(asked, (QList<Currency>{Currency(20000), Currency(-20000)}));
-        QVERIFY(!gbCardCmitPending);
+        QVERIFY(!gtCardKept.held);
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
         QCOMPARE(again.txtCard->text(), QString());
         QVERIFY(again.isVisible());
@@ -275,9 +305,9 @@ private slots:
                 QCOMPARE(gsVal(rs->field(0)), approvalNo);
                 CloseRs(rs);
             }
-            QVERIFY(!gbCardCmitPending);
+            QVERIFY(!gtCardKept.held);
         }
-        gbCardCmitPending = false;
+        gtCardKept.clear();
     }
 
     // Under KFTC the card keys need the merchant download of this shop's business number.

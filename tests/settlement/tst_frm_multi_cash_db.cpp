@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select PctCard From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10000});
         QCOMPARE(ints(shop, QStringLiteral("Select PctMoney From ") + tbl(QStringLiteral("PanChit"))), QList<int>{10000});
         for (const MultiGumEntry &g : gtMultiGum) QVERIFY(g.PanGum.isZero() && g.CardGum.isZero() && g.MoneyGum.isZero());
-        QVERIFY(!gtMultiCardKept.approved);
+        QVERIFY(!gtCardKept.held);
     }
 
     void cardKeyRefusals_data()
@@ -225,7 +225,8 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(rows(shop, QStringLiteral("PanCard")), 0);
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
-        QVERIFY(gtMultiCardKept.approved);
+        QVERIFY2(g_messages.join(u'|').contains(QStringLiteral("그대로 유지됩니다")), qPrintable(g_messages.join(u'|')));
+        QVERIFY(gtCardKept.held);
         QCOMPARE(gtPanCard[0].PcdCardGum, Currency(8000));
         QCOMPARE(gtPanCard[1].PcdCardGum, Currency(12000));
         QCOMPARE(gtPanCard[1].PcdWrtDate, QStringLiteral("19990101")); // the stamp went back with the store
@@ -241,7 +242,7 @@ private slots:
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(cardRows(shop, QStringLiteral("PanCard")),
                  (QStringList{QStringLiteral("0 8000 0 TID0 941012******1234 today"), QStringLiteral("1 12000 0 TID1 941012******1234 today")}));
-        QVERIFY(!gtMultiCardKept.approved);
+        QVERIFY(!gtCardKept.held);
     }
     // A credit chit paid now on the multi-merchant screen: the new header and its goods lines are marked, and
     // a chit already sent (state 2) is marked as sent again.

@@ -35,6 +35,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_writer.h"
 #include "records/store_transaction.h"
+#include "settlement/card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
@@ -427,7 +428,16 @@ bool frmCardMultiCancel::storeCancellingSale()
     } catch (const DbError &e) {
         if (error.isEmpty()) error = e.text;
     }
-    MsgBox(error);
+    // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
+    CardCmitRec done;
+    QStringList numbers;
+    for (int k = 0; k <= 4; ++k) {
+        if (gtPanCard[k].PcdCardGum.isZero()) continue;
+        numbers << gtPanCard[k].PcdCmitNo.trimmed();
+        done.gcCmitGum -= gtPanCard[k].PcdCardGum.abs();
+    }
+    done.gsCmitNo = numbers.join(QStringLiteral(", "));
+    TellStoreFailedCardKept(done, QStringLiteral("확인(F1)을 다시 누르면 카드사에 다시 보내지 않고 취소 전표만 저장합니다."), error);
     return false;
 }
 
