@@ -101,9 +101,7 @@ private slots:
     void typedIntoTheAmountBox_data()
     {
         vktest::addTypedColumns();
-        vktest::addTypedRows(QStringLiteral("txtiGum"), {"", "123,456,789", "880,111,775", "-", "125", "15", "1,234"},
-                             {"0", "123456789", "880111775", "0", "125", "15", "1234"},
-                             {false, true, true, false, false, false, false});
+        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), true);
     }
     void typedIntoTheAmountBox()
     {

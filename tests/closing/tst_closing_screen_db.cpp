@@ -255,6 +255,10 @@ private slots:
         c.Clear();
         c.txtCoin[2]->setText(typed);
         QCOMPARE(c.txtCoin[2]->text(), shown);
+        // Typed key by key the same: the point waits for its decimal instead of being dropped.
+        c.Clear();
+        QTest::keyClicks(c.txtCoin[2], typed);
+        QCOMPARE(c.txtCoin[2]->text(), shown);
     }
 
     // Every typing box of closing meets the same inputs: the float keeps what its point ends, a deposit takes

@@ -245,10 +245,7 @@ private slots:
     void typedIntoTheEntryBoxes_data()
     {
         vktest::addTypedColumns();
-        for (const char *box : {"CcdKemra1Txt", "CcdJs1Txt"})
-            vktest::addTypedRows(QString::fromLatin1(box), {"", "123,456,789", "880,111,775", "-", "125", "15", "1,234"},
-                                 {"0", "123456789", "880111775", "0", "125", "15", "1234"},
-                                 {false, true, true, false, false, false, false});
+        for (const char *box : {"CcdKemra1Txt", "CcdJs1Txt"}) vktest::addGroupedNineRows(QString::fromLatin1(box), true);
     }
     void typedIntoTheEntryBoxes()
     {

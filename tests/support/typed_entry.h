@@ -46,6 +46,14 @@ inline void addTypedRows(const QString &box, const QStringList &shown, const QSt
             << value.value(i) << refused.value(i);
 }
 
+// The rows of a box shown "###,###,###": nine digits, the tenth refused, the point no character of it; with
+// `sign` a leading minus stays.
+inline void addGroupedNineRows(const QString &box, bool sign)
+{
+    addTypedRows(box, {"", "123,456,789", "880,111,775", sign ? "-" : "", "125", "15", "1,234"},
+                 {"0", "123456789", "880111775", "0", "125", "15", "1234"}, {false, true, true, false, false, false, false});
+}
+
 // Types the row's keys into the box (its whole text selected first, as the focus leaves it) or pastes.
 inline void enterInto(QLineEdit *box, const QString &keys, const QString &pasted)
 {
