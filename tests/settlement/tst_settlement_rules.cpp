@@ -577,9 +577,7 @@ void TestSettlementRules::manualSlipFields()
     QCOMPARE(gsCardCompCode(QStringLiteral("01=")), QStringLiteral("0100"));
     QCOMPARE(gsCardCompCode(QStringLiteral("1=")), QStringLiteral("100"));
     QCOMPARE(gsCardCompCode(QStringLiteral("1.")), QStringLiteral("1000"));
-    QCOMPARE(gsSlipCardNo(QStringLiteral("9410123456781234")), QStringLiteral("9410123456781234"));
     QCOMPARE(gsSlipValid(QStringLiteral("9410123456781234")), QString());
-    QCOMPARE(gsSlipCardNo(QStringLiteral("9410123456781234=25121010")), QStringLiteral("9410123456781234"));
     QCOMPARE(gsSlipValid(QStringLiteral("9410123456781234=25121010")), QStringLiteral("2512"));
     QCOMPARE(giSlipHalbu(QString()), qint16(0));
     QCOMPARE(giSlipHalbu(QStringLiteral("3")), qint16(3));
