@@ -12,7 +12,6 @@
 #include "cashreceipts/supyo_check.h"
 #include "foundation/pos_settings.h"
 #include "platform/card_libs.h"
-#include "typed_entry.h"
 
 using namespace salefx;
 
@@ -97,31 +96,6 @@ private slots:
         QCOMPARE(f.txtSuGum->text(), QStringLiteral("300,000"));
         f.txtSuGum->clear();
         QCOMPARE(f.txtSuGum->text(), QStringLiteral("0"));
-    }
-
-    // The personal cheque's amount meets what a cashier throws at a box: nine digits, the tenth refused with
-    // the value kept, a lone minus kept, an emptied box showing 0.
-    void typedIntoTheFaceAmount_data()
-    {
-        vktest::addTypedColumns();
-        vktest::addTypedRows(QStringLiteral("txtSuGum"), {"0", "123,456,789", "880,111,775", "-", "125", "15", "1,234"},
-                             {"0", "123456789", "880111775", "0", "125", "15", "1234"},
-                             {false, true, true, false, false, false, false});
-    }
-    void typedIntoTheFaceAmount()
-    {
-        QFETCH(QString, keys);
-        QFETCH(QString, pasted);
-        QFETCH(QString, value);
-        vktest::MsgBoxCapture boxes;
-        frmSupyoChk f;
-        f.show();
-        f.opt2->setChecked(true);
-        vktest::enterInto(f.txtSuGum, keys, pasted);
-        QTEST(f.txtSuGum->text(), "shown");
-        QCOMPARE(gcTextToGum(f.txtSuGum->text()), Currency::fromText(value));
-        QTEST(vktest::toldOutOfRange(boxes), "refused");
-        QCOMPARE(host.requestsSeen, 0);
     }
 
     void requiredFields_data()

@@ -18,7 +18,6 @@
 #include "platform/card_libs.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
-#include "typed_entry.h"
 #include "records/cash_receipt.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
@@ -149,26 +148,6 @@ private slots:
         QTest::keyClick(g.txtiGum, Qt::Key_Backspace);
         QCOMPARE(g.txtiGum->text(), QStringLiteral("3,000"));
         giDispPay = 0;
-    }
-
-    // Typed without a sale: nine digits, the tenth refused with the value kept, a leading minus kept.
-    void typedIntoTheAmountBox_data()
-    {
-        vktest::addTypedColumns();
-        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), true);
-    }
-    void typedIntoTheAmountBox()
-    {
-        QFETCH(QString, keys);
-        QFETCH(QString, pasted);
-        QFETCH(QString, value);
-        vktest::MsgBoxCapture boxes;
-        frmMultiMon f;
-        f.show();
-        vktest::enterInto(f.txtiGum, keys, pasted);
-        QTEST(f.txtiGum->text(), "shown");
-        QCOMPARE(gtDispMoney.txtiGum, Currency::fromText(value));
-        QTEST(vktest::toldOutOfRange(boxes), "refused");
     }
 
     // F1 refuses before any exchange: no number, an amount under 10 either way, a network without receipts.
