@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "app/command_line.h"
+#include "app/pos_application.h"
 #include "app/program_wiring.h"
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
     case CommandLine::Action::PrepareShop: return prepare(argc, argv, line);
     case CommandLine::Action::Run: break;
     }
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     describe();
     ProgramFolder::init(app.arguments());
     WireProgram();

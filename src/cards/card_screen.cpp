@@ -22,6 +22,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_bytes.h"
+#include "foundation/money_entry.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "records/card_cmit.h"
@@ -90,6 +91,7 @@ void CardScreen::build()
     txtiGum = edit("txtiGum");
     txtiGum->setAlignment(Qt::AlignRight);
     txtiGum->setEnabled(false);
+    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(false), this);
     chkSignNotUse = new QCheckBox(mode == 0 ? QStringLiteral("싸인패드사용안함(F12)") : QStringLiteral("싸인패드사용않함(F12)"), this);
     chkSignNotUse->setObjectName(QStringLiteral("chkSignNotUse"));
     chkSignNotUse->setEnabled(false);
@@ -362,7 +364,12 @@ void CardScreen::filter(QLineEdit *box)
         }
         if (!kept.isEmpty()) m.txtiCard = gsMaskCardEntry(kept);
     } else if (box == txtiGum) {
-        const Currency v = gcVal(digitsOf(before));
+        // An amount handed over beyond the box's nine digits stays as given; the approve action refuses it.
+        Currency v;
+        if (!Currency::parse(digitsOf(before), v)) {
+            m_filtering = false;
+            return;
+        }
         const QString shown = v.isZero() ? QString() : gsGumText(v, 1);
         if (shown != before) {
             box->setText(shown);
@@ -463,6 +470,13 @@ void CardScreen::wakeWaiter()
 void CardScreen::Commit()
 {
     if (miCmitBusy == 1) return;
+    // An amount no network's request can carry never leaves the screen.
+    const QString digits = digitsOf(txtiGum->text());
+    Currency amount;
+    if (!digits.isEmpty() && (!Currency::parse(digits, amount) || amount > gcCardAmountLimit())) {
+        MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly);
+        return;
+    }
     miCmitBusy = 1;
     runDriver();
     miCmitBusy = 0;

@@ -20,6 +20,10 @@ struct VanScreenValues {
     qint16 miSmtNoSign = 1;
 };
 
+// The largest amount a card request may carry: nine digits, the narrowest amount field of the networks'
+// messages (KICC's) and the approval screen's own box, and still inside the 32-bit amount the pads take.
+inline Currency gcCardAmountLimit() { return Currency(qint64(999'999'999)); }
+
 // The terminal settings they read.
 struct VanSettings {
     qint16 van = 0;

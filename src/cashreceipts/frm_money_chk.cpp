@@ -25,6 +25,7 @@
 #include "customers/cst_bank.h"
 #include "devices/display_mirror.h"
 #include "foundation/failure_notice.h"
+#include "foundation/money_entry.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
@@ -217,6 +218,7 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
 }
 
 frmMoneyChk::~frmMoneyChk()
@@ -409,9 +411,9 @@ QString gsCashReceiptGumShown(const QString &typed)
     QString kept;
     for (QChar ch : typed)
         if ((ch >= u'0' && ch <= u'9') || ch == u'-') kept += ch;
-    bool ok = false;
-    const qint64 v = kept.toLongLong(&ok);
-    return ok ? gsGumText(Currency(v), 1) : kept;
+    // Read as money, never as a machine integer: a number beyond the money range stays as typed.
+    Currency v;
+    return Currency::parse(kept, v) ? gsGumText(v.truncWhole(), 1) : kept;
 }
 
 void frmMoneyChk::showEvent(QShowEvent *ev)
@@ -528,6 +530,13 @@ qint16 frmMoneyChk::CashBillProc()
 {
     msCardNo = gsVal(txtiCard->text());
     mcGum = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+    // KIS carries the amount in eight digits, the other networks in nine or more: a larger amount would reach
+    // the host cut to another one.
+    const Currency limit(qint64(giSetVan == 10 ? 99'999'999 : 999'999'999));
+    if (mcGum > limit || mcGum < -limit) {
+        MsgBox(QStringLiteral("* 승인금액이 너무 큽니다 !"), vbCritical, QStringLiteral("승인금액오류"));
+        return -1;
+    }
     const CashBillTax t = gtCashBillTax(mcGum);
     mcTax = t.tax;
     mcBuga = t.buga;

@@ -24,6 +24,7 @@
 #include "cashreceipts/supyo_check.h"
 #include "foundation/check_digits.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -149,6 +150,7 @@ frmSupyoChk::frmSupyoChk(QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    gAttachMoneyEntry(txtSuGum, moneyentry::groupedNine(true), this);
 }
 
 void frmSupyoChk::showEvent(QShowEvent *ev)

@@ -11,10 +11,11 @@ public:
     enum class Rule {
         Closing,  // the closing screen: gsGumText with the blank flag 0
         Deposit,  // the deposit screen: digits and "-" kept, "###,###,###", zero shown empty
-        Float,    // the float entry: whole won of the text, "0" for zero or nothing
+        Float,    // the float entry: whole won of the text, "0" for zero or nothing; a typed point and what
+                  // follows it stay on show, uncounted
     };
     explicit AmountBox(QWidget *parent = nullptr, Rule rule = Rule::Closing, bool display = true);
-    // The box's value: its text without separators, read as money.
+    // The box's value: its text without separators, read as money (the float entry: its whole won).
     Currency value() const;
     void setValue(Currency v) { setText(v.toString()); }
     // The rewrite rule alone, for a text (the box applies it on every change).

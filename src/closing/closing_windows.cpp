@@ -22,6 +22,7 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/text_log.h"
+#include "foundation/money_entry.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 #include "records/float_records.h"
@@ -243,7 +244,7 @@ bool frmMidInput::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (k == 187 || k == 190) {
-            txtMidGum->setText(txtMidGum->text() + (k == 187 ? QStringLiteral("00") : QStringLiteral("000")));
+            gbOfferMoneyEntry(txtMidGum, txtMidGum->text() + (k == 187 ? QStringLiteral("00") : QStringLiteral("000")));
             return true;
         }
         if (ke->key() == Qt::Key_F10 && !(ke->modifiers() & Qt::ShiftModifier) && giSetKey == 1) {
@@ -792,9 +793,15 @@ frmCoinComp::frmCoinComp(QWidget *parent) : QDialog(parent)
             grid->addWidget(i == 3 ? lblTotal1 : lblTotal2, row, 2);
             ++row;
         }
+        gAttachMoneyEntry(t, moneyentry::countBox());
         connect(t, &QLineEdit::textChanged, this, [this, t](const QString &text) {
-            const double v = gdReadNumber(text);
-            const QString f = gsLngText4(qint32(Currency::fromDouble(v).roundHalfEven().toInt64()), 1);
+            // A count is rounded once it is whole: "3." waits for its decimal, so "3.5" becomes 4.
+            const MoneyEntryRead r = gReadMoneyEntry(moneyentry::countBox(), text);
+            if (r.kept.endsWith(u'.') || r.kept == QLatin1String("-")) {
+                SumCoinTotal();
+                return;
+            }
+            const QString f = gsLngText4(qint32(r.value.toInt64()), 1);
             if (f != text) {
                 t->setText(f);
                 return;

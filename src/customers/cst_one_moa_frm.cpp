@@ -1,5 +1,7 @@
 #include "customers/cst_one_moa_frm.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +27,19 @@ namespace {
 const QString kFocusStyle = QStringLiteral("background-color: #FFFF80;");
 const QString kPlainStyle = QStringLiteral("background-color: #FFFFFF;");
 
-QString wholeText(const QString &text, int width) { return gsCyText(Currency(qint64(gdReadNumber(gsSqlTextCut(text, qint16(width))))), 1); }
+// The whole number a typed text starts with; 0 when it reads as none or as more than a year, month or day
+// box can mean ("9e99" in four characters).
+qint64 typedWhole(const QString &text)
+{
+    try {
+        const qint64 v = glWholeToInt64(std::trunc(gdReadNumber(text)));
+        return v >= -32768 && v <= 32767 ? v : 0;
+    } catch (const CurrencyOverflow &) {
+        return 0;
+    }
+}
+
+QString wholeText(const QString &text, int width) { return gsCyText(Currency(typedWhole(gsSqlTextCut(text, qint16(width)))), 1); }
 
 bool clearsOnFirstKey(int vbKey) { return vbKey == 43 || vbKey == 45 || vbKey == 46 || (vbKey >= 48 && vbKey <= 57) || (vbKey >= 96 && vbKey <= 111) || vbKey == 189; }
 
@@ -284,7 +298,7 @@ void CstOneMoaFrm::PsnInputCmd_Click()
         return;
     }
     const QString points = gsCyText(gcTextToGum(bSalesPointTxt->text()), 0);
-    const auto whole = [](QLineEdit *e) { return qint16(qint64(gdReadNumber(e->text()))); };
+    const auto whole = [](QLineEdit *e) { return qint16(typedWhole(e->text())); };
     const qint16 y = whole(bPersonBirthYearTxt), m = whole(bPersonBirthMonTxt), d = whole(bPersonBirthDayTxt);
     const QString sex = bPersonSex0Opt->isChecked() ? QStringLiteral("M") : QStringLiteral("L");
     const QString referrer = gsTrim(bOrderTelTxt->text());
@@ -337,7 +351,7 @@ void CstOneMoaFrm::LostFocus(QLineEdit *e)
     else if (e == bSalesPointTxt) e->setText(gsGumText(gcTextToGum(t), 1));
     else if (e == bPersonBirthYearTxt) e->setText(wholeText(t, 4));
     else if (e == bPersonBirthMonTxt || e == bPersonBirthDayTxt) {
-        const qint64 v = qint64(gdReadNumber(gsSqlTextCut(t, 2)));
+        const qint64 v = typedWhole(gsSqlTextCut(t, 2));
         const qint64 top = e == bPersonBirthMonTxt ? 12 : 31;
         e->setText(gsCyText(Currency(v >= 1 && v <= top ? v : 0), 1));
     } else if (e == bPersonJusoTxt || e == bPersonJuso2Txt) e->setText(gsSqlTextCut(t, 100));

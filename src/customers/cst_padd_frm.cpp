@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "customers/frm_cust.h"
+#include "foundation/money_entry.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/help_protocol.h"
@@ -27,7 +28,13 @@
 namespace {
 
 QString plain(qint64 n) { return n == 0 ? QString() : QString::number(n); }
-qint64 boxValue(const QLineEdit *e) { return qint64(gdReadNumber(e->text())); }
+// A number box's value under the rule bound to it: a year, month and day fit 16 bits, a chit or customer
+// number 32 bits, whatever was typed.
+qint64 boxValue(const QLineEdit *e)
+{
+    const MoneyEntryRule *rule = gMoneyEntryRuleOf(e);
+    return rule ? gReadMoneyEntry(*rule, e->text()).value.wholeTrunc() : 0;
+}
 
 int vbKeyCode(const QKeyEvent *ke)
 {
@@ -132,6 +139,9 @@ CstPaddFrm::CstPaddFrm(QWidget *parent) : QDialog(parent)
     g->addWidget(cmdAction[0], rr, 7);
     g->addWidget(cmdAction[1], rr, 8);
     connect(CstPrintCmd, &QPushButton::clicked, this, &CstPaddFrm::PrintCstPoint);
+    for (QLineEdit *e : {PanYearTxt, PanMonTxt, PanDayTxt}) gAttachMoneyEntry(e, moneyentry::wholeNumber(4));
+    gAttachMoneyEntry(PanChitTxt, moneyentry::wholeNumber(6));
+    gAttachMoneyEntry(CstNoTxt, moneyentry::wholeNumber(9));
     qApp->installEventFilter(this);
 
     // Load.
@@ -282,7 +292,7 @@ void CstPaddFrm::LostFocus(QLineEdit *e)
     } else if (e == PanYearTxt || e == PanMonTxt || e == PanDayTxt || e == PanChitTxt || e == CstNoTxt) {
         const qint64 now = boxValue(e);
         e->setText(plain(now));
-        if (now == qint64(gdReadNumber(before))) return;
+        if (now == gReadMoneyEntry(*gMoneyEntryRuleOf(e), before).value.wholeTrunc()) return;
         m_remembered[e] = plain(now);
         if (e == CstNoTxt) CstShowRtn(0);
         else ChitInputRtn();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "customers/frm_cust.h"
+#include "foundation/money_entry.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
@@ -114,6 +115,8 @@ frmCstEdit::frmCstEdit(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : {static_cast<QWidget *>(GdsBarcdTxt), static_cast<QWidget *>(CcdJs1Txt), static_cast<QWidget *>(CcdKemra1Txt)})
         w->installEventFilter(this);
+    gAttachMoneyEntry(CcdJs1Txt, moneyentry::groupedNine(true), this);
+    gAttachMoneyEntry(CcdKemra1Txt, moneyentry::groupedNine(true), this);
 
     // Opening.
     m_saved = gtCstCode;

@@ -6,11 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <compare>
+#include <limits>
 #include <stdexcept>
 
 class CurrencyOverflow : public std::overflow_error {
 public:
-    CurrencyOverflow() : std::overflow_error("currency overflow") {}
+    CurrencyOverflow() : std::overflow_error("금액이 계산할 수 있는 범위를 넘었습니다.") {}
 };
 
 class Currency {
@@ -19,7 +20,8 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int whole) : m_raw(qint64(whole) * Scale) {}
-    constexpr Currency(qint64 whole) : m_raw(whole * Scale) {}
+    // Throws on a whole number beyond the range instead of wrapping.
+    constexpr Currency(qint64 whole) : m_raw(scaled(whole)) {}
 
     static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
     // Rounds to four decimals, halves to even (like the original's conversion). Throws on overflow or NaN.
@@ -52,7 +54,8 @@ public:
     qint64 toInt64() const { return roundHalfEven().m_raw / Scale; }
     // Same, for the 32-bit Long of the original; throws on overflow.
     qint32 toLong() const;
-    Currency abs() const { return m_raw < 0 ? Currency::fromRaw(-m_raw) : *this; }
+    // Throws on overflow: the most negative amount has no positive twin.
+    Currency abs() const { return m_raw < 0 ? -*this : *this; }
 
     Currency operator-() const;
     Currency &operator+=(Currency o);
@@ -69,6 +72,12 @@ public:
     friend constexpr std::strong_ordering operator<=>(Currency a, Currency b) { return a.m_raw <=> b.m_raw; }
 
 private:
+    static constexpr qint64 scaled(qint64 whole)
+    {
+        if (whole > std::numeric_limits<qint64>::max() / Scale || whole < std::numeric_limits<qint64>::min() / Scale)
+            throw CurrencyOverflow();
+        return whole * Scale;
+    }
     qint64 m_raw = 0;
 };
 

@@ -269,6 +269,19 @@ QString gsDigitsOnly(const QString &text, qint16 keepPoint)
     return out;
 }
 
+qint32 glWholeToLong(double whole)
+{
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) throw CurrencyOverflow();
+    return qint32(whole);
+}
+
+qint64 glWholeToInt64(double whole)
+{
+    // 2^63 is the first double beyond the range; every double below it converts exactly.
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) throw CurrencyOverflow();
+    return qint64(whole);
+}
+
 Currency gcGumRound(Currency value, qint16 mode)
 {
     try {

@@ -35,6 +35,11 @@ Currency gcTextToGumDec(const QString &text);     // amount with at most two dec
 Currency gcCutGum2(Currency amount);              // cut towards zero to two decimals (through the filter above)
 QString gsDigitsOnly(const QString &text, qint16 keepPoint); // keepPoint 1 keeps every "."
 
+// A double already brought to a whole number (floor, rounding) as a 32-bit or 64-bit whole number; NaN or a
+// value beyond the type's range throws CurrencyOverflow instead of wrapping.
+qint32 glWholeToLong(double whole);
+qint64 glWholeToInt64(double whole);
+
 // Guarded arithmetic: any failure gives 0. Mode 0 floor to whole, 2 cut to two decimals,
 // 9 round half to even, anything else unchanged.
 Currency gcGumRound(Currency value, qint16 mode);

@@ -254,9 +254,15 @@ void frmBaDalPrint::AskCopies()
 {
     int v = int(gcGetPosSetting(QStringLiteral("giBadalPrintSu")).toInt64());
     if (v < 1 || v > 3) v = 2;
-    v = int(gcVal(InputBox(QStringLiteral("* 인쇄매수[1,2,3]를 입력하세요 !"), QStringLiteral("인쇄매수"))).toInt64());
-    if (v < 1) v = 2;
-    if (v > 3) v = 3;
+    const QString typed = InputBox(QStringLiteral("* 인쇄매수[1,2,3]를 입력하세요 !"), QStringLiteral("인쇄매수"));
+    Currency n;
+    try {
+        n = gcVal(typed);
+    } catch (const CurrencyOverflow &) {
+        // Beyond any number: as far out as its sign says.
+        n = typed.trimmed().startsWith(u'-') ? Currency() : Currency(3);
+    }
+    v = n < Currency(1) ? 2 : n > Currency(3) ? 3 : int(n.toInt64());
     SavePosSetting(QStringLiteral("giBadalPrintSu"), QString::number(v));
     PrtCountLbl->setText(QString::number(v));
 }

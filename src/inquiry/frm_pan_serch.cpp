@@ -341,7 +341,13 @@ void frmPanSerch::ToggleView()
 
 void frmPanSerch::FindChit()
 {
-    const qint32 no = qint32(gcVal(InputBox(QStringLiteral("찾을 전표번호를 입력하세요"), QStringLiteral("전표찾기!!"))).toLong());
+    qint32 no = 0;
+    try {
+        no = gcVal(InputBox(QStringLiteral("찾을 전표번호를 입력하세요"), QStringLiteral("전표찾기!!"))).toLong();
+    } catch (const CurrencyOverflow &) {
+        // No chit has a number that long.
+        return;
+    }
     if (no != 0) goToChit(no);
 }
 

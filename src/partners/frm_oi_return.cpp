@@ -17,6 +17,7 @@
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -168,6 +169,11 @@ frmOiReturn::frmOiReturn(QWidget *parent) : QDialog(parent)
             SetControlTag(box, 1);
         }
     }
+    // The two typing boxes keep digits and a leading minus; the point is no character of theirs.
+    MoneyEntryRule typing = moneyentry::payBox();
+    typing.point = MoneyEntryRule::Point::Refused;
+    gAttachMoneyEntry(txtOiIpgum, typing, this);
+    gAttachMoneyEntry(txtOiIpCard, typing, this);
     auto *keys = new QLabel(QStringLiteral("F1 현금   F2 카드승인   F3 카드수기   F4 카드취소   Esc 닫기"), this);
     grid->addWidget(keys, row, 0, 1, 2);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));

@@ -2,6 +2,7 @@
 // The sales screen: the program's main window after the login, for the rest of the run. It holds the sale
 // grid, the totals, the price level and discount mode, and reads the serial scanner.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "foundation/currency.h"
@@ -403,6 +404,16 @@ private:
 
     // Form-level state.
     qint16 miNumTyped = 0;
+    // The number cell being typed into and its text before the first key; refused once a key took it
+    // beyond the cell's limit.
+    struct TypedCell {
+        int row = 0, col = 0;
+        QString before;
+        bool refused = false;
+    } m_typed;
+    // Runs a line recompute and undoes it, with the cashier told, when it would take the sale beyond the
+    // grid's limits; the typed cell then goes back to its text before the typing.
+    bool RecomputeWithinLimits(int row, int typedCol, const std::function<void()> &recompute);
     Currency mcBssNo;
     qint16 miBanMode = 0;
     QString msCodeText;

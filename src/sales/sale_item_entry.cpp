@@ -125,7 +125,11 @@ void frmMain::ItemEntry(int row)
         gcOldDanga = gcCellVal(*m_cells, above, salecol::Danga);
         gcOldGum = gcCellVal(*m_cells, above, salecol::Gum);
         if (value <= Currency(-1000)) break;
-        const LineRecompute lr = CalcLineGum(*m_cells, above, value, 0, false);
+        LineRecompute lr;
+        if (!RecomputeWithinLimits(above, 0, [&] { lr = CalcLineGum(*m_cells, above, value, 0, false); })) {
+            m_cells->setText(row, salecol::Code, QString());
+            break;
+        }
         if (lr.resetNumTyped) miNumTyped = 0;
         mcBssNo = gcCellVal(*m_cells, above, salecol::BssNo);
         m_cells->setText(row, salecol::Code, QString());

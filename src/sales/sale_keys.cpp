@@ -124,6 +124,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         miGridFocus = 0;
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // Any key that types nothing ends a refused read in a number cell.
+        if (ke->text().isEmpty() || !ke->text().at(0).isPrint()) m_typed.refused = false;
         int key = vbKeyCode(ke);
         int shift = vbShift(ke);
         const int received = key;
@@ -148,10 +150,21 @@ void frmMain::TypeIntoCell(const QString &ch)
     if (row < 1 || col < 1 || m_cells->locked(row, col)) return;
     QTableWidgetItem *it = vaSpread1->item(row - 1, col - 1);
     QString text = it ? it->text() : QString();
+    const bool numberCell = gGridCellRule(col) != nullptr;
+    const bool sameCell = row == m_typed.row && col == m_typed.col;
+    // The rest of a read that went beyond the cell's limit is refused with it.
+    if (numberCell && sameCell && m_typed.refused) return;
+    if (numberCell && (miNumTyped == 0 || !sameCell)) m_typed = {row, col, text, false};
     if (ch == QLatin1String("\b")) text.chop(1);
     else text += ch;
     m_cells->setText(row, col, text);
-    if (col >= salecol::Su && col <= salecol::Gum) EditChange(row, col);
+    if (!numberCell) return;
+    EditChange(row, col);
+    if (gReadMoneyEntry(*gGridCellRule(col), m_cells->text(row, col)).taken) return;
+    m_cells->setText(row, col, m_typed.before);
+    miNumTyped = 0;
+    m_typed.refused = true;
+    ShowMoneyEntryRefused();
 }
 
 void frmMain::EditChange(int row, int col)

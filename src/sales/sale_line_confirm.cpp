@@ -19,6 +19,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
@@ -61,7 +62,9 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
         };
         if (col == salecol::Su) return;
         if (col == salecol::Danga || col == salecol::Gum) {
-            if (!m_cells->locked(row, col)) m_cells->setText(row, col, raw() + z);
+            if (m_cells->locked(row, col)) return;
+            if (gReadMoneyEntry(*gGridCellRule(col), raw() + z).taken) m_cells->setText(row, col, raw() + z);
+            else ShowMoneyEntryRefused();
         } else if (giSetKey != 1 && giSetKey != 4) {
             m_cells->setText(row, col, raw() + z);
         }
@@ -69,14 +72,17 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
     }
     const bool habMove = glRegInt(QStringLiteral("PosHabMove")) != 0;
     if (col == salecol::Su || col == salecol::Gum) {
-        const LineRecompute lr = CalcLineGum(*m_cells, row, Currency(), col == salecol::Su ? 1 : 2, habMove);
+        LineRecompute lr;
+        if (!RecomputeWithinLimits(row, col, [&] { lr = CalcLineGum(*m_cells, row, Currency(), col == salecol::Su ? 1 : 2, habMove); }))
+            return;
         if (lr.resetNumTyped) miNumTyped = 0;
         mcBssNo = gcCellVal(*m_cells, row, salecol::BssNo);
         logChange();
         // With every row holding goods there is no empty row: the cursor stays on the line.
         m_cells->setActiveCell(flEmptyRow(*m_cells), salecol::Code);
     } else if (col == salecol::Danga) {
-        const LineRecompute lr = CalcLineGum(*m_cells, row, Currency(), 1, habMove);
+        LineRecompute lr;
+        if (!RecomputeWithinLimits(row, col, [&] { lr = CalcLineGum(*m_cells, row, Currency(), 1, habMove); })) return;
         if (lr.resetNumTyped) miNumTyped = 0;
         const Currency gdsKey = gcCellVal(*m_cells, row, salecol::GdsKey);
         try {
@@ -91,10 +97,34 @@ void frmMain::LineConfirm(int row, int col, int key, int &recomputeMode)
     }
 }
 
+bool frmMain::RecomputeWithinLimits(int row, int typedCol, const std::function<void()> &recompute)
+{
+    const int cols[] = {salecol::Su, salecol::Danga, salecol::Gum, salecol::Dc};
+    QString kept[4];
+    for (int i = 0; i < 4; ++i) kept[i] = m_cells->text(row, cols[i]);
+    const int activeRow = m_cells->activeRow(), activeCol = m_cells->activeCol();
+    recompute();
+    if (gbSaleWithinLimits(*m_cells)) return true;
+    for (int i = 0; i < 4; ++i) m_cells->setText(row, cols[i], kept[i]);
+    if (typedCol != 0 && m_typed.row == row && m_typed.col == typedCol) m_cells->setText(row, typedCol, m_typed.before);
+    m_cells->setActiveCell(activeRow, activeCol);
+    miNumTyped = 0;
+    ShowMoneyEntryRefused();
+    return false;
+}
+
 void frmMain::CalcHabGum(qint16 mode)
 {
     bool fresh = lblHabGum->text() == QStringLiteral("0");
-    const SaleTotals t = computeSaleTotals(*m_cells, giSetJulsa, mode);
+    SaleTotals t;
+    try {
+        t = computeSaleTotals(*m_cells, giSetJulsa, mode);
+    } catch (const CurrencyOverflow &) {
+        // Lines that no confirmation let through (a stored sale read back): the labels keep what they show
+        // and the settlement's checks refuse the sale.
+        WriteTextLog(0, QStringLiteral("판매합계 계산 범위초과"));
+        return;
+    }
     for (int k = 0; k < 5; ++k) gtMultiGum[k] = MultiGumEntry{t.multi[k].sale, Currency(), Currency()};
     lblSuSum->setText(gsGumText(t.suSum(), 0));
     lblDCSum->setText(gsGumText(t.dcSum(), 0));

@@ -114,12 +114,47 @@ QString filterNumberCell(const QString &text, qint16 &numTyped)
     return kept;
 }
 
+const MoneyEntryRule *gGridCellRule(int col)
+{
+    static const MoneyEntryRule su = moneyentry::gridQuantity(), danga = moneyentry::gridPrice(),
+                                gum = moneyentry::gridAmount();
+    switch (col) {
+    case salecol::Su: return &su;
+    case salecol::Danga: return &danga;
+    case salecol::Gum: return &gum;
+    default: return nullptr;
+    }
+}
+
+bool gbSaleWithinLimits(const SaleCells &cells)
+{
+    const MoneyEntryRule &gum = *gGridCellRule(salecol::Gum);
+    auto inside = [](const MoneyEntryRule &r, Currency v) { return v >= r.min && v <= r.max; };
+    try {
+        Currency total, gross;
+        for (int r = 1; r <= cells.rowCount(); ++r) {
+            if (!gbRowHoldsGoods(cells, r)) continue;
+            // A text that does not read as money at all is beyond every limit.
+            Currency v[3];
+            for (int c : {salecol::Su, salecol::Danga, salecol::Gum}) {
+                v[c - salecol::Su] = gcVal(cells.text(r, c));
+                if (!inside(*gGridCellRule(c), v[c - salecol::Su])) return false;
+            }
+            total += v[2];
+            gross += v[0].roundHalfEven() * v[1];
+        }
+        return inside(gum, total) && inside(gum, gross);
+    } catch (const CurrencyOverflow &) {
+        return false;
+    }
+}
+
 qint32 flPointRate(qint16 rule, Currency amount)
 {
     try {
         const double v = amount.toDouble() * std::abs(int(rule)) / 100.0 + 0.5;
-        return qint32(std::floor(v));
-    } catch (...) {
+        return glWholeToLong(std::floor(v));
+    } catch (const CurrencyOverflow &) {
         return 0;
     }
 }

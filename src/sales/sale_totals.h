@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "foundation/currency.h"
+#include "foundation/money_entry.h"
 #include "sales/sale_cells.h"
 
 // Units-digit rounding with threshold j (giSetJulsa) on the whole part: 10 cuts the units digit, 5 raises
@@ -50,6 +51,12 @@ LineRecompute CalcLineGum(SaleCells &cells, int row, Currency newSu, int mode, b
 // The cell editor of quantity, unit price and amount: digits and "-" only, the first key replacing
 // the old value. numTyped is the screen's first-key flag.
 QString filterNumberCell(const QString &text, qint16 &numTyped);
+
+// What the quantity, unit-price and amount cells take when typed (nullptr for another column).
+const MoneyEntryRule *gGridCellRule(int col);
+// True when every goods line keeps its quantity, unit price and amount inside the cells' limits and the
+// sale's total and gross value stay inside the amount's limit: what a confirmed line may not break.
+bool gbSaleWithinLimits(const SaleCells &cells);
 
 // Points of a goods points rule below 0: amount x |rule| / 100 + 0.5, whole part; 0 on failure.
 qint32 flPointRate(qint16 rule, Currency amount);

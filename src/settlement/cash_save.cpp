@@ -210,6 +210,19 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     PanDataMove();
     CardRateRtn();
     SangPumMove();
+    {
+        // The rows as they would be written: whatever keys came before, a sale paid short is not stored.
+        const PanChitRow &h = gtPanChit;
+        const PanListRow &l = gtPanList;
+        const Currency received = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum
+                                + h.PctSss4 + pointsValue;
+        if (!gbSaleCoveredToStore(h.PctHab, payable(), received)) {
+            iSaveBusy = 0;
+            MsgBox(multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"),
+                   vbInformation, QStringLiteral("다시입력요망!"));
+            return refuse(QString());
+        }
+    }
     // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
     bool inShop = false;
     try {

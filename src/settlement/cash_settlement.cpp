@@ -107,7 +107,14 @@ void CashSettlement::GumCalcRtn()
 bool CashSettlement::applyDiscountRate(const QString &answer)
 {
     if (answer.isEmpty()) return true;
-    const auto d = gcDiscountFromRate(gtPanChit.PctHab, gcVal(answer));
+    // A number beyond any rate is outside 0 to 100 like any other: the discount stays as it was.
+    Currency rate;
+    try {
+        rate = gcVal(answer);
+    } catch (const CurrencyOverflow &) {
+        return false;
+    }
+    const auto d = gcDiscountFromRate(gtPanChit.PctHab, rate);
     if (!d) return false;
     v.lblDcGum = d->isZero() ? QString() : gsGumText(*d, 1);
     gtPanChit.PctSss4 = amountOf(v.lblDcGum);

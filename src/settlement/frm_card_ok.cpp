@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
@@ -35,6 +36,7 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent)
     txtiHalbu->setAlignment(Qt::AlignRight);
     txtiGum = make("txtiGum");
     txtiGum->setAlignment(Qt::AlignRight);
+    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
     txtiNo = make("txtiNo");
     txtiDate = make("txtiDate");
     txtiDate->setMaxLength(8);
@@ -84,7 +86,12 @@ void frmCardOK::filter(QLineEdit *box)
     } else if (box == txtiGum) {
         for (int i = 0; i < before.size(); ++i)
             if (before[i].isDigit() || (i == 0 && before[i] == u'-')) kept += before[i];
-        const Currency v = gcVal(kept);
+        // An amount handed over beyond the box's digits is shown as given (the slip stores what it shows).
+        Currency v;
+        if (kept != QStringLiteral("-") && !kept.isEmpty() && !Currency::parse(kept, v)) {
+            m_filtering = false;
+            return;
+        }
         const QString shown = v.isZero() ? (kept == QStringLiteral("-") ? kept : QString()) : gsGumText(v, 1);
         box->setText(shown);
         box->setCursorPosition(int(shown.size()));

@@ -18,6 +18,7 @@
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/database.h"
 #include "foundation/recordset.h"
@@ -181,6 +182,7 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
     }
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    for (QLineEdit *b : bx) gAttachMoneyEntry(b, moneyentry::payBox(), this);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeScreen(); });
     connect(cmdMoney, &QPushButton::clicked, this, [this] {
@@ -411,11 +413,12 @@ void frmCash::boxChanged(QLineEdit *b)
         b->setFocus();
         return;
     }
-    // An emptied box stays empty; anything typed is regrouped.
-    const QString grouped = text.isEmpty() ? text : gsGumText(gcTextToGum(text), 0);
+    // An emptied box stays empty and a lone minus waits for its digits; anything else typed is regrouped.
+    const QString grouped = text.isEmpty() || text == QLatin1String("-") ? text : gsGumText(gcTextToGum(text), 0);
     if (grouped != text) {
         b->setText(grouped);  // runs this handler once more with the regrouped text
-        b->setCursorPosition(int(grouped.size()));
+        // That run may have changed the text again (a return's minus): the caret goes after all of it.
+        b->setCursorPosition(int(b->text().size()));
         return;
     }
     if (b == txtCustJum && text != txtDisCoinPoint->text() && eng.iDisCoinPoint == 1) {
@@ -425,6 +428,8 @@ void frmCash::boxChanged(QLineEdit *b)
         txtDisCoinPoint->clear();
     }
     GumCalcRtn();
+    // A return's recompute puts the minus in front of what was typed: the next digit still goes at the end.
+    b->setCursorPosition(int(b->text().size()));
 }
 
 SaveOutcome frmCash::cmdSave_Click()

@@ -18,6 +18,7 @@
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/database.h"
 #include "foundation/recordset.h"
@@ -171,10 +172,10 @@ bool frmCash::boxKey(QLineEdit *b, int key)
         toSave();
         return true;
     case Qt::Key_Equal:
-        if (b != txtCard || giSetVan == 3) b->setText(b->text() + QStringLiteral("00"));
+        if (b != txtCard || giSetVan == 3) gbOfferMoneyEntry(b, b->text() + QStringLiteral("00"));
         return true;
     case Qt::Key_Period:
-        if (b != txtCard || giSetVan == 3) b->setText(b->text() + QStringLiteral("000"));
+        if (b != txtCard || giSetVan == 3) gbOfferMoneyEntry(b, b->text() + QStringLiteral("000"));
         return true;
     case Qt::Key_F10:
         if (giSetKey == 1 && (b != txtCard || giSetVan == 3)) b->insert(QStringLiteral("-"));

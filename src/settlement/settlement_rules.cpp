@@ -80,6 +80,16 @@ bool gbReceivedShort(Currency receivedSum, Currency payable)
     return receivedSum.abs() < payable.abs();
 }
 
+bool gbSaleCoveredToStore(Currency total, Currency payable, Currency receivedSum)
+{
+    // The sale grid's amount limit bounds every line, the sum and so the stored total.
+    const Currency limit(qint64(9'999'999'999'999LL));
+    if (total > limit || total < -limit || payable > limit || payable < -limit) return false;
+    if (payable > Currency()) return receivedSum >= payable;
+    if (payable < Currency()) return receivedSum <= payable;
+    return true;
+}
+
 QString gsCdGubun(qint16 halbu)
 {
     return (QStringLiteral("00") + QString::number(halbu)).right(2);

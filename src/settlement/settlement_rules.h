@@ -57,6 +57,10 @@ bool gbCardBelowMinimum(Currency hab, Currency card, Currency change, Currency c
 
 // Received-total check of the save: true when the received sum is short of the payable total (magnitudes).
 bool gbReceivedShort(Currency receivedSum, Currency payable);
+// The last word before a sale is written: its total inside the amounts a sale can hold, and what was received
+// (every kind, the discount included) at least the payable total on the total's own side of zero, so a
+// negative payment never passes for a positive sale. Returns false when the sale must not be stored.
+bool gbSaleCoveredToStore(Currency total, Currency payable, Currency receivedSum);
 
 // ---- Sale records ----
 

@@ -289,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardHostScriptE2e)
+VK_PROGRAM_TEST_MAIN(TstCardHostScriptE2e)
 #include "tst_card_host_script_e2e_db.moc"

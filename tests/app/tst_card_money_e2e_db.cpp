@@ -407,5 +407,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardMoneyE2e)
+VK_PROGRAM_TEST_MAIN(TstCardMoneyE2e)
 #include "tst_card_money_e2e_db.moc"

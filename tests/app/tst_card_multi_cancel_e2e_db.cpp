@@ -339,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardMultiCancelE2e)
+VK_PROGRAM_TEST_MAIN(TstCardMultiCancelE2e)
 #include "tst_card_multi_cancel_e2e_db.moc"

@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardMultiCancelKisE2e)
+VK_PROGRAM_TEST_MAIN(TstCardMultiCancelKisE2e)
 #include "tst_card_multi_cancel_kis_e2e_db.moc"

@@ -346,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardMultiCancelNiceE2e)
+VK_PROGRAM_TEST_MAIN(TstCardMultiCancelNiceE2e)
 #include "tst_card_multi_cancel_nice_e2e_db.moc"

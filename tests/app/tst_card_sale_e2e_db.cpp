@@ -178,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCardSaleE2e)
+VK_PROGRAM_TEST_MAIN(TstCardSaleE2e)
 #include "tst_card_sale_e2e_db.moc"

@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCashReceiptE2e)
+VK_PROGRAM_TEST_MAIN(TstCashReceiptE2e)
 #include "tst_cash_receipt_e2e_db.moc"

@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCashReceiptPadE2e)
+VK_PROGRAM_TEST_MAIN(TstCashReceiptPadE2e)
 #include "tst_cash_receipt_pad_e2e_db.moc"

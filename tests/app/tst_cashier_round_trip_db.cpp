@@ -143,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCashierRoundTrip)
+VK_PROGRAM_TEST_MAIN(TstCashierRoundTrip)
 #include "tst_cashier_round_trip_db.moc"

@@ -92,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCustomerE2e)
+VK_PROGRAM_TEST_MAIN(TstCustomerE2e)
 #include "tst_customer_e2e_db.moc"

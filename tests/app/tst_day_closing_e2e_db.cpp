@@ -185,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDayClosingE2E)
+VK_PROGRAM_TEST_MAIN(TstDayClosingE2E)
 #include "tst_day_closing_e2e_db.moc"

@@ -146,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGoodsE2E)
+VK_PROGRAM_TEST_MAIN(TstGoodsE2E)
 #include "tst_goods_e2e_db.moc"

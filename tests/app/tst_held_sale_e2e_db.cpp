@@ -110,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHeldSaleE2e)
+VK_PROGRAM_TEST_MAIN(TstHeldSaleE2e)
 #include "tst_held_sale_e2e_db.moc"

@@ -253,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstIntegratedPointsE2e)
+VK_PROGRAM_TEST_MAIN(TstIntegratedPointsE2e)
 #include "tst_integrated_points_e2e_db.moc"

@@ -166,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLookupsE2e)
+VK_PROGRAM_TEST_MAIN(TstLookupsE2e)
 #include "tst_lookups_e2e_db.moc"

@@ -159,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLoyaltyE2e)
+VK_PROGRAM_TEST_MAIN(TstLoyaltyE2e)
 #include "tst_loyalty_e2e_db.moc"

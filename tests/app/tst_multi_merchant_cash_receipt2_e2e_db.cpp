@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMultiMerchantCashReceipt2E2e)
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantCashReceipt2E2e)
 #include "tst_multi_merchant_cash_receipt2_e2e_db.moc"

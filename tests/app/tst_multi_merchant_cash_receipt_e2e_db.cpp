@@ -196,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMultiMerchantCashReceiptE2e)
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantCashReceiptE2e)
 #include "tst_multi_merchant_cash_receipt_e2e_db.moc"

@@ -209,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMultiMerchantNiceReceiptE2e)
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantNiceReceiptE2e)
 #include "tst_multi_merchant_nice_receipt_e2e_db.moc"

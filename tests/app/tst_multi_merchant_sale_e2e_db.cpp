@@ -222,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMultiMerchantSaleE2e)
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantSaleE2e)
 #include "tst_multi_merchant_sale_e2e_db.moc"

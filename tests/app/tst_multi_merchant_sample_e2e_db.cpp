@@ -187,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMultiMerchantSampleE2e)
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantSampleE2e)
 #include "tst_multi_merchant_sample_e2e_db.moc"

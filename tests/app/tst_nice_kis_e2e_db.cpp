@@ -100,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNiceKisE2e)
+VK_PROGRAM_TEST_MAIN(TstNiceKisE2e)
 #include "tst_nice_kis_e2e_db.moc"

@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNoWholeNumbersE2e)
+VK_PROGRAM_TEST_MAIN(TstNoWholeNumbersE2e)
 #include "tst_no_whole_numbers_e2e_db.moc"

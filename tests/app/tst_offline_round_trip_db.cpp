@@ -281,5 +281,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOfflineRoundTrip)
+VK_PROGRAM_TEST_MAIN(TstOfflineRoundTrip)
 #include "tst_offline_round_trip_db.moc"

@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOiReturnE2e)
+VK_PROGRAM_TEST_MAIN(TstOiReturnE2e)
 #include "tst_oi_return_e2e_db.moc"

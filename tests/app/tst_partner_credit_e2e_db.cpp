@@ -168,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPartnerCreditE2e)
+VK_PROGRAM_TEST_MAIN(TstPartnerCreditE2e)
 #include "tst_partner_credit_e2e_db.moc"

@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPointsChangeE2e)
+VK_PROGRAM_TEST_MAIN(TstPointsChangeE2e)
 #include "tst_points_change_e2e_db.moc"

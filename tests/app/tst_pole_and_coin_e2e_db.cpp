@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPoleAndCoin)
+VK_PROGRAM_TEST_MAIN(TstPoleAndCoin)
 #include "tst_pole_and_coin_e2e_db.moc"

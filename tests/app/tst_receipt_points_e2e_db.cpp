@@ -172,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReceiptPointsE2e)
+VK_PROGRAM_TEST_MAIN(TstReceiptPointsE2e)
 #include "tst_receipt_points_e2e_db.moc"

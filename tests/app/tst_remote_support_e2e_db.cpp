@@ -75,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRemoteSupport)
+VK_PROGRAM_TEST_MAIN(TstRemoteSupport)
 #include "tst_remote_support_e2e_db.moc"

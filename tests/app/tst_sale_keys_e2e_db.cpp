@@ -116,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSaleKeysE2e)
+VK_PROGRAM_TEST_MAIN(TstSaleKeysE2e)
 #include "tst_sale_keys_e2e_db.moc"

@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSampleShopE2e)
+VK_PROGRAM_TEST_MAIN(TstSampleShopE2e)
 #include "tst_sample_shop_e2e_db.moc"

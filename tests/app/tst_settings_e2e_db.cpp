@@ -163,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettingsE2E)
+VK_PROGRAM_TEST_MAIN(TstSettingsE2E)
 #include "tst_settings_e2e_db.moc"

@@ -146,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWindowFlowsE2e)
+VK_PROGRAM_TEST_MAIN(TstWindowFlowsE2e)
 #include "tst_window_flows_e2e_db.moc"

@@ -25,6 +25,7 @@
 #include "settlement/settlement_state.h"
 #include "card_test_db.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 namespace {
 
@@ -153,6 +154,58 @@ private slots:
         QCOMPARE(s.txtiHalbu->text(), QStringLiteral("12"));
         // The display gets the masked number only.
         QCOMPARE(gtDispCard.txtiCard, QStringLiteral("941012******1234=***********"));
+    }
+
+    // Opened from the credit collection the amount is typed: digits only, nine at most.
+    void typedIntoTheAmountBox_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), false);
+    }
+    void typedIntoTheAmountBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, value);
+        giCardFromOiReturn = 1;
+        CardScreen s(0);
+        s.show();
+        vktest::enterInto(s.txtiGum, keys, pasted);
+        QTEST(s.txtiGum->text(), "shown");
+        QCOMPARE(gcTextToGum(s.txtiGum->text()), Currency::fromText(value));
+        bool refused = !boxes.isEmpty();
+        for (const vktest::MsgBoxRecord &b : boxes) refused = refused && b.text == QStringLiteral("입력된 숫자가 범위를 넘었습니다.");
+        QTEST(refused, "refused");
+        QVERIFY(host.calls.isEmpty());
+    }
+
+    // An amount handed over beyond what a request carries (settlement's card box takes ten digits) is refused
+    // by the approve action before anything is sent or logged.
+    void amountBeyondTheRequestIsRefused_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("nine digits go") << qint64(999999999) << true;
+        QTest::newRow("ten digits refused") << qint64(1000000000) << false;
+        QTest::newRow("a barcode refused") << qint64(8801045529330LL) << false;
+    }
+    void amountBeyondTheRequestIsRefused()
+    {
+        QFETCH(qint64, amount);
+        QFETCH(bool, sent);
+        gtPanChit.PctHab = Currency(amount);
+        gtCardCmit.gcCmitGum = Currency(amount);
+        CardScreen s(0);
+        s.show();
+        type(s.txtiCard, kEven);
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QCOMPARE(!host.calls.isEmpty(), sent);
+        QCOMPARE(giCmitOk == 1, sent);
+        if (sent) return;
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("승인금액이 잘못되었습니다."));
+        QVERIFY(vktest::cardLogKinds().isEmpty());
+        QVERIFY(s.isVisible());
     }
 
     void shortCardIsRefusedBeforeAnything()

@@ -14,6 +14,7 @@
 #include "platform/card_libs.h"
 #include "records/cash_receipt.h"
 #include "settlement/settlement_state.h"
+#include "typed_entry.h"
 
 using namespace salefx;
 
@@ -94,6 +95,57 @@ private slots:
         gsSetPrnPort = slipPath();
         gcSetCdCount = Currency(5);
         ClearPanMoney();
+    }
+
+    // Opened on its own (code 7777, no sale) the amount is typed: digits and a leading minus, nine digits.
+    void typedIntoTheAmountBox_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), true);
+    }
+    void typedIntoTheAmountBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, value);
+        network(2, 0);
+        QString shown;
+        onModal("frmMoneyChk", [&](QWidget *w) {
+            auto *s = static_cast<frmMoneyChk *>(w);
+            vktest::enterInto(s->txtiGum, keys, pasted);
+            shown = s->txtiGum->text();
+            QTest::keyClick(s->txtiGum, Qt::Key_Escape);
+        });
+        ShowMoneyChk(false);
+        QTEST(shown, "shown");
+        QCOMPARE(gcTextToGum(shown), Currency::fromText(value));
+        QTEST(vktest::toldOutOfRange(g_messages), "refused");
+        QCOMPARE(host.requestsSeen, 0);
+    }
+
+    // An amount the network's message cannot carry is refused before anything is sent.
+    void amountBeyondTheNetworkField_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("KIS, eight digits") << 10 << qint64(99999999) << true;
+        QTest::newRow("KIS, nine digits") << 10 << qint64(100000000) << false;
+        QTest::newRow("KFTC, nine digits") << 2 << qint64(999999999) << true;
+        QTest::newRow("KFTC, ten digits") << 2 << qint64(1000000000) << false;
+    }
+    void amountBeyondTheNetworkField()
+    {
+        QFETCH(int, van);
+        QFETCH(qint64, amount);
+        QFETCH(bool, sent);
+        network(van, 0);
+        gtPanChit.PctHab = Currency(amount);
+        bool open = false;
+        issueOnScreen(QStringLiteral("01012345678"), &open);
+        ShowMoneyChk(false);
+        QCOMPARE(host.requestsSeen > 0, sent);
+        QCOMPARE(g_messages.contains(QStringLiteral("* 승인금액이 너무 큽니다 !")), !sent);
     }
 
     // Per network and way: approved, declined, the library failing, a blank and a garbled reply.

@@ -21,6 +21,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/text_bytes.h"
 #include "test_support.h"
+#include "typed_entry.h"
 #include "closing_fixture.h"
 
 using namespace closingfx;
@@ -292,6 +293,68 @@ private slots:
         c.Clear();
         c.txtCoin[2]->setText(typed);
         QCOMPARE(c.txtCoin[2]->text(), shown);
+        // Typed key by key the same: the point waits for its decimal instead of being dropped.
+        c.Clear();
+        QTest::keyClicks(c.txtCoin[2], typed);
+        QCOMPARE(c.txtCoin[2]->text(), shown);
+    }
+
+    // Every typing box of closing meets the same inputs: the float keeps what its point ends, a deposit takes
+    // nine digits with "." as its quick zeros, a count rounds its point; beyond a box's digits the typed
+    // value stays and the cashier is told.
+    void typedIntoTheBoxes_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows("float", {"0", "1,234,567,890,123", "8,801,117,750,408", "-", "12.5", "15", "1,234"},
+                             {"0", "1234567890123", "8801117750408", "0", "12", "15", "1234"},
+                             {false, true, false, false, false, false, false});
+        vktest::addTypedRows("deposit", {"", "123,456,789", "880,111,775", "-", "120,005", "15", "1,234"},
+                             {"0", "123456789", "880111775", "0", "120005", "15", "1234"},
+                             {false, true, true, false, false, false, false});
+        // The count box takes four characters: a paste is cut to them before its letters are dropped.
+        vktest::addTypedRows("count", {"", "1234", "8801", "-", "12", "15", "12"}, {"0", "1234", "8801", "0", "12", "15", "12"},
+                             {false, true, true, false, false, false, false});
+    }
+    void typedIntoTheBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        vktest::MsgBoxCapture boxes(vbNo);
+        frmTerminate f;
+        f.show();
+        QString seen;
+        if (box == u"float") {
+            whenModal("frmInitGum", [&](QWidget *w) {
+                auto *b = w->findChild<QLineEdit *>(QStringLiteral("txtInitGum"));
+                vktest::enterInto(b, keys, pasted);
+                seen = b->text();
+                QTest::keyClick(b, Qt::Key_Return);
+            });
+            QTest::keyClick(&f, Qt::Key_F1);
+            QCOMPARE(scalar("Select IntInitGum From InitGum Where IntPosNo=3"), Currency::fromText(value));
+        } else if (box == u"deposit") {
+            whenModal("frmMidInput", [&](QWidget *w) {
+                auto *mid = static_cast<frmMidInput *>(w);
+                vktest::enterInto(mid->txtMidGum, keys, pasted);
+                seen = mid->txtMidGum->text();
+                QCOMPARE(mid->txtMidGum->value(), Currency::fromText(value));
+                QTest::keyClick(mid->txtMidGum, Qt::Key_Escape);
+            });
+            QTest::keyClick(&f, Qt::Key_F2);
+        } else {
+            frmCoinComp c;
+            c.Clear();
+            c.show();
+            vktest::enterInto(c.txtCoin[2], keys, pasted);
+            seen = c.txtCoin[2]->text();
+            QCOMPARE(c.lblCoin[2]->text(), gsGumText(Currency::fromText(value) * Currency(50000), 1));
+        }
+        QCOMPARE(seen, shown);
+        QCOMPARE(vktest::toldOutOfRange(boxes), refused);
     }
 
     void drawerCounterTotals()

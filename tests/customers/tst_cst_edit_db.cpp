@@ -22,6 +22,7 @@
 #include "schema/table_creation.h"
 #include "settlement/payment_handoff.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 20, 30));
@@ -237,6 +238,42 @@ private slots:
         QCOMPARE(gtCstCode.CcdKey, Currency(12));
         QCOMPARE(gcVal(row(m_shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=11")).value(0)), Currency(13));
         QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From CstWnjg Where CwjKey=11 And CwjKemra=3000")), 1);
+    }
+
+    // Both entry boxes meet every input: digits and a leading minus, nine digits at most; the added amount
+    // reaches the final amount as typed.
+    void typedIntoTheEntryBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const char *box : {"CcdKemra1Txt", "CcdJs1Txt"}) vktest::addGroupedNineRows(QString::fromLatin1(box), true);
+    }
+    void typedIntoTheEntryBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, value);
+        vktest::MsgBoxCapture boxes;
+        QString shown, now;
+        runWindow([&](frmCstEdit *f) {
+            f->GdsBarcdTxt->setText(QStringLiteral("11"));
+            QTest::keyClick(f->GdsBarcdTxt, Qt::Key_Return);
+            auto *b = f->findChild<QLineEdit *>(box);
+            vktest::enterInto(b, keys, pasted);
+            shown = b->text();
+            if (b == f->CcdKemra1Txt) {
+                f->RecomputeFromAmount();
+                now = f->CcdNowKemraTxt->text();
+            } else {
+                f->RecomputeFromPoints();
+                now = f->CcdNowJsTxt->text();
+            }
+        });
+        QTEST(shown, "shown");
+        // Customer 11 holds 10,000 won and 10 points.
+        const Currency held(box == u"CcdKemra1Txt" ? 10000 : 10);
+        QCOMPARE(now, gsGumText(held + Currency::fromText(value), 0));
+        QTEST(vktest::toldOutOfRange(boxes), "refused");
     }
 
     void windowKeysWithoutSaving()

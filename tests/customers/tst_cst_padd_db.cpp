@@ -28,6 +28,7 @@
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 class TstCstPadd : public QObject {
     Q_OBJECT
@@ -177,6 +178,34 @@ private slots:
         QTest::keyClicks(f.CstStringTxt, QStringLiteral("2900000000901"));
         f.CstNoTxt->setFocus();
         QCOMPARE(f.CstNameLbl->text(), QStringLiteral("김고객51"));
+    }
+
+    // The chit and customer number boxes meet every input: a chit number of six digits, a customer number
+    // of nine, a point rounding to the whole number; leaving the chit box writes its number back as digits.
+    void typedIntoTheNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("PanChitTxt"), {"", "123456", "880111", "-", "12.5", "15", "1234"},
+                             {"", "123456", "880111", "", "12", "15", "1234"}, {false, true, true, false, false, false, false});
+        vktest::addTypedRows(QStringLiteral("CstNoTxt"), {"", "123456789", "880111775", "-", "12.5", "15", "1234"},
+                             {}, {false, true, true, false, false, false, false});
+    }
+    void typedIntoTheNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, value);
+        vktest::MsgBoxCapture boxes;
+        CstPaddFrm f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        auto *b = f.findChild<QLineEdit *>(box);
+        vktest::enterInto(b, keys, pasted);
+        QTEST(b->text(), "shown");
+        f.cmdAction[1]->setFocus();  // leaving reads the number
+        if (b == f.PanChitTxt) QCOMPARE(b->text(), value);
+        QTEST(vktest::toldOutOfRange(boxes), "refused");
     }
 
     // "+" finds the number or a telephone's ending through the picker; the chosen customer is read.

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 
 #include "foundation/currency.h"
 
@@ -72,6 +73,39 @@ private slots:
         // The most negative amounts have no whole floor inside the range.
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromRaw(std::numeric_limits<qint64>::min()).floorWhole());
         QCOMPARE(Currency::fromText("-922337203685476").floorWhole(), Currency::fromText("-922337203685476"));
+    }
+
+    // Every operation that cannot give a true result raises the overflow; none wraps to another amount.
+    void overflowRaised_data()
+    {
+        QTest::addColumn<std::function<Currency()>>("op");
+        QTest::addColumn<bool>("raises");
+        QTest::addColumn<QString>("result");
+        const Currency most = Currency::fromRaw(std::numeric_limits<qint64>::max());
+        const Currency least = Currency::fromRaw(std::numeric_limits<qint64>::min());
+        QTest::newRow("abs of the most negative") << std::function<Currency()>([=] { return least.abs(); }) << true << QString();
+        QTest::newRow("abs of one above it") << std::function<Currency()>([=] { return Currency::fromRaw(least.raw() + 1).abs(); })
+                                             << false << most.toString();
+        QTest::newRow("abs of a negative") << std::function<Currency()>([] { return Currency::fromText("-12.5").abs(); }) << false
+                                           << QString("12.5");
+        QTest::newRow("whole at the top") << std::function<Currency()>([] { return Currency(qint64(922337203685477LL)); }) << false
+                                          << QString("922337203685477");
+        QTest::newRow("whole beyond the top") << std::function<Currency()>([] { return Currency(qint64(922337203685478LL)); })
+                                              << true << QString();
+        QTest::newRow("whole beyond the bottom") << std::function<Currency()>([] { return Currency(qint64(-922337203685478LL)); })
+                                                 << true << QString();
+        QTest::newRow("16 digits as a whole") << std::function<Currency()>([] { return Currency(qint64(1234567890123456LL)); })
+                                              << true << QString();
+    }
+    void overflowRaised()
+    {
+        QFETCH(std::function<Currency()>, op);
+        QFETCH(bool, raises);
+        if (raises) {
+            QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, op());
+            return;
+        }
+        QTEST(op().toString(), "result");
     }
 };
 

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <limits>
 
 #include "foundation/values.h"
 
@@ -293,6 +294,37 @@ private slots:
         const QVariant v = QVariant::fromValue(Currency::fromRaw(-15));
         QCOMPARE(v.toString(), QStringLiteral("-0.0015"));
         QCOMPARE(gcVal(v), Currency::fromRaw(-15));
+    }
+
+    // A double brought to a whole number converts only when the integer holds it; otherwise the overflow
+    // is raised, never a wrapped or saturated number.
+    void wholeCasts_data()
+    {
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<bool>("long32");
+        QTest::addColumn<bool>("long64");
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("zero") << 0.0 << true << true;
+        QTest::newRow("32-bit top") << 2147483647.0 << true << true;
+        QTest::newRow("32-bit bottom") << -2147483648.0 << true << true;
+        QTest::newRow("one above the 32-bit top") << 2147483648.0 << false << true;
+        QTest::newRow("2.2 billion points") << 2200000000.0 << false << true;
+        QTest::newRow("one below the 32-bit bottom") << -2147483649.0 << false << true;
+        QTest::newRow("2^63") << 9223372036854775808.0 << false << false;
+        QTest::newRow("-2^63") << -9223372036854775808.0 << false << true;
+        QTest::newRow("1e300") << 1e300 << false << false;
+        QTest::newRow("infinity") << inf << false << false;
+        QTest::newRow("NaN") << nan << false << false;
+    }
+    void wholeCasts()
+    {
+        QFETCH(double, whole);
+        QFETCH(bool, long32);
+        QFETCH(bool, long64);
+        if (long32) QCOMPARE(glWholeToLong(whole), qint32(whole));
+        else QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, glWholeToLong(whole));
+        if (long64) QCOMPARE(glWholeToInt64(whole), qint64(whole));
+        else QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, glWholeToInt64(whole));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "records/sale_writer.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
+#include "typed_entry.h"
 
 using namespace salefx;
 
@@ -251,7 +252,8 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select CcdKemra From CstCode Where CcdKey=900")), QList<int>{kemra});
     }
 
-    // The amount boxes: 14 characters refused; the sign typed with "-" makes a negative cash collection.
+    // The amount boxes: a digit making 14 characters refused, the amount typed so far kept; the sign typed
+    // with "-" makes a negative cash collection.
     void amountBoxes()
     {
         QStringList titles;
@@ -263,7 +265,8 @@ private slots:
         w.show();
         QTest::keyClicks(w.txtOiIpgum, QStringLiteral("12345678901"));  // 14 characters with the commas
         QCOMPARE(titles, QStringList{QStringLiteral("입력오류:입력된 숫자가 범위를 넘었습니다.")});
-        QVERIFY(w.txtOiIpgum->text().isEmpty());
+        QCOMPARE(w.txtOiIpgum->text(), QStringLiteral("1,234,567,890"));
+        w.txtOiIpgum->clear();
         typeAndEnter(w.txtOiIpgum, QStringLiteral("-7000"));
         QVERIFY(w.stored());
         QCOMPARE(chitRow(shop, kChit).value(1).toInt(), -7000);
@@ -271,6 +274,28 @@ private slots:
             g_messages << prompt;
             return vbOK;
         });
+    }
+
+    // The typing box meets every input: digits and a leading minus kept, at most ten digits.
+    void typedIntoTheCashBox_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("txtOiIpgum"), {"", "1,234,567,890", "8,801,117,750", "-", "125", "15", "1,234"},
+                             {"0", "1234567890", "8801117750", "0", "125", "15", "1234"},
+                             {false, true, true, false, false, false, false});
+    }
+    void typedIntoTheCashBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, value);
+        frmOiReturn w;
+        w.show();
+        vktest::enterInto(w.txtOiIpgum, keys, pasted);
+        QTEST(w.txtOiIpgum->text(), "shown");
+        QCOMPARE(gcTextToGum(w.txtOiIpgum->text()), Currency::fromText(value));
+        QTEST(vktest::toldOutOfRange(g_messages), "refused");
+        w.reject();
     }
 
     // The KFTC merchant download of another business closes the window unwritten.

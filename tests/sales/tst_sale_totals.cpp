@@ -222,18 +222,54 @@ private slots:
     void pointRate_data()
     {
         QTest::addColumn<int>("rule");
-        QTest::addColumn<int>("amount");
+        QTest::addColumn<qint64>("amount");
         QTest::addColumn<int>("points");
-        QTest::newRow("-5 on 12345") << -5 << 12345 << 617;
-        QTest::newRow("half rounds up") << -5 << 10 << 1;
-        QTest::newRow("0") << -5 << 0 << 0;
+        QTest::newRow("-5 on 12345") << -5 << qint64(12345) << 617;
+        QTest::newRow("half rounds up") << -5 << qint64(10) << 1;
+        QTest::newRow("0") << -5 << qint64(0) << 0;
+        QTest::newRow("100 % of the 32-bit top") << -100 << qint64(2147483647) << 2147483647;
+        // Points beyond a 32-bit number are a failed computation: 0, never a wrapped negative count.
+        QTest::newRow("100 % of 2.2 billion") << -100 << qint64(2200000000LL) << 0;
+        QTest::newRow("100 % of a 13-digit line") << -100 << qint64(9999999999999LL) << 0;
+        QTest::newRow("100 % of a 13-digit return") << -100 << qint64(-9999999999999LL) << 0;
     }
     void pointRate()
     {
         QFETCH(int, rule);
-        QFETCH(int, amount);
+        QFETCH(qint64, amount);
         QFETCH(int, points);
-        QCOMPARE(flPointRate(rule, amount), points);
+        QCOMPARE(flPointRate(qint16(rule), Currency(amount)), points);
+    }
+
+    // What a confirmed line may not break: each cell inside its column's limit, the total and the gross
+    // value inside the amount's.
+    void saleLimits_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain sale") << QStringList{"1:1000:1000", "-2:500:-1000"} << true;
+        QTest::newRow("quantity 9,999") << QStringList{"9999:1000:9999000"} << true;
+        QTest::newRow("quantity 10,000") << QStringList{"10000:1000:10000000"} << false;
+        QTest::newRow("quantity -10,000") << QStringList{"-10000:1:-10000"} << false;
+        QTest::newRow("price of eight digits") << QStringList{"1:99999999:99999999"} << true;
+        QTest::newRow("barcode as a price") << QStringList{"1:8801117750408:8801117750408"} << false;
+        QTest::newRow("amount of thirteen digits") << QStringList{"1:1000:9999999999999"} << true;
+        QTest::newRow("amount of fourteen digits") << QStringList{"1:1000:10000000000000"} << false;
+        QTest::newRow("two lines summing beyond") << QStringList{"1:1000:9999999999999", "1:1000:1"} << false;
+        QTest::newRow("a return brings it back") << QStringList{"1:1000:9999999999999", "1:1000:1", "-1:1000:-5"} << true;
+        QTest::newRow("gross beyond the amount's limit")
+            << QStringList{"9999:99999999:1000", "9999:99999999:1000", "9999:99999999:1000", "9999:99999999:1000",
+                           "9999:99999999:1000", "9999:99999999:1000", "9999:99999999:1000", "9999:99999999:1000",
+                           "9999:99999999:1000", "9999:99999999:1000", "9999:99999999:1000"}
+            << false;
+        QTest::newRow("a cell beyond the money range") << QStringList{"1:1000:99999999999999999999"} << false;
+    }
+    void saleLimits()
+    {
+        QFETCH(QStringList, lines);
+        SaleSheet s;
+        fill(s, lines);
+        QTEST(gbSaleWithinLimits(s), "inside");
     }
 
     // The settle check: the shown total must be the lines' total; bundle and set lines with odd won pass.

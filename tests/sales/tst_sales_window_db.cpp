@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QtTest>
+#include <QClipboard>
 
 #include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
@@ -27,6 +28,7 @@
 #include "sales/sales_state.h"
 #include "sales_fixture.h"
 #include "settlement/payment_handoff.h"
+#include "typed_entry.h"
 
 using salesfx::cur;
 
@@ -650,6 +652,53 @@ private slots:
         QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PosLogs2405 Where PlgSel=2 And PlgNo=1 And PlgText1=?"),
                                              {QStringLiteral("501,4,1200,4800;1,1200,1200")})),
                  1);
+    }
+
+    // The quantity, unit-price and amount cells meet every input: digits and a minus only, "." and "=" the
+    // quick zeros of price and amount; a key past the cell's limit (9,999 / 99,999,999 / 13 digits), or a
+    // confirmation taking the line past them, puts the cell back as it was and tells the cashier. The grid
+    // has no paste: pasted text changes nothing.
+    void typedIntoNumberCells_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("quantity"), {"1", "1", "1", "-", "125", "15", "1"},
+                             {"1200", "1200", "1200", "1200", "150000", "18000", "1200"},
+                             {false, true, true, false, false, false, false});
+        // The amount written back is cut to its tens (the shop's units rounding).
+        vktest::addTypedRows(QStringLiteral("price"), {"1200", "1200", "1200", "-", "120005", "15", "1200"},
+                             {"1200", "1200", "1200", "1200", "120000", "10", "1200"},
+                             {false, true, true, false, false, false, false});
+        vktest::addTypedRows(QStringLiteral("amount"), {"1200", "1200", "1200", "0", "120000", "10", "1200"},
+                             {"1200", "1200", "1200", "0", "120000", "10", "1200"},
+                             {false, true, true, false, false, false, false});
+    }
+    void typedIntoNumberCells()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        registry("PosHabMove", box == u"amount" ? 1 : 0);
+        type("8801234567893");
+        if (box == u"quantity") {
+            w->vaSpread1->setCurrentCell(0, 0);
+            QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        } else {
+            QTest::keyClick(w->vaSpread1, Qt::Key_F6);
+            // With the amount move on, the price confirmed as it stands leads into the amount cell.
+            if (box == u"amount") QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        }
+        const int col = box == u"quantity" ? 3 : box == u"price" ? 4 : 5;
+        QCOMPARE(activeCol(), col);
+        QTest::keyClicks(w->vaSpread1, keys);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keySequence(w->vaSpread1, QKeySequence::Paste);
+        }
+        QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+        registry("PosHabMove", 0);
+        QTEST(cell(1, col), "shown");
+        QTEST(cell(1, 5), "value");
+        QTEST(vktest::toldOutOfRange(m_messages), "refused");
     }
 
     // Goods with an "88" barcode and no price yet learn the price typed for them.

@@ -13,6 +13,7 @@
 #include "settlement/frm_card_ok.h"
 #include "settlement/frm_cash.h"
 #include "settlement/settlement_state.h"
+#include "typed_entry.h"
 
 using namespace salefx;
 
@@ -408,7 +409,8 @@ private slots:
         QCOMPARE(f.txtPayGum->text(), QString());
     }
 
-    // An amount too long for the box is refused: the box is emptied and received and change follow it.
+    // A digit that would make an amount too long for the box is refused: the amount typed so far stays, and
+    // received and change follow it.
     void tooLongAmountRefused()
     {
         handOver(Currency(10000));
@@ -421,9 +423,62 @@ private slots:
         QCOMPARE(f.lblReGum->text(), QStringLiteral("10,000"));
         QTest::keyClicks(f.txtPayGum, QStringLiteral("000000"));  // the sixth makes 14 characters with the separators
         QCOMPARE(g_messages, QStringList{QStringLiteral("입력된 숫자가 범위를 넘었습니다.")});
-        QCOMPARE(f.txtPayGum->text(), QString());
-        QCOMPARE(f.lblRGum->text(), QStringLiteral("0"));
-        QCOMPARE(f.lblReGum->text(), QStringLiteral("-10,000"));
+        QCOMPARE(f.txtPayGum->text(), QStringLiteral("2,000,000,000"));
+        QCOMPARE(f.lblRGum->text(), QStringLiteral("2,000,000,000"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("1,999,990,000"));
+    }
+
+    // A minus typed before the digits stays in front of them, for a sale and for a return, whose recompute
+    // turns every amount negative while it is typed.
+    void negativeAmountTyped_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sale, -2480") << qint64(10000) << "-2480" << "-2,480";
+        QTest::newRow("return, -2480") << qint64(-10000) << "-2480" << "-2,480";
+        QTest::newRow("return, 2480") << qint64(-10000) << "2480" << "-2,480";
+        QTest::newRow("return, 12345") << qint64(-20000) << "12345" << "-12,345";
+    }
+    void negativeAmountTyped()
+    {
+        QFETCH(qint64, total);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        handOver(Currency(total));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        vktest::enterInto(f.txtPayGum, typed, QString());
+        QCOMPARE(f.txtPayGum->text(), shown);
+        QCOMPARE(f.lblRGum->text(), shown);
+    }
+
+    // Every payment box meets the same inputs: digits regrouped, letters dropped, "." and "=" its quick zeros,
+    // at most ten digits (the eleventh refused with the message, the amount kept).
+    void typedIntoPayBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const char *box : {"txtPayGum", "txtTaSangPum"})
+            vktest::addTypedRows(QString::fromLatin1(box), {"", "1,234,567,890", "8,801,117,750", "-", "120,005", "15", "1,234"},
+                                 {"0", "1234567890", "8801117750", "0", "120005", "15", "1234"},
+                                 {false, true, true, false, false, false, false});
+    }
+    void typedIntoPayBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        handOver(Currency(10000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto *b = f.findChild<QLineEdit *>(box);
+        vktest::enterInto(b, keys, pasted);
+        QTEST(b->text(), "shown");
+        QFETCH(QString, value);
+        QCOMPARE(f.lblRGum->text(), gsGumText(Currency::fromText(value), 0));
+        QTEST(vktest::toldOutOfRange(g_messages), "refused");
     }
 
     // The record and cancel buttons are coloured while they hold the focus.

@@ -46,6 +46,8 @@ private slots:
     void creditLimit();
     void receivedShort_data();
     void receivedShort();
+    void coveredToStore_data();
+    void coveredToStore();
     void manualSlipFields();
     void cardCompanies_data();
     void cardCompanies();
@@ -539,6 +541,36 @@ void TestSettlementRules::receivedShort()
     QFETCH(Currency, received);
     QFETCH(Currency, payable);
     QTEST(gbReceivedShort(received, payable), "isShort");
+}
+
+// The last check before a sale is written: paid at least the payable total on the total's side of zero, and
+// a total the amount columns can hold.
+void TestSettlementRules::coveredToStore_data()
+{
+    QTest::addColumn<Currency>("total");
+    QTest::addColumn<Currency>("payable");
+    QTest::addColumn<Currency>("received");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("paid exactly") << C("12345") << C("12340") << C("12340") << true;
+    QTest::newRow("change given") << C("12340") << C("12340") << C("20000") << true;
+    QTest::newRow("one won short") << C("12340") << C("12340") << C("12339") << false;
+    QTest::newRow("barcode total, cash 100,000") << C("8801007264610") << C("8801007264610") << C("100000") << false;
+    QTest::newRow("negative payment on a sale") << C("10000") << C("10000") << C("-20000") << false;
+    QTest::newRow("return paid back") << C("-1233") << C("-1230") << C("-1230") << true;
+    QTest::newRow("return paid back more") << C("-1230") << C("-1230") << C("-2000") << true;
+    QTest::newRow("return with a positive payment") << C("-1230") << C("-1230") << C("2000") << false;
+    QTest::newRow("nothing to pay") << C("0") << C("0") << C("0") << true;
+    QTest::newRow("the largest total") << C("9999999999999") << C("9999999999999") << C("9999999999999") << true;
+    QTest::newRow("a total beyond the columns") << C("10000000000000") << C("10000000000000") << C("10000000000000") << false;
+    QTest::newRow("a return beyond the columns") << C("-10000000000000") << C("-10000000000000") << C("-10000000000000") << false;
+}
+
+void TestSettlementRules::coveredToStore()
+{
+    QFETCH(Currency, total);
+    QFETCH(Currency, payable);
+    QFETCH(Currency, received);
+    QTEST(gbSaleCoveredToStore(total, payable, received), "stored");
 }
 
 void TestSettlementRules::manualSlipFields()

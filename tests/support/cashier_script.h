@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/pos_application.h"
 #include "foundation/spread_grid.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -276,14 +277,22 @@ inline qint16 thisMonth()
 }
 
 // In a test function: the program wired and started as main() does, the script `c` playing it to the end.
+// No failure may reach the application's last guard on the way.
 #define VK_PLAY_CASHIER(c)                                                \
     do {                                                                  \
+        const int caught_ = PosApplication::caughtCount();                \
         WireProgram();                                                    \
         (c).start();                                                      \
         Main();                                                           \
         QVERIFY2((c).failures.isEmpty(), qPrintable((c).failures.join(u'\n'))); \
         QVERIFY((c).finished());                                          \
+        QCOMPARE(PosApplication::caughtCount(), caught_);                 \
     } while (0)
+
+// The test program's main() with the program's own application object, so a failure no handler catches
+// meets the same last guard as in the running program.
+#define VK_PROGRAM_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(PosApplication) QTEST_DISABLE_KEYPAD_NAVIGATION)
 
 // In a test function: a copy of the sample shop in the program folder `home` (a QTemporaryDir), its shop
 // database on the test PostgreSQL server when the run is asked for it.

@@ -14,6 +14,7 @@
 #include "cashreceipts/cash_bill.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
+#include "foundation/money_entry.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -176,6 +177,7 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
 }
 
 frmMultiMon::~frmMultiMon()

@@ -14,6 +14,7 @@
 
 #include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
+#include "foundation/money_entry.h"
 #include "foundation/card_mask.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
@@ -182,6 +183,7 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    for (QLineEdit *b : txtMultiGum) gAttachMoneyEntry(b, moneyentry::groupedNine(true), this);
 }
 
 frmMultiMon2::~frmMultiMon2()

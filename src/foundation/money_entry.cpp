@@ -1,0 +1,204 @@
+#include "foundation/money_entry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+#include "foundation/message_box.h"
+
+namespace moneyentry {
+namespace {
+MoneyEntryRule make(qint64 min, qint64 max, MoneyEntryRule::Point point, bool grouped)
+{
+    MoneyEntryRule r;
+    r.min = Currency(min);
+    r.max = Currency(max);
+    r.point = point;
+    r.grouped = grouped;
+    return r;
+}
+using P = MoneyEntryRule::Point;
+} // namespace
+
+MoneyEntryRule payBox() { return make(-999'999'999LL, 9'999'999'999LL, P::EndsAmount, true); }
+MoneyEntryRule gridQuantity() { return make(-9'999, 9'999, P::Refused, false); }
+MoneyEntryRule gridPrice() { return make(-99'999'999, 99'999'999, P::Refused, false); }
+MoneyEntryRule gridAmount() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::Refused, false); }
+MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true); }
+MoneyEntryRule floatBox() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::EndsAmount, true); }
+MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false); }
+MoneyEntryRule wholeNumber(int digits)
+{
+    qint64 max = 0;
+    for (int i = 0; i < qBound(1, digits, 15); ++i) max = max * 10 + 9;
+    return make(-max, max, P::RoundsEven, false);
+}
+} // namespace moneyentry
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The characters of `text` the rule takes, left to right; what is dropped depends only on what came before,
+// so the kept text of a prefix is a prefix of the kept text.
+QString keptOf(const MoneyEntryRule &rule, const QString &text)
+{
+    const bool sign = rule.min < Currency();
+    QString kept;
+    bool number = false, point = false;
+    for (QChar c : text) {
+        if (isAsciiDigit(c)) {
+            kept += c;
+            number = true;
+        } else if (c == u'-' && sign && !number && !point && !kept.contains(u'-')) {
+            kept += c;
+        } else if (c == u',' && rule.grouped && !point) {
+            kept += c;
+        } else if (c == u'.' && rule.point != MoneyEntryRule::Point::Refused && !point) {
+            kept += c;
+            point = true;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+MoneyEntryRead gReadMoneyEntry(const MoneyEntryRule &rule, const QString &text)
+{
+    MoneyEntryRead r;
+    r.kept = keptOf(rule, text);
+    QString whole, frac;
+    bool neg = false, point = false;
+    for (QChar c : r.kept) {
+        if (c == u'-') neg = true;
+        else if (c == u'.') point = true;
+        else if (isAsciiDigit(c)) (point ? frac : whole) += c;
+    }
+    while (whole.size() > 1 && whole.front() == u'0') whole.remove(0, 1);
+    // Fifteen digits are beyond every bound the boxes have and still inside the money range.
+    if (whole.size() > 15) return r;
+    Currency v = Currency::fromText(whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (rule.point == MoneyEntryRule::Point::RoundsEven && !frac.isEmpty()) {
+        const QChar first = frac.front();
+        bool up = first > u'5';
+        if (first == u'5') {
+            bool beyondHalf = false;
+            for (qsizetype i = 1; i < frac.size(); ++i) beyondHalf = beyondHalf || frac[i] != u'0';
+            up = beyondHalf || (v.wholeTrunc() % 2 != 0);
+        }
+        if (up) v += Currency(1);
+    }
+    if (neg) v = -v;
+    if (v < rule.min || v > rule.max) return r;
+    r.taken = true;
+    r.value = v;
+    return r;
+}
+
+void ShowMoneyEntryRefused()
+{
+    MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), vbInformation, QStringLiteral("입력오류"));
+}
+
+namespace {
+
+// Drops what the rule does not take, and refuses a text beyond its bound, whatever way the text arrives.
+class MoneyEntryValidator : public QValidator {
+public:
+    MoneyEntryValidator(const MoneyEntryRule &rule, QObject *parent) : QValidator(parent), m_rule(rule) {}
+    State validate(QString &input, int &pos) const override
+    {
+        const MoneyEntryRead r = gReadMoneyEntry(m_rule, input);
+        if (!r.taken) return Invalid;
+        if (r.kept != input) {
+            pos = int(keptOf(m_rule, input.left(pos)).size());
+            input = r.kept;
+        }
+        return Acceptable;
+    }
+
+private:
+    MoneyEntryRule m_rule;
+};
+
+// Sees a key or a paste before the box and tells the cashier when it is refused for its size.
+class MoneyEntryGuard : public QObject {
+public:
+    MoneyEntryGuard(QLineEdit *box, const MoneyEntryRule &rule) : QObject(box), rule(rule), m_box(box)
+    {
+        setObjectName(QStringLiteral("moneyEntry"));
+    }
+    const MoneyEntryRule rule;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress || m_box->isReadOnly()) return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        QString typed;
+        if (ke->matches(QKeySequence::Paste)) {
+            typed = QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
+        } else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            typed = ke->text();
+            if (typed.isEmpty() || !typed.front().isPrint()) return false;
+        } else {
+            return false;
+        }
+        QString now = m_box->text();
+        int at = m_box->cursorPosition();
+        if (m_box->hasSelectedText()) {
+            at = m_box->selectionStart();
+            now.remove(at, m_box->selectedText().size());
+        }
+        const QString candidate = now.left(at) + typed + now.mid(at);
+        // Nothing the rule takes (a letter, a second point): the box drops it without a word.
+        if (keptOf(rule, candidate) == keptOf(rule, m_box->text())) return false;
+        if (gReadMoneyEntry(rule, candidate).taken) return false;
+        ShowMoneyEntryRefused();
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+};
+
+} // namespace
+
+QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject *form)
+{
+    if (!box) return box;
+    if (auto *old = box->findChild<MoneyEntryGuard *>(QStringLiteral("moneyEntry"), Qt::FindDirectChildrenOnly)) {
+        box->removeEventFilter(old);
+        delete old;
+    }
+    auto *guard = new MoneyEntryGuard(box, rule);
+    box->installEventFilter(guard);
+    // The filter installed last sees a key first.
+    if (form) box->installEventFilter(form);
+    box->setValidator(new MoneyEntryValidator(rule, box));
+    // A till has no use for the edit menu or dragged text; both would bypass the keys' check.
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setAcceptDrops(false);
+    return box;
+}
+
+const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box)
+{
+    if (!box) return nullptr;
+    const auto *guard = box->findChild<MoneyEntryGuard *>(QStringLiteral("moneyEntry"), Qt::FindDirectChildrenOnly);
+    return guard ? &guard->rule : nullptr;
+}
+
+bool gbOfferMoneyEntry(QLineEdit *box, const QString &text)
+{
+    if (!box) return false;
+    if (const MoneyEntryRule *rule = gMoneyEntryRuleOf(box); rule && !gReadMoneyEntry(*rule, text).taken) {
+        ShowMoneyEntryRefused();
+        return false;
+    }
+    box->setText(text);
+    return true;
+}

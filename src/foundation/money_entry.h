@@ -1,0 +1,64 @@
+#pragma once
+// What an amount, quantity, price or count box takes when the cashier types into it: which characters,
+// whether a sign, what the decimal point means and how large the value may grow. Every such box and the
+// sale grid's number cells read their text through here, so an over-long or foreign text never turns into
+// a value other than the one on screen.
+#include <QString>
+
+#include "foundation/currency.h"
+
+class QLineEdit;
+
+struct MoneyEntryRule {
+    enum class Point {
+        Refused,     // the point is no character of the box: dropped like a letter
+        EndsAmount,  // the point ends the amount: "12.5" counts 12
+        RoundsEven,  // rounded to a whole number, halves to the even one: "2.5" counts 2, "3.5" counts 4
+    };
+    Currency min;     // smallest value; below 0 the box takes a leading "-"
+    Currency max;     // largest value
+    Point point = Point::Refused;
+    bool grouped = false;  // the box shows thousands separators: "," in its text is layout, not typing
+};
+
+// The rules of the program's boxes.
+namespace moneyentry {
+// Settlement and collection payment boxes: a text of 14 characters or more (sign and separators counted)
+// is out of range, so at most 9,999,999,999 and at least -999,999,999.
+MoneyEntryRule payBox();
+// Sale grid cells, by the grid's own limits.
+MoneyEntryRule gridQuantity();  // -9,999 .. 9,999
+MoneyEntryRule gridPrice();     // -99,999,999 .. 99,999,999
+MoneyEntryRule gridAmount();    // -9,999,999,999,999 .. 9,999,999,999,999
+// A box shown with "###,###,###": nine digits, signed or not.
+MoneyEntryRule groupedNine(bool sign);
+// A money box shown with "##,###,###,###,##0" whose point ends the amount (the opening float).
+MoneyEntryRule floatBox();
+// A count box of four characters whose point rounds (the drawer counter).
+MoneyEntryRule countBox();
+// A whole number box (a date part, a chit or customer number) of at most `digits` digits, signed, whose
+// point rounds to the whole number.
+MoneyEntryRule wholeNumber(int digits);
+} // namespace moneyentry
+
+// A typed text read under a rule.
+struct MoneyEntryRead {
+    bool taken = false;  // false: the text goes beyond the rule's bound
+    QString kept;        // the text with every character the rule does not take dropped ("," kept when grouped)
+    Currency value;      // what the kept text counts; 0 for an empty text, a lone "-" or a lone point
+};
+MoneyEntryRead gReadMoneyEntry(const MoneyEntryRule &rule, const QString &text);
+
+// The box's message when a typed number goes beyond its bound.
+void ShowMoneyEntryRefused();
+
+// Binds a text box to a rule: a key or a paste that would take its value beyond the bound leaves the text as
+// it was and shows the message; characters the rule does not take are dropped silently. The box's own
+// change handling still formats what it is given. `form`, the window's key handling already installed on
+// the box, is put back in front, so keys the window takes or discards never reach the rule. Returns the box.
+QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject *form = nullptr);
+// For the program's own additions to a bound box (the quick-zero keys): sets `text` when the rule takes
+// it; otherwise leaves the box, shows the message and returns false. A box without a rule takes any text.
+bool gbOfferMoneyEntry(QLineEdit *box, const QString &text);
+// The rule bound to a box; nullptr when none.
+const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box);

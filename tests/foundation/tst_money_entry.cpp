@@ -1,0 +1,157 @@
+// The one rule every typed amount, quantity, price and count goes through: what a text counts under each
+// kind of box, and a bound box refusing by keys and by paste.
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+
+#include "foundation/money_entry.h"
+#include "test_support.h"
+
+Q_DECLARE_METATYPE(MoneyEntryRule)
+
+namespace {
+MoneyEntryRule ruleNamed(const QString &name)
+{
+    if (name == u"pay") return moneyentry::payBox();
+    if (name == u"qty") return moneyentry::gridQuantity();
+    if (name == u"price") return moneyentry::gridPrice();
+    if (name == u"amount") return moneyentry::gridAmount();
+    if (name == u"nine") return moneyentry::groupedNine(false);
+    if (name == u"nine+-") return moneyentry::groupedNine(true);
+    if (name == u"float") return moneyentry::floatBox();
+    if (name == u"count") return moneyentry::countBox();
+    return moneyentry::wholeNumber(4);
+}
+} // namespace
+
+class TstMoneyEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("pay: grouped amount") << "pay" << "1,234,567" << true << "1,234,567" << "1234567";
+        QTest::newRow("pay: ten digits, the top") << "pay" << "9,999,999,999" << true << "9,999,999,999" << "9999999999";
+        QTest::newRow("pay: eleven digits") << "pay" << "10,000,000,000" << false << "" << "0";
+        QTest::newRow("pay: -999,999,999") << "pay" << "-999,999,999" << true << "-999,999,999" << "-999999999";
+        QTest::newRow("pay: -1,000,000,000") << "pay" << "-1,000,000,000" << false << "" << "0";
+        QTest::newRow("pay: 25 digits") << "pay" << "1234567890123456789012345" << false << "" << "0";
+        QTest::newRow("pay: 16 digits never wrap") << "pay" << "9223372036854775" << false << "" << "0";
+        QTest::newRow("pay: letters dropped") << "pay" << "12a3" << true << "123" << "123";
+        QTest::newRow("pay: point ends the amount") << "pay" << "12.5" << true << "12.5" << "12";
+        QTest::newRow("pay: 1e5 is 15") << "pay" << "1e5" << true << "15" << "15";
+        QTest::newRow("pay: minus after digits dropped") << "pay" << "2480-" << true << "2480" << "2480";
+        QTest::newRow("pay: lone minus") << "pay" << "-" << true << "-" << "0";
+        QTest::newRow("pay: empty") << "pay" << "" << true << "" << "0";
+        QTest::newRow("qty: 9999") << "qty" << "9999" << true << "9999" << "9999";
+        QTest::newRow("qty: -9999") << "qty" << "-9999" << true << "-9999" << "-9999";
+        QTest::newRow("qty: barcode") << "qty" << "8809012345673" << false << "" << "0";
+        QTest::newRow("qty: separators are no characters") << "qty" << "1,000" << true << "1000" << "1000";
+        QTest::newRow("qty: point is no character") << "qty" << "12.5" << true << "125" << "125";
+        QTest::newRow("price: eight digits") << "price" << "99999999" << true << "99999999" << "99999999";
+        QTest::newRow("price: barcode") << "price" << "8801117750408" << false << "" << "0";
+        QTest::newRow("amount: thirteen digits") << "amount" << "-9999999999999" << true << "-9999999999999" << "-9999999999999";
+        QTest::newRow("amount: fourteen digits") << "amount" << "99999999999999" << false << "" << "0";
+        QTest::newRow("amount: leading zeros count nothing") << "amount" << "0000000000000001" << true << "0000000000000001" << "1";
+        QTest::newRow("nine: no sign") << "nine" << "-500" << true << "500" << "500";
+        QTest::newRow("nine: ten digits") << "nine" << "1234567890" << false << "" << "0";
+        QTest::newRow("nine+-: signed") << "nine+-" << "-12,000" << true << "-12,000" << "-12000";
+        QTest::newRow("float: 12.5 counts 12") << "float" << "12.5" << true << "12.5" << "12";
+        QTest::newRow("float: -12.5 counts -12") << "float" << "-12.5" << true << "-12.5" << "-12";
+        QTest::newRow("float: second point dropped") << "float" << "1.2.3" << true << "1.23" << "1";
+        QTest::newRow("float: 21 nines") << "float" << "999999999999999999999" << false << "" << "0";
+        QTest::newRow("float: thirteen nines") << "float" << "9,999,999,999,999" << true << "9,999,999,999,999" << "9999999999999";
+        QTest::newRow("count: 2.5 becomes 2") << "count" << "2.5" << true << "2.5" << "2";
+        QTest::newRow("count: 3.5 becomes 4") << "count" << "3.5" << true << "3.5" << "4";
+        QTest::newRow("count: 2.51 becomes 3") << "count" << "2.51" << true << "2.51" << "3";
+        QTest::newRow("count: 2.50 stays a half") << "count" << "2.50" << true << "2.50" << "2";
+        QTest::newRow("count: -3.5 becomes -4") << "count" << "-3.5" << true << "-3.5" << "-4";
+        QTest::newRow("count: 9999.5 rounds beyond") << "count" << "9999.5" << false << "" << "0";
+        QTest::newRow("count: 12a becomes 12") << "count" << "12a" << true << "12" << "12";
+        QTest::newRow("whole 4: 2021") << "whole" << "2021" << true << "2021" << "2021";
+        QTest::newRow("whole 4: 1e300 in four characters") << "whole" << "9e99" << true << "999" << "999";
+        QTest::newRow("whole 4: five digits") << "whole" << "20210" << false << "" << "0";
+    }
+    void reads()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, text);
+        const MoneyEntryRead r = gReadMoneyEntry(ruleNamed(rule), text);
+        QTEST(r.taken, "taken");
+        if (!r.taken) return;
+        QTEST(r.kept, "kept");
+        QTEST(r.value.toString(), "value");
+    }
+
+    // A bound box by keys and by paste: what stays in it and whether the cashier is told.
+    void boundBox_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("digits within the bound") << "nine" << "" << "123456" << "" << "123456" << 0;
+        QTest::newRow("the tenth digit refused") << "nine" << "" << "1234567890" << "" << "123456789" << 1;
+        QTest::newRow("25 digits: the rest refused with it") << "pay" << "" << "1234567890123456789012345" << ""
+                                                             << "1234567890" << 15;
+        QTest::newRow("letters dropped silently") << "nine" << "12" << "ab" << "" << "12" << 0;
+        QTest::newRow("minus typed first") << "nine+-" << "" << "-2480" << "" << "-2480" << 0;
+        QTest::newRow("minus where no sign is taken") << "nine" << "" << "-2480" << "" << "2480" << 0;
+        QTest::newRow("minus after digits dropped") << "nine+-" << "2480" << "-" << "" << "2480" << 0;
+        QTest::newRow("pasted digits with letters") << "nine" << "" << "" << "12ab34" << "1234" << 0;
+        QTest::newRow("pasted barcode refused whole") << "nine" << "55" << "" << "8801117750408" << "55" << 1;
+        QTest::newRow("pasted 1e5") << "pay" << "" << "" << "1e5" << "15" << 0;
+        QTest::newRow("count point kept while typed") << "count" << "" << "3.5" << "" << "3.5" << 0;
+    }
+    void boundBox()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        vktest::MsgBoxCapture boxes;
+        QLineEdit box;
+        box.setText(start);
+        gAttachMoneyEntry(&box, ruleNamed(rule));
+        QCOMPARE(gMoneyEntryRuleOf(&box) != nullptr, true);
+        box.setCursorPosition(int(start.size()));
+        QTest::keyClicks(&box, typed);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keySequence(&box, QKeySequence::Paste);
+        }
+        QTEST(box.text(), "shown");
+        QTEST(int(boxes.boxes.size()), "messages");
+        for (const auto &b : boxes.boxes) {
+            QCOMPARE(b.text, QStringLiteral("입력된 숫자가 범위를 넘었습니다."));
+            QCOMPARE(b.title, QStringLiteral("입력오류"));
+        }
+    }
+
+    // The program's own additions (the quick-zero keys) meet the same bound.
+    void offeredText()
+    {
+        vktest::MsgBoxCapture boxes;
+        QLineEdit box;
+        gAttachMoneyEntry(&box, moneyentry::groupedNine(false));
+        QVERIFY(gbOfferMoneyEntry(&box, QStringLiteral("123000")));
+        QCOMPARE(box.text(), QStringLiteral("123000"));
+        QVERIFY(!gbOfferMoneyEntry(&box, QStringLiteral("123000000000")));
+        QCOMPARE(box.text(), QStringLiteral("123000"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QLineEdit free;
+        QVERIFY(gbOfferMoneyEntry(&free, QStringLiteral("anything")));
+        QCOMPARE(free.text(), QStringLiteral("anything"));
+    }
+};
+
+QTEST_MAIN(TstMoneyEntry)
+#include "tst_money_entry.moc"
