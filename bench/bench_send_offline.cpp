@@ -44,6 +44,7 @@ void offlineSales()
         PanChitRow h;
         h.PctYear = 2026; h.PctMon = 12; h.PctDay = 14; h.PctDate = date; h.PctChtNo = n; h.PctPosNo = 3;
         h.PctPsnKey = Currency(7); h.PctHab = Currency(5000);
+        h.PctWrtdate = date; h.PctWrttime = QTime(10, 0).addSecs(n).toString(QStringLiteral("HHmmss"));
         gAdoPos->execute(h.insertSql(QStringLiteral("PanChit2612")));
         PanListRow l;
         l.PclYear = 2026; l.PclMon = 12; l.PclDay = 14; l.PclDate = date; l.PclChtNo = n; l.PclPosNo = 3; l.PclGum01 = Currency(5000);

@@ -1,8 +1,9 @@
 #include <QApplication>
 #include <QTextStream>
-#include <cstring>
 
+#include "app/command_line.h"
 #include "app/program_wiring.h"
+#include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -15,19 +16,31 @@ void describe()
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 }
 
-// Preparing the sample needs no screen, so it runs without one (run.sh calls it before it looks for a display).
-int prepareSample(int argc, char **argv)
+// A preparation needs no screen, so it runs without one (run.sh calls it before it looks for a display).
+// What the program would show in a window goes to the terminal instead.
+int prepare(int argc, char **argv, const CommandLine &line)
 {
     QCoreApplication app(argc, argv);
     describe();
     ProgramFolder::init(app.arguments());
-    const QString why = gsPrepareSampleShop();
     QTextStream err(stderr);
+    setMsgBoxHook([&err](const QString &text, int, const QString &title) {
+        err << title << ": " << text << Qt::endl;
+        return vbOK;
+    });
+    ShopPreparation p;
+    p.shopConn = line.shopDb;
+    p.terminal = line.terminal;
+    p.sampleRows = line.action == CommandLine::Action::PrepareSample;
+    p.multiMerchant = line.multiMerchant;
+    const QString why = gsPrepareShop(p);
+    setMsgBoxHook(nullptr);
+    const char *what = p.sampleRows ? "The sample shop" : "The shop";
     if (!why.isEmpty()) {
-        err << "The sample shop could not be prepared: " << why << Qt::endl;
+        err << what << " could not be prepared: " << why << Qt::endl;
         return 1;
     }
-    err << "Sample shop ready in " << ProgramFolder::path() << Qt::endl;
+    err << what << " is ready in " << ProgramFolder::path() << Qt::endl;
     return 0;
 }
 
@@ -35,8 +48,19 @@ int prepareSample(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--prepare-sample") == 0) return prepareSample(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = gtReadCommandLine(args);
+    switch (line.action) {
+    case CommandLine::Action::Help: QTextStream(stdout) << gsCommandLineHelp(); return 0;
+    case CommandLine::Action::Version: QTextStream(stdout) << gsVersionText() << Qt::endl; return 0;
+    case CommandLine::Action::Refused:
+        QTextStream(stderr) << "vokkemra: " << line.error << "\nvokkemra --help lists the options." << Qt::endl;
+        return 2;
+    case CommandLine::Action::PrepareSample:
+    case CommandLine::Action::PrepareShop: return prepare(argc, argv, line);
+    case CommandLine::Action::Run: break;
+    }
     QApplication app(argc, argv);
     describe();
     ProgramFolder::init(app.arguments());

@@ -31,9 +31,9 @@ QMap<qint16, CardExchange> &gCardExchanges()
     return table;
 }
 
-void LogCardRequest(const QString &text, qint16 kind)
+void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers)
 {
-    SetCardLog(text, kind);
+    SetCardLog(text, kind, numbers);
     try {
         WriteCardLog();
     } catch (const DbError &e) {
@@ -41,9 +41,9 @@ void LogCardRequest(const QString &text, qint16 kind)
     }
 }
 
-void LogCardReply(const QString &text, qint16 kind)
+void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers)
 {
-    SetCardLog(text, kind);
+    SetCardLog(text, kind, numbers);
     try {
         WriteCardLog();
     } catch (const DbError &e) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "cards/card_log_fields.h"
+
 class CardScreen;
 
 // Result codes an exchange leaves.
@@ -37,6 +39,7 @@ void CancelCard(CardScreen &screen);
 
 // Writes one card-log row of an exchange. Before the network was asked a failing row stops the run;
 // after the network answered it is only noted in the text log, so an approval the customer was charged
-// for still reaches settlement.
-void LogCardRequest(const QString &text, qint16 kind);
-void LogCardReply(const QString &text, qint16 kind);
+// for still reaches settlement. `numbers` says where the text carries the card or customer number
+// (cards/card_log_fields.h); a reply carries none, a request logged after the fact passes its own.
+void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers);
+void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers = {});

@@ -26,6 +26,8 @@ void UseCardLibOfSetting()
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         g_sim->keepLedgerIn(dir + QStringLiteral("/ledger.txt"));
+        // A person scripts the host's coming answers there and reads back what it answered.
+        g_sim->readScriptFrom(dir + QStringLiteral("/script.txt"), dir + QStringLiteral("/script-used.txt"));
     } else if (!wanted && g_sim) {
         CardLibSimulator::uninstall();
         g_sim.reset();

@@ -203,7 +203,7 @@ void CardScreen::load()
     if (!multi) giCmitOk = 0; // the multi-merchant screen leaves the single-card flag alone
     giCardEscDone = 0;
     miCmitBusy = 0;
-    if (giSetDisp == 5) (mode == 0 ? giDispCardChkOn : giDispDisCardOn) = 1;
+    if (giSetDisp == 5) (mode == 0 ? giDispCard : giDispCardCancel) = 1;
     giSetSignNotUse = qint16(gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).wholeTrunc());
     chkSignNotUse->setChecked(giSetSignNotUse != 0);
     txtDanNo->setText(gsSetDanId);
@@ -275,7 +275,7 @@ void CardScreen::load()
             wakeWaiter();
         };
     }
-    giDispSign = 0;
+    giDispSignPlease = 0;
     if (giSetVanDan != 0) fraSignLbl->setText(QStringLiteral("카드삽입하세요!"));
     Timer1.setInterval(timer1Ms > 0 ? timer1Ms : 10000);
     keyPreview = true;
@@ -307,8 +307,8 @@ void CardScreen::unload()
         kisvanMs3().onEvent9 = nullptr;
         kisvanMs3().onEvent14 = nullptr;
     }
-    if (giSetDisp == 5) (mode == 0 ? giDispCardChkOn : giDispDisCardOn) = 0;
-    giDispSign = 0;
+    if (giSetDisp == 5) (mode == 0 ? giDispCard : giDispCardCancel) = 0;
+    giDispSignPlease = 0;
     // The card box is the only place track text lived.
     m_filtering = true;
     txtiCard->clear();
@@ -335,12 +335,12 @@ void CardScreen::toggleSignNotUse()
     signDecision(gcTextToGum(txtiGum->text()));
 }
 
-static CardDispMirror &mirrorOf(qint16 mode) { return mode == 0 ? gtDispCardChk : gtDispDisCard; }
+static DispCard &mirrorOf(qint16 mode) { return mode == 0 ? gtDispCard : gtDispCardCancel; }
 
 void CardScreen::filter(QLineEdit *box)
 {
     if (m_filtering || box->text().isEmpty()) return;
-    CardDispMirror &m = mirrorOf(mode);
+    DispCard &m = mirrorOf(mode);
     const QString before = box->text();
     m_filtering = true;
     if (box == txtiCard) {
@@ -360,7 +360,7 @@ void CardScreen::filter(QLineEdit *box)
             if (kept != before && !kept.isEmpty()) test(kept);
             test(before);
         }
-        if (!kept.isEmpty()) m.txtiCard = gsMaskCardText(kept);
+        if (!kept.isEmpty()) m.txtiCard = gsMaskCardEntry(kept);
     } else if (box == txtiGum) {
         const Currency v = gcVal(digitsOf(before));
         const QString shown = v.isZero() ? QString() : gsGumText(v, 1);
@@ -433,7 +433,7 @@ void CardScreen::focusCardBox()
 void CardScreen::mirror()
 {
     // The result labels follow their captions at once (lblBalName too).
-    CardDispMirror &m = mirrorOf(mode);
+    DispCard &m = mirrorOf(mode);
     if (!txtiNo->text().trimmed().isEmpty()) m.txtiNo = txtiNo->text();
     if (!txtiDate->text().isEmpty()) m.txtiDate = txtiDate->text();
     m.lblCardName = lblCardName->text();

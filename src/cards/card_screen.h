@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "cards/van_messages.h"
-#include "devices/card_display_mirror.h"
+#include "devices/display_mirror.h"
 
 class QCheckBox;
 class QFrame;

@@ -14,7 +14,7 @@ namespace {
 
 void defaultLog(const QString &text, qint16 kind)
 {
-    SetCardLog(text, kind);
+    SetCardLog(text, kind, {});
     WriteCardLog();
 }
 

@@ -107,6 +107,7 @@ frmCardCancel::frmCardCancel(QWidget *parent) : QDialog(parent)
     vaSpread1->setHorizontalHeaderLabels(headers);
     const double widths[] = {17.37, 9.12, 10.5, 10.62, 15.25, 9.87, 11.62};
     for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
+    vaSpread1->setFitToView(true);
     vaSpread1->setNumberCol(4);
     g->addWidget(vaSpread1, 1, 0, 1, 6);
     cmdCancel = new QPushButton(QStringLiteral("닫기(Esc)"), this);

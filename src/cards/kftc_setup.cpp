@@ -119,6 +119,8 @@ frmDeSet::frmDeSet(QWidget *parent) : QDialog(parent)
     Label14 = new QLabel(QStringLiteral("*.사인패드 사용시 기타장비-->컴포트+통신속도+0000000 예)10576000000000 (통신속도는 057600으로 셋팅)"), this);
     Label14->setObjectName(QStringLiteral("Label14"));
     Label14->setWordWrap(true);
+    // The form's rows do not ask a wrapped label for its height: it keeps the height its lines need.
+    Label14->installEventFilter(this);
     cmdOK = new QPushButton(QStringLiteral("기본값설정"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
@@ -171,6 +173,10 @@ bool frmDeSet::Confirm()
 
 bool frmDeSet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Label14 && event->type() == QEvent::Resize) {
+        const int need = Label14->heightForWidth(Label14->width());
+        if (need > Label14->minimumHeight()) Label14->setMinimumHeight(need);
+    }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const QList<QWidget *> chain{txtID, txtPWD, txtDanID, txtTax, txtSev, txtReq, txtENQ, txtEOT, txtETC, cmdOK};

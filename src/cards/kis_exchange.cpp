@@ -12,7 +12,7 @@
 #include "cards/card_driver.h"
 #include "cards/card_screen.h"
 #include "cards/van_messages.h"
-#include "devices/card_display_mirror.h"
+#include "devices/display_mirror.h"
 #include "foundation/card_mask.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -74,18 +74,18 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     }
     for (int n : {67, 86, 89}) cat.setProperty(n, QStringLiteral("N"));
     if (s.miSignBig == 1) {
-        giDispSign = 1;
+        giDispSignPlease = 1;
     } else {
         cat.setProperty(24, QStringLiteral("Y"));
         cat.setProperty(22, QStringLiteral("NC"));
         cat.setProperty(16, qint16(0));
     }
-    LogCardRequest(QStringLiteral("KIS_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8, 0);
+    LogCardRequest(QStringLiteral("KIS_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8, 0, {});
     QCoreApplication::processEvents();
     cat.call(3);
     LogCardReply(QStringLiteral("KIS_Approval_OutRet"), 1);
     s.fraSign->hide();
-    giDispSign = 2;
+    giDispSignPlease = 2;
     const QVariant result = cat.property(36);
     bool isNumber = false;
     const int code = result.toString().trimmed().toInt(&isNumber);
@@ -103,7 +103,7 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     c.gsCmitCardName = member(cat, 42);
     s.lblMeipName->setText(c.gsCmitCardName);
     // Only the masked number is kept, whatever the terminal hands back.
-    c.gsCmitCardNo = gsMaskCardNo(member(cat, 75).left(16));
+    c.gsCmitCardNo = gsMaskCardNoFit(member(cat, 75), 16);
     c.gsCmitValid = s.txtiCard->text().trimmed().mid(17, 4);
     c.gcCmitGum = gcVal(cat.property(72).toString());
     c.giCmitHalbu = qint16(gcVal((QStringLiteral("00") + cat.property(71).toString()).right(2)).wholeTrunc());
@@ -127,7 +127,7 @@ void padHandshake(CardScreen &s, qint16 mode, const KisRequestValues &v, const Q
     KisvanMs3Control &kis = kisvanMs3();
     kis.call(4, {qint16(giSetSignPortNo)});
     kis.call(5, {qint32(57600)});
-    if (s.miSignBig == 1) giDispSign = 1;
+    if (s.miSignBig == 1) giDispSignPlease = 1;
     s.fraSignLbl->setText(QStringLiteral("서명해주세요~~"));
     s.fraSign->show();
     kis.call(6, {KisPadCardText(v.card), KisPadDealText(v, today)});
@@ -141,7 +141,7 @@ void padHandshake(CardScreen &s, qint16 mode, const KisRequestValues &v, const Q
         s.miKisSign = 2;
     }
     s.fraSign->hide();
-    giDispSign = 2;
+    giDispSignPlease = 2;
     if (mode == 0 && s.miKisSign == 2)
         MsgBox(QStringLiteral("카드사에 문의하세요.."), vbInformation, QStringLiteral("카드사 문의요망"));
 }
@@ -182,7 +182,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
         }
     }
     gtPanList.PclSss2 = sss2;
-    LogCardRequest(QString::fromLatin1(request), 0);
+    LogCardRequest(QString::fromLatin1(request), 0, KisNumber());
     QByteArray reply(kReplyBytes, ' ');
     qint16 r;
     if (image.isEmpty()) {

@@ -148,7 +148,7 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
     gtCardCmit.gsCmitNo = field(reply, 77, 12);
     gtCardCmit.gsCmitDate = field(reply, 89, 14).left(8);
     gtCardCmit.gsCmitGaM = field(reply, 177, 16);
-    gtCardCmit.gsCmitCardNo = gsMaskCardNo(card.left(16));
+    gtCardCmit.gsCmitCardNo = gsMaskCardNoFit(card, 16);
     gtCardCmit.gsCmitValid = card.mid(17, 4);
     gtCardCmit.gcCmitGum = gcVal(amount);
     gtCardCmit.giCmitHalbu = qint16(gcVal((QStringLiteral("00") + s.txtiHalbu->text()).right(2)).wholeTrunc());

@@ -181,7 +181,7 @@ bool kisRollBack(const PanCardSlot &slot)
     const QByteArray request = KisRequest(1, v, QDate::currentDate(), QTime::currentTime());
     // A failing log row must not keep the customer charged: logged after the fact. KIS logs its cancellations
     // with the kinds of an approval.
-    LogCardReply(QString::fromLatin1(request), kClgApprovalRequest);
+    LogCardReply(QString::fromLatin1(request), kClgApprovalRequest, KisNumber());
     QByteArray reply(253, ' ');
     const qint16 r = kisvan32Lib().VB_Nacf_approval(request, qint32(request.size()), reply);
     reply = KisReplyText(reply);
@@ -257,7 +257,7 @@ bool MultiRollBack(FrmCardMulti &s, int k)
         pad.setProperty(43, text);
         handSignature(s, pad);
         // A failing log row must not keep the customer charged: logged after the fact.
-        LogCardReply(QString::fromLatin1(text), kClgCancelRequest);
+        LogCardReply(QString::fromLatin1(text), kClgCancelRequest, KiccPadNumber());
         const QByteArray reply = kiccSend(pad);
         LogCardReply(gsFromCp949(reply), kClgCancelReply);
         pad.call(51);
@@ -330,7 +330,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
                 pad.setProperty(43, approvalText(k));
                 handSignature(s, pad);
             }
-            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest, KiccPadNumber());
             const QByteArray reply = kiccSend(pad);
             LogCardReply(gsFromCp949(reply), kClgApprovalReply);
             const qint16 r = s.readReply(reply);
@@ -402,7 +402,7 @@ qint32 MultiCardNice(FrmCardMulti &s)
             }
             const QByteArray request = niceSlotRequest(gsRegChar(MultiSlotDanKey(giSetPosNo, k)), s.txtiCard->text(),
                                                        months[size_t(k)], share, signData);
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, NiceNumber());
             if (share.isZero()) continue;
             lastRequest = request;
             // A short reply must not be read with the bytes an earlier slot's reply left behind.
@@ -477,7 +477,7 @@ qint32 MultiCardKis(FrmCardMulti &s)
             v.counter = gcSetCdCount.wholeTrunc();
             const QByteArray request = KisRequest(0, v, QDate::currentDate(), QTime::currentTime());
             gtPanList.PclSss2 = noSign ? 0 : 1;
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest);
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, KisNumber());
             QByteArray reply(253, ' ');
             qint16 r;
             if (noSign) {

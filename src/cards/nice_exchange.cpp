@@ -10,7 +10,7 @@
 #include "cards/card_screen.h"
 #include "cards/frm_sign_pad.h"
 #include "cards/van_messages.h"
-#include "devices/card_display_mirror.h"
+#include "devices/display_mirror.h"
 #include "foundation/card_mask.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -110,7 +110,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
     gtPanList.PclSss2 = sss2;
     const QByteArray request = NiceRequest(mode, v, gsSignData, "0200");
     const QByteArray sign = signature ? gbToCp949(gsSignData.mid(4)) : QByteArray(1, '\0');
-    LogCardRequest(QString::fromLatin1(request), cancel ? kClgCancelRequest : kClgApprovalRequest);
+    LogCardRequest(QString::fromLatin1(request), cancel ? kClgCancelRequest : kClgApprovalRequest, NiceNumber());
 
     const QByteArray server = gbToCp949(gsSetServerIp);
     const qint32 port = qint32(gcVal(gsSetServerPort).wholeTrunc());
@@ -138,10 +138,10 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     s.fraSign->show();
     gtPanList.PclSss2 = 1;
     const QByteArray request = NiceCatRequest(mode, s.txtiHalbu->text(), amountOf(s), s.txtiNo->text(), s.txtiDate->text());
-    if (s.miSignBig == 1) giDispSign = 1;
+    if (s.miSignBig == 1) giDispSignPlease = 1;
     const QString amount8 = QString::fromLatin1(request.split(FS).value(5));
     LogCardRequest(QStringLiteral("NICE_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8,
-                   0);
+                   0, {});
     QByteArray reply(kCatReplyBytes, '\0');
     const QString portText = gsSetPrnPort.trimmed();
     const qint32 port = portText.isEmpty() ? 0 : portText.right(1).toInt();
@@ -149,7 +149,7 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     const qint32 r = posToCatLib().ReqToCat(port, 9600, request, reply);
     LogCardReply(QStringLiteral("NICE_Approval_OutRet"), 1);
     s.fraSign->hide();
-    giDispSign = 2;
+    giDispSignPlease = 2;
     if (r != 1) {
         LogCardReply(QStringLiteral("NICE_Approval_OutRet_Err"), 2);
         MsgBox(QStringLiteral("* 승인을 다시 하세요 ") + NiceCatFailure(r) + QStringLiteral("!"), vbInformation,
@@ -181,7 +181,7 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     c.gsCmitGaM = item(13);
     s.lblGaM->setText(c.gsCmitGaM);
     // Only the masked number is kept, whatever the terminal sends.
-    c.gsCmitCardNo = gsMaskCardNo(item(14).left(16));
+    c.gsCmitCardNo = gsMaskCardNoFit(item(14), 16);
     c.giCmitHalbu = qint16(gcVal((QStringLiteral("00") + item(15)).right(2)).wholeTrunc());
     c.gsCmitValid = s.txtiCard->text().trimmed().mid(17, 4);
     return kCardDone;

@@ -63,7 +63,7 @@ qint16 padForm(CardScreen &s, qint16 mode)
     }
     CardCounterStep(999999);
     const QByteArray req = request(s, mode);
-    LogCardRequest(loggedRequest(req), requestKind(mode));
+    LogCardRequest(loggedRequest(req), requestKind(mode), SmartroNumber());
     QByteArray reply(kReplyBytes, '\0');
     const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()), req,
                                                            qint32(req.size()), reply);
@@ -84,7 +84,7 @@ qint16 serverForm(CardScreen &s, qint16 mode)
     if (!link.connected()) return kCardLocalFailure;
     SmartroVanLib &lib = link.lib();
     const QByteArray req = request(s, mode);
-    LogCardRequest(loggedRequest(req), requestKind(mode));
+    LogCardRequest(loggedRequest(req), requestKind(mode), SmartroNumber());
     const qint32 sent = lib.ServerSendData(req, quint16(req.size()));
     if (sent < 1) {
         MsgBox(linkFailure(sent));

@@ -7,6 +7,7 @@
 #include "cards/card_screen.h"
 #include "cards/van_messages.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "platform/card_libs.h"
 #include "records/card_log.h"
@@ -29,7 +30,7 @@ qint16 StarExchange(CardScreen &s, qint16 mode)
     CardCounterStep(9999);
     QByteArray request = fsMakeVanSendData(mode, s.screenValues(), gtVanSettingsNow(), QDateTime::currentDateTime());
     request = request.left(kBufferBytes).leftJustified(kBufferBytes, ' ');
-    LogCardRequest(logged(request), mode == 1 ? kClgCancelRequest : kClgApprovalRequest);
+    LogCardRequest(logged(request), mode == 1 ? kClgCancelRequest : kClgApprovalRequest, StarNumber(gsSetDanId));
     QByteArray reply(kBufferBytes, ' ');
     const qint16 result = starPosLib().StarTran(request, reply, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {

@@ -288,8 +288,8 @@ qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenVa
     c.gsCmitBalName = boxes.lblBalName.trimmed();
     c.gsCmitMeipCode = (QStringLiteral("0000") + gsDigitsOnly(boxes.lblMeipCode, 0)).right(4);
     if (r.cardName) c.gsCmitCardName = *r.cardName;
-    // Only the masked number leaves the screen.
-    c.gsCmitCardNo = gsMaskCardNo(card.left(16));
+    // Only the masked number leaves the screen, its last 4 digits its own also on a 19-digit card.
+    c.gsCmitCardNo = gsMaskCardNoFit(card, 16);
     c.gsCmitValid = card.mid(17, 4);
     c.gcCmitGum = gcVal(gsStripChar(screen.txtiGum, QStringLiteral(",")));
     c.giCmitHalbu = qint16(twoDigit(screen.txtiHalbu).toInt());

@@ -8,11 +8,16 @@
 #include <QString>
 
 #include "cashreceipts/cash_bill.h"
+#include "foundation/card_mask.h"
 #include "foundation/currency.h"
+
+// Every sender logs its request with the customer's number masked where `numbers` says the request carries
+// it (cards/card_log_fields.h; none for a cheque).
 
 // The KICC library: logs the request, sends it and logs the reply, which it returns. The caller confirms the
 // exchange to the library after it has judged the reply.
-QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, qint16 replyStep);
+QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, qint16 replyStep,
+                      const NumberFields &numbers);
 
 // One KFTC cash-receipt transaction of the request bytes: the reply, logged; nothing after the return code's
 // message.
@@ -23,11 +28,11 @@ std::optional<QString> gsKftcCashTrans(bool cancel, const QByteArray &request);
 // Otherwise the reply's byte count in `area`, or 0 after the failure's message. `spacedCount` puts a space
 // before a failed pad call's zero count.
 qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qint16 requestStep, bool spacedCount,
-                     QByteArray &area);
+                     QByteArray &area, const NumberFields &numbers);
 
 // Star's one call of the request padded to 1024 bytes, logged as sent: the reply, or nothing after the
 // library's code.
-std::optional<QString> gsStarTran(const QString &text, qint16 requestStep);
+std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, const NumberFields &numbers);
 
 struct KocesCashRequest {
     bool cancel = false;

@@ -461,8 +461,8 @@ void frmMoneyChk::SaveCstMoneyNo()
 {
     QString t = gsSqlTextCut(txtiCard->text(), 20);
     if (t.isEmpty() || gtCstCode.CcdKey.isZero()) return;
-    // A card number is never kept whole on the customer.
-    if (cardLike(t)) t = gsCashBillShownNo(t);
+    // A card or resident number is never kept whole on the customer; a phone number is.
+    t = gsMaskIdNo(t);
     if (giTsState == 0 && giOnLine == 1) UpdateCstBank(gtCstCode.CcdKey, t);
     else if (giTsState == 2) UpdateCstBankTs(gtCstCode.CcdKey, t);
     else return;
@@ -563,7 +563,7 @@ qint16 frmMoneyChk::kiccPad()
     if (!amountOk()) return -1;
     const qint16 mode = mcGum < Currency(0) ? 1 : 0;
     pad.setProperty(43, gbToCp949(gsCashBillKiccPad(mode, input())));
-    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgCashReceiptRequest);
+    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgCashReceiptRequest, KiccPadNumber());
     pad.call(49);
     const QString reply = gsFromCp949(pad.property(44).toByteArray());
     LogCardReply(reply, kClgCashReceiptReply);
@@ -584,7 +584,8 @@ qint16 frmMoneyChk::kiccLibrary()
         return -1;
     }
     const QString text =
-        gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
+        gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, kClgCashReceiptReply,
+                      KiccLibNumber());
     qint16 r = 999;
     try {
         const CashBillJudged j = gtCashBillKiccLibCheck(text, gcSetCdCount);
@@ -608,7 +609,7 @@ qint16 frmMoneyChk::checked(const CashBillJudged &j, const std::function<CashBil
 qint16 frmMoneyChk::kftc()
 {
     const CashBillInput in = input();
-    LogCardRequest(gsCashBillKftcText(in), kClgCashReceiptRequest);
+    LogCardRequest(gsCashBillKftcText(in), kClgCashReceiptRequest, KftcNumber());
     // The library finds the end of the request at a zero byte.
     const QByteArray request = gbCashBillKftc(in) + char(0);
     if (mcGum < Currency(10) && mcGum > Currency(-10)) {
@@ -654,7 +655,7 @@ qint16 frmMoneyChk::smartro()
             if (!amountOk()) return std::nullopt;
             return gsCashBillSmartro(pad, mode, typed, input(), today6);
         },
-        kClgCashReceiptRequest, false, area);
+        kClgCashReceiptRequest, false, area, SmartroNumber());
     if (count > 0) return judge(area, count);
     return count < 0 ? -1 : 999;
 }
@@ -663,7 +664,8 @@ qint16 frmMoneyChk::star()
 {
     CardCounterStep(9999);
     if (!amountOk()) return -1;
-    const std::optional<QString> replied = gsStarTran(gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input()), kClgCashReceiptRequest);
+    const std::optional<QString> replied = gsStarTran(gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input()), kClgCashReceiptRequest,
+                                                           StarNumber(gsSetDanId));
     if (!replied) return 999;
     const QString &reply = *replied;
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
@@ -696,7 +698,7 @@ qint16 frmMoneyChk::nice()
     const bool cancel = mcGum < Currency(0);
     const CashBillInput in = input();
     const QString request = gsCashBillNice(cancel ? QStringLiteral("0420") : QStringLiteral("0200"), QStringLiteral("21"), in, gsSignData);
-    LogCardRequest(request, kClgCashReceiptRequest);
+    LogCardRequest(request, kClgCashReceiptRequest, NiceNumber());
     auto send = [](const QString &text, QByteArray &area) {
         const QByteArray bytes = gbToCp949(text);
         return nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes, qint32(bytes.size()),
@@ -733,7 +735,7 @@ qint16 frmMoneyChk::kis()
     CardCounterStep(9999);
     if (!amountOk()) return -1;
     const QString request = gsCashBillKis(mcGum < Currency(0) ? 1 : 0, input(), giSetPosNo, QDateTime::currentDateTime());
-    LogCardRequest(request, kClgCashReceiptRequest);
+    LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
     const QByteArray bytes = gbToCp949(request);
     QByteArray area(253, ' ');
     const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(request.size()), area);

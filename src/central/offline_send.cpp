@@ -18,6 +18,7 @@
 #include "records/held_chits.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
+#include "records/sale_identity.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
@@ -388,18 +389,7 @@ QVector<QDate> olderMonthsWithUnsent(const QDate &previous)
         if (!m.hasMatch()) continue;
         const QDate d(2000 + m.captured(1).toInt(), m.captured(2).toInt(), 1);
         if (!d.isValid() || d >= previous || months.contains(d)) continue;
-        const QString suffix = gsYyMm(qint16(d.year()), qint16(d.month()));
-        const qint16 yymm = qint16(suffix.toInt());
-        qint32 unsent = 0;
-        RsPtr rs;
-        const QVariantList ym{d.year(), d.month()};
-        unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PanChit%1 Where PctYear=? And PctMon=? And PctDay>0 And PctChtNo>0 And PctJunsong=0").arg(suffix), ym));
-        if (giPanMoneyExists(QString(), yymm, 1))
-            unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PanMoney%1 Where PmoYear=? And PmoMon=? And PmoDay>0 And PmoNo>0 And PmoChtNo=0 And PmoJunsong=0").arg(suffix), ym));
-        if (giPosLogsExists(QString(), yymm, 1))
-            unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PosLogs%1 Where PlgYear=? And PlgMon=? And PlgDay>0 And PlgChtNo>0 And PlgSss1=0").arg(suffix), ym));
-        CloseRs(rs);
-        if (unsent > 0) months << d;
+        if (gbMonthHoldsUnsent(gsYyMm(qint16(d.year()), qint16(d.month())))) months << d;
     }
     std::sort(months.begin(), months.end());
     return months;
@@ -471,6 +461,23 @@ void GetNowHms()
     giNowHour = qint16(s.mid(0, 2).toInt());
     if (giNowHour == 0) giNowHour = 24;
     giNowMin = qint16(s.mid(2, 2).toInt());
+}
+
+bool gbMonthHoldsUnsent(const QString &suffix)
+{
+    const qint16 yymm = qint16(suffix.toInt());
+    const QVariantList ym{2000 + yymm / 100, yymm % 100};
+    qint32 unsent = 0;
+    RsPtr rs;
+    if (giPanChitExists(QString(), yymm, 1))
+        unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PanChit%1 Where PctYear=? And PctMon=? And PctDay>0 And PctChtNo>0 And PctJunsong=0").arg(suffix), ym));
+    if (giPanMoneyExists(QString(), yymm, 1))
+        unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PanMoney%1 Where PmoYear=? And PmoMon=? And PmoDay>0 And PmoNo>0 And PmoChtNo=0 And PmoJunsong=0").arg(suffix), ym));
+    // An action-log row without chit (a login and the like) is never sent, so it leaves nothing unsent.
+    if (giPosLogsExists(QString(), yymm, 1))
+        unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PosLogs%1 Where PlgYear=? And PlgMon=? And PlgDay>0 And PlgChtNo>0 And PlgSss1=0").arg(suffix), ym));
+    CloseRs(rs);
+    return unsent > 0;
 }
 
 void EnsureSendLog()
@@ -566,17 +573,31 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
 {
     const QVariantList day{gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay};
     const QString chitTable = monthTable("PanChit");
-    const qint32 no = insertUnderFree(
-        gtPanChit.PctChtNo,
-        QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(chitTable), day,
-        [&](qint32 n) {
-            PanChitRow c = gtPanChit;
-            c.PctChtNo = n;
-            return c.insertSql(chitTable);
-        },
-        QStringLiteral("PanChit+"));
+    // A sale the shop took already (a store whose answer was lost, then stored again offline) is not stored
+    // twice: only what the shop lacks of it is copied under the number it has there.
+    const qint32 held = glStoredChitNo(gAdoMain, gsSendYyMm, gtPanChit, gtPanGods);
+    step(QStringLiteral("held?"));
+    const auto lacks = [&](const QString &sql) {
+        if (held == 0) return true;
+        RsPtr rs;
+        const bool none = glOpenRs(gAdoMain, rs, SqlStatement(sql, {gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay, held})) == 0;
+        CloseRs(rs);
+        return none;
+    };
+    const qint32 no = held != 0 ? held
+                                : insertUnderFree(
+                                      gtPanChit.PctChtNo,
+                                      QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(chitTable),
+                                      day,
+                                      [&](qint32 n) {
+                                          PanChitRow c = gtPanChit;
+                                          c.PctChtNo = n;
+                                          return c.insertSql(chitTable);
+                                      },
+                                      QStringLiteral("PanChit+"));
 
-    if (glSendListCnt > 0) {
+    if (glSendListCnt > 0
+        && lacks(QStringLiteral("Select 1 From %1 Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=?").arg(monthTable("PanList")))) {
         PanListRow l = gtPanList;
         l.PclChtNo = no;
         exec(gAdoMain, l.insertSql(monthTable("PanList")), QStringLiteral("PanList+"));
@@ -590,16 +611,17 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
                  QStringLiteral("CstCode"));
         }
     }
-    if (glSendDlvCnt > 0) {
+    if (glSendDlvCnt > 0 && lacks(QStringLiteral("Select 1 From %1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")))) {
         DlvChitRow d = gtDlvChit;
         d.DlvNo = no;
         exec(gAdoMain, dlvChitInsert(d, monthTable("DlvChit")), QStringLiteral("DlvChit+"));
     }
-    if (glSendGodsCnt > 0) {
+    if (glSendGodsCnt > 0 && lacks(QStringLiteral("Select 1 From %1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgChtNo=?").arg(monthTable("PanGods")))) {
         for (int k = 1; k <= PanGodsRows::MaxLine; ++k)
             if (gtPanGods[k].inUse()) exec(gAdoMain, gtPanGods[k].insertSql(monthTable("PanGods"), no), QStringLiteral("PanGods+"));
     }
-    if (multiCard != 0 && glSendCardCnt > 0) {
+    if (multiCard != 0 && glSendCardCnt > 0
+        && lacks(QStringLiteral("Select 1 From %1 Where PcdYear=? And PcdMon=? And PcdDay=? And PcdChtNo=?").arg(monthTable("PanCard")))) {
         for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
             if (!gtPanCard[k].hasAmount()) continue;
             PanCardSlot s = gtPanCard[k];
@@ -608,7 +630,8 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
         }
     }
     // Every cash receipt of the chit goes, each under the next free number of its day.
-    for (const PanMoneyRow &m : gtSendMoneys) {
+    const bool moneys = lacks(QStringLiteral("Select 1 From %1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")));
+    for (const PanMoneyRow &m : moneys ? gtSendMoneys : QVector<PanMoneyRow>{}) {
         const QString table = monthTable("PanMoney");
         insertUnderFree(
             nextMoneyNo(m.PmoYear, m.PmoMon, m.PmoDay),

@@ -61,3 +61,7 @@ inline std::function<void(const QString &)> gfSendStep;
 
 // The shop table of sent units.
 void EnsureSendLog();
+
+// True when the terminal's month tables of suffix (yymm) still hold a unit the sending would send: a chit, a
+// cash receipt without chit or an action-log row of a chit, not yet marked sent. A failing query throws DbError.
+bool gbMonthHoldsUnsent(const QString &suffix);

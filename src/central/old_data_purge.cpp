@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "central/offline_send.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
@@ -29,24 +30,17 @@ void deleteByMonth(const QString &table, const QString &yearCol, const QString &
     run(SqlStatement(sql, {y, y, m}));
 }
 
-// Month suffixes whose terminal tables still hold a row the shop has not got.
+// Month suffixes whose terminal tables still hold a row the sending has yet to send.
 QStringList monthsWithUnsent()
 {
     static const QRegularExpression re(QStringLiteral("^(panchit|pangods|panmoney|poslogs)(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
-    QStringList keep;
+    QStringList months, keep;
     for (const QString &t : SqlDialect::tableNames(gAdoPos)) {
         const auto m = re.match(t);
-        if (!m.hasMatch()) continue;
-        const QString kind = m.captured(1).toLower();
-        const QString flag = kind == QLatin1String("panchit")    ? QStringLiteral("PctJunsong")
-                             : kind == QLatin1String("pangods")  ? QStringLiteral("PcgJunsong")
-                             : kind == QLatin1String("panmoney") ? QStringLiteral("PmoJunsong")
-                                                                 : QStringLiteral("PlgSss1");
-        RsPtr rs;
-        const qint32 n = glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From \"%1\" Where %2=0").arg(t, flag)));
-        CloseRs(rs);
-        if (n > 0 && !keep.contains(m.captured(2))) keep << m.captured(2);
+        if (m.hasMatch() && !months.contains(m.captured(2))) months << m.captured(2);
     }
+    for (const QString &suffix : std::as_const(months))
+        if (gbMonthHoldsUnsent(suffix)) keep << suffix;
     return keep;
 }
 

@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 // Inserts gtTemData into TemData on gAdoMain under the first TemChtNo, counting up from the record's own
-// number, that no row of the same TemYear, TemMon and TemDay uses; the record keeps its number.
+// number, that no row of the same TemYear, TemMon and TemDay uses; the record keeps its number. A number that
+// another counter stores between the read and the insert moves the row on to the next free one.
 // Returns the number used. A database failure throws DbError.
 qint32 SaveTemData();
 // Removes the summary row stored under that number for the record's day (undoing SaveTemData).

@@ -3,9 +3,11 @@
 #include <QHash>
 
 #include "foundation/database.h"
+#include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/chit_numbering.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -24,11 +26,13 @@ QString signature(const PanChitRow &c)
         .join(u'|');
 }
 
-QVector<PanChitRow> chits(const DbConn &conn, const QString &table, const QString &date, qint16 posNo)
+// This terminal's chits of table that where (with its values) selects.
+QVector<PanChitRow> chits(const DbConn &conn, const QString &table, const QString &where, QVariantList values)
 {
     QVector<PanChitRow> out;
     RsPtr rs;
-    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctPosNo=? Order By PctChtNo").arg(table), {date, posNo}));
+    values << giSetPosNo;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Where %2 And PctPosNo=? Order By PctDate, PctChtNo").arg(table, where), values));
     for (; !rs->eof(); rs->moveNext()) {
         PanChitRow r;
         r.fromRow(*rs);
@@ -91,23 +95,20 @@ void restore(const QString &sfx, const PanChitRow &shop)
     }
 }
 
-} // namespace
+bool apart() { return !gAdoMain || !gAdoPos || gAdoMain.get() == gAdoPos.get() || gAdoMain->identity() == gAdoPos->identity(); }
 
-int RestoreTerminalCopies(const QDate &day)
+// Restores the copies missing in the month of yymm among the chits where selects.
+int restoreIn(qint16 yymm, const QString &where, const QVariantList &values)
 {
-    if (!gAdoMain || !gAdoPos) return 0;
-    if (gAdoMain.get() == gAdoPos.get() || gAdoMain->identity() == gAdoPos->identity()) return 0;
-    const qint16 yymm = giYyMm(qint16(day.year()), qint16(day.month()));
     const QString sfx = gsMonTableSuffix(yymm);
     if (!giTableExists(gAdoMain, QStringLiteral("PanChit") + sfx)) return 0;
     CreateMonTables(yymm);
-    const QString date = day.toString(QStringLiteral("yyyyMMdd"));
 
     // Copies present, by what they share with their sale.
     QHash<QString, int> copies;
-    for (const PanChitRow &t : chits(gAdoPos, QStringLiteral("PanChitT") + sfx, date, giSetPosNo)) ++copies[signature(t)];
+    for (const PanChitRow &t : chits(gAdoPos, QStringLiteral("PanChitT") + sfx, where, values)) ++copies[signature(t)];
     int restored = 0;
-    for (const PanChitRow &s : chits(gAdoMain, QStringLiteral("PanChit") + sfx, date, giSetPosNo)) {
+    for (const PanChitRow &s : chits(gAdoMain, QStringLiteral("PanChit") + sfx, where, values)) {
         int &left = copies[signature(s)];
         if (left > 0) {
             --left;
@@ -116,5 +117,37 @@ int RestoreTerminalCopies(const QDate &day)
         restore(sfx, s);
         ++restored;
     }
+    return restored;
+}
+
+const QString kRestoredUpTo = QStringLiteral("gsCopyRestoreDate");
+
+} // namespace
+
+int RestoreTerminalCopies(const QDate &day)
+{
+    if (apart()) return 0;
+    return restoreIn(giYyMm(qint16(day.year()), qint16(day.month())), QStringLiteral("PctDate=?"),
+                     {day.toString(QStringLiteral("yyyyMMdd"))});
+}
+
+int RestoreMissingTerminalCopies()
+{
+    if (apart()) return 0;
+    const QDate today = gfPosClock().date();
+    QDate from(today.year(), today.month(), 1);
+    from = from.addMonths(-1);
+    const QDate last = QDate::fromString(GetPosSetting(kRestoredUpTo), QStringLiteral("yyyyMMdd"));
+    if (last.isValid() && last < from) from = QDate(last.year(), last.month(), 1);
+    // Months the purge has emptied on the terminal keep their sales in the shop only.
+    const qint16 cutYear = qint16(glRegInt(QStringLiteral("PosKemraDelYear")));
+    const qint16 cutMon = qint16(glRegInt(QStringLiteral("PosKemraDelMon")));
+    const QDate cut = cutYear != 0 && cutMon >= 1 && cutMon <= 12 ? QDate(cutYear, cutMon, 1) : QDate();
+    int restored = 0;
+    for (QDate m = from; m <= today; m = m.addMonths(1)) {
+        if (cut.isValid() && m <= cut) continue;
+        restored += restoreIn(giYyMm(qint16(m.year()), qint16(m.month())), QStringLiteral("PctYear=? And PctMon=?"), {m.year(), m.month()});
+    }
+    SavePosSetting(kRestoredUpTo, today.toString(QStringLiteral("yyyyMMdd")));
     return restored;
 }

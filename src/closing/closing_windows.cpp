@@ -608,6 +608,7 @@ frmTemLoad::frmTemLoad(QWidget *parent) : QDialog(parent)
     vaSpread1->setColWidth(2, 9);
     vaSpread1->setColWidth(3, 6);
     vaSpread1->setColWidth(4, 30);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Choose(vaSpread1->currentRow() + 1); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -633,6 +634,11 @@ bool frmTemLoad::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (k == 13 && watched == vaSpread1) {
+            Choose(vaSpread1->currentRow() + 1);
+            return true;
+        }
+        // The confirm button reads "확인(F1)": the key does what a click does, wherever the focus is.
+        if (k == 112) {
             Choose(vaSpread1->currentRow() + 1);
             return true;
         }

@@ -7,6 +7,7 @@
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/frm_terminate.h"
+#include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/login_state.h"
@@ -14,6 +15,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
@@ -34,6 +36,14 @@ void probe(int step)
 }
 
 Currency shown(const QLineEdit *box) { return gcVal(QString(box->text()).remove(u',')); }
+
+// The cashier reads what failed and what is kept; the driver's own words go to the day's text log.
+void reportCloseFailure(const DbError &e)
+{
+    WriteTextLog(0, QStringLiteral("마감 저장실패 %1 %2").arg(e.number).arg(gsMaskCardText(e.text).simplified()));
+    MsgBox(gsErrorNumberText(e.number, QStringLiteral("마감을 저장하지 못했습니다. 마감되지 않았으며 판매 내역은 그대로 남아 있습니다.")),
+           vbCritical, QStringLiteral("저장실패"));
+}
 
 void reportLogFailure(const DbError &e)
 {
@@ -94,7 +104,7 @@ bool frmTerminate::WriteTerminate()
             temNo = SaveTemData();
             summaryStored = true;
         } catch (const DbError &e) {
-            MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("저장실패"));
+            reportCloseFailure(e);
             return false;
         }
     }
@@ -155,7 +165,7 @@ bool frmTerminate::WriteTerminate()
             } catch (const DbError &) {
             }
         }
-        MsgBox(gsErrorNumberText(e.number, e.text), vbCritical, QStringLiteral("저장실패"));
+        reportCloseFailure(e);
         return false;
     }
 }

@@ -19,6 +19,7 @@ inline Currency gcDispCustGum;
 // 1 from the first goods line of a new sale until the customer display answers it.
 inline qint16 giDispNewSale = 0;
 // 1 just before a card request that takes the customer's signature, 2 when it returns, 0 otherwise.
+// Also spelled giDispSign.
 inline qint16 giDispSignPlease = 0;
 
 // The settlement screen's amounts, one per control of the same name.
@@ -26,7 +27,8 @@ struct DispPay {
     Currency lblHabGum, lblRGum, txtPayGum, txtCard, txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum,
         lblUseCustGum, lblUseCustJum, lblDcGum, lblReGum;
 };
-// A card approval or cancellation screen's fields.
+// A card approval or cancellation screen's fields. The card number is masked: the display never gets a whole
+// number or track text.
 struct DispCard {
     QString txtiCard, txtiHalbu;
     Currency txtiGum;
@@ -44,11 +46,15 @@ struct DispMoney {
 // 1 while its screen is open.
 inline qint16 giDispPay = 0; // also spelled giPayDispOn
 inline DispPay gtDispPay;
+// The card approval screens, single and multi-merchant (the pair also spelled giDispCardChkOn / gtDispCardChk).
 inline qint16 giDispCard = 0;
 inline DispCard gtDispCard;
+// The card cancellation screen (also spelled giDispDisCardOn / gtDispDisCard).
 inline qint16 giDispCardCancel = 0;
 inline DispCard gtDispCardCancel;
 inline qint16 giMoneyChkFromPay = 0;
+// The cash-receipt screens (its fields also spelled gsMoneyDispCard, gcMoneyDispGum, gsMoneyDispNo,
+// gsMoneyDispDate and giMoneyDispSaup).
 inline DispMoney gtDispMoney;
 
 // Read by the customer display, set by the sales screen's load: the shop's "PosCstDisplayNot" (non-zero

@@ -1,87 +1,275 @@
 #include "foundation/card_mask.h"
 
-namespace {
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+#include <QList>
+#include <QVarLengthArray>
 
-// Masks the digits of s[from, to) from digit number keepHead (0-based) up to the last keepTail digits.
-void maskDigits(QString &s, qsizetype from, qsizetype to, int keepHead, int keepTail)
+namespace {
+
+// 0-9 for an ASCII or full-width digit, -1 for anything else.
+int digitOf(QChar c)
 {
-    int count = 0;
-    for (qsizetype i = from; i < to; ++i)
-        if (isDigit(s[i])) ++count;
-    int n = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        if (!isDigit(s[i])) continue;
-        if (n >= keepHead && n < count - keepTail) s[i] = u'*';
-        ++n;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= 0xFF10 && u <= 0xFF19) return u - 0xFF10;
+    return -1;
+}
+bool isDigit(QChar c) { return digitOf(c) >= 0; }
+
+// What may stand between the groups of one written number.
+bool isSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ': case u'\t': case u'-': case u'.': case u'/': case 0x00A0: case 0x2212: case 0x3000: case 0xFF0D:
+    case 0xFF0E: case 0xFF0F:
+        return true;
+    default:
+        return c.unicode() >= 0x2010 && c.unicode() <= 0x2015;
     }
 }
+
+bool isHyphen(QChar c) { return c == u'-' || c.unicode() == 0xFF0D || c.unicode() == 0x2212 || (c.unicode() >= 0x2010 && c.unicode() <= 0x2015); }
+
+using Digits = QVarLengthArray<int, 24>;
+
+bool luhn(const Digits &d)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        int v = d[d.size() - 1 - i];
+        if (i % 2 == 1) {
+            v *= 2;
+            if (v > 9) v -= 9;
+        }
+        sum += v;
+    }
+    return sum % 10 == 0;
+}
+
+// Thirteen digits that start with a birth date and the digit of sex and century.
+bool residentShaped(const Digits &d)
+{
+    if (d.size() != 13) return false;
+    const int month = d[2] * 10 + d[3];
+    const int day = d[4] * 10 + d[5];
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && d[6] >= 1 && d[6] <= 8;
+}
+
+bool residentCheckDigit(const Digits &d)
+{
+    static const int weights[] = {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5};
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += d[i] * weights[i];
+    return (11 - sum % 11) % 10 == d[12];
+}
+
+// Stars the digits at positions [keepHead, count - keepTail) of the list.
+void starDigits(QString &s, const QList<qsizetype> &at, int keepHead, int keepTail)
+{
+    for (qsizetype k = keepHead; k < at.size() - keepTail; ++k) s[at[k]] = u'*';
+}
+
+// Stars every digit from position i on until the first character that is no digit; returns that position.
+qsizetype starRun(QString &s, qsizetype i)
+{
+    while (i < s.size() && isDigit(s[i])) s[i++] = u'*';
+    return i;
+}
+
+// Track data: a card number is followed by "=" or "D" and a digit.
+bool trackAt(const QString &s, qsizetype i)
+{
+    return i + 1 < s.size() && (s[i] == u'=' || s[i] == u'D') && isDigit(s[i + 1]);
+}
+
+struct Group {
+    qsizetype start = 0, end = 0;
+    QList<qsizetype> at; // positions of its digits
+    Digits digits;
+};
+
+QList<Group> groupsOf(const QString &s)
+{
+    QList<Group> groups;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (!isDigit(s[i])) {
+            ++i;
+            continue;
+        }
+        Group g;
+        g.start = i;
+        while (i < s.size() && isDigit(s[i])) {
+            g.at.append(i);
+            g.digits.append(digitOf(s[i]));
+            ++i;
+        }
+        g.end = i;
+        groups.append(g);
+    }
+    return groups;
+}
+
+// One to three separators between two groups make them parts of one written number.
+bool joined(const QString &s, const Group &a, const Group &b)
+{
+    const qsizetype gap = b.start - a.end;
+    if (gap < 1 || gap > 3) return false;
+    for (qsizetype i = a.end; i < b.start; ++i)
+        if (!isSeparator(s[i])) return false;
+    return true;
+}
+
 } // namespace
 
 QString gsMaskCardNo(const QString &cardNo)
 {
-    int count = 0;
-    for (QChar c : cardNo)
-        if (isDigit(c)) ++count;
-    if (count < 11) return cardNo;
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < cardNo.size(); ++i)
+        if (isDigit(cardNo[i])) at.append(i);
+    if (at.size() < 11) return cardNo;
     QString s = cardNo;
-    maskDigits(s, 0, s.size(), 6, 4);
+    starDigits(s, at, 6, 4);
     return s;
+}
+
+QString gsMaskCardNoFit(const QString &cardText, int width)
+{
+    const QString number = cardText.section(u'=', 0, 0).trimmed();
+    // Digits, and the stars of a number that came masked already.
+    QString d;
+    for (QChar c : number)
+        if (isDigit(c) || c == u'*') d += isDigit(c) ? QChar(u'0' + digitOf(c)) : c;
+    if (d.size() < 11) return number.left(width);
+    const qsizetype middle = qMax<qsizetype>(0, qMin<qsizetype>(d.size(), width) - 10);
+    return d.left(6) + QString(middle, u'*') + d.right(4);
 }
 
 QString gsMaskCardText(const QString &text)
 {
     QString s = text;
-    const qsizetype n = s.size();
-    auto groupAt = [&](qsizetype k) {
-        int g = 0;
-        while (k < n && isDigit(s[k])) ++g, ++k;
-        return g;
+    const QList<Group> groups = groupsOf(text);
+    // Positions of masked card numbers whose end may carry track data.
+    QList<qsizetype> cardEnds;
+    auto maskWindow = [&](qsizetype first, qsizetype last, int keepHead, int keepTail) {
+        QList<qsizetype> at;
+        for (qsizetype g = first; g <= last; ++g) at += groups[g].at;
+        starDigits(s, at, keepHead, keepTail);
+        cardEnds.append(groups[last].end);
     };
-    qsizetype i = 0;
-    while (i < n) {
-        if (!isDigit(s[i])) {
-            ++i;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const Group &g = groups[i];
+        if (g.digits.size() > 19) {
+            // Too long to tell where a card number ends: only the first 6 digits stay.
+            starDigits(s, g.at, 6, 0);
+            cardEnds.append(g.end);
             continue;
         }
-        // A run of digits, possibly grouped by single dashes ("4518-4411-2233-1234") or by single spaces
-        // between groups of 4 to 6 digits ("9430 1234 5678 9012"); one run keeps to one kind of separator.
-        const qsizetype start = i;
-        int digits = 0;
-        int group = 0;
-        QChar sep;
-        while (i < n) {
-            if (isDigit(s[i])) {
-                ++digits;
-                ++group;
-                ++i;
-                continue;
+        // Windows of whole groups starting here, up to 19 digits.
+        Digits d;
+        for (qsizetype j = i; j < groups.size(); ++j) {
+            const Group &h = groups[j];
+            if (j > i && (!joined(text, groups[j - 1], h) || groups[j - 1].digits.size() < 4 || h.digits.size() < 3
+                          || h.digits.size() > 19))
+                break;
+            d.append(h.digits.constData(), h.digits.size());
+            if (d.size() > 19) break;
+            if (d.size() >= 13 && d[0] != 0 && luhn(d)) maskWindow(i, j, 6, 4);
+            if (d.size() == 13 && residentShaped(d)) {
+                const bool dashed = j == i + 1 && g.digits.size() == 6 && h.start - g.end == 1 && isHyphen(text[g.end]);
+                if (dashed || (j == i && residentCheckDigit(d))) maskWindow(i, j, 7, 0);
             }
-            const QChar c = s[i];
-            if ((c != u'-' && c != u' ') || i + 1 >= n || !isDigit(s[i + 1]) || (!sep.isNull() && sep != c)) break;
-            if (c == u' ') {
-                const int next = groupAt(i + 1);
-                if (group < 4 || group > 6 || next < 4 || next > 6) break;
-            }
-            sep = c;
-            group = 0;
-            ++i;
         }
-        if (digits < 13) continue;
-        // Longer than any card number (a number with its expiry run on, say): it cannot be told where the
-        // card number ends, so only the first 6 digits stay.
-        maskDigits(s, start, i, 6, digits > 19 ? 0 : 4);
-        // Track data: everything in the digit run after the separator (expiry, service code, discretionary data).
-        if (i + 1 < n && (s[i] == u'=' || s[i] == u'D') && isDigit(s[i + 1])) {
-            ++i;
-            while (i < n && isDigit(s[i])) s[i++] = u'*';
+        // Track data after a whole number of card length, whatever its check digit.
+        if (g.digits.size() >= 13 && trackAt(text, g.end)) maskWindow(i, i, 6, 4);
+    }
+    for (qsizetype end : cardEnds)
+        if (trackAt(text, end)) starRun(s, end + 1);
+    return s;
+}
+
+namespace {
+
+QString maskNumberAt(const QString &text, qsizetype from, qsizetype width, bool residentToo)
+{
+    from = qMax<qsizetype>(0, from);
+    const qsizetype end = qMin(text.size(), from + qMax<qsizetype>(0, width));
+    if (from >= end) return text;
+    QString s = text;
+    qsizetype eq = -1;
+    QList<qsizetype> at;
+    Digits d;
+    for (qsizetype i = from; i < end; ++i) {
+        if (s[i] == u'=') {
+            eq = i;
+            break;
         }
+        if (isDigit(s[i])) {
+            at.append(i);
+            d.append(digitOf(s[i]));
+        }
+    }
+    if (eq >= 0) {
+        if (at.size() >= 11) starDigits(s, at, 6, 4);
+        for (qsizetype i = eq + 1; i < end; ++i)
+            if (isDigit(s[i])) s[i] = u'*';
+    } else if (residentToo && d.size() == 13 && residentShaped(d)) {
+        starDigits(s, at, 7, 0);
+    } else if (d.size() >= 13) {
+        starDigits(s, at, 6, 4);
     }
     return s;
 }
 
-QByteArray gbMaskCardBytes(const QByteArray &bytes)
+} // namespace
+
+QString gsMaskNumberAt(const QString &text, qsizetype from, qsizetype width) { return maskNumberAt(text, from, width, true); }
+
+QString gsMaskCardEntry(const QString &typed) { return maskNumberAt(typed, 0, typed.size(), false); }
+
+QString gsMaskNumberFields(const QString &text, const NumberFields &fields)
 {
-    // Only ASCII digits change, so the Latin-1 round trip keeps every other byte as it was.
-    return gsMaskCardText(QString::fromLatin1(bytes)).toLatin1();
+    QString s = text;
+    for (const NumberField &f : fields) {
+        if (f.fsField < 0) {
+            const qsizetype from = f.from < 0 ? s.size() + f.from : f.from;
+            if (from >= 0) s = gsMaskNumberAt(s, from, f.width);
+            continue;
+        }
+        qsizetype start = 0;
+        for (int k = 0; k < f.fsField && start >= 0; ++k) {
+            start = s.indexOf(QChar(28), start);
+            if (start >= 0) ++start;
+        }
+        if (start < 0) continue;
+        qsizetype end = s.indexOf(QChar(28), start);
+        if (end < 0) end = s.size();
+        s = gsMaskNumberAt(s, start + f.from, end - start - f.from);
+    }
+    return s;
+}
+
+QString gsMaskIdNo(const QString &idNo)
+{
+    if (idNo.contains(u'=')) return gsMaskCardNo(idNo.section(u'=', 0, 0).trimmed());
+    QString digits;
+    Digits d;
+    for (QChar c : idNo)
+        if (isDigit(c)) {
+            digits += QChar(u'0' + digitOf(c));
+            d.append(digitOf(c));
+        }
+    if (d.size() == 13 && residentShaped(d)) return digits.left(6) + u'-' + digits[6] + QStringLiteral("******");
+    if (d.size() >= 13) return gsMaskCardNo(idNo);
+    return idNo;
+}
+
+QString gsMaskTrackData(const QString &text)
+{
+    QString s = text;
+    for (const Group &g : groupsOf(text)) {
+        if (g.digits.size() < 13 || g.digits.size() > 19 || !trackAt(text, g.end)) continue;
+        starDigits(s, g.at, 6, 4);
+        starRun(s, g.end + 1);
+    }
+    return s;
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include "foundation/answer_watch.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -302,7 +303,16 @@ int DbConnection::errorNumberOf(const QSqlError &e)
     return ok && n != 0 ? n : GeneralErrorNumber;
 }
 
-void DbConnection::releaseFailedQueries() { m_failedQueries.clear(); }
+void DbConnection::releaseFailedQueries()
+{
+    const AnswerWatch watch = watchAnswer();
+    m_failedQueries.clear();
+}
+
+AnswerWatch DbConnection::watchAnswer(bool watch) const
+{
+    return AnswerWatch(m_native && watch ? m_native->socket() : -1, std::chrono::milliseconds(gtDbWaits.answerMs));
+}
 
 bool DbConnection::failWith(const QSqlError &e)
 {
@@ -341,6 +351,7 @@ void DbConnection::retire(QSqlQuery &&q)
 
 void DbConnection::clearKept(bool sessionEnds)
 {
+    const AnswerWatch watch = watchAnswer();
     if (database().isOpen()) countTrips(int(m_kept.size()));
     m_kept.clear();
     if (m_native) countTrips(m_native->clear(sessionEnds || !database().isOpen()));
@@ -350,6 +361,7 @@ void DbConnection::forgetKept(const QString &sql)
 {
     auto it = m_kept.find(sql);
     if (it == m_kept.end()) return;
+    const AnswerWatch watch = watchAnswer();
     QSqlQuery q = std::move(it->query);
     m_kept.erase(it);
     retire(std::move(q));
@@ -362,6 +374,9 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         return false;
     }
     m_laterFailure = 0;
+    // A change of tables (a new index on a big one) may rightly take longer than any answer.
+    static const QRegularExpression tableChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\s"), QRegularExpression::CaseInsensitiveOption);
+    const AnswerWatch watch = watchAnswer(!(st.values.isEmpty() && tableChange.match(st.sql).hasMatch()));
     if (!m_held.isEmpty() && !sendHeld()) return false;
     ++g_traffic.statements;
     auto failed = [&](QSqlQuery &&bad) {
@@ -434,6 +449,7 @@ std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAff
     QList<NativeStatements::Held> held;
     held.reserve(m_held.size());
     for (const HeldStatement &h : std::as_const(m_held)) held << NativeStatements::Held{h.st.sql, boundValues(m_backend, h.st)};
+    const AnswerWatch watch = watchAnswer();
     const NativeStatements::Run r = m_native->execute(st.sql, boundValues(m_backend, st), m_transDepth > 0, held, rows);
     if (r.outcome == NativeStatements::Outcome::NotHere) return std::nullopt;
     // A BEGIN counts as a round trip of its own would have, not as a statement.
@@ -535,6 +551,7 @@ bool DbConnection::beginTrans()
     }
     QSqlDatabase db = database();
     countTrips(1);
+    const AnswerWatch watch = watchAnswer();
     if (!db.transaction()) {
         m_transDepth = 0;
         return failWith(db.lastError());
@@ -549,6 +566,7 @@ bool DbConnection::commitTrans()
         setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
         return false;
     }
+    const AnswerWatch watch = watchAnswer();
     if (m_transDepth == 1 && !m_transFailed && holdsLater() && !sendLater()) {
         // What was held is refused: the transaction ends rolled back, reporting that refusal.
         const int number = m_lastErrorNumber;
@@ -597,6 +615,7 @@ bool DbConnection::rollbackTrans()
         setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
         return false;
     }
+    const AnswerWatch watch = watchAnswer();
     bool ok = true;
     const bool begun = !beginHeld();
     m_held.clear();
@@ -634,6 +653,7 @@ bool DbConnection::sendHeld()
         held.removeFirst();
         QSqlDatabase db = database();
         countTrips(1);
+        const AnswerWatch watch = watchAnswer();
         if (!db.transaction()) return failWith(db.lastError());
     }
     for (const HeldStatement &h : std::as_const(held)) {
@@ -733,8 +753,9 @@ QString gsResolveServer(const QString &server, qint16 webClient)
 
 QString gsLookupSiteAddr(const QString &siteCode, qint16 webClient)
 {
-    QString base = gsSetSiteLookupUrl.trimmed();
-    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
+    // The maker's name-lookup page lies under the terminal setting gsSetSiteLookupUrl; without one, site codes
+    // are not looked up and stay as they are.
+    QString base = GetPosSetting(QStringLiteral("gsSetSiteLookupUrl")).trimmed();
     if (base.isEmpty()) return QString();
     if (!base.endsWith(u'/')) base += u'/';
     const QString url = base + QStringLiteral("vokmyipdn.php?Tna=") + QString::fromLatin1(QUrl::toPercentEncoding(siteCode));

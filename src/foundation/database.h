@@ -16,9 +16,19 @@
 #include <QSqlQuery>
 #include <vector>
 
+class AnswerWatch;
 class WebFetch;
 
 enum class DbBackend { SQLite, PostgreSQL };
+
+// How long a connection to a server waits, in milliseconds: for a lock another session holds (read when the
+// connection opens), and for any answer to a call (a link that stalls without breaking: the call then fails
+// as on a lost connection). Changes to tables (CREATE, ALTER, DROP) may take longer and are not cut short.
+struct DbWaits {
+    int lockMs = 5000;
+    int answerMs = 20000;
+};
+inline DbWaits gtDbWaits;
 
 // One open connection. When the shop and the terminal connection name the same database they are the
 // same DbConnection object (one physical connection, one transaction).
@@ -118,6 +128,9 @@ private:
     bool failWith(const QSqlError &e);
     bool setupSession();
     bool reconnect();
+    // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file, nor
+    // when watch is false.
+    AnswerWatch watchAnswer(bool watch = true) const;
     void releaseFailedQueries();
     void countTrips(int n);
     // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the
@@ -172,11 +185,6 @@ inline DbConn gAdoTs;
 // The statement that the settings readers and writers, the column-width store and the table creation
 // built and ran last; each of them overwrites it.
 inline SqlStatement gsSqlStmt;
-
-// Base address of the maker's name-lookup web page ("http://host/dir/"); the page "vokmyipdn.php" is
-// fetched under it. Taken from the terminal setting of the same name when this is empty; empty in both:
-// site codes are not looked up and stay as they are.
-inline QString gsSetSiteLookupUrl;
 
 // Opens conn on the stored connection string (gsSetMainDB, gsSetPosDB): which 0 the shop string with its server resolved, any other
 // the terminal string as stored. Returns 0, or 1 after the "DB연결실패" message (conn is then null).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QInputDialog;
 class QWidget;
 
@@ -16,6 +17,11 @@ QString InputBox(const QString &prompt, const QString &title = QString(), bool m
 // "취소" of a Korean till.
 std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString &title, bool masked,
                                            const QString &preset = QString(), QWidget *parent = nullptr);
+
+// The width a window needs for its whole title in the title bar: the title in the bold form of the font,
+// and the title bar's icon and buttons.
+inline constexpr int kTitleBarExtras = 120;
+int giTitleBarWidth(const QString &title, const QFont &font);
 
 // The same, telling a cancelled box (false) from an accepted empty entry (true, text ""). A hook answers a
 // cancel with a null text.

@@ -222,6 +222,8 @@ public:
         return trips;
     }
 
+    int socket() const override { return PQsocket(m_conn); }
+
 private:
     // One statement of a round trip, with its values in the server's text form.
     struct Step {

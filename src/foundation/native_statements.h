@@ -55,4 +55,6 @@ public:
     // Drops every kept statement (before the handle closes, or after the tables changed); sessionEnds: the
     // server frees them itself. Returns the round trips it cost.
     virtual int clear(bool sessionEnds) = 0;
+    // The socket that calls to a server wait on; -1 for a database in a file.
+    virtual int socket() const { return -1; }
 };

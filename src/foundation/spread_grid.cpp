@@ -1,7 +1,11 @@
 #include "foundation/spread_grid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <stdexcept>
 
 #include "foundation/database.h"
@@ -264,6 +268,101 @@ void SpreadGrid::setColWidth(int col, double width)
     m_colWidths[col - 1] = width;
     m_settingWidth = true;
     setColumnWidth(col - 1, qRound(width * pixelsPerUnit()));
+    m_settingWidth = false;
+    if (m_fitToView) scheduleFit();
+}
+
+void SpreadGrid::setFitToView(bool on)
+{
+    m_fitToView = on;
+    if (on) fitColumns();
+}
+
+bool SpreadGrid::viewportEvent(QEvent *event)
+{
+    // The width settles after scroll bars and row numbers have taken their room: fitted once it has.
+    if (event->type() == QEvent::Resize && m_fitToView) scheduleFit();
+    return QTableWidget::viewportEvent(event);
+}
+
+void SpreadGrid::scheduleFit()
+{
+    if (m_fitPending) return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] { fitColumns(); });
+}
+
+int SpreadGrid::headerWidthNeeded(int col0) const
+{
+    const QHeaderView *h = horizontalHeader();
+    const QTableWidgetItem *item = horizontalHeaderItem(col0);
+    const QString text = item ? item->text() : QString();
+    QFont bold = h->font();
+    bold.setBold(true);
+    const int margins = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 4;
+    return qMax(h->sectionSizeHint(col0), QFontMetrics(bold).horizontalAdvance(text) + margins);
+}
+
+int SpreadGrid::columnWidthNeeded(int col0) const
+{
+    const int set = qRound(m_colWidths.value(col0) * pixelsPerUnit());
+    return qMax(headerWidthNeeded(col0), qMin(sizeHintForColumn(col0), set));
+}
+
+int SpreadGrid::widthNeeded() const
+{
+    int w = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    if (!verticalHeader()->isHidden()) w += verticalHeader()->sizeHint().width();
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c) && m_colWidths.value(c) > 0) w += columnWidthNeeded(c);
+    return w;
+}
+
+void SpreadGrid::fitColumns()
+{
+    m_fitPending = false;
+    if (!m_fitToView) return;
+    QList<int> cols;
+    double units = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c) || m_colWidths.value(c) <= 0) continue;
+        cols << c;
+        units += m_colWidths[c];
+    }
+    if (cols.isEmpty()) return;
+    int avail = viewport()->width();
+    // Rows still to come may bring the vertical scroll bar: its room is kept free from the start.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible())
+        avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    QVector<int> px(cols.size(), 0);
+    QVector<bool> atLeast(cols.size(), false);
+    int rest = avail;
+    double restUnits = units;
+    // Columns whose share would cut their header or their cells keep what those need; the others share the rest.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (atLeast[i] || restUnits <= 0) continue;
+            const int need = columnWidthNeeded(cols[i]);
+            if (rest * m_colWidths[cols[i]] / restUnits < need) {
+                atLeast[i] = true;
+                px[i] = need;
+                rest -= need;
+                restUnits -= m_colWidths[cols[i]];
+                changed = true;
+            }
+        }
+    }
+    int used = 0, last = -1;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (atLeast[i]) continue;
+        px[i] = restUnits > 0 ? int(rest * m_colWidths[cols[i]] / restUnits) : 0;
+        used += px[i];
+        last = i;
+    }
+    if (last >= 0) px[last] += qMax(0, rest - used);
+    m_settingWidth = true;
+    for (int i = 0; i < cols.size(); ++i) setColumnWidth(cols[i], px[i]);
     m_settingWidth = false;
 }
 

@@ -80,13 +80,33 @@ public:
     double ColWidth(int col) const;
     void setColWidth(int col, double width);
 
+    // Keeps every shown column inside the grid: the shown columns share the grid's width in proportion to
+    // their widths, none narrower than its header needs (bold, as a focused grid shows it) or than its cells
+    // need up to its set width, so no column hides behind a horizontal scroll bar. Refitted whenever the
+    // grid's width changes.
+    void setFitToView(bool on);
+    bool fitToView() const { return m_fitToView; }
+    // The width a column's header text needs, in pixels.
+    int headerWidthNeeded(int col0) const;
+    // The width a shown column needs: its header, and its cells up to the column's own set width.
+    int columnWidthNeeded(int col0) const;
+    // The grid's outer width that shows every shown column as columnWidthNeeded has it.
+    int widthNeeded() const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
+    void fitColumns();
+    void scheduleFit();
     QVector<QPoint> addressed() const; // (column, row), 0-based, of the cells the settings reach
     QTableWidgetItem *itemAt(int row0, int col0);
     double pixelsPerUnit() const;
     int m_row = 1, m_col = 1, m_row2 = 1, m_col2 = 1;
     bool m_blockMode = false;
     bool m_settingWidth = false;
+    bool m_fitToView = false;
+    bool m_fitPending = false;
     QVector<double> m_colWidths;
     NumberCellDelegate *m_numberDelegate = nullptr;
 };

@@ -259,7 +259,29 @@ QStringList sessionSetup(DbBackend b)
     if (b == DbBackend::SQLite)
         return {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL"),
                 QStringLiteral("PRAGMA busy_timeout = 10000")};
-    return {QStringLiteral("SET client_min_messages = warning")};
+    // A lock held too long by another session ends the statement with an error the caller reports, instead of
+    // holding the counter.
+    return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET lock_timeout = %1").arg(gtDbWaits.lockMs)};
+}
+
+DbFailure failureOf(const QString &errorText)
+{
+    // SQLite: the database or a table locked by another connection. PostgreSQL, by the state the drivers put
+    // after the message: a lock not granted in time, a statement cancelled, a deadlock, or a session the server
+    // ended; and libpq's own words for a connection gone.
+    static const QStringList busy{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
+                                  QStringLiteral("(55P03)"), QStringLiteral("(57014)"), QStringLiteral("(40P01)")};
+    static const QStringList lost{QStringLiteral("(57P01)"), QStringLiteral("(57P02)"), QStringLiteral("(57P03)"),
+                                  QStringLiteral("(08000)"), QStringLiteral("(08003)"), QStringLiteral("(08006)"),
+                                  QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
+                                  QStringLiteral("could not receive data from server"), QStringLiteral("could not send data to server"),
+                                  QStringLiteral("connection to server was lost"), QStringLiteral("terminating connection"),
+                                  QStringLiteral("Operation is not allowed when the object is closed.")};
+    for (const QString &m : lost)
+        if (errorText.contains(m, Qt::CaseInsensitive)) return DbFailure::Lost;
+    for (const QString &m : busy)
+        if (errorText.contains(m, Qt::CaseInsensitive)) return DbFailure::Busy;
+    return DbFailure::Other;
 }
 
 SqlStatement sessionTimeZone(DbBackend b)

@@ -63,8 +63,14 @@ QStringList createTableStatements(DbBackend b, const TableDef &def, const QStrin
 inline QStringList createTableStatements(DbBackend b, const TableDef &def) { return createTableStatements(b, def, def.name); }
 
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
-// database; PostgreSQL keeps its notices off the terminal.
+// database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
+
+// What made a statement fail, from the error text a connection gave (either backend): the database busy
+// with another session's work (a lock not granted in time, a statement past its time-out, a deadlock), the
+// connection lost, or anything else.
+enum class DbFailure { Other, Busy, Lost };
+DbFailure failureOf(const QString &errorText);
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);
 // True when every statement is a round trip to a server (PostgreSQL), not a call into a library.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/card_mask.h"
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -24,7 +25,7 @@ bool WriteTextLog(qint16 code, const QString &text)
     const QString path = gsTextLogPath(date);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString line = date + u',' + now.toString(QStringLiteral("HHmmss")) + u',' + QString::number(giSetPosNo)
-        + u',' + gsCyText(gcLogPsnKey, 0) + u',' + QString::number(code) + u',' + text + QStringLiteral("\r\n");
+        + u',' + gsCyText(gcLogPsnKey, 0) + u',' + QString::number(code) + u',' + gsMaskCardText(text) + QStringLiteral("\r\n");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     const QByteArray bytes = gbToCp949(line);

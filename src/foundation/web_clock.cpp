@@ -53,8 +53,9 @@ void SetClockFromReply(const QString &reply)
 
 void SetClockFromWeb(WebFetch &fetch)
 {
-    QString base = gsSetTimePageUrl.trimmed();
-    if (base.isEmpty()) base = GetPosSetting(QStringLiteral("gsSetTimePageUrl")).trimmed();
+    // The maker's time page lies under the terminal setting gsSetTimePageUrl; without one the clock is never
+    // set from the web.
+    QString base = GetPosSetting(QStringLiteral("gsSetTimePageUrl")).trimmed();
     if (base.isEmpty()) return;
     if (!base.endsWith(u'/')) base += u'/';
     QString reply;

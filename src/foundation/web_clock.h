@@ -5,11 +5,6 @@
 
 class WebFetch;
 
-// Base address of the maker's time page ("http://host/dir/"); the page "vokmydatetime.php" lies under it.
-// Taken from the terminal setting of the same name when this is empty; empty in both: the clock is never set
-// from the web.
-inline QString gsSetTimePageUrl;
-
 // The 19 characters after the marker of a reply (CRs dropped, LFs made CR LF first), or "" when the marker is
 // missing or stands at the very start.
 QString gsTimePageStamp(const QString &reply);

@@ -321,7 +321,8 @@ void ShowTrsHelpFrmFor(const QString &text)
 void ShowCstHelpFrmFor(const QString &text)
 {
     giHelpOrder = 1;
-    gsHelpText = sqlSafe(text);
+    // The customer look-up binds its search text, and customer names are stored as typed: "O'Neil" stays.
+    gsHelpText = text;
     showGuarded(gfnShowCstHelpFrm, QStringLiteral("고객 조회"));
 }
 

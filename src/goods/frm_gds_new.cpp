@@ -16,6 +16,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "goods/goods_rules.h"
 #include "goods/goods_state.h"
@@ -73,6 +74,43 @@ void limitBytes(QLineEdit *box, int bytes)
     });
 }
 
+// The goods row and its search rows: a failure of one leaves none of them.
+QList<SqlStatement> newGoodsRows(const NewGoodsInput &in, const NewGoodsResult &r)
+{
+    const Currency withVat = gcDangaWithVat(in.meip, in.tax);
+    QList<SqlStatement> rows{SqlStatement(
+        QStringLiteral(" Insert Into GdsCode(GcdKey, GcdNo, GcdBarCode, GcdName, GcdKyg, GcdMeip, GcdDanga, GcdMech, GcdBoxSu, GcdTax)"
+                       " Values(?,?,?,?,?,?,?,?,?,?)"),
+        {v(r.key), v(r.no), in.barcode, in.name, in.kyg, v(in.meip), v(withVat), v(in.danga), v(in.boxSu),
+         qint64(in.tax.wholeTrunc())})};
+    const QString bar = gsTrim(in.barcode);
+    if (!bar.isEmpty())
+        rows << SqlStatement(QStringLiteral("Insert into BarCode (BarBarCode, BarGubun, BarGdsKey) Values (?,0,?)"), {bar, v(r.key)});
+    const QString name = gsTrim(in.name);
+    if (!name.isEmpty())
+        rows << SqlStatement(
+            QStringLiteral("Insert into GdsName (GnaGdsName, GnaMeipKey, GnaBmn1Key, GnaBmn2Key, GnaBmn3Key, GnaGdsKey) Values (?,0,0,0,0,?)"),
+            {gsTrim(name + u' ' + gsTrim(in.kyg)), v(r.key)});
+    return rows;
+}
+
+// Online, the terminal's copy of the goods is only refreshed by the daily copy: the new goods go there too,
+// so what reads the terminal database (the closing of today's sales) knows them at once. The shop holds
+// them either way, so a refusal here only waits for the next copy.
+void copyToTerminal(const QList<SqlStatement> &rows)
+{
+    if (giOnLine != 1 || !gAdoPos || gAdoPos == gAdoMain) return;
+    bool ok = gAdoPos->beginTrans();
+    for (const SqlStatement &st : rows)
+        if (ok) ok = gAdoPos->execute(st);
+    if (ok) ok = gAdoPos->commitTrans();
+    if (ok) return;
+    WriteTextLog(0, QStringLiteral("new goods not copied to the terminal database: [%1] %2")
+                        .arg(gAdoPos->lastErrorNumber())
+                        .arg(gAdoPos->lastErrorText()));
+    if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+}
+
 } // namespace
 
 NewGoodsResult SaveNewGoods(const NewGoodsInput &in, const QDateTime &now, int serial)
@@ -105,22 +143,7 @@ NewGoodsResult SaveNewGoods(const NewGoodsInput &in, const QDateTime &now, int s
         if (r.serial > 9999)
             throw DbError(DbConnection::GeneralErrorNumber, QStringLiteral("상품코드 099-099의 번호(0001~9999)가 모두 사용되었습니다."));
         r.no = gcNewGdsNo(r.serial);
-        const Currency withVat = gcDangaWithVat(in.meip, in.tax);
-        must(gAdoMain->execute(SqlStatement(
-            QStringLiteral(" Insert Into GdsCode(GcdKey, GcdNo, GcdBarCode, GcdName, GcdKyg, GcdMeip, GcdDanga, GcdMech, GcdBoxSu, GcdTax)"
-                           " Values(?,?,?,?,?,?,?,?,?,?)"),
-            {v(r.key), v(r.no), in.barcode, in.name, in.kyg, v(in.meip), v(withVat), v(in.danga), v(in.boxSu),
-             qint64(in.tax.wholeTrunc())})));
-        // The search rows go with the goods row: a failure leaves none of the three.
-        const QString bar = gsTrim(in.barcode);
-        if (!bar.isEmpty())
-            must(gAdoMain->execute(SqlStatement(QStringLiteral("Insert into BarCode (BarBarCode, BarGubun, BarGdsKey) Values (?,0,?)"),
-                                                {bar, v(r.key)})));
-        const QString name = gsTrim(in.name);
-        if (!name.isEmpty())
-            must(gAdoMain->execute(SqlStatement(
-                QStringLiteral("Insert into GdsName (GnaGdsName, GnaMeipKey, GnaBmn1Key, GnaBmn2Key, GnaBmn3Key, GnaGdsKey) Values (?,0,0,0,0,?)"),
-                {gsTrim(name + u' ' + gsTrim(in.kyg)), v(r.key)})));
+        for (const SqlStatement &st : newGoodsRows(in, r)) must(gAdoMain->execute(st));
         must(gAdoMain->commitTrans());
         r.ok = true;
     } catch (const DbError &e) {
@@ -128,6 +151,7 @@ NewGoodsResult SaveNewGoods(const NewGoodsInput &in, const QDateTime &now, int s
         r.errorNumber = e.number;
         r.errorText = e.text;
     }
+    if (r.ok) copyToTerminal(newGoodsRows(in, r));
     return r;
 }
 

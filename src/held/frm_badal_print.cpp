@@ -313,6 +313,10 @@ frmDlvList::frmDlvList(QWidget *parent) : QDialog(parent)
                QStringLiteral("바코드"), QStringLiteral("상태"), QStringLiteral("No"), QStringLiteral("배달원"), QStringLiteral("기록일자"),
                QStringLiteral("기록시간"), QStringLiteral("CstKey"), QStringLiteral("비고")},
               {11, 7, 7, 10, 10, 18, 12, 8, 35.6, 6, 14, 6, 7, 14, 9, 9, 8, 8}, 20);
+    // Columns that are never filled (state, number, deliverer, remark) and the customer's inner key give
+    // their room to those the cashier reads; the rest share the grid's width.
+    for (int c : {12, 13, 14, 17, 18}) vaSpread1->setColumnHidden(c - 1, true);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
     auto *buttons = new QHBoxLayout;
     DlvDeltCmd = new QPushButton(QStringLiteral("삭제"), this);
@@ -331,9 +335,18 @@ frmDlvList::frmDlvList(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 
-    const QString date = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
     const QString table = gsMonTableName(QString(), QStringLiteral("DlvChit"), giYyMm(giWorkYear, giWorkMon));
-    if (table.isEmpty() || !gAdoMain) return;
+    if (!table.isEmpty() && gAdoMain) ReadList(table);
+    vaSpread1->setFocus();
+    if (vaSpread1->rowCount() > 0) vaSpread1->setCurrentCell(0, 0);
+    // Wider than designed where the screen allows, so the slips' values show whole.
+    const QRect screen = this->screen()->availableGeometry();
+    const int margins = box->contentsMargins().left() + box->contentsMargins().right();
+    resize(qBound(width(), vaSpread1->widthNeeded() + margins, screen.width()), height());
+}
+
+void frmDlvList::ReadList(const QString &table)
+{
     static const QStringList grades = {QString(), QStringLiteral("일반"), QStringLiteral("우대"), QStringLiteral("특별"), QStringLiteral("우수"),
                                        QStringLiteral("VIP")};
     try {
@@ -380,8 +393,6 @@ frmDlvList::frmDlvList(QWidget *parent) : QDialog(parent)
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("[frmDlvList:%1:%2]").arg(e.number).arg(e.text));
     }
-    vaSpread1->setFocus();
-    if (vaSpread1->rowCount() > 0) vaSpread1->setCurrentCell(0, 0);
 }
 
 void frmDlvList::DeleteRow()

@@ -50,4 +50,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The work date's slips of this terminal and cashier from the month table.
+    void ReadList(const QString &table);
 };

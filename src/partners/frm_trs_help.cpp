@@ -74,6 +74,13 @@ Currency num(const QVariant &v)
 
 } // namespace
 
+QString gsTrsNoText(Currency no)
+{
+    // Six digits with leading zeros; a longer number is shown whole, never cut to another partner's.
+    const QString digits = no.toString();
+    return digits.size() >= 6 ? digits : (QStringLiteral("000000") + digits).right(6);
+}
+
 SqlStatement gtTrsHelpSql(qint16 side, qint16 order, qint16 range)
 {
     const DbBackend b = gAdoMain->backend();
@@ -156,10 +163,13 @@ frmTrsHelp::frmTrsHelp(qint32 &level, QWidget *parent) : QDialog(parent), m_leve
     vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
     vaSpread1->setMaxCols(9);
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("번호"), QStringLiteral("거래처명"), QStringLiteral("성명"), QStringLiteral("업종"),
-                                          QStringLiteral("담당"), QStringLiteral("TcdKey"), QString(), QString(), QStringLiteral("단가")});
-    const double widths[9] = {8, 18, 8, 8, 8, 0, 0, 0, 5};
+                                          QStringLiteral("담당"), QStringLiteral("TcdKey"), QStringLiteral("PcdKey"), QStringLiteral("가격"),
+                                          QStringLiteral("비고")});
+    // The number column holds ten digits and the buying mark; every shown column stays inside the grid.
+    const double widths[9] = {12.5, 16, 7, 6, 7, 0, 0, 0, 5.5};
     for (int c = 1; c <= 9; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
     for (int c = 6; c <= 8; ++c) vaSpread1->setColumnHidden(c - 1, true);
+    vaSpread1->setFitToView(true);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -294,7 +304,7 @@ void frmTrsHelp::ListTrsHelp(qint16 order, qint16 range)
             ++r;
             const Currency no = num(rs->field(QStringLiteral("TcdNo")));
             const bool buying = num(rs->field(QStringLiteral("TcdIO"))).isZero();
-            QString noText = (QStringLiteral("000000") + no.toString()).right(6);
+            QString noText = gsTrsNoText(no);
             if (buying) noText += u'~';
             SetSprText(vaSpread1, r, 1, noText);
             SetSprText(vaSpread1, r, 2, gsTrim(gsVal(rs->field(QStringLiteral("TcdName")))));
@@ -302,7 +312,7 @@ void frmTrsHelp::ListTrsHelp(qint16 order, qint16 range)
             SetSprText(vaSpread1, r, 4, gsTrim(gsVal(rs->field(QStringLiteral("TcdUpjong")))));
             SetSprText(vaSpread1, r, 5, gsTrim(gsVal(rs->field(QStringLiteral("PcdName")))));
             SetSprText(vaSpread1, r, 6, num(rs->field(QStringLiteral("TcdKey"))).toString());
-            SetSprText(vaSpread1, r, 7, no.toString());
+            SetSprText(vaSpread1, r, 7, num(rs->field(QStringLiteral("PcdKey"))).toString());
             SetSprText(vaSpread1, r, 9, levelText(qint32(num(rs->field(QStringLiteral("TcdSel2"))).wholeTrunc())));
             m_keys << num(rs->field(QStringLiteral("TcdKey")));
             m_nos << no;

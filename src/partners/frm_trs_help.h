@@ -53,3 +53,5 @@ void ShowFrmTrsHelp(qint32 &level);
 // and initial range (0 none, 1-16 the consonant buttons); the range's bounds are bound values.
 struct SqlStatement;
 SqlStatement gtTrsHelpSql(qint16 side, qint16 order, qint16 range);
+// A partner number as the number column shows it: six digits with leading zeros, a longer number whole.
+QString gsTrsNoText(Currency no);

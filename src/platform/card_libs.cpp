@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <iconv.h>
 
+#include "platform/card_host_script.h"
+
 namespace {
 
 // What a terminal without the network's library gets: every call fails as the library's callers expect.
@@ -137,6 +139,7 @@ void CardLibSimulator::reset()
     rewrites.clear();
     calls.clear();
     m_host.clear();
+    m_slotRun.reset();
     m_dscx.clear();
     ledger.clear();
     cashLedger.clear();
@@ -211,20 +214,20 @@ qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, 
         if (code == 233) return kftcPadNumber(replyArea);
         if (code == 248) {
             const QByteArray answer = chequeReply(2, request);
-            if (answer.isNull()) return 4;
+            if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(4, 1);
             writeInto(replyArea, answer);
             return 0;
         }
         if ((code == 229 || code == 230) && decodeKftcCashRequest(request, r)) {
             r.cancel = code == 230;
             const Outcome o = decideCash(r);
-            if (o.kind == Answer::LibraryFailure) return 4;
+            if (o.noReply()) return o.noReplyCode(4, 1);
             writeInto(replyArea, kftcCashReply(o));
             return 0;
         }
         if ((code == 242 || code == 243) && decodeKftcRequest(request, r) && r.cancel == (code == 243)) {
             const Outcome o = decide(r);
-            if (o.kind == Answer::LibraryFailure) return 4;
+            if (o.noReply()) return o.noReplyCode(4, 1);
             writeInto(replyArea, kftcReply(r, o));
             return 0;
         }
@@ -246,20 +249,20 @@ qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 po
     }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && isChequeRequest(5, request)) {
         const QByteArray answer = chequeReply(5, request);
-        if (answer.isNull()) return -1;
+        if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(-1, 0);
         writeInto(reply, answer.left(reply.size() - 1));
         return qint32(qMin(answer.size(), reply.size() - 1));
     }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroCashRequest(request, r)) {
         const Outcome o = decideCash(r);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, 0);
         const QByteArray answer = smartroCashReply(r, o).left(reply.size() - 1);
         writeInto(reply, answer);
         return qint32(answer.size());
     }
     if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroRequest(request, r)) {
         const Outcome o = decide(r);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, 0);
         const QByteArray answer = smartroReply(r, o).left(reply.size() - 1);
         writeInto(reply, answer);
         return qint32(answer.size());
@@ -323,19 +326,19 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
     Request r;
     if (!scripted(QStringLiteral("StarTran")) && isChequeRequest(7, request)) {
         const QByteArray answer = chequeReply(7, request);
-        if (answer.isNull()) return -1;
+        if (answer.isNull()) return qint16(m_lastCheque.noReply.noReplyCode(-1, -1));
         writeInto(reply, answer);
         return 0;
     }
     if (!scripted(QStringLiteral("StarTran")) && decodeStarCashRequest(request, r)) {
         const Outcome o = decideCash(r);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, -1);
         writeInto(reply, starCashReply(r, o));
         return 0;
     }
     if (!scripted(QStringLiteral("StarTran")) && decodeStarRequest(request, r)) {
         const Outcome o = decide(r);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, -1);
         writeInto(reply, starReply(r, o));
         return 0;
     }
@@ -475,19 +478,107 @@ bool CardLibSimulator::decodeKiccPadRequest(const QByteArray &request, Request &
     return true;
 }
 
-CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r)
+CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r, const Request *decidedAs, QString *lineUsed)
 {
     LedgerSaved saved{*this};
-    return decideNow(r);
+    QString line;
+    const HostAnswer a = nextAnswer(r, &line);
+    const Outcome o = decideNow(decidedAs ? *decidedAs : r, a);
+    if (lineUsed) *lineUsed = line;
+    else recordAnswer(line, r, o);
+    return o;
 }
 
-CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r)
+void CardLibSimulator::readScriptFrom(const QString &script, const QString &record)
+{
+    if (script == m_scriptFile && record == m_scriptRecord) return;
+    m_scriptFile = script;
+    m_scriptRecord = record;
+    m_slotRun.reset();
+}
+
+bool CardLibSimulator::scriptWaiting() const { return m_slotRun.has_value() || cardHostLineWaiting(m_scriptFile); }
+
+CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QString *line, bool inRun)
+{
+    if (!m_host.isEmpty()) return m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    if (inRun && m_slotRun) {
+        SlotRun &run = *m_slotRun;
+        if (run.toCancel < 0 && !r.cancel) {
+            *line = run.line;
+            if (run.approved < run.refuseAt) {
+                ++run.approved;
+                return {Answer::Approve, {}, {}, {}};
+            }
+            const HostAnswer refusal = run.refusal;
+            run.toCancel = run.approved;
+            if (run.toCancel == 0) m_slotRun.reset();
+            return refusal;
+        }
+        if (run.toCancel > 0 && r.cancel) {
+            // Answered as the host finds them: only what it holds is cancelled.
+            *line = run.line;
+            if (--run.toCancel == 0) m_slotRun.reset();
+            return {Answer::Approve, {}, {}, {}};
+        }
+        // Anything else ends the run.
+        m_slotRun.reset();
+    }
+    CardHostLine next;
+    QString text;
+    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, inRun && !r.cancel, next, text)) return {};
+    if (next.slot >= 0) {
+        m_slotRun = SlotRun{text, next.answer, next.slot, 0, -1};
+        return nextAnswer(r, line);
+    }
+    *line = text;
+    return next.answer;
+}
+
+void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const Outcome &o) const
+{
+    if (line.isEmpty()) return;
+    const QString request = QStringLiteral("%1 %2 %3")
+                                .arg(r.cancel ? QStringLiteral("cancellation") : QStringLiteral("approval"),
+                                     r.terminalId.isEmpty() ? QStringLiteral("-") : r.terminalId, r.amount.trimmed());
+    QString answer;
+    switch (o.kind) {
+    case Answer::Approve:
+        answer = (r.cancel ? QStringLiteral("cancelled ") : QStringLiteral("approved ")) + o.approvalNo;
+        break;
+    case Answer::Decline: answer = QStringLiteral("declined %1 %2").arg(o.code, o.text); break;
+    case Answer::LibraryFailure:
+        answer = QStringLiteral("library failure") + (o.libraryCode ? QStringLiteral(" %1").arg(*o.libraryCode) : QString());
+        break;
+    case Answer::TimeOut: answer = QStringLiteral("no answer (time-out)"); break;
+    case Answer::Blank: answer = QStringLiteral("blank reply"); break;
+    case Answer::Short: answer = QStringLiteral("short reply"); break;
+    case Answer::Broken: answer = QStringLiteral("broken reply"); break;
+    case Answer::NoApprovalNo:
+        answer = r.cancel ? QStringLiteral("cancelled, reply without approval number")
+                          : QStringLiteral("success code without approval number, nothing kept");
+        break;
+    default: answer = QStringLiteral("approved, reply lost"); break;
+    }
+    appendCardHostRecord(m_scriptRecord, line, request, answer);
+}
+
+CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const HostAnswer &asked)
 {
     ++requestsSeen;
-    HostAnswer a;
-    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    HostAnswer a = asked;
     Outcome o;
     o.kind = a.kind;
+    o.libraryCode = a.libraryCode;
+    // Without its number an approval cannot be named again, so the host keeps none; a cancellation is done.
+    const bool noNumber = a.kind == Answer::NoApprovalNo;
+    if (noNumber && !r.cancel) {
+        o.code = QStringLiteral("0000");
+        o.text = QStringLiteral("정상승인");
+        o.date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        return o;
+    }
+    if (noNumber) o.kind = Answer::Approve;
     // A reply lost on its way back: the host did its part all the same.
     const bool lost = a.kind == Answer::ReplyLost;
     if (lost) o.kind = Answer::Approve;
@@ -526,6 +617,10 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r)
                 o.text = QStringLiteral("정상취소");
                 o.approvalNo = e.approvalNo;
                 if (lost) o.kind = Answer::ReplyLost;
+                if (noNumber) {
+                    o.kind = Answer::NoApprovalNo;
+                    o.approvalNo.clear();
+                }
                 return o;
             }
         }
@@ -552,7 +647,7 @@ QByteArray CardLibSimulator::kiccLibReply(const Request &r, const Outcome &o) co
     const QByteArray echo = r.echo.toLatin1();
     if (o.kind == Answer::Short) return echo + FS + r.terminalId.toLatin1();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1();
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QList<QByteArray> f{
         echo,
         r.terminalId.toLatin1(),
@@ -567,7 +662,8 @@ QByteArray CardLibSimulator::kiccLibReply(const Request &r, const Outcome &o) co
         ok ? kMerchantNo.toLatin1() : QByteArray(),
         ok ? cp949(kAcquirerName) : QByteArray(),
         QByteArray(),
-        cp949(o.text),
+        // A refusal's message line names its code, so the cashier can quote it to the card company.
+        cp949(o.kind == Answer::Decline ? o.code + u' ' + o.text : o.text),
         QByteArray("\x03\r"),
     };
     return f.join(FS);
@@ -579,7 +675,7 @@ QByteArray CardLibSimulator::kiccPadReply(const Request &r, const Outcome &o) co
     QByteArray reply;
     put(reply, 1, 8, r.cancel ? "D2=49   " : "D1=49   ");
     if (o.kind == Answer::Short) return reply;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     put(reply, 9, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
     put(reply, 13, 3, ok ? kAcquirerCode.toLatin1() : QByteArray());
     put(reply, 20, 6, o.date.toLatin1());
@@ -606,14 +702,14 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
     if (decodeKiccCashLibRequest(request, r)) {
         const Outcome o = decide(r);
         cashAccepted(r, o);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, -1);
         reply.fill('\0');
         writeInto(reply, kiccCashLibReply(r, o));
         return 0;
     }
     if (!decodeKiccLibRequest(request, r)) return -1;
     const Outcome o = decide(r);
-    if (o.kind == Answer::LibraryFailure) return -1;
+    if (o.noReply()) return o.noReplyCode(-1, -1);
     reply.fill('\0');
     writeInto(reply, kiccLibReply(r, o));
     return 0;
@@ -697,7 +793,7 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
             const bool undo = r.cancel && r.approvalNo.isEmpty();
             const Outcome o = undo ? undoCash(r) : decide(r);
             if (!undo) cashAccepted(r, o);
-            m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccCashPadReply(r, o);
+            m_dscx[44] = o.noReply() ? QByteArray() : kiccCashPadReply(r, o);
             return 0;
         }
         if (!decodeKiccPadRequest(request, r)) {
@@ -705,7 +801,7 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
             return -1;
         }
         const Outcome o = decide(r);
-        m_dscx[44] = o.kind == Answer::LibraryFailure ? QByteArray() : kiccPadReply(r, o);
+        m_dscx[44] = o.noReply() ? QByteArray() : kiccPadReply(r, o);
         return 0;
     }
     return 0;
@@ -823,7 +919,7 @@ QByteArray CardLibSimulator::smartroReply(const Request &r, const Outcome &o) co
 {
     if (o.kind == Answer::Blank) return QByteArray(300, ' ');
     if (o.kind == Answer::Short) return r.echo.toLatin1() + FS + r.terminalId.toLatin1();
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("00") : o.code.right(2).toLatin1();
     const QList<QByteArray> f{
         r.echo.toLatin1(),
@@ -880,7 +976,7 @@ QByteArray CardLibSimulator::starReply(const Request &r, const Outcome &o) const
     put(reply, 1, 4, r.cancel ? "0430" : "0210");
     put(reply, 5, 4, r.echo.toLatin1());
     if (o.kind == Answer::Short) return reply;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     put(reply, 35, 8, ok || r.cancel ? ("20" + o.date.right(6)).toLatin1() : QByteArray());
     put(reply, 50, 12, o.approvalNo.toLatin1());
     put(reply, 65, 16, ok ? cp949(kCardName) : QByteArray());
@@ -925,14 +1021,14 @@ qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qin
     if (!pending.isEmpty() && isChequeRequest(5, pending)) {
         const QByteArray answer = sim.chequeReply(5, pending);
         pending.clear();
-        if (answer.isNull()) return -1;
+        if (answer.isNull()) return sim.m_lastCheque.noReply.noReplyCode(-1, -1);
         writeInto(reply, answer.left(reply.size() - 1));
         return qint32(qMin(answer.size(), reply.size() - 1));
     }
     if (!pending.isEmpty() && decodeSmartroCashRequest(pending, q)) {
         pending.clear();
         const Outcome o = sim.decideCash(q);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, -1);
         const QByteArray answer = sim.smartroCashReply(q, o).left(reply.size() - 1);
         writeInto(reply, answer);
         return qint32(answer.size());
@@ -940,7 +1036,7 @@ qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qin
     if (pending.isEmpty() || !decodeSmartroRequest(pending, q)) return 0;
     pending.clear();
     const Outcome o = sim.decide(q);
-    if (o.kind == Answer::LibraryFailure) return -1;
+    if (o.noReply()) return o.noReplyCode(-1, -1);
     const QByteArray answer = sim.smartroReply(q, o).left(reply.size() - 1);
     writeInto(reply, answer);
     pending.clear();
@@ -994,7 +1090,7 @@ QByteArray CardLibSimulator::kftcReply(const Request &r, const Outcome &o) const
     if (o.kind == Answer::Blank) return QByteArray(300, ' ');
     const QByteArray stamp = (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
     if (o.kind == Answer::Short) return stamp + FS;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("000") : o.code.right(3).toLatin1();
     const QList<QByteArray> f{
         stamp, code, QByteArray(), QByteArray(), QByteArray(), QByteArray(), QByteArray(), QByteArray(),
@@ -1053,7 +1149,7 @@ QByteArray CardLibSimulator::kiccCashLibReply(const Request &r, const Outcome &o
     if (o.kind == Answer::Blank) return QByteArray(300, ' ');
     const QByteArray echo = r.echo.toLatin1();
     if (o.kind == Answer::Short) return echo + FS + r.terminalId.toLatin1();
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1();
     const bool business = r.months == QStringLiteral("01");
     QList<QByteArray> f{
@@ -1090,25 +1186,21 @@ QByteArray CardLibSimulator::kiccCashPadReply(const Request &r, const Outcome &o
 
 QByteArray CardLibSimulator::kiccChequeReply(const QByteArray &request, bool pad)
 {
-    ++requestsSeen;
-    HostAnswer a;
-    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
-    if (a.kind == Answer::LibraryFailure) return QByteArray();
     const QByteArray data = pad ? request.mid(18, 8) : request.split(FS).value(2).mid(1, 8);
-    bool sound = a.kind == Answer::Approve || (a.kind == Answer::Rule && !data.isEmpty() && (data.back() - '0') % 2 == 0);
-    const QByteArray code = sound ? QByteArray("0000") : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
-    const QByteArray text = cp949(sound ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
+    const ChequeAnswer c = chequeAnswer(data);
+    if (c.failure) return QByteArray();
+    const QByteArray code = c.ok ? QByteArray("0000") : c.code;
     if (pad) {
         QByteArray reply;
         put(reply, 1, 8, "C1=49   ");
         put(reply, 9, 4, code);
-        put(reply, 136, 64, text);
-        return reply;
+        put(reply, 136, 64, c.text);
+        return c.shaped(reply);
     }
     QList<QByteArray> f{request.split(FS).value(0).mid(1)};
     while (f.size() < 13) f << QByteArray();
-    f << code << QByteArray() << text << QByteArray("\x03\r");
-    return f.join(FS);
+    f << code << QByteArray() << c.text << QByteArray("\x03\r");
+    return c.shaped(f.join(FS));
 }
 
 // ---- KOCES card exchanges ----
@@ -1158,7 +1250,7 @@ QByteArray CardLibSimulator::kocesReply(const Outcome &o) const
     QByteArray reply(367, '\0');
     // Blank and short answers leave the record as zeroed as it came.
     if (o.kind == Answer::Blank || o.kind == Answer::Short) return reply;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     putKoces(reply, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
     putKoces(reply, 77, 12, o.approvalNo.toLatin1());
     putKoces(reply, 89, 14, ok ? ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1() : QByteArray());
@@ -1176,7 +1268,7 @@ qint32 CardLibSimulator::kocesAuth(const QString &name, QByteArray &reply, AuthA
     Request r;
     if (!scripted(name) && decodeKocesRequest(args, r)) {
         const Outcome o = decide(r);
-        if (o.kind == Answer::LibraryFailure) return -1;
+        if (o.noReply()) return o.noReplyCode(-1, -2);
         writeInto(reply, kocesReply(o));
         return 0;
     }
@@ -1215,7 +1307,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideCash(const Request &r)
     Request q = r;
     q.cancel = false;
     const qsizetype before = ledger.size();
-    Outcome o = decide(q);
+    Outcome o = decide(r, &q);
     if (r.cancel && ledger.size() > before) ledger.removeLast();
     cashAccepted(r, o);
     return o;
@@ -1242,7 +1334,7 @@ QByteArray CardLibSimulator::kftcCashReply(const Outcome &o) const
     if (o.kind == Answer::Blank) return QByteArray(300, ' ');
     const QByteArray stamp = (QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
     if (o.kind == Answer::Short) return stamp + FS;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("000") : o.code.right(3).toLatin1();
     const QList<QByteArray> f{stamp, code, ok ? QByteArray() : cp949(o.text), QByteArray(), QByteArray(), QByteArray(),
                               QByteArray(), QByteArray(), ok ? o.approvalNo.toLatin1() : QByteArray(), QByteArray()};
@@ -1273,7 +1365,7 @@ QByteArray CardLibSimulator::smartroCashReply(const Request &r, const Outcome &o
 {
     if (o.kind == Answer::Blank) return QByteArray(300, ' ');
     if (o.kind == Answer::Short) return r.echo.toLatin1() + FS + r.terminalId.toLatin1();
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QByteArray code = o.kind == Answer::Broken ? QByteArray("A?") : ok ? QByteArray("00") : o.code.right(2).toLatin1();
     const bool business = r.months.endsWith('1');
     const QByteArray block = ok ? "CR " + cp949(business ? QStringLiteral("사업자") : QStringLiteral("소비자")) + char(30)
@@ -1322,7 +1414,7 @@ QByteArray CardLibSimulator::starCashReply(const Request &r, const Outcome &o) c
     put(reply, 1, 4, r.cancel ? "0430" : "0210");
     put(reply, 5, 4, r.echo.toLatin1());
     if (o.kind == Answer::Short) return reply;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     put(reply, 35, 8, ok ? ("20" + o.date.right(6)).toLatin1() : QByteArray());
     put(reply, 50, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
     put(reply, 62, 48, ok ? QByteArray() : o.kind == Answer::Broken ? QByteArray("??") : cp949(o.code + u' ' + o.text));
@@ -1426,7 +1518,7 @@ QByteArray CardLibSimulator::niceReply(const Outcome &o) const
     put(reply, 1, 55, "0210");
     if (o.kind == Answer::Short) return reply;
     put(reply, 56, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     put(reply, 170, 20, ok ? cp949(kCardName) : QByteArray());
     put(reply, 190, 2, ok ? QByteArray("26") : QByteArray());
     put(reply, 212, 15, ok ? kMerchantNo.toLatin1() : QByteArray());
@@ -1478,7 +1570,7 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
             if (e.approvalNo != r.approvalNo || !e.date.endsWith(r.date.right(6)) || e.amount != amount) continue;
             (e.cancelled ? gone : open) = true;
         }
-        if (gone && !open && m_host.isEmpty()) {
+        if (gone && !open && m_host.isEmpty() && !scriptWaiting()) {
             ++requestsSeen;
             Outcome o;
             o.kind = Answer::Decline;
@@ -1491,7 +1583,7 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
         }
     }
     const Outcome o = decide(r);
-    if (o.kind == Answer::LibraryFailure) return brokenReturn;
+    if (o.noReply()) return o.noReplyCode(brokenReturn, brokenReturn);
     if ((o.kind == Answer::Approve || o.kind == Answer::ReplyLost) && !r.cancel && !ledger.isEmpty())
         ledger.last().serial = r.echo;
     if (o.kind == Answer::ReplyLost) return brokenReturn;
@@ -1516,7 +1608,7 @@ bool CardLibSimulator::decodeNiceCatRequest(const QByteArray &request, Request &
 // 10 acquirer code, 11 issuer, 12 card name, 13 merchant number, 14 card number (masked), 15 months.
 QByteArray CardLibSimulator::niceCatReply(const Request &r, const Outcome &o) const
 {
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     const QList<QByteArray> items{
         r.cancel ? "D2" : "D1",
         ok ? "A" : "X",
@@ -1548,7 +1640,7 @@ qint32 CardLibSimulator::ReqToCat(qint32 portNo, qint32 speed, const QByteArray 
     }
     r.card = terminalCard;
     const Outcome o = decide(r);
-    if (o.kind == Answer::LibraryFailure) return 0;
+    if (o.noReply()) return o.noReplyCode(0, 0);
     writeInto(reply, niceCatReply(r, o));
     return 1;
 }
@@ -1589,7 +1681,7 @@ QByteArray CardLibSimulator::kisReply(const Outcome &o) const
     QByteArray reply;
     put(reply, 1, 26, "\x02" "D1");
     if (o.kind == Answer::Short) return reply;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     put(reply, 27, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
     put(reply, 37, 2, ok ? QByteArray("26") : QByteArray());
     put(reply, 41, 20, ok ? kMerchantNo.toLatin1() : QByteArray());
@@ -1610,7 +1702,7 @@ qint16 CardLibSimulator::kisExchange(const QString &name, const QByteArray &requ
         return qint16(s.result);
     }
     const Outcome o = decide(r);
-    if (o.kind == Answer::LibraryFailure) return kisBrokenReturn;
+    if (o.noReply()) return o.noReplyCode(kisBrokenReturn, kisBrokenReturn);
     writeInto(reply, kisReply(o));
     return 0;
 }
@@ -1664,7 +1756,7 @@ QVariant CardLibSimulator::KisPosSim::call(int member, const QVariantList &args)
     r.date = members.value(14).toString().trimmed();
     r.approvalNo = members.value(15).toString().trimmed();
     const Outcome o = sim.decide(r);
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     members[36] = ok ? 0 : o.kind == Answer::Decline ? o.code.toInt() : -1;
     const QString none;
     members[45] = ok ? kAcquirerName : none;
@@ -1735,10 +1827,10 @@ qint32 CardLibSimulator::CashBillRequestA(QByteArray &record, const CashBillArgs
     r.amount = QString::number(a.amount.toLongLong());
     r.months = QString::fromLatin1(a.saup);
     const Outcome o = decideCash(r);
-    if (o.kind == Answer::LibraryFailure) return -1;
+    if (o.noReply()) return o.noReplyCode(-1, -2);
     // Offsets 61 code, 65 yyyymmddhhmmss, 79 approval number, 91 the message; blank and short leave it zeroed.
     if (o.kind == Answer::Blank || o.kind == Answer::Short) return 0;
-    const bool ok = o.kind == Answer::Approve;
+    const bool ok = o.approvedShape();
     putKoces(record, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
     putKoces(record, 65, 14, ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
     putKoces(record, 79, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
@@ -1749,14 +1841,37 @@ qint32 CardLibSimulator::CashBillRequestA(QByteArray &record, const CashBillArgs
 CardLibSimulator::ChequeAnswer CardLibSimulator::chequeAnswer(const QByteArray &chequeNo)
 {
     ++requestsSeen;
-    HostAnswer a;
-    if (!m_host.isEmpty()) a = m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
+    QString line;
+    // A cheque inquiry is no part of a merchant run: it leaves a slot line waiting.
+    const HostAnswer a = nextAnswer(Request(), &line, false);
     ChequeAnswer c;
-    c.failure = a.kind == Answer::LibraryFailure;
-    c.ok = a.kind == Answer::Approve || (a.kind == Answer::Rule && !chequeNo.isEmpty() && (chequeNo.back() - '0') % 2 == 0);
-    c.code = c.ok ? QByteArray() : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
+    c.shape = a.kind;
+    c.noReply.kind = a.kind;
+    c.noReply.libraryCode = a.libraryCode;
+    c.failure = c.noReply.noReply();
+    // A cheque has no approval number: a success code without one is as sound.
+    c.ok = a.kind == Answer::Approve || a.kind == Answer::NoApprovalNo
+        || (a.kind == Answer::Rule && !chequeNo.isEmpty() && (chequeNo.back() - '0') % 2 == 0);
+    c.code = c.ok ? QByteArray() : a.kind == Answer::Broken ? QByteArray("A?") : a.code.isEmpty() ? QByteArray("074") : a.code.toLatin1();
     c.text = cp949(c.ok ? QStringLiteral("정상 수표") : a.text.isEmpty() ? QStringLiteral("미사고 신고수표") : a.text);
+    if (!line.isEmpty()) {
+        const QString answer = c.failure                  ? QStringLiteral("no reply")
+                             : a.kind == Answer::Blank    ? QStringLiteral("blank reply")
+                             : a.kind == Answer::Short    ? QStringLiteral("short reply")
+                             : a.kind == Answer::Broken   ? QStringLiteral("broken reply")
+                             : c.ok                       ? QStringLiteral("sound")
+                                                          : QStringLiteral("reported %1 %2").arg(QString::fromLatin1(c.code), a.text);
+        appendCardHostRecord(m_scriptRecord, line, QStringLiteral("cheque inquiry"), answer);
+    }
+    m_lastCheque = c;
     return c;
+}
+
+QByteArray CardLibSimulator::ChequeAnswer::shaped(const QByteArray &reply) const
+{
+    if (shape == Answer::Blank) return QByteArray(reply.size(), ' ');
+    if (shape == Answer::Short) return reply.left(4);
+    return reply;
 }
 
 bool CardLibSimulator::isChequeRequest(qint32 van, const QByteArray &request)
@@ -1777,18 +1892,18 @@ QByteArray CardLibSimulator::chequeReply(qint32 van, const QByteArray &request)
         const ChequeAnswer c = chequeAnswer(f.value(2).left(8));
         if (c.failure) return QByteArray();
         const QByteArray stamp = (QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1();
-        return QList<QByteArray>{stamp, c.ok ? QByteArray("000") : c.code.right(3), QByteArray(), QByteArray(), QByteArray(),
-                                 c.text, f.value(f.size() - 1), QByteArray()}
-            .join(FS);
+        return c.shaped(QList<QByteArray>{stamp, c.ok ? QByteArray("000") : c.code.right(3), QByteArray(), QByteArray(),
+                                          QByteArray(), c.text, f.value(f.size() - 1), QByteArray()}
+                            .join(FS));
     }
     if (van == 5) {
         const QList<QByteArray> f = body.mid(4).split(FS);
         const ChequeAnswer c = chequeAnswer(f.value(4).left(8));
         if (c.failure) return QByteArray();
-        return QList<QByteArray>{f.value(0), f.value(1), c.ok ? QByteArray("00") : c.code.right(2),
-                                 QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1(),
-                                 QTime::currentTime().toString(QStringLiteral("HHmmss")).toLatin1(), c.text, QByteArray("\r")}
-            .join(FS);
+        return c.shaped(QList<QByteArray>{f.value(0), f.value(1), c.ok ? QByteArray("00") : c.code.right(2),
+                                          QDate::currentDate().toString(QStringLiteral("yyMMdd")).toLatin1(),
+                                          QTime::currentTime().toString(QStringLiteral("HHmmss")).toLatin1(), c.text, QByteArray("\r")}
+                            .join(FS));
     }
     if (van == 7) {
         // "0200" "15", the terminal ID, "@", then the cheque number.
@@ -1800,7 +1915,7 @@ QByteArray CardLibSimulator::chequeReply(qint32 van, const QByteArray &request)
         put(reply, 46, 81, c.ok ? QByteArray("0000") : c.code);
         put(reply, 127, 100, c.text);
         put(reply, 227, 798, QByteArray());
-        return reply;
+        return c.shaped(reply);
     }
     return QByteArray();
 }
@@ -1816,8 +1931,9 @@ qint32 CardLibSimulator::BillRequestA(QByteArray &block, const BillArgs &a)
         return s.result;
     }
     const ChequeAnswer c = chequeAnswer(a.chequeNo);
-    if (c.failure) return -1;
-    // Offsets 110 the code, 114 the message.
+    if (c.failure) return c.noReply.noReplyCode(-1, -2);
+    // Blank and short answers leave the block zeroed. Offsets 110 the code, 114 the message.
+    if (c.shape == Answer::Blank || c.shape == Answer::Short) return 0;
     putKoces(block, 110, 4, c.ok ? QByteArrayLiteral("0000") : c.code.rightJustified(4, '0'));
     putKoces(block, 114, 40, c.text);
     return 0;
@@ -1832,7 +1948,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     if (head == "0256TAX" && kind == "0200" && service == "20") {
         const ChequeAnswer c = chequeAnswer(text.mid(60, 8));
         if (c.failure) {
-            *result = -1;
+            *result = c.noReply.noReplyCode(-1, -1);
             return true;
         }
         QByteArray out;
@@ -1840,7 +1956,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
         put(out, 56, 4, c.ok ? QByteArray("0000") : c.code.rightJustified(4, '0'));
         put(out, 68, 40, c.text);
         put(out, 108, 300, QByteArray());
-        writeInto(reply, out);
+        writeInto(reply, c.shaped(out));
         *result = 0;
         return true;
     }
@@ -1870,13 +1986,13 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
         const qsizetype named = r.cancel ? niceCashNamed(r) : -1;
         o = decideCash(r);
         if (ledger.size() > before) ledger.last().serial = r.echo;
-        if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost)) {
+        if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo)) {
             if (named >= 0) ledger[named].cancelled = true;
             niceCashCancels.append({r.terminalId, o.approvalNo, o.date, named >= 0 ? ledger[named].approvalNo : QString(),
                                     r.amount.toLongLong()});
         }
-        if (o.kind == Answer::LibraryFailure || o.kind == Answer::ReplyLost) {
-            *result = brokenReturn;
+        if (o.noReply() || o.kind == Answer::ReplyLost) {
+            *result = o.noReply() ? o.noReplyCode(brokenReturn, brokenReturn) : brokenReturn;
             return true;
         }
     }
@@ -1886,7 +2002,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     } else {
         put(out, 1, 4, "0210");
         if (o.kind != Answer::Short) {
-            const bool ok = o.kind == Answer::Approve;
+            const bool ok = o.approvedShape();
             put(out, 56, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
             put(out, 226, 12, (o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
             put(out, 239, 12, ok ? QByteArray("    ") + o.approvalNo.toLatin1() : QByteArray());
@@ -1906,7 +2022,7 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     if (kind == "C1") {
         const ChequeAnswer c = chequeAnswer(request.mid(27, 8));
         if (c.failure) {
-            *result = -1;
+            *result = qint16(c.noReply.noReplyCode(-1, -1));
             return true;
         }
         QByteArray out;
@@ -1914,7 +2030,7 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
         put(out, 27, 4, c.ok ? QByteArray("0000") : c.code.rightJustified(4, '0'));
         put(out, 119, 40, c.text);
         put(out, 159, 95, QByteArray());
-        writeInto(reply, out);
+        writeInto(reply, c.shaped(out));
         *result = 0;
         return true;
     }
@@ -1927,8 +2043,8 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     r.months = QString::fromLatin1(request.mid(66, 2));
     r.amount = QString::number(request.mid(68, 8).toLongLong());
     const Outcome o = decideCash(r);
-    if (o.kind == Answer::LibraryFailure) {
-        *result = -1;
+    if (o.noReply()) {
+        *result = qint16(o.noReplyCode(-1, -1));
         return true;
     }
     QByteArray out;
@@ -1937,7 +2053,7 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     } else {
         put(out, 1, 3, kind + "1");
         if (o.kind != Answer::Short) {
-            const bool ok = o.kind == Answer::Approve;
+            const bool ok = o.approvedShape();
             put(out, 27, 4, o.kind == Answer::Broken ? QByteArray("AB12") : o.code.toLatin1());
             put(out, 71, 8, ok ? o.approvalNo.toLatin1() : QByteArray());
             put(out, 99, 60, ok ? QByteArray() : cp949(o.code + u' ' + o.text));
@@ -1962,7 +2078,8 @@ QList<CardLibSimulator::CashEntry> CardLibSimulator::standingCash() const
 
 void CardLibSimulator::cashAccepted(const Request &r, const Outcome &o)
 {
-    if (o.kind != Answer::Approve && o.kind != Answer::ReplyLost) return;
+    const bool done = o.kind == Answer::Approve || o.kind == Answer::ReplyLost || (o.kind == Answer::NoApprovalNo && r.cancel);
+    if (!done) return;
     const qint64 amount = r.amount.trimmed().toLongLong();
     cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), r.cancel ? -amount : amount, false});
 }
@@ -1974,9 +2091,14 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
     Request q = r;
     q.cancel = false;
     const qsizetype before = ledger.size();
-    Outcome o = decide(q);
+    QString line;
+    Outcome o = decide(r, &q, &line);
     if (ledger.size() > before) ledger.removeLast();
-    if (o.kind != Answer::Approve && o.kind != Answer::ReplyLost) return o;
+    const auto answered = [&] {
+        recordAnswer(line, r, o);
+        return o;
+    };
+    if (o.kind != Answer::Approve && o.kind != Answer::ReplyLost && o.kind != Answer::NoApprovalNo) return answered();
     const qint64 amount = r.amount.trimmed().toLongLong();
     for (qsizetype i = cashLedger.size() - 1; i >= 0; --i) {
         CashEntry &e = cashLedger[i];
@@ -1984,12 +2106,12 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
         e.undone = true;
         cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), -amount, true});
         o.code = QStringLiteral("0000");
-        return o;
+        return answered();
     }
     o.kind = Answer::Decline;
     o.code = QStringLiteral("7003");
     o.text = QStringLiteral("원거래없음");
-    return o;
+    return answered();
 }
 
 // ---- end of cash receipts per merchant terminal ----

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // kftcpos.dll
 class KftcPosLib {
@@ -322,14 +323,22 @@ public:
         Short,          // a reply that stops before the reply code
         Broken,         // a reply whose code is not a number
         ReplyLost,      // NICE: approved and kept by the host, but the exchange breaks before the reply
+        TimeOut,        // no answer: the library gives up with its time-out code, the reply buffer untouched
+        NoApprovalNo,   // the success code with the approval number left out: an approval is not kept,
+                        // a cancellation is done
     };
     struct HostAnswer {
         Answer kind = Answer::Rule;
         QString code;   // decline code (default "7001")
         QString text;   // decline text
+        std::optional<qint32> libraryCode; // LibraryFailure: what the library returns instead of its usual failure
     };
-    // The next answers of the host, in order; the last one repeats. Empty: the rule.
+    // The next answers of the host, in order; the last one repeats. Empty: the script file, then the rule.
     void scriptHost(const HostAnswer &answer) { m_host.append(answer); }
+    // The host's answers read from a script file a person writes (card_host_script.h): each line used is taken
+    // out of the file and appended, with the request and what the host answered, to the record file. Without
+    // the file, or once it holds no more lines, the rule answers. Empty paths: no script.
+    void readScriptFrom(const QString &script, const QString &record);
 
     // The sign pads: what the customer does when a signature is asked.
     enum class Pad { Signs, Fails, NeverAnswers, AwaitsForever };
@@ -412,9 +421,36 @@ private:
     struct Outcome {
         Answer kind = Answer::Approve;
         QString code, text, approvalNo, date;
+        std::optional<qint32> libraryCode;
+        // Laid out as an approval (the number may be missing).
+        bool approvedShape() const { return kind == Answer::Approve || kind == Answer::NoApprovalNo; }
+        bool noReply() const { return kind == Answer::LibraryFailure || kind == Answer::TimeOut; }
+        // What the library returns without a reply: the code the script named, else the network's own.
+        qint32 noReplyCode(qint32 failure, qint32 timeOut) const
+        {
+            return kind == Answer::TimeOut ? timeOut : libraryCode.value_or(failure);
+        }
     };
-    Outcome decide(const Request &r);
-    Outcome decideNow(const Request &r);
+    // A cash request is decided as an issue (`decidedAs`) but answered and recorded as it was asked. With
+    // `lineUsed` the caller records the answer once it has settled it.
+    Outcome decide(const Request &r, const Request *decidedAs = nullptr, QString *lineUsed = nullptr);
+    // The answer for a request: the test's, else the script file's, else the rule. `line` gets the script
+    // line that answered, empty when none did. `inRun` false: a request outside any multi-merchant run.
+    HostAnswer nextAnswer(const Request &r, QString *line, bool inRun = true);
+    Outcome decideNow(const Request &r, const HostAnswer &a);
+    // The request and what the host answered, appended to the script's record when a line answered it.
+    void recordAnswer(const QString &line, const Request &r, const Outcome &o) const;
+    bool scriptWaiting() const;
+    QString m_scriptFile, m_scriptRecord;
+    // A script line that refuses one slot of a multi-merchant run: the approvals before it are given, the
+    // refused one declined, then the program's cancellations of the given ones answered from the ledger.
+    struct SlotRun {
+        QString line;
+        HostAnswer refusal;
+        qint32 refuseAt = 0, approved = 0;
+        qint32 toCancel = -1; // after the refusal: cancellations still to come
+    };
+    std::optional<SlotRun> m_slotRun;
     QString m_ledgerFile;
     void saveLedger() const;
     // Writes the ledger when the exchange that made it leaves its last change behind.
@@ -547,12 +583,17 @@ public:
     struct ChequeAnswer {
         bool ok = true, failure = false;
         QByteArray code, text;
+        Outcome noReply; // a failure: the library's code
+        Answer shape = Answer::Approve; // Blank and Short spoil the reply's layout
+        QByteArray shaped(const QByteArray &reply) const;
     };
     ChequeAnswer chequeAnswer(const QByteArray &chequeNo);
     static bool isChequeRequest(qint32 van, const QByteArray &request);
+    // Null when the library gets no reply (its code is then in the last cheque answer).
     QByteArray chequeReply(qint32 van, const QByteArray &request);
 
 private:
+    ChequeAnswer m_lastCheque;
     qint32 kftcPadNumber(QByteArray &replyArea);
     // NICE and KIS cash receipts and cheques; false when the request is none of them.
     bool niceCashOrCheque(const QByteArray &text, QByteArray &reply, qint32 *result);

@@ -36,12 +36,12 @@ QString LB(const QString &t, int n) { return gsMidB(t + QString(n, u' '), 1, n);
 // A 15-byte label and its value right-aligned in 25 columns.
 QString valueLine(const QString &label, const QString &v) { return label + R(v, 25); }
 QString lastN(const QString &zeros, const QString &t) { return (zeros + t).right(zeros.size()); }
-// A cash receipt's identity: a card number prints as card numbers do (first 6 and last 4 digits), a phone
-// or business number with its 4th to 7th characters hidden.
+// A cash receipt's identity: a card number prints as card numbers do (first 6 and last 4 digits), a resident
+// number with its first 7, a phone or business number with its 4th to 7th characters hidden.
 QString cashReceiptId(const QString &no)
 {
-    const QString card = gsMaskCardText(no);
-    return card != no ? card : gsMaskText(no);
+    const QString masked = gsMaskIdNo(no);
+    return masked != no ? masked : gsMaskText(no);
 }
 
 // "@" placeholders filled from the right ("20240105" with "@@@@.@@.@@" gives "2024.01.05").

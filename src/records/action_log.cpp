@@ -68,12 +68,12 @@ void ensureMonthTable(const DbConn &conn, qint16 yymm)
     knownMonthTables().insert(key);
 }
 
-// A cash receipt may be issued to a card number: the first item of its text is stored masked. The rest
-// (amount, approval date and number run together) is kept as it is.
+// A cash receipt may be issued to a card or resident number: the first item of its text is stored masked, a
+// phone or business number whole. The rest (amount, approval date and number run together) is kept as it is.
 QString maskReceiptNumber(const QString &text)
 {
     const qsizetype comma = text.indexOf(u',');
-    return comma < 0 ? gsMaskCardText(text) : gsMaskCardText(text.left(comma)) + text.mid(comma);
+    return comma < 0 ? gsMaskIdNo(text) : gsMaskIdNo(text.left(comma)) + text.mid(comma);
 }
 
 } // namespace

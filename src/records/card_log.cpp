@@ -1,6 +1,5 @@
 #include "records/card_log.h"
 
-#include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
@@ -25,10 +24,13 @@ SqlStatement CardLogRow::insertSql() const
 
 void ClearCardLog() { gtCardLog.clear(); }
 
-void SetCardLog(QString message, qint16 gbn)
+void SetCardLog(QString message, qint16 gbn, const NumberFields &numbers)
 {
-    // Masked before the cut, so a number that straddles the end of the column is never left readable.
-    message = gsCutByte(gsMaskCardText(gsStripChar(message, QString(QChar(u'\0')))), kClgDataBytes);
+    // Masked where the layout puts the number, before the NULs go and shift the positions; amounts, counters,
+    // dates and approval numbers stay readable. Masked before the cut, so a number that straddles the end
+    // of the column is never left readable.
+    message = gsMaskNumberFields(message, numbers);
+    message = gsCutByte(gsMaskTrackData(gsStripChar(message, QString(QChar(u'\0')))), kClgDataBytes);
 
     const QDateTime now = gfPosClock();
     gtCardLog.ClgDate = now.toString(QStringLiteral("yyyyMMdd"));

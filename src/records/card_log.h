@@ -3,6 +3,7 @@
 // terminal database. Callers fill the record with SetCardLog and write it at once with WriteCardLog.
 #include <QString>
 
+#include "foundation/card_mask.h"
 #include "foundation/currency.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
@@ -40,10 +41,11 @@ struct CardLogRow {
 inline CardLogRow gtCardLog;
 
 void ClearCardLog();
-// Fills gtCardLog: the message without NUL characters, trimmed, with card numbers and track data masked and
-// cut to the column; the PC's date and time; terminal, cashier, card terminal ID and network from the
-// settings. Touches no database.
-void SetCardLog(QString message, qint16 gbn);
+// Fills gtCardLog: the message with the card or customer number masked in the fields its layout puts it
+// (`numbers`, empty for a message that carries none) and track data masked wherever it stands, every other
+// field as sent; without NUL characters and cut to the column; the PC's date and time; terminal, cashier,
+// card terminal ID and network from the settings. Touches no database.
+void SetCardLog(QString message, qint16 gbn, const NumberFields &numbers);
 // Gives gtCardLog the next running number of its date in CardLog and inserts it through gAdoPos.
 // A failing query or insert throws DbError.
 void WriteCardLog();

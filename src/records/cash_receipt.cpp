@@ -30,7 +30,7 @@ SqlStatement PanMoneyRow::insertSql(qint16 yymm) const
 {
     // Only the masked number is stored, cut to its column like every text.
     PanMoneyRow r = *this;
-    r.PmoCardNo = gsMaskCardText(PmoCardNo);
+    r.PmoCardNo = gsMaskIdNo(PmoCardNo);
 #define VK_FIELD_BIND_R(T, N) rowimage::bind(r.N),
     return rowimage::insertStatement(monthTable(QStringLiteral("PanMoney"), yymm), {VK_PAN_MONEY_FIELDS(VK_FIELD_NAME)},
                                      {VK_PAN_MONEY_FIELDS(VK_FIELD_BIND_R)});

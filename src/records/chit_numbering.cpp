@@ -61,22 +61,25 @@ qint32 glNewChtNo(qint16 kind)
     return n;
 }
 
+// One read of the numbers at or above the candidate, in order: the candidate itself when no chit of the work
+// date holds it, else the number after the first taken one whose successor is free. The month's index by
+// date and number keeps it a short range read however many chits the day holds.
 static qint32 freeIn(const DbConn &conn, const QString &base, qint32 candidate)
 {
     const QString table = base + gsWorkMonSuffix();
-    for (;;) {
-        RsPtr rs;
-        const SqlStatement st(
-            QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(table),
-            {int(giWorkYear), int(giWorkMon), int(giWorkDay), int(candidate)});
-        const qint32 rows = glOpenRs(conn, rs, st);
-        if (rows <= 0) {
-            CloseRs(rs);
-            return candidate;
-        }
-        candidate = qint32(gcVal(rs->field(QStringLiteral("PctChtNo"))).toInt64() + 1);
-        CloseRs(rs);
-    }
+    const SqlStatement st(
+        QStringLiteral("Select Min(PctChtNo) As PctChtNo,"
+                       " Min(Case When PctNext Is Null Or PctNext>PctChtNo+1 Then PctChtNo+1 End) As PctFree"
+                       " From (Select PctChtNo, Lead(PctChtNo) Over (Order By PctChtNo) As PctNext From %1"
+                       " Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo>=?) A")
+            .arg(table),
+        {int(giWorkYear), int(giWorkMon), int(giWorkDay), gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0), int(candidate)});
+    RsPtr rs;
+    qint32 found = candidate;
+    if (glOpenRs(conn, rs, st) > 0 && gcVal(rs->field(0)) == Currency(candidate))
+        found = qint32(gcVal(rs->field(1)).toInt64());
+    CloseRs(rs);
+    return found;
 }
 
 qint32 glFreeChtNo(qint32 candidate) { return freeIn(gAdoMain, QStringLiteral("PanChit"), candidate); }

@@ -29,8 +29,11 @@ SqlStatement PanCardSlot::insertSql(const QString &table) const
 {
     static const QStringList columns = {VK_PANCARD_FIELDS(VK_FIELD_NAME)};
     QVariantList values = {VK_PANCARD_FIELDS(VK_FIELD_BIND)};
-    // A swiped text keeps its track data after "=": only the card number before it is stored, masked.
-    values[columns.indexOf(QStringLiteral("PcdCardNo"))] = gsMaskCardNo(PcdCardNo.section(u'=', 0, 0).trimmed());
+    // A swiped text keeps its track data after "=": only the card number before it is stored, masked. The
+    // number a cash receipt went to may be a resident number: that keeps its first 7 digits.
+    const QString number = PcdCardNo.section(u'=', 0, 0).trimmed();
+    const QString id = gsMaskIdNo(number);
+    values[columns.indexOf(QStringLiteral("PcdCardNo"))] = id != number ? id : gsMaskCardNo(number);
     return insertStatement(table, columns, std::move(values));
 }
 

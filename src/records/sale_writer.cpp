@@ -17,6 +17,7 @@
 #include "records/held_chits.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
+#include "records/sale_identity.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 
@@ -152,6 +153,18 @@ void checkBand(qint32 no, bool credit)
 }
 
 qint16 workYymm() { return qint16((giWorkYear % 100) * 100 + giWorkMon); }
+
+// A sale from the screens is sent to the shop later when it is stored offline, whatever the mode was when
+// its settlement opened; the marks of a collected credit chit stay.
+void markTransfer()
+{
+    const qint16 flag = giOnLine == 1 ? 1 : 0;
+    if (gtPanChit.PctJunsong == 0 || gtPanChit.PctJunsong == 1) gtPanChit.PctJunsong = flag;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        PanGodsLine &g = gtPanGods[i];
+        if (g.inUse() && (g.PcgJunsong == 0 || g.PcgJunsong == 1)) g.PcgJunsong = flag;
+    }
+}
 
 // Where the shop writer's number comes from; a number refused as taken is looked for again the same way.
 enum class NumberSource { Kept, Running, Clock };
@@ -336,7 +349,10 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
         gtPanChit.PctChtNo = no;
         glPanChtNo = no;
 
-        if (kind == 0) gtPanChit.PctMoney += gtPanList.PclJaSangPum + gtPanList.PclTaSangPum;
+        if (kind == 0) {
+            gtPanChit.PctMoney += gtPanList.PclJaSangPum + gtPanList.PclTaSangPum;
+            markTransfer();
+        }
 
         storeHeader(db, source, credit);
         runCopyStep(gfMovePanChitTs, QStringLiteral("gtMovePanChitTs"));
@@ -469,6 +485,43 @@ void HoldShopStoredSale(bool terminalStored)
 bool gbShopStoredSaleAgain()
 {
     return gtShopStoredSale && gtShopStoredSale->isCurrentSale();
+}
+
+bool gbFailedStoreInShop()
+{
+    if (!gtFailedStoreSale) return false;
+    const SaleSnapshot failed = *gtFailedStoreSale;
+    if (!failed.isCurrentSale()) {
+        gtFailedStoreSale.reset();
+        return false;
+    }
+    gtPanChit.PctWrtdate = failed.chit.PctWrtdate;
+    gtPanChit.PctWrttime = failed.chit.PctWrttime;
+    if (giOnLine != 1 || !gAdoMain || !gAdoPos || gAdoMain.get() == gAdoPos.get()) return false;
+    const QString sfx = gsWorkMonSuffix();
+    const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods);
+    if (no == 0) return false;
+
+    // The rows as the shop took them: the header with its number and cash part, the list with its points, the cards.
+    const QVariantList key{gtPanChit.PctDate, no};
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(sfx), key)) > 0)
+        gtPanChit.fromRow(*rs);
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(sfx), key)) > 0)
+        gtPanList.fromRow(*rs);
+    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=?").arg(sfx), key));
+    for (; !rs->eof(); rs->moveNext()) {
+        PanCardSlot slot;
+        slot.fromRow(*rs);
+        if (slot.PcdSeqNo >= 0 && slot.PcdSeqNo <= PanCardRows::LastDataSlot) gtPanCard[slot.PcdSeqNo] = slot;
+    }
+    CloseRs(rs);
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
+        if (gtPanGods[i].inUse()) gtPanGods[i].PcgChtNo = no;
+    glPanChtNo = no;
+    HoldShopStoredSale(false);
+    gtFailedStoreSale.reset();
+    return true;
 }
 
 QString gsShopStoredSaleTInsert()

@@ -40,6 +40,16 @@ struct ShopStoredSale : SaleSnapshot {
 };
 inline std::optional<ShopStoredSale> gtShopStoredSale;
 
+// A sale whose store failed, its images as they stood when that store began. Storing the same sale again
+// keeps its time of writing, so it stays recognisable should the failed store have reached the shop after all
+// (the answer to its commit lost with the link). A stored sale or a different one forgets it.
+inline std::optional<SaleSnapshot> gtFailedStoreSale;
+// Before a store of the current sale: when it is the failed store's sale again, its time of writing is taken
+// back and, online, the shop's month table is searched for it. True when the shop holds it: the images then
+// carry its stored header, list and card rows and it is held as shop-stored, only its terminal copy missing.
+// A failing search throws DbError.
+bool gbFailedStoreInShop();
+
 // Keeps the current images as the shop-stored sale.
 void HoldShopStoredSale(bool terminalStored);
 // True when the sale images are the held sale again: same date, terminal, total and goods lines.

@@ -43,3 +43,9 @@ private:
     bool m_shopOpen = false, m_terminalOpen = false, m_shopCommitted = false;
     std::optional<SaleSnapshot> m_images;
 };
+
+// What the cashier is told when a sale could not be stored because the shop database was busy (a lock or a
+// statement past its time-out) or did not answer: the "오류번호:/오류내용:" form with the driver's code and a
+// Korean sentence of what failed and what is kept. Empty for any other failure (errorText: the store's error
+// text, the driver's text inside it; the text goes to the log, not to the cashier).
+QString gsShopUnavailableNotice(const QString &errorText);

@@ -411,3 +411,6 @@ private:
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
+
+// The help panel's text made small enough that every line shows in the box at its present size.
+void FitHelpText(QPlainTextEdit *box);

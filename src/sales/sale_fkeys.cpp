@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QtMath>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +168,7 @@ void frmMain::buildKeyArea(QWidget *central)
     txtHelp = new QPlainTextEdit(fraHelp);
     txtHelp->setObjectName(QStringLiteral("txtHelp"));
     txtHelp->setReadOnly(true);
+    txtHelp->setLineWrapMode(QPlainTextEdit::NoWrap);
     hl->addWidget(txtHelp, 1);
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(new QLabel(QStringLiteral("전체할인율         %"), fraHelp));
@@ -496,8 +498,27 @@ void frmMain::ShowHelpFrame()
     fraHelp->resize(460, 579);
     fraHelp->move(qMax(0, (width() - fraHelp->width()) / 2), qMax(0, (height() - fraHelp->height()) / 2));
     fraHelp->show();
+    fraHelp->layout()->activate();
+    FitHelpText(txtHelp);
     fraHelp->raise();
     fraExitCmd->setFocus();
+}
+
+void FitHelpText(QPlainTextEdit *box)
+{
+    // Every line at once, none behind a scroll bar: the panel's size is fixed, so the text's size gives way.
+    const QStringList lines = box->toPlainText().split(u'\n');
+    const QSize room = box->viewport()->size();
+    const int margin = qCeil(2 * box->document()->documentMargin());
+    QFont f = box->parentWidget() ? box->parentWidget()->font() : box->font();
+    for (qreal size = f.pointSizeF(); size >= 6; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics fm(f);
+        int wide = 0;
+        for (const QString &l : lines) wide = qMax(wide, fm.horizontalAdvance(l) + fm.averageCharWidth());
+        if (wide + margin <= room.width() && int(lines.size()) * fm.lineSpacing() + margin <= room.height()) break;
+    }
+    box->setFont(f);
 }
 
 void frmMain::CloseHelpFrame()

@@ -177,6 +177,11 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii)
     } catch (const DbError &) {
         rows = 0;
     }
+    // A pack's choice window may have taken the keyboard: it comes back to the grid.
+    if (!vaSpread1->hasFocus()) {
+        activateWindow();
+        vaSpread1->setFocus();
+    }
     if (rows > 0) {
         SetGdsLine(row, Currency());
         gsPosLogText = gsLineText(*m_cells, row);

@@ -136,6 +136,7 @@ void CashSettlement::finish()
     giReuseChtNo = 0;
     glReuseChtNo = 0;
     gtShopStoredSale.reset();
+    gtFailedStoreSale.reset();
     giPanPayOk = 1;
 
     if (multi) {

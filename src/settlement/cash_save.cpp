@@ -190,21 +190,31 @@ void tellTerminalCopyFailed(const QString &error)
 
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
-    // The same sale again after its shop rows were committed (its finishing was cut short): the shop rows
-    // stand, only a missing terminal copy is written, and the sale is finished.
-    if (gbShopStoredSaleAgain()) {
+    // The same sale again after its shop rows were committed: the shop rows stand, only a missing terminal
+    // copy is written, and the sale is finished.
+    auto finishStoredInShop = [this] {
         const QString err = gsShopStoredSaleTInsert();
         if (!err.isEmpty()) tellTerminalCopyFailed(err);
         if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
         changeKept = gtPanChit.PctCGum;
         finish();
         return SaveOutcome::Stored;
-    }
+    };
+    // Its finishing was cut short.
+    if (gbShopStoredSaleAgain()) return finishStoredInShop();
     gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
     CardRateRtn();
     SangPumMove();
+    // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
+    bool inShop = false;
+    try {
+        inShop = gbFailedStoreInShop();
+    } catch (const DbError &) {
+        // The shop does not answer: the store below meets the same failure and says so.
+    }
+    if (inShop) return finishStoredInShop();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) {
@@ -303,6 +313,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     if (!err.isEmpty()) {
         restore();
+        // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
+        gtFailedStoreSale = SaleSnapshot::take();
         tellStoreFailed(err, alreadyReturned);
         return SaveOutcome::Failed;
     }
@@ -318,8 +330,9 @@ void CashSettlement::tellStoreFailed(const QString &err, bool alreadyReturned)
                                  .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
                                  .arg(glOrgChtNo);
     if (!gtCardKept.held) {
+        const QString shopNotice = gsShopUnavailableNotice(err);
         if (alreadyReturned) MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
-        else MsgBox(err);
+        else MsgBox(shopNotice.isEmpty() ? err : shopNotice);
         return;
     }
     if (alreadyReturned) {

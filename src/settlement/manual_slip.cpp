@@ -14,7 +14,7 @@ SlipResult ConfirmManualSlip(const ManualSlipEntry &e, const QString &companyAns
     if (c.gsCmitMeipCode == QStringLiteral("0000") || c.gsCmitMeipCode.isEmpty()) return SlipResult::Stopped;
     c.gsCmitCardName = CardNameRtn(van, c.gsCmitMeipCode);
     c.gsCmitBalName.clear();
-    c.gsCmitCardNo = gsMaskCardNo(gsSlipCardNo(e.cardText));
+    c.gsCmitCardNo = gsMaskCardNoFit(gsTrim(e.cardText), 16);
     c.gsCmitValid = gsSlipValid(e.cardText);
     c.gcCmitGum = gcVal(gsStripChar(gsTrim(e.amountText), QStringLiteral(",")));
     c.giCmitHalbu = giSlipHalbu(e.halbuText);

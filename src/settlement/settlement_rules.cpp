@@ -255,11 +255,6 @@ QString gsCardCompCode(const QString &answer)
     return code;
 }
 
-QString gsSlipCardNo(const QString &typed)
-{
-    return gsTrim(typed).left(16);
-}
-
 QString gsSlipValid(const QString &typed)
 {
     return gsTrim(typed).mid(17, 4);

@@ -161,8 +161,7 @@ QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit);
 
 // The card-company answer with "=" as "00" and "." as "000".
 QString gsCardCompCode(const QString &answer);
-// The card number (first 16 characters of the trimmed text) and the expiry (4 characters from the 18th).
-QString gsSlipCardNo(const QString &typed);
+// The expiry: 4 characters from the 18th of the trimmed text.
 QString gsSlipValid(const QString &typed);
 // Instalment months from the typed text: the last two characters of "00" + text.
 qint16 giSlipHalbu(const QString &typed);

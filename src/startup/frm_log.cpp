@@ -490,7 +490,7 @@ void frmLog::loginSequence()
         };
         SendOffLineData(progress);
         // A sale the shop took while the program died before its terminal copy was stored.
-        RestoreTerminalCopies(gfPosClock().date());
+        RestoreMissingTerminalCopies();
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

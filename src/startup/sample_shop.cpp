@@ -2,14 +2,18 @@
 
 #include <QDate>
 #include <QFile>
+#include <iterator>
 
 #include "devices/hangul_compose.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/registry_store.h"
+#include "foundation/service_codes.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -63,6 +67,19 @@ void exec(const DbConn &c, const SqlStatement &st)
     if (!c->execute(st)) throw DbError(c->lastErrorNumber(), c->lastErrorText());
 }
 
+void putReg(const DbConn &c, const char *key, int value, const QString &text)
+{
+    exec(c, SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                         {QString::fromLatin1(key), value, text}));
+}
+
+// What the login asks of every shop database: split databases and the schema version the tables are of.
+void fillLoginSettings(const DbConn &c)
+{
+    putReg(c, "VokMultiTable", 1, QString());
+    putReg(c, "VokMainVersion", 200, QString());
+}
+
 void fill(const DbConn &c)
 {
     exec(c, SqlStatement(QStringLiteral("Insert Into PsnCode(PcdKey, PcdNo, PcdName, PcdMbtele) Values(?, ?, ?, ?)"),
@@ -94,42 +111,182 @@ void fill(const DbConn &c)
                          {1, 2, 3000, 0, QString(), QString(), 0, QStringLiteral("음료 2개 3000원")}));
     for (int member : {8, 9})
         exec(c, SqlStatement(QStringLiteral("Insert Into BssCode(bssNo, bssNo2) Values(?, ?)"), {1, member}));
-    // Split databases, schema version, scale barcodes beginning "28" in the 5+5 layout.
-    const struct { const char *key; int value; const char *text; } regs[] = {
-        {"VokMultiTable", 1, ""}, {"VokMainVersion", 200, ""}, {"PosJulBarcode", 0, "28"}, {"PosJulGumSize1", 0, ""}};
-    for (const auto &r : regs)
+    // Scale barcodes beginning "28" in the 5+5 layout.
+    putReg(c, "PosJulBarcode", 0, QStringLiteral("28"));
+    putReg(c, "PosJulGumSize1", 0, QString());
+}
+
+
+// Hot keys of the ordinary keyboard: a letter typed in the sale's code cell rings up its goods; "r" stands
+// for a pack of ramen, chosen on the pad of the pack window.
+void fillHotKeys(const DbConn &c)
+{
+    const struct { char letter; int keyNo; int goods; bool pack; } keys[] = {
+        {'a', 1, 1, false}, {'b', 2, 4, false}, {'c', 3, 8, false}, {'r', 4, 1, true}};
+    for (const auto &k : keys)
+        exec(c, SqlStatement(QStringLiteral("Insert Into KeyCode(KeySel, KeyNo, KeyValue, KeyGcdKey, GcdSss1, GcdSss2) "
+                                            "Values(?, ?, ?, ?, ?, ?)"),
+                             {3, k.keyNo, int(k.letter), k.goods, 0, k.pack ? 1 : 0}));
+    // The head goods takes the pad's first button; the others follow it.
+    const struct { int pack; int goods; } members[] = {{2, 2}, {3, 3}};
+    for (const auto &m : members)
+        exec(c, SqlStatement(QStringLiteral("Insert Into KeyCode2(Key2Sel, Key2No, Key2Pack, Key2GcdKey) Values(?, ?, ?, ?)"),
+                             {3, 4, m.pack, m.goods}));
+}
+
+// The merchants a multi-merchant sale is split over besides the shop (slot 0), with the goods each sells.
+struct Merchant {
+    const char *name, *saup, *psn, *tel, *addr, *jong;
+    int goods[5]; // 0: none
+};
+const Merchant kMerchants[] = {
+    {"과자나라", "2148601728", "박지훈", "02-555-0101", "서울시 중구 세종대로 11", "과자", {4, 5, 6, 7}},
+    {"음료마을", "1058136947", "이서연", "02-555-0202", "서울시 중구 세종대로 12", "음료", {8, 9, 10, 11, 12}},
+    {"생활마트", "1208123456", "최도윤", "02-555-0303", "서울시 중구 세종대로 13", "생활용품", {27, 28, 29}},
+};
+constexpr int kMerchantSlots = int(std::size(kMerchants)) + 1;
+
+// The terminal ID of a merchant slot (0 the shop) at one counter: eight characters, as the networks carry it.
+QString merchantTerminalId(qint16 terminal, int slot) { return QStringLiteral("SIMM%1%2").arg(terminal, 2, 10, QChar(u'0')).arg(slot, 2, 10, QChar(u'0')); }
+QString terminalIdKey(qint16 terminal, int slot)
+{
+    return QStringLiteral("PosMultiCardDanNo%1%2").arg(terminal, 2, 10, QChar(u'0')).arg(slot, 2, 10, QChar(u'0'));
+}
+
+void fillCounterTerminalIds(const DbConn &c, qint16 terminal)
+{
+    for (int k = 0; k < kMerchantSlots; ++k)
         exec(c, SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                             {QString::fromLatin1(r.key), r.value, QString::fromLatin1(r.text)}));
+                             {terminalIdKey(terminal, k), 0, merchantTerminalId(terminal, k)}));
+}
+
+void fillMerchants(const DbConn &c, qint16 terminal)
+{
+    putReg(c, "PosMultiCardDanSelt", 1, QString());
+    for (int i = 0; i < int(std::size(kMerchants)); ++i) {
+        const Merchant &m = kMerchants[i];
+        const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'));
+        const QList<std::pair<const char *, QString>> details = {
+            {"Name", QString::fromUtf8(m.name)}, {"Saup", QString::fromLatin1(m.saup)}, {"PosN", QString::fromUtf8(m.psn)},
+            {"Tele", QString::fromLatin1(m.tel)}, {"Juso", QString::fromUtf8(m.addr)}, {"Upte", QStringLiteral("도소매")},
+            {"Jong", QString::fromUtf8(m.jong)}, {"Bigo", QString::fromUtf8(m.name)}};
+        for (const auto &[what, text] : details)
+            exec(c, SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                 {QStringLiteral("PosMultiCardComp") + QLatin1String(what) + nn, 0, text}));
+        for (int goods : m.goods)
+            if (goods != 0) exec(c, SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1=? Where GcdKey=?"), {i + 1, goods}));
+    }
+    fillCounterTerminalIds(c, terminal);
+}
+
+bool hasRegistryKey(const DbConn &c, const QString &key, int *value = nullptr)
+{
+    if (!giTableExists(c, QStringLiteral("VokRegistry"))) return false;
+    RsPtr rs;
+    const bool found = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select RegInt From VokRegistry Where RegKey=?"), {key})) > 0;
+    if (found && value) *value = int(gcVal(rs->field(0)).wholeTrunc());
+    CloseRs(rs);
+    return found;
+}
+
+// A database that holds a shop already: its login settings are there.
+bool holdsShop(const DbConn &c) { return hasRegistryKey(c, QStringLiteral("VokMultiTable")); }
+
+// A counter added to a multi-merchant shop that was set up before: its own terminal IDs, when missing.
+void addCounterToShop(const DbConn &shop, qint16 terminal)
+{
+    int multi = 0;
+    if (!hasRegistryKey(shop, QStringLiteral("PosMultiCardDanSelt"), &multi) || multi != 1) return;
+    if (!hasRegistryKey(shop, terminalIdKey(terminal, 0))) fillCounterTerminalIds(shop, terminal);
+}
+
+// The shop's own row: its name, owner, business number and address head every receipt, and without it a
+// receipt prints no kind title either.
+void fillShopHeader(const DbConn &c)
+{
+    exec(c, SqlStatement(QStringLiteral("Insert Into ComCode(ComNo, ComName, ComPsn, ComSaupNo, ComUptae, ComJongmok, "
+                                        "ComPost, ComAddr, ComTel, ComPrtName) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {1, QStringLiteral("보크마트 샘플점"), QStringLiteral("김민지"), QStringLiteral("1012345672"),
+                          QStringLiteral("소매"), QStringLiteral("식료품,생활용품"), QStringLiteral("04524"),
+                          QStringLiteral("서울특별시 중구 세종대로 110"), QStringLiteral("02-000-0000"),
+                          QStringLiteral("보크마트 샘플점")}));
+}
+
+// The name rows the held and delivery lists read a chit's first goods name from: name and size, as the
+// new-goods window writes them.
+void fillGoodsNames(const DbConn &c)
+{
+    for (const Goods &g : kGoods) {
+        const QString name = (QString::fromUtf8(g.name) + u' ' + QString::fromUtf8(g.kyg)).trimmed();
+        exec(c, SqlStatement(QStringLiteral("Insert Into GdsName(GnaGdsName, GnaMeipKey, GnaBmn1Key, GnaBmn2Key, GnaBmn3Key, "
+                                            "GnaGdsKey) Values(?, 0, 0, 0, 0, ?)"),
+                             {name, g.key}));
+    }
+}
+
+// An ESC/POS receipt printer (TMU-T88II) on LPT1. With no printer at hand every print goes into a file of
+// the program folder instead, where it can be read.
+void chooseSamplePrinter()
+{
+    giSetPrint = 2;
+    gsSetPrnPort = QStringLiteral("LPT1");
+}
+
+bool saveSamplePrinterMap()
+{
+    return SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("LPT1=") + ProgramFolder::file(QStringLiteral("LPT1.prn")));
 }
 
 } // namespace
 
-QString gsPrepareSampleShop(const QString &shopConn)
+QString gsPrepareShop(const ShopPreparation &p)
 {
     if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
+    if (p.terminal < 1 || p.terminal > 99) return QStringLiteral("the terminal number must lie between 1 and 99");
 
     SetPosSetDefaults();
-    gsSetMainDB = shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : shopConn;
+    gsSetMainDB = p.shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : p.shopConn;
     gsSetPosDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokPos.db");
-    giSetPosNo = 1;
-    // Card sales go to the simulated KICC host (card_lib_choice.h), never to a real network.
-    giSetVan = 1;
-    giSetSignPad = 0;
-    gsSetDanId = QStringLiteral("SIM00001");
-    gsSetPrnPort = QStringLiteral("LPT1");
+    giSetPosNo = p.terminal;
+    if (p.sampleRows) {
+        // Card sales go to the simulated KICC host (card_lib_choice.h), never to a real network; the
+        // multi-merchant forms want its sign pad.
+        giSetVan = 1;
+        giSetSignPad = p.multiMerchant ? 1 : 0;
+        gsSetDanId = QStringLiteral("SIM%1").arg(p.terminal, 5, 10, QChar(u'0'));
+    }
+    chooseSamplePrinter();
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
     try {
         DbConn shop, pos;
         if (giOpenConnection(shop, 0) != 0) return QStringLiteral("the shop database cannot be opened");
         if (giOpenConnection(pos, 1) != 0) return QStringLiteral("the terminal database cannot be opened");
+        const bool shopSetUp = holdsShop(shop);
         // The shop database gets the same tables as a terminal's, by the same creation.
-        for (const DbConn &target : {shop, pos}) {
+        QList<DbConn> targets{shop};
+        if (pos != shop) targets << pos;
+        for (const DbConn &target : targets) {
             gAdoMain = shop;
             gAdoPos = target;
             CreateBaseTables();
             CreateMonTables(yymm);
+            if (target == shop) {
+                // The settings copies of every counter, a table the shop keeps.
+                if (!giTableExists(shop, QStringLiteral("VokKorea")))
+                    EnsureTable(shop, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokKorea"));
+                if (shopSetUp) {
+                    addCounterToShop(shop, p.terminal);
+                    continue;
+                }
+            }
+            fillLoginSettings(target);
+            if (!p.sampleRows) continue;
             fill(target);
+            fillShopHeader(target);
+            fillGoodsNames(target);
+            fillHotKeys(target);
+            if (p.multiMerchant) fillMerchants(target, p.terminal);
         }
         gAdoMain.reset();
         gAdoPos.reset();
@@ -140,8 +297,19 @@ QString gsPrepareSampleShop(const QString &shopConn)
     }
     const QString table = InstallHanGeulTable();
     if (!table.isEmpty()) return table;
-    // Settings last: a run that failed half-way is prepared again from the start.
-    if (!SavePosSet() || !SavePosSetting(QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")))
+    // Settings last: a run that failed half-way is prepared again from the start. The service login and the
+    // maintenance code are written with their defaults, so the shop finds them here to change them.
+    QList<SettingPair> more = {{QStringLiteral("gsSetServiceID"), gsServiceLoginID()},
+                               {QStringLiteral("gsSetServiceCode"), gsMaintenanceCode()}};
+    if (p.sampleRows) more.prepend({QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")});
+    if (!SavePosSet() || !SaveSettings(gsRegApp, gsRegSection, more) || !saveSamplePrinterMap())
         return QStringLiteral("the settings cannot be written");
     return QString();
+}
+
+QString gsPrepareSampleShop(const QString &shopConn)
+{
+    ShopPreparation p;
+    p.shopConn = shopConn;
+    return gsPrepareShop(p);
 }

@@ -1,11 +1,24 @@
 #pragma once
 // A small sample shop in the program folder, for trying the program: settings with SQLite shop and terminal
 // databases under the folder, the tables made by the program's own creation, a cashier (ID "1001",
-// password "1234"), about thirty goods with barcodes and prices, a scale-barcode code, a bundle promotion
-// and a set.
+// password "1234"), the shop's own row for the receipts' head, about thirty goods with barcodes, prices and
+// name rows, a scale-barcode code, a bundle promotion, a set and hot keys with a pack. The multi-merchant kind
+// adds three merchants besides the shop, each with its goods, terminal ID and business number, and turns the
+// sign pad on. The printer port LPT1 leads to the file LPT1.prn in the folder.
 #include <QString>
 
-// Prepares the sample when the folder holds no settings yet. Empty text on success or when there was
-// nothing to do, else why it failed. A shop connection string puts the shop database there (a shared
-// server) instead of a file in the folder.
+// What one preparation makes. The shop database may live on a server that several counters share: a counter
+// prepared on a shop that is already set up adds only itself (its settings and terminal database, and in a
+// multi-merchant shop its terminal IDs).
+struct ShopPreparation {
+    QString shopConn;          // stored connection string of the shop database; empty: a file in the folder
+    qint16 terminal = 1;       // this counter's number, 1 to 99
+    bool sampleRows = true;    // false: the tables and the settings a login needs, no cashier, goods or network
+    bool multiMerchant = false;
+};
+
+// Prepares the folder when it holds no settings yet. Empty text on success or when there was nothing to do,
+// else why it failed.
+QString gsPrepareShop(const ShopPreparation &p);
+// The sample shop of counter 1; a shop connection string puts the shop database there (a shared server).
 QString gsPrepareSampleShop(const QString &shopConn = QString());

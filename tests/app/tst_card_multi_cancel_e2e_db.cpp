@@ -139,10 +139,32 @@ private slots:
             Cashier::type(QStringLiteral("9410123412341234=26121010000"));
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(grid()->MaxRows() == 1, QStringLiteral("rows %1").arg(grid()->MaxRows()));
+            c.check(!grid()->verticalHeaderItem(0) || grid()->verticalHeaderItem(0)->text() != QStringLiteral("취소"),
+                    QStringLiteral("marked before it was cancelled"));
             Cashier::post(Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("cancelled, stored and closed"), [&] {
+        qint32 requestsBefore = 0;
+        c.add(QStringLiteral("cancelled, stored and closed; F11 again"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            requestsBefore = gpCardLibSimulator()->requestsSeen;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("the cancelled sale listed with its mark, F1 refused"), [&] {
+            if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341234"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(grid()->MaxRows() == 1, QStringLiteral("rows %1").arg(grid()->MaxRows()));
+            c.check(grid()->verticalHeaderItem(0) && grid()->verticalHeaderItem(0)->text() == QStringLiteral("취소"), QStringLiteral("no mark"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(gpCardLibSimulator()->requestsSeen == requestsBefore, QStringLiteral("sent again"));
+            c.check(texts(boxes) == QStringList{QStringLiteral("이미 취소된 전표입니다.")}, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
+            c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("cancellation started"));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("closed"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             frmMain::instance()->close();
             return true;
@@ -153,7 +175,7 @@ private slots:
         Main();
         QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
         QVERIFY(c.finished());
-        QVERIFY2(texts(boxes).isEmpty(), qPrintable(texts(boxes).join(u'/')));
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("이미 취소된 전표입니다.")});
 
         // Both merchants' approvals are cancelled at the network, each once.
         CardLibSimulator *sim = gpCardLibSimulator();
@@ -212,13 +234,17 @@ private slots:
             c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             c.check(label("lblMsg") == QStringLiteral("거래거절"), QStringLiteral("message ") + label("lblMsg"));
+            // The results stay shown; the request to sign went with the signature.
+            c.check(Cashier::child<QWidget>("frmProcess")->isVisible() && !Cashier::child<QWidget>("Label2")->isVisible(),
+                    QStringLiteral("signature banner left shown"));
             c.check(texts(boxes) == QStringList{QStringLiteral("재승인에 문제가 발생했습니다. 카드사에 문의하세요")}
                         && boxes.boxes.last().title == QStringLiteral("재승인오류!!"),
                     QStringLiteral("boxes ") + texts(boxes).join(u'/'));
             // Esc asks first; Cancel keeps the window.
             QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
-            c.check(texts(boxes).size() == 2 && texts(boxes)[1] == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"),
-                    QStringLiteral("no question on Esc: ") + texts(boxes).join(u'/'));
+            c.check(texts(boxes).size() == 2 && texts(boxes)[1] == QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?")
+                        && (boxes.boxes.last().buttons & 7) == vbYesNo,
+                    QStringLiteral("no yes/no question on Esc: ") + texts(boxes).join(u'/'));
             c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed"));
             seenBefore = sim->requestsSeen;
             Cashier::post(Qt::Key_F1);

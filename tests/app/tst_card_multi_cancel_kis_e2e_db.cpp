@@ -185,7 +185,7 @@ private slots:
                 c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
                         QStringLiteral("results again ") + label("lblGabu0") + u'/' + label("lblGabu1"));
                 c.check(shown(capture).size() == before, QStringLiteral("boxes again ") + shown(capture).join(u'/'));
-                capture.answer = vbOK;
+                capture.answer = vbYes;
                 Cashier::post(Qt::Key_Escape);
             } else {
                 Cashier::post(Qt::Key_F1);

@@ -50,18 +50,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("new goods window"), [&] {
-            if (!Cashier::modalIs("frmGdsNew")) return false;
-            auto *name = child<QLineEdit>("txtGcdName");
-            if (Cashier::focus() != name) return false;
-            c.check(child<QLineEdit>("txtGcdBarCode")->text() == fresh, QStringLiteral("barcode not handed over"));
-            name->setText(QStringLiteral("새상품"));
-            for (int i = 0; i < 5; ++i) QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            c.check(Cashier::focus() == child<QLineEdit>("txtGcdDanga"), QStringLiteral("not in the selling price"));
-            Cashier::type(QStringLiteral("1500"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addNewGoods(QStringLiteral("new goods window"), fresh, QStringLiteral("새상품"), QStringLiteral("1500"));
         c.add(QStringLiteral("the stored goods sells"), [&] {
             if (!salesScreenReady()) return false;
             c.check(cell(1, 1).isEmpty(), QStringLiteral("code left in the cell"));

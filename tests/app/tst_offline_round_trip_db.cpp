@@ -27,6 +27,8 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "cut_relay.h"
+#include "foundation/scramble.h"
 #include "test_support.h"
 
 namespace {
@@ -195,6 +197,85 @@ private slots:
         QCOMPARE(ints(gAdoMain, QStringLiteral("Select Count(*) From ") + monthTable("PanGods")), QList<int>{1});
         QCOMPARE(ints(gAdoPos, QStringLiteral("Select PctJunsong From ") + monthTable("PanChit")), QList<int>{1});
         QCOMPARE(ints(gAdoMain, QStringLiteral("Select Count(*) From SendLog Where SlgKind='C'")), QList<int>{1});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Settlement opened online, the shop connection lost while it is open, then 기록: the sale is stored
+    // offline as unsent, lines included, with the amount typed before the switch, and the next online login
+    // sends it to the shop.
+    void saleOfASettlementOpenedOnlineReachesTheShop()
+    {
+        // On a server the link to it is broken by a relay in front; a file stands in by losing the table the
+        // probe reads.
+        std::unique_ptr<CutRelay> relay;
+        if (vktest::isPg()) {
+            const QString port = shopCs.section(u',', 1).section(u';', 0, 0);
+            relay = std::make_unique<CutRelay>(quint16(port.toInt()));
+            QVERIFY(relay->ok());
+            QString viaRelay = shopCs;
+            viaRelay.replace(QStringLiteral(",%1;").arg(port), QStringLiteral(",%1;").arg(relay->port()));
+            QVERIFY(SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(viaRelay)));
+        }
+        const auto restoreSetting = qScopeGuard([&] { SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs)); });
+        DbConn shop = openCs(shopCs.contains(QStringLiteral("QSQLITE")) ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")
+                                                                              + ProgramFolder::file(QStringLiteral("VokShop.db"))
+                                                                        : shopCs);
+        QVERIFY(shop);
+        const QString sold = QStringLiteral("Select Count(*) From %1 Where PctHab=2350").arg(monthTable("PanChit"));
+        const int inShopBefore = ints(shop, sold).value(0);
+        const int keptBefore = ints(openCs(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + ProgramFolder::file(QStringLiteral("VokPos.db"))),
+                                    sold).value(0);
+
+        vktest::MsgBoxCapture boxes;
+        giOnLine = 1;
+        giMainActOnce = 0;
+        Cashier c;
+        login(c);
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("settlement open online, then the shop is lost"), [&] {
+            if (!Cashier::cashBox()) return false;
+            c.check(giOnLine == 1, QStringLiteral("offline before the settlement"));
+            if (relay) relay->cutAll();
+            else c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("cash typed"), QStringLiteral("5000"));
+        c.addSave(QStringLiteral("기록"));
+        c.add(QStringLiteral("stored offline"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(giOnLine == 2, QStringLiteral("still online"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        int switches = 0;
+        for (const auto &b : boxes.boxes) switches += b.text == QStringLiteral("오프라인으로 전환합니다 !") ? 1 : 0;
+        QCOMPARE(switches, 1);
+        // Kept in the terminal as a sale still to send, its lines too.
+        const QString kept = QStringLiteral("Select PctJunsong From %1 Where PctHab=2350 Order By PctChtNo").arg(monthTable("PanChit"));
+        QCOMPARE(ints(gAdoPos, kept).size(), keptBefore + 1);
+        QCOMPARE(ints(gAdoPos, kept).last(), 0);
+        const int keptNo = ints(gAdoPos, QStringLiteral("Select PctChtNo From %1 Where PctHab=2350 And PctJunsong=0").arg(monthTable("PanChit"))).value(0);
+        QCOMPARE(ints(gAdoPos, QStringLiteral("Select PcgJunsong From %1 Where PcgChtNo=%2").arg(monthTable("PanGods")).arg(keptNo)),
+                 (QList<int>{0, 0}));
+        QCOMPARE(ints(shop, sold).value(0), inShopBefore);
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        // The shop answers again; the next online login sends the sale.
+        if (!relay) QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
+        giOnLine = 1;
+        giMainActOnce = 0;
+        Cashier c2;
+        login(c2);
+        c2.addCloseOnSalesScreen(QStringLiteral("online again"));
+        VK_PLAY_CASHIER(c2);
+        QCOMPARE(giOnLine, qint16(1));
+        QCOMPARE(ints(shop, sold).value(0), inShopBefore + 1);
+        // The amount typed before the switch is the one stored.
+        QCOMPARE(ints(shop, QStringLiteral("Select PctRGum From %1 Where PctHab=2350 Order By PctWrtdate, PctWrttime").arg(monthTable("PanChit"))).last(), 5000);
+        QCOMPARE(ints(gAdoPos, kept).last(), 1);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -1,6 +1,7 @@
 // The customer's devices through the running program: a line typed into the sales window and the
 // settlement's total and change reach the pole display at the far end of a serial line, and the coin part
-// of the change is paid out of the dispenser. Started as main() starts it, on the sample shop, by keys only.
+// of the change is paid out of the dispenser, which records each pay-out. Started as main() starts it, on the
+// sample shop, by keys only.
 #include <QtTest>
 
 #include <QApplication>
@@ -98,6 +99,39 @@ private slots:
         QCOMPARE(got.toHex(' '), expected.toHex(' '));
         QCOMPARE(coin.openedPorts, QList<qint16>{2});
         QCOMPARE(coin.paid, QList<qint16>{550});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The program's own simulated dispenser: each pay-out lands in its record in the program folder.
+    void payOutsRecorded()
+    {
+        setCoinDispenser(nullptr);
+        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetDisp", "0"}, {"giSetPos", "1"}, {"giSetCoin", "2"}})
+            QVERIFY(SavePosSetting(key, value));
+        QFile::remove(ProgramFolder::file(QStringLiteral("CoinPayouts.txt")));
+        Cashier c;
+        c.addLogin();
+        for (const QString &received : {QStringLiteral("1000"), QStringLiteral("1300")}) {
+            c.add(QStringLiteral("a line rung up"), [] {
+                if (!salesScreenReady()) return false;
+                Cashier::ringUp({"8801043014809"});
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.addCashEnter(received + QStringLiteral(" received"), received);
+            c.addSave(QStringLiteral("saved"));
+        }
+        c.addCloseOnSalesScreen(QStringLiteral("back at the sales window"));
+
+        VK_PLAY_CASHIER(c);
+
+        QFile f(ProgramFolder::file(QStringLiteral("CoinPayouts.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList paid;
+        for (const QString &l : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) paid << l.section(u'\t', 1);
+        // Change of 50 and of 350, in coins by value.
+        QCOMPARE(paid, (QStringList{QStringLiteral("50\t50x1"), QStringLiteral("350\t100x3 50x1")}));
         gAdoMain.reset();
         gAdoPos.reset();
     }

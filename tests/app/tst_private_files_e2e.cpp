@@ -43,12 +43,7 @@ private slots:
         QVERIFY(prepare.waitForFinished(120000));
         QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0, prepare.readAllStandardError().constData());
 
-        // A receipt printer on LPT1, which writes into a file outside the folder.
         ProgramFolder::set(folder);
-        const QString printer = outside.filePath(QStringLiteral("lpt1.out"));
-        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), QStringLiteral("LPT1=") + printer));
-        QVERIFY(SavePosSetting(QStringLiteral("giSetPrint"), QStringLiteral("1")));
-
         Cashier c;
         c.addLogin();
         c.addTwoGoodsToSettlement();
@@ -60,7 +55,8 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QVERIFY2(QFileInfo(printer).size() > 0, "the receipt was not printed");
+        // The sample shop's receipt printer writes into LPT1.prn in the folder.
+        QVERIFY2(QFileInfo(ProgramFolder::file(QStringLiteral("LPT1.prn"))).size() > 0, "the receipt was not printed");
 
         // Walked while the databases are still open, so their journals are there too.
         QStringList found, open;
@@ -75,8 +71,9 @@ private slots:
         gAdoMain.reset();
         gAdoPos.reset();
         QVERIFY2(open.isEmpty(), qPrintable(open.join(u'\n')));
-        // What the walk must have seen: both databases with their journals, the settings, the keypad's table, a receipt.
-        for (const char *must : {"VokShop.db", "VokShop.db-wal", "VokPos.db", "VokPos.db-wal", "VokKemra.ini", "Data/HanGeul.txt"})
+        // What the walk must have seen: both databases with their journals, the settings, the keypad's table, the
+        // printed receipt and its text copy.
+        for (const char *must : {"VokShop.db", "VokShop.db-wal", "VokPos.db", "VokPos.db-wal", "VokKemra.ini", "Data/HanGeul.txt", "LPT1.prn"})
             QVERIFY2(found.contains(QLatin1String(must)), qPrintable(found.join(u' ')));
         QVERIFY2(found.filter(QStringLiteral("VokBackup/Print/")).size() >= 1, qPrintable(found.join(u' ')));
     }

@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!scanner.path.isEmpty());
         // COM7 has no /dev/ttyS6 here: only the map leads to the scanner.
         for (const auto &[key, value] : {std::pair<QString, QString>{"giSetScanPort", "7"}, {"gsSetScan", "9600,N,8,1"},
-                                         {"gsSetPortMap", "COM7=" + scanner.path}, {"giSetHandScaner", "0"}, {"giSetScanSets", scanSets}})
+                                         {"gsSetPortMap", GetPosSetting("gsSetPortMap") + ";COM7=" + scanner.path}, {"giSetHandScaner", "0"}, {"giSetScanSets", scanSets}})
             QVERIFY(SavePosSetting(key, value));
 
         Cashier c;

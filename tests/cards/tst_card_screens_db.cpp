@@ -152,7 +152,7 @@ private slots:
         type(s.txtiHalbu, QStringLiteral("a1b23"));
         QCOMPARE(s.txtiHalbu->text(), QStringLiteral("12"));
         // The display gets the masked number only.
-        QCOMPARE(gtDispCardChk.txtiCard, QStringLiteral("941012******1234=***********"));
+        QCOMPARE(gtDispCard.txtiCard, QStringLiteral("941012******1234=***********"));
     }
 
     void shortCardIsRefusedBeforeAnything()
@@ -200,8 +200,8 @@ private slots:
         QVERIFY(gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero());
         QVERIFY(s.txtiGum->isEnabled() && s.txtiNo->isEnabled() && s.txtiDate->isEnabled());
         // The customer display follows the reply at once.
-        QCOMPARE(gtDispCardChk.lblMsg2, s.lblMsg2->text());
-        QCOMPARE(gtDispCardChk.lblGabu, QStringLiteral("승인실패"));
+        QCOMPARE(gtDispCard.lblMsg2, s.lblMsg2->text());
+        QCOMPARE(gtDispCard.lblGabu, QStringLiteral("승인실패"));
         QVERIFY(host.callNames().contains(QStringLiteral("Main_Confirm")));
         QCOMPARE(vktest::cardLogKinds(), (QList<qint16>{0, 1}));
         QTest::keyClick(s.txtiCard, Qt::Key_Escape);

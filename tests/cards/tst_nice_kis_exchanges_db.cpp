@@ -14,7 +14,7 @@
 #include "cards/frm_sign_pad.h"
 #include "cards/kis_exchange.h"
 #include "cards/nice_exchange.h"
-#include "devices/card_display_mirror.h"
+#include "devices/display_mirror.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -41,13 +41,13 @@ const char FS = 28;
 // Text at a 1-based position of a request.
 QByteArray at(const QByteArray &b, int pos, int width) { return b.mid(pos - 1, width); }
 
-// Records giDispSign and the screen's sign frame at the moment the terminal is asked.
+// Records giDispSignPlease and the screen's sign frame at the moment the terminal is asked.
 class WatchedCat : public PosToCatLib {
 public:
     explicit WatchedCat(CardLibSimulator &h) : host(h) {}
     qint32 ReqToCat(qint32 portNo, qint32 speed, const QByteArray &request, QByteArray &reply) override
     {
-        dispSign = giDispSign;
+        dispSign = giDispSignPlease;
         return host.ReqToCat(portNo, speed, request, reply);
     }
     qint32 ReqStop() override { return host.ReqStop(); }
@@ -61,7 +61,7 @@ public:
     void setProperty(int m, const QVariant &v) override { host.kisPos().setProperty(m, v); }
     QVariant call(int m, const QVariantList &args) override
     {
-        if (m == 3) dispSign = giDispSign;
+        if (m == 3) dispSign = giDispSignPlease;
         return host.kisPos().call(m, args);
     }
     CardLibSimulator &host;
@@ -482,7 +482,7 @@ private slots:
         gtPanChit.PctHab = Currency(amount);
         QVERIFY2(run(0, QString()), qPrintable(texts().join(u'|')));
         QCOMPARE(cat.dispSign, qint16(duringCall));
-        QCOMPARE(giDispSign, qint16(0)); // the screen closed
+        QCOMPARE(giDispSignPlease, qint16(0)); // the screen closed
         const QByteArray request = callsOf(QStringLiteral("ReqToCat")).value(0).texts.value(0);
         const QByteArray amount8 = QByteArray::number(amount).rightJustified(8, '0');
         QCOMPARE(request, "D1" + QByteArray(3, FS) + "00" + FS + "0" + FS + amount8 + FS + amount8 + QByteArray(5, FS));

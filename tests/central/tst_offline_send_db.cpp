@@ -127,6 +127,69 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    // A sale the shop took already under another number (its store's answer lost with the link, then the
+    // sale stored again offline): it is not stored twice; what the shop lacks of it is copied under the
+    // shop's number, and the terminal rows are marked. The same goods at another time are a sale of their own.
+    void saleTheShopHoldsIsNotSentTwice_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("chits");
+        QTest::addColumn<int>("customerCount");
+        QTest::newRow("the whole sale held") << "header,lines,list" << "10:00:00" << 1 << 5;
+        QTest::newRow("its list missing") << "header,lines" << "10:00:00" << 1 << 6;
+        QTest::newRow("same goods at another time") << "header,lines,list" << "10:00:05" << 2 << 6;
+    }
+    void saleTheShopHoldsIsNotSentTwice()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, time);
+        QFETCH(int, chits);
+        QFETCH(int, customerCount);
+        emptyAll();
+        addCustomer(9);
+        addChit({2026, 12, 14, 17, 2, 9, false, 0, false, false});
+        const DbConn &s = dbs().shop, &t = dbs().term;
+        RsPtr rs;
+        glOpenRs(t, rs, SqlStatement("Select * From PanChit2612"));
+        PanChitRow h;
+        h.fromRow(*rs);
+        h.PctChtNo = 40;
+        h.PctJunsong = 1;
+        h.PctWrttime = time;
+        exec(s, h.insertSql("PanChit2612"));
+        if (held.contains("lines")) {
+            glOpenRs(t, rs, SqlStatement("Select * From PanGods2612 Where PcgGdsKey<>0 Order By PcgSeqNo"));
+            for (; !rs->eof(); rs->moveNext()) {
+                PanGodsLine g;
+                g.fromRow(*rs);
+                exec(s, g.insertSql("PanGods2612", 40));
+            }
+        }
+        if (held.contains("list")) {
+            glOpenRs(t, rs, SqlStatement("Select * From PanList2612"));
+            PanListRow l;
+            l.fromRow(*rs);
+            l.PclChtNo = 40;
+            exec(s, l.insertSql("PanList2612"));
+        }
+        CloseRs(rs);
+
+        SendOffLineData();
+
+        QCOMPARE(count(s, "Select Count(*) From PanChit2612"), chits);
+        QCOMPARE(count(s, "Select Count(*) From PanGods2612"), 2 * chits);
+        QCOMPARE(count(s, "Select Count(*) From PanList2612"), chits);
+        QCOMPARE(count(s, "Select Count(*) From PanList2612 Where PclChtNo=40"), 1);
+        QCOMPARE(count(s, "Select CcdTcnt From CstCode Where CcdKey=9"), customerCount);
+        QCOMPARE(ints(s, "Select SlgNewNo From SendLog Where SlgKind='C'"), QList<int>{chits == 1 ? 40 : 17});
+        QCOMPARE(ints(t, "Select PctJunsong From PanChit2612"), QList<int>{1});
+        QCOMPARE(ints(t, "Select PcgJunsong From PanGods2612"), (QList<int>{1, 1, 1}));
+        const auto before = snapshot();
+        SendOffLineData();
+        QCOMPARE(snapshot(), before);
+    }
+
     // A number another terminal takes between the probe and the insert: the chit moves on to the next.
     void numberTakenBetweenProbeAndInsert()
     {
@@ -331,11 +394,20 @@ private slots:
             env.insert("VK_SEND_CHILD", "1");
             env.insert("VK_SEND_SHOP", dbs().shopCs);
             env.insert("VK_SEND_TERM", dbs().termCs);
-            env.insert("VK_SEND_DELAY_US", "2000");
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
-            QTest::qWait(int(rng.bounded(50, 400)));
+            // The child waits after each step it announces: the kill falls a few steps after the chosen unit's
+            // shop commit, inside a statement or between two.
+            const int units = int(rng.bounded(1, 11));
+            int extra = int(rng.bounded(0, 5));
+            for (int committed = 0; committed < units || extra-- > 0;) {
+                const QByteArray line = vktest::awaitLine(child, 30000);
+                QVERIFY2(!line.isEmpty(), "the child announces no step");
+                if (line.startsWith("CommitMain")) ++committed;
+                child.write("go\n");
+            }
+            QThread::usleep(rng.bounded(0, 3000));
             child.kill();
             child.waitForFinished();
             open();
@@ -348,7 +420,7 @@ private slots:
             close();
         }
         open();
-        QVERIFY2(partial >= 3, qPrintable(QStringLiteral("killed part way %1 times of 12").arg(partial)));
+        QVERIFY2(partial == 12, qPrintable(QStringLiteral("killed part way %1 times of 12").arg(partial)));
     }
 };
 
@@ -362,8 +434,9 @@ static int runChild()
     gAdoPos = openConnStr(gsSetPosDB);
     if (!gAdoMain || !gAdoPos) return 2;
     gfPosClock = [] { return kNow; };
-    const int delay = qEnvironmentVariableIntValue("VK_SEND_DELAY_US");
-    gfSendStep = [delay](const QString &) { QThread::usleep(delay); };
+    gfSendStep = [](const QString &name) {
+        if (!vktest::announce(name)) throw std::runtime_error("parent gone");
+    };
     try {
         SendOffLineData();
     } catch (...) {

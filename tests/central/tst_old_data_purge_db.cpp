@@ -110,6 +110,39 @@ private slots:
         // The shop database is never touched.
         QVERIFY(giTableExists(dbs().shop, "PanChit2006"));
     }
+
+    // A month the terminal worked offline: its action-log rows without chit (logins and the like) are never
+    // sent, so they hold nothing back; a month is dropped once what the sending sends of it is sent.
+    void offlineMonthDroppedOnceSent_data()
+    {
+        QTest::addColumn<int>("chitSent");
+        QTest::addColumn<int>("logChtNo");
+        QTest::addColumn<int>("logSent");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("sales sent, login rows of chit 0") << 1 << 0 << 0 << true;
+        QTest::newRow("sales sent, their log rows sent") << 1 << 7 << 1 << true;
+        QTest::newRow("a sale not sent") << 0 << 0 << 0 << false;
+        QTest::newRow("a sale's log row not sent") << 1 << 7 << 0 << false;
+    }
+    void offlineMonthDroppedOnceSent()
+    {
+        QFETCH(int, chitSent);
+        QFETCH(int, logChtNo);
+        QFETCH(int, logSent);
+        QFETCH(bool, dropped);
+        prepare();
+        setRegInt("PosKemraDelYear", 2020);
+        setRegInt("PosKemraDelMon", 6);
+        exec(dbs().term, "Update PanChit2005 Set PctJunsong=?", {chitSent});
+        PosLogsRow r;
+        r.PlgYear = 2020; r.PlgMon = 5; r.PlgDay = 2; r.PlgDate = QStringLiteral("20200502"); r.PlgChtNo = logChtNo;
+        r.PlgTime = QStringLiteral("09:00:00"); r.PlgNo = 1; r.PlgSeq = 1; r.PlgPosNo = kPosNo; r.PlgSss1 = logSent;
+        exec(dbs().term, r.insertSql(2005));
+        DeleteOldData();
+        const QStringList left = monthTables();
+        for (const char *t : {"panchit2005", "pangods2005", "panmoney2005", "poslogs2005"})
+            QVERIFY2(left.contains(QLatin1String(t)) != dropped, t);
+    }
 };
 
 QTEST_MAIN(tst_OldDataPurge)

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "closing/amount_box.h"
 #include "closing/closing_windows.h"
@@ -67,6 +69,42 @@ QStringList closingLogRows()
         out << QStringLiteral("%1/%2/%3/%4").arg(gsVal(rs->field(0)), gsVal(rs->field(1)), gsVal(rs->field(2)), gsVal(rs->field(3)));
     return out;
 }
+
+// Another counter closing its shift at the same moment on the same shop: its summary row holds number 1 of
+// the day, not yet committed when this counter reads the free number, committed while this counter's insert
+// waits for it.
+class OtherCounterClosing : public QThread {
+public:
+    explicit OtherCounterClosing(const QString &connStr) : m_connStr(connStr) {}
+    std::atomic<int> stage{0}; // 1 row inserted, 2 committed, -1 failed
+    QString error;
+
+protected:
+    void run() override
+    {
+        int no = 0;
+        DbConn c = DbConnection::openPrivate(m_connStr, 10, &no, &error);
+        if (!c || !c->beginTrans()
+            || !c->execute(SqlStatement(QStringLiteral("Insert Into TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo) "
+                                                       "Values (?, ?, ?, ?, ?, ?)"),
+                                        {2024, 1, 15, QStringLiteral("20240115"), 1, 2}))) {
+            if (c) error = c->lastErrorText();
+            stage = -1;
+            return;
+        }
+        stage = 1;
+        QThread::msleep(700);
+        if (!c->commitTrans()) {
+            error = c->lastErrorText();
+            stage = -1;
+            return;
+        }
+        stage = 2;
+    }
+
+private:
+    QString m_connStr;
+};
 
 } // namespace
 
@@ -439,7 +477,8 @@ private slots:
         setInputBoxHook(nullptr);
         QCOMPARE(tableState(), before);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("저장실패"));
-        QCOMPARE(boxes.boxes.last().text, QStringLiteral("오류번호:-7\r\n오류내용:injected"));
+        QCOMPARE(boxes.boxes.last().text,
+                 QStringLiteral("오류번호:-7\r\n오류내용:마감을 저장하지 못했습니다. 마감되지 않았으며 판매 내역은 그대로 남아 있습니다."));
         QVERIFY(closingLogRows().isEmpty());
     }
 
@@ -469,6 +508,52 @@ private slots:
         gAdoMain = gAdoPos;
         QCOMPARE(left, Currency());
         QCOMPARE(scalar("Select Count(*) From PanChitT2401 Where PctSss3=1"), Currency(1));
+    }
+
+    // The number another counter's closing takes between this one's read and its insert: this summary moves on
+    // to the next number, the close goes through and nothing is reported.
+    void numberTakenAtTheSameMoment_data()
+    {
+        QTest::addColumn<bool>("shopApart");
+        QTest::newRow("shop database apart") << true;
+        // One database for both connections: the summary goes in the terminal transaction.
+        if (vktest::isPg()) QTest::newRow("one database") << false;
+    }
+    void numberTakenAtTheSameMoment()
+    {
+        QFETCH(bool, shopApart);
+        DbConn shop = shopApart ? vktest::openSecondTestDb() : gAdoPos;
+        QVERIFY2(shop, qPrintable(vktest::testDbError()));
+        gAdoMain = shop;
+        CreateBaseTables();
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From TemData"))));
+        vktest::MsgBoxCapture boxes(vbYes);
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1234"); });
+        OtherCounterClosing other(shopApart ? vktest::secondTestDbConnStr() : vktest::testDbConnStr());
+        other.start();
+        while (other.stage == 0) QThread::msleep(5);
+        QVERIFY2(other.stage == 1, qPrintable(other.error));
+        {
+            frmTerminate f;
+            f.show();
+            QTest::keyClick(&f, Qt::Key_F6);
+        }
+        setInputBoxHook(nullptr);
+        other.wait();
+        gAdoMain = gAdoPos;
+        QCOMPARE(other.stage.load(), 2);
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title;
+        QCOMPARE(shown, QStringList{QStringLiteral("마감내역삭제!!")});
+        RsPtr rs;
+        QCOMPARE(glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TemChtNo, TemPosNo, TemHab From TemData Order By TemChtNo"))), 2);
+        QCOMPARE(gcVal(rs->field(1)), Currency(2));
+        rs->moveNext();
+        QCOMPARE(gcVal(rs->field(0)), Currency(2));
+        QCOMPARE(gcVal(rs->field(1)), Currency(kPosNo));
+        QCOMPARE(gcVal(rs->field(2)), Currency(15275));
+        CloseRs(rs);
+        QCOMPARE(scalar("Select Count(*) From PanChitT2401 Where PctSss3=0 And PctPsnKey=1005"), Currency(0));
     }
 
     // Without any month table nothing is run: the sales figures are 0 and no total failed.

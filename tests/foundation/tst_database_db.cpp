@@ -9,6 +9,7 @@
 #include "foundation/currency.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
@@ -740,7 +741,7 @@ private slots:
         // The shop string's server is a site code; the looked-up address is where the database is.
         FakeWebFetch web;
         setSiteLookupClient(0, &web);
-        gsSetSiteLookupUrl = QStringLiteral("http://127.0.0.1:9/");
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), QStringLiteral("http://127.0.0.1:9/")));
         QString cs = vktest::testDbConnStr();
         QString addr = QStringLiteral("127.0.0.1");
         if (m_db->backend() == DbBackend::SQLite) {
@@ -759,7 +760,7 @@ private slots:
         QCOMPARE(giOpenConnectionWith(gAdoPos, 1, QString(), cs), m_db->backend() == DbBackend::SQLite ? qint16(0) : qint16(1));
         QCOMPARE(web.requests.size(), 1);
         setSiteLookupClient(0, nullptr);
-        gsSetSiteLookupUrl.clear();
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), QString()));
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "foundation/database.h"
+#include "foundation/pos_settings.h"
 #include "platform/web_fetch.h"
 #include "test_support.h"
 
@@ -18,7 +19,7 @@ private slots:
         m_sales.clear();
         setSiteLookupClient(0, &m_login);
         setSiteLookupClient(1, &m_sales);
-        gsSetSiteLookupUrl = m_base;
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), m_base));
     }
     void cleanupTestCase()
     {
@@ -72,7 +73,7 @@ private slots:
 
     void noPageAddressMeansNoLookup()
     {
-        gsSetSiteLookupUrl.clear();
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), QString()));
         m_login.setReply(m_base + "vokmyipdn.php?Tna=12345678", QStringLiteral("\n~>10.1.2.3\n"));
         QCOMPARE(gsResolveServer(QStringLiteral("12345678"), 0), QStringLiteral("12345678"));
         QVERIFY(m_login.requests.isEmpty());

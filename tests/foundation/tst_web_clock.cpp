@@ -54,7 +54,7 @@ private slots:
     void fetchesTheTimePageUnderTheSetting()
     {
         FakeWebFetch web;
-        gsSetTimePageUrl = QStringLiteral("http://127.0.0.1:9/pages");
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetTimePageUrl"), QStringLiteral("http://127.0.0.1:9/pages")));
         web.setReply(QStringLiteral("http://127.0.0.1:9/pages/vokmydatetime.php"), QStringLiteral("ok ~> Date:2030-06-15 12:30:45"));
         SetClockFromWeb(web);
         QCOMPARE(web.requests, QStringList{QStringLiteral("http://127.0.0.1:9/pages/vokmydatetime.php")});
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(clock.times, QList<QTime>{QTime(12, 30, 45)});
 
         // No address: the page is never asked for.
-        gsSetTimePageUrl.clear();
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetTimePageUrl"), QString()));
         web.clear();
         SetClockFromWeb(web);
         QVERIFY(web.requests.isEmpty());

@@ -142,7 +142,7 @@ private slots:
             rows << f->vaSpread1->currentRow() + 1;
             QTest::keyClick(f->vaSpread1, Qt::Key_Escape);
         });
-        QCOMPARE(rows, (QList<int>{5, 5, 5, 1})); // 000120 only: the seven-digit partner shows 234567
+        QCOMPARE(rows, (QList<int>{5, 6, 6, 1})); // 000120, then the seven-digit partner shown whole
     }
 
     void priceLevels()

@@ -33,14 +33,16 @@ QVector<Stored> storedRows()
     return out;
 }
 
-void logAt(const QDateTime &when, const QString &message, qint16 gbn)
+void logAt(const QDateTime &when, const QString &message, qint16 gbn, const NumberFields &numbers = {})
 {
     g_now = when;
-    SetCardLog(message, gbn);
+    SetCardLog(message, gbn, numbers);
     WriteCardLog();
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(NumberFields)
 
 class TestCardLog : public QObject {
     Q_OBJECT
@@ -92,20 +94,25 @@ private slots:
     void cardDataIsMaskedBeforeItIsStored_data()
     {
         QTest::addColumn<QString>("message");
+        QTest::addColumn<NumberFields>("numbers");
         QTest::addColumn<QStringList>("neverStored");
         QTest::newRow("card number in a request")
-            << QStringLiteral("0200 4512345678901234 0312 000000015000") << QStringList{"4512345678901234"};
+            << QStringLiteral("0200 4512345678901234 0312 000000015000") << NumberFields{{5, 16}}
+            << QStringList{"4512345678901234"};
         QTest::newRow("track 2 with expiry and service code")
-            << QStringLiteral(";4512345678901234=28121011234500000?") << QStringList{"4512345678901234", "2812101123450"};
+            << QStringLiteral(";4512345678901234=28121011234500000?") << NumberFields{}
+            << QStringList{"4512345678901234", "2812101123450"};
         QTest::newRow("reply padded with NULs")
-            << QStringLiteral("0210 00 4512345678901234") + QString(30, QChar(0)) << QStringList{"4512345678901234", QString(QChar(0))};
+            << QStringLiteral("0210 00 4512345678901234") + QString(30, QChar(0)) << NumberFields{{8, 16}}
+            << QStringList{"4512345678901234", QString(QChar(0))};
     }
 
     void cardDataIsMaskedBeforeItIsStored()
     {
         QFETCH(QString, message);
+        QFETCH(NumberFields, numbers);
         QFETCH(QStringList, neverStored);
-        logAt(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)), message, kClgApprovalRequest);
+        logAt(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0)), message, kClgApprovalRequest, numbers);
         const QVector<Stored> rows = storedRows();
         QCOMPARE(rows.size(), 1);
         for (const QString &s : neverStored) QVERIFY2(!rows[0].data.contains(s), qPrintable(rows[0].data));

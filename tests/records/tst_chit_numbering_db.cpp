@@ -93,6 +93,42 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // However long the run of taken numbers at the candidate, the free number is found by one statement.
+    void freeNumberInOneRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("candidate");
+        QTest::addColumn<QList<int>>("taken");
+        QTest::addColumn<int>("expected");
+        QList<int> run;
+        for (int n = 143530; n < 143830; ++n) run << n;
+        QList<int> gap = run;
+        gap.removeAll(143650);
+        QTest::newRow("a run of 300 in the shop") << "PanChit" << 143530 << run << 143830;
+        QTest::newRow("a gap inside the run") << "PanChit" << 143530 << gap << 143650;
+        QTest::newRow("the candidate free below a run") << "PanChit" << 143520 << run << 143520;
+        QTest::newRow("a run in the terminal's table") << "PanChitT" << 143530 << run << 143830;
+    }
+    void freeNumberInOneRead()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, candidate);
+        QFETCH(QList<int>, taken);
+        QFETCH(int, expected);
+        const DbConn c = table.endsWith(u'T') ? terminal : shop;
+        QList<SqlStatement> rows;
+        for (int n : taken)
+            rows << SqlStatement(QStringLiteral("Insert into %1%2 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)")
+                                     .arg(table, sfx()),
+                                 {2021, 1, 15, QStringLiteral("20210115"), n, 1, 1});
+        qsizetype failed = 0;
+        QVERIFY2(c->executeRows(rows, &failed), qPrintable(c->lastErrorText()));
+        const qint64 before = DbConnection::traffic().statements;
+        const qint32 got = table.endsWith(u'T') ? glFreeChtNoT(candidate) : glFreeChtNo(candidate);
+        QCOMPARE(DbConnection::traffic().statements - before, qint64(1));
+        QCOMPARE(got, expected);
+    }
+
     // Held and delivery chits: the day's highest plus one, 1 for a day without any.
     void heldAndDeliveryNumbers_data()
     {

@@ -14,6 +14,8 @@
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 
+Q_DECLARE_METATYPE(NumberFields)
+
 class TestRecordImages : public QObject {
     Q_OBJECT
 private slots:
@@ -63,27 +65,33 @@ private slots:
     void setCardLogMasksCleansAndStampsTheRow_data()
     {
         QTest::addColumn<QString>("message");
+        QTest::addColumn<NumberFields>("numbers");
         QTest::addColumn<QString>("stored");
         QTest::newRow("NUL padding and spaces go")
-            << QStringLiteral("  0210APPROVED") + QString(20, QChar(0)) << QStringLiteral("0210APPROVED");
-        QTest::newRow("card number masked")
-            << QStringLiteral("D1 9410123456789012 1500") << QStringLiteral("D1 941012******9012 1500");
-        QTest::newRow("track data masked")
-            << QStringLiteral("T2;9410123456789012=25121010000012300000?")
-            << gsMaskCardText(QStringLiteral("T2;9410123456789012=25121010000012300000?"));
-        QTest::newRow("apostrophe kept") << QStringLiteral("CARD'S OK") << QStringLiteral("CARD'S OK");
+            << QStringLiteral("  0210APPROVED") + QString(20, QChar(0)) << NumberFields{} << QStringLiteral("0210APPROVED");
+        QTest::newRow("card number masked where the layout has it, amount kept")
+            << QStringLiteral("D19410123456789012000000001500") << NumberFields{{2, 16}}
+            << QStringLiteral("D1941012******9012000000001500");
+        QTest::newRow("card field found before the NULs go")
+            << QString(3, QChar(0)) + QStringLiteral("D19410123456789012") << NumberFields{{5, 16}}
+            << QStringLiteral("D1941012******9012");
+        QTest::newRow("track data masked wherever it stands")
+            << QStringLiteral("T2;9410123456789012=25121010000012300000?") << NumberFields{}
+            << QStringLiteral("T2;941012******9012=********************?");
+        QTest::newRow("apostrophe kept") << QStringLiteral("CARD'S OK") << NumberFields{} << QStringLiteral("CARD'S OK");
     }
 
     void setCardLogMasksCleansAndStampsTheRow()
     {
         QFETCH(QString, message);
+        QFETCH(NumberFields, numbers);
         QFETCH(QString, stored);
         giSetPosNo = 3;
         gcLogPsnKey = Currency(1005);
         gsSetDanId = QStringLiteral("DAN0001");
         giSetVan = 5;
         gfPosClock = [] { return QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)); };
-        SetCardLog(message, kClgApprovalReply);
+        SetCardLog(message, kClgApprovalReply, numbers);
         QCOMPARE(gtCardLog.ClgData, stored);
         QVERIFY(!gtCardLog.ClgData.contains(QLatin1String("9410123456789012")));
         QVERIFY(!gtCardLog.ClgData.contains(QLatin1String("2512101")));
@@ -99,7 +107,7 @@ private slots:
 
     void longCardLogMessageIsCutToTheColumn()
     {
-        SetCardLog(QString(1500, u'A'), kClgApprovalRequest);
+        SetCardLog(QString(1500, u'A'), kClgApprovalRequest, {});
         QCOMPARE(gtCardLog.ClgData.size(), 1024);
     }
 

@@ -84,7 +84,7 @@ private slots:
             "Create Table VokKorea (regKey varchar(60), regInt integer, regChar varchar(100), regText varchar(4000), "
             "regSss1 integer, regSss2 integer, regSss3 integer, regSss4 integer, regSss5 integer)"))));
         setSiteLookupClient(0, &web);
-        gsSetSiteLookupUrl = QStringLiteral("http://127.0.0.1:9/site/");
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), QStringLiteral("http://127.0.0.1:9/site/")));
     }
     void cleanupTestCase() { setSiteLookupClient(0, nullptr); }
     void init()
@@ -138,7 +138,7 @@ private slots:
         storeSettings();
         frmSetup w;
         const QString code = QStringLiteral("00000000"); // read as 0.0.0.0 should it ever be tried as typed
-        web.setReply(gsSetSiteLookupUrl + "vokmyipdn.php?Tna=" + code,
+        web.setReply(QStringLiteral("http://127.0.0.1:9/site/vokmyipdn.php?Tna=") + code,
                      QStringLiteral("x\n~>") + shopParts.server.section(u',', 0, 0));
         const QString rest = shopParts.server.contains(u',') ? u',' + shopParts.server.section(u',', 1) : QString();
         w.txtMainServer->setText(code + rest);

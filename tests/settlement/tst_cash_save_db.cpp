@@ -80,6 +80,7 @@ private slots:
         gtSettleSvc.Print_FileSend = [](const QString &path, qint16) { g_sent << QFileInfo(path).fileName(); };
         gtSettleSvc.Print_Kemra = [](const QString &, qint32 no, qint16, qint16) { g_sent << QStringLiteral("direct %1").arg(no); };
         giPointUpSelt = {};
+        gtFailedStoreSale.reset();
     }
 
     // The whole sale reaches both databases with the header the screen's figures make: received, change,
@@ -506,6 +507,105 @@ private slots:
         }
         giReuseChtNo = 0;
         glReuseChtNo = 0;
+    }
+
+    // The shop's sale table locked by another session while the sale is saved: within the lock wait the
+    // cashier is told in Korean that the shop database is busy and that the sale stays; nothing is stored,
+    // and saving the sale again once the lock is gone stores it once.
+    void lockedShopTableTellsAndKeepsTheSale()
+    {
+        int no = 0;
+        QString text;
+        DbConn other = DbConnection::openPrivate(vktest::testDbConnStr(), 10, &no, &text);
+        QVERIFY2(other, qPrintable(text));
+        QVERIFY(other->beginTrans());
+        if (vktest::isPg()) exec(other, QStringLiteral("Lock Table %1 In Exclusive Mode").arg(tbl(QStringLiteral("PanChit"))));
+        else exec(other, QStringLiteral("Delete From %1 Where PctChtNo < 0").arg(tbl(QStringLiteral("PanChit"))));
+        handOver(Currency(15000));
+        QElapsedTimer waited;
+        waited.start();
+        {
+            CashSettlement s;
+            s.load();
+            QCOMPARE(s.cmdSave_Click(), SaveOutcome::Failed);
+        }
+        QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!g_messages.isEmpty());
+        const QString told = g_messages.last();
+        QVERIFY2(told.startsWith(QStringLiteral("오류번호:")) && told.contains(QStringLiteral("\r\n오류내용:매장 DB가 다른 작업으로 사용 중이어서 판매를 저장하지 못했습니다."))
+                     && told.contains(QStringLiteral("판매는 화면에 그대로 있으니")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Insert"), Qt::CaseInsensitive) && !told.contains(QStringLiteral("locked")), qPrintable(told));
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(gtPanChit.PctHab, Currency(15000));
+        QVERIFY(other->rollbackTrans());
+        other.reset();
+        expectNothingStored();
+
+        g_messages.clear();
+        CashSettlement again;
+        again.load();
+        QCOMPARE(again.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+        QCOMPARE(rows(shop, QStringLiteral("PanGods")), 3);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+    }
+
+    // A store reported as failed that the shop took all the same (the answer to its commit lost with the
+    // link): saving the same sale again finds it in the shop, writes only its terminal copy and finishes it;
+    // another sale is stored as a sale of its own.
+    void failedStoreTheShopTookIsStoredOnce_data()
+    {
+        QTest::addColumn<int>("nextTotal");
+        QTest::addColumn<int>("shopChits");
+        QTest::newRow("the same sale again") << 15000 << 1;
+        QTest::newRow("another sale") << 16000 << 2;
+    }
+    void failedStoreTheShopTookIsStoredOnce()
+    {
+        QFETCH(int, nextTotal);
+        QFETCH(int, shopChits);
+        handOver(Currency(15000));
+        // A stray line on the terminal under the number its copy will take: the store fails there.
+        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        {
+            CashSettlement s;
+            s.load();
+            s.v.txtPayGum = QStringLiteral("20,000");
+            s.GumCalcRtn();
+            QCOMPARE(s.cmdSave_Click(), SaveOutcome::Failed);
+        }
+        exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
+        expectNothingStored();
+        // The shop holds the sale as that store would have left it there.
+        QVERIFY(gtFailedStoreSale.has_value());
+        gtFailedStoreSale->restore();
+        QVERIFY(gAdoMain->beginTrans());
+        QCOMPARE(gsPanChitInsert(1, 0), QString());
+        QVERIFY(gAdoMain->commitTrans());
+        const int chitNo = ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit"))).value(0);
+
+        g_messages.clear();
+        ClearPanChit();
+        ClearPanGods();
+        ClearPanList();
+        handOver(Currency(nextTotal));
+        CashSettlement again;
+        again.load();
+        again.v.txtPayGum = QStringLiteral("20,000");
+        again.GumCalcRtn();
+        QCOMPARE(again.cmdSave_Click(), SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), shopChits);
+        QCOMPARE(rows(shop, QStringLiteral("PanGods")), 3 * shopChits);
+        QCOMPARE(rows(terminal, QStringLiteral("PanChitT")), 1);
+        QCOMPARE(rows(terminal, QStringLiteral("PanGodsT")), 3);
+        QCOMPARE(ints(terminal, QStringLiteral("Select PctHab From ") + tbl(QStringLiteral("PanChitT"))), QList<int>{nextTotal});
+        QCOMPARE(ints(terminal, QStringLiteral("Select PctRGum From ") + tbl(QStringLiteral("PanChitT"))), QList<int>{20000});
+        if (shopChits == 1) QCOMPARE(ints(terminal, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChitT"))), QList<int>{chitNo});
+        QVERIFY(!gtFailedStoreSale.has_value());
+        QCOMPARE(giPanPayOk, qint16(1));
     }
 
     // A log row that cannot be written after the commit does not stop the finishing.

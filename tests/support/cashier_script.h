@@ -99,15 +99,23 @@ public:
             QTest::keyClick(focus(), Qt::Key_Return);
         }
     }
-    // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
-    void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
+    // The goods rung up on the sales screen, then Enter on the empty code cell.
+    void addGoodsToSettlement(const QString &name, const QStringList &codes)
     {
-        add(name, [] {
+        add(name, [codes] {
             if (!salesScreenReady()) return false;
-            ringUp({"8801043014809", "8801019306402"});
+            for (const QString &code : codes) {
+                type(code);
+                QTest::keyClick(focus(), Qt::Key_Return);
+            }
             post(Qt::Key_Return);
             return true;
         });
+    }
+    // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
+    void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
+    {
+        addGoodsToSettlement(name, {QStringLiteral("8801043014809"), QStringLiteral("8801019306402")});
     }
     // A key pressed in the settlement window once it is in front.
     void addSettlementKey(const QString &name, Qt::Key key)
@@ -142,6 +150,43 @@ public:
         add(name, [] {
             auto *save = child<QPushButton>("cmdSave");
             if (!save || focus() != save) return false;
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
+    // A key pressed in a window once it is the one in front (the keyboard may still be on its way back
+    // from a window it opened: the key then goes to the window itself).
+    void addWindowKey(const QString &name, const char *window, Qt::Key key)
+    {
+        add(name, [window, key] {
+            if (!modalIs(window)) return false;
+            post(key);
+            return true;
+        });
+    }
+    // Esc on the empty sale puts the keyboard on the closing button; Enter opens the closing screen.
+    void addOpenClosing(const QString &name = QStringLiteral("Esc, Enter: the closing screen"))
+    {
+        add(name, [] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(focus(), Qt::Key_Escape);
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
+    // The new-goods window an unknown barcode opened: the name typed, Enter through to the selling price, the
+    // price typed and Enter to store the goods.
+    void addNewGoods(const QString &name, const QString &barcode, const QString &goodsName, const QString &price)
+    {
+        add(name, [this, barcode, goodsName, price] {
+            if (!modalIs("frmGdsNew")) return false;
+            auto *box = child<QLineEdit>("txtGcdName");
+            if (focus() != box) return false;
+            check(child<QLineEdit>("txtGcdBarCode")->text() == barcode, QStringLiteral("barcode not handed over"));
+            box->setText(goodsName);
+            for (int i = 0; i < 5; ++i) QTest::keyClick(focus(), Qt::Key_Return);
+            check(focus() == child<QLineEdit>("txtGcdDanga"), QStringLiteral("not in the selling price"));
+            type(price);
             post(Qt::Key_Return);
             return true;
         });

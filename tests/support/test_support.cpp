@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
+#include <cstdio>
 #include <memory>
 
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
+#include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/values.h"
 
 namespace vktest {
 
@@ -130,6 +133,41 @@ void dropAllTables(const DbConn &conn)
 {
     for (const QString &t : SqlDialect::tableNames(conn))
         if (SqlDialect::isPlainIdentifier(t)) conn->execute(SqlStatement(QStringLiteral("DROP TABLE ") + t));
+}
+
+bool announce(const QString &line)
+{
+    const QByteArray out = line.toUtf8() + '\n';
+    if (std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) != std::size_t(out.size()) || std::fflush(stdout) != 0)
+        return false;
+    char answer[64];
+    return std::fgets(answer, sizeof answer, stdin) != nullptr;
+}
+
+QByteArray awaitLine(QProcess &child, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!child.canReadLine()) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0 || !child.waitForReadyRead(int(left))) break;
+    }
+    return child.canReadLine() ? child.readLine().trimmed() : QByteArray();
+}
+
+DbConn openDb(const QString &connStr)
+{
+    int no = 0;
+    QString text;
+    return DbConnection::open(connStr, &no, &text);
+}
+
+qint64 scalarOf(const DbConn &conn, const QString &sql)
+{
+    RsPtr rs;
+    const qint64 n = glOpenRs(conn, rs, SqlStatement(sql)) > 0 ? gcVal(rs->field(0)).wholeTrunc() : 0;
+    CloseRs(rs);
+    return n;
 }
 
 MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)

@@ -37,6 +37,17 @@ DbConn openSecondTestDb();
 QString secondTestDbConnStr();
 // Drops every table, so a test can start from an empty database.
 void dropAllTables(const DbConn &conn);
+// A connection of its own to a stored-form connection string (another program's database); null on failure.
+DbConn openDb(const QString &connStr);
+// The first column of the first row of a query, as a whole number (0 without a row).
+qint64 scalarOf(const DbConn &conn, const QString &sql);
+
+// ---- Child processes that a test kills part way
+// In the child: writes line to its standard output and waits until the parent answers with a line. False
+// when the parent is gone.
+bool announce(const QString &line);
+// In the parent: the child's next announced line (without its end), waiting up to ms; empty when none came.
+QByteArray awaitLine(QProcess &child, int ms);
 
 // ---- Message boxes
 // While alive, every MsgBox is recorded here instead of shown and answered with `answer`.

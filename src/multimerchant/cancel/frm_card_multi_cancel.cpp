@@ -62,20 +62,8 @@ QString gsPatternText(const QString &text, const QString &pattern)
 namespace {
 
 const double kListColWidths[7] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
-
-// The designed widths kept in proportion across the whole grid, so no column hides behind a scroll bar.
-void fitListColumns(SpreadGrid *grid)
-{
-    double sum = 0;
-    for (double w : kListColWidths) sum += w;
-    const int avail = grid->viewport()->width();
-    int used = 0;
-    for (int c = 0; c < 7; ++c) {
-        const int px = c < 6 ? int(avail * kListColWidths[c] / sum) : avail - used;
-        grid->horizontalHeader()->resizeSection(c, px);
-        used += px;
-    }
-}
+// The text of a sale already cancelled: grey, like a line that no longer counts.
+constexpr qint32 kCancelledColour = 0x00808080;
 
 QLabel *slotLabel(QWidget *parent, const QString &name, Qt::Alignment align, const QString &style)
 {
@@ -121,6 +109,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
                                           QStringLiteral("카드판매"), QStringLiteral("현금판매"), QStringLiteral("승인일자"),
                                           QStringLiteral("판매시간")});
     for (int c = 1; c <= 7; ++c) vaSpread1->setColWidth(c, kListColWidths[c - 1]);
+    vaSpread1->setFitToView(true);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->addWidget(vaSpread1, 1);
@@ -155,11 +144,12 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     label2->setFont(QFont(QStringLiteral("굴림체"), 18, QFont::Bold));
     sl->addWidget(label2);
     pg->addWidget(fraSign, 6, 0, 1, 4);
+    fraSign->hide();
     // The KIS pad's area, shown only on that network.
     Kis = new QFrame(frmProcess);
     Kis->setObjectName(QStringLiteral("Kis"));
     Kis->setVisible(giSetVan == 10);
-    sl->addWidget(Kis);
+    pg->addWidget(Kis, 8, 0, 1, 4);
     lblMsg = new QLabel(frmProcess);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setFont(QFont(QStringLiteral("HY헤드라인M"), 15));
@@ -239,7 +229,7 @@ void frmCardMultiCancel::LoadCardChtList()
     const QDate d = dtpDate->date();
     const qint16 yymm = giYyMm(qint16(d.year()), qint16(d.month()));
     // Card numbers are stored masked: the typed one is compared masked the same way.
-    const QString masked = gsMaskCardNo(card.left(16));
+    const QString masked = gsMaskCardNoFit(card, 16);
     RsPtr rs;
     vaSpread1->setMaxRows(0);
     try {
@@ -248,9 +238,12 @@ void frmCardMultiCancel::LoadCardChtList()
                              {d.toString(QStringLiteral("yyyyMMdd")), masked});
         const qint32 n = glOpenRs(gAdoMain, rs, q);
         vaSpread1->setMaxRows(n > 0 ? n : 0);
+        QList<CardSaleKey> keys;
         int i = 0;
         for (; rs && !rs->eof() && i < vaSpread1->MaxRows(); rs->moveNext()) {
             ++i;
+            keys << CardSaleKey{gsVal(rs->field(QStringLiteral("PctCardNo"))), gsVal(rs->field(QStringLiteral("PctCmitNo"))),
+                                gsVal(rs->field(QStringLiteral("PctCmitDate"))), gcVal(rs->field(QStringLiteral("PctCard")))};
             SetSprText(vaSpread1, i, 1, gsPatternText(gsVal(rs->field(QStringLiteral("PctDate"))), QStringLiteral("@@@@.@@.@@")));
             SetSprText(vaSpread1, i, 2, gsCyText(gcVal(rs->field(QStringLiteral("PctChtNo"))), 0));
             SetSprText(vaSpread1, i, 3, gsCyText(gcVal(rs->field(QStringLiteral("PctHab"))), 0));
@@ -260,9 +253,12 @@ void frmCardMultiCancel::LoadCardChtList()
             SetSprText(vaSpread1, i, 7, gsPatternText(gsVal(rs->field(QStringLiteral("PctWrttime"))), QStringLiteral("@@:@@:@@")));
         }
         vaSpread1->setMaxRows(i);
+        CloseRs(rs);
+        markCancelledRows(keys, yymm);
     } catch (const DbError &) {
         // An unreadable month lists nothing.
         vaSpread1->setMaxRows(0);
+        cancelledRows.clear();
     }
     vaSpread1->verticalHeader()->setDefaultSectionSize(24);
     vaSpread1->setRow(-1);
@@ -272,6 +268,44 @@ void frmCardMultiCancel::LoadCardChtList()
     vaSpread1->setFocus();
     CloseRs(rs);
     QApplication::restoreOverrideCursor();
+}
+
+bool gbCardSaleCancelled(const DbConn &conn, const CardSaleKey &sale, qint16 fromYyMm, qint16 toYyMm)
+{
+    // Without its approval the sale cannot be told from another sale of the card.
+    if (sale.cmitNo.isEmpty() || sale.card <= Currency()) return false;
+    for (qint16 m = fromYyMm; m <= toYyMm; m = m % 100 == 12 ? qint16(m + 89) : qint16(m + 1)) {
+        const QString table = gsMonTableName(QString(), QStringLiteral("PanChit"), m);
+        if (table.isEmpty() || giTableExists(conn, table) == 0) continue;
+        RsPtr rs;
+        const qint32 n = glOpenRs(conn, rs,
+                                  SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctCardNo=? And PctCmitNo=? And PctCmitDate=?"
+                                                              " And PctCard=?")
+                                                   .arg(table),
+                                               {sale.cardNo, sale.cmitNo, sale.cmitDate, QVariant::fromValue(-sale.card)}));
+        CloseRs(rs);
+        if (n > 0) return true;
+    }
+    return false;
+}
+
+void frmCardMultiCancel::markCancelledRows(const QList<CardSaleKey> &sales, qint16 yymm)
+{
+    // A cancelling sale is stored in the work date's month, which may come after the sale's.
+    const qint16 workYyMm = giYyMm(giWorkYear, giWorkMon);
+    cancelledRows.fill(false, vaSpread1->MaxRows());
+    for (int r = 0; r < sales.size() && r < vaSpread1->MaxRows(); ++r) {
+        if (!gbCardSaleCancelled(gAdoMain, sales[r], yymm, qMax(yymm, workYyMm))) continue;
+        cancelledRows[r] = true;
+        vaSpread1->setVerticalHeaderItem(r, new QTableWidgetItem(QStringLiteral("취소")));
+        vaSpread1->setBlockMode(true);
+        vaSpread1->setRow(r + 1);
+        vaSpread1->setRow2(r + 1);
+        vaSpread1->setCol(1);
+        vaSpread1->setCol2(vaSpread1->MaxCols());
+        vaSpread1->setForeColor(kCancelledColour);
+        vaSpread1->setBlockMode(false);
+    }
 }
 
 bool frmCardMultiCancel::anyHeld() const
@@ -450,10 +484,17 @@ void frmCardMultiCancel::printCancellingSale()
     else Print_KemraM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
 }
 
+void frmCardMultiCancel::showSignBanner(bool on) { fraSign->setVisible(on); }
+
 void frmCardMultiCancel::Commit()
 {
     if (vaSpread1->MaxRows() < 1) return;
     const int row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
+    // A sale cancelled before would be cancelled at the network a second time.
+    if (cancelledRows.value(row - 1)) {
+        MsgBox(QStringLiteral("이미 취소된 전표입니다."), vbOKOnly | vbExclamation, QStringLiteral("취소불가"));
+        return;
+    }
     const qint32 chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -526,7 +567,7 @@ void frmCardMultiCancel::unload()
 void frmCardMultiCancel::CloseWindow()
 {
     // Cancellations the network made for this sale would be left without their cancelling sale.
-    if (anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbOKCancel) != vbOK) return;
+    if (anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
     unload();
     reject();
 }
@@ -543,9 +584,6 @@ void frmCardMultiCancel::closeEvent(QCloseEvent *event)
 
 bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
 {
-    // Row numbers appearing narrow the grid after its own resize: fitted once the layout has settled.
-    if (event->type() == QEvent::Resize && (watched == vaSpread1->viewport() || watched == vaSpread1->verticalHeader()))
-        QTimer::singleShot(0, this, [this] { fitListColumns(vaSpread1); });
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         // The cashier waits while a network exchange runs.

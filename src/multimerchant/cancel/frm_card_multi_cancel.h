@@ -1,9 +1,13 @@
 #pragma once
 // frmCardMultiCancel: the day's card sales of one card, picked and cancelled merchant slot by merchant slot.
 #include <QDialog>
+#include <QList>
 #include <QString>
+#include <QVector>
 #include <array>
 
+#include "foundation/currency.h"
+#include "foundation/database.h"
 #include "records/sale_payments.h"
 
 class QDateEdit;
@@ -13,6 +17,15 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class SpreadGrid;
+
+// What tells a listed card sale from every other: its masked card number, approval number and date, amount.
+struct CardSaleKey {
+    QString cardNo, cmitNo, cmitDate;
+    Currency card;
+};
+// True when a cancelling sale of it (the same card and approval, the amount negated) is stored in the month
+// tables of fromYyMm to toYyMm on the connection. Throws DbError.
+bool gbCardSaleCancelled(const DbConn &conn, const CardSaleKey &sale, qint16 fromYyMm, qint16 toYyMm);
 
 class frmCardMultiCancel : public QDialog {
     Q_OBJECT
@@ -57,8 +70,13 @@ public:
     QString pickedDate() const;
     qint16 pickedYyMm() const;
 
+    // Listed rows (0-based) whose sale is already cancelled: marked "취소" and never sent again.
+    QVector<bool> cancelledRows;
+
     // Fills the grid for the card in txtCard and the picked date; an empty card box leaves it as it is.
     void LoadCardChtList();
+    // The banner that asks the customer to sign, shown only while a signature is being taken.
+    void showSignBanner(bool on);
     // F1: cancels the picked sale.
     void Commit();
     // Esc: leaves without doing anything.
@@ -70,6 +88,7 @@ protected:
 
 private:
     void dateChanged();
+    void markCancelledRows(const QList<CardSaleKey> &sales, qint16 yymm);
     bool readCancellingSale(qint32 chtNo);
     bool storeCancellingSale();
     void printCancellingSale();

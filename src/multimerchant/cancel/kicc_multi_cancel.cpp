@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "cards/card_log_fields.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -38,7 +39,7 @@ QString replyOf(KiccDscxControl &pad)
 // Sends the text in member 43 and returns the reply, each logged under the slot's terminal ID.
 QString exchange(KiccDscxControl &pad, const QByteArray &text, const QString &danNo, qint16 requestGbn)
 {
-    LogMultiCancel(gsFromCp949(text), requestGbn);
+    LogMultiCancel(gsFromCp949(text), requestGbn, KiccPadNumber());
     pad.call(49);
     const QString reply = replyOf(pad);
     LogMultiCancel(reply, qint16(requestGbn + 1));
@@ -82,10 +83,10 @@ bool KiccReplyDone(const QString &reply)
     return code.size() == 4 && giIsDigits(code) == 1 && code.toInt() == 0;
 }
 
-void LogMultiCancel(const QString &message, qint16 gbn)
+void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numbers)
 {
     try {
-        SetCardLog(message, gbn);
+        SetCardLog(message, gbn, numbers);
         WriteCardLog();
     } catch (const DbError &) {
         // The exchange goes on: what the network did stands whether or not its log row was written.
@@ -133,6 +134,7 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
         pad.call(20);
         w.timeOut = 0;
         w.Timer1->start();
+        w.showSignBanner(true);
         for (;;) {
             if (!pad.property(6).toString().trimmed().isEmpty()) {
                 signedNow = true;
@@ -145,6 +147,7 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }
+        w.showSignBanner(false);
         w.Seed->setText(pad.property(18).toString());
         w.SignSave->setText(pad.property(22).toString());
     }

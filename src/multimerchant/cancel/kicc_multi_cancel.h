@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/card_mask.h"
 #include "records/sale_payments.h"
 
 class frmCardMultiCancel;
@@ -21,5 +22,6 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w);
 
 // Writes a standing re-approval into the original sale's card row of slot, on both databases.
 void StoreMultiReapproval(const frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate);
-// One card-log row of the message (kind 0 to 3).
-void LogMultiCancel(const QString &message, qint16 gbn);
+// One card-log row of the message (kind 0 to 3), the card number masked where `numbers` says a request
+// carries it (none for a reply).
+void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numbers = {});

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "cards/card_counter.h"
+#include "cards/card_log_fields.h"
 #include "cards/kis_exchange.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -103,7 +104,9 @@ qint16 takeSignature(frmCardMultiCancel &w, const QString &card)
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(KisPadWaitMs());
+        w.showSignBanner(true);
         loop.exec();
+        w.showSignBanner(false);
     }
     if (w.kisPadState == 0) {
         MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다."), vbOKOnly | vbCritical, QStringLiteral("싸인패드오류"));
@@ -166,12 +169,12 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
         qint16 r;
         if (w.signNot != 0) {
             gtPanList.PclSss2 = 0;
-            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest);
+            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, KisNumber());
             r = lib.VB_Nacf_approval(request, qint32(request.size()), reply);
         } else {
             // Only a signature taken in this run marks the sale as signed.
             gtPanList.PclSss2 = 1;
-            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest);
+            LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, KisNumber());
             const QString path = KisSignImage();
             r = lib.VB_Nacf_Sign_Approval(request, qint16(request.size()), QByteArrayLiteral("B"), gbToCp949(path),
                                           giByteLen(path), reply);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "cards/card_counter.h"
+#include "cards/card_log_fields.h"
 #include "cards/frm_sign_pad.h"
 #include "cards/nice_exchange.h"
 #include "foundation/message_box.h"
@@ -72,7 +73,7 @@ qint32 NiceRun::run()
         CardCounterStep(999999);
         const QByteArray request = MakeNiceMultiRequest(NiceMultiKind::Cancel, gtPanCard[k], card,
                                                         gcSetCdCount.wholeTrunc(), signData, ident);
-        LogMultiCancel(gsFromCp949(request), kClgCancelRequest);
+        LogMultiCancel(gsFromCp949(request), kClgCancelRequest, NiceNumber());
         if (send(request) < 0) {
             MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
             result = 999;
@@ -105,7 +106,7 @@ void NiceRun::reapprove(int j)
     CardCounterStep(999999);
     const QByteArray request = MakeNiceMultiRequest(NiceMultiKind::Reapprove, w.heldRows[j], card,
                                                     gcSetCdCount.wholeTrunc(), signData, ident);
-    LogMultiCancel(gsFromCp949(request), kClgApprovalRequest);
+    LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, NiceNumber());
     const qint32 r = send(request);
     if (r >= 0) {
         const QString text = replyText();
@@ -130,7 +131,7 @@ void NiceRun::reapprove(int j)
     // way the slot's cancellation stands and the window keeps it.
     QByteArray reversal = request;
     reversal.replace(27, 4, "0420");
-    LogMultiCancel(gsFromCp949(reversal), kClgCancelRequest);
+    LogMultiCancel(gsFromCp949(reversal), kClgCancelRequest, NiceNumber());
     NiceNetworkCancel(request, server, port, sign, signData.isEmpty() ? 0 : 1, reply);
     LogMultiCancel(replyText(), kClgCancelReply);
 }
@@ -175,7 +176,9 @@ qint32 NiceMultiCancelSign(frmCardMultiCancel &w)
     gsSignData.clear();
     if (gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) {
         frmSignPad pad(&w);
+        w.showSignBanner(true);
         pad.exec();
+        w.showSignBanner(false);
     }
     if (gsSignData.isEmpty()) return NiceMultiCancel(w);
     gtPanList.PclSss2 = 1;

@@ -274,7 +274,13 @@ void frmMultiMon::closeScreen()
 {
     if (m_closed) return;
     m_closed = true;
-    writeStandingRows();
+    // Every receipt the network accepted that the sale does not store in a slot row (a run that did not
+    // finish, a receipt taken back) gets a cash-receipt row of its own, on no chit.
+    KeepMultiMonExchanges(mtAccepted, txtiCard->text());
+    if (!m_issued && m_beforeTaken) {
+        gtPanCard = m_before;
+        ClearPanMoney();
+    }
     NiceMultiMonClose(*this);
     Timer1->stop();
     if (giSetVan == 1 && padAllowed()) kiccDscx().setProperty(15, false);

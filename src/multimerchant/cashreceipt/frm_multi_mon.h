@@ -5,6 +5,7 @@
 
 #include "cashreceipts/frm_money_chk.h"
 #include "foundation/currency.h"
+#include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 #include "multimerchant/cashreceipt/nice_multi_mon_first.h"
 #include "platform/card_libs.h"
 
@@ -54,10 +55,13 @@ public:
         QString cmitNo, cmitDate;
     };
     Standing mtStanding[5];
+    // Every exchange the network accepted on the KICC pad and KIS roads, in order (NICE keeps its own).
+    QList<MultiMonExchange> mtAccepted;
     // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
     void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
-    // Slot k taken back at the network: its row cleared, nothing of it left for settlement.
-    void dropSlot(qint16 k);
+    // Slot k's receipt taken back at the network under an approval of its own: the slot no longer stands, so a
+    // new run sends it again; its row and records stay as they were.
+    void undoneSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -66,8 +70,10 @@ protected:
 private:
     qint32 dispatch(Currency gum);
     qint32 oneRequest(Currency gum);
-    void writeStandingRows();
     bool m_issued = false;
+    // The sale's slot rows before the window's first per-slot run, given back when no run went through.
+    bool m_beforeTaken = false;
+    PanCardRows m_before;
     QString m_typedNo, m_typedDate;
     void padEntry();
     void cardChanged();

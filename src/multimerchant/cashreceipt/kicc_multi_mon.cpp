@@ -43,7 +43,7 @@ qint32 frmMultiMon::KiccMonCmit()
             if (!mtStanding[j].standing) continue;
             const QString back = CashReceiptKiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
                                                                 gsKiccIdentText(), gsKiccCancelIdentText()));
-            if (approved(back)) dropSlot(qint16(j));
+            if (approved(back)) undoneSlot(j, gsVal(gsMidB(back, 45, 12)), gsVal(gsMidB(back, 20, 6)));
             else undoFailed = true;
         }
         if (undoFailed) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));

@@ -35,7 +35,7 @@ qint32 frmMultiMon::KisMonCmit()
         if (share.isZero() || mtStanding[k].standing) continue;
         const QString request = gsMultiMonKis(share, card, chkSaup->isChecked() ? 1 : 0, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount,
                                               m_typedNo, m_typedDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest);
+        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
         const QString reply = gsFromCp949(area);

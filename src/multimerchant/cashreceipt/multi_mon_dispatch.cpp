@@ -86,6 +86,11 @@ qint16 frmMultiMon::ChkMonReply(const QString &reply)
 qint32 frmMultiMon::dispatch(Currency gum)
 {
     qint32 result = 9999;
+    const bool perSlot = (giSetVan == 1 && giSetSignPad == 1) || giSetVan == 10;
+    if (perSlot && !m_beforeTaken) {
+        m_before = gtPanCard;
+        m_beforeTaken = true;
+    }
     {
         Busy busy;
         switch (giSetVan) {
@@ -116,6 +121,11 @@ qint32 frmMultiMon::dispatch(Currency gum)
     }
     gtPanChit.PctSss5 = 1;
     m_issued = true;
+    // Each slot's standing receipt is in its slot row, which settlement stores with the sale.
+    for (MultiMonExchange &e : mtAccepted) {
+        const Standing &s = mtStanding[e.slot];
+        e.handed = s.standing && s.cmitNo == e.approvalNo && s.money == e.amount;
+    }
     PrintMonSlip();
     return 0;
 }
@@ -142,7 +152,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
             return 9999;
         }
-        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
+        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply, KiccLibNumber());
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
         kiccLib().Main_Confirm("KICC");
@@ -150,7 +160,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
     }
     case 2: {
         QString text = MakeMonMsg(0, 1);
-        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest);
+        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest, KftcNumber());
         // The last character goes as the byte 255; the library finds the end at a zero byte.
         const QByteArray request = gbToCp949(text.left(text.size() - 1)) + char(0xFF) + char(0);
         const std::optional<QString> replied = gsKftcCashTrans(cancel, request);
@@ -174,14 +184,15 @@ qint32 frmMultiMon::oneRequest(Currency gum)
         };
         QByteArray area;
         const qint32 n =
-            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area);
+            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area,
+                          SmartroNumber());
         if (n < 1) return 999;
         judge(area, n);
         break;
     }
     case 7: {
         CardCounterStep(9999);
-        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest);
+        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest, StarNumber(gsSetDanId));
         if (!replied) return 999;
         const QString &reply = *replied;
         r = ChkMonReply(reply);
@@ -228,47 +239,13 @@ void frmMultiMon::approvedSlot(qint16 k, const QString &cmitNo, const QString &c
     gtPanCard[k].PcdCmitNo = gsVal(cmitNo);
     gtPanMoney.PmoCmitNo = gsVal(cmitNo);
     mtStanding[k] = {true, gtMultiGum[k].MoneyGum, gsVal(cmitNo), gsVal(txtiDate->text())};
+    mtAccepted << MultiMonExchange{k, gtMultiGum[k].MoneyGum, gsVal(cmitNo), gsVal(txtiDate->text())};
 }
 
-void frmMultiMon::dropSlot(qint16 k)
+void frmMultiMon::undoneSlot(qint16 k, const QString &cmitNo, const QString &cmitDate)
 {
-    // Taken back at the network: nothing of it is left for settlement.
+    mtAccepted << MultiMonExchange{k, -mtStanding[k].money, cmitNo, cmitDate};
     mtStanding[k] = Standing();
-    gtPanCard[k] = PanCardSlot();
-    lblCmitNo[k]->clear();
-    lblGabu[k]->clear();
-    qint16 last = -1;
-    for (qint16 j = 0; j < 5; ++j)
-        if (mtStanding[j].standing) last = j;
-    if (last < 0) {
-        ClearPanMoney();
-        return;
-    }
-    gtPanMoney.PmoCmitNo = mtStanding[last].cmitNo;
-    gtPanMoney.PmoCmitDate = mtStanding[last].cmitDate;
-}
-
-void frmMultiMon::writeStandingRows()
-{
-    if (m_issued) return;
-    // Receipts left at the network by a run that did not finish: settlement saves nothing, so each gets a
-    // cash-receipt row of its own, on no chit.
-    const PanMoneyRow kept = gtPanMoney;
-    for (qint16 k = 0; k < 5; ++k) {
-        const Standing &s = mtStanding[k];
-        if (!s.standing) continue;
-        gtPanMoney.clear();
-        SetPanMoney();
-        gtPanMoney.PmoHab = s.money;
-        gtPanMoney.PmoCmitNo = s.cmitNo;
-        gtPanMoney.PmoCmitDate = s.cmitDate;
-        try {
-            WritePanMoney(qint16((giWorkYear % 100) * 100 + giWorkMon));
-        } catch (const DbError &e) {
-            MsgBox(QStringLiteral("현금영수증 승인 %1 을(를) 저장하지 못했습니다.\n%2").arg(s.cmitNo, e.text), vbCritical, QStringLiteral("저장실패"));
-        }
-    }
-    gtPanMoney = kept;
 }
 
 void frmMultiMon::PrintMonSlip()
@@ -292,8 +269,9 @@ void frmMultiMon::PrintMonSlip()
     // The receipts are issued whatever the printer does: it is told, and the run still succeeds.
     if (!why.isEmpty()) MsgBox(why, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
     try {
+        // The number as typed: the action-log writer masks a card or resident number and keeps a phone number.
         WritePosLog(1, 108,
-                    gsCashBillShownNo(gsVal(txtiCard->text())) + u',' + QString::number(gtPanMoney.PmoHab.wholeTrunc()) + u','
+                    gsVal(txtiCard->text()) + u',' + QString::number(gtPanMoney.PmoHab.wholeTrunc()) + u','
                         + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
                     QString(), QString());
     } catch (const DbError &e) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "foundation/database.h"
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -32,4 +33,14 @@ QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QStrin
         rows << m;
     }
     return gsInsertPanMoneyRows(rows, yymm, true);
+}
+
+void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo)
+{
+    const QString err = WriteMultiMonExchanges(list, cardNo);
+    if (err.isEmpty()) return;
+    QStringList numbers;
+    for (const MultiMonExchange &e : list)
+        if (!e.handed) numbers << e.approvalNo;
+    MsgBox(QStringLiteral("[저장오류:") + err + QStringLiteral("]\r\n") + numbers.join(QStringLiteral(", ")));
 }

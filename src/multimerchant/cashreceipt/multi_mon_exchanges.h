@@ -17,3 +17,5 @@ struct MultiMonExchange {
 // with its supply value and VAT, the approval, the number (masked by the row's writer when it is a card's).
 // All rows in one transaction on gAdoMain. Returns the database's error text, empty when all are stored.
 QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);
+// The same when a window closes; when the rows cannot be stored the cashier is told the approval numbers.
+void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "cards/card_counter.h"
+#include "cards/card_log_fields.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -163,7 +164,7 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
 qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area)
 {
     if (log) {
-        SetCardLog(request, kClgCashReceiptRequest);
+        SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
     if (area.size() < kReplyBytes) area.append(QByteArray(kReplyBytes - area.size(), '\0'));

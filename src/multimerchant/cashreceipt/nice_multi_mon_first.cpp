@@ -107,13 +107,7 @@ void NiceMultiMonClose(frmMultiMon &w)
     NiceMultiMonKept &n = w.nice;
     if (n.closed) return;
     n.closed = true;
-    const QString err = WriteMultiMonExchanges(n.run.accepted, w.txtiCard->text());
-    if (!err.isEmpty()) {
-        QStringList numbers;
-        for (const MultiMonExchange &e : n.run.accepted)
-            if (!e.handed) numbers << e.approvalNo;
-        MsgBox(QStringLiteral("[저장오류:") + err + QStringLiteral("]\r\n") + numbers.join(QStringLiteral(", ")));
-    }
+    KeepMultiMonExchanges(n.run.accepted, w.txtiCard->text());
     if (!n.succeeded && n.taken) {
         gtPanCard = n.before;
         ClearPanMoney();

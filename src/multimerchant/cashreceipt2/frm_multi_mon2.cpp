@@ -236,7 +236,7 @@ void frmMultiMon2::SetMultiMonSlot(qint16 k)
     s.PcdPosNo = giSetPosNo;
     s.PcdSeqNo = k;
     // Card and registration numbers are kept masked.
-    s.PcdCardNo = gsMaskCardText(gsVal(txtiCard->text()));
+    s.PcdCardNo = gsMaskIdNo(gsVal(txtiCard->text()));
     s.PcdHalbu.clear();
     s.PcdGubun = QString::number(k);
     s.PcdHabGum = slotGum(k);
@@ -265,7 +265,7 @@ void frmMultiMon2::SetPanMoney()
     m.PmoChtNo = 0;
     m.PmoPosNo = giSetPosNo;
     m.PmoPsnKey = gcLogPsnKey;
-    m.PmoCardNo = gsMaskCardText(gsVal(txtiCard->text()));
+    m.PmoCardNo = gsMaskIdNo(gsVal(txtiCard->text()));
     const QDateTime now = QDateTime::currentDateTime();
     m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
     m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));

@@ -152,7 +152,7 @@ qint32 frmMultiMon2::KisMonCmit()
         // A cancellation names the slot's approval box and the date the cashier typed.
         const QString request = gsMultiMonKis(gum, cardNo, saup, gsMultiMon2DanNo(k), giSetPosNo, gcSetCdCount,
                                               gsVal(txtCmitNo[k]->text()), typedDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest);
+        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
         const QByteArray bytes = gbToCp949(request);
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(bytes.size()), area);

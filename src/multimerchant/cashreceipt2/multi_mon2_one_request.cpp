@@ -65,7 +65,8 @@ qint32 frmMultiMon2::oneRequest(bool cancel)
             return -1;
         }
         in.counter = gcSetCdCount;
-        const QString text = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, kClgCashReceiptReply);
+        const QString text = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, kClgCashReceiptReply,
+                                           KiccLibNumber());
         const qint32 r = judged(text, [&] { return gtCashBillKiccLibApproval(text); });
         kiccLib().Main_Confirm("KICC");
         return r;
@@ -75,7 +76,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel)
         // One text either way; the library's operation tells an issue from a cancellation.
         QString text = gsMultiMonMsg(0, 1, in);
         if (text.endsWith(QChar(0xFF))) text.chop(1);
-        LogCardRequest(text, kClgCashReceiptRequest);
+        LogCardRequest(text, kClgCashReceiptRequest, KftcNumber());
         const std::optional<QString> replied = gsKftcCashTrans(cancel, gbToCp949(text) + char(0xFF) + char(0));
         if (!replied) return -1;
         const QString &reply = *replied;
@@ -95,14 +96,16 @@ qint32 frmMultiMon2::oneRequest(bool cancel)
         };
         QByteArray area;
         const qint32 count =
-            giSmartroSend([&]() -> std::optional<QString> { return request; }, kClgCashReceiptRequest, false, area);
+            giSmartroSend([&]() -> std::optional<QString> { return request; }, kClgCashReceiptRequest, false, area,
+                          SmartroNumber());
         if (count > 0) return judge(area, count);
         return 999;
     }
     case 7: {
         CardCounterStep(9999);
         in.counter = gcSetCdCount;
-        const std::optional<QString> replied = gsStarTran(gsMultiMonMsg(cancel ? 1 : 0, 1, in), kClgCashReceiptRequest);
+        const std::optional<QString> replied = gsStarTran(gsMultiMonMsg(cancel ? 1 : 0, 1, in), kClgCashReceiptRequest,
+                                                           StarNumber(in.danId));
         if (!replied) return 999;
         const QString &reply = *replied;
         const qint32 r = judged(reply, [&] { return gtCashBillStarApproval(reply, saup); });

@@ -69,13 +69,13 @@ class TstMultiMonRuns : public QObject {
 
     QString slipPath() const { return dir.filePath(QStringLiteral("slip.prn")); }
 
-    // Every standing receipt of the host against the window's records, one to one.
+    // Every receipt the host accepted, standing or taken back, against the window's records, one to one.
     void ledgerMatchesRecords(bool issued)
     {
         QList<Record> records = recordsLeft(issued);
         const QList<CardLibSimulator::CashEntry> standing = host.standingCash();
-        QCOMPARE(records.size(), standing.size());
-        for (const CardLibSimulator::CashEntry &e : standing) {
+        QCOMPARE(records.size(), host.cashLedger.size());
+        for (const CardLibSimulator::CashEntry &e : host.cashLedger) {
             qsizetype at = -1;
             for (qsizetype i = 0; i < records.size(); ++i)
                 if (records[i].cmitNo == e.approvalNo && records[i].amount == e.amount
@@ -141,13 +141,13 @@ private slots:
         QTest::newRow("KICC: slots 0 and 2") << 1 << QList<qint64>{10000, 0, 20000} << QList<int>{} << 0
                                              << QStringList{"OK", "", "OK", "", ""} << QStringList{"B1 0", "B1 2"} << QString();
         QTest::newRow("KICC: slot 2 refused, 0 and 1 taken back")
-            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, A, A} << 9999 << QStringList{"", "", "ERR", "", ""}
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, A, A} << 9999 << QStringList{"OK", "OK", "ERR", "", ""}
             << QStringList{"B1 0", "B1 1", "B1 2", "B2 0", "B2 1"} << QStringLiteral("거래거절");
         QTest::newRow("KICC: slot 0 refused, nothing to take back")
             << 1 << QList<qint64>{10000, 5000} << QList<int>{D} << 9999 << QStringList{"ERR", "", "", "", ""} << QStringList{"B1 0"}
             << QStringLiteral("거래거절");
         QTest::newRow("KICC: the undo of slot 0 refused, it stays issued")
-            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A} << 9999 << QStringList{"OK", "", "ERR", "", ""}
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A} << 9999 << QStringList{"OK", "OK", "ERR", "", ""}
             << QStringList{"B1 0", "B1 1", "B1 2", "B2 0", "B2 1"} << QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!");
         QTest::newRow("KICC: the undo broken") << 1 << QList<qint64>{10000, 5000} << QList<int>{A, D, F} << 9999
                                                << QStringList{"OK", "ERR", "", "", ""} << QStringList{"B1 0", "B1 1", "B2 0"}
@@ -257,28 +257,60 @@ private slots:
         QCOMPARE(host.standingCash().size(), 3);
     }
 
-    // Esc after a failure that left receipts standing: each gets a cash-receipt row of its own.
+    // Esc after a failed run: every receipt the host accepted and the sale does not keep gets a cash-receipt
+    // row of its own, on no chit: those left standing, and those taken back with their cancellations; the
+    // sale's slot rows are as before the window.
+    void escapeLeavesRowsOfTheirOwn_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<QList<qint64>>("slotShares");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<qint64>>("rows");
+        const int A = int(Answer::Approve), D = int(Answer::Decline);
+        QTest::newRow("KIS: slot 1 refused, slot 0 stands") << 10 << QList<qint64>{10000, 5000} << QList<int>{A, D} << QList<qint64>{10000};
+        QTest::newRow("KICC: slot 2 refused, 0 and 1 taken back")
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, A, A} << QList<qint64>{10000, 5000, -10000, -5000};
+        QTest::newRow("KICC: the undo of slot 0 refused")
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A} << QList<qint64>{10000, 5000, -5000};
+    }
     void escapeLeavesRowsOfTheirOwn()
     {
-        giSetVan = 10;
-        shares({10000, 5000});
-        host.scriptHost({Answer::Approve, {}, {}});
-        host.scriptHost({Answer::Decline, {}, {}});
+        QFETCH(int, van);
+        QFETCH(QList<qint64>, slotShares);
+        QFETCH(QList<int>, answers);
+        QFETCH(QList<qint64>, rows);
+        giSetVan = qint16(van);
+        giSetSignPad = van == 1 ? 1 : 0;
+        shares(slotShares);
+        for (int a : answers) host.scriptHost({Answer(a), {}, {}});
+        qint64 total = 0;
+        for (qint64 v : slotShares) total += v;
         {
             frmMultiMon f;
             f.show();
             f.txtiCard->setText(QStringLiteral("01012345678"));
-            f.txtiGum->setText(QStringLiteral("15000"));
+            f.txtiGum->setText(QString::number(total));
             QCOMPARE(f.MoneyCmit(), 9999);
             QTest::keyClick(f.txtiCard, Qt::Key_Escape);
             QVERIFY(!f.isVisible());
         }
+        QCOMPARE(gtPanCard, PanCardRows());
         RsPtr rs;
-        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PmoHab, PmoChtNo, PmoCmitNo, PmoCardNo From PanMoney") + sfx())), 1);
-        QCOMPARE(gcVal(rs->field(0)), Currency(10000));
-        QCOMPARE(gcVal(rs->field(1)), Currency(0));
-        QCOMPARE(gsVal(rs->field(2)), host.standingCash().value(0).approvalNo);
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PmoHab, PmoChtNo, PmoCmitNo From PanMoney") + sfx() + QStringLiteral(" Order By PmoNo")));
+        QList<qint64> got;
+        QStringList numbers;
+        for (; !rs->eof(); rs->moveNext()) {
+            QCOMPARE(gcVal(rs->field(1)), Currency(0));
+            got << gcVal(rs->field(0)).wholeTrunc();
+            numbers << gsVal(rs->field(2));
+        }
         CloseRs(rs);
+        QCOMPARE(got, rows);
+        // Each row carries the approval number of its own exchange at the host.
+        QStringList hostNumbers;
+        for (const CardLibSimulator::CashEntry &e : host.cashLedger) hostNumbers << e.approvalNo;
+        QCOMPARE(numbers, hostNumbers);
+        QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
         ledgerMatchesRecords(false);
     }
 

@@ -1,0 +1,293 @@
+// The simulated card host played from its script file in the program folder, through the running program by
+// the cashier's keys: a decline with its code and text, a broken reply, a reply without approval number and a
+// time-out on the card screen, each holding nothing on the host, then the card approved by the host's rule; a
+// KOCES time-out in the network's own words; a multi-merchant run with slot 2 refused and the slots before it
+// cancelled on the host. What the host answered is in the record beside the script.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "records/card_cmit.h"
+#include "platform/card_host_script.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "multi_merchant_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+const QString kEvenCard = QStringLiteral("9410123412341234");
+const QString kSwiped = QStringLiteral("9410123412341234=26121010000");
+
+QString hostFile(const char *name) { return ProgramFolder::file(QStringLiteral("CardHost/") + QLatin1String(name)); }
+
+// The script a person leaves for the host.
+void writeScript(const QString &text)
+{
+    QVERIFY(QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost"))));
+    QFile f(hostFile("script.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// The record's lines from `from` on: the script line and the host's answer of each.
+QStringList recordFrom(qsizetype from)
+{
+    QFile f(hostFile("script-used.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &l : lines.mid(from)) out << l.section(u'\t', 1, 1) + u'|' + l.section(u'\t', 3);
+    return out;
+}
+qsizetype recordSize() { return recordFrom(0).size(); }
+
+// Used up: the file is there, with its comments only.
+bool scriptUsedUp() { return QFile::exists(hostFile("script.txt")) && !cardHostLineWaiting(hostFile("script.txt")); }
+
+CardLibSimulator &sim() { return *gpCardLibSimulator(); }
+
+// The approval numbers and card amounts of this month's stored chits, in chit order.
+QStringList storedCards(const DbConn &c, const QString &base)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCard From %1 Order By PctChtNo")
+                                     .arg(gsMonTableName(QString(), base, thisMonth()))));
+    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)) + u'/' + QString::number(gcVal(rs->field(1)).wholeTrunc());
+    CloseRs(rs);
+    return out;
+}
+
+// This month's merchant card rows: approval number, terminal and amount.
+QStringList storedSlots(const DbConn &c, const QString &base)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcdCmitNo, PcdDanNo, PcdCardGum From %1 Order By PcdSeqNo")
+                                     .arg(gsMonTableName(QString(), base, thisMonth()))));
+    for (; rs && !rs->eof(); rs->moveNext())
+        out << gsVal(rs->field(0)) + u'/' + gsVal(rs->field(1)) + u'/' + QString::number(gcVal(rs->field(2)).wholeTrunc());
+    CloseRs(rs);
+    return out;
+}
+
+QStringList open(const QList<CardLibSimulator::LedgerEntry> &entries)
+{
+    QStringList out;
+    for (const CardLibSimulator::LedgerEntry &e : entries) out << e.approvalNo + u'/' + QString::number(e.amount);
+    return out;
+}
+
+// Merchant 2 of the multi-merchant shop sells the cider under its own terminal ID.
+void addSecondMerchant()
+{
+    for (qint16 which : {qint16(0), qint16(1)}) {
+        DbConn c;
+        QCOMPARE(giOpenConnection(c, which), qint16(0));
+        for (const auto &[key, text] : {std::pair{QStringLiteral("PosMultiCardDanNo0102"), QStringLiteral("TIDM2")},
+                                        std::pair{QStringLiteral("PosMultiCardCompBigo02"), QStringLiteral("음료나라")}})
+            QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                            {key, 0, text})));
+        QVERIFY(c->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1 = ? Where GcdBarcode = ?"),
+                                        {2, QStringLiteral("8801056038014")})));
+    }
+}
+
+} // namespace
+
+class TstCardHostScriptE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+
+    // Each refusal leaves the card screen open with the keys in the card box and nothing on the host; the
+    // card typed once more is approved by the rule once the script is used up.
+    void refusalsOnTheCardScreen()
+    {
+        writeScript(QStringLiteral("# the next four card requests\ndecline 5101 한도초과\nbroken\nno-approval-number\ntimeout\n"));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("card typed, F1"), [&] {
+            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+            Cashier::type(kEvenCard);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("declined: the host's code and text on the card screen"), [&] {
+            if (!mm::typingIn("frmCardChk", "txtiCard") || !mm::label("lblMsg2").contains(QStringLiteral("한도초과"))) return false;
+            c.check(mm::label("lblMsg2").contains(QStringLiteral("5101")), QStringLiteral("message ") + mm::label("lblMsg2"));
+            c.check(boxes.boxes.isEmpty(), QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            c.check(sim().openApprovals().isEmpty(), QStringLiteral("the host holds an approval"));
+            Cashier::type(kEvenCard);
+            c.check(mm::box("txtiCard")->text() == kEvenCard, QStringLiteral("card box ") + mm::box("txtiCard")->text());
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        // The unreadable replies, each told in Korean and none an approval.
+        const QList<std::pair<QString, QString>> refused{
+            {QStringLiteral("broken reply"), QStringLiteral("카드 응답코드를 읽을 수 없습니다.")},
+            {QStringLiteral("reply without approval number"), QStringLiteral("카드 응답에 승인번호가 없습니다.")},
+            {QStringLiteral("time-out"), QStringLiteral("카드 응답의 항목이 모자랍니다.")},
+        };
+        for (qsizetype i = 0; i < refused.size(); ++i) {
+            const auto [name, told] = refused[i];
+            c.add(name + QStringLiteral(" refused"), [&, i, told] {
+                if (boxes.boxes.size() <= i || !mm::typingIn("frmCardChk", "txtiCard")) return false;
+                c.check(boxes.boxes.size() == i + 1 && boxes.boxes[i].text == told, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+                c.check(sim().openApprovals().isEmpty(), QStringLiteral("the host holds an approval"));
+                c.check(gtCardCmit.gsCmitNo.isEmpty(), QStringLiteral("card result ") + gtCardCmit.gsCmitNo);
+                Cashier::type(kEvenCard);
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+        }
+        c.addCloseOnSalesScreen(QStringLiteral("approved by the rule and stored"));
+
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(sim().requestsSeen, 5);
+        const QList<CardLibSimulator::LedgerEntry> held = sim().openApprovals();
+        QCOMPARE(open(held), QStringList{held.value(0).approvalNo + QStringLiteral("/2350")});
+        QCOMPARE(storedCards(gAdoMain, QStringLiteral("PanChit")), QStringList{held[0].approvalNo + QStringLiteral("/2350")});
+        QCOMPARE(storedCards(gAdoPos, QStringLiteral("PanChitT")), QStringList{held[0].approvalNo + QStringLiteral("/2350")});
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(0), (QStringList{QStringLiteral("decline 5101 한도초과|declined 5101 한도초과"),
+                                             QStringLiteral("broken|broken reply"),
+                                             QStringLiteral("no-approval-number|success code without approval number, nothing kept"),
+                                             QStringLiteral("timeout|no answer (time-out)")}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KOCES tells a time-out apart: the cashier reads its message, and the next try is approved.
+    void kocesTimeOut()
+    {
+        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "8"}, {"gsSetServerPort", "9000"}, {"giSetSignPad", "0"}})
+            QVERIFY(SavePosSetting(key, value));
+        writeScript(QStringLiteral("timeout\n"));
+        const qsizetype recorded = recordSize();
+        const QStringList before = open(sim().openApprovals());
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("card typed, F1"), [&] {
+            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+            Cashier::type(kEvenCard);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("timed out: told, nothing held, tried again"), [&] {
+            if (boxes.boxes.isEmpty() || !mm::typingIn("frmCardChk", "txtiCard")) return false;
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인요구 Timeout")}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            c.check(open(sim().openApprovals()) == before, QStringLiteral("the host holds a new approval"));
+            Cashier::type(kEvenCard);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("approved and stored"));
+
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+
+        const QList<CardLibSimulator::LedgerEntry> held = sim().openApprovals();
+        QCOMPARE(held.size(), before.size() + 1);
+        QCOMPARE(storedCards(gAdoMain, QStringLiteral("PanChit")).last(), held.last().approvalNo + QStringLiteral("/2350"));
+        QCOMPARE(recordFrom(recorded), QStringList{QStringLiteral("timeout|no answer (time-out)")});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Three merchants on the KICC sign pad: slot 2 refused, slots 0 and 1 cancelled on the host; F1 again and
+    // every slot is approved and stored.
+    void multiMerchantSlotRefused()
+    {
+        makeMultiMerchantShop();
+        addSecondMerchant();
+        writeScript(QStringLiteral("slot 2 5101 한도초과\n"));
+        const qsizetype recorded = recordSize();
+        const qsizetype ledgerBefore = sim().ledger.size();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("three merchants' goods rung up"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::ringUp({"8801043014809", "8801019306402", "8801056038014"});
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+        c.add(QStringLiteral("card swiped, F1"), [&] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            c.check(mm::label("lblMultiGum00") == QStringLiteral("950") && mm::label("lblMultiGum01") == QStringLiteral("1,400")
+                        && mm::label("lblMultiGum02") == QStringLiteral("1,600"),
+                    QStringLiteral("shares ") + mm::label("lblMultiGum00") + u'/' + mm::label("lblMultiGum01") + u'/' + mm::label("lblMultiGum02"));
+            Cashier::type(kSwiped);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("slot 2 refused, the slots before it taken back"), [&] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard") || mm::label("lblGabu2") != QStringLiteral("Err")) return false;
+            c.check(mm::label("lblGabu0") == QStringLiteral("OK") && mm::label("lblGabu1") == QStringLiteral("OK"),
+                    QStringLiteral("slots ") + mm::label("lblGabu0") + u'/' + mm::label("lblGabu1"));
+            const QList<CardLibSimulator::LedgerEntry> run = sim().ledger.mid(ledgerBefore);
+            c.check(run.size() == 2 && run[0].terminalId == QStringLiteral("TIDSHOP") && run[1].terminalId == QStringLiteral("TIDM1")
+                        && run[0].cancelled && run[1].cancelled,
+                    QStringLiteral("host: ") + open(run).join(u','));
+            c.check(!mm::texts(boxes).join(u'|').contains(QStringLiteral("망상취소")), QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            Cashier::type(kSwiped);
+            c.check(mm::box("txtiCard")->text() == kSwiped, QStringLiteral("card box ") + mm::box("txtiCard")->text());
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("every slot approved and stored"));
+
+        VK_PLAY_CASHIER(c);
+
+        const QList<CardLibSimulator::LedgerEntry> run = sim().ledger.mid(ledgerBefore);
+        QCOMPARE(run.size(), 5);
+        const QList<CardLibSimulator::LedgerEntry> kept = run.mid(2);
+        QStringList expected;
+        for (const CardLibSimulator::LedgerEntry &e : kept) {
+            QVERIFY(!e.cancelled);
+            expected << e.approvalNo + u'/' + e.terminalId + u'/' + QString::number(e.amount);
+        }
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected[2].endsWith(QStringLiteral("/TIDM2/1600")));
+        for (const auto &[db, table] : {std::pair{gAdoMain, QStringLiteral("PanCard")}, std::pair{gAdoPos, QStringLiteral("PanCardT")}})
+            QCOMPARE(storedSlots(db, table), expected);
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(recorded).size(), 5);
+        QVERIFY(recordFrom(recorded).value(2).startsWith(QStringLiteral("slot 2 5101 한도초과|declined 5101 한도초과")));
+        QVERIFY(recordFrom(recorded).value(4).startsWith(QStringLiteral("slot 2 5101 한도초과|cancelled ")));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstCardHostScriptE2e)
+#include "tst_card_host_script_e2e_db.moc"

@@ -1,0 +1,102 @@
+// The sample shop as a newcomer gets it: prepared fresh, a card sale, the last receipt printed again (7000) and
+// the closing report all go to the file the printer port leads to, with no message box on the way; the
+// receipts carry the shop's head and their kind titles.
+#include <QtTest>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/text_bytes.h"
+#include "platform/scan_port.h"
+#include "printing/receipt_sender.h"
+#include "sales/frm_main.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+class TstSampleShopE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+    QString printed() const
+    {
+        QFile f(home.filePath(QStringLiteral("LPT1.prn")));
+        return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+
+    void printsGoToTheFile()
+    {
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("LPT1.prn"))));
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.deadlineMs = 60000;
+        qsizetype afterSale = 0, afterReprint = 0;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3: card"), Qt::Key_F3);
+        c.add(QStringLiteral("card typed and approved"), [&] {
+            if (!Cashier::activeModalIs("frmCardChk") || !Cashier::focus() || Cashier::focus()->objectName() != QLatin1String("txtiCard"))
+                return false;
+            Cashier::type(QStringLiteral("9410123412341234"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("stored; 7000"), [&] {
+            if (!salesScreenReady()) return false;
+            afterSale = printed().size();
+            c.check(afterSale > 0, QStringLiteral("the card sale printed nothing"));
+            Cashier::type(QStringLiteral("7000"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("reprinted"), [&] {
+            if (printed().size() == afterSale) return false;
+            afterReprint = printed().size();
+            return true;
+        });
+        c.addOpenClosing();
+        c.addWindowKey(QStringLiteral("closing screen: F7"), "frmTerminate", Qt::Key_F7);
+        c.addWindowKey(QStringLiteral("print confirmed"), "frmSelPrint", Qt::Key_Return);
+        c.add(QStringLiteral("report printed; Esc"), [&] {
+            if (!Cashier::modalIs("frmTerminate") || printed().size() == afterReprint) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+
+        VK_PLAY_CASHIER(c);
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+
+        const QString all = printed();
+        const QString sale = all.left(afterSale), reprint = all.mid(afterSale, afterReprint - afterSale), report = all.mid(afterReprint);
+        // The card slip: the shop's head, its kind title, the card masked.
+        QVERIFY2(sale.contains(QStringLiteral("보크마트 샘플점")), qPrintable(sale));
+        QVERIFY2(sale.contains(QStringLiteral("[카드판매]")), qPrintable(sale));
+        QVERIFY2(sale.contains(QStringLiteral("서울특별시 중구 세종대로 110")), qPrintable(sale));
+        QVERIFY(!all.contains(QStringLiteral("9410123412341234")));
+        // The reprint: its title and the same sale.
+        QVERIFY2(reprint.contains(gsReprintTitle), qPrintable(reprint));
+        QVERIFY2(reprint.contains(QStringLiteral("[카드판매]")), qPrintable(reprint));
+        QVERIFY2(reprint.contains(QStringLiteral("신라면")), qPrintable(reprint));
+        // The closing report.
+        QVERIFY2(report.contains(QStringLiteral("[영업 마감 내역]")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("2,350")), qPrintable(report));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstSampleShopE2e)
+#include "tst_sample_shop_e2e_db.moc"

@@ -1,0 +1,268 @@
+// A shop with two counters: the shop database prepared by the program's own command (on the test server on
+// the PostgreSQL run, a shared file on the SQLite run), two counters set up on it the same way, each started
+// as main() starts it and driven by keys. They store their sales, then close their shifts at the same
+// moment, the second counter in a process of its own.
+#include <QtTest>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QProcess>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/input_box.h"
+#include "foundation/message_box.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kRounds = 4;
+constexpr qint64 kRoundGapMs = 400;
+
+QString runProgram(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VK_PROGRAM), args);
+    if (!p.waitForFinished(180000)) return QStringLiteral("the program did not end");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString::fromUtf8(p.readAllStandardError());
+    return QString();
+}
+
+QString terminalDb(const QString &home) { return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home + QStringLiteral("/VokPos.db"); }
+
+// "posNo:hab" of every stored sale of a month table, in order.
+QStringList sales(const DbConn &c, const QString &base)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctPosNo, PctHab From %1 Order By PctPosNo, PctHab")
+                                     .arg(gsMonTableName(QString(), base, thisMonth()))));
+    for (; !rs->eof(); rs->moveNext())
+        out << QStringLiteral("%1:%2").arg(gcVal(rs->field(0)).toString(), gcVal(rs->field(1)).toString());
+    CloseRs(rs);
+    return out;
+}
+
+// The closing of a counter: to the closing screen from the empty sale, then F6 at each agreed moment, the
+// password typed by the test's answer, and every question answered Yes.
+void addClosings(Cashier &c, qint64 go)
+{
+    c.deadlineMs = 120000;
+    c.addLogin();
+    c.add(QStringLiteral("to the closing button"), [] {
+        if (!salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 at = go + round * kRoundGapMs;
+        c.add(QStringLiteral("F6 at the agreed moment"), [at] {
+            if (!Cashier::activeModalIs("frmTerminate") || !Cashier::focus()) return false;
+            if (QDateTime::currentMSecsSinceEpoch() < at - 50) return false;
+            while (QDateTime::currentMSecsSinceEpoch() < at) {
+            }
+            QTest::keyClick(Cashier::focus(), Qt::Key_F6);
+            return true;
+        });
+        c.add(QStringLiteral("closed"), [] { return Cashier::modalIs("frmTerminate") && Cashier::box("txtPctHab") == QStringLiteral("0"); });
+    }
+    c.add(QStringLiteral("back to the sale"), [] {
+        if (!Cashier::modalIs("frmTerminate")) return false;
+        Cashier::post(Qt::Key_Escape);
+        return true;
+    });
+    c.addCloseOnSalesScreen(QStringLiteral("the counter closed"));
+}
+
+QStringList failedSaves(const vktest::MsgBoxCapture &boxes)
+{
+    QStringList out;
+    for (const vktest::MsgBoxRecord &b : boxes.boxes)
+        if (b.title != QStringLiteral("마감내역삭제!!")) out << b.title + u':' + b.text;
+    return out;
+}
+
+void answerPassword()
+{
+    setInputBoxHook([](const QString &prompt, const QString &, bool) {
+        return prompt == QStringLiteral("삭제 비밀번호를 입력하세요") ? QStringLiteral("1234") : QString();
+    });
+}
+
+// The second counter's process: its closings, and what it was told, on stderr.
+int closeAsSecondCounter(const QString &home, qint64 go)
+{
+    SimulatedScanPort port;
+    ProgramFolder::set(home);
+    frmMain::setScanPort(&port);
+    answerPassword();
+    vktest::MsgBoxCapture boxes(vbYes);
+    Cashier c;
+    addClosings(c, go);
+    WireProgram();
+    c.start();
+    Main();
+    QStringList wrong = c.failures + failedSaves(boxes);
+    if (!c.finished()) wrong << QStringLiteral("the script did not finish");
+    QTextStream(stderr) << wrong.join(u'\n');
+    return wrong.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+class TstShopCounters : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString shopConn, home1, home2;
+    SimulatedScanPort scanPort;
+
+    // One counter started as main() starts it: login, the sales each paid in cash, then closed. A sale of no
+    // codes is the ramen pack's third goods, by the hot key "r".
+    void sell(const QString &home, const QList<QStringList> &saleCodes)
+    {
+        ProgramFolder::set(home);
+        Cashier c;
+        c.addLogin();
+        for (const QStringList &codes : saleCodes) {
+            if (codes.isEmpty()) {
+                c.add(QStringLiteral("hot key r"), [] {
+                    if (!salesScreenReady()) return false;
+                    Cashier::post(Qt::Key_R);
+                    return true;
+                });
+                c.add(QStringLiteral("the pack's third goods"), [] {
+                    if (!Cashier::activeModalIs("frmGdsSelect") || !Cashier::focus()) return false;
+                    QTest::keyClick(Cashier::focus(), Qt::Key_3);
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+            }
+            c.addGoodsToSettlement(QStringLiteral("sale rung up"), codes);
+            c.addCashEnter();
+            c.addSave();
+        }
+        c.addCloseOnSalesScreen(QStringLiteral("counter closed"));
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        if (vktest::isPg()) {
+            DbConn shop;
+            VK_OPEN_TEST_DB(shop);
+            shopConn = vktest::testDbConnStr();
+        } else {
+            shopConn = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("shop.db"));
+        }
+        home1 = dir.filePath(QStringLiteral("counter1"));
+        home2 = dir.filePath(QStringLiteral("counter2"));
+        frmMain::setScanPort(&scanPort);
+    }
+
+    // The shop and its counters by the program's command: every table once, the sample's rows once, each
+    // counter with its own number and terminal database.
+    void prepareByCommand()
+    {
+        QCOMPARE(runProgram({"--home", home1, "--prepare-sample", "--shop-db", shopConn}), QString());
+        QCOMPARE(runProgram({"--home", home2, "--prepare-sample", "--shop-db", shopConn, "--terminal", "2"}), QString());
+        const DbConn shop = vktest::openDb(shopConn);
+        QVERIFY(shop);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From LogOn")), 1);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From GdsCode")), 30);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
+        for (const char *table : {"GdsCode", "LogOn", "PsnCode", "KeyCode", "TemData", "VokKorea", "InitGumLog"})
+            QVERIFY2(giTableExists(shop, QString::fromLatin1(table)), table);
+        QVERIFY(giTableExists(shop, gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())));
+        for (const auto &[home, no] : {std::pair{home1, 1}, std::pair{home2, 2}}) {
+            ProgramFolder::set(home);
+            QCOMPARE(GetPosSetting(QStringLiteral("giSetPosNo")), QString::number(no));
+            const DbConn pos = vktest::openDb(terminalDb(home));
+            QVERIFY2(pos, qPrintable(home));
+            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), 30);
+        }
+    }
+
+    // Two counters log in from main() and store their sales: each sale once in the shop, each terminal
+    // database with its own.
+    void twoCountersStoreTheirSales()
+    {
+        sell(home1, {{"8801043014809", "8801019306402"}, {"8801056038014"}});
+        if (QTest::currentTestFailed()) return;
+        sell(home2, {{}});
+        if (QTest::currentTestFailed()) return;
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(sales(shop, QStringLiteral("PanChit")), (QStringList{"1:1600", "1:2350", "2:1150"}));
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1").arg(gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth()))), 4);
+        QCOMPARE(sales(vktest::openDb(terminalDb(home1)), QStringLiteral("PanChitT")), (QStringList{"1:1600", "1:2350"}));
+        QCOMPARE(sales(vktest::openDb(terminalDb(home2)), QStringLiteral("PanChitT")), (QStringList{"2:1150"}));
+    }
+
+    // Both counters press F6 at the same moments, round after round: every closing is stored under a number of
+    // its own, the first of each counter with that counter's sales, and neither is told of a failure.
+    void closingAtTheSameMoment()
+    {
+        const qint64 go = QDateTime::currentMSecsSinceEpoch() + 15000;
+        QProcess second;
+        second.setProcessChannelMode(QProcess::SeparateChannels);
+        second.start(QCoreApplication::applicationFilePath(), {"--counter", home2, "--go", QString::number(go)});
+        QVERIFY(second.waitForStarted());
+
+        ProgramFolder::set(home1);
+        answerPassword();
+        {
+            vktest::MsgBoxCapture boxes(vbYes);
+            Cashier c;
+            addClosings(c, go);
+            VK_PLAY_CASHIER(c);
+            QCOMPARE(failedSaves(boxes), QStringList());
+        }
+        setInputBoxHook(nullptr);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY(second.waitForFinished(180000));
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, second.readAllStandardError().constData());
+
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From TemData")), 2 * kRounds);
+        for (const auto &[posNo, hab] : {std::pair{1, 3950}, std::pair{2, 1150}}) {
+            RsPtr rs;
+            QCOMPARE(glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TemHab From TemData Where TemPosNo=? Order By TemChtNo"), {posNo})),
+                     kRounds);
+            QCOMPARE(gcVal(rs->field(0)), Currency(hab));
+            for (rs->moveNext(); !rs->eof(); rs->moveNext()) QCOMPARE(gcVal(rs->field(0)), Currency());
+            CloseRs(rs);
+        }
+        for (const QString &home : {home1, home2}) {
+            const DbConn pos = vktest::openDb(terminalDb(home));
+            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From %1 Where PctSss3=0")
+                                    .arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), thisMonth()))),
+                     0);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--counter"));
+    if (at >= 0) return closeAsSecondCounter(args.value(at + 1), args.value(args.indexOf(QStringLiteral("--go")) + 1).toLongLong());
+    TstShopCounters t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_shop_counters_e2e_db.moc"

@@ -1,0 +1,150 @@
+// Windows reached by the cashier's keys from the running program: goods registered today appear in the
+// closing grid with their barcode and name; a saved closing is loaded back with F1 in the load window; a
+// customer whose name holds an apostrophe is found through the goods search.
+#include <QtTest>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/program_wiring.h"
+#include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/spread_grid.h"
+#include "foundation/values.h"
+#include "platform/scan_port.h"
+#include "records/goods_customer_records.h"
+#include "sales/frm_main.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "cashier_script.h"
+#include "test_support.h"
+
+namespace {
+
+SpreadGrid *modalGrid() { return Cashier::child<SpreadGrid>("vaSpread1"); }
+
+// The closing grid's rows as "barcode|name".
+QStringList closingRows()
+{
+    QStringList out;
+    if (SpreadGrid *g = modalGrid())
+        for (int r = 1; r <= g->MaxRows(); ++r) out << gsSprText(g, r, 1) + u'|' + gsSprText(g, r, 2);
+    return out;
+}
+
+} // namespace
+
+class TstWindowFlowsE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+
+    void newGoodsInTheClosingAndTheSavedClosingLoadedByF1()
+    {
+        const QString fresh = QStringLiteral("8809999000011");
+        const QString freshRow = fresh + QStringLiteral("|새상품");
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.add(QStringLiteral("unknown barcode"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::type(fresh);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addNewGoods(QStringLiteral("registered as new goods"), fresh, QStringLiteral("새상품"), QStringLiteral("1500"));
+        c.add(QStringLiteral("sold with the ramen"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::ringUp({"8809999000011", "8801043014809"});
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("paid in cash"));
+        c.addSave(QStringLiteral("stored"));
+        c.addOpenClosing();
+        c.add(QStringLiteral("closing grid: the new goods named; F5"), [&] {
+            if (!Cashier::activeModalIs("frmTerminate") || closingRows().size() < 2) return false;
+            c.check(closingRows().contains(freshRow), QStringLiteral("rows ") + closingRows().join(u'/'));
+            Cashier::post(Qt::Key_F5);
+            return true;
+        });
+        c.addWindowKey(QStringLiteral("saved with F1"), "frmTemSave", Qt::Key_F1);
+        c.addWindowKey(QStringLiteral("F4: the load window"), "frmTerminate", Qt::Key_F4);
+        c.add(QStringLiteral("F1 takes the saved closing"), [&] {
+            if (!Cashier::activeModalIs("frmTemLoad") || !modalGrid() || modalGrid()->MaxRows() != 1) return false;
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("loaded: the same rows; Esc"), [&] {
+            if (!Cashier::modalIs("frmTerminate")) return false;
+            auto *load = Cashier::child<QLabel>("lblLoad");
+            if (!load || load->text() != QStringLiteral("L")) return false;
+            c.check(closingRows().contains(freshRow), QStringLiteral("loaded rows ") + closingRows().join(u'/'));
+            c.check(GetPosSetting(QStringLiteral("TemChtNo")) == QStringLiteral("1"), QStringLiteral("no ") + GetPosSetting(QStringLiteral("TemChtNo")));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+
+        VK_PLAY_CASHIER(c);
+        // Only the save's question was asked.
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QCOMPARE(shown, QStringList{QStringLiteral("영업마감저장:영업마감내역을 저장하시겠습니까??")});
+        // The terminal database knows the goods the shop registered.
+        RsPtr rs;
+        QCOMPARE(glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select GcdName From GdsCode Where GcdBarCode=?"), {fresh})), 1);
+        CloseRs(rs);
+        QCOMPARE(glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select BarGdsKey From BarCode Where BarBarCode=?"), {fresh})), 1);
+        CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void customerWithAnApostropheFoundByTheGoodsSearch()
+    {
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the customer; F1"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdBarcode) Values (?,?,?,?)"),
+                                                   {902, 52, QStringLiteral("O'Neil"), QStringLiteral("2900000000902")})),
+                    QStringLiteral("customer row"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("O'Neil- typed"), [&] {
+            if (!Cashier::activeModalIs("frmGdsHelp") || Cashier::focus() != Cashier::child<QLineEdit>("gdsTxt")) return false;
+            Cashier::type(QStringLiteral("O'Neil-"));
+            c.check(Cashier::child<QLineEdit>("gdsTxt")->text() == QStringLiteral("O'Neil-"), QStringLiteral("typed ") + Cashier::child<QLineEdit>("gdsTxt")->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("customer look-up lists O'Neil"), [&] {
+            if (!Cashier::activeModalIs("CstHelpFrm") || Cashier::focus() != modalGrid()) return false;
+            c.check(modalGrid()->MaxRows() >= 1 && gsSprText(modalGrid(), 1, 3) == QStringLiteral("O'Neil"),
+                    QStringLiteral("rows %1: %2").arg(modalGrid()->MaxRows()).arg(gsSprText(modalGrid(), 1, 3)));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the customer on the sale"), [&] {
+            if (!salesScreenReady() || gtCstCode.CcdKey.isZero()) return false;
+            c.check(gtCstCode.CcdKey == Currency(902), QStringLiteral("customer ") + gtCstCode.CcdKey.toString());
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+QTEST_MAIN(TstWindowFlowsE2e)
+#include "tst_window_flows_e2e_db.moc"

@@ -1,0 +1,47 @@
+#pragma once
+// A TCP relay on 127.0.0.1 in front of a PostgreSQL server, for tests that lose the link at a chosen moment:
+// at the next COMMIT a client sends (the simple query libpq sends for it), before the server gets it, just as
+// it gets it, or after the server has answered it but before the answer reaches the client; or a link that
+// stops passing anything on without breaking. Its own thread; Linux only.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class CutRelay {
+public:
+    enum class At {
+        Nothing,
+        BeforeCommit,   // the COMMIT is dropped and the link broken: the server never commits
+        DuringCommit,   // the COMMIT is passed on and the link reset at once: the server may or may not commit
+        AfterCommit,    // the server's answer to the COMMIT is dropped and the link broken: the server committed
+        StallCommit,    // the COMMIT is passed on, then nothing more in either direction: the link hangs
+        StallNow,       // from now on nothing more passes in either direction on the open links
+    };
+
+    explicit CutRelay(std::uint16_t targetPort);
+    ~CutRelay();
+    CutRelay(const CutRelay &) = delete;
+    CutRelay &operator=(const CutRelay &) = delete;
+
+    bool ok() const { return m_port != 0; }
+    std::uint16_t port() const { return m_port; }
+    // Arms the fault for the next COMMIT seen on any link (or at once for StallNow).
+    void arm(At at);
+    // True once the armed fault has struck.
+    bool struck() const { return m_struck.load(); }
+    // Breaks every open link (a stalled one too); new links are passed on as before.
+    void cutAll();
+
+private:
+    void loop();
+
+    std::uint16_t m_target;
+    std::uint16_t m_port = 0;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::atomic<At> m_armed{At::Nothing};
+    std::atomic<bool> m_struck{false};
+    std::atomic<bool> m_cutAll{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
