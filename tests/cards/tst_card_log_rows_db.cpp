@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "cards/card_screen.h"
+#include "cards/card_startup.h"
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/values.h"
