@@ -105,6 +105,15 @@ ScreenGoods screenGoods(frmMain &m)
     return g;
 }
 
+// The receipt of a sale settled on the single-merchant screen: it names the cash receipt issued for it.
+ReceiptContext saleReceiptContext()
+{
+    ReceiptContext c = ReceiptContext::current();
+    c.moneyChkNo = gsMoneyIdNo;
+    c.moneyCmitNo = gsMoneyCmitNo;
+    return c;
+}
+
 template <typename F>
 ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QString())
 {
@@ -199,7 +208,7 @@ void WireProgram()
     SettlementServices &svc = gtSettleSvc;
     svc.OpenDrawer = [] { OpenDrawer(); };
     svc.Print_File = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {
-        Print_File(date, chtNo, kind, reload, ReceiptContext::current());
+        Print_File(date, chtNo, kind, reload, saleReceiptContext());
     };
     svc.Print_FileSend = [](const QString &path, qint16 reprint) { Print_FileSend(path, reprint); };
     svc.Print_Kemra = [](const QString &date, qint32 chtNo, qint16 kind, qint16 reload) {

@@ -140,6 +140,8 @@ QString gsMaskCardNoFit(const QString &cardText, int width)
     for (QChar c : number)
         if (isDigit(c) || c == u'*') d += isDigit(c) ? QChar(u'0' + digitOf(c)) : c;
     if (d.size() < 11) return number.left(width);
+    // Longer than any card number: the number is at the front, the rest is what the reader appended.
+    if (d.size() > 19) d = d.left(width);
     const qsizetype middle = qMax<qsizetype>(0, qMin<qsizetype>(d.size(), width) - 10);
     return d.left(6) + QString(middle, u'*') + d.right(4);
 }

@@ -474,15 +474,11 @@ void SaveBdlChit(HeldSaleScreen &s)
         },
         [&s] {
             s.PrintScreenGds();
-            ClearBdlChit();
-            ClearBdlGods();
-            ClearBdlGodsSpeed();
+            // A held chit or card approval recalled into this sale went with it into the delivery chit.
+            s.ForgetRecalledChits();
             ClearGdsCode();
             ClearSpr(s.saleGrid());
             s.setActiveSaleCell(1, kCodeCol);
-            giReuseChtNo = 0;
-            glReuseChtNo = 0;
-            for (HeldLabel l : {HeldLabel::Oiip, HeldLabel::Wait, HeldLabel::Card, HeldLabel::Bdl}) s.setStatusLabel(l, kWhite);
             s.setDiscountMode(0);
             s.cmdHalin_Click();
             s.ClearCustomer(0);
@@ -688,12 +684,13 @@ void RecallWatChit(HeldSaleScreen &s)
     if (gtWatChitT.WctChtNo != 0) {
         s.SetOffLine();
         s.SetCstOffLine();
-        ClearCardCmit();
+        s.ForgetRecalledChits(HeldLabel::Wait);
         ClearSpr(s.saleGrid());
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowWatChitSpeed(s);
         else ShowWatChit(s);
     }
+    takeKeyboard(s);
     s.OpenScanPort();
     s.StartScanTimer();
 }
@@ -704,11 +701,13 @@ void RecallBdlChit(HeldSaleScreen &s)
     s.CloseScanPort();
     ShowBdlChitFrm(s.heldWindow());
     if (gtBdlChit.BctChtNo != 0) {
+        s.ForgetRecalledChits(HeldLabel::Bdl);
         ClearSpr(s.saleGrid());
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowBdlChitSpeed(s);
         else ShowBdlChit(s);
     }
+    takeKeyboard(s);
     s.OpenScanPort();
     s.StartScanTimer();
 }

@@ -2,6 +2,7 @@
 // What the held and delivery sequences need of the sales screen. The sales window implements it; the
 // sequences reach the grid, the totals and the screen's switches only through it.
 #include <QString>
+#include <optional>
 
 #include "foundation/currency.h"
 
@@ -44,6 +45,11 @@ public:
     virtual void ClearSaleScreen() = 0;
     virtual void ClearCustomer(qint16 flag) = 0;
     virtual void setStatusLabel(HeldLabel which, qint32 vbColor) = 0;
+    // The sale on the screen has left it (stored, parked, cleared or recalled over): the recalled held and
+    // delivery chits, the kept credit-chit number and the loaded card approval are forgotten with their
+    // marks, so that no later sale deletes a parked chit, takes a kept number or cancels an approval of
+    // this one. `keep` names the one a recall has just loaded.
+    virtual void ForgetRecalledChits(std::optional<HeldLabel> keep = std::nullopt) = 0;
 
     virtual void SetOffLine() = 0;
     virtual void SetCstOffLine() = 0;

@@ -53,6 +53,38 @@ qint32 glBdlChtNoNext(const QString &date)
     return nextAfterMax(gAdoPos, SqlStatement(QStringLiteral("Select Max(BctChtNo) As BctChtNo From BdlChit Where BctDate=?"), {date}), 1);
 }
 
+// After the highest number comes 1 again, or the first number after a taken one that is itself free.
+// p is the tables' column prefix ("Wct", "Bct"); the look-ups name the whole key, so they run on it.
+static qint32 freeParkedNo(const QString &table, const QString &p, const QString &date, qint32 next)
+{
+    if (next <= kChtNoMax) return next;
+    RsPtr rs;
+    const qint32 oneTaken = glOpenRs(
+        gAdoPos, rs,
+        SqlStatement(QStringLiteral("Select %1ChtNo From %2 Where %1Date=? And %1ChtNo=1").arg(p, table), {date}));
+    CloseRs(rs);
+    if (oneTaken == 0) return 1;
+    const SqlStatement gap(QStringLiteral("Select Min(A.%1ChtNo) + 1 From %2 A Where A.%1Date=? And A.%1ChtNo<? And Not Exists "
+                                          "(Select 1 From %2 B Where B.%1Year=A.%1Year And B.%1Mon=A.%1Mon And B.%1Day=A.%1Day"
+                                          " And B.%1Date=A.%1Date And B.%1ChtNo=A.%1ChtNo + 1)")
+                               .arg(p, table),
+                           {date, int(kChtNoMax)});
+    qint32 found = 0;
+    if (glOpenRs(gAdoPos, rs, gap) > 0) found = qint32(gcVal(rs->field(0)).toInt64());
+    CloseRs(rs);
+    return found;
+}
+
+qint32 glWatChtNoFree(const QString &date)
+{
+    return freeParkedNo(QStringLiteral("WatChitT"), QStringLiteral("Wct"), date, glWatChtNoNext(date, 1));
+}
+
+qint32 glBdlChtNoFree(const QString &date)
+{
+    return freeParkedNo(QStringLiteral("BdlChit"), QStringLiteral("Bct"), date, glBdlChtNoNext(date));
+}
+
 qint32 glNewChtNo(qint16 kind)
 {
     const qint32 n = glClockChtNo(gfPosClock().time(), giSetPosNo);

@@ -40,6 +40,10 @@ qint32 glPanChtNoNext(const QString &date, qint16 selector, qint16 yymm);
 qint32 glWatChtNoNext(const QString &date, qint16 selector);
 // Next delivery-chit number of the date in BdlChit on gAdoPos.
 qint32 glBdlChtNoNext(const QString &date);
+// The number a held (WatChitT) or delivery (BdlChit) chit of the date is stored under on gAdoPos: the one
+// after the date's highest; past 999999 the lowest number the date leaves free. 0 when none is free.
+qint32 glWatChtNoFree(const QString &date);
+qint32 glBdlChtNoFree(const QString &date);
 // Clock number of this terminal; kind 1 made free in PanChit (gAdoMain), 2 in PanChitT (gAdoPos),
 // anything else returned as it is without a query.
 qint32 glNewChtNo(qint16 kind);

@@ -153,6 +153,7 @@ QString errorText(const QString &step, int number, const QString &text)
 // The parts that differ between the held and the delivery chit.
 struct ChitKind {
     QString writerName, headStep, lineStep, speedStep;
+    QString what; // the chit as the cashier calls it
     std::function<qint32()> nextNumber;
     std::function<void(qint32)> setHeadNumber;
     std::function<bool(int)> lineUsed, rowUsed;
@@ -174,7 +175,11 @@ QString storeChit(const ChitKind &k, qint16 callerHoldsTrans)
         }
         // A failed numbering query is reported under the header step, as the header cannot be stored without it.
         step = k.headStep;
-        const qint32 no = glWrapChtNo(k.nextNumber());
+        const qint32 no = k.nextNumber();
+        if (no == 0) {
+            const QString text = QStringLiteral("오늘 %1 전표번호(1~%2)를 모두 사용하여 저장할 수 없습니다.").arg(k.what).arg(kChtNoMax);
+            throw StepFailure{step, 0, text};
+        }
         k.setHeadNumber(no);
         glPanChtNo = no;
         runStep(conn, k.headSql(), step);
@@ -225,7 +230,8 @@ QString gsWatChitTInsert(qint16 callerHoldsTrans)
     k.headStep = QStringLiteral("gsWatChitTInsSql");
     k.lineStep = QStringLiteral("gsWatGodsTInsSql");
     k.speedStep = QStringLiteral("gsWatGodsTSpeedInsSql");
-    k.nextNumber = [] { return glWatChtNoNext(gtWatChitTSave.WctDate, 1); };
+    k.what = QStringLiteral("대기");
+    k.nextNumber = [] { return glWatChtNoFree(gtWatChitTSave.WctDate); };
     k.setHeadNumber = [](qint32 no) { gtWatChitTSave.WctChtNo = no; };
     k.lineUsed = [](int i) { return !gtWatGodsTSave[i].WcgGdsKey.isZero(); };
     k.rowUsed = [](int i) { return !gtWatGodsTSpeedSave[i].WcgSText.isEmpty(); };
@@ -250,7 +256,8 @@ QString gsBdlChitInsert(qint16 callerHoldsTrans)
     k.headStep = QStringLiteral("gsBdlChitInsSql");
     k.lineStep = QStringLiteral("gsBdlGodsInsSql");
     k.speedStep = QStringLiteral("gsBdlGodsSpeedInsSql");
-    k.nextNumber = [] { return glBdlChtNoNext(gtBdlChit.BctDate); };
+    k.what = QStringLiteral("배달");
+    k.nextNumber = [] { return glBdlChtNoFree(gtBdlChit.BctDate); };
     k.setHeadNumber = [](qint32 no) { gtBdlChit.BctChtNo = no; };
     k.lineUsed = [](int i) { return !gtBdlGods[i].BcgGdsKey.isZero(); };
     k.rowUsed = [](int i) { return !gtBdlGodsSpeed[i].BcgSText.isEmpty(); };

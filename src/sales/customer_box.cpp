@@ -294,6 +294,9 @@ void frmMain::CustomerCode(int row)
     gsCstSerchBarcode.clear();
     if (gfnShowFrmCust) gfnShowFrmCust();
     else ShowNotAvailable(QStringLiteral("고객정보조회"));
+    // The keyboard comes back to the grid once the window has closed.
+    activateWindow();
+    vaSpread1->setFocus();
     const QString barcode = gsCstSerchBarcode;
     gsCstSerchBarcode.clear();
     if (!barcode.isEmpty()) EnterCstBarcode(row, barcode);

@@ -1,6 +1,7 @@
 #include "sales/frm_main.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -32,6 +33,7 @@
 #include "foundation/web_clock.h"
 #include "platform/scan_port.h"
 #include "platform/web_fetch.h"
+#include "printing/receipt_sender.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
 #include "records/sale_reader.h"
@@ -339,20 +341,46 @@ void frmMain::Form_Load()
     txtTrsNo->setText(QStringLiteral("88000"));
     txtTrsNo_LostFocus();
     lblVan->setText(gsVanCaption(giSetVan, giSetSignPad));
-    if (giSetPrint == 0) giPrintOn = 0;
-    giCoinOn = giSetCoin == 0 ? 0 : 1;
-    cmdCoin->setEnabled(giCoinOn != 0);
-    SetButtonColor(cmdCoin, giCoinOn);
+    LoadToolbar();
     try {
         ReadSleDate();
     } catch (const DbError &) {
     }
+    if (giOnLine != 1) KeepOff(CmdCC);
+    if (glRegInt(QStringLiteral("PosCstJumsu")) == 0) SetRegInt(QStringLiteral("PosCstJumsu"), 1000);
     giSetJulsa = glRegInt(QStringLiteral("PosJulRound")) == 0 ? 10 : 5;
     gcPointOutGum = Currency();
     giCstIrt = qint16(glRegInt(QStringLiteral("VokSetCstIrt")));
+    lblPosSpeedWait->setVisible(glRegInt(QStringLiteral("PosSpeedWait")) == 1);
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) FitToScreen(screen->size());
+}
+
+void frmMain::KeepOff(QPushButton *button)
+{
+    button->setEnabled(false);
+    // Tag 1: the screen's enabling of its controls after a park or recall leaves the button alone.
+    button->setProperty("Tag", 1);
+}
+
+void frmMain::LoadToolbar()
+{
+    // Receipts and coins only where their device is set; without it the switch is off for the run.
+    if (giSetPrint == 0) giPrintOn = 0;
+    SetButtonColor(cmdPrint, giPrintOn);
+    if (giSetPrint == 0) KeepOff(cmdPrint);
+    giCoinOn = giSetCoin == 0 ? 0 : 1;
+    SetButtonColor(cmdCoin, giCoinOn);
+    if (giSetCoin == 0) KeepOff(cmdCoin);
+    // The switches saved at every click, as the last run left them: a saved "1" is on.
+    auto saved = [](const char *key) { return gcGetPosSetting(QLatin1String(key)) == Currency(1); };
+    chkDanga->setChecked(saved("giSetDangaStop"));
+    chkMisuNotPrn->setChecked(saved("giSetMisuNotPrn"));
+    giSetPrintBarcode = saved("giSetPrintBarcode") ? 1 : 0;
+    chkPrintBar->setChecked(giSetPrintBarcode == 1);
+    if (giSetOiPrnSu < 0) giSetOiPrnSu = 0;
+    lblOIPrnSu->setText(QString::number(giSetOiPrnSu));
 }
 
 void frmMain::ShowOffLine()

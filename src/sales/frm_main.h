@@ -232,6 +232,7 @@ public:
     QString trsNoText() const override;
     void setTrsNoText(const QString &text) override;
     void setStatusLabel(HeldLabel which, qint32 vbColor) override;
+    void ForgetRecalledChits(std::optional<HeldLabel> keep = std::nullopt) override;
     void SetOffLine() override;
     void SetCstOffLine() override;
     qint16 returnMode() const override { return miBanMode; }
@@ -290,6 +291,8 @@ public:
     void cmdCancel_Click();
     void cmdExt_Click();
     void SetPanEditMode(qint16 mode);
+    // CwtStatLbl names the correction mode in force: "수정작업" (1), "삭제작업" (2, the pay-back), else empty.
+    void ShowPanEditMode();
     void ShowCwtDetail();
     void ClearCwtDetail();
     // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
@@ -311,6 +314,10 @@ protected:
 
 private:
     void Form_Load();
+    // The load's toolbar: the device switches and the saved check boxes and counts as the settings hold them.
+    void LoadToolbar();
+    // Disabled for the rest of the run, whatever enables the screen's controls again.
+    void KeepOff(QPushButton *button);
     void Form_Activate();
     void buildSaleArea(QWidget *central);
     void buildCstLink(QWidget *status, QHBoxLayout *row);
@@ -321,6 +328,9 @@ private:
     bool ScaleEntry(int row, qint32 &rows);
     void NewGoods(int row);
     bool ShortCustomerBarcode(int row, const QString &code);
+    // A code that more than one row matches: the pop-up with the kind, the count and the code, the cell
+    // emptied, nothing entered and no common tail. True when refused (count of 2 or more).
+    bool RefuseDuplicate(int row, const QString &kind, qint32 count, const QString &code);
     void SetGdsLine(int row, Currency price);
     Currency GetGdsDanga(int row);
     void ReadSleDate();

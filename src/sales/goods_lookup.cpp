@@ -130,6 +130,18 @@ qint32 glReadGdsBarcode(const QString &code, qint16 countOnly)
     return readFirst(rs, rows);
 }
 
+qint32 glCountGdsBarcode(const QString &code)
+{
+    if (code.isEmpty()) return 0;
+    RsPtr rs;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select Count(*) From GdsCode Where GcdBarcode=?"), {code})) <= 0)
+        return 0;
+    rs->moveFirst();
+    const qint32 n = qint32(gcVal(rs->field(0)).toLong());
+    CloseRs(rs);
+    return n;
+}
+
 qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)
 {
     if (keyNumber.isZero()) return 0;

@@ -149,9 +149,7 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
     ClearCwtDetail();
     const QString text = txtChtNoX->text().trimmed();
     if (text.isEmpty()) return;
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
-    setStatusLabel(HeldLabel::Oiip, kColorWhite);
+    ForgetRecalledChits();
     ClearSpr(vaSpread1);
     SeekPanChit(text);
     // The frame was disabled with the rest of the screen during the recall; the grid stays off under it.
@@ -231,20 +229,27 @@ void frmMain::SetPanEditMode(qint16 mode)
     // giEditChtYear, giEditChtMon, giEditChtDay, glEditChtNo on the screen) and its card amount.
     if (mode != 1 && mode != 2) {
         giPanEditMode = 0;
-        CwtStatLbl->setText(QString());
+        ShowPanEditMode();
         giOrgYear = giOrgMon = giOrgDay = 0;
         glOrgChtNo = 0;
         gcCwtCardGum = Currency();
         return;
     }
     giPanEditMode = mode;
-    CwtStatLbl->setText(mode == 1 ? QStringLiteral("수정작업") : QStringLiteral("삭제작업"));
+    ShowPanEditMode();
     const QString d = CwtChtDateLbl->text();
     giOrgYear = qint16(gcVal(d.left(4)).wholeTrunc());
     giOrgMon = qint16(gcVal(d.mid(5, 2)).wholeTrunc());
     giOrgDay = qint16(gcVal(d.mid(8)).wholeTrunc());
     glOrgChtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
     gcCwtCardGum = gcTextToGumDec(CwtChtCardLbl->text());
+}
+
+void frmMain::ShowPanEditMode()
+{
+    CwtStatLbl->setText(giPanEditMode == 1   ? QStringLiteral("수정작업")
+                        : giPanEditMode == 2 ? QStringLiteral("삭제작업")
+                                             : QString());
 }
 
 void frmMain::ShowCwtDetail()

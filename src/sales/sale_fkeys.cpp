@@ -115,9 +115,6 @@ void frmMain::buildKeyArea(QWidget *central)
         w->setFocusPolicy(Qt::NoFocus);
     static_cast<QVBoxLayout *>(central->layout())->insertLayout(1, bar);
 
-    chkDanga->setChecked(gcGetPosSetting(QStringLiteral("giSetDangaStop")) == Currency(1));
-    chkMisuNotPrn->setChecked(gcGetPosSetting(QStringLiteral("giSetMisuNotPrn")) == Currency(1));
-    chkPrintBar->setChecked(giSetPrintBarcode == 1);
     connect(chkDanga, &QCheckBox::clicked, this,
             [this] { SavePosSetting(QStringLiteral("giSetDangaStop"), chkDanga->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
     connect(chkMisuNotPrn, &QCheckBox::clicked, this, [this] {
@@ -127,9 +124,6 @@ void frmMain::buildKeyArea(QWidget *central)
         giSetPrintBarcode = chkPrintBar->isChecked() ? 1 : 0;
         SavePosSetting(QStringLiteral("giSetPrintBarcode"), QString::number(giSetPrintBarcode));
     });
-    // Receipts are printed from the start where a printer is set.
-    cmdPrint->setEnabled(giSetPrint != 0);
-    SetButtonColor(cmdPrint, giSetPrint != 0 ? 1 : 0);
     connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
     connect(cmdOIPrnSu, &QPushButton::clicked, this, &frmMain::cmdOIPrnSu_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::ShowHelpFrame);
@@ -419,6 +413,8 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
         return;
     case NumberCode::CashReceipt: {
         StopScanTimer();
+        // Left in the cell, the code would run into the next scan typed there.
+        clearCell();
         if (!fiChkHabGum()) {
             QList<PanMoneyRow> rows;
             const bool issued = multi ? (gfnShowMultiMon2 ? gfnShowMultiMon2(rows) : (ShowNotAvailable(QStringLiteral("현금영수증")), false))
@@ -452,6 +448,8 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
         else ShowNotAvailable(QStringLiteral("카드승인/취소 로그"));
         clearCell();
         vaSpread1->setEnabled(true);
+        activateWindow();
+        vaSpread1->setFocus();
         OpenScanPort();
         StartScanTimer();
         return;

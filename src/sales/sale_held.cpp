@@ -140,7 +140,8 @@ bool frmMain::HeldKey(int key, int row, int col)
         return true;
     }
     if (code == QStringLiteral("2702")) {
-        // The code stays in its cell, so Enter prints another slip.
+        // Left in the cell, the code would run into the next scan typed there.
+        m_cells->setText(row, salecol::Code, QString());
         if (giSetPrint != 0) {
             if (gfnPrintBlankBadal) gfnPrintBlankBadal(gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0));
             else ShowNotAvailable(QStringLiteral("배달전표 출력"));
@@ -222,16 +223,10 @@ void frmMain::GetIdkeyTrs()
 
 void frmMain::ClearSaleScreen()
 {
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatGodsTSpeed();
+    ForgetRecalledChits();
     ClearGdsCode();
-    ClearCardCmit();
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
-    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Card, HeldLabel::Oiip, HeldLabel::Bdl}) setStatusLabel(l, kWhiteLabel);
     glHalSel = 0;
     cmdHalin_Click();
     ClearCustomer(0);
@@ -261,7 +256,8 @@ QString frmMain::bugaText() const { return lblBugaSum->text(); }
 QString frmMain::kongText() const { return lblKongSum->text(); }
 QString frmMain::ntxText() const { return lblNtxSum->text(); }
 QString frmMain::posNoText() const { return txtPosNo->text(); }
-qint32 frmMain::priceLevel() const { return Combo1->currentIndex(); }
+// The walk-in partner's look-up leaves the list without a selection (-1): that is level 0, no price level.
+qint32 frmMain::priceLevel() const { return qMax(0, Combo1->currentIndex()); }
 
 void frmMain::choosePriceLevel(qint32 entry)
 {
@@ -279,6 +275,33 @@ qint32 frmMain::discountMode() const { return glHalSel; }
 void frmMain::setDiscountMode(qint32 flag) { glHalSel = flag; }
 QString frmMain::trsNoText() const { return txtTrsNo->text(); }
 void frmMain::setTrsNoText(const QString &text) { txtTrsNo->setText(text); }
+
+void frmMain::ForgetRecalledChits(std::optional<HeldLabel> keep)
+{
+    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Oiip, HeldLabel::Card}) {
+        if (keep == l) continue;
+        switch (l) {
+        case HeldLabel::Wait:
+            ClearWatChitT();
+            ClearWatGodsT();
+            ClearWatGodsTSpeed();
+            ClearWatChitTSave();
+            ClearWatGodsTSave();
+            break;
+        case HeldLabel::Bdl:
+            ClearBdlChit();
+            ClearBdlGods();
+            ClearBdlGodsSpeed();
+            break;
+        case HeldLabel::Oiip:
+            giReuseChtNo = 0;
+            glReuseChtNo = 0;
+            break;
+        case HeldLabel::Card: ClearCardCmit(); break;
+        }
+        setStatusLabel(l, kWhiteLabel);
+    }
+}
 
 void frmMain::setStatusLabel(HeldLabel which, qint32 vbColor)
 {

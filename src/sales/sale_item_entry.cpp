@@ -45,6 +45,19 @@
 #include "settlement/settlement_state.h"
 #include "sales/sale_keys_local.h"
 
+namespace {
+// A look-up whose query fails counts as finding nothing: the grid's keys pass a failing step over.
+template <typename F>
+qint32 rowsOrNone(F &&fn)
+{
+    try {
+        return qint32(fn());
+    } catch (const DbError &) {
+        return 0;
+    }
+}
+} // namespace
+
 void frmMain::ItemEntry(int row)
 {
     if (gbRowHoldsGoods(*m_cells, row)) {
@@ -72,13 +85,6 @@ void frmMain::ItemEntry(int row)
     }
     msCodeText = code;
 
-    auto lookup = [](auto fn) {
-        try {
-            return qint32(fn());
-        } catch (const DbError &) {
-            return qint32(0);
-        }
-    };
     auto entered = [&](Currency price) {
         SetGdsLine(row, price);
         if (giChitReplay != 1) WritePosLog(row, kPlgLineEntered, gsLineText(*m_cells, row));
@@ -94,18 +100,18 @@ void frmMain::ItemEntry(int row)
             }
             qint32 rows = 0;
             if (ScaleEntry(row, rows)) return;
-            if (lookup([&] { return glReadGdsBarcode(code, 0); }) > 0) entered(Currency());
-            else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
-        } else if (code.size() == 10) {
-            if (lookup([&] { return glReadGdsNo(value); }) > 0) entered(Currency());
-            else NewGoods(row);
-        } else {
-            if (lookup([&] { return glReadGdsBarcode(code, 0); }) > 0) entered(Currency());
-            else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
         }
+        if (code.size() == 10) {
+            if (rowsOrNone([&] { return glReadGdsNo(value); }) > 0) entered(Currency());
+            else NewGoods(row);
+            break;
+        }
+        if (RefuseDuplicate(row, kGoodsBarcodeKind, rowsOrNone([&] { return glCountGdsBarcode(code); }), code)) return;
+        if (rowsOrNone([&] { return glReadGdsBarcode(code, 0); }) > 0) entered(Currency());
+        else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
         break;
     case CodeKind::HotKey:
-        if (lookup([&] { return glReadGdsKeyNo(value, 0); }) > 0) {
+        if (rowsOrNone([&] { return glReadGdsKeyNo(value, 0); }) > 0) {
             entered(Currency());
         } else {
             m_cells->setText(row, salecol::Code, QString());
@@ -162,14 +168,13 @@ bool frmMain::ScaleEntry(int row, qint32 &rows)
     }
     msCodeText = e.lookupCode;
     auto read = [&](const QString &c) {
-        try {
-            return glReadGdsBarcode(c, 0);
-        } catch (const DbError &) {
-            return qint32(0);
-        }
+        // Several goods under the code: refused before anything is read.
+        if (RefuseDuplicate(row, kScaleBarcodeKind, rowsOrNone([&] { return glCountGdsBarcode(c); }), full)) return qint32(-1);
+        return rowsOrNone([&] { return glReadGdsBarcode(c, 0); });
     };
     rows = read(e.lookupCode);
     if (rows == 0) rows = read(gsTrim(full));
+    if (rows < 0) return true;
     if (rows > 0) {
         SetGdsLine(row, e.amount);
         if (giChitReplay != 1) WritePosLog(row, kPlgLineEntered, gsLineText(*m_cells, row));
@@ -297,14 +302,7 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     }
     const qint32 n = found.count;
     if (n == 0) return false;
-    if (n >= 2) {
-        gsErrDispMsg = QStringLiteral("* 고객바코드 중복 [%1]건 *").arg(n);
-        gsErrDispData = code;
-        if (gfnShowErrDisp) gfnShowErrDisp();
-        m_cells->setText(row, salecol::Code, QString());
-        m_endWithoutTail = true;
-        return true;
-    }
+    if (RefuseDuplicate(row, kCustomerBarcodeKind, n, code)) return true;
     gcPointOutGum = Currency();
     gcPointGdsJumsu = Currency();
     ClearCstCode();
@@ -331,6 +329,20 @@ bool frmMain::ShortCustomerBarcode(int row, const QString &code)
     ReplaceDangaToCust();
     if (miCstEntry == 1)
         WritePosLog(row, 101, QStringLiteral("1,") + gtCstCode.CcdNo.toString() + u',' + gtCstCode.CcdName.trimmed());
+    return true;
+}
+
+bool frmMain::RefuseDuplicate(int row, const QString &kind, qint32 count, const QString &code)
+{
+    if (count < 2) return false;
+    gsErrDispMsg = QStringLiteral("* %1 중복 [%2]건 *").arg(kind).arg(count);
+    gsErrDispData = code;
+    if (gfnShowErrDisp) gfnShowErrDisp();
+    m_cells->setText(row, salecol::Code, QString());
+    m_endWithoutTail = true;
+    // The next scan goes to the grid again.
+    activateWindow();
+    vaSpread1->setFocus();
     return true;
 }
 

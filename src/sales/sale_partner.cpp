@@ -122,6 +122,7 @@ void frmMain::OisangCode(int row)
         WritePosLog(row, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
         // The grid is rebuilt from the chit; the keep-number switch stays for the settlement.
         const PanGodsRows lines = gtPanGods;
+        ForgetRecalledChits(HeldLabel::Oiip);
         ClearSpr(vaSpread1);
         m_cells->setActiveCell(1, salecol::Code);
         const QString barcode = gtPanChit.PctCstKey.isZero() ? QString() : gsTrim(gsCstBarcode(gtPanChit.PctCstKey));
@@ -146,6 +147,8 @@ void frmMain::OiReturnCode(int row)
     }
     int k = 13, sh = 0;
     if (glRegInt(QStringLiteral("Ulgamo9")) != 0) {
+        // Nothing to collect here; the code must not run into the next scan.
+        m_cells->setText(row, salecol::Code, QString());
         CommonTail(k, sh, 1, false);
         return;
     }

@@ -51,9 +51,8 @@ void frmMain::txtChtNo_KeyDown(int keyCode)
     if (keyCode != 13) return;
     const QString text = txtChtNo->text().trimmed();
     if (text.isEmpty()) return;
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
-    setStatusLabel(HeldLabel::Oiip, kColorWhite);
+    // The recalled sale takes the screen's place: nothing recalled before may stay behind it.
+    ForgetRecalledChits();
     ClearSpr(vaSpread1);
     SeekPanChit(text);
     CloseRecallBox(fraChtNo);
@@ -65,9 +64,7 @@ void frmMain::txtCommitNo_KeyDown(int keyCode)
     if (keyCode != 13) return;
     const QString text = txtCommitNo->text().trimmed();
     if (text.isEmpty()) return;
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
-    setStatusLabel(HeldLabel::Oiip, kColorWhite);
+    ForgetRecalledChits();
     ClearSpr(vaSpread1);
     SeekCmitChit(text);
     CloseRecallBox(fraCard);

@@ -197,7 +197,9 @@ void frmMain::OpenPayment()
 void frmMain::RepayCorrection()
 {
     giPanPayOk = 0;
+    // The chit remembered for the correction stays; only the work on it changes to its pay-back.
     giPanEditMode = 2;
+    ShowPanEditMode();
     try {
         LoadPanChit();
     } catch (const std::exception &) {
@@ -251,15 +253,11 @@ void frmMain::ReleaseCustomer()
 
 void frmMain::CancelSale()
 {
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatGodsTSpeed();
+    // A recalled delivery chit goes with the rest: left behind, the next sale paid would delete it.
+    ForgetRecalledChits();
     ClearGdsCode();
-    ClearCardCmit();
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
     glHalSel = 0;
     cmdHalin_Click();
     ReleaseCustomer();
@@ -267,16 +265,7 @@ void frmMain::CancelSale()
 
 void frmMain::ClearSaleMarks()
 {
-    ClearWatChitT();
-    ClearWatGodsT();
-    ClearWatChitTSave();
-    ClearWatGodsTSave();
-    ClearBdlChit();
-    ClearBdlGods();
-    ClearCardCmit();
-    giReuseChtNo = 0;
-    glReuseChtNo = 0;
-    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Card, HeldLabel::Oiip}) setStatusLabel(l, kColorWhite);
+    ForgetRecalledChits();
     ReleaseCustomer();
 }
 
@@ -292,7 +281,8 @@ void frmMain::ResetAfterSale(Currency changeShown)
         glHalSel = 0;
         cmdHalin_Click();
     }
-    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Oiip, HeldLabel::Card}) setStatusLabel(l, kColorWhite);
+    // The stored sale took its recalled chit with it.
+    ForgetRecalledChits();
     Label7->setText(QStringLiteral("잔돈"));
     lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
     ClearCstPanel();
@@ -312,7 +302,7 @@ void frmMain::ResetAfterMultiSale(Currency changeShown)
         glHalSel = 0;
         cmdHalin_Click();
     }
-    for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Oiip, HeldLabel::Card}) setStatusLabel(l, kColorWhite);
+    ForgetRecalledChits();
     Label7->setText(QStringLiteral("잔돈"));
     lblHabGum->setText(changeShown.isZero() ? QString() : gsGumText(changeShown, 0));
     for (QLabel *l : {lblCcdNo, lblCcdName, lblCcdComp, lblCcdBarcode, lblCcdTele, lblCcdHp, lblCcdBank, lblCcdJuso, lblCcdLpDate})
@@ -340,25 +330,9 @@ void frmMain::DeleteLine(int row, bool lineAbove)
         ClearSaleMarks();
         return;
     }
-    // The first mode still on ends with the sale's last line.
-    if (gtWatChitT.WctChtNo != 0) {
-        ClearWatChitT();
-        ClearWatGodsT();
-        ClearWatChitTSave();
-        ClearWatGodsTSave();
-        setStatusLabel(HeldLabel::Wait, kColorWhite);
-        ReleaseCustomer();
-    } else if (gtBdlChit.BctChtNo != 0) {
-        ClearBdlChit();
-        ClearBdlGods();
-        setStatusLabel(HeldLabel::Bdl, kColorWhite);
-        ReleaseCustomer();
-    } else if (giReuseChtNo != 0 && glReuseChtNo != 0) {
-        giReuseChtNo = 0;
-        glReuseChtNo = 0;
-        setStatusLabel(HeldLabel::Oiip, kColorWhite);
-    } else if (!gtCardCmit.gsCmitNo.isEmpty() && !gtCardCmit.gsCmitDate.isEmpty()) {
-        ClearCardCmit();
-        setStatusLabel(HeldLabel::Card, kColorWhite);
-    }
+    // The sale ends with its last line, and every chit recalled into it with the sale; the customer goes
+    // with a recalled held or delivery chit.
+    const bool parked = gtWatChitT.WctChtNo != 0 || gtBdlChit.BctChtNo != 0;
+    ForgetRecalledChits();
+    if (parked) ReleaseCustomer();
 }

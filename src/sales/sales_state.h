@@ -44,6 +44,10 @@ inline std::function<void()> gfnShowGdsHelp;
 inline std::function<void()> gfnShowGdsCode;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
+// What a code matched more than once: the pop-up reads "* " kind " 중복 [" count "]건 *".
+inline const QString kGoodsBarcodeKind = QStringLiteral("상품바코드");
+inline const QString kScaleBarcodeKind = QStringLiteral("저울바코드");
+inline const QString kCustomerBarcodeKind = QStringLiteral("고객바코드");
 
 // Parking and recalling a sale (PgDn, code 4444), and the inquiry windows the sales screen opens.
 class HeldSaleScreen;

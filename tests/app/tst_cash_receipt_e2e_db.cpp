@@ -22,6 +22,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "printing/receipt_file.h"
@@ -76,10 +77,19 @@ private slots:
         QCOMPARE(gcVal(rs->field(1)), Currency(2350));
         QCOMPARE(gsVal(rs->field(2)), QStringLiteral("010-1234-5678"));
         CloseRs(rs);
-        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctSss5 From %1")
+        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctSss5, PctDate, PctChtNo From %1")
                                                          .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())))), 1);
         QCOMPARE(gcVal(rs->field(0)), Currency(1));
+        const QString date = gsVal(rs->field(1));
+        const qint32 chtNo = qint32(gcVal(rs->field(2)).toLong());
         CloseRs(rs);
+        // The customer's receipt names the cash receipt: its mark, the masked number and the approval.
+        QFile file(gsReceiptFilePath(date, chtNo, 1));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QStringList lines = gsFromCp949(file.readAll()).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.contains(QStringLiteral("[현금영수증발행분]")), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains(QStringLiteral("현금영수: 010****4-5678")), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains(QStringLiteral("승인번호: ") + no), qPrintable(lines.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

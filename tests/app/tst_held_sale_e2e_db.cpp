@@ -37,6 +37,16 @@ int heldChits()
     return n;
 }
 
+// The price level the held chit was stored with.
+QString heldLevel()
+{
+    RsPtr rs;
+    QString level = QStringLiteral("(none)");
+    if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select WctGaSel From WatChitT"))) > 0) level = gcVal(rs->field(0)).toString();
+    CloseRs(rs);
+    return level;
+}
+
 } // namespace
 
 class TstHeldSaleE2e : public QObject {
@@ -59,6 +69,8 @@ private slots:
             QTest::keyClick(Cashier::focus(), Qt::Key_PageDown);
             c.check(cell(1, 1).isEmpty() && cell(2, 1).isEmpty(), QStringLiteral("grid not cleared"));
             c.check(heldChits() == 1, QStringLiteral("held chits %1").arg(heldChits()));
+            // The first hold of a fresh screen: the walk-in partner's level, no price level.
+            c.check(heldLevel() == QStringLiteral("0"), QStringLiteral("price level ") + heldLevel());
             Cashier::post(Qt::Key_PageDown);
             return true;
         });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/program_wiring.h"
@@ -19,6 +20,7 @@
 #include "held/held_sale.h"
 #include "platform/scan_port.h"
 #include "platform/web_fetch.h"
+#include "records/card_cmit.h"
 #include "records/chit_numbering.h"
 #include "schema/table_catalog.h"
 #include "records/goods_customer_records.h"
@@ -69,6 +71,15 @@ class TestHeldSalesWindow : public QObject {
     {
         QTest::keyClicks(w->vaSpread1, text);
         QTest::keyClick(w->vaSpread1, Qt::Key_Return);
+    }
+    // The sales window as the program opens it, reading the terminal's settings at load.
+    void openScreen()
+    {
+        w = new frmMain;
+        w->show();
+        w->activateWindow();
+        w->vaSpread1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w));
     }
     int activeRow() const { return w->vaSpread1->currentRow() + 1; }
     int activeCol() const { return w->vaSpread1->currentColumn() + 1; }
@@ -150,11 +161,7 @@ private slots:
         ClearCstCode();
         glHalSel = 1;
         giPanEditMode = 0;
-        w = new frmMain;
-        w->show();
-        w->activateWindow();
-        w->vaSpread1->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        openScreen();
     }
     void cleanup()
     {
@@ -239,6 +246,100 @@ private slots:
         QCOMPARE(cells[3], QStringLiteral("5000"));
         QCOMPARE(cells[4], QStringLiteral("10000"));
         QCOMPARE(cells[7], QStringLiteral("601"));
+    }
+
+    // However the sale on the screen ends, nothing recalled into it stays behind for the next sale: a
+    // delivery or held chit the next payment would delete, a credit chit's number it would take, a card
+    // approval it would cancel.
+    void everyEndOfASaleForgetsWhatWasRecalled_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("held with PgDn") << "PgDn";
+        QTest::newRow("stored as a delivery chit") << "4444";
+        QTest::newRow("last line deleted with F9") << "F9";
+        QTest::newRow("last line deleted with F10") << "F10";
+        QTest::newRow("correction frame's 취소") << "cancel";
+        QTest::newRow("a stored chit recalled over it") << "8888";
+    }
+    void everyEndOfASaleForgetsWhatWasRecalled()
+    {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        gsSetPrnPort = dir.filePath(QStringLiteral("printer.out"));
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1"); });
+        type("8802222000019");
+        gtWatChitT.WctChtNo = 3;
+        gtBdlChit.BctChtNo = 7;
+        giReuseChtNo = 1;
+        glReuseChtNo = 42;
+        gtCardCmit.gsCmitNo = QStringLiteral("30012345");
+        gtCardCmit.gsCmitDate = QStringLiteral("240515");
+        for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Oiip, HeldLabel::Card}) w->setStatusLabel(l, 0x0080C0FF);
+        if (end == QLatin1String("PgDn")) {
+            QTest::keyClick(w->vaSpread1, Qt::Key_PageDown);
+        } else if (end == QLatin1String("4444")) {
+            type("4444");
+        } else if (end == QLatin1String("F9")) {
+            toCodeColumn(1);
+            QTest::keyClick(w->vaSpread1, Qt::Key_F9);
+        } else if (end == QLatin1String("F10")) {
+            QTest::keyClick(w->vaSpread1, Qt::Key_F10);
+        } else if (end == QLatin1String("cancel")) {
+            QTest::keyClick(w->vaSpread1, Qt::Key_Delete);
+            w->cmdCancel->click();
+        } else {
+            type("8888");
+            w->txtChtNo->setText(QStringLiteral("99"));
+            QTest::keyClick(w->txtChtNo, Qt::Key_Return);
+        }
+        setInputBoxHook(nullptr);
+        gsSetPrnPort.clear();
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChitP")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGodsP")));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY(cell(1, 8).isEmpty());
+        QCOMPARE(gtWatChitT.WctChtNo, 0);
+        QCOMPARE(gtBdlChit.BctChtNo, 0);
+        QCOMPARE(giReuseChtNo, qint16(0));
+        QCOMPARE(glReuseChtNo, 0);
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtCardCmit.gsCmitDate.isEmpty());
+        for (QLabel *l : {w->lblWait, w->lblBdl, w->lblOiip, w->lblCard}) QCOMPARE(labelColour(l), 0x00FFFFFF);
+    }
+
+    // A park and a recall enable the screen's controls again; the receipt and coin switches of a device the
+    // terminal does not have stay off, and a click cannot turn them on.
+    void deviceSwitchesStayOffWithoutTheirDevice_data()
+    {
+        QTest::addColumn<int>("printer");
+        QTest::addColumn<int>("coin");
+        QTest::newRow("neither") << 0 << 0;
+        QTest::newRow("printer only") << 2 << 0;
+        QTest::newRow("coin dispenser only") << 0 << 1;
+    }
+    void deviceSwitchesStayOffWithoutTheirDevice()
+    {
+        QFETCH(int, printer);
+        QFETCH(int, coin);
+        const qint16 oldPrint = giSetPrint, oldCoin = giSetCoin, oldPrintOn = giPrintOn;
+        giSetPrint = qint16(printer);
+        giSetCoin = qint16(coin);
+        delete w;
+        openScreen();
+        type("8802222000019");
+        QTest::keyClick(w->vaSpread1, Qt::Key_PageDown);
+        recallFirstHeld();
+        giSetPrint = oldPrint;
+        giSetCoin = oldCoin;
+        QCOMPARE(cell(1, 1), QStringLiteral("8802222000019"));
+        QCOMPARE(w->cmdPrint->isEnabled(), printer != 0);
+        QCOMPARE(w->cmdCoin->isEnabled(), coin != 0);
+        QCOMPARE(giCoinOn, qint16(coin != 0 ? 1 : 0));
+        w->cmdCoin->click();
+        w->cmdPrint->click();
+        if (coin == 0) QCOMPARE(giCoinOn, qint16(0));
+        const qint16 printOn = giPrintOn;
+        giPrintOn = oldPrintOn;
+        if (printer == 0) QCOMPARE(printOn, qint16(0));
     }
 
     void pgDnOutsideTheCodeColumnDoesNothing()

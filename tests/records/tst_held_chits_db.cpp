@@ -191,14 +191,56 @@ private slots:
         QCOMPARE(store(kDate, 1), 3);
     }
 
-    void numberAbove999999StartsAgainAtOne()
+    // Past 999999 the day starts again at its lowest free number: a number still held is never taken twice.
+    void numberAfter999999IsTheLowestFree_data()
     {
+        QTest::addColumn<bool>("delivery");
+        QTest::addColumn<QList<int>>("taken");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("held, 1 free") << false << QList<int>{999999} << 1;
+        QTest::newRow("held, 1 still held") << false << QList<int>{1, 999999} << 2;
+        QTest::newRow("delivery, 1 to 3 and 5 held") << true << QList<int>{1, 2, 3, 5, 999999} << 4;
+    }
+    void numberAfter999999IsTheLowestFree()
+    {
+        QFETCH(bool, delivery);
+        QFETCH(QList<int>, taken);
+        QFETCH(int, expected);
+        for (int no : taken) {
+            if (delivery) {
+                fillDelivery(no);
+                QVERIFY(m_conn->execute(gsBdlChitInsSql()));
+            } else {
+                fillHeld(0);
+                gtWatChitTSave = gtWatChitT;
+                gtWatChitTSave.WctChtNo = no;
+                QVERIFY(m_conn->execute(gsWatChitTInsSql()));
+            }
+        }
+        if (delivery) fillDelivery(0);
+        else fillHeld(0);
+        QCOMPARE(delivery ? gsBdlChitInsert(0) : gsWatChitTInsert(0), QString());
+        QCOMPARE(glPanChtNo, expected);
+        QCOMPARE(countRows(delivery ? QStringLiteral("BdlChit") : QStringLiteral("WatChitT"),
+                           delivery ? QStringLiteral("BctDate") : QStringLiteral("WctDate"),
+                           delivery ? QStringLiteral("BctChtNo") : QStringLiteral("WctChtNo"), expected),
+                 1);
+    }
+
+    // Every number of the day held: the park is refused in Korean, nothing stored.
+    void noFreeNumberIsToldInKorean()
+    {
+        QVERIFY2(m_conn->execute(SqlStatement(
+                     QStringLiteral("With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 999999) "
+                                    "Insert Into WatChitT(WctYear, WctMon, WctDay, WctDate, WctChtNo, WctPosNo, WctPsnKey, WctCommit) "
+                                    "Select 2021, 1, 5, ?, x, 3, 1005, 0 From n"),
+                     {kDate})),
+                 qPrintable(m_conn->lastErrorText()));
         fillHeld(0);
-        gtWatChitTSave = gtWatChitT;
-        gtWatChitTSave.WctChtNo = 999999;
-        QVERIFY(m_conn->execute(gsWatChitTInsSql()));
-        QCOMPARE(gsWatChitTInsert(0), QString());
-        QCOMPARE(glPanChtNo, 1);
+        const QString err = gsWatChitTInsert(0);
+        QVERIFY2(err.contains(QStringLiteral("오늘 대기 전표번호(1~999999)를 모두 사용하여 저장할 수 없습니다.")), qPrintable(err));
+        QCOMPARE(glPanChtNo, 0);
+        QCOMPARE(gcVal(query(QStringLiteral("Select Count(*) From WatGodsT"), {})->field(0)), Currency());
     }
 
     void failingLineRollsBackAndNamesTheStep_data()

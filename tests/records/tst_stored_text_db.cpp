@@ -60,7 +60,7 @@ private slots:
     // The cash-receipt row: the card number is masked first, then cut to its char(40).
     void maskedCardNumberFitsItsColumn()
     {
-        const QString digits = QStringLiteral("9410123456781234");
+        const QString digits = QStringLiteral("9410123456781231");
         ClearPanMoney();
         gtPanMoney.PmoYear = giWorkYear;
         gtPanMoney.PmoMon = giWorkMon;

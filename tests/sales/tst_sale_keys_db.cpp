@@ -481,8 +481,8 @@ private slots:
         QCOMPARE(gcVal(salesfx::scalar(SqlStatement(QStringLiteral("Select PmoBuga From PanMoney2405")))), Currency(buga));
         QCOMPARE(gcVal(salesfx::scalar(SqlStatement(QStringLiteral("Select PmoTax From PanMoney2405")))), Currency(hab));
         QVERIFY(gtPanMoney.PmoCmitNo.isEmpty());
-        // The code stays in the cell.
-        QCOMPARE(cell(1, 1), QStringLiteral("7777"));
+        // Nothing is left in the cell for the next scan to run into.
+        QCOMPARE(cell(1, 1), QString());
     }
     void cashReceiptNotWithASale()
     {
@@ -679,6 +679,28 @@ private slots:
         QCOMPARE(w->CwtStatLbl->text(), QString());
         QCOMPARE(cell(1, 1), QString());
     }
+    // The corrected sale paid, the earlier one is paid back under "삭제작업"; then the mode ends.
+    void correctionPayBackShowsItsMode()
+    {
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChit2405")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGods2405")));
+        storeChit(m_conn, QStringLiteral("2405"), QStringLiteral("20240515"), 5, QString(), {{560, 2, 12340, 24680}});
+        QStringList shownUnder;
+        gfnSettlementScreen = [&](int) {
+            shownUnder << w->CwtStatLbl->text();
+            giPanPayOk = 1;
+        };
+        key(Qt::Key_Delete);
+        recallBy(w->txtChtNoX, QStringLiteral("5"));
+        QTest::keyClick(w->cmdSave, Qt::Key_F1);
+        w->cmdSave->click();
+        w->vaSpread1->setCurrentCell(1, 0);
+        key(Qt::Key_Return);
+        gfnSettlementScreen = [](int) {};
+        QCOMPARE(shownUnder, (QStringList{QStringLiteral("수정작업"), QStringLiteral("삭제작업")}));
+        QCOMPARE(giPanEditMode, qint16(0));
+        QCOMPARE(w->CwtStatLbl->text(), QString());
+    }
     void correctionOfScreenPrintRefused()
     {
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChitP")));
@@ -825,8 +847,8 @@ private slots:
         QTest::addColumn<QString>("cellAfter");
         QTest::addColumn<int>("calls");
         QTest::newRow("2701 screen print") << "2701" << 0 << "" << 1;
-        QTest::newRow("2702 slip, code kept for another") << "2702" << 1 << "2702" << 1;
-        QTest::newRow("2702 without a printer") << "2702" << 0 << "2702" << 0;
+        QTest::newRow("2702 slip") << "2702" << 1 << "" << 1;
+        QTest::newRow("2702 without a printer") << "2702" << 0 << "" << 0;
         QTest::newRow("2800 partner look-up") << "2800" << 0 << "" << 1;
         QTest::newRow("4444 delivery chit") << "4444" << 0 << "" << 1;
     }
@@ -1094,7 +1116,7 @@ private slots:
         QTest::newRow("walk-in, partner picked") << 1 << 0 << "88000" << true << 1 << 1 << "";
         QTest::newRow("walk-in, none picked") << 1 << 0 << "88000" << false << 1 << 0 << "";
         QTest::newRow("partner chosen") << 1 << 0 << "12" << false << 0 << 1 << "";
-        QTest::newRow("switched off: code stays") << 1 << 1 << "12" << false << 0 << 0 << "5000";
+        QTest::newRow("switched off") << 1 << 1 << "12" << false << 0 << 0 << "";
         QTest::newRow("off line") << 2 << 0 << "12" << false << 0 << 0 << "";
     }
     void creditCollectionCode()

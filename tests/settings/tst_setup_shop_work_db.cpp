@@ -61,6 +61,7 @@ class TestSetupShopWork : public QObject {
         SetPosSetDefaults();
         gsSetMainDB = vktest::testDbConnStr();
         SavePosSet();
+        SavePosSetting(QStringLiteral("gsSetSiteLookupUrl"), QStringLiteral("http://127.0.0.1:9/site/"));
         for (const auto &p : extra) SavePosSetting(p.first, p.second);
     }
     void resetExtCode()

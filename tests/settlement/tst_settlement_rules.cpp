@@ -1,6 +1,7 @@
 // Settlement money rules without a window.
 #include <QTest>
 
+#include "foundation/card_mask.h"
 #include "settlement/card_company_codes.h"
 #include "settlement/settlement_rules.h"
 
@@ -545,9 +546,9 @@ void TestSettlementRules::manualSlipFields()
     QCOMPARE(gsCardCompCode(QStringLiteral("01=")), QStringLiteral("0100"));
     QCOMPARE(gsCardCompCode(QStringLiteral("1=")), QStringLiteral("100"));
     QCOMPARE(gsCardCompCode(QStringLiteral("1.")), QStringLiteral("1000"));
-    QCOMPARE(gsSlipCardNo(QStringLiteral("9410123456781234")), QStringLiteral("9410123456781234"));
+    QCOMPARE(gsMaskCardNoFit(QStringLiteral("9410123456781234"), 16), QStringLiteral("941012******1234"));
     QCOMPARE(gsSlipValid(QStringLiteral("9410123456781234")), QString());
-    QCOMPARE(gsSlipCardNo(QStringLiteral("9410123456781234=25121010")), QStringLiteral("9410123456781234"));
+    QCOMPARE(gsMaskCardNoFit(QStringLiteral("9410123456781234=25121010"), 16), QStringLiteral("941012******1234"));
     QCOMPARE(gsSlipValid(QStringLiteral("9410123456781234=25121010")), QStringLiteral("2512"));
     QCOMPARE(giSlipHalbu(QString()), qint16(0));
     QCOMPARE(giSlipHalbu(QStringLiteral("3")), qint16(3));
