@@ -18,7 +18,8 @@ QString InstallHanGeulTable()
     if (!QFile::copy(QStringLiteral(":/devices/HanGeul.txt"), path + QStringLiteral(".part"))
         || !QFile::rename(path + QStringLiteral(".part"), path))
         return QStringLiteral("cannot write ") + path;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // The copy keeps the resource's read-only mode; the owner may replace the table.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return QString();
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/text_column_widths.h"
 #include "foundation/values.h"
 #include "platform/web_fetch.h"
 
@@ -35,6 +36,17 @@ QHash<QString, std::weak_ptr<DbConnection>> &openConnections()
 int g_connectionSerial = 0;
 
 DbConnection::Traffic g_traffic;
+
+// A statement's values as the driver binds them; a text bound into a fixed-width column is cut to its width,
+// so that both backends store the same bytes.
+QVariantList boundValues(DbBackend b, const SqlStatement &st)
+{
+    QVariantList out;
+    out.reserve(st.values.size());
+    for (const QVariant &v : st.values) out << SqlDialect::bindValue(b, v);
+    TextColumnWidths::cutTexts(st.sql, out);
+    return out;
+}
 
 } // namespace
 
@@ -384,8 +396,9 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
         setLastError(0, QString());
         return true;
     }
+    const QVariantList values = boundValues(m_backend, st);
     auto bindAll = [&](QSqlQuery &target) {
-        for (int i = 0; i < st.values.size(); ++i) target.bindValue(i, SqlDialect::bindValue(m_backend, st.values[i]));
+        for (int i = 0; i < values.size(); ++i) target.bindValue(i, values[i]);
     };
 
     auto it = m_kept.find(st.sql);
@@ -434,17 +447,11 @@ std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAff
 {
     if (!m_native || st.values.isEmpty() || !isOpen()) return std::nullopt;
     m_laterFailure = 0;
-    const auto bound = [this](const QVariantList &in) {
-        QVariantList out;
-        out.reserve(in.size());
-        for (const QVariant &v : in) out << SqlDialect::bindValue(m_backend, v);
-        return out;
-    };
     QList<NativeStatements::Held> held;
     held.reserve(m_held.size());
-    for (const HeldStatement &h : std::as_const(m_held)) held << NativeStatements::Held{h.st.sql, bound(h.st.values)};
+    for (const HeldStatement &h : std::as_const(m_held)) held << NativeStatements::Held{h.st.sql, boundValues(m_backend, h.st)};
     const AnswerWatch watch = watchAnswer();
-    const NativeStatements::Run r = m_native->execute(st.sql, bound(st.values), m_transDepth > 0, held, rows);
+    const NativeStatements::Run r = m_native->execute(st.sql, boundValues(m_backend, st), m_transDepth > 0, held, rows);
     if (r.outcome == NativeStatements::Outcome::NotHere) return std::nullopt;
     // A BEGIN counts as a round trip of its own would have, not as a statement.
     g_traffic.statements += r.sent - (beginHeld() ? 1 : 0);

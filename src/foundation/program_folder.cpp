@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 QString g_dir;
 }
@@ -26,6 +28,9 @@ QString init(const QStringList &args)
 
 void set(const QString &dir)
 {
+    // The folder holds the cashiers' passwords, the customers and the sales: everything this program creates
+    // from now on (the folder itself, databases with their journals, receipts, logs, backups) is its user's alone.
+    ::umask(S_IRWXG | S_IRWXO);
     QDir().mkpath(dir);
     g_dir = QDir(dir).absolutePath();
 }

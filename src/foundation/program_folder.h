@@ -6,6 +6,7 @@
 
 namespace ProgramFolder {
 // Picks the folder from the command line and environment and creates it. Returns the folder.
+// From then on the process creates every folder 0700 and every file 0600.
 QString init(const QStringList &args);
 // Sets the folder directly (tests).
 void set(const QString &dir);

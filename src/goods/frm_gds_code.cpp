@@ -128,7 +128,7 @@ frmGdsCode::frmGdsCode(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
     if (!gsScanSettings.isEmpty() && giScanPortNo != 0) {
         int number = 0;
         QString error;
-        m_port->open(giScanPortNo, gsScanSettings, false, false, &number, &error);
+        m_port->open(giScanPortNo, gsScanSettings, GetPosSetting(QStringLiteral("gsSetPortMap")), false, false, &number, &error);
     }
     tmrScan->start();
     GdsBarcdTxt->setFocus();

@@ -20,10 +20,11 @@ SerialScanPort::SerialScanPort(QObject *parent) : ScanPort(parent), d(new Impl)
 
 SerialScanPort::~SerialScanPort() { delete d; }
 
-bool SerialScanPort::open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error)
+bool SerialScanPort::open(qint16 portNo, const QString &settings, const QString &mapText, bool xonXoff, bool notify, int *errorNumber,
+                          QString *error)
 {
     close();
-    const QString device = gsSerialDevicePath(portNo, QString());
+    const QString device = gsSerialDevicePath(portNo, mapText);
     if (device.isEmpty()) {
         if (errorNumber) *errorNumber = kInvalidPort;
         if (error) *error = gsPortFaultText(PortFault::UnknownName, QStringLiteral("COM%1").arg(portNo));

@@ -10,9 +10,11 @@ class ScanPort : public QObject {
 public:
     using QObject::QObject;
     // notify: emit received() when bytes arrive (the event-driven reading); otherwise the caller polls.
+    // mapText: the terminal's port map ("COM3=/dev/ttyUSB0;..."), as the printer and the pole display use it.
     // On failure errorNumber is kInvalidPort when the port number names no device.
     static constexpr int kInvalidPort = 8002;
-    virtual bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error) = 0;
+    virtual bool open(qint16 portNo, const QString &settings, const QString &mapText, bool xonXoff, bool notify, int *errorNumber,
+                      QString *error) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual qint64 bytesAvailable() const = 0;
@@ -28,7 +30,8 @@ class SerialScanPort : public ScanPort {
 public:
     explicit SerialScanPort(QObject *parent = nullptr);
     ~SerialScanPort() override;
-    bool open(qint16 portNo, const QString &settings, bool xonXoff, bool notify, int *errorNumber, QString *error) override;
+    bool open(qint16 portNo, const QString &settings, const QString &mapText, bool xonXoff, bool notify, int *errorNumber,
+              QString *error) override;
     void close() override;
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
@@ -43,7 +46,7 @@ class SimulatedScanPort : public ScanPort {
     Q_OBJECT
 public:
     using ScanPort::ScanPort;
-    bool open(qint16 portNo, const QString &, bool, bool notify, int *errorNumber, QString *error) override
+    bool open(qint16 portNo, const QString &, const QString &, bool, bool notify, int *errorNumber, QString *error) override
     {
         if (failOpen) {
             if (errorNumber) *errorNumber = failNumber;

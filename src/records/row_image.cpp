@@ -1,13 +1,10 @@
 #include "records/row_image.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <limits>
 
 #include "foundation/session.h"
-#include "foundation/text_bytes.h"
 #include "foundation/values.h"
-#include "schema/table_catalog.h"
 
 namespace rowimage {
 
@@ -46,73 +43,22 @@ void RowReader::read(const char *column, Currency &out) const { out = gcVal(valu
 
 void RowReader::read(const char *column, QString &out) const { out = gsVal(value(column)); }
 
-namespace {
-
-// The layout a table name was made from: a month table's base name without its yymm suffix (and, for a
-// terminal copy, without its "T"), or the fixed table's own name. Null for a table the catalogue lacks.
-const TableDef *layoutOf(const QString &table)
-{
-    static const QRegularExpression month(QStringLiteral("^(.*?)(T?)([0-9]{4})$"));
-    if (const QRegularExpressionMatch m = month.match(table); m.hasMatch()) {
-        const QString base = m.captured(1);
-        if (!m.captured(2).isEmpty()) {
-            if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
-            if (const TableDef *d = findTableDef(base + m.captured(2), TableKind::Month)) return d;
-        }
-        if (const TableDef *d = findTableDef(base, TableKind::Month)) return d;
-        if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
-        if (const TableDef *d = findTableDef(base, TableKind::CentralMonth)) return d;
-    }
-    return findTableDef(table);
-}
-
-// Byte widths of the table's char(n) and varchar(n) columns by lower-case name.
-QHash<QString, int> textWidths(const QString &table)
-{
-    QHash<QString, int> widths;
-    if (const TableDef *d = layoutOf(table))
-        for (const ColumnDef &c : d->columns)
-            if ((c.type == ColType::Char || c.type == ColType::VarChar) && c.width > 0) widths.insert(c.name.toLower(), c.width);
-    return widths;
-}
-
-} // namespace
-
 SqlStatement insertStatement(const QString &table, const QStringList &columns, QVariantList values)
 {
-    // The text of a table's INSERT and the byte widths of its columns are worked out once per list of
-    // columns (a row image's list is one shared list, so finding it again is cheap).
+    // The text of a table's INSERT is worked out once per list of columns (a row image's list is one shared
+    // list, so finding it again is cheap). Texts are cut to their columns' widths where they are bound.
     struct Made {
         QStringList columns;
         QString sql;
-        QList<int> widths;  // per column; 0 for a column that is not of fixed width
     };
     static QHash<QString, QList<Made>> made;
     QList<Made> &forTable = made[table];
-    const Made *m = nullptr;
     for (const Made &k : std::as_const(forTable))
-        if (k.columns == columns) m = &k;
-    if (!m) {
-        const QHash<QString, int> byName = textWidths(table);
-        QList<int> widths;
-        QString marks;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            widths << byName.value(columns[i].toLower(), 0);
-            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        }
-        forTable.append(Made{columns, QStringLiteral("Insert into %1 (%2) Values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks), widths});
-        m = &forTable.last();
-    }
-    // A text goes in cut to its column's width in CP949 bytes on whole characters, so that both backends
-    // keep the same text (SQLite would keep it whole, PostgreSQL refuse the row).
-    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
-        const int w = m->widths[i];
-        if (w <= 0 || values[i].metaType().id() != QMetaType::QString) continue;
-        // A character takes at most two bytes: most texts need no counting.
-        const QString *text = static_cast<const QString *>(values[i].constData());
-        if (text->size() * 2 > w && glByteLen(*text) > w) values[i] = gsCutByte(*text, qint16(qMin(w, 32767)));
-    }
-    return SqlStatement(m->sql, std::move(values));
+        if (k.columns == columns) return SqlStatement(k.sql, std::move(values));
+    QString marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+    forTable.append(Made{columns, QStringLiteral("Insert into %1 (%2) Values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks)});
+    return SqlStatement(forTable.last().sql, std::move(values));
 }
 
 } // namespace rowimage

@@ -36,7 +36,8 @@ void frmMain::setupScanner()
     if (!gsScanSettings.isEmpty() && giScanPortNo != 0) {
         QString error;
         int number = 0;
-        if (!m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &number, &error)) {
+        if (!m_scanPort->open(giScanPortNo, gsScanSettings, GetPosSetting(QStringLiteral("gsSetPortMap")), giSetScanXonOff == 1,
+                              miScanMode == 1, &number, &error)) {
             miScanPortErr = 1;
             if (number == ScanPort::kInvalidPort)
                 MsgBox(QStringLiteral("현재 포트:Com%1가 잘못되었습니다.\r\n스캐너가 제대로 작동될수 없습니다.").arg(giScanPortNo), vbInformation,
@@ -53,7 +54,8 @@ void frmMain::OpenScanPort()
     if ((miScanMode != 1 && miScanMode != 2) || miScanPortErr != 0) return;
     int number = 0;
     QString error;
-    m_scanPort->open(giScanPortNo, gsScanSettings, giSetScanXonOff == 1, miScanMode == 1, &number, &error);
+    m_scanPort->open(giScanPortNo, gsScanSettings, GetPosSetting(QStringLiteral("gsSetPortMap")), giSetScanXonOff == 1, miScanMode == 1,
+                     &number, &error);
 }
 
 void frmMain::CloseScanPort()

@@ -1,6 +1,9 @@
 #include "schema/table_catalog.h"
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include "foundation/text_column_widths.h"
 
 namespace {
 
@@ -42,6 +45,24 @@ int rank(TableKind k)
     return 4;
 }
 
+// The widths of every layout's fixed-width text columns by lower-case column name, built once.
+const QHash<const TableDef *, QHash<QString, int>> &textWidthTable()
+{
+    static const QHash<const TableDef *, QHash<QString, int>> all = [] {
+        QHash<const TableDef *, QHash<QString, int>> t;
+        for (const Entry &e : catalogue()) {
+            QHash<QString, int> &widths = t[&e.def];
+            for (const ColumnDef &c : e.def.columns)
+                if ((c.type == ColType::Char || c.type == ColType::VarChar) && c.width > 0) widths.insert(c.name.toLower(), c.width);
+        }
+        return t;
+    }();
+    return all;
+}
+
+// Every statement bound on any connection is cut to these widths from the program's first statement on.
+const bool g_textWidthsInstalled = (TextColumnWidths::install(&giTextColumnWidth), true);
+
 } // namespace
 
 const TableDef *findTableDef(const QString &baseName)
@@ -65,4 +86,26 @@ const TableDef *findTableDef(const QString &baseName, TableKind kind)
         if (e.lowerName == key && e.kind == kind)
             return &e.def;
     return nullptr;
+}
+
+const TableDef *findLayoutOfTable(const QString &table)
+{
+    static const QRegularExpression month(QStringLiteral("^(.*?)(T?)([0-9]{4})$"));
+    if (const QRegularExpressionMatch m = month.match(table); m.hasMatch()) {
+        const QString base = m.captured(1);
+        if (!m.captured(2).isEmpty()) {
+            if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
+            if (const TableDef *d = findTableDef(base + m.captured(2), TableKind::Month)) return d;
+        }
+        if (const TableDef *d = findTableDef(base, TableKind::Month)) return d;
+        if (const TableDef *d = findTableDef(base, TableKind::MonthWithTerminalCopy)) return d;
+        if (const TableDef *d = findTableDef(base, TableKind::CentralMonth)) return d;
+    }
+    return findTableDef(table);
+}
+
+int giTextColumnWidth(const QString &tableName, const QString &column)
+{
+    const TableDef *d = findLayoutOfTable(tableName);
+    return d ? textWidthTable().value(d).value(column.toLower(), 0) : 0;
 }

@@ -204,6 +204,43 @@ private slots:
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsCode"))), 1);
     }
 
+    // A code longer than the barcode columns (GcdBarcode char(20), BarBarCode char(13)) is stored cut to each
+    // column's bytes on whole characters, the same on both backends, and the save succeeds.
+    void newGoodsCutsAnOverWidthCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("goodsRow");
+        QTest::addColumn<QString>("barcodeRow");
+        const QString ga = QStringLiteral("가");
+        QTest::newRow("digits") << QStringLiteral("8809999000011223344556") << QStringLiteral("88099990000112233445")
+                                << QStringLiteral("8809999000011");
+        QTest::newRow("Hangul cut mid-character") << ga.repeated(11) << ga.repeated(10) << ga.repeated(6);
+        QTest::newRow("a letter, then Hangul") << QStringLiteral("A") + ga.repeated(12) << QStringLiteral("A") + ga.repeated(9)
+                                               << QStringLiteral("A") + ga.repeated(6);
+    }
+    void newGoodsCutsAnOverWidthCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, goodsRow);
+        QFETCH(QString, barcodeRow);
+        vktest::MsgBoxCapture boxes;
+        frmGdsNew f;
+        f.txtGcdBarCode->setText(code);
+        showActive(f);
+        f.txtGcdName->setText(QStringLiteral("긴코드"));
+        for (QLineEdit *b : {f.txtGcdName, f.txtGcdKyg, f.txtGcdBoxSu, f.txtGcdTax, f.txtGcdMeip}) QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClicks(f.txtGcdDanga, QStringLiteral("900"));
+        QTest::keyClick(f.txtGcdDanga, Qt::Key_Return);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        // PostgreSQL gives char(n) back padded with blanks.
+        const auto bytes = [](const QVariant &v) { return gbToCp949(gsVal(v)).trimmed(); };
+        QCOMPARE(bytes(scalar(SqlStatement(QStringLiteral("Select GcdBarcode From GdsCode Where GcdKey=?"), {cur(2403151530)}))),
+                 gbToCp949(goodsRow));
+        QCOMPARE(bytes(scalar(SqlStatement(QStringLiteral("Select BarBarCode From BarCode Where BarGdsKey=?"), {cur(2403151530)}))),
+                 gbToCp949(barcodeRow));
+    }
+
     // The web buttons hand the barcode and typed prices over and take back only what was picked; the
     // welcome sound plays once per opening.
     void newGoodsTakesWebPicksAndPlaysItsSound()

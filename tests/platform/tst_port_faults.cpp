@@ -90,10 +90,10 @@ private slots:
         SerialScanPort port;
         int number = 0;
         QString why;
-        QVERIFY(!port.open(60, QStringLiteral("9600,N,8,1"), false, false, &number, &why));
+        QVERIFY(!port.open(60, QStringLiteral("9600,N,8,1"), QString(), false, false, &number, &why));
         QCOMPARE(number, ScanPort::kInvalidPort);
         QCOMPARE(why, QStringLiteral("포트를 찾을 수 없습니다 (COM60: /dev/ttyS59)"));
-        QVERIFY(!port.open(0, QStringLiteral("9600,N,8,1"), false, false, &number, &why));
+        QVERIFY(!port.open(0, QStringLiteral("9600,N,8,1"), QString(), false, false, &number, &why));
         QCOMPARE(why, QStringLiteral("알 수 없는 포트입니다 (COM0)"));
     }
 
