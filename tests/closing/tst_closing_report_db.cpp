@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("deposit zero empty") << deposit << "0" << "";
         QTest::newRow("deposit lone minus") << deposit << "-" << "-";
         QTest::newRow("deposit letters dropped") << deposit << "12a,345" << "12,345";
-        QTest::newRow("float decimal ends") << entry << "12.5" << "12";
+        QTest::newRow("float point kept on show") << entry << "12.5" << "12.5";
         QTest::newRow("float empty") << entry << "" << "0";
     }
     void boxFormats()

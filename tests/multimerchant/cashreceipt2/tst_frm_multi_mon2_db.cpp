@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("5 on NICE") << 9 << "01012345678" << QStringList{"5", "20000"} << small;
         QTest::newRow("5 on Star") << 7 << "01012345678" << QStringList{"5"} << small;
         QTest::newRow("5 on KOCES") << 8 << "01012345678" << QStringList{"5"} << small;
-        QTest::newRow("no number in a box") << 1 << "01012345678" << QStringList{"5000", "", "5-3"} << "가맹점 금액을 확인하세요.";
+        QTest::newRow("no number in a box") << 1 << "01012345678" << QStringList{"5000", "", "-"} << "가맹점 금액을 확인하세요.";
         QTest::newRow("network 3") << 3 << "01012345678" << QStringList{"5000"} << "카드 승인망이 연결되어 있지 않습니다.";
     }
     void refusedBeforeAnyExchange()
