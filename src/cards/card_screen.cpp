@@ -205,7 +205,7 @@ void CardScreen::load()
     if (!multi) giCmitOk = 0; // the multi-merchant screen leaves the single-card flag alone
     giCardEscDone = 0;
     miCmitBusy = 0;
-    if (giSetDisp == 5) (mode == 0 ? giDispCard : giDispCardCancel) = 1;
+    SetDispCardPanel(mode == 1, true);
     giSetSignNotUse = qint16(gcVal(GetPosSetting(QStringLiteral("giSetSignNotUse"))).wholeTrunc());
     chkSignNotUse->setChecked(giSetSignNotUse != 0);
     txtDanNo->setText(gsSetDanId);
@@ -309,7 +309,7 @@ void CardScreen::unload()
         kisvanMs3().onEvent9 = nullptr;
         kisvanMs3().onEvent14 = nullptr;
     }
-    if (giSetDisp == 5) (mode == 0 ? giDispCard : giDispCardCancel) = 0;
+    SetDispCardPanel(mode == 1, false);
     giDispSignPlease = 0;
     // The card box is the only place track text lived.
     m_filtering = true;

@@ -212,6 +212,7 @@ qint16 kisSignature(FrmCardMulti &s, const QString &amount)
     KisvanMs3Control &kis = kisvanMs3();
     kis.call(4, {qint16(giSetSignPortNo)});
     kis.call(5, {qint32(57600)});
+    const DispSignPlease asking(gcVal(amount));
     s.fraSignLbl->setText(QStringLiteral("서명해주세요~~"));
     s.fraSign->show();
     KisRequestValues v;
@@ -306,6 +307,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
     };
     pad.setProperty(43, approvalText(0));
     if (storedSignNotUse() == 0 && !padFault) {
+        const DispSignPlease asking(gcTextToGum(s.txtiGum->text()));
         pad.call(20);
         s.miSignTimeOut = 0;
         s.Timer1.start();
@@ -359,6 +361,7 @@ qint32 MultiCardNice(FrmCardMulti &s)
     gsSignData.clear();
     if (storedSignNotUse() == 0) {
         // Cancelled or failed, the run goes on without a signature.
+        const DispSignPlease asking(gcTextToGum(s.txtiGum->text()));
         frmSignPad pad(&s);
         pad.exec();
     }

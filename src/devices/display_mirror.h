@@ -6,6 +6,7 @@
 
 #include "customers/one_moa_state.h" // gsOneMoaClientCode and the loyalty member
 #include "foundation/currency.h"
+#include "foundation/pos_settings.h" // giSetDisp
 
 // The sales screen's coin switch (its "동 전" button): 1 pays coin change, 0 does not.
 inline qint16 giCoinOn = 0;
@@ -60,3 +61,23 @@ inline DispMoney gtDispMoney;
 // Read by the customer display, set by the sales screen's load: the shop's "PosCstDisplayNot" (non-zero
 // masks the customer's contact details); the loyalty service's client code is in customers/one_moa_state.h.
 inline qint16 giCstDisplayNot = 0;
+
+// A card screen's panel on the customer display (the cancellation panel for cancel), there from the
+// screen's load to its unload; only the second-monitor display (giSetDisp 5) has one.
+inline void SetDispCardPanel(bool cancel, bool open)
+{
+    if (giSetDisp == 5) (cancel ? giDispCardCancel : giDispCard) = open ? 1 : 0;
+}
+
+// While one lives the customer is asked to sign: amounts over 50000 put the notice on the display, and
+// the end of the signature tells the display the exchange has returned.
+class DispSignPlease {
+public:
+    explicit DispSignPlease(Currency amount)
+    {
+        if (amount.abs() > Currency(50000)) giDispSignPlease = 1;
+    }
+    ~DispSignPlease() { giDispSignPlease = 2; }
+    DispSignPlease(const DispSignPlease &) = delete;
+    DispSignPlease &operator=(const DispSignPlease &) = delete;
+};

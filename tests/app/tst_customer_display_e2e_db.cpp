@@ -1,8 +1,9 @@
 // The customer display on the second monitor (terminal setting giSetDisp 5) through the running program: while
 // the cashier types a card on the approval screen the customer sees the card panel with the number masked from
 // its 13th digit; a KIS card sale over 50,000 won raises "please sign" while the pad waits; its cancellation
-// (code 6000) shows the cancellation panel and asks to sign again; the multi-merchant approval screen shows its panel too. Each
-// panel goes when its screen closes.
+// (code 6000) shows the cancellation panel and asks to sign again; the multi-merchant approval screen shows its panel too,
+// a signed multi-merchant sale asks to sign and its F11 cancellation shows the cancellation panel. Each panel goes
+// when its screen closes.
 #include <QtTest>
 
 #include <QApplication>
@@ -54,6 +55,14 @@ class TstCustomerDisplayE2e : public QObject {
     SimulatedScanPort scanPort;
     // The advertising video plays on a stand-in player: this machine has no media back end to show it.
     FakeMovieBackend player;
+    bool multiMade = false;
+    // The shop made multi-merchant once, by whichever test needs it first.
+    void multiMerchantShop()
+    {
+        if (multiMade) return;
+        multiMade = true;
+        makeMultiMerchantShop();
+    }
 
 private slots:
     void initTestCase()
@@ -178,7 +187,7 @@ private slots:
     void multiMerchantApprovalPanel()
     {
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
-        makeMultiMerchantShop();
+        multiMerchantShop();
         Cashier c;
         c.addLogin();
         c.addTwoGoodsToSettlement();
@@ -202,6 +211,79 @@ private slots:
         });
 
         VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KICC with its pad: a multi-merchant sale over 50,000 won asks the customer to sign while the pad waits;
+    // F11 puts the cancellation panel up with the number masked and, once F1 has read the sale, its card amount;
+    // its signature asks again. Each goes with its window.
+    void multiMerchantSignAndCancelPanel()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        multiMerchantShop();
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        Cashier c;
+        c.deadlineMs = 120000;
+        int signSeen = 0;
+        // The customer signs on the pad once the display has asked.
+        auto signWhenAsked = [&] {
+            frmDisplay *d = display();
+            if (!d || !d->SignPleaseFme->isVisible()) return false;
+            ++signSeen;
+            kiccDscx().setProperty(6, QStringLiteral("1"));
+            return true;
+        };
+        c.addLogin();
+        QStringList goods;
+        for (int i = 0; i < 22; ++i) goods << QStringLiteral("8801043014809") << QStringLiteral("8801019306402");
+        c.addGoodsToSettlement(QStringLiteral("both merchants' goods, 51,700 won"), goods);
+        mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+        c.add(QStringLiteral("card swiped, F1"), [&] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            sim->pad = CardLibSimulator::Pad::AwaitsForever;
+            Cashier::type(QStringLiteral("9410123412341236=26121010000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("the pad waits: please sign"), signWhenAsked);
+        c.add(QStringLiteral("approved: panel and notice gone"), [&] {
+            return salesScreenReady() && cardPanelGone(&frmDisplay::fraCard) && !display()->SignPleaseFme->isVisible();
+        });
+        mm::addCancelListing(c, QStringLiteral("9410123412341236"));
+        c.add(QStringLiteral("the cancellation panel shows the masked number, F1"), [&] {
+            frmDisplay *d = display();
+            if (!d || !d->fraCard2->isVisible() || d->card2Lbl[0]->text() != QStringLiteral("941012******1236")) return false;
+            c.check(!display()->SignPleaseFme->isVisible(), QStringLiteral("please sign before the signature is asked"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("the pad waits again: please sign, the sale's card amount on the panel"), [&] {
+            return cardPanelShows(&frmDisplay::fraCard2, &frmDisplay::card2Lbl, QStringLiteral("941012******1236"),
+                                  QStringLiteral("51,700"))
+                && signWhenAsked();
+        });
+        c.add(QStringLiteral("cancelled: panel and notice gone"), [&] {
+            if (!salesScreenReady() || !cardPanelGone(&frmDisplay::fraCard2) || display()->SignPleaseFme->isVisible()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        VK_PLAY_CASHIER(c);
+        sim->pad = CardLibSimulator::Pad::Signs;
+        QCOMPARE(signSeen, 2);
+        // The card's approvals, one per merchant, were all taken back.
+        int approvals = 0;
+        qint64 total = 0;
+        for (const auto &e : sim->ledger) {
+            if (e.maskedCard != QStringLiteral("941012******1236")) continue;
+            ++approvals;
+            QVERIFY(e.cancelled);
+            total += e.amount;
+        }
+        QCOMPARE(approvals, 2);
+        QCOMPARE(total, qint64(51700));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -206,6 +206,9 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     vaSpread1->setLock(true);
     if (giSetVan == 1 && giSetSignPad == 1 && gcGetPosSetting(QStringLiteral("giSetSignNotUse")).isZero()) OpenKiccSignPad(kiccDscx());
     connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    // The customer follows the cancellation on the display; the number goes there masked.
+    SetDispCardPanel(true, true);
+    connect(txtCard, &QLineEdit::textChanged, this, [](const QString &t) { gtDispCardCancel.txtiCard = gsMaskCardEntry(t.trimmed()); });
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
@@ -213,7 +216,7 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     txtCard->setFocus();
 }
 
-frmCardMultiCancel::~frmCardMultiCancel() = default;
+frmCardMultiCancel::~frmCardMultiCancel() { unload(); }
 
 void frmCardMultiCancel::dateChanged()
 {
@@ -441,6 +444,7 @@ bool frmCardMultiCancel::readCancellingSale(qint32 chtNo)
         }
     }
     for (int k = 0; k <= 4; ++k) lblMultiGum[k]->setText(gsGumText(gtPanCard[k].PcdCardGum, 0));
+    gtDispCardCancel.txtiGum = gtPanChit.PctCard.abs();
     return true;
 }
 
@@ -487,7 +491,12 @@ void frmCardMultiCancel::printCancellingSale()
     else Print_KemraM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
 }
 
-void frmCardMultiCancel::showSignBanner(bool on) { fraSign->setVisible(on); }
+void frmCardMultiCancel::showSignBanner(bool on)
+{
+    fraSign->setVisible(on);
+    if (on) m_signAsked.emplace(gtPanChit.PctCard);
+    else m_signAsked.reset();
+}
 
 void frmCardMultiCancel::Commit()
 {
@@ -565,6 +574,9 @@ void frmCardMultiCancel::unload()
     m_unloaded = true;
     Timer1->stop();
     if (giSetSignPad == 1) kiccDscx().setProperty(15, false);
+    m_signAsked.reset();
+    SetDispCardPanel(true, false);
+    giDispSignPlease = 0;
 }
 
 void frmCardMultiCancel::CloseWindow()

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
+#include "devices/display_mirror.h"
 #include "foundation/currency.h"
 #include "foundation/database.h"
 #include "records/sale_payments.h"
@@ -94,6 +96,7 @@ private:
     void printCancellingSale();
     bool m_unloaded = false;
     void unload();
+    std::optional<DispSignPlease> m_signAsked;
 };
 
 // A text put into the "@" positions of a pattern, the other characters kept ("20240705", "@@@@.@@.@@").
