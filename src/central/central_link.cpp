@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
@@ -57,6 +59,20 @@ void alarm()
     if (QFileInfo::exists(wav)) PlayWave(wav);
 }
 
+// The switch box comes while the cashier may be typing: the keyboard, and what the box held, go back to
+// where they were, or the next keys land nowhere and the amount typed so far is lost.
+void tellSwitch(const QString &text)
+{
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    const QPointer<QLineEdit> box = qobject_cast<QLineEdit *>(had.data());
+    const QString typed = box ? box->text() : QString();
+    MsgBox(text, vbInformation, QStringLiteral("통신오류"));
+    if (!had || !had->isVisible() || !had->isEnabled()) return;
+    if (box && box->text() != typed) box->setText(typed);
+    had->window()->activateWindow();
+    had->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 Currency gcChkOnLine() { return probe(gAdoMain); }
@@ -69,7 +85,7 @@ void SetOffLine()
     if (gcChkOnLine() != Currency(-1)) return;
     wait.unset();
     alarm();
-    MsgBox(QStringLiteral("오프라인으로 전환합니다 !"), vbInformation, QStringLiteral("통신오류"));
+    tellSwitch(QStringLiteral("오프라인으로 전환합니다 !"));
     wait.set();
     // A failed re-open keeps the old connection and the online state: the program does not end in the
     // middle of a sale; the caller's action fails with its own error and the sale stays on screen.
@@ -93,7 +109,7 @@ void SetCstOffLine()
     if (gcChkCstOnLine() != Currency(-1)) return;
     wait.unset();
     alarm();
-    MsgBox(QStringLiteral("통합고객 오프라인으로 전환합니다 !"), vbInformation, QStringLiteral("통신오류"));
+    tellSwitch(QStringLiteral("통합고객 오프라인으로 전환합니다 !"));
     wait.set();
     if (gfnShowCstOffLine) gfnShowCstOffLine();
     giTsState = 1;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -70,6 +71,45 @@ void login(Cashier &c)
         return true;
     });
 }
+
+
+// The link to the shop broken while the program runs: on a server by a relay in front of it, on a file by
+// losing the table the probe reads. Mended again when it goes.
+struct LinkCut {
+    QString shopCs, error;
+    std::unique_ptr<CutRelay> relay;
+    explicit LinkCut(const QString &cs) : shopCs(cs)
+    {
+        if (!vktest::isPg()) return;
+        const QString port = cs.section(u',', 1).section(u';', 0, 0);
+        relay = std::make_unique<CutRelay>(quint16(port.toInt()));
+        if (!relay->ok()) { error = QStringLiteral("relay"); return; }
+        QString viaRelay = cs;
+        viaRelay.replace(QStringLiteral(",%1;").arg(port), QStringLiteral(",%1;").arg(relay->port()));
+        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(viaRelay))) error = QStringLiteral("setting");
+    }
+    bool cut()
+    {
+        if (relay) {
+            relay->cutAll();
+            return true;
+        }
+        renamed = gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone")));
+        return renamed;
+    }
+    ~LinkCut()
+    {
+        if (relay) SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs));
+        if (!renamed) return;
+        int no = 0;
+        QString text;
+        DbConn shop = DbConnection::open(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + ProgramFolder::file(QStringLiteral("VokShop.db")), &no, &text);
+        if (shop) shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode")));
+    }
+
+private:
+    bool renamed = false;
+};
 
 } // namespace
 
@@ -276,6 +316,82 @@ private slots:
         // The amount typed before the switch is the one stored.
         QCOMPARE(ints(shop, QStringLiteral("Select PctRGum From %1 Where PctHab=2350 Order By PctWrtdate, PctWrttime").arg(monthTable("PanChit"))).last(), 5000);
         QCOMPARE(ints(gAdoPos, kept).last(), 1);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The switch box shown for real while the cashier is typing an amount: keys typed while it is up go to
+    // the box, Enter closes it, and the amount typed before stays where it was typed, with the keyboard back
+    // in that box.
+    void amountTypedBeforeTheSwitchIsKept_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("kept");
+        // Ramen at 950; a number in the next code cell is the line's quantity.
+        QTest::newRow("quantity in the code cell, Enter") << QStringList{"3", "Enter"} << QStringList{} << 3 << "3";
+        QTest::newRow("F6, the price typed after the box") << QStringList{"F6"} << QStringList{"1200", "Enter"} << 4 << "1200";
+    }
+    void amountTypedBeforeTheSwitchIsKept()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, col);
+        QFETCH(QString, kept);
+        LinkCut cut(shopCs);
+        QVERIFY2(cut.error.isEmpty(), qPrintable(cut.error));
+        const QString switchText = QStringLiteral("오프라인으로 전환합니다 !");
+        int switches = 0, waited = 0;
+        setMsgBoxHook([&](const QString &text, int buttons, const QString &title) {
+            if (text != switchText) return 1;
+            ++switches;
+            const auto box = MakeMsgBox(text, buttons, title);
+            box->setObjectName(QStringLiteral("switchBox"));
+            box->exec();
+            return 1;
+        });
+        const auto unhook = qScopeGuard([] { setMsgBoxHook(nullptr); });
+        giMainActOnce = 0; // a new run of the program
+        Cashier c;
+        login(c);
+        c.add(QStringLiteral("goods line, the shop lost, an amount typed"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::ringUp({"8801043014809"});
+            c.check(cut.cut(), QStringLiteral("link not cut"));
+            // Posted: the key that meets the dead link opens the box from the event loop, as at the till.
+            for (const QString &k : before) {
+                if (k == QLatin1String("F6")) Cashier::post(Qt::Key_F6);
+                else if (k == QLatin1String("Enter")) Cashier::post(Qt::Key_Return);
+                else QTimer::singleShot(0, [k] { Cashier::type(k); });
+            }
+            return true;
+        });
+        c.add(QStringLiteral("switch box: typing goes on, then Enter"), [&] {
+            if (!Cashier::activeModalIs("switchBox")) return false;
+            Cashier::type(QStringLiteral("77"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("after the box"), [&] {
+            // The window comes to the front again from the window system's queue: a few ticks at most.
+            if (Cashier::modal() || (!Cashier::focus() && ++waited < 10)) return false;
+            frmMain *m = frmMain::instance();
+            c.check(giOnLine == 2, QStringLiteral("still online"));
+            c.check(Cashier::focus() == static_cast<QWidget *>(m->vaSpread1),
+                    QStringLiteral("keyboard on ") + (Cashier::focus() ? Cashier::focus()->objectName() : QStringLiteral("nothing")));
+            // Typed on where the keyboard is: on the grid, or lost if it is elsewhere.
+            for (const QString &k : after) {
+                if (!Cashier::focus()) break;
+                if (k == QLatin1String("Enter")) QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                else Cashier::type(k);
+            }
+            c.check(gsSprText(m->vaSpread1, 1, col) == kept, QStringLiteral("line 1 col %1: %2").arg(col).arg(gsSprText(m->vaSpread1, 1, col)));
+            m->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(switches, 1);
         gAdoMain.reset();
         gAdoPos.reset();
     }
