@@ -9,6 +9,8 @@
 #include "records/sale_lines.h"
 
 // The number under which the month tables PanChit / PanGods + suffix of conn hold the sale h with its lines
-// (same day, terminal, time of writing, total and goods lines), or 0 when they hold none or h has no time of
+// (same day, terminal, time of writing, total, card part and goods lines), or 0 when they hold none or h has no time of
 // writing. A failing query throws DbError.
-qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRow &h, const PanGodsRows &lines);
+// onlyNo > 0: only a sale under that number counts.
+qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRow &h, const PanGodsRows &lines,
+                      qint32 onlyNo = 0);

@@ -509,7 +509,7 @@ bool gbFailedStoreInShop()
     gtPanChit.PctWrttime = failed.chit.PctWrttime;
     if (giOnLine != 1 || !gAdoMain || !gAdoPos || gAdoMain.get() == gAdoPos.get()) return false;
     const QString sfx = gsWorkMonSuffix();
-    const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods);
+    const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo);
     if (no == 0) return false;
 
     // The rows as the shop took them: the header with its number and cash part, the list with its points, the cards.

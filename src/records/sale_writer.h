@@ -44,6 +44,9 @@ inline std::optional<ShopStoredSale> gtShopStoredSale;
 // keeps its time of writing, so it stays recognisable should the failed store have reached the shop after all
 // (the answer to its commit lost with the link). A stored sale or a different one forgets it.
 inline std::optional<SaleSnapshot> gtFailedStoreSale;
+// The shop chit number the failed store wrote under (0: it failed before numbering): the shop can only hold
+// that sale under this number, so another sale of the same goods in the same second is never taken for it.
+inline qint32 glFailedStoreChitNo = 0;
 // Before a store of the current sale: when it is the failed store's sale again, its time of writing is taken
 // back and, online, the shop's month table is searched for it. True when the shop holds it: the images then
 // carry its stored header, list and card rows and it is held as shop-stored, only its terminal copy missing.

@@ -335,7 +335,9 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
     }
     if (failure) {
+        const qint32 triedNo = gtPanChit.PctChtNo;
         restore();
+        glFailedStoreChitNo = triedNo;
         // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
         gtFailedStoreSale = SaleSnapshot::take();
         tellStoreFailed(*failure, alreadyReturned);
