@@ -70,19 +70,6 @@ QStringList cashierLines(const QString &text)
     return out;
 }
 
-// A cashier logs in by keys.
-void addLoginAs(Cashier &c, const QString &id, const QString &password)
-{
-    c.add(QStringLiteral("login ") + id, [id, password] {
-        if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-        Cashier::type(id);
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        Cashier::type(password);
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-}
-
 } // namespace
 
 class TstReceiptCashierE2e : public QObject {
@@ -172,7 +159,7 @@ private slots:
         c.deadlineMs = 60000;
         const qsizetype before = printed().size();
         qsizetype afterFile = 0;
-        addLoginAs(c, QStringLiteral("1002"), QStringLiteral("5678"));
+        c.addLogin(QStringLiteral("1002"), QStringLiteral("5678"));
         c.add(QStringLiteral("PgUp"), [] {
             if (!salesScreenReady()) return false;
             Cashier::post(Qt::Key_PageUp);
@@ -216,7 +203,7 @@ private slots:
         Cashier c;
         c.deadlineMs = 60000;
         const qsizetype before = printed().size();
-        addLoginAs(c, QStringLiteral("1002"), QStringLiteral("5678"));
+        c.addLogin(QStringLiteral("1002"), QStringLiteral("5678"));
         mm::addMultiCardSale(c, QStringLiteral("9410123412341236=26121010000"));
         c.addCloseOnSalesScreen(QStringLiteral("stored"));
         VK_PLAY_CASHIER(c);
