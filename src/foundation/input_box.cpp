@@ -53,6 +53,14 @@ QString InputBox(const QString &prompt, const QString &title, bool masked)
     return box->textValue();
 }
 
+QString gsInputBox(const QString &prompt, const QString &title, const QString &preset)
+{
+    if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
+    const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, false, preset, QApplication::activeWindow());
+    if (box->exec() != QDialog::Accepted) return QString();
+    return box->textValue();
+}
+
 bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QString &text)
 {
     text = QStringLiteral("");

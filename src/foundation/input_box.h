@@ -23,6 +23,12 @@ std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString 
 inline constexpr int kTitleBarExtras = 120;
 int giTitleBarWidth(const QString &title, const QFont &font);
 
+// A box of the cashier's own flow (a discount rate, a card company, a number of copies), shown with its
+// preset text on every platform so the cashier's keys answer it; an empty answer when cancelled. Tests may
+// answer it through gfInputBoxHook (prompt, title, preset).
+QString gsInputBox(const QString &prompt, const QString &title, const QString &preset);
+inline std::function<QString(const QString &, const QString &, const QString &)> gfInputBoxHook;
+
 // The same, telling a cancelled box (false) from an accepted empty entry (true, text ""). A hook answers a
 // cancel with a null text.
 bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QString &text);

@@ -4,7 +4,6 @@
 
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
-#include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -54,10 +53,7 @@ void ReprintChit(const QString &date, qint32 chtNo, qint16 kind)
     if (!path.isEmpty()) {
         Print_FileSend(path, 1);
     } else {
-        ReceiptContext ctx = ReceiptContext::current();
-        ctx.logPsnNo = gcLogPsnNo;
-        ctx.logPsnName = gsLogPsnName;
-        Print_Kemra(date, chtNo, kind, 1, ctx);
+        Print_Kemra(date, chtNo, kind, 1, ReceiptContext::current());
     }
     gtCstCode = keepCst;
     gtWatChitT = keepHead;

@@ -6,6 +6,7 @@
 #include "customers/one_moa_state.h"
 #include "foundation/card_mask.h"
 #include "foundation/check_digits.h"
+#include "foundation/login_state.h"
 #include "foundation/multi_comp.h"
 #include "foundation/pos_settings.h"
 #include "foundation/session.h"
@@ -618,6 +619,8 @@ ReceiptContext ReceiptContext::current()
     c.oiPrnSu = giSetOiPrnSu;
     c.tsState = giTsState;
     c.trsNo = gcTrsNo;
+    c.logPsnNo = gcLogPsnNo;
+    c.logPsnName = gsLogPsnName;
     c.oneMoaName = gsOneMoaName;
     c.oneMoaPoint = gcOneMoaPoint;
     return c;

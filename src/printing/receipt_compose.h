@@ -67,8 +67,8 @@ public:
     virtual qint16 misuNotPrn() = 0;
 };
 
-// The program-wide values the receipt reads. current() takes those of this layer and below; the screen that
-// prints fills in the rest (partner, cashier, loyalty member, last cash receipt).
+// The program-wide values the receipt reads. current() takes the running program's (the sales screen's
+// partner and the logged-in cashier among them); the screen that prints adds the last cash receipt.
 struct ReceiptContext {
     qint16 onLine = 1;
     qint16 posNo = 0;

@@ -179,6 +179,9 @@ void frmMain::PrintScreenGds()
 {
     if (gfnPrintScreenGds) gfnPrintScreenGds();
     else ShowNotAvailable(QStringLiteral("화면상품 출력"));
+    // The keyboard comes back to the grid once the copies box has closed.
+    activateWindow();
+    vaSpread1->setFocus();
 }
 
 void frmMain::txtTrsNo_LostFocus()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,14 +31,6 @@
 #include "settlement/frm_card_ok.h"
 #include "settlement/settlement_state.h"
 #include "settlement/frm_cash_local.h"
-
-QString gsInputBox(const QString &prompt, const QString &title, const QString &preset)
-{
-    if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
-    const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, false, preset, QApplication::activeWindow());
-    if (box->exec() != QDialog::Accepted) return QString();
-    return box->textValue();
-}
 
 namespace {
 

@@ -80,6 +80,3 @@ struct SettlementServices {
 };
 inline SettlementServices gtSettleSvc;
 
-// The modal text-input box (prompt, title, preset answer); an empty answer when cancelled. Tests script it.
-QString gsInputBox(const QString &prompt, const QString &title, const QString &preset);
-inline std::function<QString(const QString &, const QString &, const QString &)> gfInputBoxHook;

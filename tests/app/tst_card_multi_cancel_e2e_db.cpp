@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,10 +17,12 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
+#include "printing/receipt_file.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
@@ -47,6 +50,23 @@ bool tableExists(const QString &name)
     }
     CloseRs(rs);
     return true;
+}
+
+// The approval numbers a multi-merchant receipt names, each once, in the order printed.
+QStringList receiptApprovals(const QString &text)
+{
+    const QString label = QStringLiteral("승 인 번 호 : ");
+    QStringList out;
+    for (const QString &l : text.split(QStringLiteral("\r\n")))
+        if (l.startsWith(label)) out << l.mid(label.size()).trimmed();
+    out.removeDuplicates();
+    return out;
+}
+
+QString readCp949(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
 }
 
 } // namespace
@@ -106,6 +126,7 @@ private slots:
                 c.check(r[0] == today.toString(QStringLiteral("yyyy.MM.dd")), QStringLiteral("date cell ") + r[0]);
                 c.check(r[2] == QStringLiteral("2350") && r[3] == QStringLiteral("2350") && r[4] == QStringLiteral("0"),
                         QStringLiteral("amounts ") + r.join(u'|'));
+                c.check(r[5] == today.toString(QStringLiteral("yy.MM.dd")), QStringLiteral("approval date cell ") + r[5]);
                 c.check(r[6].size() == 8 && r[6][2] == u':' && r[6][5] == u':', QStringLiteral("time cell ") + r[6]);
             }
             c.check(Cashier::focus() == grid(), QStringLiteral("grid not in focus"));
@@ -214,7 +235,9 @@ private slots:
 
     // A refused slot: the slot already cancelled is approved again; when that re-approval is refused the
     // cancellation stands, the window keeps it, Esc asks, and the next F1 sends only the refused slot and
-    // stores the whole cancelling sale. An accepted re-approval is written into the original sale's row.
+    // stores the whole cancelling sale. An accepted re-approval is written into the original sale's row, and
+    // the sale's receipt is kept and printed again naming the approvals that stand; the window keeps the
+    // slot's "OK".
     void refusedSlotRolledBackOrHeld()
     {
         vktest::MsgBoxCapture boxes(vbCancel);
@@ -257,11 +280,19 @@ private slots:
         });
         mm::addMultiCardSale(c, QStringLiteral("9410123412341238=26121010000"));
         mm::addCancelListing(c, QStringLiteral("9410123412341238"));
+        QFile printer(home.filePath(QStringLiteral("LPT1.prn")));
+        QString reissued;
         c.add(QStringLiteral("slot 1 refused, slot 0 approved again"), [&] {
             // The last scripted answer (accept) still stands first.
             for (A a : {A::Decline, A::Approve}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            const qint64 before = printer.size();
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
-            c.check(label("lblGabu0").isEmpty() && label("lblGabu1") == QStringLiteral("Err"),
+            if (printer.open(QIODevice::ReadOnly)) {
+                printer.seek(before);
+                reissued = gsFromCp949(printer.readAll());
+                printer.close();
+            }
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             c.check(texts(boxes).size() == 2, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
             // Nothing held: Esc closes without asking.
@@ -316,6 +347,23 @@ private slots:
             CloseRs(rs);
             QCOMPARE(rows, (QStringList{back[2].approvalNo + QStringLiteral(" 950"), back[1].approvalNo + QStringLiteral(" 1400")}));
         }
+        // Its receipt, kept and printed again, names the approvals that stand, as the host's ledger file does.
+        const QStringList standing{back[2].approvalNo, back[1].approvalNo};
+        QCOMPARE(receiptApprovals(reissued), standing);
+        RsPtr rs;
+        QCOMPARE(glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo From %1 Where PctCardNo=? And PctCard>0")
+                                                          .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
+                                                      {QStringLiteral("941012******1238")})),
+                 1);
+        const QString file = readCp949(gsReceiptFilePath(gsVal(rs->field(0)), qint32(gcVal(rs->field(1)).wholeTrunc()), 1));
+        CloseRs(rs);
+        QCOMPARE(receiptApprovals(file), standing);
+        QStringList ledgerOpen;
+        for (const QString &l : readCp949(home.filePath(QStringLiteral("CardHost/ledger.txt"))).split(u'\n')) {
+            const QStringList f = l.split(u'\t');
+            if (f.size() > 6 && f[3] == QStringLiteral("941012******1238") && f[6] == QStringLiteral("0")) ledgerOpen << f[0];
+        }
+        QCOMPARE(QSet<QString>(ledgerOpen.cbegin(), ledgerOpen.cend()), QSet<QString>(standing.cbegin(), standing.cend()));
         gAdoMain.reset();
         gAdoPos.reset();
     }
@@ -328,7 +376,7 @@ private slots:
         QTest::newRow("date") << "20240705" << "@@@@.@@.@@" << "2024.07.05";
         QTest::newRow("empty date") << "" << "@@@@.@@.@@" << "    .  .  ";
         QTest::newRow("time") << "093015" << "@@:@@:@@" << "09:30:15";
-        QTest::newRow("short") << "0930" << "@@:@@:@@" << "09:30:  ";
+        QTest::newRow("KICC approval date, filled from the right") << "261215" << "@@@@.@@.@@" << "  26.12.15";
     }
     void patternPutsTextIntoPlace()
     {

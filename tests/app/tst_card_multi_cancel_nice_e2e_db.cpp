@@ -244,7 +244,7 @@ private slots:
         // The last answer scripted (accept) still stands first.
         addListing(c, QStringLiteral("9410123412341238"), {A::Decline, A::Approve});
         f1(QStringLiteral("re-approval accepted"), [&] {
-            c.check(label("lblGabu0").isEmpty() && label("lblGabu1") == QStringLiteral("Err"),
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             c.check(texts(boxes, boxesBefore).isEmpty(), QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
             // Nothing held: Esc closes without asking.

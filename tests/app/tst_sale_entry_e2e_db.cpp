@@ -242,6 +242,12 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
+        c.add(QStringLiteral("one copy of its slip"), [] {
+            auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+            if (!box || !box->isActiveWindow()) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
         c.add(QStringLiteral("4444 on the empty screen"), [&] {
             if (!salesScreenReady() || !cell(1, 1).isEmpty()) return false;
             c.check(rowsOf(gAdoPos, QStringLiteral("Select * From BdlChit")) == 1, QStringLiteral("delivery chit not stored"));

@@ -1,16 +1,20 @@
 // The sample shop as a newcomer gets it: prepared fresh, a card sale, the last receipt printed again (7000) and
 // the closing report all go to the file the printer port leads to, with no message box on the way; the
-// receipts carry the shop's head and their kind titles.
+// receipts carry the shop's head and their kind titles. The goods on the screen printed (2701) and a
+// delivery chit's slip (4444) go there too, one copy when Enter takes the copies box as it comes.
 #include <QtTest>
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "app/program_wiring.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
 #include "platform/scan_port.h"
 #include "printing/receipt_sender.h"
@@ -93,6 +97,80 @@ private slots:
         // The closing report.
         QVERIFY2(report.contains(QStringLiteral("[영업 마감 내역]")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("2,350")), qPrintable(report));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void screenPrintsGoToTheFile()
+    {
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.deadlineMs = 60000;
+        const QString title = QStringLiteral("[화 면 상 품 인 쇄]");
+        const qsizetype before = printed().size();
+        qsizetype afterScreen = 0;
+        auto copiesBox = [] {
+            auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+            return box && box->isActiveWindow() && Cashier::focus() ? box : nullptr;
+        };
+        qint64 screenPrintedAt = 0;
+        c.addLogin();
+        c.add(QStringLiteral("goods rung up; 2701"), [] {
+            if (!salesScreenReady()) return false;
+            Cashier::ringUp({"8801043014809", "8801019306402"});
+            Cashier::type(QStringLiteral("2701"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("copies box: Enter"), [&] {
+            QInputDialog *box = copiesBox();
+            if (!box) return false;
+            c.check(box->labelText() == QStringLiteral("인쇄매수를 입력하세요 : 1~9") && box->textValue() == QStringLiteral("1"),
+                    QStringLiteral("box ") + box->labelText() + u'/' + box->textValue());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("printed; the goods kept"), [&] {
+            if (!salesScreenReady() || printed().size() == before) return false;
+            afterScreen = printed().size();
+            screenPrintedAt = QDateTime::currentSecsSinceEpoch();
+            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("2,350"), QStringLiteral("the screen print changed the sale"));
+            return true;
+        });
+        // A print is stored under its second: the next one comes in a second of its own.
+        c.add(QStringLiteral("4444"), [&] {
+            if (QDateTime::currentSecsSinceEpoch() == screenPrintedAt) return false;
+            Cashier::type(QStringLiteral("4444"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the delivery chit's copies box: 2, Enter"), [&] {
+            QInputDialog *box = copiesBox();
+            if (!box) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_A, Qt::ControlModifier);
+            Cashier::type(QStringLiteral("2"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("slips printed, the screen empty"), [&] {
+            if (!salesScreenReady() || printed().size() == afterScreen) return false;
+            c.check(frmMain::instance()->lblHabGum->text().remove(u'0').isEmpty(), QStringLiteral("sale left on the screen"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+
+        const QString all = printed();
+        const QString screen = all.mid(before, afterScreen - before), delivery = all.mid(afterScreen);
+        QCOMPARE(screen.count(title), 1);
+        QVERIFY2(screen.contains(QStringLiteral("신라면")) && screen.contains(QStringLiteral("2,350")), qPrintable(screen));
+        QCOMPARE(delivery.count(title), 2);
+        // Each print is stored under the time it was made, the delivery chit with its goods.
+        QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From PanChitP")), qint64(2));
+        QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From BdlChit")), qint64(1));
         gAdoMain.reset();
         gAdoPos.reset();
     }

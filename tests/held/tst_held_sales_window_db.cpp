@@ -266,7 +266,8 @@ private slots:
         QFETCH(QString, end);
         QTemporaryDir dir;
         gsSetPrnPort = dir.filePath(QStringLiteral("printer.out"));
-        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1"); });
+        // Enter on the copies box as it comes up.
+        gfInputBoxHook = [](const QString &, const QString &, const QString &preset) { return preset; };
         type("8802222000019");
         gtWatChitT.WctChtNo = 3;
         gtBdlChit.BctChtNo = 7;
@@ -292,7 +293,7 @@ private slots:
             w->txtChtNo->setText(QStringLiteral("99"));
             QTest::keyClick(w->txtChtNo, Qt::Key_Return);
         }
-        setInputBoxHook(nullptr);
+        gfInputBoxHook = nullptr;
         gsSetPrnPort.clear();
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChitP")));
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGodsP")));
@@ -440,11 +441,12 @@ private slots:
     {
         QTemporaryDir dir;
         gsSetPrnPort = dir.filePath(QStringLiteral("printer.out"));
-        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1"); });
+        // Enter on the copies box as it comes up.
+        gfInputBoxHook = [](const QString &, const QString &, const QString &preset) { return preset; };
         salesfx::exec(SqlStatement(QStringLiteral("Delete From BdlChit")));
         ringUpWithGap();
         type("4444");
-        setInputBoxHook(nullptr);
+        gfInputBoxHook = nullptr;
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
         QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From BdlChit"))), 1);
         QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From BdlGods"))), 3);

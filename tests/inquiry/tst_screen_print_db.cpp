@@ -88,7 +88,7 @@ class TestScreenPrint : public QObject {
     DbConn m_conn;
     QTemporaryDir m_dir;
     QStringList m_messages;
-    QString m_answer;
+    QString m_answer, m_preset;
 
 private slots:
     void initTestCase()
@@ -102,7 +102,10 @@ private slots:
             m_messages << prompt;
             return vbOK;
         });
-        setInputBoxHook([this](const QString &, const QString &, bool) { return m_answer; });
+        gfInputBoxHook = [this](const QString &, const QString &, const QString &preset) {
+            m_preset = preset;
+            return m_answer;
+        };
         gsSetPrnPort = m_dir.filePath(QStringLiteral("printer.out"));
         giSetPosNo = 3;
         gcLogPsnNo = Currency(1001);
@@ -112,7 +115,7 @@ private slots:
     void cleanupTestCase()
     {
         setMsgBoxHook(nullptr);
-        setInputBoxHook(nullptr);
+        gfInputBoxHook = nullptr;
         gAdoMain = gAdoPos = nullptr;
     }
 
@@ -160,6 +163,7 @@ private slots:
         m_messages.clear();
         QFile::remove(gsSetPrnPort);
         PrintScreenGds(goods());
+        QCOMPARE(m_preset, QStringLiteral("1"));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
         QFile f(gsSetPrnPort);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 
 #include "settlement_fixture.h"
 #include "foundation/button_keys.h"
+#include "foundation/input_box.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "settlement/frm_card_ok.h"

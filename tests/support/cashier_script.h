@@ -79,14 +79,14 @@ public:
         frmMain *m = frmMain::instance();
         return m && m->isVisible() && !modal() && focus() == static_cast<QWidget *>(m->vaSpread1);
     }
-    // The sample shop's cashier logs in by keys: 1001, Enter, 1234, Enter.
-    void addLogin()
+    // A cashier logs in by keys: the ID, Enter, the password, Enter; the sample shop's cashier 1001 unless named.
+    void addLogin(const QString &id = QStringLiteral("1001"), const QString &password = QStringLiteral("1234"))
     {
-        add(QStringLiteral("login"), [] {
+        add(QStringLiteral("login"), [id, password] {
             if (!activeModalIs("frmLog") || !focus()) return false;
-            type(QStringLiteral("1001"));
+            type(id);
             QTest::keyClick(focus(), Qt::Key_Return);
-            type(QStringLiteral("1234"));
+            type(password);
             post(Qt::Key_Return);
             return true;
         });

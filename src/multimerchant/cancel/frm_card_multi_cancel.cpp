@@ -24,6 +24,7 @@
 #include "multimerchant/cancel/kicc_multi_cancel.h"
 #include "multimerchant/cancel/kis_multi_cancel.h"
 #include "multimerchant/cancel/nice_multi_cancel.h"
+#include "multimerchant/cashreceipt/multi_mon_slip.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -49,16 +50,7 @@
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 
-QString gsPatternText(const QString &text, const QString &pattern)
-{
-    QString out;
-    int next = 0;
-    for (QChar ch : pattern) {
-        if (ch == u'@') out += next < text.size() ? text.at(next++) : QChar(u' ');
-        else out += ch;
-    }
-    return out;
-}
+QString gsPatternText(const QString &text, const QString &pattern) { return gsMultiMonAtMask(text, pattern); }
 
 namespace {
 
@@ -482,13 +474,13 @@ bool frmCardMultiCancel::storeCancellingSale()
     return false;
 }
 
-void frmCardMultiCancel::printCancellingSale()
+void frmCardMultiCancel::printSale(const QString &date, qint32 chtNo, qint16 reload)
 {
     const ReceiptContext ctx = ReceiptContext::current();
-    Print_FileM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
-    const QString path = gsReceiptFilePath(gtPanChit.PctDate, gtPanChit.PctChtNo, giOnLine);
+    Print_FileM(date, chtNo, 0, reload, ctx);
+    const QString path = gsReceiptFilePath(date, chtNo, giOnLine);
     if (!path.isEmpty() && QFileInfo::exists(path)) Print_FileSendM(path, 0);
-    else Print_KemraM(gtPanChit.PctDate, gtPanChit.PctChtNo, 0, 0, ctx);
+    else Print_KemraM(date, chtNo, 0, reload, ctx);
 }
 
 void frmCardMultiCancel::showSignBanner(bool on)
@@ -547,6 +539,7 @@ void frmCardMultiCancel::Commit()
         else if (!gtPanCard[k].PcdCardGum.isZero()) toSend = true;
     }
     qint32 result = 0;
+    reapproved = false;
     if (toSend) {
         exchangeRunning = true;
         if (giSetVan == 1) result = KiccMultiCancel(*this);
@@ -554,7 +547,11 @@ void frmCardMultiCancel::Commit()
         else result = NiceMultiCancelSign(*this); // 9: the only network left after the check above
         exchangeRunning = false;
     }
-    if (result != 0) return;
+    if (result != 0) {
+        // The customer's receipt and the stored one name the approvals that stand now, as the rows do.
+        if (reapproved) printSale(heldDate, heldChtNo, 1);
+        return;
+    }
     frmProcess->hide();
     if (!storeCancellingSale()) {
         // The network's cancellations stand: F1 stores them again without sending anything.
@@ -562,7 +559,7 @@ void frmCardMultiCancel::Commit()
         return;
     }
     dropHeld();
-    printCancellingSale();
+    printSale(gtPanChit.PctDate, gtPanChit.PctChtNo, 0);
     clearAllImages();
     unload();
     accept();

@@ -66,6 +66,8 @@ public:
     qint32 heldChtNo = 0;
     std::array<bool, 5> heldDone{};
     PanCardRows heldRows;
+    // A refused run approved a slot of the picked sale again: the sale stands under a new approval number.
+    bool reapproved = false;
     bool anyHeld() const;
     void dropHeld();
     // The picked sale's date (yyyymmdd) and its month.
@@ -93,13 +95,15 @@ private:
     void markCancelledRows(const QList<CardSaleKey> &sales, qint16 yymm);
     bool readCancellingSale(qint32 chtNo);
     bool storeCancellingSale();
-    void printCancellingSale();
+    // The multi-merchant receipt of a chit into its receipt file and to the printer (direct when no file).
+    void printSale(const QString &date, qint32 chtNo, qint16 reload);
     bool m_unloaded = false;
     void unload();
     std::optional<DispSignPlease> m_signAsked;
 };
 
-// A text put into the "@" positions of a pattern, the other characters kept ("20240705", "@@@@.@@.@@").
+// A text put into the "@" positions of a pattern from the right, the other characters kept: "20240705" and
+// "@@@@.@@.@@" give "2024.07.05", a six-digit approval date "261215" gives "  26.12.15".
 QString gsPatternText(const QString &text, const QString &pattern);
 
 // Opens the window modally (the sales screen keeps its sale images aside around it).

@@ -93,8 +93,9 @@ void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numb
     }
 }
 
-void StoreMultiReapproval(const frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate)
+void StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate)
 {
+    w.reapproved = true;
     const qint16 yymm = w.pickedYyMm();
     const QList<std::pair<const DbConn *, QString>> targets{{&gAdoMain, QStringLiteral("PanCard")}, {&gAdoPos, QStringLiteral("PanCardT")}};
     for (const auto &[conn, base] : targets) {
@@ -189,8 +190,6 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
                 StoreMultiReapproval(w, j, gsMidB(back, 45, 12).trimmed(), gsMidB(back, 20, 6).trimmed());
                 w.heldDone[j] = false;
                 w.heldRows[j] = PanCardSlot{};
-                w.lblCmitNo[j]->clear();
-                w.lblGabu[j]->clear();
             } else {
                 MsgBox(QStringLiteral("재승인에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("재승인오류!!"));
             }

@@ -116,8 +116,6 @@ void NiceRun::reapprove(int j)
             StoreMultiReapproval(w, j, gsMidB(text, 239, 12).trimmed(), gsMidB(text, 227, 6).trimmed());
             w.heldDone[j] = false;
             w.heldRows[j] = PanCardSlot{};
-            w.lblCmitNo[j]->clear();
-            w.lblGabu[j]->clear();
         } else {
             MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
         }
