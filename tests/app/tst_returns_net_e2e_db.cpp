@@ -1,11 +1,12 @@
 // Sales and the returns that take them back, played by the cashier's keys on the running program: cash and
 // card, taxed and tax-free goods, a return by chit number (F12, 8888), a card cancellation by approval
 // number (6000) and a correction (Del, 거래취소). Each return stores the exact negation of its sale's supply
-// value and VAT (header, lines, cash receipt), the day's closing shows 0 for them all, the hosts hold nothing,
+// value and VAT (header, lines, cash receipt, the printed receipt), the day's closing shows 0 for them all, the hosts hold nothing,
 // and the action-log rows of the new month name no sale of the month before.
 #include <QtTest>
 
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QMap>
 
@@ -14,9 +15,11 @@
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
+#include "printing/receipt_file.h"
 #include "records/action_log.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
@@ -130,6 +133,20 @@ QMap<qint64, QString> lines(const DbConn &c, const char *base, qint32 no, bool n
     }
     CloseRs(rs);
     return out;
+}
+
+// The supply, VAT and tax-free line of a stored chit's receipt file, blanks and separators left out.
+QString receiptTaxLine(qint32 no)
+{
+    QFile file(gsReceiptFilePath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), no, 1));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("(no file %1)").arg(file.fileName());
+    for (QString line : gsFromCp949(file.readAll()).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("[공급가"))) return line.remove(u' ').remove(u',');
+    return QStringLiteral("(no tax line)");
+}
+QString taxLine(const Header &h)
+{
+    return QStringLiteral("[공급가%1세액%2면세%3]").arg(h.gum.toString(), h.buga.toString(), h.ntx.toString());
 }
 
 QList<qint64> numbers(const DbConn &c, const QString &sql)
@@ -319,6 +336,9 @@ private slots:
                 QCOMPARE(lines(conn, base, k.saleNo).size(), k.lines.size());
                 QCOMPARE(lines(conn, base, k.backNo), lines(conn, base, k.saleNo, true));
             }
+            // What the receipts print is what the chits hold.
+            QCOMPARE(receiptTaxLine(k.saleNo), taxLine(sale));
+            QCOMPARE(receiptTaxLine(k.backNo), taxLine(-sale));
             if (k.receipt) {
                 QVERIFY2(receiptRow(k.saleNo) == sale, qPrintable(k.name + u' ' + receiptRow(k.saleNo).text()));
                 QVERIFY2(receiptRow(k.backNo) == -sale, qPrintable(k.name + u' ' + receiptRow(k.backNo).text()));
