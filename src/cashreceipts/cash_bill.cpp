@@ -4,6 +4,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "foundation/vat_split.h"
 
 namespace {
 
@@ -43,10 +44,8 @@ QString saupNoText(const QString &no)
 
 CashBillTax gtCashBillTax(Currency gum)
 {
-    CashBillTax t;
-    t.tax = gcGumAdd(gcGumDiv(gum, Currency::fromDouble(1.1), 2), Currency::fromDouble(0.5), 0);
-    t.buga = gcGumSub(gum, t.tax, 0);
-    return t;
+    const VatSplit s = gtVatSplit(gum, Currency(), SupplyRounding::CutThenFloor);
+    return {s.supply, s.vat};
 }
 
 QString gsCashBillKiccPad(qint16 mode, const CashBillInput &in)

@@ -23,7 +23,8 @@ struct CashBillInput {
     QString kiccCancelIdent; // the 21 characters a KICC pad cancellation carries at 248; empty: the network's own
 };
 
-// Supply value and VAT: the amount / 1.1 cut to two decimals, plus 0.5 taken down; VAT the rest.
+// Supply value and VAT: the amount / 1.1 cut to two decimals, plus 0.5 taken down; VAT the rest taken down.
+// A cancellation's amount is split by its size, the sign put back after.
 struct CashBillTax {
     Currency tax, buga;
 };

@@ -92,6 +92,7 @@ void DeleteOldData()
     deleteByMonth(QStringLiteral("PanListT"), QStringLiteral("PclYear"), QStringLiteral("PclMon"), y, m);
     DropOldMonTables(QStringLiteral(" PanListT "), y, m, keep);
     DropOldMonTables(QStringLiteral(" PanMoney "), y, m, keep);
+    DropOldMonTables(QStringLiteral(" DlvChit "), y, m, keep);
     DropOldMonTables(QStringLiteral(" PosLogs "), y, m, keep);
     deleteByMonth(QStringLiteral("TrsMast"), QStringLiteral("TmsYear"), QStringLiteral("TmsMon"), y, m);
     DropOldMonTables(QStringLiteral(" TrsMast "), y, m, keep);

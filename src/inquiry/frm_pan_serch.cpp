@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
@@ -24,6 +23,7 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
+#include "foundation/vat_split.h"
 #include "inquiry/reprint.h"
 #include "schema/table_creation.h"
 
@@ -59,13 +59,6 @@ QLabel *totalLabel(QWidget *p, const char *name)
 }
 
 } // namespace
-
-SerchSplit gtSerchSplit(Currency amount, Currency taxFree)
-{
-    const double taxed = (amount - taxFree).toDouble();
-    const Currency supply(qint64(std::rint(taxed / 1.1 + 0.5)));
-    return {supply, amount - supply - taxFree};
-}
 
 frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent)
 {
@@ -323,7 +316,7 @@ void frmPanSerch::CalcSerchGum()
         if (gcVal(gsSprText(vaSpread1, r, 9)) == Currency(1)) ntx += g;
         list += q * gcVal(gsSprText(vaSpread1, r, 6));
     }
-    const SerchSplit split = gtSerchSplit(hab, ntx);
+    const VatSplit split = gtVatSplit(hab, ntx);
     lblSu->setText(money(su));
     lblHab->setText(money(hab));
     lblKong->setText(money(split.supply));

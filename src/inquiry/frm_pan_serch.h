@@ -12,13 +12,6 @@ class QPushButton;
 class QRadioButton;
 class SpreadGrid;
 
-// Supply value and VAT of an amount with a tax-free part: supply = (amount - tax-free) / 1.1 + 0.5
-// rounded with ties to even, VAT = amount - supply - tax-free.
-struct SerchSplit {
-    Currency supply, vat;
-};
-SerchSplit gtSerchSplit(Currency amount, Currency taxFree);
-
 class frmPanSerch : public QDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "foundation/vat_split.h"
 #include "printing/receipt_sender.h"
 #include "records/chit_numbering.h"
 #include "records/sale_header.h"
@@ -91,9 +92,8 @@ QByteArray gbScreenPrint(const ScreenPrintCopy &c)
     }
     line(kDashes);
     const Currency total = gcVal(QString(c.goods.habText).remove(u','));
-    const Currency supply(qint64(std::nearbyint((total - taxFree).toDouble() / 1.1 + 0.5)));
-    const Currency vat = total - supply - taxFree;
-    line(QStringLiteral("[공급가") + R(supply.toString(), 8) + QStringLiteral("세액") + R(vat.toString(), 8) + QStringLiteral("면세")
+    const VatSplit split = gtVatSplit(total, taxFree);
+    line(QStringLiteral("[공급가") + R(split.supply.toString(), 8) + QStringLiteral("세액") + R(split.vat.toString(), 8) + QStringLiteral("면세")
          + R(taxFree.toString(), 8) + u']');
     out += kDoubleOn + gbToCp949(QStringLiteral("총액:")) + kDoubleOff + gbToCp949(R(c.goods.suText, 8)) + kDoubleOn
         + gbToCp949(R(c.goods.habText, 11)) + kDoubleOff + kCrLf;

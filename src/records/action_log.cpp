@@ -88,7 +88,11 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgMon = qint16(today.month());
     r.PlgDay = qint16(today.day());
     r.PlgDate = today.toString(QStringLiteral("yyyyMMdd"));
-    r.PlgChtNo = heldChtNo ? *heldChtNo : gcGetPosSetting(QStringLiteral("goSetBFChtNo")).toLong();
+    r.PlgSetDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
+    // Chit numbers start again each day: the last finished sale's number is the row's only while that sale
+    // is of the row's work date. The first rows of a new day (a new month) carry 0, as no sale of it is done.
+    const bool saleOfTheDay = GetPosSetting(QStringLiteral("gsSetBFDate")).trimmed() == r.PlgSetDate;
+    r.PlgChtNo = heldChtNo ? *heldChtNo : saleOfTheDay ? gcGetPosSetting(QStringLiteral("goSetBFChtNo")).toLong() : 0;
     r.PlgTime = now.toString(QStringLiteral("HHmmss"));
     r.PlgNo = plgNo;
     r.PlgSeq = 0;
@@ -98,7 +102,6 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgText1 = sel == kPlgCashReceiptIssued ? maskReceiptNumber(text1) : text1;
     r.PlgText2 = text2;
     r.PlgText3 = text3;
-    r.PlgSetDate = gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0);
     r.PlgSss1 = r.PlgSss2 = r.PlgSss3 = r.PlgSss4 = r.PlgSss5 = 0;
 
     const qint16 yymm = giYyMm(r.PlgYear, r.PlgMon);

@@ -105,7 +105,8 @@ void MoveTemData(const Recordset &rs);
 
 // Writes one action-log row for the PC's current date and time into that month's PosLogs table, creating
 // the table first when it is missing. plgNo is the grid row the action concerns (1 for none). PlgChtNo is
-// the last finished sale's number unless heldChtNo is given (the closing's rows). Runs on gAdoMain, except
+// the last finished sale's number when that sale is of the work date (else 0: none of the day yet), unless
+// heldChtNo is given (the closing's rows). Runs on gAdoMain, except
 // a customer edit (kind 102) while a central customer database is in use, which goes to gAdoTs.
 // A cash receipt's number is stored masked when it is a card number. firstSeq is the PlgSeq of the first row
 // of its key (the closing's rows count from 1). A database failure throws DbError.

@@ -7,6 +7,7 @@
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "foundation/vat_split.h"
 #include "schema/table_creation.h"
 
 using rowimage::bind;
@@ -71,8 +72,8 @@ void WritePanMoney(qint16 yymm)
 
 CashReceiptSplit cashReceiptSplit(Currency hab)
 {
-    const Currency gum = (hab / Currency::fromText(QStringLiteral("1.1")) + Currency::fromText(QStringLiteral("0.5"))).floorWhole();
-    return {gum, hab - gum};
+    const VatSplit s = gtVatSplit(hab, Currency(), SupplyRounding::Floor);
+    return {s.supply, s.vat};
 }
 
 QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool joinOpen)

@@ -33,7 +33,8 @@ SqlStatement gsPanMoneyInsSql(qint16 yymm);
 // Numbers gtPanMoney and inserts it through gAdoMain; throws DbError when the row cannot be stored.
 void WritePanMoney(qint16 yymm);
 
-// A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest.
+// A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest; a cancellation's
+// amount split by its size, the sign put back after.
 struct CashReceiptSplit {
     Currency gum, buga;
 };

@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "foundation/values.h"
+#include "foundation/vat_split.h"
 #include "settlement/settlement_rules.h"
 
 // The same rounding as the payable total of settlement, so a line and the sale round alike.
 Currency roundUnits(Currency a, qint16 j) { return gcJulsaRound(a, j); }
-
-Currency supplyValue(Currency total, Currency taxFree)
-{
-    const double s = (total - taxFree).toDouble() / 1.1 + 0.5;
-    return Currency(qint64(std::nearbyint(s)));
-}
 
 SaleTotals computeSaleTotals(SaleCells &cells, qint16 julsa, qint16 mode)
 {
@@ -54,8 +49,9 @@ SaleTotals computeSaleTotals(SaleCells &cells, qint16 julsa, qint16 mode)
     t.total = roundUnits(t.total, julsa);
     t.gross = roundUnits(t.gross, julsa);
     t.taxFree += deposits;
-    t.supply = supplyValue(t.total, t.taxFree);
-    t.vat = t.total - t.supply - t.taxFree;
+    const VatSplit split = gtVatSplit(t.total, t.taxFree);
+    t.supply = split.supply;
+    t.vat = split.vat;
     t.discount = t.gross - t.total;
     return t;
 }

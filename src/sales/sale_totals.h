@@ -11,9 +11,6 @@
 // 6..9 to the next ten; a fraction is dropped.
 Currency roundUnits(Currency a, qint16 j);
 
-// Supply value of a total with tax-free part: (total - taxFree) / 1.1 + 0.5, whole with halves to even.
-Currency supplyValue(Currency total, Currency taxFree);
-
 struct MultiGum {
     Currency sale, card, cash;
 };

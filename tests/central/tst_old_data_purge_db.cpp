@@ -1,4 +1,5 @@
-// The purge of old terminal data: the June 2020 cut-off, suffixes compared as text, nothing unsent lost.
+// The purge of old terminal data: the June 2020 cut-off (delivery month tables with the rest), suffixes compared
+// as text, nothing unsent lost.
 #include "central/old_data_purge.h"
 #include "central_fixture.h"
 #include "foundation/sql_dialect.h"
@@ -10,7 +11,7 @@ QStringList monthTables()
 {
     QStringList out;
     for (const QString &t : SqlDialect::tableNames(dbs().term))
-        if (QRegularExpression(QStringLiteral("^(panchit|pangods|panlist|pancard|panmoney|poslogs|trsmast)t?\\d{4}$"),
+        if (QRegularExpression(QStringLiteral("^(panchit|pangods|panlist|pancard|panmoney|poslogs|trsmast|dlvchit)t?\\d{4}$"),
                                QRegularExpression::CaseInsensitiveOption).match(t).hasMatch())
             out << t.toLower();
     out.sort();
@@ -99,9 +100,11 @@ private slots:
         exec(dbs().term, "Create Table PanChitX2006 (a integer)");
         DeleteOldData();
         const QStringList left = monthTables();
-        for (const char *gone : {"panchit2006", "panchitt2006", "pangods1912", "pancardt2006", "panmoney2006", "poslogs2006", "trsmast2006"})
+        for (const char *gone : {"panchit2006", "panchitt2006", "pangods1912", "pancardt2006", "panmoney2006", "poslogs2006", "trsmast2006",
+                                 "dlvchit2006", "dlvchit1912"})
             QVERIFY2(!left.contains(QLatin1String(gone)), gone);
-        for (const char *kept : {"panchit2007", "panchitt2007", "panchit2012", "panchit2005", "pangods2005", "panmoney2005", "poslogs2005"})
+        for (const char *kept : {"panchit2007", "panchitt2007", "panchit2012", "panchit2005", "pangods2005", "panmoney2005", "poslogs2005",
+                                 "dlvchit2007", "dlvchit2005"})
             QVERIFY2(left.contains(QLatin1String(kept)), kept);
         QVERIFY(giTableExists(dbs().term, "PanChitX2006"));
         exec(dbs().term, "Drop Table PanChitX2006");
@@ -140,7 +143,7 @@ private slots:
         exec(dbs().term, r.insertSql(2005));
         DeleteOldData();
         const QStringList left = monthTables();
-        for (const char *t : {"panchit2005", "pangods2005", "panmoney2005", "poslogs2005"})
+        for (const char *t : {"panchit2005", "pangods2005", "panmoney2005", "poslogs2005", "dlvchit2005"})
             QVERIFY2(left.contains(QLatin1String(t)) != dropped, t);
     }
 };

@@ -105,29 +105,6 @@ private slots:
     }
     void init() { m_messages.clear(); }
 
-    void splitOfTheTotals_data()
-    {
-        QTest::addColumn<qint64>("amount");
-        QTest::addColumn<qint64>("taxFree");
-        QTest::addColumn<qint64>("supply");
-        QTest::addColumn<qint64>("vat");
-        QTest::newRow("1000") << qint64(1000) << qint64(0) << qint64(910) << qint64(90);
-        QTest::newRow("11000") << qint64(11000) << qint64(0) << qint64(10000) << qint64(1000);
-        QTest::newRow("12345") << qint64(12345) << qint64(0) << qint64(11223) << qint64(1122);
-        QTest::newRow("tax-free part") << qint64(11000) << qint64(1000) << qint64(9091) << qint64(909);
-        QTest::newRow("nothing") << qint64(0) << qint64(0) << qint64(0) << qint64(0);
-    }
-    void splitOfTheTotals()
-    {
-        QFETCH(qint64, amount);
-        QFETCH(qint64, taxFree);
-        const SerchSplit s = gtSerchSplit(Currency(amount), Currency(taxFree));
-        QFETCH(qint64, supply);
-        QFETCH(qint64, vat);
-        QCOMPARE(s.supply, Currency(supply));
-        QCOMPARE(s.vat, Currency(vat));
-    }
-
     void inquiryListsTheCashiersChitsWithLines()
     {
         frmPanSerch f;

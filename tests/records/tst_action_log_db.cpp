@@ -85,6 +85,8 @@ private slots:
         giWorkYear = 2026;
         giWorkMon = 12;
         giWorkDay = 31;
+        // The last sale settlement finished: chit 143530 of the work date.
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetBFDate"), QStringLiteral("20261231")));
     }
 
     void seqTellsApartRowsOfOneSecond()
@@ -141,6 +143,44 @@ private slots:
         g_now = QDateTime(QDate(2026, 12, 31), QTime(18, 0, 0));
         WritePosLogs(1, kPlgHeldDeletedAtClosing, QStringLiteral("1,101,2,1500,3000"), QString(), QString(), 7);
         QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).value(0).chtNo, 7);
+    }
+
+    // A row carries the last finished sale's number only on that sale's work date: the first rows of a new
+    // day or month (the login among them) belong to no sale of their day yet.
+    void rowsCarryTheLastSaleOfTheirWorkDay_data()
+    {
+        QTest::addColumn<QString>("lastSaleDate");
+        QTest::addColumn<QDate>("workDate");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("sel");
+        QTest::addColumn<int>("chtNo");
+        const QDateTime lastDay(QDate(2026, 12, 31), QTime(18, 0, 0)), firstDay(QDate(2027, 1, 1), QTime(9, 0, 0));
+        QTest::newRow("the sale's day") << "20261231" << QDate(2026, 12, 31) << lastDay << int(kPlgLineEntered) << 143530;
+        QTest::newRow("login on the first day of a new month") << "20261231" << QDate(2027, 1, 1) << firstDay << int(kPlgLogin) << 0;
+        QTest::newRow("the first sale of a new day") << "20261230" << QDate(2026, 12, 31) << lastDay << int(kPlgSaleStored) << 0;
+        QTest::newRow("after midnight on the old work date") << "20261231" << QDate(2026, 12, 31) << firstDay << int(kPlgSaleStored) << 143530;
+    }
+    void rowsCarryTheLastSaleOfTheirWorkDay()
+    {
+        QFETCH(QString, lastSaleDate);
+        QFETCH(QDate, workDate);
+        QFETCH(QDateTime, now);
+        QFETCH(int, sel);
+        QFETCH(int, chtNo);
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetBFDate"), lastSaleDate));
+        giWorkYear = qint16(workDate.year());
+        giWorkMon = qint16(workDate.month());
+        giWorkDay = qint16(workDate.day());
+        g_now = now;
+        WritePosLogs(1, qint16(sel), QString());
+        QCOMPARE(gtPosLogs.PlgChtNo, chtNo);
+        const QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs%1").arg(now.toString(QStringLiteral("yyMM"))));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].chtNo, chtNo);
+        QCOMPARE(rows[0].setDate, workDate.toString(QStringLiteral("yyyyMMdd")));
+        // The closing's rows name their held chit whatever the day.
+        WritePosLogs(1, kPlgHeldDeletedAtClosing, QString(), QString(), QString(), 7);
+        QCOMPARE(gtPosLogs.PlgChtNo, 7);
     }
 
     void cashReceiptNumberIsMaskedWhenItIsACardNumber_data()

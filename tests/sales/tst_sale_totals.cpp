@@ -61,30 +61,6 @@ private slots:
         QCOMPARE(::roundUnits(Currency::fromText(in), j).toString(), out);
     }
 
-    void supplyValue_data()
-    {
-        QTest::addColumn<int>("total");
-        QTest::addColumn<int>("taxFree");
-        QTest::addColumn<int>("supply");
-        QTest::addColumn<int>("vat");
-        QTest::newRow("11,000: half to even") << 11000 << 0 << 10000 << 1000;
-        QTest::newRow("1,000") << 1000 << 0 << 910 << 90;
-        QTest::newRow("12,340") << 12340 << 0 << 11219 << 1121;
-        QTest::newRow("-1,000") << -1000 << 0 << -909 << -91;
-        QTest::newRow("tax-free part") << 12000 << 1000 << 10000 << 1000;
-        QTest::newRow("all tax-free") << 5000 << 5000 << 0 << 0;
-    }
-    void supplyValue()
-    {
-        QFETCH(int, total);
-        QFETCH(int, taxFree);
-        QFETCH(int, supply);
-        QFETCH(int, vat);
-        const Currency s = ::supplyValue(total, taxFree);
-        QCOMPARE(s, Currency(supply));
-        QCOMPARE(Currency(total) - s - Currency(taxFree), Currency(vat));
-    }
-
     // Totals of a sale: total, label quantity, all quantity, discount label, supply, tax-free, VAT.
     void totals_data()
     {
@@ -99,7 +75,7 @@ private slots:
         QTest::newRow("tax-free and deposits") << 10 << QStringList{"1:3000:3000:t", "2:1000:2000:d100"}
                                                << QList<int>{5000, 3, 3, 0, 1637, 3200, 163};
         QTest::newRow("set line") << 10 << QStringList{"2:1500:3000", "-1:2000:-2000:s"} << QList<int>{1000, 2, 1, 2000, 910, 0, 90};
-        QTest::newRow("return") << 10 << QStringList{"-1:1000:-1000"} << QList<int>{-1000, -1, -1, 0, -909, 0, -91};
+        QTest::newRow("return") << 10 << QStringList{"-1:1000:-1000"} << QList<int>{-1000, -1, -1, 0, -910, 0, -90};
         QTest::newRow("price with a fraction") << 5 << QStringList{"1:1234.5:1234.5"} << QList<int>{1230, 1, 1, 0, 1119, 0, 111};
     }
     void totals()

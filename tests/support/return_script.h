@@ -1,0 +1,76 @@
+#pragma once
+// Taking a stored sale back as the end-to-end tests play it on the single-merchant counter: the card screens
+// once they have the keys, the correction frame (Del, the chit's number, 거래취소, 확인) and the pay-back's
+// settlement.
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "cashier_script.h"
+#include "multi_merchant_fixture.h"
+
+namespace ret {
+
+// On the approval screen (F1) or the cancellation screen (F2) once it has the keys: the amount it was handed
+// (not checked when empty), the card typed and the screen's key.
+inline void addCardOnScreen(Cashier &c, const QString &card, const QString &amount = QString(), bool cancel = false)
+{
+    const char *window = cancel ? "frmDisCard" : "frmCardChk";
+    c.add(QString::fromLatin1(window) + QStringLiteral(": ") + card, [&c, card, amount, cancel, window] {
+        if (!mm::typingIn(window, "txtiCard")) return false;
+        const QString handed = mm::box("txtiGum")->text();
+        c.check(amount.isEmpty() || handed == amount, QStringLiteral("amount ") + handed);
+        // A cancellation names the approval it takes back.
+        c.check(!cancel || !mm::box("txtiNo")->text().isEmpty(), QStringLiteral("no approval number handed over"));
+        Cashier::type(card);
+        Cashier::post(cancel ? Qt::Key_F2 : Qt::Key_F1);
+        return true;
+    });
+}
+inline void addCardApproval(Cashier &c, const QString &card) { addCardOnScreen(c, card); }
+
+// Del on the sales screen, the chit's number typed in the correction frame and Enter: the frame shows
+// the recalled chit with "거래취소(F2)" chosen. `recalled` runs then (it decides whether to confirm).
+inline void addCorrectionFrame(Cashier &c, const std::function<qint32()> &chitNo, const std::function<void()> &recalled)
+{
+    c.add(QStringLiteral("Del"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+        return true;
+    });
+    c.add(QStringLiteral("chit number in the correction frame"), [chitNo, recalled] {
+        frmMain *m = frmMain::instance();
+        if (Cashier::focus() != m->txtChtNoX) return false;
+        Cashier::type(QString::number(chitNo()));
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        recalled();
+        return true;
+    });
+}
+
+// 확인 with "거래취소(F2)": the chit is paid back at once.
+inline void addConfirmCancellation(Cashier &c)
+{
+    c.add(QStringLiteral("확인"), [&c] {
+        frmMain *m = frmMain::instance();
+        if (Cashier::focus() != m->cmdSave) return false;
+        c.check(m->ChtWrite1Opt->isChecked(), QStringLiteral("거래취소 not chosen"));
+        Cashier::post(Qt::Key_Space);
+        return true;
+    });
+}
+
+// The pay-back's settlement in front: its own card screen, opened by itself, or its save button.
+inline void addPayBackByCard(Cashier &c, const QString &card, const QString &amount) { addCardOnScreen(c, card, amount, true); }
+inline void addPayBackByCash(Cashier &c)
+{
+    c.add(QStringLiteral("pay-back: saved"), [] {
+        if (!Cashier::activeModalIs("frmCash")) return false;
+        auto *save = Cashier::child<QPushButton>("cmdSave");
+        if (Cashier::focus() != save) return false;
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+} // namespace ret
