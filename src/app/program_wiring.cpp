@@ -176,6 +176,7 @@ void WireProgram()
     gfnShowTerminate = [](QWidget *parent) { ShowTerminate(parent); };
     gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
     gfnShowMoneyChkOnItsOwn = [] { return ShowMoneyChkOnItsOwn(); };
+    gfnCancelCashReceipt = [](const PanMoneyRow &issued) { return CancelCashReceiptAtHost(issued); };
     gfnShowMultiMon2 = [](QList<PanMoneyRow> &rows) { return ShowMultiMon2(rows); };
     // Goods windows of the sales screen, and the look-ups and small input boxes they open.
     gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
@@ -255,6 +256,10 @@ void WireProgram()
     svc.ShowMoneyChk = [] {
         UseCardLibOfSetting();
         ShowMoneyChk(true);
+    };
+    svc.CancelMoneyChk = [](const PanMoneyRow &issued) {
+        UseCardLibOfSetting();
+        return CancelCashReceiptAtHost(issued);
     };
     svc.ShowMultiMon = [] {
         UseCardLibOfSetting();
@@ -359,6 +364,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTerminate", gfnShowTerminate),
         hook("gfnShowMidInput", gfnShowMidInput),
         hook("gfnShowMoneyChkOnItsOwn", gfnShowMoneyChkOnItsOwn),
+        hook("gfnCancelCashReceipt", gfnCancelCashReceipt),
         hook("gfnShowCstPaddFrm", gfnShowCstPaddFrm),
         hook("gfnShowCardMultiCancel", gfnShowCardMultiCancel),
         hook("gfnShowMultiMon2", gfnShowMultiMon2),
@@ -413,6 +419,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnShowTrsIODay", gfnShowTrsIODay),
         hook("gfnShowOiReturn", gfnShowOiReturn),
         hook("ShowMoneyChk", svc.ShowMoneyChk),
+        hook("CancelMoneyChk", svc.CancelMoneyChk),
         hook("ShowSupyoChk", svc.ShowSupyoChk),
         hook("gfnShowDeSet", gfnShowDeSet),
     };

@@ -895,6 +895,48 @@ void ShowMoneyChk(bool fromSettlement)
     f.exec();
 }
 
+qint16 frmMoneyChk::CancelIssued(const PanMoneyRow &issued)
+{
+    txtiCard->setText(issued.PmoCardNo.trimmed());
+    txtiGum->setText(QString::number(-issued.PmoHab.wholeTrunc()));
+    txtiNo->setText(issued.PmoCmitNo.trimmed());
+    txtiDate->setText(issued.PmoCmitDate.trimmed());
+    MnyCancel0Opt->setChecked(true);
+    miBusy = 1;
+    const qint16 r = CashBillProc();
+    closeScreen(false);
+    return r;
+}
+
+bool CancelCashReceiptAtHost(const PanMoneyRow &issued)
+{
+    if (issued.PmoHab <= Currency() || issued.PmoCmitNo.trimmed().isEmpty()) return false;
+    const bool cancels = giSetVan == 2 || giSetVan == 5 || giSetVan == 7 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10
+                      || (giSetVan == 1 && giSetSignPad == 1);
+    if (!cancels) return false;
+    const PanMoneyRow money = gtPanMoney;
+    const qint16 sss5 = gtPanChit.PctSss5;
+    const QString idNo = gsMoneyIdNo, cmitNo = gsMoneyCmitNo;
+    const qint16 formOk = giFormOk, fromPay = giMoneyChkFromPay;
+    const DispMoney shown = gtDispMoney;
+    qint16 r = -1;
+    try {
+        frmMoneyChk f(false, QApplication::activeWindow());
+        r = f.CancelIssued(issued);
+    } catch (const std::exception &e) {
+        // The screen's settings could not be read: nothing was sent.
+        LogFailure(QStringLiteral("현금영수증 거래취소"), DbFailure::fromException(e, QStringLiteral("CancelCashReceiptAtHost")));
+    }
+    gtPanMoney = money;
+    gtPanChit.PctSss5 = sss5;
+    gsMoneyIdNo = idNo;
+    gsMoneyCmitNo = cmitNo;
+    giFormOk = formOk;
+    giMoneyChkFromPay = fromPay;
+    gtDispMoney = shown;
+    return r == 0;
+}
+
 bool ShowMoneyChkOnItsOwn()
 {
     giFormOk = 0;

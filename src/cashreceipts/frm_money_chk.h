@@ -6,6 +6,7 @@
 #include "cashreceipts/cash_bill.h"
 #include "foundation/currency.h"
 #include "platform/card_libs.h"
+#include "records/cash_receipt.h"
 
 class QCheckBox;
 class QLabel;
@@ -86,6 +87,9 @@ public:
     void StartCashBill();
     void SetPanMoney();
     void SaveCstMoneyNo();
+    // The cancellation of an issued receipt run from the boxes, filled as the cashier would fill them from its
+    // slip (reason 거래취소), with the window never shown; 0 when the host took it back.
+    qint16 CancelIssued(const PanMoneyRow &issued);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -123,3 +127,8 @@ void ShowMoneyChk(bool fromSettlement);
 // The sales screen's code 7777: the screen on its own over the current images. True when a receipt was
 // approved; an approval without its number or date leaves no record.
 bool ShowMoneyChkOnItsOwn();
+// A receipt issued for a sale that is not stored, taken back at the host through the terminal's network by the
+// screen's own cancellation; true when the host took it back. An issue only (a cancellation stays), and only on a
+// network that cancels (the KICC library without its pad does not): else nothing is sent. The sale's images,
+// the receipt record and the screen's flags are as they were afterwards.
+bool CancelCashReceiptAtHost(const PanMoneyRow &issued);

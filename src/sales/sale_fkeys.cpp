@@ -429,13 +429,19 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
             if (!multi && issued && !gtPanMoney.PmoCmitNo.isEmpty() && !gtPanMoney.PmoCmitDate.isEmpty()) rows = {gtPanMoney};
             const QString failure = gsStorePanMoneyRows(rows, giYyMmOf(giWorkYear, giWorkMon));
             if (!failure.isEmpty()) {
-                // The approvals stand at the card network: the cashier and the day's log keep them.
                 QStringList what;
                 for (const PanMoneyRow &row : rows) what << row.PmoCmitDate + u',' + row.PmoCmitNo + u',' + row.PmoHab.toString();
                 WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
+                const PanMoneyRow &first = rows.constFirst();
+                // A receipt no row records is taken back at the host where the network can; otherwise it stands
+                // there, and the cashier and the day's log keep it.
+                const bool cancelled = !multi && gfnCancelCashReceipt && gfnCancelCashReceipt(first);
+                WriteTextLog(7777, QStringLiteral("현금영수증 거래취소 ") + (cancelled ? QStringLiteral("완료") : QStringLiteral("못함")));
                 ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
-                            QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 취소되지 않았으니 승인내역을 확인하세요.")
-                                .arg(rows.constFirst().PmoCmitDate, rows.constFirst().PmoCmitNo),
+                            cancelled ? QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 거래취소했으니 현금영수증을 다시 발행하세요.")
+                                            .arg(first.PmoCmitDate, first.PmoCmitNo)
+                                      : QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 취소되지 않았으니 승인내역을 확인하세요.")
+                                            .arg(first.PmoCmitDate, first.PmoCmitNo),
                             DbFailure::fromErrorText(failure));
             }
         }

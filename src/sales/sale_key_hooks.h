@@ -13,6 +13,8 @@ inline std::function<void()> gfnShowCstPaddFrm;
 inline std::function<void()> gfnShowCardMultiCancel;
 // Code 7777: a cash receipt without a sale; true (gtPanMoney filled) when one was issued or cancelled.
 inline std::function<bool()> gfnShowMoneyChkOnItsOwn;
+// Code 7777's receipt whose row could not be stored, taken back at the host; true when the host took it back.
+inline std::function<bool(const PanMoneyRow &issued)> gfnCancelCashReceipt;
 // With several merchants: true when the window completed; rows gets one cash-receipt row per exchange a network
 // accepted there, completed or not.
 inline std::function<bool(QList<PanMoneyRow> &rows)> gfnShowMultiMon2;

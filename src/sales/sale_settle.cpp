@@ -216,7 +216,7 @@ void frmMain::RepayCorrection()
         MsgBox(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n")
                    + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
                vbExclamation, QStringLiteral("확인요망"));
-        gtCardKept.clear();
+        gtCardKept.clearCard();
     } else if (giPanPayOk != 1)
         MsgBox(QStringLiteral("이전 전표(%1, %2)가 취소되지 않았습니다.").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo),
                vbExclamation, QStringLiteral("확인요망"));

@@ -3,10 +3,12 @@
 // approval whose save failed, or the cancellation of a correction's pay-back whose save failed. It stays
 // with the sale until a save stores it once or the cashier cancels it; the next settlement of the sale
 // takes it back instead of asking the host again. Every card path keeps it the same way.
+// A cash receipt issued for the sale is kept the same way, from its issue until the sale is stored with it.
 #include <QString>
 
 #include "foundation/failure_notice.h"
 #include "records/card_cmit.h"
+#include "records/cash_receipt.h"
 #include "records/sale_payments.h"
 #include "records/sale_snapshot.h"
 
@@ -14,9 +16,30 @@ struct CardKept {
     bool held = false;
     CardCmitRec cmit;    // as the card screen left it; a negative amount is a cancellation
     qint16 sss2 = 0;     // the signature flag PclSss2 that went with it
-    PanCardRows cards;   // the merchants' card rows of a multi-merchant approval
+    PanCardRows cards;   // the merchants' card rows of a multi-merchant approval (and their cash receipts)
     SaleSnapshot sale;   // the sale it was made for
 
+    // A cash receipt the host issued for the sale (gtPanChit.PctSss5 = 1): the screen's record of it and the
+    // number and approval the customer's receipt prints.
+    bool moneyHeld = false;
+    bool moneyMulti = false;  // issued by the multi-merchant window, per merchant slot where the network splits it
+    PanMoneyRow money;
+    QString moneyIdNo, moneyCmitNo;
+
+    void clearCard()
+    {
+        held = false;
+        cmit = CardCmitRec();
+        sss2 = 0;
+    }
+    void clearMoney()
+    {
+        moneyHeld = false;
+        moneyMulti = false;
+        money.clear();
+        moneyIdNo.clear();
+        moneyCmitNo.clear();
+    }
     void clear() { *this = CardKept(); }
 };
 inline CardKept gtCardKept;
@@ -37,3 +60,19 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
 // The sale the card result was made for is no longer on the screen: the cashier is told that the host
 // holds it without its sale, and it is forgotten (another sale must never carry it).
 void DropKeptCard();
+
+// The cash receipt just issued for the sale on the screen (gtPanMoney, gtPanChit.PctSss5, the multi-merchant
+// slots in gtPanCard) is the host's from here on: it stays with the sale until a save stores it.
+void KeepCashReceipt(bool multi);
+// Settlement opens: a receipt kept for this same sale is its receipt again; one kept for a sale no longer on
+// the screen is given up (GiveUpCashReceipt). No other receipt goes with the sale.
+bool RestoreKeptCashReceipt();
+// What the cashier reads of a kept receipt: its approval number and amount, then what comes next.
+QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next);
+// Settlement closes without storing the sale its receipt was issued for: the receipt is cancelled at the host
+// where the network can take it back; otherwise it stays with the sale, stored when the sale is. The cashier
+// is told either way. The multi-merchant window's receipts are not taken back here.
+void LeaveCashReceipt();
+// The sale the kept receipt was issued for is gone: cancelled at the host where the network can, otherwise
+// written as a cash-receipt row of its own (chit 0) so the shop can cancel it later; the cashier is told.
+void GiveUpCashReceipt(const QString &why);

@@ -44,22 +44,57 @@ SaveOutcome CashSettlement::cmdSave_Click()
 {
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+    if (!creditAndPayBackOk()) return SaveOutcome::Refused;
+    LoadPointUpRtn();
+    return PanSaveRtn(approvedCard());
+}
+
+bool CashSettlement::creditAndPayBackOk()
+{
     if (trsMisuShown) {
         const Currency credit = amountOf(v.txtOisang);
         if (gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) {
             MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
-            return SaveOutcome::Refused;
+            return false;
         }
     }
     // A correction's pay-back of a card sale is stored only with the cancellation of that card.
     if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero() && !gtCardKept.held) {
         MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
-        return SaveOutcome::Refused;
+        return false;
     }
-    LoadPointUpRtn();
-    // A card approved for this sale stays its card payment when the cashier saves again.
-    const Currency card = gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency();
-    return PanSaveRtn(card);
+    return true;
+}
+
+// A card approved for this sale stays its card payment when the cashier saves again.
+Currency CashSettlement::approvedCard() const { return gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency(); }
+
+bool CashSettlement::wouldStore()
+{
+    // The save's own checks on the sale as it stands; every image and value is put back after them, only a
+    // refusal's message and the box to go back to are left.
+    const SaleSnapshot sale = SaleSnapshot::take();
+    const CashSettlement before = *this;
+    bool ok = creditAndPayBackOk();
+    if (ok) {
+        LoadPointUpRtn();
+        focusBox.clear();
+        Currency pointsValue;
+        ok = saveChecks(approvedCard(), pointsValue);
+        if (ok) {
+            GumCalcRtn();
+            PanDataMove();
+            CardRateRtn();
+            SangPumMove();
+            ok = rowsCover(pointsValue);
+            if (!ok) MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
+        }
+    }
+    const QString focus = focusBox;
+    *this = before;
+    sale.restore();
+    focusBox = focus;
+    return ok;
 }
 
 SaveOutcome CashSettlement::refuse(const QString &focus)
@@ -134,6 +169,21 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
     keptChit = 0;
     focusBox.clear();
     Currency pointsValue;
+    if (!saveChecks(cardGum, pointsValue)) return SaveOutcome::Refused;
+    return store(pointsValue);
+}
+
+QString CashSettlement::shortText() const
+{
+    return multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !");
+}
+
+bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
+{
+    const auto refused = [this](const QString &focus) {
+        refuse(focus);
+        return false;
+    };
     try {
         GumCalcRtn();
         PanDataMove();
@@ -158,24 +208,32 @@ SaveOutcome CashSettlement::PanSaveRtn(Currency cardGum)
         if (multi ? giOnLine != 1 : iBnsMnySel == 0) v.txtCustJum.clear();
         if (units) pointsValue = amountOf(v.txtCustJum);
         if (units && amountOf(v.txtDisCoinPoint).isZero() && !gtPanList.PclGum05.isZero() && !customerPointsOk())
-            return refuse(QStringLiteral("txtCustJum"));
+            return refused(QStringLiteral("txtCustJum"));
 
         const Currency S = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum + h.PctSss4 + pointsValue;
         if (gbReceivedShort(S, payable())) {
-            MsgBox(multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"),
-                   vbInformation, QStringLiteral("다시입력요망!"));
+            MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
-            return refuse(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
+            return refused(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
     } catch (const DbError &e) {
         tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), false);
-        return refuse(QString());
+        return refused(QString());
     } catch (const std::exception &e) {
         // A row the images cannot hold fails here too, never past the screen's button.
         tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()}, false);
-        return refuse(QString());
+        return refused(QString());
     }
-    return store(pointsValue);
+    return true;
+}
+
+bool CashSettlement::rowsCover(Currency pointsValue) const
+{
+    // The rows as they would be written: whatever keys came before, a sale paid short is not stored.
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    const Currency received = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum + h.PctSss4 + pointsValue;
+    return gbSaleCoveredToStore(h.PctHab, payable(), received);
 }
 
 // ---------------------------------------------------------------- save: storing
@@ -210,18 +268,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     PanDataMove();
     CardRateRtn();
     SangPumMove();
-    {
-        // The rows as they would be written: whatever keys came before, a sale paid short is not stored.
-        const PanChitRow &h = gtPanChit;
-        const PanListRow &l = gtPanList;
-        const Currency received = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOiSang + l.PclJaSangPum + l.PclTaSangPum
-                                + h.PctSss4 + pointsValue;
-        if (!gbSaleCoveredToStore(h.PctHab, payable(), received)) {
-            iSaveBusy = 0;
-            MsgBox(multi ? QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.") : QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"),
-                   vbInformation, QStringLiteral("다시입력요망!"));
-            return refuse(QString());
-        }
+    if (!rowsCover(pointsValue)) {
+        iSaveBusy = 0;
+        MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
+        return refuse(QString());
     }
     // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
     bool inShop = false;
@@ -352,7 +402,9 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
 void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned)
 {
     const QString what = QStringLiteral("판매를 저장하지 못했습니다.");
-    const QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
+    QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
+    if (gtCardKept.moneyHeld)
+        kept += QStringLiteral("\r\n") + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("다시 저장하면 이 현금영수증과 함께 저장됩니다."));
     const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")
                                  .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
                                  .arg(glOrgChtNo);
@@ -368,7 +420,7 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyRetur
     if (alreadyReturned) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone.
         const CardCmitRec c = gtCardKept.cmit;
-        gtCardKept.clear();
+        gtCardKept.clearCard();
         TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
         return;
     }

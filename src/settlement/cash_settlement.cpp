@@ -83,6 +83,8 @@ void CashSettlement::load()
         v.txtCard = gsGumText(cCardGum, 0);
         GumCalcRtn();
     }
+    // A cash receipt issued for this sale before is its receipt again; none of another sale goes with it.
+    RestoreKeptCashReceipt();
 }
 
 void CashSettlement::GumCalcRtn()

@@ -79,6 +79,9 @@ public:
     // The save request (record button) and the save itself with a card amount.
     SaveOutcome cmdSave_Click();
     SaveOutcome PanSaveRtn(Currency cardGum);
+    // Whether the record button would store the sale as it stands: its checks run and their refusal is shown,
+    // nothing is stored and nothing of the sale or the screen changes (focusBox names the box to go back to).
+    bool wouldStore();
 
 private:
     struct NoCstTotals {
@@ -86,6 +89,14 @@ private:
     } noCst;
 
     SaveOutcome refuse(const QString &focus);
+    // The credit limit and a card pay-back's cancellation, checked before a save.
+    bool creditAndPayBackOk();
+    Currency approvedCard() const;
+    // The boxes read into the records and checked; false after a refusal's message.
+    bool saveChecks(Currency cardGum, Currency &pointsValue);
+    // The records as they would be written cover the sale.
+    bool rowsCover(Currency pointsValue) const;
+    QString shortText() const;
     bool customerPointsOk();
     void fillWholeToChosenKind(Currency cardGum, Currency &pointsValue);
     void rereadCustomer();

@@ -179,6 +179,9 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
     connect(cmdMoney, &QPushButton::clicked, this, [this] {
         if (m_multi) {
             multiMoneyKind();
+        } else if (gtCardKept.moneyHeld) {
+            // The receipt issued for this sale before is stored with it, never issued a second time.
+            cmdSave_Click();
         } else if (gtSettleSvc.ShowMoneyChk) {
             // The receipt is for the cash part: an empty cash box takes the open rest, and the records
             // carry the amounts the receipt screen reads.
@@ -189,11 +192,21 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
             eng.PanDataMove();
             eng.SangPumMove();
             fromEngine();
+            // No receipt is issued for a sale the record button would refuse as it stands.
+            if (!eng.wouldStore()) {
+                finishSave(SaveOutcome::Refused);
+                return;
+            }
             giMoneyChkFromPay = 1;
             gtSettleSvc.ShowMoneyChk();
             giMoneyChkFromPay = 0;
-            if (gtPanChit.PctSss5 == 1) cmdSave_Click();
-            else closeScreen();
+            if (gtPanChit.PctSss5 == 1) {
+                // The host holds it from here on: it stays with the sale until the sale is stored.
+                KeepCashReceipt(false);
+                cmdSave_Click();
+            } else {
+                closeScreen();
+            }
         } else {
             ShowNotAvailable(QStringLiteral("현금영수증"));
         }
@@ -258,8 +271,9 @@ void frmCash::Form_Load()
     }
     fromEngine();
     if (m_multi) buildMultiBlock();
-    // The merchants' card parts of an approval the host holds for this sale are its parts again.
-    if (m_multi && gtCardKept.held)
+    // The merchants' card parts of an approval the host holds for this sale are its parts again, and so are
+    // the cash parts of its receipts.
+    if (m_multi && (gtCardKept.held || gtCardKept.moneyHeld))
         for (int k = 0; k < 5; ++k) {
             gtMultiGum[k].CardGum = gtPanCard[k].PcdCardGum;
             gtMultiGum[k].MoneyGum = gtPanCard[k].PcdMoney;
@@ -443,7 +457,11 @@ void frmCash::finishSave(SaveOutcome o)
         }
         return;
     }
-    if (o == SaveOutcome::Failed) closeScreen();
+    if (o == SaveOutcome::Failed) {
+        // The store failure's notice has said what stays with the sale.
+        m_storeFailed = true;
+        closeScreen();
+    }
     if (o == SaveOutcome::Stored) { m_closing = true; accept(); }
 }
 
@@ -459,6 +477,11 @@ void frmCash::done(int r)
     CardMsgLbl->hide();
     giDispPay = 0;
     Timer1->stop();
+    // Left without storing the sale: its cash receipt is taken back at the host, or stays with it.
+    if (r != QDialog::Accepted && !m_storeFailed && !m_receiptLeft) {
+        m_receiptLeft = true;
+        LeaveCashReceipt();
+    }
     QDialog::done(r);
 }
 

@@ -81,6 +81,9 @@ private:
     bool m_multi = false;
     bool m_sync = false;
     bool m_closing = false;
+    // A store failed: its notice told the cashier what stays with the sale.
+    bool m_storeFailed = false;
+    bool m_receiptLeft = false;
     qint16 m_writeSpeed = 0;
     Currency m_coinKey;
     int m_ulgamo[9] = {};

@@ -118,7 +118,7 @@ void frmCash::cardKind(qint16 kind)
             if (giCmitOk == 1) {
                 // The customer's card payment is given back: the sale is unpaid again.
                 ClearCardCmit();
-                gtCardKept.clear();
+                gtCardKept.clearCard();
                 eng.cCardGum = Currency();
                 txtCard->clear();
                 GumCalcRtn();

@@ -158,6 +158,11 @@ void frmCash::multiMoneyKind()
         ShowNotAvailable(QStringLiteral("복수가맹점 현금영수증"));
         return;
     }
+    // The merchants' receipts issued for this sale before are stored with it, never issued a second time.
+    if (gtCardKept.moneyHeld) {
+        cmdSave_Click();
+        return;
+    }
     if (CashSettlement::amountOf(txtPayGum->text()).isZero())
         txtPayGum->setText(gsGumText(gcTextToGum(lblHabGum->text()) - gcTextToGum(lblRGum->text()), 0));
     toEngine();
@@ -165,12 +170,21 @@ void frmCash::multiMoneyKind()
     eng.PanDataMove();
     eng.SangPumMove();
     fromEngine();
+    // No receipt is issued for a sale the record button would refuse as it stands.
+    if (!eng.wouldStore()) {
+        finishSave(SaveOutcome::Refused);
+        return;
+    }
     giMoneyChkFromPay = 1;
     for (int k = 0; k < 5; ++k) gtMultiGum[k].MoneyGum = multiShare(k);
     gtSettleSvc.ShowMultiMon();
     giMoneyChkFromPay = 0;
-    if (gtPanChit.PctSss5 == 1) cmdSave_Click();
-    else closeScreen();
+    if (gtPanChit.PctSss5 == 1) {
+        KeepCashReceipt(true);
+        cmdSave_Click();
+    } else {
+        closeScreen();
+    }
 }
 
 void ShowMultiCashSettlement(QWidget *parent)

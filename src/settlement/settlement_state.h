@@ -73,6 +73,9 @@ struct SettlementServices {
     std::function<void()> ShowCardChk;
     std::function<void()> ShowDisCard;
     std::function<void()> ShowMoneyChk;
+    // A cash receipt issued for a sale that is not stored, cancelled at the host by the cash-receipt screen's
+    // own cancellation; true when the host took it back.
+    std::function<bool(const PanMoneyRow &issued)> CancelMoneyChk;
     std::function<void()> ShowSupyoChk;
     // The multi-merchant card screen (frmCardMulti) and cash-receipt screen (frmMultiMon).
     std::function<void()> ShowCardMulti;

@@ -1,6 +1,7 @@
 // The merchants' cash receipt through the running program: login, a shop item and an item of merchant 1,
 // M on the multi-merchant settlement screen opens the cash-receipt window with the cash part and each
-// merchant's share; the number comes from the simulated KICC sign pad; Esc leaves settlement unsaved.
+// merchant's share; the number comes from the simulated KICC sign pad; Esc leaves settlement unsaved. Cash short
+// of the total opens no window; Esc after some merchants' receipts takes them back at the host.
 #include <QtTest>
 
 #include <QApplication>
@@ -92,6 +93,48 @@ private slots:
                                                          .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())))), 1);
         QCOMPARE(gcVal(rs->field(0)), Currency());
         CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // 1,000 in the cash box on a total of 2,350 and M: refused as the record button refuses it, before the
+    // window opens; no merchant's receipt is asked of the host, and Esc leaves nothing stored.
+    void shortCashRefusedBeforeAnyReceipt()
+    {
+        vktest::MsgBoxCapture boxes;
+        CardLibSimulator *sim = gpCardLibSimulator();
+        const qint32 asked = sim ? sim->requestsSeen : 0;
+        const qsizetype standing = sim ? sim->standingCash().size() : 0;
+        const QString sales = QStringLiteral("Select Count(*) From ") + monTable("PanChit");
+        qint64 salesBefore = -1;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("1,000 in the cash box, M"), [&] {
+            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+            salesBefore = firstNumber(sales);
+            QTest::keyClicks(mm::box("txtPayGum"), QStringLiteral("1000"));
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("refused; Esc"), [&] {
+            if (!mm::typingIn("frmMultiCash", "txtPayGum") || boxes.boxes.isEmpty()) return false;
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("받은금액이 판매합계보다 작게 입력되었습니다.")},
+                    QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("settlement closed unsaved"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(firstNumber(sales) == salesBefore, QStringLiteral("a sale stored"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(sim->requestsSeen, asked);
+        QCOMPARE(sim->standingCash().size(), standing);
         gAdoMain.reset();
         gAdoPos.reset();
     }
@@ -191,6 +234,62 @@ private slots:
         QVERIFY(back != chit);
         QCOMPARE(firstNumber(QStringLiteral("Select Sum(PcdMoney) From %1 Where PcdChtNo=%2").arg(monTable("PanCard"), back)), -2350);
         QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PmoHab=-2350").arg(monTable("PanMoney"))), 1);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KICC with its pad: the shop's receipt issued, merchant 1 refused and the shop's receipt not taken back
+    // in the run; Esc takes it back at the host. The exchanges are recorded on no chit, the sale is not stored.
+    // (Last: the host's scripted answers stay with the program.)
+    void escAfterSomeSlotsTakesThemBack()
+    {
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
+        vktest::MsgBoxCapture boxes;
+        const QString sales = QStringLiteral("Select Count(*) From ") + monTable("PanChit");
+        const QString rowsOfNoChit = QStringLiteral("Select Count(*) From %1 Where PmoChtNo=0").arg(monTable("PanMoney"));
+        qint64 salesBefore = -1, rowsBefore = -1;
+        qsizetype standing = 0;
+        Cashier c;
+        using mm::box, mm::label;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
+        c.add(QStringLiteral("the number, F1: the shop issued, merchant 1 refused, the shop kept"), [&] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            CardLibSimulator *sim = gpCardLibSimulator();
+            standing = sim->standingCash().size();
+            salesBefore = firstNumber(sales);
+            rowsBefore = firstNumber(rowsOfNoChit);
+            for (auto kind : {CardLibSimulator::Answer::Approve, CardLibSimulator::Answer::Decline, CardLibSimulator::Answer::Decline,
+                              CardLibSimulator::Answer::Approve}) {
+                CardLibSimulator::HostAnswer a;
+                a.kind = kind;
+                a.text = QStringLiteral("거래거절");
+                sim->scriptHost(a);
+            }
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("ERR"),
+                    QStringLiteral("status ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(sim->standingCash().size() == standing + 1, QStringLiteral("the shop's receipt does not stand"));
+            boxes.boxes.clear();
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("told it was cancelled; settlement closed unsaved"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(mm::texts(boxes).contains(QStringLiteral("판매를 저장하지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 거래취소했습니다.")),
+                    QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            c.check(firstNumber(sales) == salesBefore, QStringLiteral("a sale stored"));
+            // The issue and its cancellation, each a row of its own.
+            c.check(firstNumber(rowsOfNoChit) == rowsBefore + 2, QStringLiteral("rows on no chit: %1").arg(firstNumber(rowsOfNoChit) - rowsBefore));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        QCOMPARE(sim->standingCash().size(), standing);
         gAdoMain.reset();
         gAdoPos.reset();
     }

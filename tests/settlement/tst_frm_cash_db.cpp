@@ -609,6 +609,38 @@ private slots:
         CloseRs(rs);
         QCOMPARE(got, issued ? QStringList{QStringLiteral("1|20000|%1|123456789|20210115").arg(storedId)} : QStringList());
     }
+
+    // M asks for a cash receipt only when the record button would store the sale as it stands: cash short of the
+    // total is refused in the record button's words, the receipt screen does not open and the cash box keeps
+    // what was typed; paid in full, the same key opens it for the whole cash part.
+    void cashReceiptOnlyForAStorableSale()
+    {
+        handOver(Currency(20000));
+        frmCash f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("15000"));
+        int opened = 0;
+        Currency shownAmount;
+        gtSettleSvc.ShowMoneyChk = [&] {
+            ++opened;
+            shownAmount = gtPanChit.PctHab - gtPanChit.PctCard;
+        };
+        QTest::keyClick(f.txtPayGum, Qt::Key_M);
+        QCOMPARE(opened, 0);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("* 받은금액이 판매금액보다 작습니다 !")});
+        QVERIFY(f.isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.txtPayGum));
+        QCOMPARE(f.txtPayGum->text(), QStringLiteral("15,000"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("-5,000"));
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 0);
+
+        f.txtPayGum->selectAll();
+        QTest::keyClicks(f.txtPayGum, QStringLiteral("20000"));
+        QTest::keyClick(f.txtPayGum, Qt::Key_M);
+        QCOMPARE(opened, 1);
+        QCOMPARE(shownAmount, Currency(20000));
+    }
 };
 
 QTEST_MAIN(TestFrmCash)

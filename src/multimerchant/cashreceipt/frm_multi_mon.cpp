@@ -276,6 +276,15 @@ void frmMultiMon::closeScreen()
 {
     if (m_closed) return;
     m_closed = true;
+    // Left without a completed run: the receipts issued on the way are for a sale that is not stored with them.
+    if (!m_issued) {
+        bool standing = false;
+        for (const Standing &s : mtStanding) standing = standing || (s.standing && s.money > Currency());
+        if (standing) {
+            const bool undone = giSetVan == 10 ? KisUndoStanding() : giSetVan == 1 && giSetSignPad == 1 ? KiccUndoStanding(5) : false;
+            TellMultiMonTakenBack(undone);
+        }
+    }
     // Every receipt the network accepted that the sale does not store in a slot row (a run that did not
     // finish, a receipt taken back) gets a cash-receipt row of its own, on no chit.
     KeepMultiMonExchanges(mtAccepted, txtiCard->text());

@@ -46,6 +46,10 @@ public:
     // One receipt per merchant slot with a cash share: 0 every slot done, 9999 a slot refused or failed.
     qint32 KiccMonCmit();
     qint32 KisMonCmit();
+    // The receipts this window left issued (before slot `before`), taken back at the network slot by slot; false
+    // when one of them was not taken back.
+    bool KiccUndoStanding(qint16 before);
+    bool KisUndoStanding();
     void PrintMonSlip();
     QString msSendDate, msSendYmd;
     // What this window left issued (or cancelled) at the network per merchant slot, recorded in gtPanCard.

@@ -38,16 +38,22 @@ qint32 frmMultiMon::KiccMonCmit()
         const QString text = gsMidB(reply, 136, 64);
         MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text);
         // Take back, in slot order, every receipt standing before the refused slot.
-        bool undoFailed = false;
-        for (qint16 j = 0; j < k; ++j) {
-            if (!mtStanding[j].standing) continue;
-            const QString back = CashReceiptKiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
-                                                                gsKiccIdentText(), gsKiccCancelIdentText()));
-            if (approved(back)) undoneSlot(j, gsVal(gsMidB(back, 45, 12)), gsVal(gsMidB(back, 20, 6)));
-            else undoFailed = true;
-        }
-        if (undoFailed) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+        if (!KiccUndoStanding(k)) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
         return 9999;
     }
     return 0;
+}
+
+bool frmMultiMon::KiccUndoStanding(qint16 before)
+{
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    bool undone = true;
+    for (qint16 j = 0; j < before; ++j) {
+        if (!mtStanding[j].standing) continue;
+        const QString back = CashReceiptKiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
+                                                            gsKiccIdentText(), gsKiccCancelIdentText()));
+        if (approved(back)) undoneSlot(j, gsVal(gsMidB(back, 45, 12)), gsVal(gsMidB(back, 20, 6)));
+        else undone = false;
+    }
+    return undone;
 }

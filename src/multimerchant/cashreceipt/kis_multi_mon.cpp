@@ -1,5 +1,5 @@
 // frmMultiMon on KIS: one cash receipt per merchant slot through the library, issued for a positive share,
-// cancelled for a negative one; nothing is taken back when a slot fails.
+// cancelled for a negative one; nothing is taken back when a slot fails, only when the window is left.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -55,4 +55,37 @@ qint32 frmMultiMon::KisMonCmit()
         QApplication::processEvents();
     }
     return 0;
+}
+
+bool frmMultiMon::KisUndoStanding()
+{
+    const QString card = gsVal(txtiCard->text());
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    bool undone = true;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Standing s = mtStanding[k];
+        if (!s.standing || s.money <= Currency()) continue;
+        try {
+            CardCounterStep(9999);
+            // The slot's own receipt, cancelled by its approval.
+            const QString request = gsMultiMonKis(-s.money, card, saup, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount, s.cmitNo, s.cmitDate,
+                                                  QDateTime::currentDateTime());
+            LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+            QByteArray area(253, ' ');
+            const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
+            const QString reply = gsFromCp949(area);
+            LogCardReply(reply, kClgCashReceiptReply);
+            if (r != 0 || gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount).result != 0) {
+                undone = false;
+                continue;
+            }
+            undoneSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
+        } catch (const CardRunError &) {
+            // The card log could not be written: nothing was sent.
+            undone = false;
+        } catch (const CashBillUnreadable &) {
+            undone = false;
+        }
+    }
+    return undone;
 }

@@ -19,3 +19,6 @@ struct MultiMonExchange {
 QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);
 // The same when a window closes; when the rows cannot be stored the cashier is told the approval numbers.
 void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);
+// The window is left with merchants' receipts issued for a sale that is not stored: the cashier reads that they
+// were cancelled at the network, or that some stand there and are recorded without their sale.
+void TellMultiMonTakenBack(bool allUndone);

@@ -250,6 +250,29 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
     return failed ? 999 : 0;
 }
 
+bool NiceMonTakeBack(NiceMonSlots &s, const NiceMonForm &f)
+{
+    bool undone = true;
+    QByteArray area(kReplyBytes, '\0');
+    for (qint16 k = 0; k < 5; ++k) {
+        NiceMonSlots::Slot &sl = s.slot[size_t(k)];
+        if (sl.state != State::Issued) continue;
+        const QString counter = NiceMonCounterStep();
+        const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, sl.no, sl.date, counter, NiceMonClosing(f, k, counter));
+        area.fill('\0', kReplyBytes);
+        qint16 r = 0;
+        Approval a;
+        if (!sendLogged(request, true, area, r) || r < 0 || !approvedReply(area, a)) {
+            undone = false;
+            continue;
+        }
+        keep(s, k, -f.amount(k).abs(), a);
+        sl = NiceMonSlots::Slot();
+        if (f.undone) f.undone(k);
+    }
+    return undone;
+}
+
 qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
 {
     bool failed = false;

@@ -86,3 +86,6 @@ void NiceMonNetCancel(const QString &broken, QByteArray &area);
 // with 999 before its request goes out.
 qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f);
 qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f);
+// Every slot a window left issued, cancelled at the network by its own approval, one logged request each (the
+// window is left without a completed run); false when one of them still stands.
+bool NiceMonTakeBack(NiceMonSlots &s, const NiceMonForm &f);

@@ -108,6 +108,12 @@ void NiceMultiMonClose(frmMultiMon &w)
     NiceMultiMonKept &n = w.nice;
     if (n.closed) return;
     n.closed = true;
+    // Left without a completed run: the receipts issued on the way are for a sale that is not stored with them.
+    if (!n.succeeded) {
+        bool issued = false;
+        for (const NiceMonSlots::Slot &sl : n.run.slot) issued = issued || sl.state == State::Issued;
+        if (issued) TellMultiMonTakenBack(NiceMonTakeBack(n.run, formOf(w)));
+    }
     KeepMultiMonExchanges(n.run.accepted, w.txtiCard->text());
     if (!n.succeeded && n.taken) {
         gtPanCard = n.before;

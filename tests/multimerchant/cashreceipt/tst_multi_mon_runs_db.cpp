@@ -84,12 +84,15 @@ class TstMultiMonRuns : public QObject {
             QVERIFY2(at >= 0, qPrintable(QStringLiteral("no record of %1 (%2)").arg(e.approvalNo).arg(e.amount)));
             records.removeAt(at);
         }
-        // No terminal holds two standing receipts of one run.
-        QSet<QString> terminals;
-        for (const CardLibSimulator::CashEntry &e : standing) {
-            QVERIFY2(!terminals.contains(e.terminalId), qPrintable(e.terminalId));
-            terminals << e.terminalId;
-        }
+        // No terminal holds two receipts of one run: what stands there (a cancellation standing as its negative
+        // entry) comes to one receipt or none.
+        QMap<QString, qint64> net;
+        QSet<QString> single;
+        for (const CardLibSimulator::CashEntry &e : standing) net[e.terminalId] += e.amount;
+        for (const CardLibSimulator::CashEntry &e : standing)
+            if (e.amount == net.value(e.terminalId)) single << e.terminalId;
+        for (auto it = net.cbegin(); it != net.cend(); ++it)
+            QVERIFY2(it.value() == 0 || single.contains(it.key()), qPrintable(it.key()));
     }
 
     void shares(const QList<qint64> &s)
@@ -257,9 +260,9 @@ private slots:
         QCOMPARE(host.standingCash().size(), 3);
     }
 
-    // Esc after a failed run: every receipt the host accepted and the sale does not keep gets a cash-receipt
-    // row of its own, on no chit: those left standing, and those taken back with their cancellations; the
-    // sale's slot rows are as before the window.
+    // Esc after a failed run: what still stands is cancelled at the host once more, and every receipt the host
+    // accepted and the sale does not keep gets a cash-receipt row of its own, on no chit: those taken back with
+    // their cancellations, and those the host would not take back; the sale's slot rows are as before the window.
     void escapeLeavesRowsOfTheirOwn_data()
     {
         QTest::addColumn<int>("van");
@@ -267,11 +270,15 @@ private slots:
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QList<qint64>>("rows");
         const int A = int(Answer::Approve), D = int(Answer::Decline);
-        QTest::newRow("KIS: slot 1 refused, slot 0 stands") << 10 << QList<qint64>{10000, 5000} << QList<int>{A, D} << QList<qint64>{10000};
+        QTest::newRow("KIS: slot 1 refused, slot 0 taken back at Esc")
+            << 10 << QList<qint64>{10000, 5000} << QList<int>{A, D, A} << QList<qint64>{10000, -10000};
+        QTest::newRow("KIS: slot 1 refused, slot 0 refused again at Esc") << 10 << QList<qint64>{10000, 5000} << QList<int>{A, D} << QList<qint64>{10000};
         QTest::newRow("KICC: slot 2 refused, 0 and 1 taken back")
             << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, A, A} << QList<qint64>{10000, 5000, -10000, -5000};
-        QTest::newRow("KICC: the undo of slot 0 refused")
-            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A} << QList<qint64>{10000, 5000, -5000};
+        QTest::newRow("KICC: the undo of slot 0 refused, taken back at Esc")
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A} << QList<qint64>{10000, 5000, -5000, -10000};
+        QTest::newRow("KICC: the undo of slot 0 refused, refused again at Esc")
+            << 1 << QList<qint64>{10000, 5000, 20000} << QList<int>{A, A, D, D, A, D} << QList<qint64>{10000, 5000, -5000};
     }
     void escapeLeavesRowsOfTheirOwn()
     {

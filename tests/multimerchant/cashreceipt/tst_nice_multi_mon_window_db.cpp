@@ -186,12 +186,21 @@ private slots:
         QCOMPARE(nicefx::ledgerAgrees(host, records(true)), QString());
     }
 
-    // A refusal whose undo the network refuses for slot 0 and takes for slot 1; Esc: every receipt the network
-    // holds or took back is stored on its own, and the sale keeps none of them.
-    void escStoresWhatTheNetworkAccepted()
+    // A refusal whose undo the network refuses for slot 0 and takes for slot 1. Esc: slot 0, which still stands
+    // for a sale that is not stored, is cancelled at the host once more; every receipt the network accepted or
+    // took back is stored on its own, and the sale keeps none of them.
+    void escTakesBackWhatStands_data()
     {
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("the host takes it back") << true;
+        QTest::newRow("the host refuses again") << false;
+    }
+    void escTakesBackWhatStands()
+    {
+        QFETCH(bool, takenBack);
         shares({5000, 2000, 3000});
-        script({Answer::Approve, Answer::Approve, Answer::Decline, Answer::Decline, Answer::Approve});
+        script({Answer::Approve, Answer::Approve, Answer::Decline, Answer::Decline, Answer::Approve,
+                takenBack ? Answer::Approve : Answer::Decline});
         vktest::MsgBoxCapture boxes;
         {
             frmMultiMon f;
@@ -208,13 +217,18 @@ private slots:
             QTest::keyClick(f.txtiCard, Qt::Key_Escape);
             QVERIFY(!f.isVisible());
         }
-        QCOMPARE(nicefx::sent(host), QStringLiteral("I0 I1 I2 C0 C1"));
-        QCOMPARE(nicefx::standingAt(host), QStringList{"TID0"});
+        QCOMPARE(nicefx::sent(host), QStringLiteral("I0 I1 I2 C0 C1 C0"));
+        QCOMPARE(boxes.boxes.size(), 3);
+        QCOMPARE(boxes.boxes[2].text, takenBack ? QStringLiteral("판매를 저장하지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 거래취소했습니다.")
+                                                : QStringLiteral("판매를 저장하지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 모두 취소하지 못했습니다.\r\n"
+                                                                 "판매 없이 승인내역만 기록했으니 카드사에 문의하세요!!"));
+        QCOMPARE(nicefx::standingAt(host), takenBack ? QStringList() : QStringList{"TID0"});
         const QList<MoneyRow> rows = moneyRows();
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), takenBack ? 4 : 3);
         QCOMPARE(rows[0].hab, Currency(5000));
         QCOMPARE(rows[1].hab, Currency(2000));
         QCOMPARE(rows[2].hab, Currency(-2000));
+        if (takenBack) QCOMPARE(rows[3].hab, Currency(-5000));
         for (const MoneyRow &r : rows) {
             QCOMPARE(r.chtNo, 0);
             QCOMPARE(r.card, kCard);
