@@ -1,6 +1,7 @@
 #include "devices/frm_display.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/goods_customer_records.h"
 #include "settlement/settlement_state.h" // the loyalty member of the sale: gsOneMoaCode, gcOneMoaPoint, giOneMoaLong
@@ -176,6 +178,7 @@ void frmDisplay::Form_Load()
     step([this] {
         m_movie->setFileName(ProgramFolder::file(QStringLiteral("VOK.avi")));
         m_movie->Play();
+        LogMovieFailure();
     });
     const bool points = glRegInt(QStringLiteral("PosCstPanPrt")) != 0;
     lblCcdKemraTit->setVisible(!points);
@@ -183,6 +186,15 @@ void frmDisplay::Form_Load()
     lblCcdJumsuTit->setVisible(points);
     lblCcdJumsu->setVisible(points);
     Timer1->start();
+}
+
+// The display goes on without the movie; why it does not play goes to the text log, once for each reason.
+void frmDisplay::LogMovieFailure()
+{
+    const QString why = m_movie->Failure();
+    if (why.isEmpty() || why == m_loggedFailure) return;
+    m_loggedFailure = why;
+    WriteTextLog(0, QStringLiteral("광고 동영상 재생 불가 ") + QFileInfo(m_movie->FileName()).fileName() + u' ' + why);
 }
 
 void frmDisplay::Timer1_Timer()
@@ -254,6 +266,7 @@ void frmDisplay::Timer1_Timer()
             m_movie->setPosition(0);
             m_movie->Play();
         }
+        LogMovieFailure();
     });
     step([this] {
         DispPay &p = gtDispPay;

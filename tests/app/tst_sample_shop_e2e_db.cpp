@@ -1,6 +1,6 @@
 // The sample shop as a newcomer gets it: prepared fresh, a card sale, the last receipt printed again (7000) and
 // the closing report all go to the file the printer port leads to, with no message box on the way; the
-// receipts carry the shop's head and their kind titles.
+// receipts carry the shop's head and their kind titles. Its login asks for no serial scanner port.
 #include <QtTest>
 
 #include <QApplication>
@@ -93,6 +93,27 @@ private slots:
         // The closing report.
         QVERIFY2(report.contains(QStringLiteral("[영업 마감 내역]")), qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("2,350")), qPrintable(report));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The sample counter's scanner types like a keyboard: the login opens no serial port, so a PC whose COM1
+    // cannot be opened (here it leads to no device) shows no "포트열기실패".
+    void noSerialScannerAtLogin()
+    {
+        const QString map = GetPosSetting(QStringLiteral("gsSetPortMap"));
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), map + QStringLiteral(";COM1=") + home.filePath(QStringLiteral("no-such-tty"))));
+        frmMain::setScanPort(nullptr);
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.addLogin();
+        c.addCloseOnSalesScreen(QStringLiteral("logged in"));
+        VK_PLAY_CASHIER(c);
+        frmMain::setScanPort(&scanPort);
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), map));
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }
