@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QApplication>
+#include <QWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
@@ -74,6 +76,17 @@ frmDisplay::frmDisplay(const SalesScreenView &sales, QWidget *parent)
     setWindowTitle(QStringLiteral("고객용 화면"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // The customer's screen never keeps the keyboard: a platform that hands it over when the window or the
+    // movie's own window shows gets it given back to the cashier's window in front.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        QWindow *own = windowHandle();
+        if (!now || !own || (now != own && !own->isAncestorOf(now))) return;
+        QTimer::singleShot(0, this, [this] {
+            QWidget *back = QApplication::activeModalWidget();
+            if (!back && parentWidget()) back = parentWidget()->window();
+            if (back && back->isVisible()) back->activateWindow();
+        });
+    });
     build();
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
