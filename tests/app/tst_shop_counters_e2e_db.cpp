@@ -229,7 +229,8 @@ private slots:
             if (!vktest::isPg()) QSKIP("a shop server of its own: one run is enough");
             server = std::make_unique<vktest::PgCluster>();
             QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
-            QVERIFY(server->execute(QStringLiteral("CREATE ROLE pos LOGIN PASSWORD 'secret'; CREATE DATABASE vokshop OWNER pos")));
+            QVERIFY(server->execute(QStringLiteral("CREATE ROLE pos LOGIN PASSWORD 'secret'")));
+            QVERIFY(server->execute(QStringLiteral("CREATE DATABASE vokshop OWNER pos")));
             QVERIFY(server->requirePasswords());
             conn = QStringLiteral("server=127.0.0.1,%1;driver=QPSQL;uid=pos;pwd=wrong;database=vokshop").arg(server->port());
         }
