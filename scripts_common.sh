@@ -5,8 +5,11 @@ VK_BUILD="${VK_BUILD:-$VK_ROOT/build}"
 
 vk_need_packages() {
   local missing=()
+  # The GStreamer plugins are what Qt Multimedia plays the customer display's movie with (its GStreamer back
+  # end, shipped in libqt6multimedia6): without the base plugins the player cannot even be made.
   local pkgs=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
-              libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev qt6-translations-l10n libgl-dev fonts-nanum postgresql socat xvfb xauth libbenchmark-dev)
+              libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev qt6-translations-l10n libgl-dev fonts-nanum postgresql socat xvfb xauth libbenchmark-dev
+              gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa)
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -29,7 +32,8 @@ vk_build() {
   fi
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake --build "$VK_BUILD" -j "$(nproc)" "${targets[@]}"
+  # CMAKE_BUILD_PARALLEL_LEVEL, when set, says how many jobs the machine can spare.
+  cmake --build "$VK_BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
 }
 
 # Starts a throwaway PostgreSQL on 127.0.0.1 (stopped and removed when the script ends) and exports

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include "app/command_line.h"
@@ -36,12 +37,14 @@ int prepare(int argc, char **argv, const CommandLine &line)
     p.multiMerchant = line.multiMerchant;
     const QString why = gsPrepareShop(p);
     setMsgBoxHook(nullptr);
-    const char *what = p.sampleRows ? "The sample shop" : "The shop";
     if (!why.isEmpty()) {
-        err << what << " could not be prepared: " << why << Qt::endl;
+        // The folder this run made goes with the rest of what it made.
+        if (!ProgramFolder::made().isEmpty()) QDir(ProgramFolder::made()).removeRecursively();
+        err << (p.sampleRows ? QStringLiteral("샘플 매장을 준비하지 못했습니다. ") : QStringLiteral("매장을 준비하지 못했습니다. ")) << why
+            << Qt::endl;
         return 1;
     }
-    err << what << " is ready in " << ProgramFolder::path() << Qt::endl;
+    err << (p.sampleRows ? "The sample shop" : "The shop") << " is ready in " << ProgramFolder::path() << Qt::endl;
     return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "devices/frm_display.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
+#include <QApplication>
+#include <QWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
@@ -14,6 +17,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/goods_customer_records.h"
 #include "settlement/settlement_state.h" // the loyalty member of the sale: gsOneMoaCode, gcOneMoaPoint, giOneMoaLong
@@ -72,6 +76,17 @@ frmDisplay::frmDisplay(const SalesScreenView &sales, QWidget *parent)
     setWindowTitle(QStringLiteral("고객용 화면"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // The customer's screen never keeps the keyboard: a platform that hands it over when the window or the
+    // movie's own window shows gets it given back to the cashier's window in front.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        QWindow *own = windowHandle();
+        if (!now || !own || (now != own && !own->isAncestorOf(now))) return;
+        QTimer::singleShot(0, this, [this] {
+            QWidget *back = QApplication::activeModalWidget();
+            if (!back && parentWidget()) back = parentWidget()->window();
+            if (back && back->isVisible()) back->activateWindow();
+        });
+    });
     build();
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -176,6 +191,7 @@ void frmDisplay::Form_Load()
     step([this] {
         m_movie->setFileName(ProgramFolder::file(QStringLiteral("VOK.avi")));
         m_movie->Play();
+        LogMovieFailure();
     });
     const bool points = glRegInt(QStringLiteral("PosCstPanPrt")) != 0;
     lblCcdKemraTit->setVisible(!points);
@@ -183,6 +199,15 @@ void frmDisplay::Form_Load()
     lblCcdJumsuTit->setVisible(points);
     lblCcdJumsu->setVisible(points);
     Timer1->start();
+}
+
+// The display goes on without the movie; why it does not play goes to the text log, once for each reason.
+void frmDisplay::LogMovieFailure()
+{
+    const QString why = m_movie->Failure();
+    if (why.isEmpty() || why == m_loggedFailure) return;
+    m_loggedFailure = why;
+    WriteTextLog(0, QStringLiteral("광고 동영상 재생 불가 ") + QFileInfo(m_movie->FileName()).fileName() + u' ' + why);
 }
 
 void frmDisplay::Timer1_Timer()
@@ -254,6 +279,7 @@ void frmDisplay::Timer1_Timer()
             m_movie->setPosition(0);
             m_movie->Play();
         }
+        LogMovieFailure();
     });
     step([this] {
         DispPay &p = gtDispPay;

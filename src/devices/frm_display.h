@@ -65,6 +65,8 @@ public:
 private:
     void Form_Load();
     void build();
+    void LogMovieFailure();
     SalesScreenView m_sales;
     clsMovie *m_movie = nullptr;
+    QString m_loggedFailure;
 };

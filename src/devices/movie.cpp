@@ -3,15 +3,10 @@
 #include <QAudio>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cmath>
 
-clsMovie::clsMovie(MovieBackend *backend) : m_backend(backend)
-{
-    if (!m_backend) {
-        m_backend = new QtMovieBackend;
-        m_own = true;
-    }
-}
+clsMovie::clsMovie(MovieBackend *backend) : m_backend(backend) {}
 
 clsMovie::~clsMovie()
 {
@@ -21,6 +16,13 @@ clsMovie::~clsMovie()
 void clsMovie::setFileName(const QString &file)
 {
     m_file = file;
+    if (!m_backend) {
+        if (!QFileInfo(file).isFile()) return;
+        m_failure = QtMovieBackend::unavailableReason();
+        if (!m_failure.isEmpty()) return;
+        m_backend = new QtMovieBackend;
+        m_own = true;
+    }
     m_backend->stop();
     m_backend->load(file, m_window);
     m_hasAudio = m_backend->hasAudio();
@@ -30,17 +32,26 @@ void clsMovie::setFileName(const QString &file)
 
 void clsMovie::Play()
 {
-    if (m_file.isEmpty()) return;
+    if (m_file.isEmpty() || !m_backend) return;
     if (Position() == Duration()) setPosition(0);
     m_backend->play();
 }
 
-void clsMovie::Pause() { m_backend->pause(); }
-void clsMovie::StopPlaying() { m_backend->stop(); }
-double clsMovie::Position() const { return m_backend->position(); }
+void clsMovie::Pause()
+{
+    if (m_backend) m_backend->pause();
+}
+
+void clsMovie::StopPlaying()
+{
+    if (m_backend) m_backend->stop();
+}
+
+double clsMovie::Position() const { return m_backend ? m_backend->position() : 0; }
 
 void clsMovie::setPosition(double seconds)
 {
+    if (!m_backend) return;
     const double target = qBound(0.0, seconds, Duration());
     m_backend->setPosition(target);
     if (!m_hasVideo) return;
@@ -55,13 +66,19 @@ void clsMovie::setPosition(double seconds)
     m_backend->stop();
 }
 
-qint32 clsMovie::State() const { return m_backend->state(); }
-double clsMovie::Speed() const { return m_backend->rate(); }
-void clsMovie::setSpeed(double rate) { m_backend->setRate(rate < 0.1 ? 0.1 : rate); }
-double clsMovie::Duration() const { return m_backend->duration(); }
+qint32 clsMovie::State() const { return m_backend ? m_backend->state() : 0; }
+double clsMovie::Speed() const { return m_backend ? m_backend->rate() : 0; }
+
+void clsMovie::setSpeed(double rate)
+{
+    if (m_backend) m_backend->setRate(rate < 0.1 ? 0.1 : rate);
+}
+
+double clsMovie::Duration() const { return m_backend ? m_backend->duration() : 0; }
 
 qint32 clsMovie::Volume() const
 {
+    if (!m_backend) return 0;
     const float linear = m_backend->volume();
     if (linear <= 0) return -10000;
     const float db = QAudio::convertVolume(linear, QAudio::LinearVolumeScale, QAudio::DecibelVolumeScale);
@@ -70,6 +87,7 @@ qint32 clsMovie::Volume() const
 
 void clsMovie::setVolume(qint32 hundredthsDb)
 {
+    if (!m_backend) return;
     const qint32 v = qBound(-10000, hundredthsDb, 0);
     m_backend->setVolume(v <= -10000 ? 0.0f
                                      : QAudio::convertVolume(v / 100.0f, QAudio::DecibelVolumeScale,
@@ -79,3 +97,5 @@ void clsMovie::setVolume(qint32 hundredthsDb)
 void clsMovie::setBalance(qint32 value) { m_balance = qBound(-10000, value, 10000); }
 qint32 clsMovie::Width() const { return m_hasVideo ? m_backend->videoSize().width() : 0; }
 qint32 clsMovie::Height() const { return m_hasVideo ? m_backend->videoSize().height() : 0; }
+
+QString clsMovie::Failure() const { return !m_failure.isEmpty() || !m_backend ? m_failure : m_backend->failure(); }

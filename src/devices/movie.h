@@ -1,6 +1,7 @@
 #pragma once
 // The advertising video's player: one media file drawn into a window the caller owns, its picture stretched
-// over the whole window. Every failure of the player is ignored; getters then answer 0.
+// over the whole window. Every failure of the player is ignored; getters then answer 0. The platform's player
+// is made only for a file that is there and only where it can be made; until then there is no media.
 #include <QString>
 
 #include "platform/movie_backend.h"
@@ -9,7 +10,7 @@ class QWidget;
 
 class clsMovie {
 public:
-    // Null: the Qt Multimedia player.
+    // Null: the Qt Multimedia player, made at the first file that is there.
     explicit clsMovie(MovieBackend *backend = nullptr);
     ~clsMovie();
     clsMovie(const clsMovie &) = delete;
@@ -42,6 +43,8 @@ public:
     bool HasVideo() const { return m_hasVideo; }
     qint32 Width() const;
     qint32 Height() const;
+    // Why the file does not play, for the log: no player could be made, or the player's own words.
+    QString Failure() const;
 
     // The longest the picture at a new position is waited for.
     static constexpr int kSeekWaitMs = 300;
@@ -49,6 +52,7 @@ public:
 private:
     MovieBackend *m_backend;
     bool m_own = false;
+    QString m_failure; // why no player was made
     QWidget *m_window = nullptr;
     QString m_file;
     bool m_hasAudio = false, m_hasVideo = false;

@@ -69,6 +69,12 @@ QString gsFailureCause(const DbFailure &f)
         return QStringLiteral("데이터베이스 서버나 파일에 연결할 수 없습니다.");
     case SqlDialect::FailureKind::TableMissing:
         return QStringLiteral("데이터베이스에 필요한 테이블이 없습니다.");
+    case SqlDialect::FailureKind::LoginRefused:
+        return QStringLiteral("데이터베이스 서버가 사용자 이름이나 비밀번호를 받아들이지 않았습니다.");
+    case SqlDialect::FailureKind::DatabaseMissing:
+        return QStringLiteral("데이터베이스 서버에 그 이름의 데이터베이스가 없습니다.");
+    case SqlDialect::FailureKind::NoRights:
+        return QStringLiteral("데이터베이스 사용자에게 그 일을 할 권한이 없습니다.");
     case SqlDialect::FailureKind::Other:
         break;
     }

@@ -35,8 +35,9 @@ QString gsFailureNotice(const QString &what, const QString &kept, const DbFailur
 // Its two parts, for a box of another layout: the driver's code, and what failed, why and what is kept.
 QString gsFailureCode(const DbFailure &f);
 QString gsFailureContent(const QString &what, const QString &kept, const DbFailure &f);
-// The cause in Korean: the database busy, the row refused, the connection lost, a table missing, or a plain
-// failure; a text the program wrote itself in Korean is its own cause.
+// The cause in Korean: the database busy, the row refused, the connection lost, a table missing, the user
+// name or password refused, no such database, no rights, or a plain failure; a text the program wrote itself
+// in Korean is its own cause.
 QString gsFailureCause(const DbFailure &f);
 // Writes the failure to the day's text log under what: step, number, the driver's words and the statement.
 void LogFailure(const QString &what, const DbFailure &f);

@@ -1,12 +1,14 @@
 #include "foundation/program_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
 
 namespace {
 QString g_dir;
+QString g_made;
 }
 
 namespace ProgramFolder {
@@ -31,9 +33,18 @@ void set(const QString &dir)
     // The folder holds the cashiers' passwords, the customers and the sales: everything this program creates
     // from now on (the folder itself, databases with their journals, receipts, logs, backups) is its user's alone.
     ::umask(S_IRWXG | S_IRWXO);
+    g_made.clear();
+    for (QString p = QDir::cleanPath(QDir(dir).absolutePath()); !QFileInfo::exists(p);) {
+        g_made = p;
+        const QString up = QFileInfo(p).path();
+        if (up == p) break;
+        p = up;
+    }
     QDir().mkpath(dir);
     g_dir = QDir(dir).absolutePath();
 }
+
+QString made() { return g_made; }
 
 QString path()
 {

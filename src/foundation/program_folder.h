@@ -10,6 +10,8 @@ namespace ProgramFolder {
 QString init(const QStringList &args);
 // Sets the folder directly (tests).
 void set(const QString &dir);
+// The outermost folder the last init or set had to make for the program folder; empty when it was there.
+QString made();
 // The folder, without trailing slash.
 QString path();
 // A path under the folder; the original's "\" separators become "/".

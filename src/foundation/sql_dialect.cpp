@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <optional>
 
 #include "foundation/currency.h"
 
@@ -344,12 +345,29 @@ bool saysConnectionGone(const QString &text)
     return false;
 }
 
+// The server's words when it turns a new connection away; libpq gives no state with them, and they follow
+// its "connection to server ... failed:".
+std::optional<FailureKind> refusedAtLogin(const QString &text)
+{
+    static const QRegularExpression login(QStringLiteral("password authentication failed|no password supplied|"
+                                                         "role \"[^\"]*\" does not exist"));
+    static const QRegularExpression database(QStringLiteral("database \"[^\"]*\" does not exist"));
+    static const QRegularExpression rights(QStringLiteral("permission denied|no pg_hba\\.conf entry|pg_hba\\.conf rejects"));
+    if (login.match(text).hasMatch()) return FailureKind::LoginRefused;
+    if (database.match(text).hasMatch()) return FailureKind::DatabaseMissing;
+    if (rights.match(text).hasMatch()) return FailureKind::NoRights;
+    return std::nullopt;
+}
+
 } // namespace
 
 FailureKind failureKind(int number, const QString &text)
 {
     const QString state = pgState(text);
     if (!state.isEmpty()) {
+        if (state == QLatin1String("28P01") || state == QLatin1String("28000")) return FailureKind::LoginRefused;
+        if (state == QLatin1String("3D000")) return FailureKind::DatabaseMissing;
+        if (state == QLatin1String("42501")) return FailureKind::NoRights;
         if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return FailureKind::ConnectionLost;
         if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03")
             || state == QLatin1String("57014"))
@@ -359,6 +377,7 @@ FailureKind failureKind(int number, const QString &text)
         if (state == QLatin1String("42P01") || state == QLatin1String("3F000")) return FailureKind::TableMissing;
         return FailureKind::Other;
     }
+    if (const std::optional<FailureKind> refused = refusedAtLogin(text)) return *refused;
     if (saysConnectionGone(text)) return FailureKind::ConnectionLost;
     if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) return FailureKind::TableMissing;
     // SQLite's words where Qt's driver dropped its code (a failed commit).

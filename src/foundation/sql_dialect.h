@@ -85,6 +85,9 @@ enum class FailureKind {
     Refused,        // the database refused the row (key, constraint, value)
     ConnectionLost, // the server or the database file cannot be reached any more
     TableMissing,   // a table the statement names does not exist
+    LoginRefused,   // the server refused the user name or the password
+    DatabaseMissing, // the server has no database of the name asked for
+    NoRights,       // the user may not do it (connect to that database, make a table, ...)
     Other,
 };
 FailureKind failureKind(int number, const QString &text);

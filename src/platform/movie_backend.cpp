@@ -1,6 +1,7 @@
 #include "platform/movie_backend.h"
 
 #include <QAudioOutput>
+#include <QLibrary>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -8,14 +9,59 @@
 #include <QVideoWidget>
 #include <QPointer>
 
+namespace {
+
+// Asks GStreamer's registry for the elements Qt's GStreamer back end makes with every player; one missing
+// ends the process inside Qt. Empty when all are there.
+QString missingGStreamerParts()
+{
+    QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
+    if (!gst.load()) return QStringLiteral("GStreamer 라이브러리(libgstreamer-1.0)를 열 수 없습니다: ") + gst.errorString();
+    using InitCheck = int (*)(int *, char ***, void **);
+    using FindFactory = void *(*)(const char *);
+    using Unref = void (*)(void *);
+    const auto init = reinterpret_cast<InitCheck>(gst.resolve("gst_init_check"));
+    const auto find = reinterpret_cast<FindFactory>(gst.resolve("gst_element_factory_find"));
+    const auto unref = reinterpret_cast<Unref>(gst.resolve("gst_object_unref"));
+    if (!init || !find || !unref) return QStringLiteral("GStreamer 라이브러리가 알 수 없는 판입니다.");
+    if (!init(nullptr, nullptr, nullptr)) return QStringLiteral("GStreamer를 시작할 수 없습니다.");
+    QStringList missing;
+    for (const char *element : {"queue", "input-selector", "uridecodebin", "videoconvert", "videoscale", "audioconvert",
+                                "audioresample", "volume"}) {
+        if (void *factory = find(element)) unref(factory);
+        else missing << QString::fromLatin1(element);
+    }
+    if (missing.isEmpty()) return QString();
+    return QStringLiteral("GStreamer 플러그인이 없습니다(%1). gstreamer1.0-plugins-base 꾸러미를 설치하십시오.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QString QtMovieBackend::unavailableReason()
+{
+    // Another back end chosen by the environment is Qt's own affair.
+    const QByteArray backend = qgetenv("QT_MEDIA_BACKEND");
+    if (!backend.isEmpty() && backend != "gstreamer") return QString();
+    static const QString reason = missingGStreamerParts();
+    return reason;
+}
+
 class QtMovieBackend::Impl {
 public:
     QMediaPlayer player;
     QAudioOutput audio;
     QPointer<QVideoWidget> video;
+    QString failure;
 };
 
-QtMovieBackend::QtMovieBackend() : d(new Impl) { d->player.setAudioOutput(&d->audio); }
+QtMovieBackend::QtMovieBackend() : d(new Impl)
+{
+    d->player.setAudioOutput(&d->audio);
+    QObject::connect(&d->player, &QMediaPlayer::errorOccurred, &d->player, [this](QMediaPlayer::Error, const QString &text) {
+        if (d->failure.isEmpty()) d->failure = text;
+    });
+}
 
 QtMovieBackend::~QtMovieBackend()
 {
@@ -34,6 +80,7 @@ void QtMovieBackend::load(const QString &file, QWidget *window)
         box->addWidget(d->video);
         d->player.setVideoOutput(d->video);
     }
+    d->failure.clear();
     d->player.setSource(QUrl::fromLocalFile(file));
 }
 
@@ -65,3 +112,5 @@ QSize QtMovieBackend::videoSize() const
     const QVariant r = d->player.metaData().value(QMediaMetaData::Resolution);
     return r.toSize();
 }
+
+QString QtMovieBackend::failure() const { return d->failure; }

@@ -27,11 +27,16 @@ public:
     virtual bool hasAudio() const = 0;
     virtual bool hasVideo() const = 0;
     virtual QSize videoSize() const = 0;
+    // Why the media cannot be played, in the player's own words; empty while nothing failed.
+    virtual QString failure() const { return QString(); }
 };
 
 // Qt Multimedia: QMediaPlayer, a QVideoWidget ignoring the aspect ratio, a QAudioOutput.
 class QtMovieBackend : public MovieBackend {
 public:
+    // Empty when a player can be made here; else why not, in Korean. Qt's GStreamer back end dies making a
+    // player when the GStreamer plugins it builds every player from are not installed.
+    static QString unavailableReason();
     QtMovieBackend();
     ~QtMovieBackend() override;
     void load(const QString &file, QWidget *window) override;
@@ -49,6 +54,7 @@ public:
     bool hasAudio() const override;
     bool hasVideo() const override;
     QSize videoSize() const override;
+    QString failure() const override;
 
 private:
     class Impl;

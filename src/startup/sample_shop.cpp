@@ -1,11 +1,16 @@
 #include "startup/sample_shop.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <iterator>
 
 #include "devices/hangul_compose.h"
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -13,6 +18,7 @@
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "sales/partner_receivable.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
@@ -248,11 +254,68 @@ void FillSampleShopRows(const DbConn &c)
     fillHotKeys(c);
 }
 
-QString gsPrepareShop(const ShopPreparation &p)
-{
-    if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
-    if (p.terminal < 1 || p.terminal > 99) return QStringLiteral("the terminal number must lie between 1 and 99");
+namespace {
 
+// Every file and folder under the program folder, by path.
+QStringList folderEntries()
+{
+    QStringList out;
+    QDirIterator it(ProgramFolder::path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    return out;
+}
+
+// Removes what was added to the program folder since the list was taken, deepest first.
+void removeEntriesSince(const QStringList &before)
+{
+    QStringList added;
+    for (const QString &e : folderEntries())
+        if (!before.contains(e)) added << e;
+    std::sort(added.begin(), added.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &e : std::as_const(added)) {
+        const QFileInfo fi(e);
+        if (fi.isDir() && !fi.isSymLink()) QDir().rmdir(e);
+        else QFile::remove(e);
+    }
+}
+
+// What failed and why in Korean, with the driver's own code where it gave one.
+QString gsPreparationFailure(const QString &what, const DbFailure &f)
+{
+    const QString content = gsFailureContent(what, QString(), f);
+    const QString code = gsFailureCode(f);
+    if (f.number == DbConnection::GeneralErrorNumber && code == QString::number(f.number)) return content;
+    return content + QStringLiteral(" (오류번호:") + code + u')';
+}
+
+// Opens the shop (0) or the terminal (1) database of the settings; on failure why, in Korean.
+DbConn openDatabase(qint16 which, QString *why)
+{
+    int number = 0;
+    QString text;
+    DbConn c = DbConnection::open(which == 0 ? gsResolveConnStr(gsSetMainDB) : gsSetPosDB, &number, &text);
+    if (!c)
+        *why = gsPreparationFailure(which == 0 ? QStringLiteral("매장 데이터베이스에 연결하지 못했습니다.")
+                                               : QStringLiteral("단말기(POS) 데이터베이스를 열지 못했습니다."),
+                                    DbFailure{QStringLiteral("gsPrepareShop"), number, text, QString()});
+    return c;
+}
+
+// A counter of the shop runs under the number: its version row is in the shop's settings copies (the sales
+// screen writes it online, a preparation when it adds the counter).
+bool terminalTaken(const DbConn &shop, qint16 terminal)
+{
+    if (!giTableExists(shop, QStringLiteral("VokKorea"))) return false;
+    RsPtr rs;
+    const bool taken = glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select regKey From VokKorea Where regKey=?"),
+                                                       {gsPosVersionKey(terminal)})) > 0;
+    CloseRs(rs);
+    return taken;
+}
+
+QString prepareShop(const ShopPreparation &p)
+{
     SetPosSetDefaults();
     gsSetMainDB = p.shopConn.isEmpty() ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokShop.db") : p.shopConn;
     gsSetPosDB = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=VokPos.db");
@@ -263,15 +326,24 @@ QString gsPrepareShop(const ShopPreparation &p)
         giSetVan = 1;
         giSetSignPad = p.multiMerchant ? 1 : 0;
         gsSetDanId = QStringLiteral("SIM%1").arg(p.terminal, 5, 10, QChar(u'0'));
+        // No serial scanner: a scanner that types like a keyboard needs none, and a port the PC lacks (or
+        // another counter on it holds) would be refused at every login.
+        gsSetScan.clear();
     }
     chooseSamplePrinter();
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
     try {
-        DbConn shop, pos;
-        if (giOpenConnection(shop, 0) != 0) return QStringLiteral("the shop database cannot be opened");
-        if (giOpenConnection(pos, 1) != 0) return QStringLiteral("the terminal database cannot be opened");
+        QString why;
+        const DbConn shop = openDatabase(0, &why);
+        if (!shop) return why;
         const bool shopSetUp = holdsShop(shop);
+        if (shopSetUp && terminalTaken(shop, p.terminal))
+            return QStringLiteral("계산대 번호 %1번은 이 매장의 다른 계산대가 이미 쓰고 있습니다. 두 계산대가 한 번호를 쓰면 "
+                                  "전표가 섞이므로, --terminal 로 다른 번호를 주십시오.")
+                .arg(p.terminal);
+        const DbConn pos = openDatabase(1, &why);
+        if (!pos) return why;
         // The shop database gets the same tables as a terminal's, by the same creation.
         QList<DbConn> targets{shop};
         if (pos != shop) targets << pos;
@@ -296,8 +368,13 @@ QString gsPrepareShop(const ShopPreparation &p)
             FillSampleShopRows(target);
             if (p.multiMerchant) fillMerchants(target, p.terminal);
         }
+        // The shop learns that a counter runs under this number.
+        exec(shop, SqlStatement(QStringLiteral("Insert Into VokKorea(regKey, regInt, regChar, regText, regSss1, regSss2, regSss3, "
+                                               "regSss4, regSss5) Values(?, 0, ?, '', 0, 0, 0, 0, 0)"),
+                                {gsPosVersionKey(p.terminal), gsPosSetVersion}));
     } catch (const DbError &e) {
-        return e.text;
+        return gsPreparationFailure(QStringLiteral("데이터베이스에 테이블과 자료를 만들지 못했습니다."),
+                                    DbFailure::fromError(e, QStringLiteral("gsPrepareShop")));
     }
     const QString table = InstallHanGeulTable();
     if (!table.isEmpty()) return table;
@@ -307,8 +384,25 @@ QString gsPrepareShop(const ShopPreparation &p)
                                {QStringLiteral("gsSetServiceCode"), gsMaintenanceCode()}};
     if (p.sampleRows) more.prepend({QStringLiteral("gsSetCardLib"), QStringLiteral("simulator")});
     if (!SavePosSet() || !SaveSettings(gsRegApp, gsRegSection, more) || !saveSamplePrinterMap())
-        return QStringLiteral("the settings cannot be written");
+        return QStringLiteral("설정 파일을 쓸 수 없습니다: ") + RegistryFilePath(gsRegApp);
     return QString();
+}
+
+} // namespace
+
+QString gsPrepareShop(const ShopPreparation &p)
+{
+    if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
+    if (p.terminal < 1 || p.terminal > 99) return QStringLiteral("계산대 번호는 1에서 99 사이여야 합니다.");
+    const QStringList before = folderEntries();
+    const QString why = prepareShop(p);
+    if (!why.isEmpty()) {
+        // Nothing of a failed run stays: no half-made databases, no settings.
+        gAdoMain.reset();
+        gAdoPos.reset();
+        removeEntriesSince(before);
+    }
+    return why;
 }
 
 QString gsPrepareSampleShop(const QString &shopConn)

@@ -1,7 +1,8 @@
 // The sample shop as a newcomer gets it: prepared fresh, a card sale, the last receipt printed again (7000) and
 // the closing report all go to the file the printer port leads to, with no message box on the way; the
 // receipts carry the shop's head and their kind titles. The goods on the screen printed (2701) and a
-// delivery chit's slip (4444) go there too, one copy when Enter takes the copies box as it comes.
+// delivery chit's slip (4444) go there too, one copy when Enter takes the copies box as it comes. Its login
+// asks for no serial scanner port.
 #include <QtTest>
 
 #include <QApplication>
@@ -171,6 +172,27 @@ private slots:
         // Each print is stored under the time it was made, the delivery chit with its goods.
         QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From PanChitP")), qint64(2));
         QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From BdlChit")), qint64(1));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The sample counter's scanner types like a keyboard: the login opens no serial port, so a PC whose COM1
+    // cannot be opened (here it leads to no device) shows no "포트열기실패".
+    void noSerialScannerAtLogin()
+    {
+        const QString map = GetPosSetting(QStringLiteral("gsSetPortMap"));
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), map + QStringLiteral(";COM1=") + home.filePath(QStringLiteral("no-such-tty"))));
+        frmMain::setScanPort(nullptr);
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.addLogin();
+        c.addCloseOnSalesScreen(QStringLiteral("logged in"));
+        VK_PLAY_CASHIER(c);
+        frmMain::setScanPort(&scanPort);
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), map));
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -20,6 +20,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "cashier_script.h"
+#include "pg_cluster.h"
 #include "test_support.h"
 
 namespace {
@@ -34,6 +35,15 @@ QString runProgram(const QStringList &args)
     if (!p.waitForFinished(180000)) return QStringLiteral("the program did not end");
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString::fromUtf8(p.readAllStandardError());
     return QString();
+}
+
+// A preparation the program refuses: its exit code and what it said on stderr.
+std::pair<int, QString> refusedRun(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VK_PROGRAM), args);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit) return {-1, QStringLiteral("the program did not end")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString terminalDb(const QString &home) { return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home + QStringLiteral("/VokPos.db"); }
@@ -193,6 +203,42 @@ private slots:
             QVERIFY2(pos, qPrintable(home));
             QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), 30);
         }
+    }
+
+    // A third counter that would take a number the shop's counters use, or a shop server that refuses the
+    // password: told why in Korean, a non-zero exit, and no folder left behind.
+    void refusedPreparations_data()
+    {
+        QTest::addColumn<bool>("ownServer");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("terminal 2 taken") << false << QStringList{"--terminal", "2"}
+                                          << "계산대 번호 2번은 이 매장의 다른 계산대가 이미 쓰고 있습니다.";
+        QTest::newRow("wrong password") << true << QStringList()
+                                        << "샘플 매장을 준비하지 못했습니다. 매장 데이터베이스에 연결하지 못했습니다. 데이터베이스 서버가 사용자 "
+                                           "이름이나 비밀번호를 받아들이지 않았습니다.";
+    }
+    void refusedPreparations()
+    {
+        QFETCH(bool, ownServer);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, said);
+        QString conn = shopConn;
+        std::unique_ptr<vktest::PgCluster> server;
+        if (ownServer) {
+            if (!vktest::isPg()) QSKIP("a shop server of its own: one run is enough");
+            server = std::make_unique<vktest::PgCluster>();
+            QVERIFY2(server->error().isEmpty(), qPrintable(server->error()));
+            QVERIFY(server->execute(QStringLiteral("CREATE ROLE pos LOGIN PASSWORD 'secret'")));
+            QVERIFY(server->execute(QStringLiteral("CREATE DATABASE vokshop OWNER pos")));
+            QVERIFY(server->requirePasswords());
+            conn = QStringLiteral("server=127.0.0.1,%1;driver=QPSQL;uid=pos;pwd=wrong;database=vokshop").arg(server->port());
+        }
+        const QString home3 = dir.filePath(QStringLiteral("counter3/home"));
+        const auto [code, err] = refusedRun(QStringList{"--home", home3, "--prepare-sample", "--shop-db", conn} + extra);
+        QVERIFY2(code != 0, qPrintable(err));
+        QVERIFY2(err.contains(said), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("counter3"))));
     }
 
     // Two counters log in from main() and store their sales: each sale once in the shop, each terminal

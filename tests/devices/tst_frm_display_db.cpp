@@ -398,15 +398,7 @@ int main(int argc, char **argv)
 {
     // Two screens side by side: the cashier's and the customer's.
     QTemporaryDir dir;
-    const QString config = dir.filePath("screens.json");
-    QFile f(config);
-    if (!f.open(QIODevice::WriteOnly)) return 1;
-    f.write(R"({"screens": [
-        {"name": "cashier", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "customer", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-    ]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    if (!vktest::useTwoScreens(dir, 1280, 1024)) return 1;
     QApplication app(argc, argv);
     TestFrmDisplay t;
     return QTest::qExec(&t, argc, argv);

@@ -87,6 +87,24 @@ private slots:
                                             << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n"
                                                "\tIs the server running on that host and accepting TCP/IP connections?\nQPSQL: Unable to connect"
                                             << Kind::ConnectionLost << QString::number(General);
+        // A server that turns the connection away says why, with no state.
+        QTest::newRow("pg password refused at open")
+            << General << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed for user \"pos\"\n"
+                          "QPSQL: Unable to connect"
+            << Kind::LoginRefused << QString::number(General);
+        QTest::newRow("pg no password at open") << General << "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied\n"
+                                                              "QPSQL: Unable to connect"
+                                                << Kind::LoginRefused << QString::number(General);
+        QTest::newRow("pg no such database at open")
+            << General << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  database \"vokshopp\" does not exist\nQPSQL: Unable to connect"
+            << Kind::DatabaseMissing << QString::number(General);
+        QTest::newRow("pg no right to connect")
+            << General << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  permission denied for database \"vokshop\"\n"
+                          "DETAIL:  User does not have CONNECT privilege.\nQPSQL: Unable to connect"
+            << Kind::NoRights << QString::number(General);
+        QTest::newRow("pg no right to make a table") << General
+                                                     << "ERROR:  permission denied for schema public\nLINE 1: Create Table LogOn (\n(42501) QPSQL: Unable to create query"
+                                                     << Kind::NoRights << "42501";
         QTest::newRow("program: not open") << -1 << "The terminal database is not open." << Kind::ConnectionLost << "-1";
         QTest::newRow("program: other") << 0 << "Overflow: CcdDegree" << Kind::Other << "0";
     }
@@ -117,6 +135,11 @@ private slots:
         QTest::newRow("refused") << 19 << "UNIQUE constraint failed: X.Y" << "데이터베이스가 자료를 받아들이지 않았습니다.";
         QTest::newRow("lost") << General << "server closed the connection unexpectedly" << "데이터베이스 서버나 파일에 연결할 수 없습니다.";
         QTest::newRow("no table") << 1 << "no such table: LogOn" << "데이터베이스에 필요한 테이블이 없습니다.";
+        QTest::newRow("login refused") << General << "FATAL:  password authentication failed for user \"pos\""
+                                       << "데이터베이스 서버가 사용자 이름이나 비밀번호를 받아들이지 않았습니다.";
+        QTest::newRow("no database") << General << "FATAL:  database \"x\" does not exist" << "데이터베이스 서버에 그 이름의 데이터베이스가 없습니다.";
+        QTest::newRow("no rights") << General << "ERROR:  permission denied for schema public\n(42501)"
+                                   << "데이터베이스 사용자에게 그 일을 할 권한이 없습니다.";
         QTest::newRow("anything else") << 0 << "Overflow: CcdDegree" << "데이터베이스 처리 중 오류가 났습니다.";
         QTest::newRow("own sentence") << 0 << "오늘 전표번호(1~9999)를 모두 사용하여 저장할 수 없습니다."
                                       << "오늘 전표번호(1~9999)를 모두 사용하여 저장할 수 없습니다.";

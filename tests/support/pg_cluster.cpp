@@ -3,9 +3,11 @@
 #include <QCollator>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -74,6 +76,26 @@ bool PgCluster::createDatabase(const QString &name)
 {
     return run(m_bin + QStringLiteral("/psql"), {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", "postgres", "-d", "postgres",
                                                  "-Atqc", QStringLiteral("CREATE DATABASE %1").arg(name)});
+}
+
+bool PgCluster::execute(const QString &sql, const QString &database)
+{
+    return run(m_bin + QStringLiteral("/psql"), {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", "postgres", "-d", database,
+                                                 "-v", "ON_ERROR_STOP=1", "-Atqc", sql});
+}
+
+bool PgCluster::requirePasswords()
+{
+    QFile hba(m_dir.filePath(QStringLiteral("data/pg_hba.conf")));
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    hba.write("local all postgres trust\n"
+              "host all postgres 127.0.0.1/32 trust\n"
+              "host all all 127.0.0.1/32 scram-sha-256\n");
+    hba.close();
+    if (!run(m_bin + QStringLiteral("/pg_ctl"), {"-D", m_dir.filePath(QStringLiteral("data")), "reload"})) return false;
+    // The server reads the file again on the signal pg_ctl sends, a moment later.
+    QThread::msleep(300);
+    return true;
 }
 
 bool PgCluster::stop(const QString &mode)

@@ -21,6 +21,10 @@ public:
     QString connStr(const QString &database, int port = 0) const;
     // Creates a database; false when it cannot be created.
     bool createDatabase(const QString &name);
+    // Runs statements as the server's superuser in a database; false when one fails.
+    bool execute(const QString &sql, const QString &database = QStringLiteral("postgres"));
+    // From now on every user but the superuser gives its password over TCP, as a shop's server asks.
+    bool requirePasswords();
     // pg_ctl stop with the mode given ("immediate": the server dies at once, as when its machine loses power).
     bool stop(const QString &mode = QStringLiteral("immediate"));
     bool start();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
@@ -35,6 +36,20 @@ QString freshHome()
 }
 
 QString dataFile(const QString &relative) { return QStringLiteral(VK_TEST_DATA) + u'/' + relative; }
+
+bool useTwoScreens(const QTemporaryDir &dir, int customerWidth, int customerHeight)
+{
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(QStringLiteral(R"({"screens": [
+        {"name": "cashier", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "customer", "x": 1024, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})").arg(customerWidth).arg(customerHeight).toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    return true;
+}
 
 namespace {
 QString g_connStr;

@@ -17,6 +17,9 @@ bool isPg();
 QString freshHome();
 // Path of a stored test data file under tests/data.
 QString dataFile(const QString &relative);
+// Before the application object: the offscreen platform with two screens side by side, the cashier's
+// 1024 x 768 and the customer's of the size given, described in a file under dir. False when it cannot be written.
+bool useTwoScreens(const QTemporaryDir &dir, int customerWidth, int customerHeight);
 
 // ---- Databases
 // Each test program gets a database of its own, made on first use: a file in a temporary folder on SQLite,
