@@ -674,7 +674,8 @@ std::optional<CardLibSimulator::PadTurn> CardLibSimulator::scriptedPadTurn()
 
 void CardLibSimulator::padLater(int delayMs, std::function<void()> answer)
 {
-    QTimer::singleShot(delayMs, [alive = std::weak_ptr<bool>(m_alive), ask = m_padAsk, this, answer = std::move(answer)] {
+    // Precise: the customer signs after the seconds the script names, not a little before.
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, [alive = std::weak_ptr<bool>(m_alive), ask = m_padAsk, this, answer = std::move(answer)] {
         if (alive.expired() || ask != m_padAsk) return;
         answer();
     });
@@ -685,7 +686,7 @@ void CardLibSimulator::waitForCustomer(int delayMs)
     if (delayMs <= 0) return;
     // The cashier cannot type while the library waits, but the screens go on painting.
     QEventLoop wait;
-    QTimer::singleShot(delayMs, &wait, &QEventLoop::quit);
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "foundation/input_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -37,10 +37,15 @@ namespace {
 const QString kEvenCard = QStringLiteral("9410123412341234");
 const QChar FS(28);
 
-// A button of the window in front pressed by its keys: the focus on it, then Space.
+// A button of the window in front pressed by its keys: the focus on it, then Space. A window whose child
+// window has just closed gets the keyboard back first.
 bool press(const char *window, const char *button)
 {
-    if (!Technician::activeModalIs(window)) return false;
+    if (!Technician::modalIs(window)) return false;
+    if (!Technician::modal()->isActiveWindow()) {
+        Technician::modal()->activateWindow();
+        return false;
+    }
     auto *b = Technician::child<QPushButton>(button);
     b->setFocus();
     Technician::post(Qt::Key_Space);
@@ -76,19 +81,18 @@ private slots:
     void setUpByKeysThenSell()
     {
         vktest::MsgBoxCapture boxes;
+        // The technician types the maintenance code into the box the setup command asks with.
+        QStringList asked;
+        setInputBoxHook([&asked](const QString &prompt, const QString &, bool) {
+            asked << prompt;
+            return gsMaintenanceCode();
+        });
         Technician t;
         t.add(QStringLiteral("setup command"), [&] {
             if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
             // The login's boxes keep Tab to themselves: the technician clicks "S".
             auto *setup = Technician::child<QPushButton>("SetupCmd");
             QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
-            return true;
-        });
-        t.add(QStringLiteral("maintenance code"), [&] {
-            auto *box = qobject_cast<QInputDialog *>(Technician::modal());
-            if (!box || !box->isActiveWindow() || !qobject_cast<QLineEdit *>(Technician::focus())) return false;
-            Technician::type(gsMaintenanceCode());
-            Technician::post(Qt::Key_Return);
             return true;
         });
         t.add(QStringLiteral("KFTC chosen, its S"), [&] {
@@ -117,7 +121,11 @@ private slots:
             return press("frmGMDown", "cmdOK");
         });
         t.add(QStringLiteral("back in the setup window: the card fields filled, saved"), [&] {
-            if (!Technician::activeModalIs("frmSetup")) return false;
+            if (!Technician::modalIs("frmSetup")) return false;
+            if (!Technician::modal()->isActiveWindow()) {
+                Technician::modal()->activateWindow();
+                return false;
+            }
             t.check(mm::texts(boxes).value(1) == QStringLiteral("Terminal ID: SIM00001\r\nWorking Key: SIMKFTCWORKKEY01\r\n가맹점   ID: 987654321"),
                     QStringLiteral("boxes ") + mm::texts(boxes).join(u'/'));
             t.check(Technician::box("txtDanNo") == QStringLiteral("SIM00001") && Technician::box("txtPortNo") == QStringLiteral("8002")
@@ -131,6 +139,8 @@ private slots:
         WireProgram();
         t.start();
         QCOMPARE(Main(), 0);
+        setInputBoxHook(nullptr);
+        QCOMPARE(asked, QStringList{QStringLiteral("* 인증번호를 입력하세요...... ?")});
         QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
         QVERIFY(t.finished());
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("2"));

@@ -306,8 +306,10 @@ private slots:
         QCOMPARE(shown.size(), result == 999 ? 1 : 0);
         // What the cashier reads is Korean, never a library's English text (the no-answer wording is the
         // networks' own).
-        for (const QString &m : shown)
-            for (QChar ch : QString(m).remove(gsCardNoAnswerText())) QVERIFY2(!(ch.unicode() < 128 && ch.isLetter()), qPrintable(m));
+        for (const QString &m : shown) {
+            const QString words = QString(m).remove(gsCardNoAnswerText());
+            for (QChar ch : words) QVERIFY2(!(ch.unicode() < 128 && ch.isLetter()), qPrintable(m));
+        }
         if (result != 999) {
             QCOMPARE(boxes.txtiNo, no);
             QCOMPARE(boxes.txtiDate, date);
