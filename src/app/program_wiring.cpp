@@ -238,7 +238,11 @@ void WireProgram()
     };
 
     // Settings windows.
-    gfnShowDeSet = [] { ShowDeSet(QApplication::activeWindow()); };
+    gfnShowDeSet = [] {
+        // The KFTC setup talks to the library the settings name, before any login has put it in place.
+        UseCardLibOfSetting();
+        ShowDeSet(QApplication::activeWindow());
+    };
     // Card screens.
     svc.ShowCardChk = [] {
         UseCardLibOfSetting();

@@ -28,6 +28,8 @@ void UseCardLibOfSetting()
         g_sim->keepLedgerIn(dir + QStringLiteral("/ledger.txt"));
         // A person scripts the host's coming answers there and reads back what it answered.
         g_sim->readScriptFrom(dir + QStringLiteral("/script.txt"), dir + QStringLiteral("/script-used.txt"));
+        // Every request the host receives, with its answer, for checking the bytes from outside.
+        g_sim->keepRequestsIn(dir + QStringLiteral("/requests.txt"));
     } else if (!wanted && g_sim) {
         CardLibSimulator::uninstall();
         g_sim.reset();

@@ -84,11 +84,14 @@ QStringList gsGMDownReply(const QByteArray &buffer)
 
 QString gsKftcLogText(const QString &text, qint16 kind)
 {
-    const int field = kind == 4 ? 5 : kind == 6 ? 2 : -1;
+    // The base settings carry the library's user ID and password, the download its password.
+    const QList<int> fields = kind == 4 ? QList<int>{4, 5} : kind == 6 ? QList<int>{2} : QList<int>{};
     QStringList parts = text.split(FS);
-    if (field < 0 || field >= parts.size()) return text;
-    const bool ended = parts[field].endsWith(END);
-    parts[field] = QStringLiteral("****") + (ended ? QString(END) : QString());
+    for (int field : fields) {
+        if (field >= parts.size()) continue;
+        const bool ended = parts[field].endsWith(END);
+        parts[field] = QStringLiteral("****") + (ended ? QString(END) : QString());
+    }
     return parts.join(FS);
 }
 

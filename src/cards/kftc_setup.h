@@ -22,7 +22,8 @@ QString gsGMDownText(const QString &productNo, const QString &saupNo, const QStr
 // The three parts of a merchant-download reply buffer (byte 0 included): terminal ID (its first character
 // dropped), working key, merchant ID; missing parts are empty.
 QStringList gsGMDownReply(const QByteArray &buffer);
-// A KFTC setup text for the card log: its password field shown as "****".
+// A KFTC setup text for the card log: the base settings' user ID and password and the download's password
+// shown as "****".
 QString gsKftcLogText(const QString &text, qint16 kind);
 
 class frmDeSet : public QDialog {

@@ -7,6 +7,7 @@
 
 #include "cards/card_driver.h"
 #include "cards/card_screen.h"
+#include "cards/van_messages.h"
 #include "foundation/card_mask.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -79,7 +80,7 @@ QString KocesRequestMessage(qint32 code)
 {
     switch (code) {
     case -1: return QStringLiteral("승인요구 에러");
-    case -2: return QStringLiteral("승인요구 Timeout");
+    case -2: return gsCardNoAnswerText();
     case -4: return QStringLiteral("다운로드 후 거래요망");
     case -5: return QStringLiteral("터미널ID 불일치");
     default: return QString();

@@ -127,6 +127,8 @@ qint16 kiccCode(const QString &code)
 
 } // namespace
 
+QString gsCardNoAnswerText() { return QStringLiteral("승인요구 Timeout"); }
+
 VanSettings gtVanSettingsNow() { return VanSettings{giSetVan, giSetSignPad, gsSetDanId, gsSaupNo, gcSetCdCount}; }
 
 QByteArray fsMakeVanSendData(qint16 mode, const VanScreenValues &screen, const VanSettings &set, const QDateTime &now)
@@ -156,6 +158,9 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
         if (replyBytes.size() < n) throw Unreadable("카드 응답이 너무 짧습니다.");
     };
     try {
+        // A library that got no answer leaves the reply as it was handed over: nothing but zeros, or nothing.
+        const bool network = QList<qint16>{1, 2, 5, 7, 9, 10}.contains(set.van);
+        if (network && replyBytes.count('\0') == replyBytes.size()) throw Unreadable(gsCardNoAnswerText().toStdString());
         switch (set.van) {
         case 1:
             if (set.signPad == 1) {

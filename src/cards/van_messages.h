@@ -43,6 +43,9 @@ struct VanResultBoxes {
     QString txtiDate, txtiNo, lblCardName, lblMsg2, lblBalName, lblMeipCode, lblMeipName, lblGaM;
 };
 
+// What the cashier reads when a card request got no answer (the networks' own words for it).
+QString gsCardNoAnswerText();
+
 // A reply read, nothing applied.
 struct VanReplyRead {
     qint16 result = 0;             // 0 success; KICC: its code; 1 refused; 999 unreadable

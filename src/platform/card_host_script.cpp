@@ -44,6 +44,19 @@ bool parseCardHostLine(const QString &text, CardHostLine &line)
         a.libraryCode = code;
         return true;
     }
+    if (key == u"pad") {
+        const QString mode = w.value(1).toLower();
+        if (mode == u"none" && w.size() == 2) {
+            line.pad = CardLibSimulator::PadTurn{CardLibSimulator::Pad::AwaitsForever, 0};
+            return true;
+        }
+        bool ok = false;
+        const int seconds = w.value(2).toInt(&ok);
+        // Longer than any signature wait of the program: the slow customer would be a never-signing one.
+        if (mode != u"slow" || w.size() != 3 || !ok || seconds < 1 || seconds > 600) return false;
+        line.pad = CardLibSimulator::PadTurn{CardLibSimulator::Pad::Signs, seconds * 1000};
+        return true;
+    }
     // decline [CODE [TEXT]] and slot N [CODE [TEXT]]: the refusal's code and text follow the first words.
     qsizetype at = 1;
     if (key == u"slot") {
@@ -63,7 +76,7 @@ bool parseCardHostLine(const QString &text, CardHostLine &line)
     return true;
 }
 
-bool takeCardHostLine(const QString &script, const QString &record, bool approval, CardHostLine &line, QString &text)
+bool takeCardHostLine(const QString &script, const QString &record, CardHostAsker asker, CardHostLine &line, QString &text)
 {
     QFile f(script);
     if (script.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
@@ -80,7 +93,9 @@ bool takeCardHostLine(const QString &script, const QString &record, bool approva
             changed = true;
             continue;
         }
-        if (l.slot >= 0 && !approval) break;
+        // Pad lines are the pad's, the others the host's: each stays for its own asker.
+        if (l.pad.has_value() != (asker == CardHostAsker::Pad)) continue;
+        if (l.slot >= 0 && asker == CardHostAsker::Inquiry) break;
         line = l;
         text = t;
         lines.removeAt(i);
@@ -105,7 +120,8 @@ bool cardHostLineWaiting(const QString &script)
     if (script.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray &raw : f.readAll().split('\n')) {
         const QString t = QString::fromUtf8(raw).trimmed();
-        if (!t.isEmpty() && !t.startsWith(u'#')) return true;
+        CardHostLine l;
+        if (!t.isEmpty() && !t.startsWith(u'#') && !(parseCardHostLine(t, l) && l.pad)) return true;
     }
     return false;
 }

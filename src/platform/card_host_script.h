@@ -9,28 +9,37 @@
 //   no-approval-number           the success code without the approval number
 //   fail [CODE]                  the library fails, returning CODE instead of its usual failure code
 //   timeout                      no answer: the library gives up with its time-out code
-//   slot N [CODE [TEXT]]         a multi-merchant run: of the approvals the run sends, counted from 0, those
-//                                before N given, number N refused, then the program's cancellations of the
-//                                given ones answered from the ledger
+//   slot N [CODE [TEXT]]         a multi-merchant run: of the requests the run sends (approvals, or the
+//                                cancellations of a card cancellation), counted from 0, those before N
+//                                done, number N refused, then the program's roll-back of the done ones
+//                                answered (cancellations from the ledger, re-approvals given)
+//   pad slow N                   the next signature asked on a sign pad: the customer signs after N seconds
+//   pad none                     the next signature asked on a sign pad: the customer never signs
 //
-// Empty lines and lines starting with "#" are skipped; a line that is none of these is recorded as such
-// and skipped.
+// The sign pad takes the first pad line, the host's requests the first of the other lines; each leaves the
+// other kind in the file. Empty lines and lines starting with "#" are skipped; a line that is none of these
+// is recorded as such and skipped.
 #include <QString>
 
 #include "platform/card_libs.h"
 
 struct CardHostLine {
     CardLibSimulator::HostAnswer answer;
-    qint32 slot = -1; // slot lines: the refused approval of the run, counted from 0
+    qint32 slot = -1; // slot lines: the refused request of the run, counted from 0
+    std::optional<CardLibSimulator::PadTurn> pad; // pad lines: what the customer does
 };
 
 // False when the text is none of the forms.
 bool parseCardHostLine(const QString &text, CardHostLine &line);
 
-// The next line of the script, taken out of the file; false when none waits. A slot line opens a run only at
-// an approval: `approval` false leaves it in the file. Lines that are none of the forms go to the record.
-bool takeCardHostLine(const QString &script, const QString &record, bool approval, CardHostLine &line, QString &text);
-// Whether a line waits in the script.
+// Who asks for the next line: a request that may open a multi-merchant run (a card or cash-receipt request),
+// one that never does (a cheque inquiry: a slot line waiting before it stops the search), or the sign pad.
+enum class CardHostAsker { Request, Inquiry, Pad };
+
+// The next line for `asker`, taken out of the file; false when none waits. Lines that are none of the forms
+// go to the record.
+bool takeCardHostLine(const QString &script, const QString &record, CardHostAsker asker, CardHostLine &line, QString &text);
+// Whether a line for the host's requests (not a pad line) waits in the script.
 bool cardHostLineWaiting(const QString &script);
 // One line appended to the record: the time, the script line, the request, the answer.
 void appendCardHostRecord(const QString &record, const QString &line, const QString &request, const QString &answer);

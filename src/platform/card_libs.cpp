@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QTimer>
@@ -146,6 +147,8 @@ void CardLibSimulator::reset()
     niceCashCancels.clear();
     requestsSeen = 0;
     pad = Pad::Signs;
+    ++m_padAsk;
+    m_signPos.m_turn.reset();
     padPortOpens = true;
     m_smartroVan.pending.clear();
     m_kisPos.members.clear();
@@ -205,71 +208,226 @@ void CardLibSimulator::writeInto(QByteArray &buffer, const QByteArray &reply)
     for (qsizetype i = 0; i < n; ++i) buffer[i] = reply[i];
 }
 
+// ---- The request record ----
+
+namespace {
+
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// Thirteen digits that start with a birth date and the digit of sex and century: a resident number.
+bool residentShaped(const QByteArray &digits)
+{
+    if (digits.size() != 13) return false;
+    const int month = (digits[2] - '0') * 10 + (digits[3] - '0');
+    const int day = (digits[4] - '0') * 10 + (digits[5] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && digits[6] >= '1' && digits[6] <= '8';
+}
+
+// A card or identification number as a request carries it, masked as the card log masks one: 13 or more
+// digits, or digits with track data after "=", keep their first 6 and last 4 (a resident number its first 7)
+// and every byte of the track is starred; fewer digits (a phone or business number) stay.
+QByteArray maskedNumber(const QByteArray &text)
+{
+    QByteArray out = text;
+    const qsizetype track = text.indexOf('=');
+    const qsizetype end = track < 0 ? text.size() : track;
+    QList<qsizetype> at;
+    QByteArray digits;
+    for (qsizetype i = 0; i < end; ++i)
+        if (isDigitByte(text[i])) {
+            at << i;
+            digits += text[i];
+        }
+    if (track >= 0)
+        for (qsizetype i = track + 1; i < out.size(); ++i) out[i] = '*';
+    if (at.size() < 13 && track < 0) return out;
+    const bool resident = track < 0 && residentShaped(digits);
+    const qsizetype head = resident ? 7 : 6, tail = resident ? 0 : 4;
+    for (qsizetype k = head; k < at.size() - tail; ++k) out[at[k]] = '*';
+    return out;
+}
+
+// Track data wherever it stands: 13 to 19 digits, then "=" or "D" and a digit.
+void maskTracks(QByteArray &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isDigitByte(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && isDigitByte(text[j])) ++j;
+        const qsizetype n = j - i;
+        if (n >= 13 && n <= 19 && j + 1 < text.size() && (text[j] == '=' || text[j] == 'D') && isDigitByte(text[j + 1])) {
+            qsizetype k = j + 1;
+            while (k < text.size() && isDigitByte(text[k])) ++k;
+            QByteArray piece = text.mid(i, k - i);
+            const char separator = piece[n];
+            piece[n] = '=';
+            piece = maskedNumber(piece);
+            piece[n] = separator;
+            text.replace(i, piece.size(), piece);
+            j = k;
+        }
+        i = j;
+    }
+}
+
+// Every occurrence of `card`, and of its number without the track, masked.
+void maskCardIn(QByteArray &text, const QByteArray &card)
+{
+    QList<QByteArray> forms{card};
+    const qsizetype track = card.indexOf('=');
+    if (track > 0) forms << card.left(track).trimmed();
+    for (const QByteArray &form : forms) {
+        if (form.isEmpty()) continue;
+        const QByteArray masked = maskedNumber(form);
+        if (masked == form) continue;
+        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at + masked.size())) text.replace(at, form.size(), masked);
+    }
+}
+
+// Bytes as one line of text: printable ASCII as it is, a backslash doubled, every other byte as \xNN.
+QString escapedBytes(const QByteArray &bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const auto b = quint8(c);
+        if (c == '\\') out += QStringLiteral("\\\\");
+        else if (b >= 0x20 && b < 0x7F) out += QLatin1Char(c);
+        else out += QStringLiteral("\\x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
+    }
+    return out;
+}
+
+// The fields of a library call that takes them one by one, as one text.
+QByteArray joinedArgs(const QList<QByteArray> &args) { return args.join('|'); }
+
+QByteArray authText(const KocesAuthCommLib::AuthArgs &a)
+{
+    return joinedArgs({a.kind, a.terminalId, a.vendor, a.card, a.s, a.months, a.amount, a.zeros1, a.zeros2, a.approvalNo, a.approvalDate});
+}
+
+// The KFTC base settings carry the library's user ID and password (fields 4 and 5), the merchant download
+// its password (field 2): starred in the record as in the card log.
+QByteArray kftcRecordedRequest(qint32 code, const QByteArray &request)
+{
+    const QList<int> secret = code == 240 ? QList<int>{4, 5} : code == 241 ? QList<int>{2} : QList<int>{};
+    if (secret.isEmpty()) return request;
+    QList<QByteArray> f = request.split(char(28));
+    for (int i : secret) {
+        if (i >= f.size()) continue;
+        const bool ended = f[i].endsWith(char(0xFF));
+        f[i] = "****" + (ended ? QByteArray(1, char(0xFF)) : QByteArray());
+    }
+    return f.join(char(28));
+}
+
+} // namespace
+
+void CardLibSimulator::sawCard(const QString &card)
+{
+    if (!card.trimmed().isEmpty()) m_cardsSeen << card.trimmed();
+}
+
+template <typename Body>
+auto CardLibSimulator::recorded(const QString &call, const QByteArray &request, const QByteArray &reply, Body &&body)
+{
+    m_cardsSeen.clear();
+    const auto result = body();
+    recordRequest(call, request, qint64(result), reply);
+    return result;
+}
+
+void CardLibSimulator::recordRequest(const QString &call, QByteArray request, qint64 result, QByteArray reply)
+{
+    const QStringList cards = std::exchange(m_cardsSeen, {});
+    // Nothing sent, nothing to record.
+    if (m_requestFile.isEmpty() || request.isEmpty()) return;
+    while (reply.endsWith('\0')) reply.chop(1);
+    for (QByteArray *text : {&request, &reply}) {
+        for (const QString &card : cards) maskCardIn(*text, card.toLatin1());
+        maskTracks(*text);
+    }
+    appendCardHostRecord(m_requestFile, call, escapedBytes(request), QString::number(result) + u'\t' + escapedBytes(reply));
+}
+
 qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, QByteArray &replyArea)
 {
     calls.append({QStringLiteral("KFTC_POS_TRANS"), {request}, {code}});
-    if (!scripted(QStringLiteral("KFTC_POS_TRANS"))) {
-        Request r;
-        if (code == 232) return kftcSignPad(replyArea);
-        if (code == 233) return kftcPadNumber(replyArea);
-        if (code == 248) {
-            const QByteArray answer = chequeReply(2, request);
-            if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(4, 1);
-            writeInto(replyArea, answer);
-            return 0;
+    const auto exchange = [&]() -> qint32 {
+        if (!scripted(QStringLiteral("KFTC_POS_TRANS"))) {
+            Request r;
+            if (code == 232) return kftcSignPad(replyArea);
+            if (code == 233) return kftcPadNumber(replyArea);
+            if (code == 241) {
+                writeInto(replyArea, kftcDownloadReply(request));
+                return 0;
+            }
+            if (code == 248) {
+                const QByteArray answer = chequeReply(2, request);
+                if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(4, 1);
+                writeInto(replyArea, answer);
+                return 0;
+            }
+            if ((code == 229 || code == 230) && decodeKftcCashRequest(request, r)) {
+                r.cancel = code == 230;
+                const Outcome o = decideCash(r);
+                if (o.noReply()) return o.noReplyCode(4, 1);
+                writeInto(replyArea, kftcCashReply(o));
+                return 0;
+            }
+            if ((code == 242 || code == 243) && decodeKftcRequest(request, r) && r.cancel == (code == 243)) {
+                const Outcome o = decide(r);
+                if (o.noReply()) return o.noReplyCode(4, 1);
+                writeInto(replyArea, kftcReply(r, o));
+                return 0;
+            }
         }
-        if ((code == 229 || code == 230) && decodeKftcCashRequest(request, r)) {
-            r.cancel = code == 230;
-            const Outcome o = decideCash(r);
-            if (o.noReply()) return o.noReplyCode(4, 1);
-            writeInto(replyArea, kftcCashReply(o));
-            return 0;
-        }
-        if ((code == 242 || code == 243) && decodeKftcRequest(request, r) && r.cancel == (code == 243)) {
-            const Outcome o = decide(r);
-            if (o.noReply()) return o.noReplyCode(4, 1);
-            writeInto(replyArea, kftcReply(r, o));
-            return 0;
-        }
-    }
-    const Scripted s = next(QStringLiteral("KFTC_POS_TRANS"));
-    writeInto(replyArea, s.reply);
-    return s.result;
+        const Scripted s = next(QStringLiteral("KFTC_POS_TRANS"));
+        writeInto(replyArea, s.reply);
+        return s.result;
+    };
+    // The pad's own calls (the signature, a number keyed) never reach the host.
+    if (code == 232 || code == 233) return exchange();
+    return recorded(QStringLiteral("KFTC_POS_TRANS %1").arg(code), kftcRecordedRequest(code, request), replyArea, exchange);
 }
 
 qint32 CardLibSimulator::SMT_S_ConnSndRcv(const QByteArray &serverIp, quint16 port, const QByteArray &request,
                                           qint32 requestLength, QByteArray &reply)
 {
     calls.append({QStringLiteral("SMT_S_ConnSndRcv"), {serverIp, request}, {port, requestLength}});
-    Request r;
-    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && request.mid(4, 7) == "POS0240") {
-        const QByteArray answer = smartroStartReply(request).left(reply.size() - 1);
-        writeInto(reply, answer);
-        return qint32(answer.size());
-    }
-    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && isChequeRequest(5, request)) {
-        const QByteArray answer = chequeReply(5, request);
-        if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(-1, 0);
-        writeInto(reply, answer.left(reply.size() - 1));
-        return qint32(qMin(answer.size(), reply.size() - 1));
-    }
-    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroCashRequest(request, r)) {
-        const Outcome o = decideCash(r);
-        if (o.noReply()) return o.noReplyCode(-1, 0);
-        const QByteArray answer = smartroCashReply(r, o).left(reply.size() - 1);
-        writeInto(reply, answer);
-        return qint32(answer.size());
-    }
-    if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroRequest(request, r)) {
-        const Outcome o = decide(r);
-        if (o.noReply()) return o.noReplyCode(-1, 0);
-        const QByteArray answer = smartroReply(r, o).left(reply.size() - 1);
-        writeInto(reply, answer);
-        return qint32(answer.size());
-    }
-    const Scripted s = next(QStringLiteral("SMT_S_ConnSndRcv"));
-    writeInto(reply, s.reply);
-    return s.result;
+    return recorded(QStringLiteral("SMT_S_ConnSndRcv"), request.left(requestLength), reply, [&]() -> qint32 {
+        Request r;
+        if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && request.mid(4, 7) == "POS0240") {
+            const QByteArray answer = smartroStartReply(request).left(reply.size() - 1);
+            writeInto(reply, answer);
+            return qint32(answer.size());
+        }
+        if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && isChequeRequest(5, request)) {
+            const QByteArray answer = chequeReply(5, request);
+            if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(-1, 0);
+            writeInto(reply, answer.left(reply.size() - 1));
+            return qint32(qMin(answer.size(), reply.size() - 1));
+        }
+        if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroCashRequest(request, r)) {
+            const Outcome o = decideCash(r);
+            if (o.noReply()) return o.noReplyCode(-1, 0);
+            const QByteArray answer = smartroCashReply(r, o).left(reply.size() - 1);
+            writeInto(reply, answer);
+            return qint32(answer.size());
+        }
+        if (!scripted(QStringLiteral("SMT_S_ConnSndRcv")) && decodeSmartroRequest(request, r)) {
+            const Outcome o = decide(r);
+            if (o.noReply()) return o.noReplyCode(-1, 0);
+            const QByteArray answer = smartroReply(r, o).left(reply.size() - 1);
+            writeInto(reply, answer);
+            return qint32(answer.size());
+        }
+        const Scripted s = next(QStringLiteral("SMT_S_ConnSndRcv"));
+        writeInto(reply, s.reply);
+        return s.result;
+    });
 }
 
 qint32 CardLibSimulator::SMT_Dongle_Initial(qint32 mode, QByteArray &buffer)
@@ -312,39 +470,43 @@ qint32 CardLibSimulator::DownLoadRequestA(QByteArray &reply, const QByteArray &k
     calls.append({QStringLiteral("DownLoadRequestA"),
                   {kind, terminalId, programName, programCode, registrationNo, businessNo},
                   {reply.size()}});
-    if (rewrites.contains(QStringLiteral("terminalId"))) terminalId = rewrites.value(QStringLiteral("terminalId"));
-    if (rewrites.contains(QStringLiteral("businessNo"))) businessNo = rewrites.value(QStringLiteral("businessNo"));
-    const Scripted s = next(QStringLiteral("DownLoadRequestA"));
-    writeInto(reply, s.reply);
-    return s.result;
+    return recorded(QStringLiteral("DownLoadRequestA"), joinedArgs({kind, terminalId, programName, programCode, registrationNo, businessNo}), reply, [&]() -> qint32 {
+        if (rewrites.contains(QStringLiteral("terminalId"))) terminalId = rewrites.value(QStringLiteral("terminalId"));
+        if (rewrites.contains(QStringLiteral("businessNo"))) businessNo = rewrites.value(QStringLiteral("businessNo"));
+        const Scripted s = next(QStringLiteral("DownLoadRequestA"));
+        writeInto(reply, s.reply);
+        return s.result;
+    });
 }
 
 qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, qint32 flag, const QByteArray &sign,
                                   const QByteArray &mode)
 {
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
-    Request r;
-    if (!scripted(QStringLiteral("StarTran")) && isChequeRequest(7, request)) {
-        const QByteArray answer = chequeReply(7, request);
-        if (answer.isNull()) return qint16(m_lastCheque.noReply.noReplyCode(-1, -1));
-        writeInto(reply, answer);
-        return 0;
-    }
-    if (!scripted(QStringLiteral("StarTran")) && decodeStarCashRequest(request, r)) {
-        const Outcome o = decideCash(r);
-        if (o.noReply()) return o.noReplyCode(-1, -1);
-        writeInto(reply, starCashReply(r, o));
-        return 0;
-    }
-    if (!scripted(QStringLiteral("StarTran")) && decodeStarRequest(request, r)) {
-        const Outcome o = decide(r);
-        if (o.noReply()) return o.noReplyCode(-1, -1);
-        writeInto(reply, starReply(r, o));
-        return 0;
-    }
-    const Scripted s = next(QStringLiteral("StarTran"));
-    writeInto(reply, s.reply);
-    return s.result;
+    return recorded(QStringLiteral("StarTran"), request, reply, [&]() -> qint16 {
+        Request r;
+        if (!scripted(QStringLiteral("StarTran")) && isChequeRequest(7, request)) {
+            const QByteArray answer = chequeReply(7, request);
+            if (answer.isNull()) return qint16(m_lastCheque.noReply.noReplyCode(-1, -1));
+            writeInto(reply, answer);
+            return 0;
+        }
+        if (!scripted(QStringLiteral("StarTran")) && decodeStarCashRequest(request, r)) {
+            const Outcome o = decideCash(r);
+            if (o.noReply()) return o.noReplyCode(-1, -1);
+            writeInto(reply, starCashReply(r, o));
+            return 0;
+        }
+        if (!scripted(QStringLiteral("StarTran")) && decodeStarRequest(request, r)) {
+            const Outcome o = decide(r);
+            if (o.noReply()) return o.noReplyCode(-1, -1);
+            writeInto(reply, starReply(r, o));
+            return 0;
+        }
+        const Scripted s = next(QStringLiteral("StarTran"));
+        writeInto(reply, s.reply);
+        return s.result;
+    });
 }
 
 // ---- The simulated host ----
@@ -497,6 +659,37 @@ void CardLibSimulator::readScriptFrom(const QString &script, const QString &reco
     m_slotRun.reset();
 }
 
+std::optional<CardLibSimulator::PadTurn> CardLibSimulator::scriptedPadTurn()
+{
+    // A new signature asked: what the pad still had to say of the one before is dropped.
+    ++m_padAsk;
+    CardHostLine l;
+    QString text;
+    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, CardHostAsker::Pad, l, text)) return std::nullopt;
+    appendCardHostRecord(m_scriptRecord, text, QStringLiteral("signature asked"),
+                         l.pad->mode == Pad::Signs ? QStringLiteral("signs after %1 s").arg(l.pad->delayMs / 1000)
+                                                   : QStringLiteral("never signs"));
+    return l.pad;
+}
+
+void CardLibSimulator::padLater(int delayMs, std::function<void()> answer)
+{
+    // Precise: the customer signs after the seconds the script names, not a little before.
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, [alive = std::weak_ptr<bool>(m_alive), ask = m_padAsk, this, answer = std::move(answer)] {
+        if (alive.expired() || ask != m_padAsk) return;
+        answer();
+    });
+}
+
+void CardLibSimulator::waitForCustomer(int delayMs)
+{
+    if (delayMs <= 0) return;
+    // The cashier cannot type while the library waits, but the screens go on painting.
+    QEventLoop wait;
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool CardLibSimulator::scriptWaiting() const { return m_slotRun.has_value() || cardHostLineWaiting(m_scriptFile); }
 
 CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QString *line, bool inRun)
@@ -504,21 +697,24 @@ CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QStr
     if (!m_host.isEmpty()) return m_host.size() > 1 ? m_host.takeFirst() : m_host.first();
     if (inRun && m_slotRun) {
         SlotRun &run = *m_slotRun;
-        if (run.toCancel < 0 && !r.cancel) {
+        // The run's own requests go one way (approvals, or a card cancellation's cancellations), its
+        // roll-back the other.
+        const bool forward = r.cancel == run.cancels;
+        if (run.toUndo < 0 && forward) {
             *line = run.line;
-            if (run.approved < run.refuseAt) {
-                ++run.approved;
+            if (run.done < run.refuseAt) {
+                ++run.done;
                 return {Answer::Approve, {}, {}, {}};
             }
             const HostAnswer refusal = run.refusal;
-            run.toCancel = run.approved;
-            if (run.toCancel == 0) m_slotRun.reset();
+            run.toUndo = run.done;
+            if (run.toUndo == 0) m_slotRun.reset();
             return refusal;
         }
-        if (run.toCancel > 0 && r.cancel) {
+        if (run.toUndo > 0 && !forward) {
             // Answered as the host finds them: only what it holds is cancelled.
             *line = run.line;
-            if (--run.toCancel == 0) m_slotRun.reset();
+            if (--run.toUndo == 0) m_slotRun.reset();
             return {Answer::Approve, {}, {}, {}};
         }
         // Anything else ends the run.
@@ -526,9 +722,10 @@ CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QStr
     }
     CardHostLine next;
     QString text;
-    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, inRun && !r.cancel, next, text)) return {};
+    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, inRun ? CardHostAsker::Request : CardHostAsker::Inquiry, next, text))
+        return {};
     if (next.slot >= 0) {
-        m_slotRun = SlotRun{text, next.answer, next.slot, 0, -1};
+        m_slotRun = SlotRun{text, next.answer, r.cancel, next.slot, 0, -1};
         return nextAnswer(r, line);
     }
     *line = text;
@@ -566,6 +763,7 @@ void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const
 CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const HostAnswer &asked)
 {
     ++requestsSeen;
+    sawCard(r.card);
     HostAnswer a = asked;
     Outcome o;
     o.kind = a.kind;
@@ -691,28 +889,30 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
                                    const QByteArray &serverPort, const QByteArray &option, const QByteArray &name)
 {
     calls.append({QStringLiteral("Main_Kicc"), {request, serverIp, serverPort, option, name}, {reply.size()}});
-    Request r;
-    if (request.split(FS).value(0).mid(11, 3) == "C1=") {
-        const QByteArray answer = kiccChequeReply(request, false);
-        if (answer.isNull()) return -1;
-        reply.fill('\0');
-        writeInto(reply, answer);
-        return 0;
-    }
-    if (decodeKiccCashLibRequest(request, r)) {
+    return recorded(QStringLiteral("Main_Kicc"), request, reply, [&]() -> qint32 {
+        Request r;
+        if (request.split(FS).value(0).mid(11, 3) == "C1=") {
+            const QByteArray answer = kiccChequeReply(request, false);
+            if (answer.isNull()) return -1;
+            reply.fill('\0');
+            writeInto(reply, answer);
+            return 0;
+        }
+        if (decodeKiccCashLibRequest(request, r)) {
+            const Outcome o = decide(r);
+            cashAccepted(r, o);
+            if (o.noReply()) return o.noReplyCode(-1, -1);
+            reply.fill('\0');
+            writeInto(reply, kiccCashLibReply(r, o));
+            return 0;
+        }
+        if (!decodeKiccLibRequest(request, r)) return -1;
         const Outcome o = decide(r);
-        cashAccepted(r, o);
         if (o.noReply()) return o.noReplyCode(-1, -1);
         reply.fill('\0');
-        writeInto(reply, kiccCashLibReply(r, o));
+        writeInto(reply, kiccLibReply(r, o));
         return 0;
-    }
-    if (!decodeKiccLibRequest(request, r)) return -1;
-    const Outcome o = decide(r);
-    if (o.noReply()) return o.noReplyCode(-1, -1);
-    reply.fill('\0');
-    writeInto(reply, kiccLibReply(r, o));
-    return 0;
+    });
 }
 
 qint32 CardLibSimulator::Main_Confirm(const QByteArray &name)
@@ -744,19 +944,20 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
     if (member == 20) {
         // The pad asks the customer; what follows arrives as events while the exchange waits.
         m_dscx[6] = QString();
-        if (pad == Pad::NeverAnswers) return 0;
-        QTimer::singleShot(0, [this] {
+        const PadTurn turn = padTurn();
+        if (turn.mode == Pad::NeverAnswers) return 0;
+        padLater(0, [this, turn] {
             if (onEvent14) onEvent14(QString(), QString(3, QChar(6)));
-            if (pad == Pad::Signs)
-                QTimer::singleShot(0, [this] {
+            if (turn.mode == Pad::Signs)
+                padLater(turn.delayMs, [this] {
                     // The signature, its seed and its data stay readable until the next one.
                     m_dscx[6] = QStringLiteral("1");
                     m_dscx[18] = QStringLiteral("260101  %1").arg(++m_signCount, 16, 10, QChar(u'0'));
                     m_dscx[22] = QStringLiteral("SIGNDATA%1").arg(m_signCount);
                     if (onEvent14) onEvent14(QStringLiteral("A7"), QString());
                 });
-            else if (pad == Pad::Fails)
-                QTimer::singleShot(0, [this] {
+            else if (turn.mode == Pad::Fails)
+                padLater(0, [this] {
                     if (onEvent14) onEvent14(QStringLiteral("E1"), QString());
                 });
         });
@@ -783,27 +984,38 @@ QVariant CardLibSimulator::call(int member, const QVariantList &args)
         return 0;
     }
     if (member == 49) {
-        Request r;
         const QByteArray request = m_dscx.value(43).toByteArray();
-        if (request.size() == 324 && request.startsWith("C1")) {
-            m_dscx[44] = kiccChequeReply(request, true);
-            return 0;
-        }
-        if (decodeKiccCashPadRequest(request, r)) {
-            const bool undo = r.cancel && r.approvalNo.isEmpty();
-            const Outcome o = undo ? undoCash(r) : decide(r);
-            if (!undo) cashAccepted(r, o);
-            m_dscx[44] = o.noReply() ? QByteArray() : kiccCashPadReply(r, o);
-            return 0;
-        }
-        if (!decodeKiccPadRequest(request, r)) {
-            m_dscx[44] = QByteArray();
-            return -1;
-        }
-        const Outcome o = decide(r);
-        m_dscx[44] = o.noReply() ? QByteArray() : kiccPadReply(r, o);
+        QByteArray reply;
+        return recorded(QStringLiteral("KiccDSCX.49"), request, reply, [&]() -> qint32 {
+            const qint32 r = kiccPadExchange(request);
+            reply = m_dscx.value(44).toByteArray();
+            return r;
+        });
+    }
+    return 0;
+}
+
+// The pad's exchange of the text in member 43; the reply goes into member 44.
+qint32 CardLibSimulator::kiccPadExchange(const QByteArray &request)
+{
+    Request r;
+    if (request.size() == 324 && request.startsWith("C1")) {
+        m_dscx[44] = kiccChequeReply(request, true);
         return 0;
     }
+    if (decodeKiccCashPadRequest(request, r)) {
+        const bool undo = r.cancel && r.approvalNo.isEmpty();
+        const Outcome o = undo ? undoCash(r) : decide(r);
+        if (!undo) cashAccepted(r, o);
+        m_dscx[44] = o.noReply() ? QByteArray() : kiccCashPadReply(r, o);
+        return 0;
+    }
+    if (!decodeKiccPadRequest(request, r)) {
+        m_dscx[44] = QByteArray();
+        return -1;
+    }
+    const Outcome o = decide(r);
+    m_dscx[44] = o.noReply() ? QByteArray() : kiccPadReply(r, o);
     return 0;
 }
 
@@ -823,8 +1035,8 @@ QVariant CardLibSimulator::KisSim::call(int member, const QVariantList &args)
     }
     if (member == 6 && !sim.scripted(QStringLiteral("Kis.6"))) {
         // The customer answers later, while the exchange waits: signed (event 14), a pad error (event 9), or never.
-        const Pad answer = sim.pad;
-        QTimer::singleShot(0, [this, answer, alive = std::weak_ptr<bool>(m_alive)] {
+        const PadTurn turn = sim.padTurn();
+        sim.padLater(turn.delayMs, [this, answer = turn.mode, alive = std::weak_ptr<bool>(m_alive)] {
             if (alive.expired()) return;
             if (answer == Pad::Signs && onEvent14) onEvent14();
             else if (answer == Pad::Fails && onEvent9) onEvent9();
@@ -848,8 +1060,17 @@ QVariant CardLibSimulator::SignPosSim::call(int dispId, const QVariantList &args
     const QString name = QStringLiteral("SignPos.%1").arg(dispId);
     if (!sim.m_script.contains(name)) {
         // The pad as the customer uses it: the request is taken, then signed, failed or left pending.
-        if (dispId == 5) return 1;
-        if (dispId == 1) return sim.pad == Pad::Signs ? 1 : sim.pad == Pad::Fails ? 0 : 2;
+        if (dispId == 5) {
+            // Request 66 asks for a signature; the others (a number) go as the pad setting says.
+            m_turn = args.value(0).toInt() == 66 ? sim.scriptedPadTurn() : std::nullopt;
+            m_askedMs = QDateTime::currentMSecsSinceEpoch();
+            return 1;
+        }
+        if (dispId == 1) {
+            const PadTurn turn = m_turn.value_or(PadTurn{sim.pad, 0});
+            const bool due = QDateTime::currentMSecsSinceEpoch() - m_askedMs >= turn.delayMs;
+            return turn.mode == Pad::Signs ? (due ? 1 : 2) : turn.mode == Pad::Fails ? 0 : 2;
+        }
         if (dispId == 10 && args.value(0).toInt() == 2) return sim.padNumber;
         if (dispId == 10) return QStringLiteral("0008SIGNDATA");
         return 0;
@@ -864,11 +1085,15 @@ qint16 CardLibSimulator::SMT_Get_Sign_Screen(QByteArray &padText, quint8 padCode
 {
     calls.append({QStringLiteral("SMT_Get_Sign_Screen"), {padText, imagePath}, {padCode, amount}});
     if (rewrites.contains(QStringLiteral("padText"))) padText = rewrites.value(QStringLiteral("padText"));
-    // Unscripted, the customer does on the pad what the pad setting says: signs, fails or never answers.
-    const Scripted s = scripted(QStringLiteral("SMT_Get_Sign_Screen")) ? next(QStringLiteral("SMT_Get_Sign_Screen"))
-                     : pad == Pad::Signs                              ? Scripted{24, QByteArray("SIMULATED SIGNATURE DATA")}
-                     : pad == Pad::Fails                              ? Scripted{-1, {}}
-                                                                      : Scripted{0, {}};
+    // Unscripted, the customer does on the pad what the script's pad line or the pad setting says: signs,
+    // fails or never answers.
+    const bool fromScript = scripted(QStringLiteral("SMT_Get_Sign_Screen"));
+    const PadTurn turn = fromScript ? PadTurn{} : padTurn();
+    waitForCustomer(turn.delayMs);
+    const Scripted s = fromScript                ? next(QStringLiteral("SMT_Get_Sign_Screen"))
+                     : turn.mode == Pad::Signs ? Scripted{24, QByteArray("SIMULATED SIGNATURE DATA")}
+                     : turn.mode == Pad::Fails ? Scripted{-1, {}}
+                                               : Scripted{0, {}};
     if (s.result < 1) return qint16(s.result);
     writeInto(signData, s.reply);
     for (qsizetype i = 0; i < sign50.size(); ++i) sign50[i] = char(i % 2 ? 'A' + i % 26 : 0);
@@ -1011,36 +1236,40 @@ qint32 CardLibSimulator::SmartroVanSim::ServerSendData(const QByteArray &request
 qint32 CardLibSimulator::SmartroVanSim::ServerReceiveData(QByteArray &reply, qint32 wait)
 {
     sim.calls.append({QStringLiteral("ServerReceiveData"), {}, {wait, reply.size()}});
-    if (sim.scripted(QStringLiteral("ServerReceiveData"))) {
-        const Scripted s = sim.next(QStringLiteral("ServerReceiveData"));
-        if (s.result < 1) return s.result;
-        writeInto(reply, s.reply);
-        return s.result;
-    }
-    Request q;
-    if (!pending.isEmpty() && isChequeRequest(5, pending)) {
-        const QByteArray answer = sim.chequeReply(5, pending);
+    // The request sent before, answered now.
+    const QByteArray sent = pending;
+    return sim.recorded(QStringLiteral("ServerSendData"), sent, reply, [&]() -> qint32 {
+        if (sim.scripted(QStringLiteral("ServerReceiveData"))) {
+            const Scripted s = sim.next(QStringLiteral("ServerReceiveData"));
+            if (s.result < 1) return s.result;
+            writeInto(reply, s.reply);
+            return s.result;
+        }
+        Request q;
+        if (!pending.isEmpty() && isChequeRequest(5, pending)) {
+            const QByteArray answer = sim.chequeReply(5, pending);
+            pending.clear();
+            if (answer.isNull()) return sim.m_lastCheque.noReply.noReplyCode(-1, -1);
+            writeInto(reply, answer.left(reply.size() - 1));
+            return qint32(qMin(answer.size(), reply.size() - 1));
+        }
+        if (!pending.isEmpty() && decodeSmartroCashRequest(pending, q)) {
+            pending.clear();
+            const Outcome o = sim.decideCash(q);
+            if (o.noReply()) return o.noReplyCode(-1, -1);
+            const QByteArray answer = sim.smartroCashReply(q, o).left(reply.size() - 1);
+            writeInto(reply, answer);
+            return qint32(answer.size());
+        }
+        if (pending.isEmpty() || !decodeSmartroRequest(pending, q)) return 0;
         pending.clear();
-        if (answer.isNull()) return sim.m_lastCheque.noReply.noReplyCode(-1, -1);
-        writeInto(reply, answer.left(reply.size() - 1));
-        return qint32(qMin(answer.size(), reply.size() - 1));
-    }
-    if (!pending.isEmpty() && decodeSmartroCashRequest(pending, q)) {
-        pending.clear();
-        const Outcome o = sim.decideCash(q);
+        const Outcome o = sim.decide(q);
         if (o.noReply()) return o.noReplyCode(-1, -1);
-        const QByteArray answer = sim.smartroCashReply(q, o).left(reply.size() - 1);
+        const QByteArray answer = sim.smartroReply(q, o).left(reply.size() - 1);
         writeInto(reply, answer);
+        pending.clear();
         return qint32(answer.size());
-    }
-    if (pending.isEmpty() || !decodeSmartroRequest(pending, q)) return 0;
-    pending.clear();
-    const Outcome o = sim.decide(q);
-    if (o.noReply()) return o.noReplyCode(-1, -1);
-    const QByteArray answer = sim.smartroReply(q, o).left(reply.size() - 1);
-    writeInto(reply, answer);
-    pending.clear();
-    return qint32(answer.size());
+    });
 }
 
 qint32 CardLibSimulator::SmartroVanSim::ServerClose()
@@ -1065,7 +1294,9 @@ qint32 CardLibSimulator::CallPosSetPath(const QByteArray &logFolder)
 // The pad's signature: printable bytes ended by a zero; nothing when the customer fails to sign.
 qint32 CardLibSimulator::kftcSignPad(QByteArray &signBuffer)
 {
-    if (pad != Pad::Signs) return 9;
+    const PadTurn turn = padTurn();
+    waitForCustomer(turn.delayMs);
+    if (turn.mode != Pad::Signs) return 9;
     QByteArray sign(300, 'S');
     writeInto(signBuffer, sign);
     return 0;
@@ -1104,6 +1335,14 @@ QByteArray CardLibSimulator::kftcReply(const Request &r, const Outcome &o) const
         QByteArray(),
     };
     return f.join(FS);
+}
+
+// The merchant download: the terminal ID is the product number the request names, the working key and the
+// merchant ID are the host's.
+QByteArray CardLibSimulator::kftcDownloadReply(const QByteArray &request)
+{
+    const QByteArray product = request.split(FS).value(0);
+    return QList<QByteArray>{product, QByteArrayLiteral("SIMKFTCWORKKEY01"), kMerchantNo.toLatin1()}.join(FS);
 }
 
 // ---- end of the other networks ----
@@ -1225,7 +1464,9 @@ qint32 CardLibSimulator::sign_callA(qint32 portNo, qint32 speed, const QByteArra
         writeInto(padBuffer, s.reply);
         return s.result;
     }
-    if (pad != Pad::Signs) return -4;
+    const PadTurn turn = padTurn();
+    waitForCustomer(turn.delayMs);
+    if (turn.mode != Pad::Signs) return -4;
     writeInto(padBuffer, QByteArrayLiteral("KSPSIGNED0000001"));
     QFile image(QFile::decodeName(imageFile));
     if (image.open(QIODevice::WriteOnly)) image.write("BM simulated signature");
@@ -1283,7 +1524,9 @@ qint32 CardLibSimulator::AuthRequestA(QByteArray &reply, AuthArgs &a, qint32 las
                   {a.kind, a.terminalId, a.vendor, a.card, a.s, a.months, a.amount, a.zeros1, a.zeros2, a.approvalNo,
                    a.approvalDate},
                   {reply.size(), last}});
-    return kocesAuth(QStringLiteral("AuthRequestA"), reply, a);
+    return recorded(QStringLiteral("AuthRequestA"), authText(a), reply, [&]() -> qint32 {
+        return kocesAuth(QStringLiteral("AuthRequestA"), reply, a);
+    });
 }
 
 qint32 CardLibSimulator::AuthDescRequestA(QByteArray &reply, AuthArgs &a, const QByteArray &signWanted,
@@ -1293,7 +1536,9 @@ qint32 CardLibSimulator::AuthDescRequestA(QByteArray &reply, AuthArgs &a, const 
                   {a.kind, a.terminalId, a.vendor, a.card, a.s, a.months, a.amount, a.zeros1, a.zeros2, a.approvalNo,
                    a.approvalDate, signWanted, padBuffer, padResult},
                   {reply.size(), zero1, zero2}});
-    return kocesAuth(QStringLiteral("AuthDescRequestA"), reply, a);
+    return recorded(QStringLiteral("AuthDescRequestA"), authText(a), reply, [&]() -> qint32 {
+        return kocesAuth(QStringLiteral("AuthDescRequestA"), reply, a);
+    });
 }
 
 // ---- end of KOCES card exchanges ----
@@ -1537,58 +1782,61 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
     const QByteArray text = request.left(requestLength);
     calls.append({QStringLiteral("Pos_Send"), {serverIp, text, sign.left(signLength)},
                   {port, requestLength, signLength, reply.size()}});
-    LedgerSaved saved{*this};
-    Request r;
-    qint32 cash = 0;
-    if (!scripted(QStringLiteral("Pos_Send")) && niceCashOrCheque(text, reply, &cash)) return cash;
-    if (scripted(QStringLiteral("Pos_Send")) || !decodeNiceRequest(text, r)) {
-        const Scripted s = next(QStringLiteral("Pos_Send"));
-        writeInto(reply, s.reply);
-        return s.result;
-    }
-    const qint64 amount = r.amount.toLongLong();
-    if (text.mid(27, 4) == "0420" && !r.cancel) {
-        // A network cancellation names its approval by terminal, counter and amount.
-        ++requestsSeen;
-        Outcome o;
-        o.kind = Answer::Decline;
-        o.code = QStringLiteral("6666");
-        for (LedgerEntry &e : ledger) {
-            if (e.serial == r.echo && e.terminalId == r.terminalId && e.amount == amount) {
-                o.code = e.cancelled ? QStringLiteral("6003") : QStringLiteral("0000");
-                e.cancelled = true;
-                break;
-            }
+    return recorded(QStringLiteral("Pos_Send"), text, reply, [&]() -> qint32 {
+        LedgerSaved saved{*this};
+        Request r;
+        qint32 cash = 0;
+        if (!scripted(QStringLiteral("Pos_Send")) && niceCashOrCheque(text, reply, &cash)) return cash;
+        if (scripted(QStringLiteral("Pos_Send")) || !decodeNiceRequest(text, r)) {
+            const Scripted s = next(QStringLiteral("Pos_Send"));
+            writeInto(reply, s.reply);
+            return s.result;
         }
-        writeInto(reply, niceReply(o));
-        return 0;
-    }
-    if (r.cancel) {
-        // An approval already cancelled is answered "6003".
-        bool open = false, gone = false;
-        for (const LedgerEntry &e : ledger) {
-            if (e.approvalNo != r.approvalNo || !e.date.endsWith(r.date.right(6)) || e.amount != amount) continue;
-            (e.cancelled ? gone : open) = true;
-        }
-        if (gone && !open && m_host.isEmpty() && !scriptWaiting()) {
+        const qint64 amount = r.amount.toLongLong();
+        sawCard(r.card);
+        if (text.mid(27, 4) == "0420" && !r.cancel) {
+            // A network cancellation names its approval by terminal, counter and amount.
             ++requestsSeen;
             Outcome o;
             o.kind = Answer::Decline;
-            o.code = QStringLiteral("6003");
-            o.text = QStringLiteral("기취소거래");
-            o.approvalNo = r.approvalNo;
-            o.date = r.date;
+            o.code = QStringLiteral("6666");
+            for (LedgerEntry &e : ledger) {
+                if (e.serial == r.echo && e.terminalId == r.terminalId && e.amount == amount) {
+                    o.code = e.cancelled ? QStringLiteral("6003") : QStringLiteral("0000");
+                    e.cancelled = true;
+                    break;
+                }
+            }
             writeInto(reply, niceReply(o));
             return 0;
         }
-    }
-    const Outcome o = decide(r);
-    if (o.noReply()) return o.noReplyCode(brokenReturn, brokenReturn);
-    if ((o.kind == Answer::Approve || o.kind == Answer::ReplyLost) && !r.cancel && !ledger.isEmpty())
-        ledger.last().serial = r.echo;
-    if (o.kind == Answer::ReplyLost) return brokenReturn;
-    writeInto(reply, niceReply(o));
-    return 0;
+        if (r.cancel) {
+            // An approval already cancelled is answered "6003".
+            bool open = false, gone = false;
+            for (const LedgerEntry &e : ledger) {
+                if (e.approvalNo != r.approvalNo || !e.date.endsWith(r.date.right(6)) || e.amount != amount) continue;
+                (e.cancelled ? gone : open) = true;
+            }
+            if (gone && !open && m_host.isEmpty() && !scriptWaiting()) {
+                ++requestsSeen;
+                Outcome o;
+                o.kind = Answer::Decline;
+                o.code = QStringLiteral("6003");
+                o.text = QStringLiteral("기취소거래");
+                o.approvalNo = r.approvalNo;
+                o.date = r.date;
+                writeInto(reply, niceReply(o));
+                return 0;
+            }
+        }
+        const Outcome o = decide(r);
+        if (o.noReply()) return o.noReplyCode(brokenReturn, brokenReturn);
+        if ((o.kind == Answer::Approve || o.kind == Answer::ReplyLost) && !r.cancel && !ledger.isEmpty())
+            ledger.last().serial = r.echo;
+        if (o.kind == Answer::ReplyLost) return brokenReturn;
+        writeInto(reply, niceReply(o));
+        return 0;
+    });
 }
 
 // The card-terminal request: eleven FS-ended fields, "D1"/"D2" first.
@@ -1632,17 +1880,19 @@ QByteArray CardLibSimulator::niceCatReply(const Request &r, const Outcome &o) co
 qint32 CardLibSimulator::ReqToCat(qint32 portNo, qint32 speed, const QByteArray &request, QByteArray &reply)
 {
     calls.append({QStringLiteral("ReqToCat"), {request}, {portNo, speed, reply.size()}});
-    Request r;
-    if (scripted(QStringLiteral("ReqToCat")) || !decodeNiceCatRequest(request, r)) {
-        const Scripted s = next(QStringLiteral("ReqToCat"));
-        writeInto(reply, s.reply);
-        return s.result;
-    }
-    r.card = terminalCard;
-    const Outcome o = decide(r);
-    if (o.noReply()) return o.noReplyCode(0, 0);
-    writeInto(reply, niceCatReply(r, o));
-    return 1;
+    return recorded(QStringLiteral("ReqToCat"), request, reply, [&]() -> qint32 {
+        Request r;
+        if (scripted(QStringLiteral("ReqToCat")) || !decodeNiceCatRequest(request, r)) {
+            const Scripted s = next(QStringLiteral("ReqToCat"));
+            writeInto(reply, s.reply);
+            return s.result;
+        }
+        r.card = terminalCard;
+        const Outcome o = decide(r);
+        if (o.noReply()) return o.noReplyCode(0, 0);
+        writeInto(reply, niceCatReply(r, o));
+        return 1;
+    });
 }
 
 qint32 CardLibSimulator::ReqStop()
@@ -1710,9 +1960,11 @@ qint16 CardLibSimulator::kisExchange(const QString &name, const QByteArray &requ
 qint16 CardLibSimulator::VB_Nacf_approval(const QByteArray &request, qint32 requestLength, QByteArray &reply)
 {
     calls.append({QStringLiteral("VB_Nacf_approval"), {request}, {requestLength, reply.size()}});
-    qint16 cash = 0;
-    if (!scripted(QStringLiteral("VB_Nacf_approval")) && kisCashOrCheque(request, reply, &cash)) return cash;
-    return kisExchange(QStringLiteral("VB_Nacf_approval"), request, reply);
+    return recorded(QStringLiteral("VB_Nacf_approval"), request, reply, [&]() -> qint16 {
+        qint16 cash = 0;
+        if (!scripted(QStringLiteral("VB_Nacf_approval")) && kisCashOrCheque(request, reply, &cash)) return cash;
+        return kisExchange(QStringLiteral("VB_Nacf_approval"), request, reply);
+    });
 }
 
 qint16 CardLibSimulator::VB_Nacf_Sign_Approval(const QByteArray &request, qint16 requestLength,
@@ -1723,7 +1975,9 @@ qint16 CardLibSimulator::VB_Nacf_Sign_Approval(const QByteArray &request, qint16
     const bool image = QFile::exists(QString::fromLocal8Bit(imagePath));
     calls.append({QStringLiteral("VB_Nacf_Sign_Approval"), {request, imageKind, imagePath},
                   {requestLength, imagePathLength, reply.size(), image ? 1 : 0}});
-    return kisExchange(QStringLiteral("VB_Nacf_Sign_Approval"), request, reply);
+    return recorded(QStringLiteral("VB_Nacf_Sign_Approval"), request, reply, [&]() -> qint16 {
+        return kisExchange(QStringLiteral("VB_Nacf_Sign_Approval"), request, reply);
+    });
 }
 
 // The KIS terminal: it reads the card itself and answers into its result members.
@@ -1748,6 +2002,23 @@ QVariant CardLibSimulator::KisPosSim::call(int member, const QVariantList &args)
         members[36] = sim.next(QStringLiteral("KisPosOcx.3")).result;
         return QVariant();
     }
+    // The terminal's request is what its members were set to; its answer what they read after.
+    const auto membersText = [this] {
+        QList<QByteArray> set;
+        for (auto it = members.cbegin(); it != members.cend(); ++it) set << QByteArray::number(it.key()) + '=' + cp949(it.value().toString());
+        return set.join(' ');
+    };
+    QByteArray answer;
+    sim.recorded(QStringLiteral("KisPosOcx.3"), membersText(), answer, [&] {
+        exchange();
+        answer = membersText();
+        return qint32(members.value(36).toInt());
+    });
+    return QVariant();
+}
+
+void CardLibSimulator::KisPosSim::exchange()
+{
     Request r;
     r.cancel = members.value(5).toString() == QStringLiteral("D2");
     r.card = sim.terminalCard;
@@ -1768,7 +2039,6 @@ QVariant CardLibSimulator::KisPosSim::call(int member, const QVariantList &args)
     members[43] = o.approvalNo;
     members[38] = ok ? o.date + QTime::currentTime().toString(QStringLiteral("HHmm")) : none;
     members[46] = ok ? kMerchantNo : none;
-    return QVariant();
 }
 
 // ---- end of NICE and KIS card exchanges ----
@@ -1814,28 +2084,30 @@ qint32 CardLibSimulator::CashBillRequestA(QByteArray &record, const CashBillArgs
     calls.append({QStringLiteral("CashBillRequestA"),
                   {a.kind, a.terminalId, a.vendor, a.idNo, a.amount, a.zeros1, a.zeros2, a.saup, a.entry},
                   {record.size(), last}});
-    if (scripted(QStringLiteral("CashBillRequestA"))) {
-        const Scripted s = next(QStringLiteral("CashBillRequestA"));
-        writeInto(record, s.reply);
-        return s.result;
-    }
-    if (a.kind != "H1" && a.kind != "H2") return -1;
-    Request r;
-    r.cancel = a.kind == "H2";
-    r.terminalId = QString::fromLatin1(a.terminalId);
-    r.card = QString::fromLatin1(a.idNo);
-    r.amount = QString::number(a.amount.toLongLong());
-    r.months = QString::fromLatin1(a.saup);
-    const Outcome o = decideCash(r);
-    if (o.noReply()) return o.noReplyCode(-1, -2);
-    // Offsets 61 code, 65 yyyymmddhhmmss, 79 approval number, 91 the message; blank and short leave it zeroed.
-    if (o.kind == Answer::Blank || o.kind == Answer::Short) return 0;
-    const bool ok = o.approvedShape();
-    putKoces(record, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
-    putKoces(record, 65, 14, ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
-    putKoces(record, 79, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
-    putKoces(record, 91, 80, cp949(o.code + u' ' + o.text));
-    return 0;
+    return recorded(QStringLiteral("CashBillRequestA"), joinedArgs({a.kind, a.terminalId, a.vendor, a.idNo, a.amount, a.zeros1, a.zeros2, a.saup, a.entry}), record, [&]() -> qint32 {
+        if (scripted(QStringLiteral("CashBillRequestA"))) {
+            const Scripted s = next(QStringLiteral("CashBillRequestA"));
+            writeInto(record, s.reply);
+            return s.result;
+        }
+        if (a.kind != "H1" && a.kind != "H2") return -1;
+        Request r;
+        r.cancel = a.kind == "H2";
+        r.terminalId = QString::fromLatin1(a.terminalId);
+        r.card = QString::fromLatin1(a.idNo);
+        r.amount = QString::number(a.amount.toLongLong());
+        r.months = QString::fromLatin1(a.saup);
+        const Outcome o = decideCash(r);
+        if (o.noReply()) return o.noReplyCode(-1, -2);
+        // Offsets 61 code, 65 yyyymmddhhmmss, 79 approval number, 91 the message; blank and short leave it zeroed.
+        if (o.kind == Answer::Blank || o.kind == Answer::Short) return 0;
+        const bool ok = o.approvedShape();
+        putKoces(record, 61, 4, o.kind == Answer::Broken ? QByteArrayLiteral("AB12") : o.code.toLatin1());
+        putKoces(record, 65, 14, ("20" + o.date + QTime::currentTime().toString(QStringLiteral("HHmmss"))).toLatin1());
+        putKoces(record, 79, 12, ok ? o.approvalNo.toLatin1() : QByteArray());
+        putKoces(record, 91, 80, cp949(o.code + u' ' + o.text));
+        return 0;
+    });
 }
 
 CardLibSimulator::ChequeAnswer CardLibSimulator::chequeAnswer(const QByteArray &chequeNo)
@@ -1925,18 +2197,20 @@ qint32 CardLibSimulator::BillRequestA(QByteArray &block, const BillArgs &a)
     calls.append({QStringLiteral("BillRequestA"),
                   {a.terminalId, a.vendor, a.type, a.chequeNo, a.bankBranch, a.kindCode, a.amount, a.issueDate, a.account},
                   {block.size()}});
-    if (scripted(QStringLiteral("BillRequestA"))) {
-        const Scripted s = next(QStringLiteral("BillRequestA"));
-        writeInto(block, s.reply);
-        return s.result;
-    }
-    const ChequeAnswer c = chequeAnswer(a.chequeNo);
-    if (c.failure) return c.noReply.noReplyCode(-1, -2);
-    // Blank and short answers leave the block zeroed. Offsets 110 the code, 114 the message.
-    if (c.shape == Answer::Blank || c.shape == Answer::Short) return 0;
-    putKoces(block, 110, 4, c.ok ? QByteArrayLiteral("0000") : c.code.rightJustified(4, '0'));
-    putKoces(block, 114, 40, c.text);
-    return 0;
+    return recorded(QStringLiteral("BillRequestA"), joinedArgs({a.terminalId, a.vendor, a.type, a.chequeNo, a.bankBranch, a.kindCode, a.amount, a.issueDate, a.account}), block, [&]() -> qint32 {
+        if (scripted(QStringLiteral("BillRequestA"))) {
+            const Scripted s = next(QStringLiteral("BillRequestA"));
+            writeInto(block, s.reply);
+            return s.result;
+        }
+        const ChequeAnswer c = chequeAnswer(a.chequeNo);
+        if (c.failure) return c.noReply.noReplyCode(-1, -2);
+        // Blank and short answers leave the block zeroed. Offsets 110 the code, 114 the message.
+        if (c.shape == Answer::Blank || c.shape == Answer::Short) return 0;
+        putKoces(block, 110, 4, c.ok ? QByteArrayLiteral("0000") : c.code.rightJustified(4, '0'));
+        putKoces(block, 114, 40, c.text);
+        return 0;
+    });
 }
 
 // ---- end of PIN pads, KOCES cash receipts, cheques of the other networks ----
@@ -1970,6 +2244,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     r.amount = QString::number(text.mid(115, 9).toLongLong());
     r.approvalNo = QString::fromLatin1(text.mid(124, 8)).trimmed();
     r.date = QString::fromLatin1(text.mid(132, 6)).trimmed();
+    sawCard(r.card);
     Outcome o;
     if (service == "25") {
         // The network cancel names its issue by terminal, counter and amount.
@@ -2104,6 +2379,9 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
         CashEntry &e = cashLedger[i];
         if (e.undone || e.terminalId != r.terminalId || e.amount != amount || e.maskedCard != maskCard(r.card)) continue;
         e.undone = true;
+        // The issue's approval in the ledger is taken back with it.
+        for (LedgerEntry &l : ledger)
+            if (!l.cancelled && l.approvalNo == e.approvalNo && l.terminalId == e.terminalId && l.amount == amount) l.cancelled = true;
         cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), -amount, true});
         o.code = QStringLiteral("0000");
         return answered();

@@ -343,6 +343,11 @@ public:
     // The sign pads: what the customer does when a signature is asked.
     enum class Pad { Signs, Fails, NeverAnswers, AwaitsForever };
     Pad pad = Pad::Signs;
+    // One signature as the customer gives it: what the customer does, after how long.
+    struct PadTurn {
+        Pad mode = Pad::Signs;
+        int delayMs = 0;
+    };
     bool padPortOpens = true;
 
     struct LedgerEntry {
@@ -363,6 +368,12 @@ public:
     // An empty path keeps it in memory only.
     void keepLedgerIn(const QString &path);
     qint32 requestsSeen = 0; // card requests that reached the host
+    // Every request the libraries hand to the host (card, cash receipt, cheque, start-up, download), scripted
+    // or not, appended with the host's answer to this file (owner-only), one line each: the time, the call, the
+    // request's bytes, the result and the reply's bytes. Bytes outside printable ASCII are written as \xNN (a
+    // backslash as \\); card numbers keep their first 6 and last 4 digits, track data and the KFTC library's
+    // user ID and passwords are starred. An empty path records nothing.
+    void keepRequestsIn(const QString &path) { m_requestFile = path; }
 
     void install();
     static void uninstall();
@@ -447,12 +458,32 @@ private:
     struct SlotRun {
         QString line;
         HostAnswer refusal;
-        qint32 refuseAt = 0, approved = 0;
-        qint32 toCancel = -1; // after the refusal: cancellations still to come
+        bool cancels = false; // a card cancellation's run: its cancellations counted, its re-approvals answered
+        qint32 refuseAt = 0, done = 0;
+        qint32 toUndo = -1; // after the refusal: roll-back requests still to come
     };
     std::optional<SlotRun> m_slotRun;
     QString m_ledgerFile;
     void saveLedger() const;
+    // ---- The request record ----
+    QString m_requestFile;
+    QStringList m_cardsSeen; // card texts of the request being answered, masked in its record line
+    void sawCard(const QString &card);
+    template <typename Body>
+    auto recorded(const QString &call, const QByteArray &request, const QByteArray &reply, Body &&body);
+    void recordRequest(const QString &call, QByteArray request, qint64 result, QByteArray reply);
+    // ---- The pads ----
+    // The customer's turn for a signature asked now: the script's next pad line, else the pad setting.
+    PadTurn padTurn() { return scriptedPadTurn().value_or(PadTurn{pad, 0}); }
+    std::optional<PadTurn> scriptedPadTurn();
+    // A pad answer due later belongs to the signature asked then: a newer ask, or the simulator's end,
+    // drops it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    qint64 m_padAsk = 0;
+    void padLater(int delayMs, std::function<void()> answer);
+    // A blocking pad library that keeps the customer's time: the program's windows go on painting.
+    static void waitForCustomer(int delayMs);
+
     // Writes the ledger when the exchange that made it leaves its last change behind.
     struct LedgerSaved {
         const CardLibSimulator &sim;
@@ -462,6 +493,8 @@ private:
     QByteArray kiccPadReply(const Request &r, const Outcome &o) const;
     QByteArray kiccCashLibReply(const Request &r, const Outcome &o) const;
     QByteArray kiccCashPadReply(const Request &r, const Outcome &o) const;
+    qint32 kiccPadExchange(const QByteArray &request);
+    static QByteArray kftcDownloadReply(const QByteArray &request);
     Scripted next(const QString &name);
     static void writeInto(QByteArray &buffer, const QByteArray &reply);
     QMap<QString, QList<Scripted>> m_script;
@@ -480,6 +513,9 @@ private:
         explicit SignPosSim(CardLibSimulator &s) : sim(s) {}
         QVariant call(int dispId, const QVariantList &args = {}) override;
         CardLibSimulator &sim;
+        // The signature asked last: the script's turn (else the pad setting answers), and when it was asked.
+        std::optional<PadTurn> m_turn;
+        qint64 m_askedMs = 0;
     } m_signPos{*this};
     qint64 m_nextNo = 0;
 
@@ -567,6 +603,7 @@ private:
         QVariant property(int member) override;
         void setProperty(int member, const QVariant &value) override;
         QVariant call(int member, const QVariantList &args = {}) override;
+        void exchange();
         CardLibSimulator &sim;
         QMap<int, QVariant> members;
     } m_kisPos{*this};

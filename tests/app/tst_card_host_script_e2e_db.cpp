@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -150,7 +152,7 @@ private slots:
         const QList<std::pair<QString, QString>> refused{
             {QStringLiteral("broken reply"), QStringLiteral("카드 응답코드를 읽을 수 없습니다.")},
             {QStringLiteral("reply without approval number"), QStringLiteral("카드 응답에 승인번호가 없습니다.")},
-            {QStringLiteral("time-out"), QStringLiteral("카드 응답의 항목이 모자랍니다.")},
+            {QStringLiteral("time-out"), QStringLiteral("승인요구 Timeout")},
         };
         for (qsizetype i = 0; i < refused.size(); ++i) {
             const auto [name, told] = refused[i];
@@ -222,6 +224,81 @@ private slots:
         gAdoPos.reset();
     }
 
+    // The KICC sign pad asked by the script: the customer signs two seconds after the card screen asked, then
+    // never; the card screen shows its signature frame both times, and asks whether to wait on once the shop's
+    // wait has passed (No: the sale goes on unsigned).
+    void padLinesOnTheCardScreen()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+        for (qint16 which : {qint16(0), qint16(1)}) {
+            DbConn c;
+            QCOMPARE(giOpenConnection(c, which), qint16(0));
+            QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                            {QStringLiteral("PosCardSignWaitSec"), 3, QString()})));
+        }
+        writeScript(QStringLiteral("pad slow 2\npad none\n"));
+        const qsizetype recorded = recordSize();
+        const qsizetype ledgerBefore = sim().ledger.size();
+        const QString wait = QStringLiteral("서명 시간이 초과되었습니다. 서명을 받으시겠습니까?");
+        vktest::MsgBoxCapture boxes(vbNo);
+        QElapsedTimer clock;
+        qint64 signedAfter = 0, askedAfter = 0;
+        Cashier c;
+        c.deadlineMs = 60000;
+        const auto signFrame = [] {
+            auto *f = Cashier::child<QWidget>("fraSign");
+            return Cashier::modalIs("frmCardChk") && f && f->isVisible();
+        };
+        const auto addCardSale = [&](const QString &name) {
+            c.addTwoGoodsToSettlement(name);
+            c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+            c.add(QStringLiteral("card swiped, F1"), [&] {
+                if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+                Cashier::type(kSwiped);
+                clock.start();
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+            c.add(QStringLiteral("the signature frame up"), signFrame);
+        };
+        c.addLogin();
+        addCardSale(QStringLiteral("a sale the customer signs slowly"));
+        c.add(QStringLiteral("signed: approved and stored"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            signedAfter = clock.elapsed();
+            return true;
+        });
+        addCardSale(QStringLiteral("a sale the customer never signs"));
+        c.add(QStringLiteral("asked whether to wait on for the signature"), [&] {
+            if (!mm::texts(boxes).contains(wait)) return false;
+            askedAfter = clock.elapsed();
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("both sales stored"));
+
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+
+        QCOMPARE(mm::texts(boxes).count(wait), 1);
+        QVERIFY2(signedAfter >= 2000, qPrintable(QString::number(signedAfter)));
+        QVERIFY2(askedAfter >= 3000, qPrintable(QString::number(askedAfter)));
+        const QList<CardLibSimulator::LedgerEntry> run = sim().ledger.mid(ledgerBefore);
+        QCOMPARE(run.size(), 2);
+        // Signed, then unsigned: as the receipts' payment rows keep it.
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PclSss2 From %1 Order By PclChtNo Desc")
+                                                .arg(gsMonTableName(QString(), QStringLiteral("PanList"), thisMonth()))));
+        QList<int> signedRows;
+        for (int i = 0; i < 2 && rs && !rs->eof(); ++i, rs->moveNext()) signedRows.prepend(int(gcVal(rs->field(0)).wholeTrunc()));
+        CloseRs(rs);
+        QCOMPARE(signedRows, (QList<int>{1, 0}));
+        QCOMPARE(recordFrom(recorded), (QStringList{QStringLiteral("pad slow 2|signs after 2 s"), QStringLiteral("pad none|never signs")}));
+        // Both pad lines used.
+        QCOMPARE(QFile(hostFile("script.txt")).size(), qint64(0));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
     // Three merchants on the KICC sign pad: slot 2 refused, slots 0 and 1 cancelled on the host; F1 again and
     // every slot is approved and stored.
     void multiMerchantSlotRefused()
@@ -286,6 +363,122 @@ private slots:
         QVERIFY(recordFrom(recorded).value(4).startsWith(QStringLiteral("slot 2 5101 한도초과|cancelled ")));
         gAdoMain.reset();
         gAdoPos.reset();
+    }
+
+    // F11 on the multi-merchant shop: the slot line waiting is the cancellation's, slot 0 cancelled and slot
+    // 1 refused, slot 0 approved again; the next sale is then approved whole, the line gone.
+    void cardCancellationTakesTheSlotLine()
+    {
+        const QString card = QStringLiteral("9410123412341236");
+        const qsizetype ledgerBefore = sim().ledger.size();
+        qsizetype recorded = 0;
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+        mm::addCancelListing(c, card, [&] {
+            writeScript(QStringLiteral("slot 1 8000 취소불가\n"));
+            recorded = recordSize();
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(mm::label("lblGabu1") == QStringLiteral("Err") && mm::label("lblGabu0").isEmpty(),
+                    QStringLiteral("results ") + mm::label("lblGabu0") + u'/' + mm::label("lblGabu1"));
+            Cashier::post(Qt::Key_Escape);
+        });
+        mm::addMultiCardSale(c, QStringLiteral("9410123412341238=26121010000"));
+        c.addCloseOnSalesScreen(QStringLiteral("the next sale approved whole"));
+
+        VK_PLAY_CASHIER(c);
+
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(recorded).size(), 3);
+        QVERIFY(recordFrom(recorded)[0].startsWith(QStringLiteral("slot 1 8000 취소불가|cancelled ")));
+        QVERIFY(recordFrom(recorded)[1].startsWith(QStringLiteral("slot 1 8000 취소불가|declined 8000 취소불가")));
+        QVERIFY(recordFrom(recorded)[2].startsWith(QStringLiteral("slot 1 8000 취소불가|approved ")));
+        // The cancelled sale: slot 0 taken back and given again, slot 1 standing; the next sale's two slots.
+        QStringList got;
+        for (const CardLibSimulator::LedgerEntry &e : sim().ledger.mid(ledgerBefore))
+            got << e.maskedCard.right(4) + u'/' + e.terminalId + u'/' + QString::number(e.amount) + (e.cancelled ? QStringLiteral("/x") : QString());
+        QCOMPARE(got, (QStringList{"1236/TIDSHOP/950/x", "1236/TIDM1/1400", "1236/TIDSHOP/950", "1238/TIDSHOP/950", "1238/TIDM1/1400"}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The merchants' cash receipts on the KICC sign pad, slot 1 refused: the shop's receipt issued before it
+    // is taken back, and the host's ledger marks its approval cancelled.
+    void multiMerchantCashReceiptRolledBack()
+    {
+        writeScript(QStringLiteral("slot 1 5101 한도초과\n"));
+        const qsizetype ledgerBefore = sim().ledger.size();
+        const qsizetype cashBefore = sim().cashLedger.size();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("M"), Qt::Key_M);
+        c.add(QStringLiteral("the number typed, F1"), [&] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("slot 1 refused; Esc"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || mm::label("lblGabu1") != QStringLiteral("ERR")) return false;
+            c.check(mm::texts(boxes).join(u'/').contains(QStringLiteral("한도초과")), QStringLiteral("boxes ") + mm::texts(boxes).join(u'/'));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("out of settlement unsaved"), [&] {
+            if (Cashier::activeModalIs("frmMultiCash")) {
+                Cashier::post(Qt::Key_Escape);
+                return false;
+            }
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+
+        VK_PLAY_CASHIER(c);
+
+        QVERIFY(scriptUsedUp());
+        const QList<CardLibSimulator::LedgerEntry> run = sim().ledger.mid(ledgerBefore);
+        QCOMPARE(run.size(), 1);
+        QCOMPARE(run[0].terminalId, QStringLiteral("TIDSHOP"));
+        QCOMPARE(run[0].amount, qint64(950));
+        QVERIFY(run[0].cancelled);
+        for (const CardLibSimulator::CashEntry &e : sim().cashLedger.mid(cashBefore)) QVERIFY(e.undone);
+        // The ledger file says so too.
+        CardLibSimulator again;
+        again.keepLedgerIn(hostFile("ledger.txt"));
+        bool found = false;
+        for (const CardLibSimulator::LedgerEntry &e : again.ledger)
+            if (e.approvalNo == run[0].approvalNo && e.terminalId == run[0].terminalId) found = e.cancelled;
+        QVERIFY(found);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Every request the host received in these cases is in its request record, each card number masked.
+    void requestRecordHoldsEveryRequest()
+    {
+        QFile f(hostFile("requests.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(f.readAll());
+        QCOMPARE(QFile::permissions(f.fileName()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        qsizetype answered = 0;
+        for (const QString &line : all.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(u'\t');
+            QCOMPARE(f.size(), 5);
+            // The login's KOCES download is no card request.
+            if (f[1] == QStringLiteral("DownLoadRequestA")) continue;
+            ++answered;
+            // A card request names the card masked; the cash receipts name the customer's phone number.
+            const bool cash = f[2].startsWith(QStringLiteral("B1")) || f[2].startsWith(QStringLiteral("B2"));
+            QVERIFY2(f[2].contains(cash ? QStringLiteral("01012345678") : QStringLiteral("941012******")), qPrintable(line));
+        }
+        QCOMPARE(answered, qsizetype(sim().requestsSeen));
+        for (const QString &full : {kEvenCard, QStringLiteral("9410123412341236"), QStringLiteral("9410123412341238"), QStringLiteral("=2612")})
+            QVERIFY2(!all.contains(full), qPrintable(full));
     }
 };
 

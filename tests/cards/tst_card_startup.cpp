@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "cards/card_startup.h"
+#include "cards/kftc_setup.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -142,16 +143,21 @@ private slots:
         QTest::addColumn<int>("result240");
         QTest::addColumn<int>("result241");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("deSetLogged"); // the library's user ID and password starred
 
-        QTest::newRow("both sent") << "DESET-1" << QStringLiteral("1234567890\x1c" "1078155843\x1c" "7249") + QChar(0xFF)
-                                   << 0 << 0 << QStringList();
+        const auto deSet = [](const char *id, const char *password) {
+            return gsDeSetText({"0", "0", "8002", "van.kftc.or.kr", QLatin1String(id), QLatin1String(password), "TID00001", "0000",
+                                "0000", "20", "03", "05", "00000000000000"});
+        };
+        QTest::newRow("both sent") << deSet("demo77", "pw1234") << QStringLiteral("1234567890\x1c" "1078155843\x1c" "7249") + QChar(0xFF)
+                                   << 0 << 0 << QStringList() << deSet("****", "****");
         QTest::newRow("base settings refused") << "DESET-1" << "GM" << 3 << 0
-                                               << QStringList{QStringLiteral("금융결제원 초기설정실패")};
+                                               << QStringList{QStringLiteral("금융결제원 초기설정실패")} << "DESET-1";
         QTest::newRow("download refused") << "DESET-1" << "GM" << 0 << -9
-                                          << QStringList{QStringLiteral("금융결제원 가맹점다운로드 실패!")};
+                                          << QStringList{QStringLiteral("금융결제원 가맹점다운로드 실패!")} << "DESET-1";
         QTest::newRow("both empty") << "" << "" << 0 << 0
                                     << QStringList{QStringLiteral("금융결제원 초기설정실패"),
-                                                   QStringLiteral("금융결제원 가맹점다운로드 실패!")};
+                                                   QStringLiteral("금융결제원 가맹점다운로드 실패!")} << "";
     }
     void kftc()
     {
@@ -160,6 +166,7 @@ private slots:
         QFETCH(int, result240);
         QFETCH(int, result241);
         QFETCH(QStringList, titles);
+        QFETCH(QString, deSetLogged);
 
         giSetVan = 2;
         gsDeSet = deSet;
@@ -193,7 +200,7 @@ private slots:
         QCOMPARE(sim.calls[1].texts.first(), gmBytes);
 
         QCOMPARE(logged.size(), 4);
-        QCOMPARE(logged[0], qMakePair(deSet, qint16(4)));
+        QCOMPARE(logged[0], qMakePair(deSetLogged, qint16(4)));
         QCOMPARE(logged[1].second, qint16(5));
         QCOMPARE(logged[1].first.remove(QChar(0)), QStringLiteral("REPLY-OF-BASE-SETTINGS"));
         // The download password never reaches the log.

@@ -107,7 +107,8 @@ private slots:
         frmGMDown d;
         QCOMPARE(d.txtPwd->text(), QStringLiteral("1111"));
         const QString deSet = f.buildText();
-        QCOMPARE(gsKftcLogText(deSet, 4).section(FS, 5, 5), QStringLiteral("****"));
+        // The user ID goes with the password: neither reaches the card log.
+        QCOMPARE(gsKftcLogText(deSet, 4).section(FS, 4, 5), QStringLiteral("****") + FS + QStringLiteral("****"));
         QCOMPARE(gsKftcLogText(gsGMDownText("P", "S", "1111"), 6), joined({"P", "S", "****"}));
         SavePosSetting(QStringLiteral("gsKftcUserPwd"), QString());
         SavePosSetting(QStringLiteral("gsKftcDownPwd"), QString());

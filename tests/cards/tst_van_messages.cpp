@@ -304,9 +304,12 @@ private slots:
         const VanScreenValues s = screen(QStringLiteral("9410123412341234=2612101"), QStringLiteral("3"));
         QCOMPARE(int(fiReadVanRecvData(qint16(mode), reply, s, boxes)), result);
         QCOMPARE(shown.size(), result == 999 ? 1 : 0);
-        // What the cashier reads is Korean, never a library's English text.
-        for (const QString &m : shown)
-            for (QChar ch : m) QVERIFY2(!(ch.unicode() < 128 && ch.isLetter()), qPrintable(m));
+        // What the cashier reads is Korean, never a library's English text (the no-answer wording is the
+        // networks' own).
+        for (const QString &m : shown) {
+            const QString words = QString(m).remove(gsCardNoAnswerText());
+            for (QChar ch : words) QVERIFY2(!(ch.unicode() < 128 && ch.isLetter()), qPrintable(m));
+        }
         if (result != 999) {
             QCOMPARE(boxes.txtiNo, no);
             QCOMPARE(boxes.txtiDate, date);
@@ -327,6 +330,33 @@ private slots:
             QVERIFY(c.gsCmitNo.isEmpty());
             QVERIFY(c.gsCmitCardNo.isEmpty());
         }
+    }
+
+    // A library that got no answer leaves the reply as it was handed over: the cashier is told there was no
+    // answer, and nothing is taken for an approval.
+    void noAnswer_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("signPad");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("kicc library, its buffer untouched") << 1 << 0 << QByteArray(1042, '\0');
+        QTest::newRow("kicc pad, no reply") << 1 << 1 << QByteArray();
+        QTest::newRow("kftc, its buffer untouched") << 2 << 0 << QByteArray(2048, '\0');
+        QTest::newRow("nice, its buffer untouched") << 9 << 0 << QByteArray(501, '\0');
+    }
+    void noAnswer()
+    {
+        QFETCH(int, van);
+        QFETCH(int, signPad);
+        QFETCH(QByteArray, reply);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(signPad);
+        gcSetCdCount = Currency(123);
+        VanResultBoxes boxes;
+        QCOMPARE(int(fiReadVanRecvData(0, reply, screen(), boxes)), 999);
+        QCOMPARE(shown, QStringList{QStringLiteral("승인요구 Timeout")});
+        QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
+        QCOMPARE(gsCyText(gcSetCdCount, 0), QStringLiteral("123"));
     }
 
     void shortCardTextGivesShortExpiry()

@@ -2,6 +2,7 @@
 // out of the file and lands in the record with what the host did; the ledger holds only what the host gave.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -74,6 +75,28 @@ std::pair<QString, QString> padSend(CardLibSimulator &host, const QByteArray &re
     return {QString::fromLatin1(reply.mid(8, 4)).trimmed(), QString::fromLatin1(reply.mid(44, 12)).trimmed()};
 }
 
+// The KICC sign pad's cheque inquiry of a cheque number.
+QByteArray chequeRequest(const QByteArray &chequeNo)
+{
+    QByteArray r(324, ' ');
+    r.replace(0, 2, "C1");
+    r.replace(18, chequeNo.size(), chequeNo);
+    return r;
+}
+
+// The KICC sign pad's cash receipt of one merchant slot for the customer's phone number: "B1" issue, or "B2"
+// taking back the terminal's standing receipt of that amount (no approval number).
+QByteArray cashPadRequest(const QByteArray &kind, const QByteArray &terminal, qint64 amount)
+{
+    QByteArray r(324, ' ');
+    r.replace(0, 2, kind);
+    r.replace(6, 8, terminal.leftJustified(8, ' '));
+    r.replace(18, 11, "01012345678");
+    r.replace(61, 9, QByteArray::number(amount).leftJustified(9, ' '));
+    r.replace(70, 2, "00");
+    return r;
+}
+
 // A NICE library request without a signature.
 QByteArray niceRequest(const QString &card)
 {
@@ -134,26 +157,33 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("libraryCode"); // 0: none given
         QTest::addColumn<int>("slot");
-        QTest::newRow("approve") << "approve" << true << int(A::Approve) << "" << "" << 0 << -1;
+        QTest::addColumn<QString>("pad"); // a pad line: what the customer does, after how many ms
+        QTest::newRow("approve") << "approve" << true << int(A::Approve) << "" << "" << 0 << -1 << "";
         QTest::newRow("decline with code and text") << "  Decline 5101   한도 초과 " << true << int(A::Decline) << "5101"
-                                                    << "한도 초과" << 0 << -1;
-        QTest::newRow("decline alone") << "decline" << true << int(A::Decline) << "" << "" << 0 << -1;
-        QTest::newRow("decline code not a number") << "decline 51a1 한도" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("decline code too long") << "decline 51011 한도" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("blank") << "blank" << true << int(A::Blank) << "" << "" << 0 << -1;
-        QTest::newRow("short") << "SHORT" << true << int(A::Short) << "" << "" << 0 << -1;
-        QTest::newRow("broken") << "broken" << true << int(A::Broken) << "" << "" << 0 << -1;
-        QTest::newRow("no approval number") << "no-approval-number" << true << int(A::NoApprovalNo) << "" << "" << 0 << -1;
-        QTest::newRow("fail") << "fail" << true << int(A::LibraryFailure) << "" << "" << 0 << -1;
-        QTest::newRow("fail with code") << "fail -6" << true << int(A::LibraryFailure) << "" << "" << -6 << -1;
-        QTest::newRow("fail with words") << "fail soon" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("timeout") << "timeout" << true << int(A::TimeOut) << "" << "" << 0 << -1;
-        QTest::newRow("slot refused") << "slot 2 5101 한도초과" << true << int(A::Decline) << "5101" << "한도초과" << 0 << 2;
-        QTest::newRow("slot alone") << "slot 0" << true << int(A::Decline) << "" << "" << 0 << 0;
-        QTest::newRow("slot past the last merchant") << "slot 5" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("slot without number") << "slot" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("a word too many") << "approve now" << false << 0 << "" << "" << 0 << -1;
-        QTest::newRow("unknown") << "approve-all" << false << 0 << "" << "" << 0 << -1;
+                                                    << "한도 초과" << 0 << -1 << "";
+        QTest::newRow("decline alone") << "decline" << true << int(A::Decline) << "" << "" << 0 << -1 << "";
+        QTest::newRow("decline code not a number") << "decline 51a1 한도" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("decline code too long") << "decline 51011 한도" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("blank") << "blank" << true << int(A::Blank) << "" << "" << 0 << -1 << "";
+        QTest::newRow("short") << "SHORT" << true << int(A::Short) << "" << "" << 0 << -1 << "";
+        QTest::newRow("broken") << "broken" << true << int(A::Broken) << "" << "" << 0 << -1 << "";
+        QTest::newRow("no approval number") << "no-approval-number" << true << int(A::NoApprovalNo) << "" << "" << 0 << -1 << "";
+        QTest::newRow("fail") << "fail" << true << int(A::LibraryFailure) << "" << "" << 0 << -1 << "";
+        QTest::newRow("fail with code") << "fail -6" << true << int(A::LibraryFailure) << "" << "" << -6 << -1 << "";
+        QTest::newRow("fail with words") << "fail soon" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("timeout") << "timeout" << true << int(A::TimeOut) << "" << "" << 0 << -1 << "";
+        QTest::newRow("slot refused") << "slot 2 5101 한도초과" << true << int(A::Decline) << "5101" << "한도초과" << 0 << 2 << "";
+        QTest::newRow("slot alone") << "slot 0" << true << int(A::Decline) << "" << "" << 0 << 0 << "";
+        QTest::newRow("slot past the last merchant") << "slot 5" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("slot without number") << "slot" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("a word too many") << "approve now" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("pad slow") << "pad  SLOW 3" << true << 0 << "" << "" << 0 << -1 << "signs 3000";
+        QTest::newRow("pad never signing") << "pad none" << true << 0 << "" << "" << 0 << -1 << "never 0";
+        QTest::newRow("pad slow without seconds") << "pad slow" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("pad slow for no time") << "pad slow 0" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("pad of another kind") << "pad fast 3" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("pad none with seconds") << "pad none 3" << false << 0 << "" << "" << 0 << -1 << "";
+        QTest::newRow("unknown") << "approve-all" << false << 0 << "" << "" << 0 << -1 << "";
     }
     void lines()
     {
@@ -167,11 +197,19 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, libraryCode);
         QFETCH(int, slot);
+        QFETCH(QString, pad);
+        QCOMPARE(line.slot, slot);
+        if (!pad.isEmpty()) {
+            QVERIFY(line.pad.has_value());
+            const bool signs = line.pad->mode == CardLibSimulator::Pad::Signs;
+            QCOMPARE(QStringLiteral("%1 %2").arg(QLatin1String(signs ? "signs" : "never")).arg(line.pad->delayMs), pad);
+            return;
+        }
+        QVERIFY(!line.pad.has_value());
         QCOMPARE(int(line.answer.kind), kind);
         QCOMPARE(line.answer.code, code);
         QCOMPARE(line.answer.text, message);
         QCOMPARE(line.answer.libraryCode.value_or(0), libraryCode);
-        QCOMPARE(line.slot, slot);
     }
 
     // One KICC library approval per line: what reaches the program, what the host keeps, what the record says.
@@ -292,10 +330,9 @@ private slots:
     {
         Host h;
         const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
-        // An earlier sale's cancellation meets the slot line first: the rule answers it, the line waits.
-        const auto earlier = padSend(h.sim, padRequest("D1", "TID0", kEven, 500));
+        // A cheque inquiry is no part of a run: it meets the slot line first, the rule answers it, the line waits.
         write(h.script, QStringLiteral("slot 2 5101 한도초과\ndecline\n"));
-        QCOMPARE(padSend(h.sim, padRequest("D2", "TID0", kEven, 500, earlier.second, date)).first, QStringLiteral("0000"));
+        QCOMPARE(padSend(h.sim, chequeRequest("12345678")).first, QStringLiteral("0000"));
         QVERIFY(readAll(h.script).startsWith(QStringLiteral("slot 2")));
 
         const auto s0 = padSend(h.sim, padRequest("D1", "TID0", kOdd, 1000));
@@ -308,7 +345,7 @@ private slots:
         QCOMPARE(padSend(h.sim, padRequest("D2", "TID0", kOdd, 1000, s0.second, date)).first, QStringLiteral("0000"));
         QCOMPARE(padSend(h.sim, padRequest("D2", "TID1", kOdd, 2000, s1.second, date)).first, QStringLiteral("0000"));
         QVERIFY(h.sim.openApprovals().isEmpty());
-        QCOMPARE(h.sim.ledger.size(), 3);
+        QCOMPARE(h.sim.ledger.size(), 2);
         // The run is over: the next approval takes the next line.
         QCOMPARE(padSend(h.sim, padRequest("D1", "TID0", kEven, 1000)).first, QStringLiteral("7001"));
 
@@ -318,6 +355,213 @@ private slots:
                                    "slot 2 5101 한도초과|approval TID2 3000|declined",
                                    "slot 2 5101 한도초과|cancellation TID0 1000|cancelled",
                                    "slot 2 5101 한도초과|cancellation TID1 2000|cancelled", "decline|approval TID0 1000|declined"}));
+    }
+
+    // A card cancellation's run (F11): its cancellations before the refused one done on the host, the refused
+    // one declined, the program's re-approval of the cancelled one given; then the next line. Every card is
+    // odd, so the rule would have refused each of them.
+    void slotRunOfACardCancellation()
+    {
+        Host h;
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        write(h.script, QStringLiteral("approve\napprove\nslot 1 8000 취소불가\ndecline 5555 다음 줄\n"));
+        const auto a0 = padSend(h.sim, padRequest("D1", "TID0", kOdd, 950));
+        const auto a1 = padSend(h.sim, padRequest("D1", "TID1", kOdd, 1400));
+        QCOMPARE(padSend(h.sim, padRequest("D2", "TID0", kOdd, 950, a0.second, date)).first, QStringLiteral("0000"));
+        QCOMPARE(padSend(h.sim, padRequest("D2", "TID1", kOdd, 1400, a1.second, date)).first, QStringLiteral("8000"));
+        const auto again = padSend(h.sim, padRequest("D1", "TID0", kOdd, 950));
+        QCOMPARE(again.first, QStringLiteral("0000"));
+        // The run is over: the next request takes the next line.
+        QCOMPARE(padSend(h.sim, padRequest("D1", "TID0", kOdd, 500)).first, QStringLiteral("5555"));
+        QVERIFY(!cardHostLineWaiting(h.script));
+
+        // The host holds the approval the refusal left standing and the re-approval, not the cancelled one.
+        QStringList held;
+        for (const auto &e : h.sim.openApprovals()) held << e.approvalNo + u'/' + e.terminalId;
+        QCOMPARE(held, (QStringList{a1.second + QStringLiteral("/TID1"), again.second + QStringLiteral("/TID0")}));
+        QStringList got;
+        for (const QStringList &r : recordOf(h.record).mid(2)) got << r.value(1) + u'|' + r.value(2) + u'|' + r.value(3).section(u' ', 0, 0);
+        QCOMPARE(got, (QStringList{"slot 1 8000 취소불가|cancellation TID0 950|cancelled", "slot 1 8000 취소불가|cancellation TID1 1400|declined",
+                                   "slot 1 8000 취소불가|approval TID0 950|approved", "decline 5555 다음 줄|approval TID0 500|declined"}));
+    }
+
+    // The KICC sign pad's merchants' cash receipts, slot 1 refused: the receipt standing before it is taken
+    // back, and its approval in the ledger is marked cancelled, also for the host started again.
+    void kiccPadCashReceiptRolledBack()
+    {
+        Host h;
+        write(h.script, QStringLiteral("slot 1 5101 한도초과\n"));
+        QCOMPARE(padSend(h.sim, cashPadRequest("B1", "TID0", 950)).first, QStringLiteral("0000"));
+        QCOMPARE(padSend(h.sim, cashPadRequest("B1", "TID1", 1400)).first, QStringLiteral("5101"));
+        QCOMPARE(padSend(h.sim, cashPadRequest("B2", "TID0", 950)).first, QStringLiteral("0000"));
+        QVERIFY(h.sim.standingCash().isEmpty());
+        QCOMPARE(h.sim.ledger.size(), 1);
+        QVERIFY(h.sim.openApprovals().isEmpty());
+        CardLibSimulator again;
+        again.keepLedgerIn(h.dir.filePath(QStringLiteral("ledger.txt")));
+        QCOMPARE(again.ledger.size(), 1);
+        QVERIFY(again.ledger[0].cancelled);
+        QCOMPARE(recordOf(h.record).size(), 3);
+    }
+
+    // A pad line is the next signature's: the customer signs after the seconds it names, or never; the host's
+    // requests leave it for the pad, and the signature after it goes as the pad setting says.
+    void padLines_data()
+    {
+        QTest::addColumn<QString>("pad");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("signs");
+        for (const char *pad : {"KICC", "KIS", "NICE", "Smartro"}) {
+            QTest::addRow("%s slow", pad) << QString::fromLatin1(pad) << "pad slow 1" << true;
+            QTest::addRow("%s never", pad) << QString::fromLatin1(pad) << "pad none" << false;
+        }
+    }
+    void padLines()
+    {
+        QFETCH(QString, pad);
+        QFETCH(QString, line);
+        QFETCH(bool, signs);
+        Host h;
+        write(h.script, line + QStringLiteral("\napprove\n"));
+        // A card request first: it takes the host's line, the pad line stays.
+        QCOMPARE(send(h.sim, kiccRequest(kOdd)).code, QStringLiteral("0000"));
+        QCOMPARE(readAll(h.script).trimmed(), line);
+
+        bool signedNow = false, asked = false;
+        h.sim.onEvent14 = [&](const QString &first, const QString &) {
+            if (first.isEmpty()) asked = true;
+            if (first == u"A7") signedNow = true;
+        };
+        h.sim.kis().onEvent14 = [&] { signedNow = true; };
+        QElapsedTimer clock;
+        clock.start();
+        // Asks the pad for a signature; true when the customer has signed by now.
+        const auto ask = [&]() -> std::function<bool()> {
+            if (pad == u"KICC") {
+                h.sim.call(20);
+                return [&] { return signedNow; };
+            }
+            if (pad == u"KIS") {
+                h.sim.kis().call(6, {QString(), QString()});
+                return [&] { return signedNow; };
+            }
+            if (pad == u"NICE") {
+                h.sim.nicePad().call(5, {66, QString()});
+                return [&] { return h.sim.nicePad().call(1).toInt() == 1; };
+            }
+            // Smartro's library keeps the exchange until the customer is done.
+            QByteArray text(16, ' '), data(1601, '\0'), s50(51, '\0'), s32(33, '\0');
+            signedNow = h.sim.SMT_Get_Sign_Screen(text, '1', 1000, data, s50, s32, QFile::encodeName(h.dir.filePath("s.bmp"))) > 0;
+            return [&] { return signedNow; };
+        };
+        const std::function<bool()> isSigned = ask();
+        const auto waitMs = [](int ms) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        if (pad != u"Smartro") {
+            waitMs(300);
+            QVERIFY(!isSigned());
+            if (pad == u"KICC") QVERIFY(asked);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!isSigned() && waited.elapsed() < 2500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCOMPARE(isSigned(), signs);
+        if (signs) QVERIFY2(clock.elapsed() >= 950 && clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(readAll(h.script).trimmed().isEmpty());
+        const QList<QStringList> rec = recordOf(h.record);
+        QCOMPARE(rec.size(), 2);
+        QCOMPARE(rec[1].value(1), line);
+        QCOMPARE(rec[1].value(3), signs ? QStringLiteral("signs after 1 s") : QStringLiteral("never signs"));
+
+        // The next signature goes as the pad setting says: signed at once.
+        signedNow = false;
+        clock.restart();
+        const std::function<bool()> next = ask();
+        while (!next() && clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QVERIFY(next());
+    }
+
+    // Every request that reaches the host, scripted or not, lands in the request record with its answer, card
+    // numbers and the KFTC library's user ID and passwords masked, the bytes written so they can be counted.
+    void requestRecord_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("request"); // a part of the request as recorded
+        QTest::addColumn<QString>("answer");  // a part of the result and reply as recorded
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList card{QStringLiteral("9410123412341234"), QStringLiteral("=2612")};
+        QTest::newRow("KICC library, swiped") << "kicc" << "Main_Kicc" << "\\x1CA941012******1234=***********\\x1C"
+                                             << "0\t" << card;
+        QTest::newRow("KICC pad, scripted") << "kiccpad" << "KiccDSCX.49" << "D1    TID0        941012******1234 " << "0\tD1=49   5101"
+                                            << card;
+        QTest::newRow("NICE") << "nice" << "Pos_Send" << "A37941012******1234 " << "0\t0210" << card;
+        QTest::newRow("KFTC card") << "kftc" << "KFTC_POS_TRANS 242" << "1941012******1234\\x1C15000" << "0\t" << card;
+        QTest::newRow("KFTC base settings") << "kftc240" << "KFTC_POS_TRANS 240"
+                                            << "0\\x1C0\\x1C8002\\x1Chost\\x1C****\\x1C****\\x1CTID00001\\x1C" << "0\t"
+                                            << QStringList{QStringLiteral("demo77"), QStringLiteral("s3cret")};
+        QTest::newRow("KFTC merchant download") << "kftc241" << "KFTC_POS_TRANS 241" << "TID00001\\x1C1012345672\\x1C****\\xFF"
+                                                << "0\tTID00001\\x1CSIMKFTCWORKKEY01\\x1C987654321" << QStringList{QStringLiteral("7249")};
+        QTest::newRow("KOCES cash receipt, a phone number") << "kocescash" << "CashBillRequestA" << "H1|TERM0001||01012345678|15000|"
+                                                            << "0\t" << QStringList{};
+        QTest::newRow("cheque on the KICC pad") << "cheque" << "KiccDSCX.49" << "C1                12345678" << "0\tC1=49   0000"
+                                                << QStringList{};
+        QTest::newRow("Smartro pad start-up") << "smartro" << "SMT_S_ConnSndRcv" << "POS0240" << "\t" << QStringList{};
+        QTest::newRow("KOCES download") << "koces" << "DownLoadRequestA" << "T1|TERM0001|VokSystem|TE201|0000000000|1012345672"
+                                        << "0\t" << QStringList{};
+    }
+    void requestRecord()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, call);
+        QFETCH(QString, request);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, hidden);
+        Host h;
+        const QString file = h.dir.filePath(QStringLiteral("requests.txt"));
+        h.sim.keepRequestsIn(file);
+        const QByteArray fs(1, FS);
+        if (kind == u"kicc") {
+            send(h.sim, kiccRequest(QStringLiteral("9410123412341234=26121010000")));
+        } else if (kind == u"kiccpad") {
+            write(h.script, QStringLiteral("decline 5101 한도초과\n"));
+            padSend(h.sim, padRequest("D1", "TID0", kEven, 1000));
+        } else if (kind == u"nice") {
+            QByteArray reply(501, '\0');
+            const QByteArray r = niceRequest(kEven);
+            h.sim.Pos_Send("127.0.0.1", 7000, r, qint32(r.size()), QByteArray(1, '\0'), 1, reply);
+        } else if (kind.startsWith(u"kftc")) {
+            QByteArray reply(2048, '\0');
+            const QByteArray r = kind == u"kftc" ? kftcRequest(kEven)
+                               : kind == u"kftc240" ? QList<QByteArray>{"0", "0", "8002", "host", "demo77", "s3cret", "TID00001", "0000", "0000", "20", "03", "05", "00000000000000\xFF"}.join(FS)
+                                                    : QList<QByteArray>{"TID00001", "1012345672", "7249\xFF"}.join(FS);
+            h.sim.KFTC_POS_TRANS(kind == u"kftc" ? 242 : kind == u"kftc240" ? 240 : 241, r, reply);
+        } else if (kind == u"kocescash") {
+            QByteArray record(192, '\0');
+            h.sim.CashBillRequestA(record, {"H1", "TERM0001", "", "01012345678", "15000", "", "", "0", ""}, 0);
+        } else if (kind == u"cheque") {
+            padSend(h.sim, chequeRequest("12345678"));
+        } else if (kind == u"smartro") {
+            const QByteArray r = "0060POS0240261214000001" "90" "S260" + fs + "TID00001" + fs + QByteArray(20, ' ') + '\r';
+            QByteArray reply(1025, '\0');
+            h.sim.SMT_S_ConnSndRcv("127.0.0.1", 5500, r, qint32(r.size()), reply);
+        } else {
+            QByteArray reply(2048, '\0'), terminal("TERM0001"), business("1012345672");
+            h.sim.DownLoadRequestA(reply, "T1", terminal, "VokSystem", "TE201", "0000000000", business);
+        }
+        const QString all = readAll(file);
+        const QList<QStringList> rec = recordOf(file);
+        QCOMPARE(rec.size(), 1);
+        QCOMPARE(rec[0].size(), 5);
+        QCOMPARE(rec[0][1], call);
+        QVERIFY2(rec[0][2].contains(request), qPrintable(rec[0][2]));
+        QVERIFY2((rec[0][3] + u'\t' + rec[0][4]).contains(answer), qPrintable(rec[0][3] + u'\t' + rec[0][4]));
+        for (const QString &h : hidden) QVERIFY2(!all.contains(h), qPrintable(h));
+        // Only the terminal's own user reads it.
+        QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     }
 
     // The libraries that tell a time-out from a failure return their own codes; a code in the line is returned
