@@ -1035,14 +1035,23 @@ private slots:
         QCOMPARE(cell(1, 2), QStringLiteral("우유"));
         QCOMPARE(cell(2, 1), QStringLiteral("01234565"));
         QCOMPARE(cell(2, 2), QStringLiteral("사탕"));
-        // A code in two reads waits for the pause.
+        // A code in two reads waits for its CR, across a silent read.
         m_port.feed("880123");
         w->tmrScan_Timer();
-        QCOMPARE(cell(3, 1), QString());
-        m_port.feed("4567893");
         w->tmrScan_Timer();
+        QCOMPARE(cell(3, 1), QString());
+        m_port.feed("4567893\r");
         w->tmrScan_Timer();
         QCOMPARE(cell(3, 2), QStringLiteral("우유"));
+        // A piece left alone for a second is dropped: the next scan is entered as itself.
+        m_port.feed("12824");
+        w->tmrScan_Timer();
+        QTest::qWait(int(ScanAssembler::kStaleMs) + 100);
+        w->tmrScan_Timer();
+        m_port.feed("8801111005400\r");
+        w->tmrScan_Timer();
+        QCOMPARE(cell(4, 1), QStringLiteral("8801111005400"));
+        QCOMPARE(cell(5, 1), QString());
     }
 };
 
