@@ -35,6 +35,12 @@ MoneyEntryRule wholeNumber(int digits)
     for (int i = 0; i < qBound(1, digits, 15); ++i) max = max * 10 + 9;
     return make(-max, max, P::RoundsEven, false);
 }
+MoneyEntryRule codeNumber(int digits)
+{
+    qint64 max = 0;
+    for (int i = 0; i < qBound(1, digits, 15); ++i) max = max * 10 + 9;
+    return make(0, max, P::Refused, false);
+}
 } // namespace moneyentry
 
 namespace {
@@ -190,6 +196,12 @@ const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box)
     if (!box) return nullptr;
     const auto *guard = box->findChild<MoneyEntryGuard *>(QStringLiteral("moneyEntry"), Qt::FindDirectChildrenOnly);
     return guard ? &guard->rule : nullptr;
+}
+
+Currency gcMoneyEntryValue(const QLineEdit *box)
+{
+    const MoneyEntryRule *rule = gMoneyEntryRuleOf(box);
+    return rule ? gReadMoneyEntry(*rule, box->text()).value : Currency();
 }
 
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text)

@@ -39,6 +39,8 @@ MoneyEntryRule countBox();
 // A whole number box (a date part, a chit or customer number) of at most `digits` digits, signed, whose
 // point rounds to the whole number.
 MoneyEntryRule wholeNumber(int digits);
+// A code number (a partner's number) of at most `digits` digits: digits only, no sign, no point.
+MoneyEntryRule codeNumber(int digits);
 } // namespace moneyentry
 
 // A typed text read under a rule.
@@ -62,3 +64,5 @@ QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text);
 // The rule bound to a box; nullptr when none.
 const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box);
+// What the box's text counts under its rule (0 beyond the bound); a box without a rule counts nothing.
+Currency gcMoneyEntryValue(const QLineEdit *box);
