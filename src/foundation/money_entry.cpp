@@ -27,6 +27,7 @@ MoneyEntryRule gridQuantity() { return make(-9'999, 9'999, P::Refused, false); }
 MoneyEntryRule gridPrice() { return make(-99'999'999, 99'999'999, P::Refused, false); }
 MoneyEntryRule gridAmount() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::Refused, false); }
 MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true); }
+MoneyEntryRule priceBox() { return make(-99'999'999, 99'999'999, P::EndsAmount, true); }
 MoneyEntryRule floatBox() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::EndsAmount, true); }
 MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false); }
 MoneyEntryRule wholeNumber(int digits)

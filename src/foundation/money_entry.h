@@ -32,6 +32,9 @@ MoneyEntryRule gridPrice();     // -99,999,999 .. 99,999,999
 MoneyEntryRule gridAmount();    // -9,999,999,999,999 .. 9,999,999,999,999
 // A box shown with "###,###,###": nine digits, signed or not.
 MoneyEntryRule groupedNine(bool sign);
+// A goods price box: a price the sale grid can sell (its price cell's bound), signed, shown with thousands
+// separators, its point ending the amount.
+MoneyEntryRule priceBox();
 // A money box shown with "##,###,###,###,##0" whose point ends the amount (the opening float).
 MoneyEntryRule floatBox();
 // A count box of four characters whose point rounds (the drawer counter).
