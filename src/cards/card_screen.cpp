@@ -587,7 +587,10 @@ bool CardScreen::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_F2) {
-            if (mode == 1 && !gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctHab < Currency()) Commit();
+            // An approval kept from a store that failed is cancelled while its sale is still positive: the
+            // amount handed over is then the cancellation's own, below 0, and the key does what the button does.
+            const bool cancellation = gtPanChit.PctHab < Currency() || gtCardCmit.gcCmitGum < Currency();
+            if (mode == 1 && !gtCardCmit.gsCmitNo.isEmpty() && cancellation) Commit();
             return true;
         }
         if (key == Qt::Key_F12) {

@@ -59,6 +59,8 @@ frmSupyoChk::frmSupyoChk(QWidget *parent) : QDialog(parent)
     g->addWidget(title, r++, 0, 1, 4);
     opt1 = new QRadioButton(QStringLiteral("자기앞수표"), this);
     opt2 = new QRadioButton(QStringLiteral("가계수표"), this);
+    opt1->setObjectName(QStringLiteral("opt1"));
+    opt2->setObjectName(QStringLiteral("opt2"));
     auto *kind = new QButtonGroup(this);
     kind->addButton(opt1);
     kind->addButton(opt2);
@@ -128,8 +130,14 @@ frmSupyoChk::frmSupyoChk(QWidget *parent) : QDialog(parent)
         txtSuGum->setCursorPosition(shown.size());
     });
     connect(opt1, &QRadioButton::toggled, this, [this](bool on) {
+        // The amount row changes the window's height, never its place on the screen.
+        const QPoint place = pos();
         txtSuGum->setVisible(!on);
         Label14->setVisible(!on);
+        if (isVisible()) {
+            layout()->activate();
+            move(place);
+        }
         if (!on) txtSuGum->setFocus();
     });
     connect(cmdJumin, &QPushButton::clicked, this, [this] { toggleJumin(); });

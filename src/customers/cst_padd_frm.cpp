@@ -30,11 +30,7 @@ namespace {
 QString plain(qint64 n) { return n == 0 ? QString() : QString::number(n); }
 // A number box's value under the rule bound to it: a year, month and day fit 16 bits, a chit or customer
 // number 32 bits, whatever was typed.
-qint64 boxValue(const QLineEdit *e)
-{
-    const MoneyEntryRule *rule = gMoneyEntryRuleOf(e);
-    return rule ? gReadMoneyEntry(*rule, e->text()).value.wholeTrunc() : 0;
-}
+qint64 boxValue(const QLineEdit *e) { return gcMoneyEntryValue(e).wholeTrunc(); }
 
 int vbKeyCode(const QKeyEvent *ke)
 {

@@ -27,6 +27,7 @@ MoneyEntryRule gridQuantity() { return make(-9'999, 9'999, P::Refused, false); }
 MoneyEntryRule gridPrice() { return make(-99'999'999, 99'999'999, P::Refused, false); }
 MoneyEntryRule gridAmount() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::Refused, false); }
 MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true); }
+MoneyEntryRule priceBox() { return make(-99'999'999, 99'999'999, P::EndsAmount, true); }
 MoneyEntryRule floatBox() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::EndsAmount, true); }
 MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false); }
 MoneyEntryRule wholeNumber(int digits)
@@ -34,6 +35,12 @@ MoneyEntryRule wholeNumber(int digits)
     qint64 max = 0;
     for (int i = 0; i < qBound(1, digits, 15); ++i) max = max * 10 + 9;
     return make(-max, max, P::RoundsEven, false);
+}
+MoneyEntryRule codeNumber(int digits)
+{
+    qint64 max = 0;
+    for (int i = 0; i < qBound(1, digits, 15); ++i) max = max * 10 + 9;
+    return make(0, max, P::Refused, false);
 }
 } // namespace moneyentry
 
@@ -190,6 +197,12 @@ const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box)
     if (!box) return nullptr;
     const auto *guard = box->findChild<MoneyEntryGuard *>(QStringLiteral("moneyEntry"), Qt::FindDirectChildrenOnly);
     return guard ? &guard->rule : nullptr;
+}
+
+Currency gcMoneyEntryValue(const QLineEdit *box)
+{
+    const MoneyEntryRule *rule = gMoneyEntryRuleOf(box);
+    return rule ? gReadMoneyEntry(*rule, box->text()).value : Currency();
 }
 
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text)

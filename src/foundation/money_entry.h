@@ -32,6 +32,9 @@ MoneyEntryRule gridPrice();     // -99,999,999 .. 99,999,999
 MoneyEntryRule gridAmount();    // -9,999,999,999,999 .. 9,999,999,999,999
 // A box shown with "###,###,###": nine digits, signed or not.
 MoneyEntryRule groupedNine(bool sign);
+// A goods price box: a price the sale grid can sell (its price cell's bound), signed, shown with thousands
+// separators, its point ending the amount.
+MoneyEntryRule priceBox();
 // A money box shown with "##,###,###,###,##0" whose point ends the amount (the opening float).
 MoneyEntryRule floatBox();
 // A count box of four characters whose point rounds (the drawer counter).
@@ -39,6 +42,8 @@ MoneyEntryRule countBox();
 // A whole number box (a date part, a chit or customer number) of at most `digits` digits, signed, whose
 // point rounds to the whole number.
 MoneyEntryRule wholeNumber(int digits);
+// A code number (a partner's number) of at most `digits` digits: digits only, no sign, no point.
+MoneyEntryRule codeNumber(int digits);
 } // namespace moneyentry
 
 // A typed text read under a rule.
@@ -62,3 +67,5 @@ QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text);
 // The rule bound to a box; nullptr when none.
 const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box);
+// What the box's text counts under its rule (0 beyond the bound); a box without a rule counts nothing.
+Currency gcMoneyEntryValue(const QLineEdit *box);

@@ -147,14 +147,11 @@ void frmGdsCode::tmrScan_Timer()
     tmrScan->stop();
     QString received;
     if (m_port && m_port->isOpen()) received = QString::fromLatin1(m_port->readAll());
-    if (!received.isEmpty() && !received.endsWith(u'\r')) {
-        ScanPending += received;
-        tmrScan->start();
-        return;
-    }
-    const QString text = ScanPending + received;
-    if (!text.isEmpty()) lookUp(text);
+    QStringList codes = m_scanPieces.take(received);
+    if (!ScanPending.isEmpty()) codes.prepend(ScanPending);
     ScanPending.clear();
+    // Each whole code is looked up; the window shows the last one found.
+    for (const QString &code : codes) lookUp(code);
     tmrScan->start();
 }
 

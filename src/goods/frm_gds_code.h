@@ -3,6 +3,8 @@
 // sale period and sale state are shown. It changes nothing and hands nothing back.
 #include <QDialog>
 
+#include "platform/scan_assembler.h"
+
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -31,7 +33,8 @@ protected:
 
 private:
     void lookUp(const QString &text);
-    QString ScanPending;
+    ScanAssembler m_scanPieces;  // the scanner's pieces until their CR
+    QString ScanPending;         // the code typed in GdsBarcdTxt with its CR, looked up at the next poll
     ScanPort *m_port = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "foundation/money_entry.h"
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
@@ -157,8 +158,8 @@ GdsEditFrm::GdsEditFrm(QWidget *parent) : QDialog(parent, borderlessDialogFlags(
     connect(GdsEnterCmd, &QPushButton::clicked, this, &GdsEditFrm::Confirm);
     connect(GdsExitCmd, &QPushButton::clicked, this, &GdsEditFrm::CloseWithoutSaving);
     installEventFilter(this);
-    GdsMechTxt->installEventFilter(this);
-    GdsMech2Txt->installEventFilter(this);
+    // The window's keys first (the first key replaces the price), then the typed-number rule.
+    for (QLineEdit *b : {GdsMechTxt, GdsMech2Txt}) gAttachMoneyEntry(b, moneyentry::priceBox(), this);
     setTabOrder(GdsMech2Txt, GdsMechTxt);
 
     // Load.
@@ -246,7 +247,7 @@ void GdsEditFrm::CalcIrt()
 
 void GdsEditFrm::PriceLostFocus(QLineEdit *box)
 {
-    const Currency value = gcTextToGum(box->text());
+    const Currency value = gcMoneyEntryValue(box);
     box->setText(gsGumText(value, 0));
     (box == GdsMechTxt ? GcdMech : GcdMech2) = value;
     CalcIrt();

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/money_entry.h"
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
@@ -80,6 +81,8 @@ frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent)
     txtSaNo->setObjectName(QStringLiteral("txtSaNo"));
     txtSaNo->setStyleSheet(QStringLiteral("background-color: #FFFFC0;"));
     txtSaNo->setMaximumWidth(100);
+    // A staff number is ten digits at most (PcdNo).
+    gAttachMoneyEntry(txtSaNo, moneyentry::codeNumber(10));
     top->addWidget(txtSaNo);
     lblSaName = new QLabel(this);
     lblSaName->setObjectName(QStringLiteral("lblSaName"));
@@ -190,7 +193,7 @@ void frmPanSerch::LookUpCashier()
     try {
         RsPtr rs;
         if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select PcdKey, PcdNo, PcdName From PsnCode Where PcdNo=?"),
-                                               {QVariant::fromValue(gcVal(txtSaNo->text()))})) > 0) {
+                                               {QVariant::fromValue(gcMoneyEntryValue(txtSaNo))})) > 0) {
             rs->moveFirst();
             m_psnKey = gcVal(rs->field(0));
             txtSaNo->setText(gcVal(rs->field(1)).toString());

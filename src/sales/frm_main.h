@@ -9,6 +9,7 @@
 #include "held/held_screen.h"
 #include "sales/sale_period.h"
 #include "sales/scale_barcode.h"
+#include "platform/scan_assembler.h"
 #include "sales/scan_codes.h"
 
 class QCheckBox;
@@ -426,8 +427,8 @@ private:
     qint16 miScanMode = 0;
     qint16 miScanPortErr = 0;
     qint16 miGridFocus = 0;
-    PolledScanBuffer m_polledScan;
-    EventScanBuffer m_eventScan;
+    // Polled: CR ends a code; on receive events a "." ends one too (the read keeps digits and points only).
+    ScanAssembler m_scanPieces;
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate

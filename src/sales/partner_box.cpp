@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "foundation/money_entry.h"
 #include "foundation/values.h"
 #include "foundation/form_helpers.h"
 #include "foundation/spread_grid.h"
@@ -90,6 +91,8 @@ void frmMain::buildPartnerBox(QWidget *central)
     auto *filter = new PartnerBoxFilter(this);
     txtTrsNo->installEventFilter(filter);
     txtTcdNo->installEventFilter(filter);
+    // A partner's number is ten digits at most (TcdNo); a barcode or a letter typed there never becomes one.
+    for (QLineEdit *e : {txtTrsNo, txtTcdNo}) gAttachMoneyEntry(e, moneyentry::codeNumber(10));
     ShowDangaLevel(0);
 }
 

@@ -179,6 +179,7 @@ void frmMain::buildKeyArea(QWidget *central)
     hl->addLayout(rateRow);
     fraHelp->hide();
     PanDcTxt->installEventFilter(filter);
+    fraExitCmd->installEventFilter(filter);
     connect(fraExitCmd, &QPushButton::clicked, this, &frmMain::CloseHelpFrame);
 
     dtpWrkDate->setDate(gfPosClock().date());
@@ -205,6 +206,11 @@ bool frmMain::KeyAreaEvent(QObject *watched, QEvent *event)
         if (k != 13 && k != 27) return false;
         if (watched == txtChtNo) txtChtNo_KeyDown(k);
         else txtCommitNo_KeyDown(k);
+        return true;
+    }
+    // Esc leaves the help panel as its X does, wherever the keyboard is in it.
+    if (key && k == 27 && (watched == fraExitCmd || watched == PanDcTxt)) {
+        CloseHelpFrame();
         return true;
     }
     if (watched == PanDcTxt) {

@@ -18,6 +18,7 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
+#include "foundation/money_entry.h"
 #include "records/action_log.h"
 #include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
@@ -195,10 +196,10 @@ void frmMain::txtTrsNo_LostFocus()
 
 void frmMain::GetIdkeyTrs()
 {
-    if (gcVal(txtTrsNo->text()).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
+    if (gcMoneyEntryValue(txtTrsNo).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
     const QString no = gsTrim(txtTrsNo->text());
     try {
-        const std::optional<TrsByNo> trs = ReadTrsByNo(gcVal(no));
+        const std::optional<TrsByNo> trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
         frmTrsMast->hide();
         if (!trs) {
             // An unknown number: the partner chosen before stays, with its name on the screen.

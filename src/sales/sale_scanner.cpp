@@ -19,13 +19,13 @@
 void frmMain::setupScanner()
 {
     static SerialScanPort *serial = nullptr;
-    m_polledScan.clear();
-    m_eventScan.clear();
     miScanMode = 0;
     miGridFocus = 0;
     if (giSetHandScaner != 0) tmrScan->stop();
     else if (giSetScanSets == 0) miScanMode = 2;
     else miScanMode = 1;
+    m_scanPieces = miScanMode == 1 ? ScanAssembler(ScanAssembler::Reading::OnArrival, QStringLiteral("."))
+                                   : ScanAssembler(ScanAssembler::Reading::Polled, QStringLiteral("\r"));
     m_scanPort = scanPortOverride();
     if (!m_scanPort) {
         if (!serial) serial = new SerialScanPort(qApp);
@@ -95,12 +95,12 @@ void frmMain::tmrScan_Timer()
     if (m_cells->activeCol() != 1) return;
     StopScanTimer();
     const QString read = m_scanPort && m_scanPort->isOpen() ? QString::fromLatin1(m_scanPort->readAll()) : QString();
-    // Every whole code is entered on its own, also when two arrive in one read.
-    QStringList codes = m_polledScan.tick(read);
+    // Every whole code is entered on its own, also when two arrive in one read; a code in pieces waits for its CR.
+    QStringList codes = m_scanPieces.take(read);
     // A work date other than today is confirmed before any code is taken; the codes read meanwhile are dropped.
-    if (!m_polledScan.waiting() && WorkDateCheck()) {
+    if (!m_scanPieces.waiting() && WorkDateCheck()) {
         codes.clear();
-        m_polledScan.clear();
+        m_scanPieces.clear();
     }
     for (const QString &raw : codes) {
         const QString code = gsNormaliseScanCode(raw);
@@ -115,7 +115,10 @@ void frmMain::tmrScan_Timer()
 void frmMain::MSComm2_OnComm()
 {
     if (miScanPortErr == 1 || miScanMode != 1 || !m_scanPort || m_scanPort->bytesAvailable() <= 0) return;
-    const QStringList codes = m_eventScan.received(QString::fromLatin1(m_scanPort->readAll()));
+    // CR ends a code as a point does; only digits and points are kept.
+    QString read = QString::fromLatin1(m_scanPort->readAll());
+    read.replace(u'\r', u'.');
+    const QStringList codes = m_scanPieces.take(gsDigitsOnly(read, 1));
     for (const QString &c : codes) {
         // A code completed while the grid is not ready is dropped.
         if (m_cells->activeCol() == 1 && miGridFocus == 1) EnterScanCode(c);

@@ -2,40 +2,6 @@
 
 #include "foundation/values.h"
 
-QStringList PolledScanBuffer::tick(const QString &read)
-{
-    QStringList codes;
-    if (read.isEmpty()) {
-        // A pause of one interval ends a code.
-        if (!m_buf.isEmpty()) codes << m_buf;
-        m_buf.clear();
-        return codes;
-    }
-    m_buf += read;
-    qsizetype cr;
-    while ((cr = m_buf.indexOf(u'\r')) >= 0) {
-        const QString code = m_buf.left(cr);
-        m_buf.remove(0, cr + 1);
-        if (!code.trimmed().isEmpty()) codes << code;
-    }
-    return codes;
-}
-
-QStringList EventScanBuffer::received(const QString &read)
-{
-    QString t = read;
-    t.replace(u'\r', u'.');
-    m_buf += gsDigitsOnly(t, 1);
-    QStringList codes;
-    qsizetype dot;
-    while ((dot = m_buf.indexOf(u'.')) >= 0) {
-        const QString code = m_buf.left(dot);
-        m_buf.remove(0, dot + 1);
-        if (!code.isEmpty()) codes << code;
-    }
-    return codes;
-}
-
 QString gsNormaliseScanCode(const QString &text)
 {
     QString d;

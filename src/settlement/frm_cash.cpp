@@ -211,9 +211,12 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
             ShowNotAvailable(QStringLiteral("현금영수증"));
         }
     });
-    connect(cmdSupyo, &QPushButton::clicked, this, [] {
+    connect(cmdSupyo, &QPushButton::clicked, this, [this] {
         if (gtSettleSvc.ShowSupyoChk) gtSettleSvc.ShowSupyoChk();
         else ShowNotAvailable(QStringLiteral("수표조회"));
+        // The cheque window hands nothing back: the keyboard returns to the cash box.
+        activateWindow();
+        if (txtPayGum->isEnabled()) txtPayGum->setFocus();
     });
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

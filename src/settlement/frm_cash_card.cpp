@@ -122,6 +122,10 @@ void frmCash::cardKind(qint16 kind)
                 eng.cCardGum = Currency();
                 txtCard->clear();
                 GumCalcRtn();
+                // The cancellation closed its own window: the keyboard comes back to the cash box, where the
+                // sale, unpaid again, is paid next.
+                activateWindow();
+                if (txtPayGum->isEnabled()) txtPayGum->setFocus();
             }
             CardMsgLbl->hide();
             return;

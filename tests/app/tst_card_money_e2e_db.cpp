@@ -22,6 +22,7 @@
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "settlement/card_kept.h"
+#include "settlement/cash_settlement.h"
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -273,6 +274,79 @@ private slots:
             glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PclSss2 From %1 Order By PclChtNo Desc").arg(gsMonTableName(QString(), table, thisMonth()))));
             QCOMPARE(int(gcVal(rs->field(0)).wholeTrunc()), 1);
             CloseRs(rs);
+        }
+        QVERIFY(!gtCardKept.held);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The shop store fails after the approval; the cashier then takes the card back: F3 in the settlement
+    // opens the cancellation with the kept approval, and F2 alone cancels it there. The sale is then paid in
+    // cash, and the host's ledger file shows the approval cancelled: no approval without its sale.
+    void keptApprovalCancelledByF2()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        DbConn shop;
+        const QString gods = gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth());
+        const QString away = gods + QStringLiteral("x");
+        qint32 requests = 0;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
+            if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+            requests = sim().requestsSeen;
+            c.check(giOpenConnection(shop, 0) == 0, QStringLiteral("shop not opened"));
+            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        addCardApproval(c, kEvenCard);
+        c.add(QStringLiteral("back on the sales screen with the approval kept"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(gtCardKept.held, QStringLiteral("approval not kept"));
+            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("settlement again: F3 on the kept card part"), [&] {
+            if (!Cashier::cashBox()) return false;
+            c.check(Cashier::box("txtCard") == QStringLiteral("2,350"), QStringLiteral("card box ") + Cashier::box("txtCard"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        addCardOnScreen(c, kEvenCard, QStringLiteral("2,350"), true);
+        c.add(QStringLiteral("the card part given back"), [&] {
+            if (Cashier::modalIs("frmDisCard") || !Cashier::activeModalIs("frmCash")) return false;
+            c.check(!gtCardKept.held, QStringLiteral("approval still kept"));
+            c.check(CashSettlement::amountOf(Cashier::box("txtCard")).isZero(), QStringLiteral("card box ") + Cashier::box("txtCard"));
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("paid in cash"));
+
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(sim().requestsSeen, requests + 2);
+        const CardLibSimulator::LedgerEntry approval = sim().ledger.last();
+        // The ledger the host keeps on disk, read as the host would read it on its next start.
+        CardLibSimulator host;
+        host.keepLedgerIn(ProgramFolder::file(QStringLiteral("CardHost/ledger.txt")));
+        bool found = false;
+        for (const CardLibSimulator::LedgerEntry &e : host.ledger) {
+            if (e.approvalNo != approval.approvalNo) continue;
+            found = true;
+            QVERIFY(e.cancelled);
+            QCOMPARE(e.amount, qint64(2350));
+        }
+        QVERIFY(found);
+        for (const QList<Chit> &all : {chits(gAdoMain, QStringLiteral("PanChit")), chits(gAdoPos, QStringLiteral("PanChitT"))}) {
+            QCOMPARE(all.last().hab, Currency(2350));
+            QCOMPARE(all.last().money, Currency(2350));
+            QCOMPARE(all.last().card, Currency());
+            QVERIFY(all.last().cmitNo.isEmpty());
+            QCOMPARE(storedCard(all), hostHolds(host));
         }
         QVERIFY(!gtCardKept.held);
         gAdoMain.reset();

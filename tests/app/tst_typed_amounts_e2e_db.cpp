@@ -13,6 +13,7 @@
 #include "foundation/spread_grid.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
+#include "records/sale_reader.h"
 #include "startup/main_start.h"
 #include "cashier_script.h"
 #include "sale_consistency.h"
@@ -84,6 +85,50 @@ private slots:
             c.check(salesScreenReady() && grid()->currentColumn() == 0, QStringLiteral("cursor not back in a code cell"));
             Cashier::ringUp({"8801045520056"});
             c.check(cell(2, 1) == QStringLiteral("8801045520056"), QStringLiteral("next scan: ") + cell(2, 1));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
+
+        VK_PLAY_CASHIER(c);
+
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A barcode typed into the partner box, then F1 for the partner look-up: the eleventh digit is refused with
+    // the range message, the look-up opens and closes, and the walk-in partner is still the sale's partner.
+    void barcodeIntoThePartnerBox()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the partner box clicked"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::mouseClick(frmMain::instance()->txtTrsNo, Qt::LeftButton);
+            return true;
+        });
+        c.add(QStringLiteral("the number typed, F1"), [&] {
+            QLineEdit *box = frmMain::instance()->txtTrsNo;
+            if (Cashier::focus() != box || box->selectedText() != box->text()) return false;
+            Cashier::type(QStringLiteral("8801117750408"));
+            c.check(box->text() == QStringLiteral("8801117750"), QStringLiteral("box ") + box->text());
+            c.check(!boxes.boxes.isEmpty() && boxes.boxes.last().text == QStringLiteral("입력된 숫자가 범위를 넘었습니다."),
+                    QStringLiteral("range not told"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addWindowKey(QStringLiteral("the partner look-up left"), "frmTrsHelp", Qt::Key_Escape);
+        c.add(QStringLiteral("back on the sale"), [&] {
+            if (Cashier::modal()) return false;
+            frmMain *m = frmMain::instance();
+            if (!salesScreenReady()) return false;
+            c.check(gcTrsNo == Currency(88000) && m->lblTrsName->text() == gsTrsName, QStringLiteral("partner ") + gcTrsNo.toString());
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "../records/sale_fixture.h"
 #include "cashreceipts/frm_supyo_chk.h"
@@ -80,6 +81,31 @@ private slots:
         QCOMPARE(pad.mid(102, 6), QStringLiteral("261201"));
         QCOMPARE(pad.mid(142, 1), QStringLiteral("N"));
         QCOMPARE(pad.right(17), QStringLiteral(" VU1011234567890 "));
+    }
+
+    // The amount row that 가계수표 shows makes the window taller where it stands: centred as it opened, not
+    // thrown to a corner of the screen; 자기앞수표 again puts it back as it was.
+    void personalChequeKeepsThePlace()
+    {
+        frmSupyoChk f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QRect opened = f.frameGeometry();
+        const QPoint centre = f.screen()->geometry().center();
+        QVERIFY2(qAbs(opened.center().x() - centre.x()) <= 1 && qAbs(opened.center().y() - centre.y()) <= 1,
+                 qPrintable(QStringLiteral("opened at %1,%2").arg(opened.x()).arg(opened.y())));
+        QTest::mouseClick(f.opt2, Qt::LeftButton, {}, QPoint(5, f.opt2->height() / 2));
+        QVERIFY(f.opt2->isChecked());
+        QTRY_VERIFY(f.txtSuGum->isVisible());
+        QTest::qWait(50);
+        const QRect personal = f.frameGeometry();
+        QCOMPARE(personal.center().x(), opened.center().x());
+        QVERIFY2(qAbs(personal.center().y() - opened.center().y()) <= personal.height() - opened.height(),
+                 qPrintable(QStringLiteral("moved from %1,%2 to %3,%4").arg(opened.x()).arg(opened.y()).arg(personal.x()).arg(personal.y())));
+        QVERIFY(f.screen()->geometry().contains(personal));
+        QTest::mouseClick(f.opt1, Qt::LeftButton, {}, QPoint(5, f.opt1->height() / 2));
+        QTest::qWait(50);
+        QCOMPARE(f.frameGeometry().topLeft(), personal.topLeft());
     }
 
     void digitsOnly()

@@ -2,6 +2,8 @@
 // web price search, goods picker and goods look-up.
 #include <QtTest>
 
+#include "typed_entry.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -397,6 +399,33 @@ private slots:
         gcHelpKey = Currency(999);
         GdsEditFrm none;
         QVERIFY(!none.loaded());
+    }
+
+    // The two price boxes meet every input: a price the grid can sell (eight digits), a sign, the point ending
+    // it; the first key replaces the stored price. Leaving the box shows the price it keeps.
+    void typedIntoThePriceBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const QString box : {QStringLiteral("GdsMech2Txt"), QStringLiteral("GdsMechTxt")})
+            vktest::addTypedRows(box, {"", "12345678", "88011177", "-", "12.5", "15", "1234"},
+                                 {"0", "12,345,678", "88,011,177", "0", "12", "15", "1,234"}, {false, true, true, false, false, false, false});
+    }
+    void typedIntoThePriceBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        goods(100, 123, QStringLiteral("8801043014809"), QStringLiteral("라면"), 1000, {{"GcdDanga", cur(800)}, {"GcdMech2", cur(900)}});
+        gcHelpKey = Currency(100);
+        vktest::MsgBoxCapture boxes;
+        GdsEditFrm f;
+        showActive(f);
+        auto *e = f.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        QTEST(vktest::toldOutOfRange(boxes), "refused");
+        (e == f.GdsMechTxt ? f.GdsMech2Txt : f.GdsMechTxt)->setFocus();
+        QTEST(e->text(), "value");
     }
 
     // ---- Price check.

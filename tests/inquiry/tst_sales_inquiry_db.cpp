@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "typed_entry.h"
+
 #include "foundation/input_box.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -164,6 +166,29 @@ private slots:
         QCOMPARE(g->rowCount(), 2);
         QCOMPARE(gsSprText(g, 1, 2), QStringLiteral("16"));
         QCOMPARE(gsSprText(g, 1, 8), QStringLiteral("카드"));
+    }
+
+    // The cashier-number box takes a staff number of ten digits at most; leaving it looks up what it shows.
+    void typedIntoTheCashierBox_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("txtSaNo"), {"", "1234567890", "8801117750", "", "125", "15", "1234"},
+                             {"", "1234567890", "8801117750", "", "125", "15", "1234"}, {false, true, true, false, false, false, false});
+    }
+    void typedIntoTheCashierBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        frmPanSerch f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        vktest::enterInto(f.txtSaNo, keys, pasted);
+        QTEST(f.txtSaNo->text(), "shown");
+        QTEST(vktest::toldOutOfRange(m_messages), "refused");
+        f.vaSpread1->setFocus();
+        // No such cashier: the box keeps what it showed.
+        QTEST(f.txtSaNo->text(), "value");
     }
 
     void printOfflineIsRefused()

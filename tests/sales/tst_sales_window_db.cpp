@@ -701,6 +701,37 @@ private slots:
         QTEST(vktest::toldOutOfRange(m_messages), "refused");
     }
 
+    // The partner boxes (the partner box beside the grid and the partner-number box) take a partner's number
+    // of ten digits at most: letters, a sign and a point are no characters of it, an eleventh digit is refused
+    // with the range message. Leaving the box looks up what it shows: partner 125, else the walk-in 88000.
+    void typedIntoPartnerBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const QString box : {QStringLiteral("txtTrsNo"), QStringLiteral("txtTcdNo")})
+            vktest::addTypedRows(box, {"", "1234567890", "8801117750", "", "125", "15", "1234"},
+                                 {"88000", "88000", "88000", "88000", "125", "88000", "88000"},
+                                 {false, true, true, false, false, false, false});
+    }
+    void typedIntoPartnerBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        for (const auto &[key, no, name] : {std::tuple{91, 88000, "일반고객"}, std::tuple{92, 125, "동네슈퍼"}})
+            QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(?, ?, ?)"),
+                                                 {cur(key), cur(no), QString::fromUtf8(name)})));
+        const auto gone = qScopeGuard([this] { m_conn->execute(SqlStatement(QStringLiteral("Delete From TrsCode Where TcdKey In (91, 92)"))); });
+        w->setTrsNoText(QStringLiteral("88000"));
+        w->txtTrsNo_LostFocus();
+        QCOMPARE(gcTrsNo, Currency(88000));
+        QLineEdit *e = w->findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        QTEST(vktest::toldOutOfRange(m_messages), "refused");
+        QTest::keyClick(e, Qt::Key_Return);
+        QTEST(gcTrsNo.toString(), "value");
+    }
+
     // Goods with an "88" barcode and no price yet learn the price typed for them.
     void priceTypedAndLearnt()
     {
@@ -1035,14 +1066,23 @@ private slots:
         QCOMPARE(cell(1, 2), QStringLiteral("우유"));
         QCOMPARE(cell(2, 1), QStringLiteral("01234565"));
         QCOMPARE(cell(2, 2), QStringLiteral("사탕"));
-        // A code in two reads waits for the pause.
+        // A code in two reads waits for its CR, across a silent read.
         m_port.feed("880123");
         w->tmrScan_Timer();
-        QCOMPARE(cell(3, 1), QString());
-        m_port.feed("4567893");
         w->tmrScan_Timer();
+        QCOMPARE(cell(3, 1), QString());
+        m_port.feed("4567893\r");
         w->tmrScan_Timer();
         QCOMPARE(cell(3, 2), QStringLiteral("우유"));
+        // A piece left alone for a second is dropped: the next scan is entered as itself.
+        m_port.feed("12824");
+        w->tmrScan_Timer();
+        QTest::qWait(int(ScanAssembler::kStaleMs) + 100);
+        w->tmrScan_Timer();
+        m_port.feed("8801111005400\r");
+        w->tmrScan_Timer();
+        QCOMPARE(cell(4, 1), QStringLiteral("8801111005400"));
+        QCOMPARE(cell(5, 1), QString());
     }
 };
 

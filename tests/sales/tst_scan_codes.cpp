@@ -7,49 +7,6 @@ Q_DECLARE_METATYPE(ScanCompletion::Lookup)
 class TestScanCodes : public QObject {
     Q_OBJECT
 private slots:
-    // Each tick's read, and the codes completed after each tick joined with "|".
-    void polled_data()
-    {
-        QTest::addColumn<QStringList>("reads");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("one scan with CR") << QStringList{"8801234567893\r"} << QStringList{"8801234567893"};
-        QTest::newRow("two reads, pause ends it") << QStringList{"880123", "4567893", ""} << QStringList{"", "", "8801234567893"};
-        QTest::newRow("two scans in one read stay two") << QStringList{"123\r456\r"} << QStringList{"123|456"};
-        QTest::newRow("second scan's rest waits for the pause")
-            << QStringList{"123\r45", ""} << QStringList{"123", "45"};
-        QTest::newRow("nothing read, nothing waiting") << QStringList{"", ""} << QStringList{"", ""};
-    }
-    void polled()
-    {
-        QFETCH(QStringList, reads);
-        QFETCH(QStringList, codes);
-        PolledScanBuffer b;
-        QStringList got;
-        for (const QString &r : reads) got << b.tick(r).join(u'|');
-        QCOMPARE(got, codes);
-    }
-
-    void eventDriven_data()
-    {
-        QTest::addColumn<QStringList>("reads");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("one code") << QStringList{"8801234567893\r"} << QStringList{"8801234567893"};
-        QTest::newRow("split over two events") << QStringList{"88012", "34567893\r"} << QStringList{"", "8801234567893"};
-        QTest::newRow("back to back in one event: two codes") << QStringList{"123\r456\r"} << QStringList{"123|456"};
-        QTest::newRow("a point ends a code") << QStringList{"123.456\r"} << QStringList{"123|456"};
-        QTest::newRow("letters dropped") << QStringList{"A12B3\r"} << QStringList{"123"};
-        QTest::newRow("CR alone") << QStringList{"\r"} << QStringList{""};
-    }
-    void eventDriven()
-    {
-        QFETCH(QStringList, reads);
-        QFETCH(QStringList, codes);
-        EventScanBuffer b;
-        QStringList got;
-        for (const QString &r : reads) got << b.received(r).join(u'|');
-        QCOMPARE(got, codes);
-    }
-
     void completion_data()
     {
         QTest::addColumn<QString>("raw");
