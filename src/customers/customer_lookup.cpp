@@ -115,6 +115,7 @@ CstHelpFrm::CstHelpFrm(QWidget *parent)
     const double widths[col::Count] = {7, 3, 12, 14, 15, 14, 14, 5, 8, 50, 8};
     for (int c = 1; c <= col::Count; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
     vaSpread1->setMaxRows(500);
+    vaSpread1->setFitToView(true);
     FinishFrameLoad();
 
     // Load.
@@ -155,6 +156,7 @@ CstHelpFrm::CstHelpFrm(QWidget *parent)
     });
     connect(DspNameCmd, &QPushButton::clicked, this, &CstHelpFrm::DspNameCmd_Click);
     connect(DspAllsCmd, &QPushButton::clicked, this, &CstHelpFrm::DspAllsCmd_Click);
+    WidenForGrids(this, {vaSpread1});
     vaSpread1->setFocus();
 }
 

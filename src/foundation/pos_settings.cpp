@@ -112,7 +112,9 @@ bool SavePosSetting(const QString &key, const QString &value)
 
 void LoadPosSet()
 {
-    // One read of the file for the whole set; keys are matched whatever their letter case.
+    // One read of the file for the whole set; keys are matched whatever their letter case. The file is
+    // read anew, and single keys read later come from this read.
+    RereadSettings(gsRegApp);
     const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
     auto storedText = [&stored](const QString &key) {
         for (const SettingPair &p : stored)
@@ -211,6 +213,7 @@ void SetPosSetDefaults()
 
 bool LoadOrCreatePosSet()
 {
+    RereadSettings(gsRegApp);
     if (!gcGetPosSetting(QStringLiteral("Update")).isZero()) {
         LoadPosSet();
         if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");

@@ -72,7 +72,8 @@ inline qint16 giSetSale20 = 0;
 inline qint16 giSetDrawAuto = 0;
 inline Currency giKemraAllDc;    // whole-sale discount rate
 
-// Loads the whole set from the store: texts trimmed, connection strings unscrambled,
+// Loads the whole set from the store, reading its file anew (single keys read later come from this read
+// and the saves since): texts trimmed, connection strings unscrambled,
 // numbers through gcVal (missing or not a number gives 0; a number beyond the 16-bit range gives 0 too).
 void LoadPosSet();
 // Writes the set in one save, with "Update" = today ("yyyymmdd") and "gsSetPosVersion".

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -32,6 +33,7 @@ struct IniFile {
             if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
         return nullptr;
     }
+    const Section *find(const QString &name) const { return const_cast<IniFile *>(this)->find(name); }
 };
 
 SettingPair *findKey(Section &s, const QString &key)
@@ -40,6 +42,7 @@ SettingPair *findKey(Section &s, const QString &key)
         if (e.first.compare(key, Qt::CaseInsensitive) == 0) return &e;
     return nullptr;
 }
+const SettingPair *findKey(const Section &s, const QString &key) { return findKey(const_cast<Section &>(s), key); }
 
 // One line per entry: backslashes and control characters are written as escapes (the card-network
 // download text carries field separators); in names also the characters that would end or start a name.
@@ -217,14 +220,36 @@ QString RegistryFilePath(const QString &appName)
     return dir.filePath(name);
 }
 
+namespace {
+
+// What was read of each application's file, so a setting read at every scan does not read and parse the
+// file again. Only this process writes the file while it runs: every save puts the saved store here, and
+// the whole-set load at start (RereadSettings) takes the file again.
+QHash<QString, IniFile> g_cache;
+
+QString cacheKey(const QString &appName) { return ProgramFolder::path() + u'\n' + appName.toLower(); }
+
+// The application's store as last read or saved; read from the file when not held. Null when the name
+// cannot be a file name or the file cannot be read. Called with g_lock held.
+const IniFile *storeOf(const QString &appName)
+{
+    const QString key = cacheKey(appName);
+    auto it = g_cache.constFind(key);
+    if (it != g_cache.constEnd()) return &*it;
+    const QString path = RegistryFilePath(appName);
+    IniFile ini;
+    if (path.isEmpty() || !readIni(path, ini)) return nullptr;
+    return &*g_cache.insert(key, ini);
+}
+
+} // namespace
+
 QString GetSetting(const QString &appName, const QString &section, const QString &key, const QString &defaultValue)
 {
-    const QString path = RegistryFilePath(appName);
-    if (path.isEmpty()) return defaultValue;
     QMutexLocker lock(&g_lock);
-    IniFile ini;
-    if (!readIni(path, ini)) return defaultValue;
-    Section *s = ini.find(section);
+    const IniFile *ini = storeOf(appName);
+    if (!ini) return defaultValue;
+    const Section *s = ini->find(section);
     if (!s) return defaultValue;
     const SettingPair *e = findKey(*s, key);
     return e ? e->second : defaultValue;
@@ -232,13 +257,17 @@ QString GetSetting(const QString &appName, const QString &section, const QString
 
 QList<SettingPair> GetAllSettings(const QString &appName, const QString &section)
 {
-    const QString path = RegistryFilePath(appName);
-    if (path.isEmpty()) return {};
     QMutexLocker lock(&g_lock);
-    IniFile ini;
-    if (!readIni(path, ini)) return {};
-    const Section *s = ini.find(section);
+    const IniFile *ini = storeOf(appName);
+    if (!ini) return {};
+    const Section *s = ini->find(section);
     return s ? s->entries : QList<SettingPair>{};
+}
+
+void RereadSettings(const QString &appName)
+{
+    QMutexLocker lock(&g_lock);
+    g_cache.remove(cacheKey(appName));
 }
 
 bool SaveSettings(const QString &appName, const QString &section, const QList<SettingPair> &values)
@@ -248,6 +277,9 @@ bool SaveSettings(const QString &appName, const QString &section, const QList<Se
     for (const SettingPair &v : values)
         if (trimSpaces(v.first).isEmpty() || trimSpaces(v.first) != v.first) return false;
     QMutexLocker lock(&g_lock);
+    // The file as it stands is what the save changes; what is held is replaced by the result.
+    const QString key = cacheKey(appName);
+    g_cache.remove(key);
     IniFile ini;
     if (!readIni(path, ini)) return false;
     Section *s = ini.find(section);
@@ -261,7 +293,9 @@ bool SaveSettings(const QString &appName, const QString &section, const QList<Se
         else
             s->entries.append(v);
     }
-    return writeIni(path, ini);
+    if (!writeIni(path, ini)) return false;
+    g_cache.insert(key, ini);
+    return true;
 }
 
 bool SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)

@@ -3,6 +3,7 @@
 // Each application is one INI file in the program folder (application name + ".ini", UTF-8, mode 0600).
 // Section and key names are found whatever their letter case; a key keeps the spelling it was first saved with.
 // Every save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file.
+// A file is read once and held: reads come from what was read or last saved, until RereadSettings.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,6 +20,8 @@ bool SaveSetting(const QString &appName, const QString &section, const QString &
 bool SaveSettings(const QString &appName, const QString &section, const QList<SettingPair> &values);
 // Every key of a section with its value, in stored order.
 QList<SettingPair> GetAllSettings(const QString &appName, const QString &section);
+// The next read of the application's settings takes the file again (the whole-set load at start does).
+void RereadSettings(const QString &appName);
 
 // The file that holds an application's settings; empty for a name that cannot be a file name.
 QString RegistryFilePath(const QString &appName);

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -334,6 +336,30 @@ void SpreadGrid::fitColumns()
     // Rows still to come may bring the vertical scroll bar: its room is kept free from the start.
     if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !verticalScrollBar()->isVisible())
         avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    QVector<int> need(cols.size()), header(cols.size());
+    int needed = 0, widest = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        need[i] = columnWidthNeeded(cols[i]);
+        header[i] = headerWidthNeeded(cols[i]);
+        needed += need[i];
+        widest = qMax(widest, need[i]);
+    }
+    if (needed > avail) {
+        // Not every column's cells fit: the widest give way first, down to one common width, none narrower
+        // than its header. Narrow columns (times, numbers, amounts) keep their cells whole.
+        auto total = [&](int cap) {
+            int sum = 0;
+            for (int i = 0; i < cols.size(); ++i) sum += qMax(header[i], qMin(need[i], cap));
+            return sum;
+        };
+        int lo = 0, hi = widest;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (total(mid) <= avail) lo = mid;
+            else hi = mid - 1;
+        }
+        for (int i = 0; i < cols.size(); ++i) need[i] = qMax(header[i], qMin(need[i], lo));
+    }
     QVector<int> px(cols.size(), 0);
     QVector<bool> atLeast(cols.size(), false);
     int rest = avail;
@@ -343,11 +369,10 @@ void SpreadGrid::fitColumns()
         changed = false;
         for (int i = 0; i < cols.size(); ++i) {
             if (atLeast[i] || restUnits <= 0) continue;
-            const int need = columnWidthNeeded(cols[i]);
-            if (rest * m_colWidths[cols[i]] / restUnits < need) {
+            if (rest * m_colWidths[cols[i]] / restUnits < need[i]) {
                 atLeast[i] = true;
-                px[i] = need;
-                rest -= need;
+                px[i] = need[i];
+                rest -= need[i];
                 restUnits -= m_colWidths[cols[i]];
                 changed = true;
             }
@@ -364,6 +389,22 @@ void SpreadGrid::fitColumns()
     m_settingWidth = true;
     for (int i = 0; i < cols.size(); ++i) setColumnWidth(cols[i], px[i]);
     m_settingWidth = false;
+}
+
+void WidenForGrids(QWidget *window, const QList<const SpreadGrid *> &grids)
+{
+    int need = 0;
+    for (const SpreadGrid *g : grids) need = qMax(need, g->widthNeeded());
+    if (const QLayout *box = window->layout()) need += box->contentsMargins().left() + box->contentsMargins().right();
+    const QScreen *screen = window->screen();
+    if (!screen || need <= window->width()) return;
+    const QRect room = screen->availableGeometry();
+    const int width = qMin(need, room.width());
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(width);
+    else
+        window->resize(width, window->height());
+    if (window->testAttribute(Qt::WA_Moved)) window->move(room.center() - window->rect().center());
 }
 
 QString gsSprText(SpreadGrid *grid, qint32 row, qint32 col)

@@ -82,7 +82,8 @@ public:
 
     // Keeps every shown column inside the grid: the shown columns share the grid's width in proportion to
     // their widths, none narrower than its header needs (bold, as a focused grid shows it) or than its cells
-    // need up to its set width, so no column hides behind a horizontal scroll bar. Refitted whenever the
+    // need up to its set width, so no column hides behind a horizontal scroll bar. Where the cells of all
+    // cannot fit, the widest columns give way first, never below their headers. Refitted whenever the
     // grid's width changes.
     void setFitToView(bool on);
     bool fitToView() const { return m_fitToView; }
@@ -110,6 +111,11 @@ private:
     QVector<double> m_colWidths;
     NumberCellDelegate *m_numberDelegate = nullptr;
 };
+
+// Widens a window, as far as its screen allows and never narrower than it is, so that its grids (standing
+// across its layout, inside the layout's margins) show every shown column as widthNeeded has it. A window of
+// fixed size keeps its new width fixed; one placed in the middle of the screen is placed there again.
+void WidenForGrids(QWidget *window, const QList<const SpreadGrid *> &grids);
 
 // A plain number text with thousands separators in its whole part ("-12345.5" -> "-12,345.5"); any other
 // text (empty, half typed, not a number) as it stands.

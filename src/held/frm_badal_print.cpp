@@ -347,9 +347,7 @@ frmDlvList::frmDlvList(QWidget *parent) : QDialog(parent)
     vaSpread1->setFocus();
     if (vaSpread1->rowCount() > 0) vaSpread1->setCurrentCell(0, 0);
     // Wider than designed where the screen allows, so the slips' values show whole.
-    const QRect screen = this->screen()->availableGeometry();
-    const int margins = box->contentsMargins().left() + box->contentsMargins().right();
-    resize(qBound(width(), vaSpread1->widthNeeded() + margins, screen.width()), height());
+    WidenForGrids(this, {vaSpread1});
 }
 
 void frmDlvList::ReadList(const QString &table)

@@ -64,6 +64,7 @@ frmBdlChit::frmBdlChit(QWidget *parent) : QDialog(parent)
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
     vaSpread1->verticalHeader()->setDefaultSectionSize(24);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
     auto *buttons = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("확인:F1"), this);
@@ -82,6 +83,7 @@ frmBdlChit::frmBdlChit(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     Form_Load();
+    WidenForGrids(this, {vaSpread1});
 }
 
 void frmBdlChit::Form_Load()

@@ -41,6 +41,7 @@ void setupGrid(SpreadGrid *g, const QStringList &headers, const QList<double> &w
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(20);
+    g->setFitToView(true);
 }
 
 QString qtyText(Currency v)
@@ -128,6 +129,8 @@ frmWait::frmWait(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     Form_Load();
+    // Wider than designed where the screen allows, so the chits' and goods' values show whole.
+    WidenForGrids(this, {vaSpread1, vaSpread2});
 }
 
 void frmWait::setGoodsFocusColour(bool focused)

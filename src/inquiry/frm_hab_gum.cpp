@@ -67,6 +67,7 @@ frmHabGum::frmHabGum(QWidget *parent) : QDialog(parent)
     vaSpread1->setColumnHidden(6, true);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->verticalHeader()->setDefaultSectionSize(24);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
 
     auto *grid = new QGridLayout;
@@ -102,6 +103,7 @@ frmHabGum::frmHabGum(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     Form_Load();
+    WidenForGrids(this, {vaSpread1});
 }
 
 void frmHabGum::Form_Load()

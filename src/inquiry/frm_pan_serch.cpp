@@ -111,13 +111,15 @@ frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent)
     vaSpread1->setHorizontalHeaderLabels({QStringLiteral("일자(바코드)"), QStringLiteral("번호"), QStringLiteral("SQ"),
                                           QStringLiteral("상품명[규격]"), QStringLiteral("수량"), QStringLiteral("단가"),
                                           QStringLiteral("금액"), QStringLiteral("비고"), QString(), QString(), QString()});
-    const double widths[] = {15.37, 7.12, 4.37, 25, 6.37, 9.87, 10.25, 5.37};
+    // The remark column holds the payment kinds: a chit paid every way ("현금카드사내외상") shows them whole.
+    const double widths[] = {15.37, 7.12, 4.37, 25, 6.37, 9.87, 10.25, 12.5};
     for (int c = 1; c <= 8; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
     for (int c = 9; c <= 11; ++c) vaSpread1->setColumnHidden(c - 1, true);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
     vaSpread1->verticalHeader()->setDefaultSectionSize(20);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
 
     auto *totals = new QGridLayout;
@@ -177,6 +179,7 @@ frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent)
     m_loading = false;
     LookUpCashier();
     QApplication::restoreOverrideCursor();
+    WidenForGrids(this, {vaSpread1});
     vaSpread1->setFocus();
 }
 

@@ -48,6 +48,11 @@ frmSpeedPrint::frmSpeedPrint(QWidget *parent) : QDialog(parent)
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
     vaSpread1->verticalHeader()->setDefaultSectionSize(24);
+    // Every listed chit is of the work date, and the remark is never filled: those two columns keep their
+    // values hidden and give their room to the amounts and names.
+    vaSpread1->setColumnHidden(7, true);
+    vaSpread1->setColumnHidden(16, true);
+    vaSpread1->setFitToView(true);
     box->addWidget(vaSpread1, 1);
     auto *buttons = new QHBoxLayout;
     OkCmd = new QPushButton(QStringLiteral("출력 (F1)"), this);
@@ -72,7 +77,6 @@ frmSpeedPrint::frmSpeedPrint(QWidget *parent) : QDialog(parent)
     frameBox->addWidget(Label1);
     PrtOnFme->hide();
     setFixedSize(10245 / TwipsPerPixel, 8070 / TwipsPerPixel);
-    PrtOnFme->setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
 
     connect(OkCmd, &QPushButton::clicked, this, [this] { PrintRow(vaSpread1->currentRow() + 1); });
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,6 +84,9 @@ frmSpeedPrint::frmSpeedPrint(QWidget *parent) : QDialog(parent)
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     fill();
+    // Wider than designed where the screen allows, so the seventeen columns show whole.
+    WidenForGrids(this, {vaSpread1});
+    PrtOnFme->setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
     vaSpread1->setFocus();
     if (vaSpread1->rowCount() > 0) vaSpread1->setCurrentCell(0, 0);
 }

@@ -1,5 +1,7 @@
 #include "sales/goods_lookup.h"
 
+#include <QSet>
+
 #include "foundation/not_available.h"
 
 #include "foundation/database.h"
@@ -111,13 +113,20 @@ qint32 glReadGdsNo(Currency gdsNo)
     return readFirst(rs, rows);
 }
 
-qint32 glReadGdsBarcode(const QString &code, qint16 countOnly)
+qint32 glReadGdsBarcode(const QString &code, qint16 countOnly, qint32 *goods)
 {
+    if (goods) *goods = 0;
     if (code.isEmpty()) return 0;
-    resetResults();
     RsPtr rs;
     qint32 rows = glOpenRs(gAdoMain, rs,
                            SqlStatement(kGoodsCols + kGoodsJoin + QStringLiteral(" Where A.GcdBarcode=? ") + kBundleOrder, {code}));
+    if (goods) {
+        QSet<qint64> keys;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) keys.insert(fieldVal(*rs, "GcdKey").raw());
+        *goods = qint32(keys.size());
+        if (*goods > 1) return rows;
+    }
+    resetResults();
     if (rows == 0 && code.size() >= 8 && code.size() <= 10) {
         Currency no;
         try {
@@ -128,18 +137,6 @@ qint32 glReadGdsBarcode(const QString &code, qint16 countOnly)
     }
     if (countOnly != 0 || rows == 0) return rows;
     return readFirst(rs, rows);
-}
-
-qint32 glCountGdsBarcode(const QString &code)
-{
-    if (code.isEmpty()) return 0;
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select Count(*) From GdsCode Where GcdBarcode=?"), {code})) <= 0)
-        return 0;
-    rs->moveFirst();
-    const qint32 n = qint32(gcVal(rs->field(0)).toLong());
-    CloseRs(rs);
-    return n;
 }
 
 qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)

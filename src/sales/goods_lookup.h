@@ -21,11 +21,10 @@ inline std::function<void()> gfnShowKeylist;
 
 qint32 glReadGdsNo(Currency gdsNo);
 // countOnly not 0: the row count alone, nothing read. A barcode of 8 to 10 characters that no goods
-// carries is tried as a goods number.
-qint32 glReadGdsBarcode(const QString &code, qint16 countOnly);
-// How many goods items carry the barcode. The look-up's own count also counts an item once per set and
-// bundle it belongs to, so it cannot tell one item from two.
-qint32 glCountGdsBarcode(const QString &code);
+// carries is tried as a goods number. goods, when given, receives how many goods items carry the barcode,
+// told by their keys among the look-up's rows (the row count also counts an item once per set and bundle
+// it belongs to); when it is more than one nothing is read, so a refusal leaves the records as they were.
+qint32 glReadGdsBarcode(const QString &code, qint16 countOnly, qint32 *goods = nullptr);
 // Hot-key number typed in the code cell (1001..1999 read as key 1..999) on the keyboard's key page.
 // A number that several keys share shows the key list and reads nothing: the result is then 0, so the
 // goods read before are never put on a line.

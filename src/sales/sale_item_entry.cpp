@@ -106,9 +106,13 @@ void frmMain::ItemEntry(int row)
             else NewGoods(row);
             break;
         }
-        if (RefuseDuplicate(row, kGoodsBarcodeKind, rowsOrNone([&] { return glCountGdsBarcode(code); }), code)) return;
-        if (rowsOrNone([&] { return glReadGdsBarcode(code, 0); }) > 0) entered(Currency());
-        else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
+        {
+            qint32 goods = 0;
+            const qint32 rows = rowsOrNone([&] { return glReadGdsBarcode(code, 0, &goods); });
+            if (RefuseDuplicate(row, kGoodsBarcodeKind, goods, code)) return;
+            if (rows > 0) entered(Currency());
+            else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
+        }
         break;
     case CodeKind::HotKey:
         if (rowsOrNone([&] { return glReadGdsKeyNo(value, 0); }) > 0) {
@@ -172,9 +176,11 @@ bool frmMain::ScaleEntry(int row, qint32 &rows)
     }
     msCodeText = e.lookupCode;
     auto read = [&](const QString &c) {
-        // Several goods under the code: refused before anything is read.
-        if (RefuseDuplicate(row, kScaleBarcodeKind, rowsOrNone([&] { return glCountGdsBarcode(c); }), full)) return qint32(-1);
-        return rowsOrNone([&] { return glReadGdsBarcode(c, 0); });
+        // Several goods under the code: refused, nothing read.
+        qint32 goods = 0;
+        const qint32 found = rowsOrNone([&] { return glReadGdsBarcode(c, 0, &goods); });
+        if (RefuseDuplicate(row, kScaleBarcodeKind, goods, full)) return qint32(-1);
+        return found;
     };
     rows = read(e.lookupCode);
     if (rows == 0) rows = read(gsTrim(full));

@@ -26,13 +26,20 @@
 #include "cards/frm_card_cancel.h"
 #include "cards/kftc_setup.h"
 #include "closing/closing_windows.h"
+#include "customers/customer_lookup.h"
 #include "foundation/form_helpers.h"
+#include "foundation/login_state.h"
 #include "foundation/help_protocol.h"
 #include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/spread_grid.h"
 #include "held/frm_badal_print.h"
+#include "held/frm_bdl_chit.h"
+#include "held/frm_wait.h"
+#include "inquiry/frm_hab_gum.h"
+#include "inquiry/frm_pan_serch.h"
+#include "inquiry/frm_speed_print.h"
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "partners/frm_trs_help.h"
 #include "platform/scan_port.h"
@@ -165,7 +172,13 @@ class TstWindowFit : public QObject {
         {QStringLiteral("partner picker"), {{QStringLiteral("vaSpread1"), {1, 5, 9}}}},
         {QStringLiteral("delivery slip list"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 5, 7, 8, 10, 11, 15, 16}}}},
         {QStringLiteral("card log viewer"), {{QStringLiteral("vaSpread1"), {1, 4, 7}}}},
-        {QStringLiteral("saved-closing load"), {{QStringLiteral("vaSpread1"), {1, 2, 3}}}}};
+        {QStringLiteral("saved-closing load"), {{QStringLiteral("vaSpread1"), {1, 2, 3}}}},
+        {QStringLiteral("held-sales list"), {{QStringLiteral("vaSpread1"), {1, 2, 5}}, {QStringLiteral("vaSpread2"), {1, 5, 6, 7, 8}}}},
+        {QStringLiteral("fast reprint"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 14}}}},
+        {QStringLiteral("delivery-chit list"), {{QStringLiteral("vaSpread1"), {1, 2, 3}}}},
+        {QStringLiteral("sales inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 5, 6, 7, 8}}}},
+        {QStringLiteral("totals inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}}}},
+        {QStringLiteral("customer code look-up"), {{QStringLiteral("vaSpread1"), {1, 2, 4, 6, 7, 8}}}}};
 
     void fillShop()
     {
@@ -173,6 +186,7 @@ class TstWindowFit : public QObject {
         freshTables(conn);
         gsLogID = QStringLiteral("1001");
         gcLogPsnKey = Currency(1);
+        gcLogPsnNo = Currency(1001);
         giSetPosNo = 1;
         insert(QStringLiteral("PsnCode"), {{"PcdKey", cur(1)}, {"PcdNo", cur(1001)}, {"PcdName", QStringLiteral("김민지")}});
         // Partners with the longest number and name the columns take.
@@ -202,6 +216,48 @@ class TstWindowFit : public QObject {
             r.ClgVanGbn = 3;
             r.ClgData = QStringList{QStringLiteral("A941012******1234="), QStringLiteral("1234500")}.join(QChar(28));
             QVERIFY(gAdoPos->execute(r.insertSql()));
+        }
+        // Held and delivery chits of the day, the dearest line with a long name.
+        insert(QStringLiteral("GdsName"), {{"GnaGdsKey", cur(7)}, {"GnaGdsName", QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품")}});
+        insert(QStringLiteral("GdsCode"), {{"GcdKey", cur(7)}, {"GcdNo", cur(123456)}, {"GcdBarcode", QStringLiteral("8801043014809")},
+                                           {"GcdName", QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품")}, {"GcdKyg", QStringLiteral("120g*5")}});
+        insert(QStringLiteral("CstCode"), {{"CcdKey", cur(5)}, {"CcdNo", cur(1234567)}, {"CcdName", QStringLiteral("남궁민수")},
+                                           {"CcdEMail", QStringLiteral("한국식품유통주식회사")}, {"CcdTel", QStringLiteral("02-1234-5678")},
+                                           {"CcdHP", QStringLiteral("010-1234-5678")}, {"CcdBarcode", QStringLiteral("2900012345678")},
+                                           {"CcdJuso", QStringLiteral("서울특별시 중구 세종대로 110 보크빌딩 1203호")}, {"CcdSss1", 12},
+                                           {"CcdSss5", 0}, {"CcdDegree", 2}});
+        for (const char *head : {"WatChitT", "BdlChit"}) {
+            const QString p = QLatin1String(head).startsWith(QLatin1String("Wat")) ? QStringLiteral("Wct") : QStringLiteral("Bct");
+            const QString lines = QLatin1String(head).startsWith(QLatin1String("Wat")) ? QStringLiteral("WatGodsT") : QStringLiteral("BdlGods");
+            const QString l = p == QLatin1String("Wct") ? QStringLiteral("Wcg") : QStringLiteral("Bcg");
+            for (int no : {1, 2}) {
+                insert(QLatin1String(head), {{p + "Year", int(giWorkYear)}, {p + "Mon", int(giWorkMon)}, {p + "Day", int(giWorkDay)},
+                                             {p + "Date", today}, {p + "ChtNo", no}, {p + "PosNo", 1}, {p + "PsnKey", cur(1)},
+                                             {p + "CSTKey", cur(5)}, {p + "Hab", cur(9872000)}, {p + "Wrtdate", today},
+                                             {p + "Wrttime", QStringLiteral("235959")}, {p + "Commit", 0}, {p + "Sss2", 0}});
+                insert(lines, {{l + "Year", int(giWorkYear)}, {l + "Mon", int(giWorkMon)}, {l + "Day", int(giWorkDay)}, {l + "Date", today},
+                               {l + "ChtNo", no}, {l + "SeqNo", 150}, {l + "GdsKey", cur(7)}, {l + "Su", cur(1234)},
+                               {l + "Danga", cur(8000)}, {l + "Gum", cur(9872000)}});
+            }
+        }
+        // Stored sales of the day: a return with a partner and a customer, and a sale paid every way; the
+        // same open in the terminal's tables for the totals.
+        const qint16 yymm = giYyMm(giWorkYear, giWorkMon);
+        for (const QString &kind : {QString(), QStringLiteral("T")}) {
+            for (int no : {123456, 999999}) {
+                const qint64 sign = no == 123456 ? -1 : 1;
+                insert(gsMonTableName(QString(), QStringLiteral("PanChit") + kind, yymm),
+                       {{"PctYear", int(giWorkYear)}, {"PctMon", int(giWorkMon)}, {"PctDay", int(giWorkDay)}, {"PctDate", today},
+                        {"PctChtNo", no}, {"PctPosNo", 1}, {"PctPsnKey", cur(1)}, {"PctTrsKey", cur(2)}, {"PctCSTKey", cur(5)},
+                        {"PctHab", cur(sign * 9876500)}, {"PctRGum", cur(sign * 9876500)}, {"PctMoney", cur(sign * 1234500)},
+                        {"PctCard", cur(sign * 2345600)}, {"PctOisang", cur(sign * 3456700)}, {"PctCSobi", cur(sign * 2839700)},
+                        {"PctWrtTime", no == 123456 ? QStringLiteral("235959") : QStringLiteral("095959")}, {"PctSss2", 9}, {"PctSss3", 0}});
+                if (!kind.isEmpty()) continue;
+                insert(gsMonTableName(QString(), QStringLiteral("PanGods"), yymm),
+                       {{"PcgYear", int(giWorkYear)}, {"PcgMon", int(giWorkMon)}, {"PcgDay", int(giWorkDay)}, {"PcgDate", today},
+                        {"PcgChtNo", no}, {"PcgSeqNo", 150}, {"PcgGdsKey", cur(7)}, {"PcgSu", cur(sign * 100)},
+                        {"PcgDanga", cur(98765)}, {"PcgGum", cur(sign * 9876500)}, {"PcgTax", 0}});
+            }
         }
         // Saved closings of the month.
         for (int no : {1, 2})
@@ -244,6 +300,16 @@ private slots:
         };
         openers[QStringLiteral("card settings")] = [] { return shown<frmDeSet>(); };
         openers[QStringLiteral("saved-closing load")] = [] { return shown<frmTemLoad>(); };
+        openers[QStringLiteral("held-sales list")] = [] { return shown<frmWait>(); };
+        openers[QStringLiteral("fast reprint")] = [] { return shown<frmSpeedPrint>(); };
+        openers[QStringLiteral("delivery-chit list")] = [] { return shown<frmBdlChit>(); };
+        openers[QStringLiteral("sales inquiry")] = [] { return shown<frmPanSerch>(); };
+        openers[QStringLiteral("totals inquiry")] = [] { return shown<frmHabGum>(); };
+        openers[QStringLiteral("customer code look-up")] = [] {
+            // As the goods search opens it for a typed name.
+            gsHelpText = QStringLiteral("남궁");
+            return shown<CstHelpFrm>();
+        };
         openers[QStringLiteral("multi-merchant cancellation")] = [] {
             auto w = std::make_unique<frmCardMultiCancel>();
             // The progress frame as a cancellation shows it.

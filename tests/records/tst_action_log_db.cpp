@@ -110,6 +110,21 @@ private slots:
         QCOMPARE(rows[1].text1, QStringLiteral("101,2,1500,3000;1,1500,1500"));
     }
 
+    // The number of the last stored sale is read at every row; a sale stored between two rows gives the
+    // next row its number.
+    void rowsCarryTheLastStoredSale()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(15, 0, 0));
+        WritePosLogs(3, kPlgLineEntered, QStringLiteral("101,1,1500,1500"));
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143531")));
+        WritePosLogs(4, kPlgLineEntered, QStringLiteral("102,1,700,700"));
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
+        const QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs2612"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].chtNo, 143530);
+        QCOMPARE(rows[1].chtNo, 143531);
+    }
+
     void afterMidnightTheNewMonthsTableIsMade()
     {
         g_now = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));

@@ -92,6 +92,34 @@ private slots:
         QCOMPARE(gcCmsNo, Currency(cmsNo));
     }
 
+    // The goods under a barcode are told apart by their keys, not by the rows their sets and bundles add;
+    // with two or more nothing is read, so the sale's records stay as they were.
+    void goodsUnderBarcode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<int>("key");
+        QTest::newRow("one goods in two sets and two bundles") << "8800000000017" << 1 << 502;
+        QTest::newRow("one goods in two bundles") << "8800000000031" << 1 << 508;
+        QTest::newRow("two goods, one of them bundled") << "8809999999994" << 2 << 0;
+        QTest::newRow("goods number: no barcode") << "12345678" << 0 << 506;
+        QTest::newRow("unknown") << "8800000000000" << 0 << 0;
+    }
+    void goodsUnderBarcode()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, goods);
+        QFETCH(int, key);
+        ClearGdsCode();
+        gcBssNo = Currency(99);
+        qint32 counted = -1;
+        const qint32 rows = glReadGdsBarcode(code, 0, &counted);
+        QCOMPARE(counted, goods);
+        QCOMPARE(rows > 0, goods > 0 || key != 0);
+        QCOMPARE(gtGdsCode.GcdKey, Currency(key));
+        if (goods > 1) QCOMPARE(gcBssNo, Currency(99));
+    }
+
     void countOnlyReadsNothing()
     {
         ClearGdsCode();

@@ -132,6 +132,20 @@ private slots:
         QCOMPARE(saved, savedValue);
     }
 
+    // The program reads its settings once and keeps them; what the window saves is what it reads next.
+    void savedSettingIsReadAtOnce()
+    {
+        storeOnly({{"giSetPrnWait", "3"}});
+        QCOMPARE(gcGetPosSetting(QStringLiteral("giSetPrnWait")), Currency(3));
+        frmSetup w;
+        showWindow(w);
+        typeAndLeave(w.txtPrnWait, QStringLiteral("7"));
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QCOMPARE(gcGetPosSetting(QStringLiteral("giSetPrnWait")), Currency(7));
+        LoadPosSet();
+        QCOMPARE(giSetPrnWait, qint16(7));
+    }
+
     void networkClickIsKeptAfterCancel()
     {
         storeOnly({{"giSetVan", "1"}});
