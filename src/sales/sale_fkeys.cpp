@@ -446,8 +446,9 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
                 for (const PanMoneyRow &row : takenBack) back << row.PmoCmitNo;
                 for (const PanMoneyRow &row : standing) left << row.PmoCmitNo;
                 WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
-                // Otherwise they stand there, and the cashier and the day's log keep them.
-                WriteTextLog(7777, QStringLiteral("현금영수증 거래취소 완료 %1, 못함 %2").arg(back.join(u'/'), left.join(u'/')));
+                // What stands at the host without its row: the cashier and the day's log keep it.
+                WriteTextLog(7777, QStringLiteral("현금영수증 거래취소") + (back.isEmpty() ? QString() : QStringLiteral(" 완료 ") + back.join(u'/'))
+                                       + (left.isEmpty() ? QString() : QStringLiteral(" 못함 ") + left.join(u'/')));
                 ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
                             gsReceiptsLeftText(takenBack, standing), DbFailure::fromErrorText(failure));
             }

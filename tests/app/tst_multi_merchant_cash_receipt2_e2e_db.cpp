@@ -477,8 +477,8 @@ private slots:
                                                          .arg(rowsTotal())
                                                          .arg(rowsTotal() - 2000 + 3000)}));
         const QString log = vktest::todaysTextLog();
-        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 완료 , 못함 ") + shop));
-        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 완료 %1, 못함 %2").arg(second, merchant)));
+        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 못함 ") + shop));
+        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 완료 %1 못함 %2").arg(second, merchant)));
         gAdoMain.reset();
         gAdoPos.reset();
     }
