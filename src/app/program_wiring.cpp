@@ -177,7 +177,8 @@ void WireProgram()
     gfnShowMidInput = [](QWidget *parent) { ShowMidInput(parent); };
     gfnShowMoneyChkOnItsOwn = [] { return ShowMoneyChkOnItsOwn(); };
     gfnCancelCashReceipt = [](const PanMoneyRow &issued) { return CancelCashReceiptAtHost(issued); };
-    gfnShowMultiMon2 = [](QList<PanMoneyRow> &rows) { return ShowMultiMon2(rows); };
+    gfnShowMultiMon2 = [](const std::function<QString(const QList<PanMoneyRow> &)> &store, QList<PanMoneyRow> &takenBack,
+                          QList<PanMoneyRow> &standing) { return ShowMultiMon2(store, takenBack, standing); };
     // Goods windows of the sales screen, and the look-ups and small input boxes they open.
     gfnShowGdsNew = [](const QString &barcode) { ShowGdsNew(barcode); };
     gfnGdsEditFrm = [] { ShowGdsEditFrm(); };
@@ -457,5 +458,6 @@ QStringList NonHookFunctions()
         QStringLiteral("approved"),
         QStringLiteral("refused"),
         QStringLiteral("undone"),
+        QStringLiteral("store"),               // the second cash-receipt window's row store, given by its opener
     };
 }

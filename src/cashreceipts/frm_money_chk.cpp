@@ -908,12 +908,15 @@ qint16 frmMoneyChk::CancelIssued(const PanMoneyRow &issued)
     return r;
 }
 
+bool gbCashReceiptCancels()
+{
+    return giSetVan == 2 || giSetVan == 5 || giSetVan == 7 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10
+        || (giSetVan == 1 && giSetSignPad == 1);
+}
+
 bool CancelCashReceiptAtHost(const PanMoneyRow &issued)
 {
-    if (issued.PmoHab <= Currency() || issued.PmoCmitNo.trimmed().isEmpty()) return false;
-    const bool cancels = giSetVan == 2 || giSetVan == 5 || giSetVan == 7 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10
-                      || (giSetVan == 1 && giSetSignPad == 1);
-    if (!cancels) return false;
+    if (issued.PmoHab <= Currency() || issued.PmoCmitNo.trimmed().isEmpty() || !gbCashReceiptCancels()) return false;
     const PanMoneyRow money = gtPanMoney;
     const qint16 sss5 = gtPanChit.PctSss5;
     const QString idNo = gsMoneyIdNo, cmitNo = gsMoneyCmitNo;

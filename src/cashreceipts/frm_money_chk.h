@@ -127,6 +127,9 @@ void ShowMoneyChk(bool fromSettlement);
 // The sales screen's code 7777: the screen on its own over the current images. True when a receipt was
 // approved; an approval without its number or date leaves no record.
 bool ShowMoneyChkOnItsOwn();
+// Whether the terminal's network takes a cash receipt back by a cancellation (the KICC library without its pad
+// does not).
+bool gbCashReceiptCancels();
 // A receipt issued for a sale that is not stored, taken back at the host through the terminal's network by the
 // screen's own cancellation; true when the host took it back. An issue only (a cancellation stays), and only on a
 // network that cancels (the KICC library without its pad does not): else nothing is sent. The sale's images,

@@ -335,6 +335,8 @@ public:
     };
     // The next answers of the host, in order; the last one repeats. Empty: the script file, then the rule.
     void scriptHost(const HostAnswer &answer) { m_host.append(answer); }
+    // The answers scripted and not given yet are forgotten (the one left repeating too).
+    void unscriptHost() { m_host.clear(); }
     // The host's answers read from a script file a person writes (card_host_script.h): each line used is taken
     // out of the file and appended, with the request and what the host answered, to the record file. Without
     // the file, or once it holds no more lines, the rule answers. Empty paths: no script.

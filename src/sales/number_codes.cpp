@@ -40,3 +40,25 @@ QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm)
 {
     return gsInsertPanMoneyRows(rows, yymm, false);
 }
+
+QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing)
+{
+    const auto named = [](const QList<PanMoneyRow> &rows, bool cancellations) {
+        QStringList out;
+        for (const PanMoneyRow &r : rows)
+            if ((r.PmoHab < Currency()) == cancellations)
+                out << QStringLiteral("%1(승인일자 %2, 승인번호 %3)")
+                           .arg(cancellations ? QStringLiteral("현금영수증 취소") : QStringLiteral("승인"), r.PmoCmitDate.trimmed(),
+                                r.PmoCmitNo.trimmed());
+        return out.join(QStringLiteral(", "));
+    };
+    QStringList lines;
+    const QString back = named(takenBack, false);
+    if (!back.isEmpty()) lines << back + QStringLiteral("은 거래취소했으니 현금영수증을 다시 발행하세요.");
+    const QString issued = named(standing, false);
+    if (!issued.isEmpty()) lines << issued + QStringLiteral("은 취소되지 않았으니 승인내역을 확인하세요.");
+    const QString cancelled = named(standing, true);
+    if (!cancelled.isEmpty()) lines << cancelled + QStringLiteral("는 카드사에 처리되었으니 승인내역을 확인하세요.");
+    if (lines.isEmpty()) lines << QStringLiteral("카드사에 남은 승인은 없습니다.");
+    return lines.join(QStringLiteral("\r\n"));
+}

@@ -33,3 +33,6 @@ QString gsCoinCodeChange(const QString &code);
 // Code 7777's cash-receipt rows, each given its supply value and VAT from its amount, stored in the work month's
 // PanMoney table through gAdoMain in one transaction (all or none). Empty when stored, else why not.
 QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm);
+// What the cashier reads after code 7777's rows could not be stored: the receipts taken back at the host for it,
+// and the exchanges that stand there without a row (a cancellation says it was done).
+QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing);

@@ -423,32 +423,40 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
         // Left in the cell, the code would run into the next scan typed there.
         clearCell();
         if (!fiChkHabGum()) {
+            // One window's receipts go in together, whether it completed or not: every one stands at the network.
             QList<PanMoneyRow> rows;
-            const bool issued = multi ? (gfnShowMultiMon2 ? gfnShowMultiMon2(rows) : (ShowNotAvailable(QStringLiteral("현금영수증")), false))
-                                      : (gfnShowMoneyChkOnItsOwn ? gfnShowMoneyChkOnItsOwn()
-                                                                 : (ShowNotAvailable(QStringLiteral("현금영수증")), false));
+            QString failure;
+            const auto store = [&rows, &failure](const QList<PanMoneyRow> &accepted) {
+                rows = accepted;
+                failure = gsStorePanMoneyRows(rows, giYyMmOf(giWorkYear, giWorkMon));
+                return failure;
+            };
+            // Of receipts no row records: those taken back at the host, and the exchanges that stay there.
+            QList<PanMoneyRow> takenBack, standing;
+            bool issued = false;
+            if (multi && gfnShowMultiMon2) issued = gfnShowMultiMon2(store, takenBack, standing);
+            else if (!multi && gfnShowMoneyChkOnItsOwn) issued = gfnShowMoneyChkOnItsOwn();
+            else ShowNotAvailable(QStringLiteral("현금영수증"));
             // The keyboard comes back to the grid once the window has closed.
             activateWindow();
             vaSpread1->setFocus();
             if (issued) ClearCustomer(0);
-            // One window's receipts go in together, whether it completed or not: every one stands at the network.
-            if (!multi && issued && !gtPanMoney.PmoCmitNo.isEmpty() && !gtPanMoney.PmoCmitDate.isEmpty()) rows = {gtPanMoney};
-            const QString failure = gsStorePanMoneyRows(rows, giYyMmOf(giWorkYear, giWorkMon));
-            if (!failure.isEmpty()) {
-                QStringList what;
-                for (const PanMoneyRow &row : rows) what << row.PmoCmitDate + u',' + row.PmoCmitNo + u',' + row.PmoHab.toString();
-                WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
+            if (!multi && issued && !gtPanMoney.PmoCmitNo.isEmpty() && !gtPanMoney.PmoCmitDate.isEmpty() && !store({gtPanMoney}).isEmpty()) {
+                // A receipt no row records is taken back at the host where the network can.
                 const PanMoneyRow &first = rows.constFirst();
-                // A receipt no row records is taken back at the host where the network can; otherwise it stands
-                // there, and the cashier and the day's log keep it.
-                const bool cancelled = !multi && gfnCancelCashReceipt && gfnCancelCashReceipt(first);
-                WriteTextLog(7777, QStringLiteral("현금영수증 거래취소 ") + (cancelled ? QStringLiteral("완료") : QStringLiteral("못함")));
+                (gfnCancelCashReceipt && gfnCancelCashReceipt(first) ? takenBack : standing) << first;
+            }
+            if (!failure.isEmpty()) {
+                QStringList what, back, left;
+                for (const PanMoneyRow &row : rows) what << row.PmoCmitDate + u',' + row.PmoCmitNo + u',' + row.PmoHab.toString();
+                for (const PanMoneyRow &row : takenBack) back << row.PmoCmitNo;
+                for (const PanMoneyRow &row : standing) left << row.PmoCmitNo;
+                WriteTextLog(7777, QStringLiteral("PanMoney 저장 실패,") + what.join(u'/') + u',' + failure);
+                // What stands at the host without its row: the cashier and the day's log keep it.
+                WriteTextLog(7777, QStringLiteral("현금영수증 거래취소") + (back.isEmpty() ? QString() : QStringLiteral(" 완료 ") + back.join(u'/'))
+                                       + (left.isEmpty() ? QString() : QStringLiteral(" 못함 ") + left.join(u'/')));
                 ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
-                            cancelled ? QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 거래취소했으니 현금영수증을 다시 발행하세요.")
-                                            .arg(first.PmoCmitDate, first.PmoCmitNo)
-                                      : QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 취소되지 않았으니 승인내역을 확인하세요.")
-                                            .arg(first.PmoCmitDate, first.PmoCmitNo),
-                            DbFailure::fromErrorText(failure));
+                            gsReceiptsLeftText(takenBack, standing), DbFailure::fromErrorText(failure));
             }
         }
         ClearPanMoney();

@@ -15,6 +15,10 @@ inline std::function<void()> gfnShowCardMultiCancel;
 inline std::function<bool()> gfnShowMoneyChkOnItsOwn;
 // Code 7777's receipt whose row could not be stored, taken back at the host; true when the host took it back.
 inline std::function<bool(const PanMoneyRow &issued)> gfnCancelCashReceipt;
-// With several merchants: true when the window completed; rows gets one cash-receipt row per exchange a network
-// accepted there, completed or not.
-inline std::function<bool(QList<PanMoneyRow> &rows)> gfnShowMultiMon2;
+// With several merchants: true when the window completed. store gets one cash-receipt row per exchange a network
+// accepted there, completed or not, as the window closes, and gives the database's failure text (empty when
+// stored); after a failure the window takes back at the host what it left issued: takenBack holds those
+// receipts, standing the exchanges that stay at the host without a row.
+inline std::function<bool(const std::function<QString(const QList<PanMoneyRow> &rows)> &store, QList<PanMoneyRow> &takenBack,
+                          QList<PanMoneyRow> &standing)>
+    gfnShowMultiMon2;

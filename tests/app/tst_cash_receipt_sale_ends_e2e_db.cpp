@@ -31,8 +31,7 @@ namespace {
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 
-// A connection of the test's own to the shop database, beside the program's.
-DbConn openShop() { return DbConnection::openPrivate(gsSetMainDB, 10, nullptr, nullptr); }
+using vktest::openShop;
 
 int count(const QString &sql)
 {
@@ -43,35 +42,6 @@ int count(const QString &sql)
     CloseRs(rs);
     return n;
 }
-
-// The shop database refuses every cash-receipt row while it is on, as a server would refuse a row.
-struct ReceiptRowsRefused {
-    DbConn shop = openShop();
-    bool on = false;
-
-    void make()
-    {
-        const QString t = table("PanMoney");
-        if (vktest::isPg()) {
-            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
-                                                              "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$"))));
-            QVERIFY(shop->execute(SqlStatement(
-                QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()").arg(t))));
-        } else {
-            QVERIFY(shop->execute(SqlStatement(
-                QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End").arg(t))));
-        }
-        on = true;
-    }
-    void lift()
-    {
-        if (!on) return;
-        on = false;
-        QVERIFY(shop->execute(SqlStatement(vktest::isPg() ? QStringLiteral("Drop Trigger vk_fault On %1").arg(table("PanMoney"))
-                                                          : QStringLiteral("Drop Trigger vk_fault"))));
-    }
-    ~ReceiptRowsRefused() { lift(); }
-};
 
 // The receipt window in front with the keyboard in its number box: the phone number typed and F1.
 void addReceiptIssued(Cashier &c, const QString &name = QStringLiteral("receipt window: number, F1"))
@@ -217,7 +187,7 @@ private slots:
         const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
         const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
         const qint32 asked = requests();
-        ReceiptRowsRefused fault;
+        vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
 
         vktest::MsgBoxCapture boxes;
         Cashier c;
@@ -291,7 +261,7 @@ private slots:
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
         const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
         const qint32 asked = requests();
-        ReceiptRowsRefused fault;
+        vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
         fault.make();
 
         vktest::MsgBoxCapture boxes;

@@ -2,7 +2,9 @@
 // window on the multi-merchant shop, the shop and merchant 1 are issued through the simulated KICC pad, a
 // second 7777 cancels both by their approval numbers, a third is closed with Esc, a fourth fails half-way
 // and is closed with Esc; each exchange the host accepted is one row of the month's cash receipts. With a sale rung up 7777 opens nothing; with the mode off it opens
-// the one-merchant window.
+// the one-merchant window. Esc after a run that did not finish takes back at the host what it issued, and a
+// window whose rows the shop refuses takes its receipts back there; what stays at the host is what the cashier
+// is told. The host's ledger and the stored rows agree to the won.
 #include <QtTest>
 
 #include <QApplication>
@@ -22,7 +24,9 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "cash_receipt_ledger.h"
 #include "cashier_script.h"
+#include "failure_texts.h"
 #include "multi_merchant_fixture.h"
 #include "test_support.h"
 
@@ -33,13 +37,78 @@ QString table() { return gsMonTableName(QString(), QStringLiteral("PanMoney"), t
 QStringList storedRows()
 {
     QStringList out;
+    const DbConn shop = vktest::openShop();
     RsPtr rs;
-    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PmoHab, PmoGum, PmoBuga, PmoCmitNo From %1 Order By PmoNo").arg(table())));
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PmoHab, PmoGum, PmoBuga, PmoCmitNo From %1 Order By PmoNo").arg(table())));
     for (; rs && !rs->eof(); rs->moveNext())
         out << QStringLiteral("%1/%2/%3 %4").arg(gcVal(rs->field(0)).toString(), gcVal(rs->field(1)).toString(),
                                                  gcVal(rs->field(2)).toString(), gsVal(rs->field(3)));
     CloseRs(rs);
     return out;
+}
+
+// The host's next answers, in order; then the card rule answers whatever follows.
+void scriptHost(std::initializer_list<CardLibSimulator::Answer> kinds)
+{
+    gpCardLibSimulator()->unscriptHost();
+    for (CardLibSimulator::Answer kind : kinds) {
+        CardLibSimulator::HostAnswer a;
+        a.kind = kind;
+        a.text = QStringLiteral("거래거절");
+        gpCardLibSimulator()->scriptHost(a);
+    }
+    gpCardLibSimulator()->scriptHost({});
+}
+
+// Code 7777 typed on the empty sale.
+void add7777(Cashier &c, const QString &name)
+{
+    c.add(name, [] {
+        if (!salesScreenReady()) return false;
+        Cashier::type(QStringLiteral("7777"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+// In the window with the keyboard in its number box: the number, then each merchant's amount from the shop on.
+void typeNumberAndAmounts(const QStringList &amounts)
+{
+    Cashier::type(QStringLiteral("01012345678"));
+    QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+    for (const QString &a : amounts) {
+        Cashier::type(a);
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+    }
+}
+
+// The host's approval of an amount given last (empty when none).
+QString lastApprovalOf(qint64 amount)
+{
+    const QList<CardLibSimulator::LedgerEntry> &l = gpCardLibSimulator()->ledger;
+    for (qsizetype i = l.size() - 1; i >= 0; --i)
+        if (l[i].amount == amount) return l[i].approvalNo;
+    return {};
+}
+
+bool cancelledAtTheHost(const QString &no)
+{
+    for (const auto &e : gpCardLibSimulator()->ledger)
+        if (e.approvalNo == no) return e.cancelled;
+    return false;
+}
+
+QStringList hostAndRowsDisagree() { return vktest::receiptsWithoutTheirSale(vktest::openShop(), thisMonth()); }
+
+// What the month's stored receipts add up to.
+qint64 rowsTotal()
+{
+    const DbConn shop = vktest::openShop();
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select Sum(PmoHab) From %1").arg(table())));
+    const qint64 total = rs && !rs->eof() ? gcVal(rs->field(0)).wholeTrunc() : 0;
+    CloseRs(rs);
+    return total;
 }
 
 void setMultiMode(int on)
@@ -145,14 +214,9 @@ private slots:
         c.add(QStringLiteral("nothing stored; 7777 again"), [&] {
             if (!salesScreenReady()) return false;
             c.check(storedRows().size() == 4, QStringLiteral("rows ") + storedRows().join(u','));
-            // Merchant 1 refused, and the host refuses to take the shop's receipt back.
-            CardLibSimulator *sim = gpCardLibSimulator();
-            for (auto kind : {CardLibSimulator::Answer::Approve, CardLibSimulator::Answer::Decline, CardLibSimulator::Answer::Decline}) {
-                CardLibSimulator::HostAnswer a;
-                a.kind = kind;
-                a.text = QStringLiteral("거래거절");
-                sim->scriptHost(a);
-            }
+            // Merchant 1 refused, and the host refuses to take the shop's receipt back, in the run and at Esc.
+            using A = CardLibSimulator::Answer;
+            scriptHost({A::Approve, A::Decline, A::Decline, A::Decline});
             again7777();
             return true;
         });
@@ -200,9 +264,11 @@ private slots:
 
         VK_PLAY_CASHIER(c);
 
-        QCOMPARE(texts().size(), 2);
+        QCOMPARE(texts().size(), 3);
         QCOMPARE(texts()[0].trimmed(), QStringLiteral("거래거절"));
         QCOMPARE(texts()[1], QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+        QCOMPARE(texts()[2], QStringLiteral("현금영수증 발행을 마치지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 모두 취소하지 못했습니다.\r\n"
+                                            "승인번호를 확인하고 카드사에 문의하세요!!"));
         // Every exchange the host accepted is one row; the receipt it would not take back stays open and stored.
         CardLibSimulator *sim = gpCardLibSimulator();
         QCOMPARE(sim->ledger.size(), 3);
@@ -218,6 +284,201 @@ private slots:
         QFile slip(home.filePath(QStringLiteral("slip.prn")));
         QVERIFY(slip.open(QIODevice::ReadOnly));
         QVERIFY(slip.readAll().contains("TIDM1"));
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A run that did not finish: the shop's 7,000 issued, merchant 1's 3,000 refused and the shop's receipt not
+    // taken back in the run; Esc takes it back at the host. Its issue and its cancellation are each a row.
+    void escTakesBackAnUnfinishedRun_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::newRow("KICC pad") << "1";
+        QTest::newRow("NICE") << "9";
+    }
+    void escTakesBackAnUnfinishedRun()
+    {
+        QFETCH(QString, van);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        vktest::MsgBoxCapture boxes;
+        QString issued;
+        QStringList rowsBefore;
+        Cashier c;
+        using mm::label;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777"));
+        c.add(QStringLiteral("7,000 and 3,000, F1: merchant 1 refused, the shop's receipt stays"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            rowsBefore = storedRows();
+            using A = CardLibSimulator::Answer;
+            scriptHost({A::Approve, A::Decline, A::Decline, A::Approve});
+            typeNumberAndAmounts({QStringLiteral("7000")});
+            Cashier::type(QStringLiteral("3000"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("ERR"),
+                    QStringLiteral("status ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            issued = lastApprovalOf(7000);
+            c.check(!issued.isEmpty() && !cancelledAtTheHost(issued), QStringLiteral("the shop's receipt does not stand"));
+            boxes.boxes.clear();
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("told it was taken back"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("현금영수증 발행을 마치지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 거래취소했습니다.")},
+                    QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QVERIFY(cancelledAtTheHost(issued));
+        const QStringList added = storedRows().mid(rowsBefore.size());
+        QCOMPARE(added.size(), 2);
+        QVERIFY2(added[0] == QStringLiteral("7000/6364/636 ") + issued && added[1].startsWith(QStringLiteral("-7000/-6364/-636 ")),
+                 qPrintable(added.join(u',')));
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The window completes, the shop refuses its rows: both merchants' receipts are taken back at the host, and
+    // the cashier reads which ones to issue again.
+    void refusedRowsTakenBackAtTheHost_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::newRow("KICC pad") << "1";
+        QTest::newRow("NICE") << "9";
+    }
+    void refusedRowsTakenBackAtTheHost()
+    {
+        QFETCH(QString, van);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        vktest::ReceiptRowsRefused fault{vktest::openShop(), thisMonth()};
+        vktest::MsgBoxCapture boxes;
+        QStringList rowsBefore;
+        QString shop, merchant;
+        Cashier c;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777"));
+        c.add(QStringLiteral("the shop refuses receipt rows; 10,000 and 5,000, F1"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            scriptHost({});
+            rowsBefore = storedRows();
+            fault.make();
+            typeNumberAndAmounts({QStringLiteral("10000")});
+            Cashier::type(QStringLiteral("5000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("told on the sales screen"), [&] {
+            if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            shop = lastApprovalOf(10000);
+            merchant = lastApprovalOf(5000);
+            const QString text = boxes.boxes.last().text;
+            c.check(text.contains(QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다.")), QStringLiteral("told ") + text);
+            const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+            c.check(text.contains(QStringLiteral("승인(승인일자 %1, 승인번호 %2), 승인(승인일자 %1, 승인번호 %3)은 거래취소했으니 현금영수증을 다시 발행하세요.")
+                                      .arg(date, shop, merchant)),
+                    QStringLiteral("told ") + text);
+            c.check(vktest::inKoreanOnly(text), text);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        fault.lift();
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QVERIFY(cancelledAtTheHost(shop) && cancelledAtTheHost(merchant));
+        QCOMPARE(storedRows(), rowsBefore);
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // What the host keeps of a window whose rows the shop refuses is what the cashier reads and the day's log
+    // keeps: a cancellation stands (it is not issued again), and so does a receipt the host will not take back.
+    // (Last: the host and the rows stay apart by exactly these.)
+    void refusedRowsWhatStaysIsTold()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));
+        vktest::ReceiptRowsRefused fault{vktest::openShop(), thisMonth()};
+        vktest::MsgBoxCapture boxes;
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        QString shop, merchant, second;
+        QStringList rowsBefore;
+        qsizetype boxesBefore = 0;
+        Cashier c;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777: an issue the shop stores"));
+        c.add(QStringLiteral("2,000 and 1,000, F1"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            scriptHost({});
+            typeNumberAndAmounts({QStringLiteral("2000")});
+            Cashier::type(QStringLiteral("1000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        add7777(c, QStringLiteral("7777: the shop's receipt cancelled, its row refused"));
+        c.add(QStringLiteral("-2,000 naming the shop's receipt, F1"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            shop = lastApprovalOf(2000);
+            rowsBefore = storedRows();
+            fault.make();
+            typeNumberAndAmounts({QStringLiteral("-2000")});
+            Cashier::type(shop);
+            for (int k = 0; k < 5; ++k) QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(date);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("told the cancellation stands; 7777 again"), [&] {
+            if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            const QString text = boxes.boxes.last().text;
+            c.check(text.contains(QStringLiteral("현금영수증 취소(승인일자 %1, 승인번호 %2)는 카드사에 처리되었으니 승인내역을 확인하세요.").arg(date, shop)),
+                    QStringLiteral("told ") + text);
+            c.check(cancelledAtTheHost(shop), QStringLiteral("the shop's receipt stands"));
+            boxesBefore = boxes.boxes.size();
+            // The host takes the shop's new receipt back, not merchant 1's.
+            using A = CardLibSimulator::Answer;
+            scriptHost({A::Approve, A::Approve, A::Approve, A::Decline});
+            Cashier::type(QStringLiteral("7777"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("4,000 and 3,000, F1"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            typeNumberAndAmounts({QStringLiteral("4000")});
+            Cashier::type(QStringLiteral("3000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("told what was taken back and what stands"), [&] {
+            if (!salesScreenReady() || boxes.boxes.size() == boxesBefore) return false;
+            second = lastApprovalOf(4000);
+            merchant = lastApprovalOf(3000);
+            const QString text = boxes.boxes.last().text;
+            c.check(text.contains(QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 거래취소했으니 현금영수증을 다시 발행하세요.\r\n"
+                                                 "승인(승인일자 %1, 승인번호 %3)은 취소되지 않았으니 승인내역을 확인하세요.")
+                                      .arg(date, second, merchant)),
+                    QStringLiteral("told ") + text);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        fault.lift();
+        QCOMPARE(storedRows(), rowsBefore);
+        QVERIFY(cancelledAtTheHost(second));
+        QVERIFY(!cancelledAtTheHost(merchant));
+        // The cancellation was not issued again: the host holds merchant 1's 1,000 and 3,000; the rows still
+        // hold the shop's 2,000 it cancelled.
+        QCOMPARE(hostAndRowsDisagree(), (QStringList{QStringLiteral("receipt %1 of 3000 stands at the host without a stored row").arg(merchant),
+                                                     QStringLiteral("the stored receipts add up to %1, the host holds %2")
+                                                         .arg(rowsTotal())
+                                                         .arg(rowsTotal() - 2000 + 3000)}));
+        const QString log = vktest::todaysTextLog();
+        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 못함 ") + shop));
+        QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 완료 %1 못함 %2").arg(second, merchant)));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -187,6 +187,7 @@ private slots:
         });
         c.add(QStringLiteral("settlement closed unsaved"), [&] {
             if (!salesScreenReady()) return false;
+            c.check(boxes.boxes.last().text.contains(QStringLiteral("발행된 가맹점 현금영수증을 모두 취소하지 못했습니다.")), boxes.boxes.last().text);
             frmMain::instance()->close();
             return true;
         });
@@ -194,7 +195,8 @@ private slots:
 
         sim = gpCardLibSimulator();
         QVERIFY(sim);
-        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("IP I1 CP"));
+        // Esc asks the host once more to take slot 0's receipt back, and it refuses again.
+        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("IP I1 CP CP"));
         // No sale stored beside the sale and the return before; slot 0's receipt of this run stands and has a
         // row of its own.
         QCOMPARE(rows(QStringLiteral("Select PctChtNo From %1").arg(monTable("PanChit"))).size(), 2);

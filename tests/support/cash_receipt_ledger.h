@@ -5,14 +5,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include "foundation/database.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "schema/table_creation.h"
+#include "test_support.h"
 
 namespace vktest {
+
+// A connection of the test's own to the shop database, beside the program's.
+inline DbConn openShop() { return DbConnection::openPrivate(gsSetMainDB, 10, nullptr, nullptr); }
 
 struct HostEntry {
     QString approvalNo;
@@ -35,8 +41,9 @@ inline QList<HostEntry> hostLedger()
 }
 
 // Where the host and the shop disagree, for a counter whose host approvals are all cash receipts: a receipt
-// standing at the host with no stored row, a row of a chit the shop does not hold as a sale with its receipt,
-// or a stored row the host holds no receipt for. Empty when they agree.
+// standing at the host with no stored row, a stored issue the host never gave, stored rows that do not add up
+// to what stands at the host to the won (a cancellation's row nets the receipt it took back), or a row of a
+// chit the shop does not hold as a sale with its receipt. Empty when they agree.
 inline QStringList receiptsWithoutTheirSale(const DbConn &shop, qint16 yymm)
 {
     QStringList faults;
@@ -52,16 +59,20 @@ inline QStringList receiptsWithoutTheirSale(const DbConn &shop, qint16 yymm)
     for (; rs && !rs->eof(); rs->moveNext())
         rows << Row{gsVal(rs->field(0)), gcVal(rs->field(1)).wholeTrunc(), qint32(gcVal(rs->field(2)).wholeTrunc())};
     CloseRs(rs);
-    for (const HostEntry &e : hostLedger()) {
+    const QList<HostEntry> host = hostLedger();
+    qint64 standing = 0, stored = 0;
+    for (const HostEntry &e : host) {
         if (e.cancelled) continue;
+        standing += e.amount;
         bool carried = false;
         for (const Row &r : rows) carried = carried || (r.no == e.approvalNo && r.amount == e.amount);
         if (!carried) faults << QStringLiteral("receipt %1 of %2 stands at the host without a stored row").arg(e.approvalNo).arg(e.amount);
     }
     for (const Row &r : rows) {
-        bool held = false;
-        for (const HostEntry &e : hostLedger()) held = held || (!e.cancelled && e.approvalNo == r.no && e.amount == r.amount);
-        if (!held) faults << QStringLiteral("stored receipt %1 of %2 is not held at the host").arg(r.no).arg(r.amount);
+        stored += r.amount;
+        bool given = r.amount < 0;
+        for (const HostEntry &e : host) given = given || (e.approvalNo == r.no && e.amount == r.amount);
+        if (!given) faults << QStringLiteral("stored receipt %1 of %2 was never given by the host").arg(r.no).arg(r.amount);
         if (r.chit == 0) continue;
         glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=?")
                                             .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
@@ -70,7 +81,40 @@ inline QStringList receiptsWithoutTheirSale(const DbConn &shop, qint16 yymm)
             faults << QStringLiteral("stored receipt %1 names chit %2, which holds no sale with a receipt").arg(r.no).arg(r.chit);
         CloseRs(rs);
     }
+    if (stored != standing) faults << QStringLiteral("the stored receipts add up to %1, the host holds %2").arg(stored).arg(standing);
     return faults;
 }
+
+// The shop database refuses every cash-receipt row of the month while it is on, as a server would refuse a row.
+struct ReceiptRowsRefused {
+    DbConn shop;
+    qint16 yymm = 0;
+    bool on = false;
+
+    ReceiptRowsRefused(DbConn c, qint16 month) : shop(std::move(c)), yymm(month) {}
+    void make()
+    {
+        const QString t = gsMonTableName(QString(), QStringLiteral("PanMoney"), yymm);
+        if (isPg()) {
+            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
+                                                              "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$"))));
+            QVERIFY(shop->execute(SqlStatement(
+                QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()").arg(t))));
+        } else {
+            QVERIFY(shop->execute(SqlStatement(
+                QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End").arg(t))));
+        }
+        on = true;
+    }
+    void lift()
+    {
+        if (!on) return;
+        on = false;
+        QVERIFY(shop->execute(SqlStatement(isPg() ? QStringLiteral("Drop Trigger vk_fault On %1")
+                                                        .arg(gsMonTableName(QString(), QStringLiteral("PanMoney"), yymm))
+                                                  : QStringLiteral("Drop Trigger vk_fault"))));
+    }
+    ~ReceiptRowsRefused() { lift(); }
+};
 
 } // namespace vktest

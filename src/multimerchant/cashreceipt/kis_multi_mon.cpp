@@ -57,6 +57,29 @@ qint32 frmMultiMon::KisMonCmit()
     return 0;
 }
 
+bool KisMonTakeBack(Currency money, const QString &cardNo, qint16 saup, const QString &danId, const QString &cmitNo,
+                    const QString &cmitDate, QString &backNo, QString &backDate)
+{
+    try {
+        CardCounterStep(9999);
+        const QString request = gsMultiMonKis(-money, cardNo, saup, danId, giSetPosNo, gcSetCdCount, cmitNo, cmitDate, QDateTime::currentDateTime());
+        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+        QByteArray area(253, ' ');
+        const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
+        const QString reply = gsFromCp949(area);
+        LogCardReply(reply, kClgCashReceiptReply);
+        if (r != 0 || gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount).result != 0) return false;
+        backNo = gsMidB(reply, 71, 8);
+        backDate = gsMidB(reply, 164, 8);
+        return true;
+    } catch (const CardRunError &) {
+        // The card log could not be written: nothing was sent.
+        return false;
+    } catch (const CashBillUnreadable &) {
+        return false;
+    }
+}
+
 bool frmMultiMon::KisUndoStanding()
 {
     const QString card = gsVal(txtiCard->text());
@@ -65,27 +88,9 @@ bool frmMultiMon::KisUndoStanding()
     for (qint16 k = 0; k < 5; ++k) {
         const Standing s = mtStanding[k];
         if (!s.standing || s.money <= Currency()) continue;
-        try {
-            CardCounterStep(9999);
-            // The slot's own receipt, cancelled by its approval.
-            const QString request = gsMultiMonKis(-s.money, card, saup, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount, s.cmitNo, s.cmitDate,
-                                                  QDateTime::currentDateTime());
-            LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
-            QByteArray area(253, ' ');
-            const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
-            const QString reply = gsFromCp949(area);
-            LogCardReply(reply, kClgCashReceiptReply);
-            if (r != 0 || gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount).result != 0) {
-                undone = false;
-                continue;
-            }
-            undoneSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
-        } catch (const CardRunError &) {
-            // The card log could not be written: nothing was sent.
-            undone = false;
-        } catch (const CashBillUnreadable &) {
-            undone = false;
-        }
+        QString no, date;
+        if (KisMonTakeBack(s.money, card, saup, gsMultiSlotDanNo(k), s.cmitNo, s.cmitDate, no, date)) undoneSlot(k, no, date);
+        else undone = false;
     }
     return undone;
 }

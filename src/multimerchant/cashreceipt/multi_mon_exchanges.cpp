@@ -48,13 +48,11 @@ void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &c
                 DbFailure::fromErrorText(err), vbOKOnly);
 }
 
-void TellMultiMonTakenBack(bool allUndone)
+void TellMultiMonTakenBack(bool allUndone, const QString &what, const QString &kept)
 {
     if (allUndone)
-        MsgBox(QStringLiteral("판매를 저장하지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 거래취소했습니다."), vbInformation,
-               QStringLiteral("현금영수증 취소"));
+        MsgBox(what + QStringLiteral("\r\n발행된 가맹점 현금영수증을 거래취소했습니다."), vbInformation, QStringLiteral("현금영수증 취소"));
     else
-        MsgBox(QStringLiteral("판매를 저장하지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 모두 취소하지 못했습니다.\r\n"
-                              "판매 없이 승인내역만 기록했으니 카드사에 문의하세요!!"),
-               vbExclamation, QStringLiteral("확인요망"));
+        MsgBox(what + QStringLiteral("\r\n발행된 가맹점 현금영수증을 모두 취소하지 못했습니다.\r\n") + kept, vbExclamation,
+               QStringLiteral("확인요망"));
 }

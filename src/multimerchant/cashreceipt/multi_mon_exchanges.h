@@ -20,5 +20,13 @@ QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QStrin
 // The same when a window closes; when the rows cannot be stored the cashier is told the approval numbers.
 void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);
 // The window is left with merchants' receipts issued for a sale that is not stored: the cashier reads that they
-// were cancelled at the network, or that some stand there and are recorded without their sale.
-void TellMultiMonTakenBack(bool allUndone);
+// were cancelled at the network, or that some stand there and are recorded without their sale. `what` says how
+// the window was left and `kept` what becomes of a receipt that still stands.
+void TellMultiMonTakenBack(bool allUndone, const QString &what = QStringLiteral("판매를 저장하지 않고 닫았습니다."),
+                           const QString &kept = QStringLiteral("판매 없이 승인내역만 기록했으니 카드사에 문의하세요!!"));
+
+// A merchant slot's receipt that stands at KIS under (cmitNo, cmitDate), cancelled by its own approval: one
+// request and reply in the card log. True, with the cancellation's approval number and date, when KIS took it
+// back; nothing is sent when the card log cannot be written.
+bool KisMonTakeBack(Currency money, const QString &cardNo, qint16 saup, const QString &danId, const QString &cmitNo,
+                    const QString &cmitDate, QString &backNo, QString &backDate);

@@ -92,3 +92,5 @@ qint32 fiCancelNiceMon2(NiceMon2Boxes &b, NiceMonSlots &s, const std::function<v
     if (!amountsRead(b)) return 9999;
     return NiceMonCancelSlots(s, formOf(b, setSlot, true));
 }
+
+bool NiceMon2TakeBack(NiceMon2Boxes &b, NiceMonSlots &s) { return NiceMonTakeBack(s, formOf(b, {}, false)); }

@@ -29,3 +29,7 @@ NiceMon2Choice gNiceMon2Choice(const QString &slot0Amount);
 // the run before any exchange with "승인금액오류" and 9999.
 qint32 fiCmitNiceMon2(NiceMon2Boxes &b, NiceMonSlots &s, const std::function<void(qint16 k)> &setSlot);
 qint32 fiCancelNiceMon2(NiceMon2Boxes &b, NiceMonSlots &s, const std::function<void(qint16 k)> &setSlot);
+// Every slot the window's runs left issued, cancelled at the network by its own approval (the window is left
+// without the receipts it meant to issue); false when one of them still stands. The cancellations are in
+// s.accepted.
+bool NiceMon2TakeBack(NiceMon2Boxes &b, NiceMonSlots &s);

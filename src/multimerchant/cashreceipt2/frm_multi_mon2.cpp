@@ -23,6 +23,7 @@
 #include "foundation/session.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 
@@ -291,6 +292,11 @@ void frmMultiMon2::accepted(qint16 k, Currency signedGum, const QString &cmitNo,
     keepRow(signedGum, cmitNo, cmitDate);
     if (k < 0 || k > 4) return;
     if (undo) {
+        // A cancellation undone by a new issue: the customer's receipt stands again, under a new approval.
+        if (m_left[k] < Currency() && signedGum > Currency()) {
+            m_again[k] = signedGum;
+            m_againNo[k] = cmitNo;
+        }
         m_left[k] = Currency();
         m_leftNo[k].clear();
         m_leftDate[k].clear();
@@ -307,6 +313,66 @@ bool frmMultiMon2::alreadyLeft(qint16 k, Currency asked)
     if (asked.isZero() || m_left[k] != asked) return false;
     mtPanCard[k] = m_leftSlot[k];
     return true;
+}
+
+PanMoneyRow frmMultiMon2::rowOf(const QString &no, Currency amount) const
+{
+    for (qsizetype i = mtAccepted.size() - 1; i >= 0; --i)
+        if (mtAccepted[i].PmoCmitNo == no && mtAccepted[i].PmoHab == amount) return mtAccepted[i];
+    PanMoneyRow r;
+    r.PmoCmitNo = no;
+    r.PmoHab = amount;
+    return r;
+}
+
+bool frmMultiMon2::issuedStanding() const
+{
+    for (qint16 k = 0; k < 5; ++k)
+        if (giSetVan == 9 ? m_nice.slot[size_t(k)].state == NiceMonSlots::State::Issued : m_left[k] > Currency()) return true;
+    return false;
+}
+
+QList<PanMoneyRow> frmMultiMon2::standingRows() const
+{
+    QList<PanMoneyRow> out;
+    for (qint16 k = 0; k < 5; ++k) {
+        if (giSetVan == 9) {
+            const NiceMonSlots::Slot &sl = m_nice.slot[size_t(k)];
+            const Currency gum = slotGum(k).abs();
+            if (sl.state == NiceMonSlots::State::Issued) out << rowOf(sl.no, gum);
+            if (sl.state == NiceMonSlots::State::Cancelled) out << rowOf(sl.no, -gum);
+            if (!sl.againNo.isEmpty()) out << rowOf(sl.againNo, gum);
+            continue;
+        }
+        if (!m_left[k].isZero()) out << rowOf(m_leftNo[k], m_left[k]);
+        if (!m_again[k].isZero()) out << rowOf(m_againNo[k], m_again[k]);
+    }
+    return out;
+}
+
+void frmMultiMon2::leave(bool completed)
+{
+    if (m_leftWindow) return;
+    m_leftWindow = true;
+    // A run left unfinished: the receipts it issued on the way are not the ones the customer asked for.
+    if (!completed && issuedStanding())
+        TellMultiMonTakenBack(TakeBackIssued(), QStringLiteral("현금영수증 발행을 마치지 않고 닫았습니다."),
+                              QStringLiteral("승인번호를 확인하고 카드사에 문의하세요!!"));
+    if (store) {
+        storeFailure = store(mtAccepted);
+        if (!storeFailure.isEmpty()) {
+            // No row will record them: what the window left issued is taken back at the host where it can be.
+            const QList<PanMoneyRow> before = standingRows();
+            if (issuedStanding()) TakeBackIssued();
+            standing = standingRows();
+            for (const PanMoneyRow &r : before) {
+                bool still = false;
+                for (const PanMoneyRow &s : standing) still = still || (s.PmoCmitNo == r.PmoCmitNo && s.PmoHab == r.PmoHab);
+                if (!still) takenBack << r;
+            }
+        }
+    }
+    closeScreen();
 }
 
 void frmMultiMon2::showSlotDone(qint16 k, const QString &cmitNo, const QString &cmitDate)
@@ -354,7 +420,9 @@ bool frmMultiMon2::eventFilter(QObject *obj, QEvent *ev)
         if (cmdSignInput->isVisible()) padEntry();
         return true;
     case Qt::Key_Escape:
-        closeScreen();
+        // Not while a run lets the window's events through: its exchanges are not over yet.
+        if (m_running) return true;
+        leave(false);
         reject();
         return true;
     default: break;
@@ -397,14 +465,19 @@ bool frmMultiMon2::eventFilter(QObject *obj, QEvent *ev)
     return QDialog::eventFilter(obj, ev);
 }
 
-bool ShowMultiMon2(QList<PanMoneyRow> &rows)
+bool ShowMultiMon2(const std::function<QString(const QList<PanMoneyRow> &rows)> &store, QList<PanMoneyRow> &takenBack,
+                   QList<PanMoneyRow> &standing)
 {
     giFormOk = 0;
     giMoneyChkFromPay = 1;
     {
         frmMultiMon2 f(QApplication::activeWindow());
+        f.store = store;
         f.exec();
-        rows = f.mtAccepted;
+        // Closed other than by its keys: left as by Esc.
+        f.leave(false);
+        takenBack = f.takenBack;
+        standing = f.standing;
     }
     giMoneyChkFromPay = 0;
     return giFormOk == 1;

@@ -4,10 +4,12 @@
 // one request on the others.
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 #include "cashreceipts/frm_money_chk.h"
 #include "foundation/currency.h"
 #include "multimerchant/cashreceipt/nice_multi_mon.h"
+#include "multimerchant/cashreceipt/nice_multi_mon_second.h"
 #include "platform/card_libs.h"
 #include "records/cash_receipt.h"
 #include "records/sale_payments.h"
@@ -33,8 +35,15 @@ public:
     // The window's own per-merchant results (entries 0 to 5; 5 is never filled).
     PanCardRows mtPanCard;
     // Every exchange a network accepted while the window was open, one cash-receipt row each (amount signed,
-    // the exchange's own approval number and date); the sales screen stores them after the window closes.
+    // the exchange's own approval number and date); the sales screen stores them as the window closes.
     QList<PanMoneyRow> mtAccepted;
+    // The opener's store of mtAccepted, run as the window closes while it can still take its receipts back: the
+    // database's failure text, empty when every row is stored. Without it nothing is stored.
+    std::function<QString(const QList<PanMoneyRow> &rows)> store;
+    // After a failed store: the receipts taken back at the host for want of their rows, and the exchanges that
+    // stand there without a row (an issue the host would not take back, a cancellation, a restore's re-issue).
+    QString storeFailure;
+    QList<PanMoneyRow> takenBack, standing;
     // Smartro sign-pad request date, yymmdd.
     QString msCmitDate;
     qint16 miNiceState = 0;
@@ -52,9 +61,17 @@ public:
     qint32 KisMonCmit();
     qint32 fiCmitNiceMon();
     qint32 fiCancelNiceMon();
-    // One request for the shop's amount (KICC library, KFTC, Smartro, Star, KOCES); 0 approved.
-    qint32 oneRequest(bool cancel);
+    // One request for the shop's amount (KICC library, KFTC, Smartro, Star, KOCES); 0 approved. undo: the
+    // request takes back what the window's own issue left.
+    qint32 oneRequest(bool cancel, bool undo = false);
     void PrintMonSlip();
+    // The receipts this window's runs left issued (not a restore's re-issues), cancelled at the host by their own
+    // approvals, each cancellation one more accepted exchange; true when none of them stands any more.
+    bool TakeBackIssued();
+    // The window is left (completed: after the slip). A run left unfinished has its receipts taken back and the
+    // cashier told; then the accepted exchanges go to `store`, and a failed store has what the window left
+    // issued taken back too. Once only.
+    void leave(bool completed);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -81,6 +98,14 @@ private:
     // One row for the sales screen of an exchange the network accepted.
     void keepRow(Currency signedGum, const QString &cmitNo, const QString &cmitDate);
     qint32 niceRun(bool cancel);
+    NiceMon2Boxes niceBoxes() const;
+    // Rows for the NICE exchanges accepted since entry `from` of the run's list.
+    void keepNiceRows(qsizetype from);
+    bool issuedStanding() const;
+    // The rows of the exchanges that stand at the host by this window's doing.
+    QList<PanMoneyRow> standingRows() const;
+    PanMoneyRow rowOf(const QString &no, Currency amount) const;
+    bool m_leftWindow = false;
     // What the NICE runs left each slot at, across F1s.
     NiceMonSlots m_nice;
     bool m_changing = false;
@@ -90,13 +115,18 @@ private:
     Currency m_left[5];
     QString m_leftNo[5], m_leftDate[5];
     PanCardSlot m_leftSlot[5];
+    // A receipt a restore issued again after the slot's cancellation (signed; 0 none), with its approval.
+    Currency m_again[5];
+    QString m_againNo[5];
     // The approval date as the cashier typed it (the exchanges overwrite the box).
     QString m_typedDate;
     CashReceiptPadHooks m_padHooks;
 };
 
-// Opens the window modally with the customer display's cash-receipt panel on. True when it completed (the slip printed);
-// rows gets every exchange the networks accepted, completed or not.
-bool ShowMultiMon2(QList<PanMoneyRow> &rows);
+// Opens the window modally with the customer display's cash-receipt panel on. True when it completed (the slip
+// printed). store gets every exchange the networks accepted, completed or not, as the window closes; when it
+// fails, takenBack and standing say what the host holds of them (frmMultiMon2::takenBack, ::standing).
+bool ShowMultiMon2(const std::function<QString(const QList<PanMoneyRow> &rows)> &store, QList<PanMoneyRow> &takenBack,
+                   QList<PanMoneyRow> &standing);
 // The merchant slot's terminal id of this POS.
 QString gsMultiMon2DanNo(qint16 k);

@@ -18,7 +18,9 @@
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 #include "multimerchant/cashreceipt/multi_mon_messages.h"
+#include "multimerchant/cashreceipt/nice_multi_mon_second.h"
 #include "multimerchant/cashreceipt2/frm_multi_mon2.h"
 #include "records/card_log.h"
 #include "records/sale_header.h"
@@ -239,6 +241,48 @@ void frmMultiMon2::MoneyCmit()
     }
     if (result != 0) return;
     PrintMonSlip();
-    closeScreen();
+    leave(true);
     accept();
+}
+
+// ---- Taking back what the window left issued ----
+
+bool frmMultiMon2::TakeBackIssued()
+{
+    if (giSetVan == 9) {
+        NiceMon2Boxes b = niceBoxes();
+        const qsizetype from = m_nice.accepted.size();
+        const bool all = NiceMon2TakeBack(b, m_nice);
+        keepNiceRows(from);
+        return all;
+    }
+    const qint16 saup = chkSaup->isChecked() ? 1 : 0;
+    bool all = true;
+    for (qint16 k = 0; k < 5; ++k) {
+        const Currency gum = m_left[k];
+        if (gum <= Currency()) continue;
+        bool back = false;
+        QString no, date;
+        if (giSetVan == 1 && giSetSignPad == 1) {
+            const QString reply = CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, m_leftNo[k], m_leftDate[k]));
+            back = gtCashBillKiccPadCheck(reply).result == 0;
+            if (back) {
+                const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
+                no = a.pmoCmitNo;
+                date = gsVal(a.pmoCmitDate);
+            }
+        } else if (giSetVan == 10) {
+            back = KisMonTakeBack(gum, gsVal(txtiCard->text()), saup, gsMultiMon2DanNo(k), m_leftNo[k], m_leftDate[k], no, date);
+            no = gsVal(no);
+            date = gsVal(date.left(6));
+        } else if (k == 0 && gbCashReceiptCancels()) {
+            // The one request's own cancellation, naming the receipt as the cashier would.
+            txtCmitNo[0]->setText(m_leftNo[0]);
+            m_typedDate = m_leftDate[0];
+            if (oneRequest(true, true) == 0) continue;
+        }
+        if (back) accepted(k, -gum, no, date, true);
+        else all = false;
+    }
+    return all;
 }

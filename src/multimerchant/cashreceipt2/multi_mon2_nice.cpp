@@ -4,14 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "multimerchant/cashreceipt/nice_multi_mon_second.h"
 #include "multimerchant/cashreceipt2/frm_multi_mon2.h"
 
 qint32 frmMultiMon2::fiCmitNiceMon() { return niceRun(false); }
 
 qint32 frmMultiMon2::fiCancelNiceMon() { return niceRun(true); }
 
-qint32 frmMultiMon2::niceRun(bool cancel)
+NiceMon2Boxes frmMultiMon2::niceBoxes() const
 {
     NiceMon2Boxes b;
     for (int k = 0; k < 5; ++k) {
@@ -19,10 +18,25 @@ qint32 frmMultiMon2::niceRun(bool cancel)
         b.txtCmitNo[size_t(k)] = txtCmitNo[k]->text();
         b.lblGabu[size_t(k)] = lblGabu[k]->text();
     }
-    // A cancellation names the receipts by the date the cashier typed, not by a reply's.
-    b.txtiDate = cancel && !m_typedDate.isEmpty() ? m_typedDate : txtiDate->text();
+    b.txtiDate = txtiDate->text();
     b.txtiCard = txtiCard->text();
     b.chkSaup = chkSaup->isChecked();
+    return b;
+}
+
+void frmMultiMon2::keepNiceRows(qsizetype from)
+{
+    for (qsizetype i = from; i < m_nice.accepted.size(); ++i) {
+        const MultiMonExchange &e = m_nice.accepted[i];
+        keepRow(e.amount, e.approvalNo, e.approvalDate);
+    }
+}
+
+qint32 frmMultiMon2::niceRun(bool cancel)
+{
+    NiceMon2Boxes b = niceBoxes();
+    // A cancellation names the receipts by the date the cashier typed, not by a reply's.
+    if (cancel && !m_typedDate.isEmpty()) b.txtiDate = m_typedDate;
     auto backToBoxes = [this, &b] {
         for (int k = 0; k < 5; ++k) {
             txtCmitNo[k]->setText(b.txtCmitNo[size_t(k)]);
@@ -38,9 +52,6 @@ qint32 frmMultiMon2::niceRun(bool cancel)
     const qsizetype before = m_nice.accepted.size();
     const qint32 r = cancel ? fiCancelNiceMon2(b, m_nice, setSlot) : fiCmitNiceMon2(b, m_nice, setSlot);
     backToBoxes();
-    for (qsizetype i = before; i < m_nice.accepted.size(); ++i) {
-        const MultiMonExchange &e = m_nice.accepted[i];
-        keepRow(e.amount, e.approvalNo, e.approvalDate);
-    }
+    keepNiceRows(before);
     return r;
 }

@@ -18,7 +18,7 @@
 #include "records/card_log.h"
 #include "records/sale_header.h"
 
-qint32 frmMultiMon2::oneRequest(bool cancel)
+qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
 {
     const Currency gum = slotGum(0);
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
@@ -39,7 +39,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel)
     auto approved = [&](const CashBillApproval &a) -> qint32 {
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
-        accepted(0, cancel ? -gum.abs() : gum, a.pmoCmitNo, a.pmoCmitDate);
+        accepted(0, cancel ? -gum.abs() : gum, a.pmoCmitNo, a.pmoCmitDate, undo);
         return 0;
     };
     // The network's check of its reply; on approval the approval as the network's reader gives it.

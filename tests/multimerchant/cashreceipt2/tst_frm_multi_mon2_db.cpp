@@ -72,13 +72,15 @@ class TstFrmMultiMon2 : public QObject {
         for (const auto &b : boxes.boxes) texts << b.text;
         return texts;
     }
-    // Every kept row as "amount approval".
-    static QStringList rowsOf(const frmMultiMon2 &f)
+    // Rows as "amount approval".
+    static QStringList rowTexts(const QList<PanMoneyRow> &rows)
     {
         QStringList out;
-        for (const PanMoneyRow &r : f.mtAccepted) out << r.PmoHab.toString() + u' ' + r.PmoCmitNo;
+        for (const PanMoneyRow &r : rows) out << r.PmoHab.toString() + u' ' + r.PmoCmitNo;
         return out;
     }
+    // Every kept row.
+    static QStringList rowsOf(const frmMultiMon2 &f) { return rowTexts(f.mtAccepted); }
 
 private slots:
     void initTestCase()
@@ -459,7 +461,8 @@ private slots:
         QVERIFY(gsFromCp949(slipBytes()).contains(QStringLiteral("KIS")));
     }
 
-    // KIS: a refused slot and a library failure stop the run at that slot with "ERR"; nothing is taken back.
+    // KIS: a refused slot and a library failure stop the run at that slot with "ERR"; nothing is taken back in
+    // the run. Esc takes back the receipt the run left issued, naming its approval.
     void kisRefusedOrFailed_data()
     {
         QTest::addColumn<int>("kind");
@@ -487,6 +490,21 @@ private slots:
         QCOMPARE(kisRequests(host).size(), 2);
         QCOMPARE(f.mtAccepted.size(), 1);
         QCOMPARE(gcSetCdCount, Currency(10));
+        QCOMPARE(giFormOk, qint16(0));
+
+        host.unscriptHost();
+        vktest::MsgBoxCapture boxes;
+        QTest::keyClick(f.txtiCard, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        const QList<QByteArray> sent = kisRequests(host);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[2].mid(1, 2), QByteArray("H2"));
+        QCOMPARE(sent[2].mid(68, 8), QByteArray("00012000"));
+        QCOMPARE(sent[2].mid(104, 8), f.mtAccepted[0].PmoCmitNo.toLatin1());
+        QCOMPARE(f.mtAccepted.size(), 2);
+        QCOMPARE(f.mtAccepted[1].PmoHab, Currency(-12000));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("현금영수증 발행을 마치지 않고 닫았습니다.\r\n발행된 가맹점 현금영수증을 거래취소했습니다."));
         QCOMPARE(giFormOk, qint16(0));
     }
 
@@ -601,6 +619,59 @@ private slots:
         const QString slip = gsFromCp949(slipBytes());
         QVERIFY(slip.contains(QStringLiteral("[소비자용현금영수증]")));
         QVERIFY(!slip.contains(QStringLiteral("승인번호")));
+    }
+
+    // The shop refuses the rows of a completed window: each receipt is cancelled at the host by its own approval
+    // where the network cancels (KIS slot by slot, the one-request networks the shop's receipt); the KICC library
+    // cannot, and its receipt stands. Each cancellation is an accepted exchange of its own.
+    void refusedRowsTakenBack_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("pad");
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("KIS") << 10 << 0 << 2 << true;
+        QTest::newRow("KFTC") << 2 << 0 << 1 << true;
+        QTest::newRow("Smartro pad") << 5 << 1 << 1 << true;
+        QTest::newRow("Smartro library") << 5 << 0 << 1 << true;
+        QTest::newRow("Star") << 7 << 0 << 1 << true;
+        QTest::newRow("KOCES") << 8 << 0 << 1 << true;
+        QTest::newRow("KICC library") << 1 << 0 << 1 << false;
+    }
+    void refusedRowsTakenBack()
+    {
+        QFETCH(int, van);
+        QFETCH(int, pad);
+        QFETCH(int, receipts);
+        QFETCH(bool, cancels);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(pad);
+        frmMultiMon2 f;
+        QList<PanMoneyRow> handed;
+        f.store = [&handed](const QList<PanMoneyRow> &rows) {
+            handed = rows;
+            return QStringLiteral("[gsPanMoneyInsSql:1811:row refused]");
+        };
+        f.show();
+        fill(f, {"12000", "3000"});
+        QCOMPARE(runF1(f), QStringList());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(handed.size(), receipts);
+        QCOMPARE(f.storeFailure, QStringLiteral("[gsPanMoneyInsSql:1811:row refused]"));
+        QCOMPARE(host.requestsSeen, receipts * (cancels ? 2 : 1));
+        QCOMPARE(rowTexts(f.takenBack), cancels ? rowTexts(handed) : QStringList());
+        QCOMPARE(rowTexts(f.standing), cancels ? QStringList() : rowTexts(handed));
+        QCOMPARE(f.mtAccepted.size(), receipts * (cancels ? 2 : 1));
+        for (int i = 0; cancels && i < receipts; ++i) QCOMPARE(f.mtAccepted[receipts + i].PmoHab, -handed[i].PmoHab);
+        if (van == 10) {
+            const QList<QByteArray> sent = kisRequests(host);
+            QCOMPARE(sent.size(), 4);
+            for (int i = 0; i < 2; ++i) {
+                QCOMPARE(sent[2 + i].mid(1, 2), QByteArray("H2"));
+                QCOMPARE(sent[2 + i].mid(104, 8), handed[i].PmoCmitNo.toLatin1());
+                QCOMPARE(sent[2 + i].mid(113, 6), handed[i].PmoCmitDate.toLatin1());
+            }
+        }
     }
 
     // The slip from the window's results: titles, the network's rows, a block per slot with an amount (merchant
