@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include "foundation/message_box.h"
+#include "foundation/values.h"
 
 namespace moneyentry {
 namespace {
@@ -103,6 +104,31 @@ MoneyEntryRead gReadMoneyEntry(const MoneyEntryRule &rule, const QString &text)
     r.taken = true;
     r.value = v;
     return r;
+}
+
+MoneyEntryRead gReadLeadingEntry(const MoneyEntryRule &rule, const QString &text)
+{
+    MoneyEntryRead r;
+    r.kept = text;
+    Currency v;
+    try {
+        v = gcVal(text);
+    } catch (const CurrencyOverflow &) {
+        return r;
+    }
+    if (v < rule.min || v > rule.max) return r;
+    r.taken = true;
+    r.value = v;
+    return r;
+}
+
+std::optional<qint16> giLeadingInteger(const QString &text)
+{
+    const MoneyEntryRead r = gReadLeadingEntry(moneyentry::wholeNumber(5), text);
+    if (!r.taken) return std::nullopt;
+    const qint64 v = r.value.toInt64();
+    if (v < -32768 || v > 32767) return std::nullopt;
+    return qint16(v);
 }
 
 void ShowMoneyEntryRefused()

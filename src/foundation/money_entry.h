@@ -3,6 +3,8 @@
 // whether a sign, what the decimal point means and how large the value may grow. Every such box and the
 // sale grid's number cells read their text through here, so an over-long or foreign text never turns into
 // a value other than the one on screen.
+#include <optional>
+
 #include <QString>
 
 #include "foundation/currency.h"
@@ -53,6 +55,14 @@ struct MoneyEntryRead {
     Currency value;      // what the kept text counts; 0 for an empty text, a lone "-" or a lone point
 };
 MoneyEntryRead gReadMoneyEntry(const MoneyEntryRule &rule, const QString &text);
+// A box whose window reads the number its text begins with, as gcVal reads any value ("12ab" counts 12, "1e5"
+// 100,000), and takes a number beyond its bound silently as none (a chit, a code or a range box): the read,
+// not taken when the number lies outside the rule's bound or past the money range. Only the rule's bound
+// counts; `kept` is the text as given.
+MoneyEntryRead gReadLeadingEntry(const MoneyEntryRule &rule, const QString &text);
+// A settings box's 16-bit whole number: the number its text begins with, rounded half to even; nullopt when
+// it does not fit.
+std::optional<qint16> giLeadingInteger(const QString &text);
 
 // The box's message when a typed number goes beyond its bound.
 void ShowMoneyEntryRefused();

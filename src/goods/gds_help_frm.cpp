@@ -20,6 +20,7 @@
 #include "foundation/check_digits.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -909,9 +910,10 @@ void GdsHelpFrm::LeaveBox(QLineEdit *box)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, gVbColor(0x00FFFFFF));
     box->setPalette(p);
-    auto bounded = [&](qint64 max) {
-        const qint64 n = num(gsTrim(box->text())).wholeTrunc();
-        return n < 0 || n > max ? 0 : n;
+    // A number beyond the box's digits, a negative one or one past every amount, becomes 0.
+    auto bounded = [&](int digits) {
+        const MoneyEntryRead r = gReadLeadingEntry(moneyentry::codeNumber(digits), gsTrim(box->text()));
+        return r.taken ? r.value.wholeTrunc() : 0;
     };
     if (box == GdsSetGnameTxt || box == GdsSetGname1Txt || box == GdsSetGkygTxt || box == GdsSetGbarTxt) {
         QString t = gsTrim(box->text());
@@ -920,18 +922,18 @@ void GdsHelpFrm::LeaveBox(QLineEdit *box)
         ReadSetCond();
         ShowSetCond();
     } else if (box == GdsSetGno1Txt || box == GdsSetGno2Txt) {
-        box->setText(QString::number(bounded(999)));
+        box->setText(QString::number(bounded(3)));
         ReadSetCond();
         ShowSetCond();
     } else if (box == GdsSetTnoTxt) {
-        box->setText(QString::number(bounded(999999)));
+        box->setText(QString::number(bounded(6)));
         ReadSetCond();
         ShowSetCond();
         FindSetTrs();
     } else {
         for (int i = 0; i < 9; ++i) {
             if (box != GdsSetB1noTxt[i]) continue;
-            box->setText(QString::number(bounded(i % 3 == 2 ? 9999 : 999)));
+            box->setText(QString::number(bounded(i % 3 == 2 ? 4 : 3)));
             ReadSetCond();
             ShowSetCond();
             FindSetBmn(i / 3 + 1);

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
+#include "foundation/money_entry.h"
 #include "foundation/text_bytes.h"
-#include "foundation/values.h"
 
 ChitRecallTarget SeekPanChitTarget(const QString &typed, qint16 workYear, qint16 workMon, qint16 workDay)
 {
@@ -17,22 +17,28 @@ ChitRecallTarget SeekPanChitTarget(const QString &typed, qint16 workYear, qint16
         out.date = date;
         return true;
     };
-    auto inRange = [](Currency v) { return v >= Currency(1) && v <= Currency(999999); };
+    // A typed chit number is 1 to 999999; any other number, one past every amount included, recalls nothing.
+    auto typedNo = [](const QString &text) {
+        const MoneyEntryRead r = gReadLeadingEntry(moneyentry::codeNumber(6), text);
+        return r.taken && r.value >= Currency(1) ? qint32(r.value.wholeTrunc()) : 0;
+    };
     if (len >= 7 && gsMidB2(t, 7, 1) == QStringLiteral("-")) {
-        const Currency no = gcVal(gsMidB2(t, 8));
-        if (!inRange(no) || !dated(gsLeftB2(t, 6))) return {};
+        const qint32 no = typedNo(gsMidB2(t, 8));
+        if (no == 0 || !dated(gsLeftB2(t, 6))) return {};
         out.kind = ChitRecallTarget::SaleChit;
-        out.chtNo = qint32(no.wholeTrunc());
+        out.chtNo = no;
     } else if (len <= 6) {
-        const Currency no = gcVal(t);
-        if (!inRange(no)) return {};
+        const qint32 no = typedNo(t);
+        if (no == 0) return {};
         out.kind = ChitRecallTarget::SaleChit;
         out.date = QString::number(workYear) + QStringLiteral("%1%2").arg(workMon, 2, 10, QLatin1Char('0')).arg(workDay, 2, 10, QLatin1Char('0'));
-        out.chtNo = qint32(no.wholeTrunc());
+        out.chtNo = no;
     } else if (len == 14 || len == 13) {
-        if (!dated(gsLeftB2(t, 6))) return {};
+        // The six places of an identification number are not range-checked; only an exponent reads beyond them.
+        const MoneyEntryRead no = gReadLeadingEntry(moneyentry::wholeNumber(6), gsMidB2(t, 7, 6));
+        if (!no.taken || !dated(gsLeftB2(t, 6))) return {};
         out.kind = len == 14 ? ChitRecallTarget::SaleChit : ChitRecallTarget::ScreenPrint;
-        out.chtNo = qint32(gcVal(gsMidB2(t, 7, 6)).wholeTrunc());
+        out.chtNo = qint32(no.value.wholeTrunc());
     }
     return out;
 }

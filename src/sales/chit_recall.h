@@ -15,8 +15,8 @@ struct ChitRecallTarget {
 
 // "yymmdd-n" a chit of that date; up to 6 characters a chit of the work date; 14 digits a receipt
 // identification number (check digits not tested); 13 digits a screen-print chit. Chit numbers typed
-// in the first two forms must be 1..999999. A date part that is no valid date recalls nothing, so it
-// never names a month table.
+// in the first two forms must be 1..999999; any number past that, one beyond every amount included,
+// recalls nothing. A date part that is no valid date recalls nothing, so it never names a month table.
 ChitRecallTarget SeekPanChitTarget(const QString &typed, qint16 workYear, qint16 workMon, qint16 workDay);
 
 // The code a stored line is entered with: the goods number without a barcode; for a barcode on one

@@ -19,6 +19,7 @@
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/service_codes.h"
@@ -30,21 +31,9 @@
 
 namespace {
 
-// The leading number of the trimmed text as a 16-bit integer, 0 when there is none; nullopt beyond the range.
-std::optional<qint16> numberOf(const QString &text)
-{
-    try {
-        const qint64 v = gcVal(QVariant(text.trimmed())).toInt64();
-        if (v < -32768 || v > 32767) return std::nullopt;
-        return qint16(v);
-    } catch (const CurrencyOverflow &) {
-        return std::nullopt;
-    }
-}
-
 void takeNumber(const QLineEdit *box, qint16 &target)
 {
-    if (const auto v = numberOf(box->text())) target = *v;
+    if (const auto v = giLeadingInteger(box->text())) target = *v;
 }
 
 void takePosition(const QComboBox *list, qint16 &target)

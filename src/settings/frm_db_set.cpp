@@ -21,6 +21,7 @@
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/registry_store.h"
@@ -37,17 +38,6 @@ namespace {
 std::function<int(QDialog *)> g_runModal;
 
 qint16 checkValue(const QCheckBox *c) { return c->isChecked() ? 1 : 0; }
-
-std::optional<qint16> integerOf(const QString &text)
-{
-    try {
-        const qint64 v = gcVal(QVariant(text)).toInt64();
-        if (v < -32768 || v > 32767) return std::nullopt;
-        return qint16(v);
-    } catch (const CurrencyOverflow &) {
-        return std::nullopt;
-    }
-}
 
 bool askCode()
 {
@@ -267,7 +257,7 @@ bool frmDBSet::eventFilter(QObject *watched, QEvent *event)
         const QList<QLineEdit *> dbBoxes{txtMainServer, txtMainDB, txtMainUID, txtMainPWD,
                                          txtPOSServer,  txtPOSDB,  txtPOSUID,  txtPOSPWD};
         const bool refused = (dbBoxes.contains(box) && !gbConnValueFits(box->text()))
-            || (box == txtInterVal && !integerOf(box->text()));
+            || (box == txtInterVal && !giLeadingInteger(box->text()));
         if (refused) box->setText(m_entered.value(box));
     }
     return QDialog::eventFilter(watched, event);
@@ -279,7 +269,7 @@ void frmDBSet::cmdSave_Click()
                                   txtMainPWD->text(), txtMainDB->text()});
     gsSetPosDB = gsMakeConnText({txtPOSServer->text(), cboPOSDriver->currentText(), txtPOSUID->text(),
                                  txtPOSPWD->text(), txtPOSDB->text()});
-    if (const auto v = integerOf(txtInterVal->text())) giSetinterval = *v;
+    if (const auto v = giLeadingInteger(txtInterVal->text())) giSetinterval = *v;
     giSetSound = checkValue(chkSound);
     giSetAutoUpdate = checkValue(chkAutoUpdate);
     giSetKeyCheck = checkValue(chkKeyCheck);

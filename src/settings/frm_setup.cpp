@@ -19,6 +19,7 @@
 #include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -47,18 +48,6 @@ struct Hourglass {
     }
     bool active = true;
 };
-
-// The leading number of a box, rounded half to even; nullopt when it does not fit a 16-bit integer.
-std::optional<qint16> boxInteger(const QString &text)
-{
-    try {
-        const qint64 v = gcVal(QVariant(text)).toInt64();
-        if (v < -32768 || v > 32767) return std::nullopt;
-        return qint16(v);
-    } catch (const CurrencyOverflow &) {
-        return std::nullopt;
-    }
-}
 
 qint16 checked(const QCheckBox *b) { return b->isChecked() ? 1 : 0; }
 
@@ -457,7 +446,7 @@ void frmSetup::ShowPosSet()
 void frmSetup::TakePosSet()
 {
     auto number = [](const QLineEdit *box, qint16 &target) {
-        if (const auto v = boxInteger(box->text())) target = *v;
+        if (const auto v = giLeadingInteger(box->text())) target = *v;
     };
     gsSetMainDB = gsMakeConnText({txtMainServer->text(), cboMainDriver->currentText(), txtMainUID->text(),
                                   txtMainPWD->text(), txtMainDB->text()});
@@ -535,7 +524,7 @@ void frmSetup::leaveBox(QLineEdit *box)
 
     const QList<QLineEdit *> integerBoxes{txtPosNo, txtScanPort, txtInterVal, txtPrnWait,
                                           txtDisPortNo, txtCoinPortNo, txtSignPortNo};
-    if (integerBoxes.contains(box) && !boxInteger(text)) text = before;
+    if (integerBoxes.contains(box) && !giLeadingInteger(text)) text = before;
 
     // The port checks: a whole number 1..9999, else the box's fallback.
     const struct {

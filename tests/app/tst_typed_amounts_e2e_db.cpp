@@ -143,6 +143,62 @@ private slots:
         gAdoMain.reset();
         gAdoPos.reset();
     }
+
+    // A number past every amount typed into the chit box (8888) or the correction frame (Del), then Enter:
+    // nothing is recalled and nothing is said, the box closes or waits for the next number, and the next sale
+    // is rung up, paid and stored.
+    void beyondEveryAmountIntoTheChitBoxes_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("8888, 1e99") << "8888" << "1e99";
+        QTest::newRow("8888, a dated chit of 25 digits") << "8888" << "240515-1234567890123456789012345";
+        QTest::newRow("Del, an identification number with 9e9999") << "Del" << "2405159e999999";
+    }
+    void beyondEveryAmountIntoTheChitBoxes()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, typed);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the chit box opened"), [&] {
+            if (!salesScreenReady()) return false;
+            if (open == u"Del") QTest::keyClick(grid(), Qt::Key_Delete);
+            else Cashier::ringUp({"8888"});
+            return true;
+        });
+        c.add(QStringLiteral("the number typed, Enter"), [&] {
+            const char *box = open == u"Del" ? "txtChtNoX" : "txtChtNo";
+            if (!Cashier::focus() || Cashier::focus()->objectName() != QLatin1String(box)) return false;
+            Cashier::type(typed);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(boxes.boxes.isEmpty(), QStringLiteral("told: ") + boxes.boxes.value(0).text);
+            if (open == u"Del") {
+                c.check(Cashier::focus() && Cashier::focus()->objectName() == QLatin1String(box), QStringLiteral("the frame left"));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
+            }
+            return true;
+        });
+        c.add(QStringLiteral("back on the sale"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(cell(1, 1).isEmpty() && grid()->currentColumn() == 0, QStringLiteral("recalled: ") + cell(1, 1));
+            Cashier::ringUp({"8801043014809"});
+            c.check(cell(1, 1) == QStringLiteral("8801043014809") && cell(2, 8).isEmpty(), QStringLiteral("lines: ") + cell(1, 1) + u'/' + cell(2, 1));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
+
+        VK_PLAY_CASHIER(c);
+
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
 };
 
 VK_PROGRAM_TEST_MAIN(TstTypedAmountsE2e)

@@ -156,23 +156,28 @@ private slots:
         QCOMPARE(gtDispCard.txtiCard, QStringLiteral("941012******1234=***********"));
     }
 
-    // Opened from the credit collection the amount is typed: digits only, nine at most.
-    void typedIntoTheAmountBox_data()
+    // Opened from the credit collection the amount is typed: digits only, nine at most. The months box keeps
+    // two digits, cut silently.
+    void typedIntoTheNumberBoxes_data()
     {
         vktest::addTypedColumns();
         vktest::addGroupedNineRows(QStringLiteral("txtiGum"), false);
+        vktest::addTypedRows(QStringLiteral("txtiHalbu"), {"", "12", "88", "", "12", "15", "12"}, {"0", "12", "88", "0", "12", "15", "12"},
+                             QList<bool>(vktest::kTypedInputCount, false));
     }
-    void typedIntoTheAmountBox()
+    void typedIntoTheNumberBoxes()
     {
+        QFETCH(QString, box);
         QFETCH(QString, keys);
         QFETCH(QString, pasted);
         QFETCH(QString, value);
         giCardFromOiReturn = 1;
         CardScreen s(0);
         s.show();
-        vktest::enterInto(s.txtiGum, keys, pasted);
-        QTEST(s.txtiGum->text(), "shown");
-        QCOMPARE(gcTextToGum(s.txtiGum->text()), Currency::fromText(value));
+        auto *e = s.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        QCOMPARE(gcTextToGum(e->text()), Currency::fromText(value));
         bool refused = !boxes.isEmpty();
         for (const vktest::MsgBoxRecord &b : boxes) refused = refused && b.text == QStringLiteral("입력된 숫자가 범위를 넘었습니다.");
         QTEST(refused, "refused");

@@ -21,6 +21,7 @@
 #include "schema/table_creation.h"
 #include "one_moa_server.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 class TstCstOneMoaFrm : public QObject {
     Q_OBJECT
@@ -211,6 +212,39 @@ private slots:
         f.PsnInputCmd_Click();
         QVERIFY(f.bOrderTelTxt->hasFocus());
         QVERIFY(m_srv.requestLines.isEmpty());
+    }
+
+    // The number boxes take any text; leaving one keeps what its reading gives, never a message: the points
+    // as whole won of their first fourteen digits, the birth year as the whole number of its first four
+    // characters, the month and day of their first two, 0 (an empty box) outside their range.
+    void numberBoxesTyped_data()
+    {
+        vktest::addTypedColumns();
+        const QStringList typed{"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"};
+        const QList<bool> quiet(vktest::kTypedInputCount, false);
+        vktest::addTypedRows(QStringLiteral("bSalesPointTxt"), typed,
+                             {"", "12,345,678,901,234", "8,801,117,750,408", "", "12", "15", "1,234"}, quiet);
+        vktest::addTypedRows(QStringLiteral("bPersonBirthYearTxt"), typed, {"", "1234", "8801", "", "12", "", "12"}, quiet);
+        for (const QString box : {QStringLiteral("bPersonBirthMonTxt"), QStringLiteral("bPersonBirthDayTxt")})
+            vktest::addTypedRows(box, typed, {"", "12", "", "", "12", "1", "12"}, quiet);
+    }
+    void numberBoxesTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        ClearCstCode();
+        vktest::MsgBoxCapture boxes;
+        CstOneMoaFrm f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *e = f.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        f.bPersonCodeTxt->setFocus();
+        QTEST(e->text(), "value");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     void boxRules()

@@ -7,6 +7,7 @@
 #include "devices/direct_go_frm.h"
 #include "devices/help_state.h"
 #include "foundation/form_result.h"
+#include "typed_entry.h"
 
 class TestDirectGo : public QObject {
     Q_OBJECT
@@ -64,6 +65,32 @@ private slots:
         QCOMPARE(gsDirectGoText, text);
         QCOMPARE(gcDirectGoNo, Currency(no));
         QCOMPARE(gcDirectGoCode, Currency(code));
+    }
+
+    // The box is a name as well as a number: it keeps any text; Enter hands over the number its first ten
+    // characters begin with, 0 for one past every amount, never a message.
+    void typedIntoTheBox_data()
+    {
+        vktest::addTypedColumns();
+        const QStringList typed{"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"};
+        vktest::addTypedRows(QStringLiteral("InputTxt"), typed, {"0", "1234567890", "8801117750", "0", "12.5", "100000", "12"},
+                             QList<bool>(vktest::kTypedInputCount, false));
+        QTest::newRow("InputTxt 9e99999999") << "InputTxt" << "9e99999999" << "" << "9e99999999" << "0" << false;
+    }
+    void typedIntoTheBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        vktest::MsgBoxCapture boxes;
+        DirectGoFrm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        vktest::enterInto(f.InputTxt, keys, pasted);
+        QTEST(f.InputTxt->text(), "shown");
+        QTest::keyClick(f.InputTxt, Qt::Key_Return);
+        QVERIFY(!f.isVisible());
+        QTEST(gcDirectGoNo.toString(), "value");
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void keepsItsSize()

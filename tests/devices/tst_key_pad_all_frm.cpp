@@ -11,6 +11,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/text_bytes.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 namespace {
 void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
@@ -154,6 +155,31 @@ private slots:
         QCOMPARE(giKeyPadOk, qint16(ok));
         QCOMPARE(gcKeyPadGum, Currency(gum));
         QCOMPARE(gsKeyPadText, result);
+    }
+
+    // The pad's box takes letters and Hangul as well as numbers, so it keeps any text; Enter hands over the
+    // text and, as an amount, its digits up to the point (the first fourteen), never a message.
+    void typedIntoTheBox_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("KeyGumTxt"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                             {"0", "12345678901234", "8801117750408", "0", "12", "15", "1234"},
+                             QList<bool>(vktest::kTypedInputCount, false));
+    }
+    void typedIntoTheBox()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        vktest::MsgBoxCapture boxes;
+        vktest::enterInto(f->KeyGumTxt, keys, pasted);
+        QCOMPARE(this->shown(), shown);
+        QTest::keyClick(f->KeyGumTxt, Qt::Key_Return);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(giKeyPadOk, qint16(1));
+        QTEST(gcKeyPadGum.toString(), "value");
+        QCOMPARE(gsKeyPadText, shown);
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void clickBesideTheCaptionDoesNothing()

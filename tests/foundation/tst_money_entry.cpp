@@ -136,6 +136,44 @@ private slots:
         }
     }
 
+    // Boxes read as any value is read, their bound taken silently: the number a text begins with, within the
+    // rule's bound or none; and a settings box's 16-bit number, rounded first.
+    void leadingReads_data()
+    {
+        QTest::addColumn<int>("digits"); // 0: the 16-bit settings number
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters end the number") << 3 << "12ab34" << true << "12";
+        QTest::newRow("exponent read") << 6 << "1e5" << true << "100000";
+        QTest::newRow("beyond the digits") << 3 << "1e5" << false << "0";
+        QTest::newRow("a fraction past the top") << 3 << "999.5" << false << "0";
+        QTest::newRow("negative below a code") << 3 << "-5" << false << "0";
+        QTest::newRow("letters only") << 3 << "abc" << true << "0";
+        QTest::newRow("25 digits") << 6 << "1234567890123456789012345" << false << "0";
+        QTest::newRow("past every amount") << 6 << "9e99" << false << "0";
+        QTest::newRow("settings: 32767") << 0 << "32767" << true << "32767";
+        QTest::newRow("settings: a half rounds beyond") << 0 << "32767.5" << false << "0";
+        QTest::newRow("settings: -32768.4") << 0 << "-32768.4" << true << "-32768";
+        QTest::newRow("settings: 12.5 to the even 12") << 0 << "12.5" << true << "12";
+        QTest::newRow("settings: barcode") << 0 << "8801117750408" << false << "0";
+        QTest::newRow("settings: 1e99") << 0 << "1e99" << false << "0";
+    }
+    void leadingReads()
+    {
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        if (digits == 0) {
+            const std::optional<qint16> v = giLeadingInteger(text);
+            QTEST(v.has_value(), "taken");
+            QTEST(QString::number(v.value_or(0)), "value");
+            return;
+        }
+        const MoneyEntryRead r = gReadLeadingEntry(moneyentry::codeNumber(digits), text);
+        QTEST(r.taken, "taken");
+        QTEST(r.value.toString(), "value");
+    }
+
     // The program's own additions (the quick-zero keys) meet the same bound.
     void offeredText()
     {

@@ -206,6 +206,40 @@ private slots:
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsCode"))), 1);
     }
 
+    // The money boxes of new goods keep digits only, shown "###,###,###" and cut silently at ten characters
+    // (eight digits); the tax box keeps a 0 or a 1. The save stores what the boxes show.
+    void newGoodsTypedBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const QString box : {QStringLiteral("txtGcdBoxSu"), QStringLiteral("txtGcdMeip"), QStringLiteral("txtGcdDanga")})
+            vktest::addTypedRows(box, {"", "12,345,678", "88,011,177", "", "125", "15", "1,234"},
+                                 {"0", "12345678", "88011177", "0", "125", "15", "1234"}, {false, false, false, false, false, false, false});
+        vktest::addTypedRows(QStringLiteral("txtGcdTax"), {"", "1", "0", "", "1", "1", "1"}, {"0", "1", "0", "0", "1", "1", "1"},
+                             {false, false, false, false, false, false, false});
+    }
+    void newGoodsTypedBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        vktest::MsgBoxCapture boxes;
+        frmGdsNew f;
+        f.txtGcdBarCode->setText(QStringLiteral("8809999000011"));
+        showActive(f);
+        auto *e = f.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        f.cmdSave_Click();
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QString column = box == u"txtGcdBoxSu" ? QStringLiteral("GcdBoxsu")
+            : box == u"txtGcdMeip"                   ? QStringLiteral("GcdMeip")
+            : box == u"txtGcdDanga"                  ? QStringLiteral("GcdMech")
+                                                     : QStringLiteral("GcdTax");
+        QTEST(gcVal(scalar(SqlStatement(QStringLiteral("Select %1 From GdsCode Where GcdKey=?").arg(column), {cur(2403151530)}))).toString(),
+              "value");
+    }
+
     // A code longer than the barcode columns (GcdBarcode char(20), BarBarCode char(13)) is stored cut to each
     // column's bytes on whole characters, the same on both backends, and the save succeeds.
     void newGoodsCutsAnOverWidthCode_data()
@@ -848,6 +882,41 @@ private slots:
         f.GdsSetEnterCmd_Click();
         QCOMPARE(f.vaSpread1->MaxRows(), 1);
         QCOMPARE(gsSprText(f.vaSpread1, 1, GdsHelpFrm::cName), QStringLiteral("라면류"));
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 1);
+    }
+
+    // The look-up panel's number boxes read the number a text begins with; leaving one, a number beyond its
+    // digits (3, 6, or 4 for a department's last group), a negative one or one past every amount becomes 0 and
+    // shows as an empty box, without a message.
+    void lookupPanelNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        const QStringList typed{"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"};
+        const QList<bool> quiet(vktest::kTypedInputCount, false);
+        for (const QString box : {QStringLiteral("GdsSetGno1Txt"), QStringLiteral("GdsSetB1noTxt0"), QStringLiteral("GdsSetB1noTxt2")})
+            vktest::addTypedRows(box, typed, {"", "", "", "", "12", "", "12"}, quiet);
+        vktest::addTypedRows(QStringLiteral("GdsSetTnoTxt"), typed, {"", "", "", "", "12", "100000", "12"}, quiet);
+    }
+    void lookupPanelNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 0);
+        gsHelpText.clear();
+        giHelpIO = 2;
+        gcHelpTrsKey = Currency();
+        vktest::MsgBoxCapture boxes;
+        GdsHelpFrm f;
+        showActive(f);
+        f.GdsSeltCmd_Click();
+        auto *e = f.findChild<QLineEdit *>(box);
+        QVERIFY(e);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        f.GdsSetGnameTxt->setFocus();
+        QTEST(e->text(), "value");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
         SetEnvInt(gsLogID, QStringLiteral("GdsHelpOrder"), 1);
     }
 

@@ -212,6 +212,14 @@ private slots:
         QTest::newRow("screen print") << "2405010001234" << P << "20240501" << 123;
         QTest::newRow("receipt id, no date") << "24139900012399" << N << "" << 0;
         QTest::newRow("eight digits") << "12345678" << N << "" << 0;
+        // The number is read as any value is ("12.5" counts 12, "1e5" 100000); one past every amount recalls nothing.
+        QTest::newRow("work date, 12.5") << "12.5" << S << "20261214" << 12;
+        QTest::newRow("work date, 1e5") << "1e5" << S << "20261214" << 100000;
+        QTest::newRow("work date, 1e99") << "1e99" << N << "" << 0;
+        QTest::newRow("dated, 25 digits") << "240501-1234567890123456789012345" << N << "" << 0;
+        QTest::newRow("dated, 9e9999") << "240501-9e9999" << N << "" << 0;
+        QTest::newRow("receipt id, 9e9999 in its number") << "2405019e999999" << N << "" << 0;
+        QTest::newRow("screen print, 1e+009 in its number") << "2405011e+0091" << N << "" << 0;
     }
     void chitText()
     {

@@ -42,6 +42,7 @@
 #include "sales/sales_state.h"
 #include "schema/table_creation.h"
 #include "sales_fixture.h"
+#include "typed_entry.h"
 #include "settlement/settlement_state.h"
 
 using salesfx::cur;
@@ -754,6 +755,46 @@ private slots:
         w->fraExitCmd->click();
         QVERIFY(!w->fraHelp->isVisible());
     }
+    // The chit boxes (8888 and the correction frame) read the number a text begins with: a chit of 1 to 999999
+    // of the work date, nothing for any other text and never a message, a number past every amount included.
+    // The rate box of the help panel reads the digits up to the point; outside 1 to 30 it stores 0, silently.
+    void typedIntoNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        for (const QString box : {QStringLiteral("txtChtNo"), QStringLiteral("txtChtNoX")}) {
+            vktest::addTypedRows(box, {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                                 {"", "", "", "", "라면", "커피", "라면"}, {false, false, false, false, false, false, false});
+            for (const char *keys : {"240515-1234567890123456789012345", "1e99", "2405159e999999"})
+                QTest::newRow(qPrintable(box + u' ' + QLatin1String(keys)))
+                    << box << QString::fromLatin1(keys) << QString() << QString::fromLatin1(keys) << QString() << false;
+        }
+        vktest::addTypedRows(QStringLiteral("PanDcTxt"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                             {"0", "0", "0", "0", "12", "15", "0"}, {false, false, false, false, false, false, false});
+    }
+    void typedIntoNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(bool, refused);
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChit2405")));
+        salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGods2405")));
+        storeChit(m_conn, QStringLiteral("2405"), QStringLiteral("20240515"), 12, QString(), {{560, 2, 12340, 24680}});
+        storeChit(m_conn, QStringLiteral("2405"), QStringLiteral("20240515"), 100000, QString(), {{561, 1, 12345, 12345}});
+        giKemraAllDc = Currency(7);
+        QLineEdit *e = w->findChild<QLineEdit *>(box);
+        if (box == u"txtChtNo") type("8888");
+        else if (box == u"txtChtNoX") key(Qt::Key_Delete);
+        else w->cmdHelp->click();
+        QVERIFY(e->isVisible());
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        QTest::keyClick(e, Qt::Key_Return);
+        QTEST(box == u"PanDcTxt" ? giKemraAllDc.toString() : cell(1, 2), "value");
+        QCOMPARE(vktest::toldOutOfRange(m_messages), refused);
+        QVERIFY2(refused || m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+    }
+
     void buttonKeysReturnToTheGrid()
     {
         w->Command1->setFocus();

@@ -18,6 +18,7 @@
 #include "settings/frm_config.h"
 #include "settings/settings_hooks.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 using Pairs = QList<QPair<QString, QString>>;
 
@@ -199,6 +200,32 @@ private slots:
         QCOMPARE(registryBytes(), before);
         QVERIFY(sim.calls.isEmpty());
         QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    // The number boxes take any text; saving takes the number a text begins with when it fits 16 bits and
+    // keeps the stored setting otherwise. Only the restart message is shown.
+    void typedIntoNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        vktest::addTypedRows(QStringLiteral("txtPosNo"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                             {"0", "3", "3", "0", "12", "3", "12"}, QList<bool>(vktest::kTypedInputCount, false));
+    }
+    void typedIntoNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        storeSettings({{"giSetVan", "1"}, {"giSetPosNo", "3"}});
+        gAdoMain = shop;
+        frmConfig w;
+        w.show();
+        QTRY_VERIFY(w.activated());
+        auto *e = w.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        QTEST(e->text(), "shown");
+        QCOMPARE(save(w), QStringList{Restart});
+        QTEST(GetPosSetting(QStringLiteral("giSetPosNo")), "value");
+        gAdoMain.reset();
     }
 
     void savesWithoutExchange_data()

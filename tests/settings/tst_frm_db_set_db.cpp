@@ -22,6 +22,7 @@
 #include "settings/frm_db_set.h"
 #include "settlement/payment_handoff.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 namespace {
 
@@ -187,6 +188,40 @@ private slots:
         QTest::mouseClick(w.CMDSET, Qt::LeftButton);
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), stored);
         QVERIFY(w.isVisible() || w.result() == 0);
+    }
+
+    // The two number boxes met with every input, never a message: the interval keeps a 16-bit number, beyond
+    // it the box takes back what it had when left; the card counter takes the number its text begins with
+    // when SET is pressed, 0 for one past every amount.
+    void typedIntoNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        const QList<bool> quiet(vktest::kTypedInputCount, false);
+        vktest::addTypedRows(QStringLiteral("txtInterVal"), {"abc", "50", "50", "-", "12.5", "50", "12ab34"},
+                             {"0", "50", "50", "0", "12", "50", "12"}, quiet);
+        vktest::addTypedRows(QStringLiteral("txtCDCount"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                             {"0", "0", "8801117750408", "0", "12.5", "100000", "12"}, quiet);
+    }
+    void typedIntoNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        setShopSwitches(0, 0);
+        storeSettings(shopText(), {{"gcSetCdCount", "41"}});
+        vktest::MsgBoxCapture boxes;
+        frmDBSet w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *e = w.findChild<QLineEdit *>(box);
+        vktest::enterInto(e, keys, pasted);
+        const bool interval = box == u"txtInterVal";
+        if (interval) w.txtVokId->setFocus();
+        QTEST(e->text(), "shown");
+        QTest::mouseClick(interval ? w.cmdSave : w.CMDSET, Qt::LeftButton);
+        QTEST(GetPosSetting(interval ? QStringLiteral("giSetInterVal") : QStringLiteral("gcSetCdCount")), "value");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     void olderSettingsWindowNeedsTheCode_data()

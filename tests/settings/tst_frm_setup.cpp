@@ -19,6 +19,7 @@
 #include "settings/frm_setup.h"
 #include "settings/settings_hooks.h"
 #include "test_support.h"
+#include "typed_entry.h"
 
 using Pairs = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Pairs)
@@ -226,6 +227,42 @@ private slots:
         QVERIFY(e);
         typeAndLeave(e, typed);
         QCOMPARE(e->text(), expected);
+    }
+
+    // The number boxes met with every input, left with Tab and saved: the terminal number keeps 1..9999
+    // (else 1) of the digits up to the point, the interval a 16-bit number (beyond it the box takes back what
+    // it had), the card counter the number its text begins with (one past every amount keeps the counter).
+    // Never a message.
+    void typedIntoNumberBoxes_data()
+    {
+        vktest::addTypedColumns();
+        const QList<bool> quiet(vktest::kTypedInputCount, false);
+        vktest::addTypedRows(QStringLiteral("txtPosNo"), {"1", "1", "1", "1", "12", "1", "1234"}, {"1", "1", "1", "1", "12", "1", "1234"}, quiet);
+        vktest::addTypedRows(QStringLiteral("txtInterVal"), {"abc", "50", "50", "-", "12.5", "50", "12ab34"},
+                             {"0", "50", "50", "0", "12", "50", "12"}, quiet);
+        vktest::addTypedRows(QStringLiteral("txtCDCount"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                             {"0", "0", "8801117750408", "0", "12.5", "100000", "12"}, quiet);
+    }
+    void typedIntoNumberBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        storeOnly({});
+        vktest::MsgBoxCapture boxes;
+        frmSetup w;
+        showWindow(w);
+        auto *e = w.findChild<QLineEdit *>(box);
+        QVERIFY(e);
+        vktest::enterInto(e, keys, pasted);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QTEST(e->text(), "shown");
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QString key = box == u"txtPosNo" ? QStringLiteral("giSetPosNo") : box == u"txtInterVal" ? QStringLiteral("giSetInterVal")
+                                                                                                       : QStringLiteral("gcSetCdCount");
+        QTEST(GetPosSetting(key), "value");
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
     }
 
     void focusColours()
