@@ -141,7 +141,13 @@ void CutRelay::loop()
             }
         }
         if (polls[1].revents & POLLIN) {
-            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0 && m_refuseNew) {
+                const linger hard{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                ::close(client);
+                client = -1;
+            }
             if (client >= 0) {
                 auto l = std::make_unique<Link>();
                 l->fd[0] = client;
