@@ -24,7 +24,8 @@ ShopWaitNotice::ShopWaitNotice(bool when)
     label->setAutoFillBackground(true);
     label->setStyleSheet(QStringLiteral("background-color: rgb(255,255,128); color: rgb(0,0,128); font-weight: bold; padding: 4px;"));
     label->setWordWrap(true);
-    const int h = label->heightForWidth(window->width()) > 0 ? label->heightForWidth(window->width()) : label->sizeHint().height();
+    // Along the foot of the window, over its buttons: none of them acts while the counter waits.
+    const int h = qMax(label->heightForWidth(window->width()), 2 * label->fontMetrics().height() + 8);
     label->setGeometry(0, window->height() - h, window->width(), h);
     label->show();
     label->raise();

@@ -499,9 +499,10 @@ bool gbShopStoredSaleAgain()
 
 namespace {
 
-// The images take the rows the month tables PanChit/PanList/PanCard + sfx of conn hold under number no: the
-// header with its number and cash part, the list with its points, the cards.
-void takeStoredRows(const DbConn &conn, const QString &sfx, qint32 no)
+// The failed store's sale found stored under number no in the month tables + sfx of conn: the images take the
+// rows held there (the header with its number and cash part, the list with its points, the cards) and it is held
+// as shop-stored, no longer a failed store.
+void holdFoundSale(const DbConn &conn, const QString &sfx, qint32 no, bool terminalStored)
 {
     const QVariantList key{gtPanChit.PctDate, no};
     RsPtr rs;
@@ -519,12 +520,9 @@ void takeStoredRows(const DbConn &conn, const QString &sfx, qint32 no)
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
         if (gtPanGods[i].inUse()) gtPanGods[i].PcgChtNo = no;
     glPanChtNo = no;
-}
-
-// The failed store's sale in the images, its time of writing as that store wrote it.
-void takeFailedSale()
-{
-    gtFailedStoreSale->restore();
+    HoldShopStoredSale(terminalStored);
+    gtFailedStoreSale.reset();
+    gbFailedStoreUnknown = false;
 }
 
 } // namespace
@@ -544,10 +542,7 @@ bool gbFailedStoreInShop()
     const QString sfx = gsWorkMonSuffix();
     const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo);
     if (no == 0) return false;
-    takeStoredRows(gAdoMain, sfx, no);
-    HoldShopStoredSale(false);
-    gtFailedStoreSale.reset();
-    gbFailedStoreUnknown = false;
+    holdFoundSale(gAdoMain, sfx, no, false);
     return true;
 }
 
@@ -557,42 +552,37 @@ FailedStoreOutcome geFailedStoreOutcome()
         gbFailedStoreUnknown = false;
         return FailedStoreOutcome::NotStored;
     }
-    takeFailedSale();
+    // The failed store's sale in the images, its time of writing as that store wrote it.
+    gtFailedStoreSale->restore();
     const QString sfx = gsWorkMonSuffix();
     // Online, the shop through the program's own connection, opened anew when its link was lost. Offline the
     // counter works on the terminal until the next login: a sale found in the shop could not be finished here.
     const DbConn shop = gAdoMain;
     if (giOnLine == 1 && shop && shop != gAdoPos && shop->answersAgain()) {
         try {
-            const qint32 chtNo = glStoredChitNo(shop, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo);
-            if (chtNo == 0) {
-                // Still kept: the next store of the sale looks once more, should the lost session's commit land late.
-                gbFailedStoreUnknown = false;
-                return FailedStoreOutcome::NotStored;
+            if (const qint32 no = glStoredChitNo(shop, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo); no != 0)
+                {
+                holdFoundSale(shop, sfx, no, false);
+                return FailedStoreOutcome::Stored;
             }
-            takeStoredRows(shop, sfx, chtNo);
-            HoldShopStoredSale(false);
-            gtFailedStoreSale.reset();
+            // Still kept: the next store of the sale looks once more, should the lost session's commit land late.
             gbFailedStoreUnknown = false;
-            return FailedStoreOutcome::Stored;
+            return FailedStoreOutcome::NotStored;
         } catch (const DbError &) {
             // It stopped answering again: the terminal is asked.
-            takeFailedSale();
+            gtFailedStoreSale->restore();
         }
     }
     // The terminal's copy is written only after the shop took the sale.
     if (gAdoPos) {
         try {
             const QString tsfx = QStringLiteral("T") + sfx;
-            if (const qint32 chtNo = glStoredChitNo(gAdoPos, tsfx, gtPanChit, gtPanGods); chtNo != 0) {
-                takeStoredRows(gAdoPos, tsfx, chtNo);
-                HoldShopStoredSale(true);
-                gtFailedStoreSale.reset();
-                gbFailedStoreUnknown = false;
+            if (const qint32 no = glStoredChitNo(gAdoPos, tsfx, gtPanChit, gtPanGods); no != 0) {
+                holdFoundSale(gAdoPos, tsfx, no, true);
                 return FailedStoreOutcome::Stored;
             }
         } catch (const DbError &) {
-            takeFailedSale();
+            gtFailedStoreSale->restore();
         }
     }
     return FailedStoreOutcome::Unknown;

@@ -1,7 +1,7 @@
 // What the screens show is what stands, played by the cashier's keys on the running program: a refused read in a
-// number cell leaves the totals as the cells stand, a refused correction leaves no earlier total over an empty
-// grid, a failed card request shows nothing of an earlier reply, and a sale no payment box can take is refused
-// before anything is paid or stored.
+// number cell leaves the totals as the cells stand, a failed card request shows nothing of an earlier reply, and
+// a sale no payment box can take is refused before anything is paid or stored. (A refused correction's total:
+// tst_card_money_e2e_db.)
 #include <QtTest>
 
 #include <QLabel>
@@ -32,14 +32,6 @@ QStringList panel()
 {
     frmMain *m = frmMain::instance();
     return {m->lblSuSum->text(), m->lblSuHab->text(), m->lblDCSum->text(), m->lblHabGum->text(), gsSprText(m->vaSpread1, 1, 6)};
-}
-
-// One cashier action: a text typed into the focus, or a key.
-void play(const QString &step)
-{
-    static const QHash<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Up", Qt::Key_Up}, {"F6", Qt::Key_F6}};
-    if (keys.contains(step)) QTest::keyClick(Cashier::focus(), keys.value(step));
-    else Cashier::type(step);
 }
 
 } // namespace
@@ -79,7 +71,7 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("the read refused"), [&] {
             if (!salesScreenReady()) return false;
-            for (const QString &s : before) play(s);
+            for (const QString &s : before) Cashier::play(s);
             const QStringList standing = panel();
             Cashier::type(read);
             c.check(atRefusal.size() == 1, QStringLiteral("refusals told: %1").arg(atRefusal.size()));
@@ -91,37 +83,6 @@ private slots:
             frmMain::instance()->close();
             return true;
         });
-        VK_PLAY_CASHIER(c);
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
-
-    // A correction of a chit that is not there: the sale the grid held goes, and so does its total.
-    void refusedCorrectionLeavesNoTotal()
-    {
-        vktest::MsgBoxCapture boxes;
-        Cashier c;
-        c.addLogin();
-        c.add(QStringLiteral("a sale rung up; Del"), [&] {
-            if (!salesScreenReady()) return false;
-            Cashier::ringUp({"8801043014809", "8801019306402"});
-            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("2,350"), frmMain::instance()->lblHabGum->text());
-            QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
-            return true;
-        });
-        c.add(QStringLiteral("a chit number that is not there"), [&] {
-            frmMain *m = frmMain::instance();
-            if (Cashier::focus() != m->txtChtNoX) return false;
-            Cashier::type(QStringLiteral("999999"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            c.check(!m->cmdSave->isEnabled(), QStringLiteral("확인 enabled"));
-            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines on the grid"));
-            c.check(m->lblHabGum->text() == QStringLiteral("0") && m->lblSuHab->text().isEmpty(),
-                    QStringLiteral("total %1, quantity %2 over an empty grid").arg(m->lblHabGum->text(), m->lblSuHab->text()));
-            QTest::keyClick(m->txtChtNoX, Qt::Key_Escape);
-            return true;
-        });
-        c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
@@ -194,7 +155,7 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("999 ramen at 99,999,999; Enter"), [&] {
             if (!salesScreenReady()) return false;
-            for (const QString &s : {"8801043014809", "Enter", "999", "Enter", "F6", "99999999", "Enter"}) play(s);
+            for (const QString &s : {"8801043014809", "Enter", "999", "Enter", "F6", "99999999", "Enter"}) Cashier::play(s);
             c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("99,899,999,000"), frmMain::instance()->lblHabGum->text());
             c.check(boxes.boxes.isEmpty(), QStringLiteral("the line was refused"));
             Cashier::post(Qt::Key_Return);

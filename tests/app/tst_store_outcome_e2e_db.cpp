@@ -61,12 +61,9 @@ struct ShopThroughRelay {
     std::unique_ptr<CutRelay> relay;
     explicit ShopThroughRelay(const QString &cs) : shopCs(cs)
     {
-        const QString port = cs.section(u',', 1).section(u';', 0, 0);
-        relay = std::make_unique<CutRelay>(quint16(port.toInt()));
+        relay = std::make_unique<CutRelay>(relayTargetPort(cs));
         if (!relay->ok()) { error = QStringLiteral("relay"); return; }
-        QString viaRelay = cs;
-        viaRelay.replace(QStringLiteral(",%1;").arg(port), QStringLiteral(",%1;").arg(relay->port()));
-        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(viaRelay))) error = QStringLiteral("setting");
+        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(throughRelay(cs, relay->port())))) error = QStringLiteral("setting");
     }
     ~ShopThroughRelay() { SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs)); }
 };
@@ -220,6 +217,21 @@ class TstStoreOutcomeE2e : public QObject {
         });
     }
 
+    // While the shop is silent: F9 on the sale's first line (and with `close` the program's close) is held back,
+    // each time with the cashier told it is not known; the sale stays. The cursor goes back to the empty code cell.
+    void leaveWhileSilent(Cashier &c, vktest::MsgBoxCapture &boxes, bool close)
+    {
+        boxes.boxes.clear();
+        frmMain *m = frmMain::instance();
+        m->vaSpread1->setCurrentCell(0, 0);
+        QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+        if (close) m->close();
+        c.check(texts(boxes) == QStringList(close ? 2 : 1, kStillNotKnown), texts(boxes).join(u'|'));
+        c.check(m->isVisible() && saleOnScreen(), QStringLiteral("the sale left the screen"));
+        m->vaSpread1->setCurrentCell(2, 0);
+        boxes.boxes.clear();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -290,14 +302,7 @@ private slots:
                     told.join(u'|'));
             c.check(saleOnScreen(), QStringLiteral("the sale left the screen"));
             c.check(inShop(cash) == shopBefore + 1, QStringLiteral("the shop does not hold the sale"));
-            boxes.boxes.clear();
-            // The line that F9 would take away stays, and so does the sale.
-            frmMain::instance()->vaSpread1->setCurrentCell(0, 0);
-            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
-            c.check(texts(boxes) == QStringList{kStillNotKnown}, texts(boxes).join(u'|'));
-            c.check(saleOnScreen(), QStringLiteral("the sale left the screen"));
-            frmMain::instance()->vaSpread1->setCurrentCell(2, 0);
-            boxes.boxes.clear();
+            leaveWhileSilent(c, boxes, false);
             link.relay->refuseNew(false);
             return true;
         });
@@ -336,29 +341,16 @@ private slots:
             saveLosingTheAnswer(c, link, true);
             c.add(QStringLiteral("not known; F9, then the program's close"), [&] {
                 if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                boxes.boxes.clear();
-                frmMain::instance()->vaSpread1->setCurrentCell(0, 0);
-                QTest::keyClick(Cashier::focus(), Qt::Key_F9);
-                frmMain::instance()->close();
-                c.check(texts(boxes) == QStringList({kStillNotKnown, kStillNotKnown}), texts(boxes).join(u'|'));
-                c.check(frmMain::instance()->isVisible() && saleOnScreen(), QStringLiteral("the sale left the screen"));
-                frmMain::instance()->vaSpread1->setCurrentCell(2, 0);
-                boxes.boxes.clear();
+                leaveWhileSilent(c, boxes, true);
                 // Saved again: the shop is not reached and the counter goes offline.
                 Cashier::post(Qt::Key_Return);
                 return true;
             });
-            c.add(QStringLiteral("offline settlement: cash"), [&] {
-                QLineEdit *box = Cashier::cashBox();
-                if (!box) return false;
-                c.check(giOnLine == 2, QStringLiteral("still online"));
-                QTest::keyClicks(box, QString::number(cash));
-                QTest::keyClick(box, Qt::Key_Return);
-                return true;
-            });
+            c.addCashEnter(QStringLiteral("offline settlement: cash"), QString::number(cash));
             c.addSave(QStringLiteral("saved offline"));
             c.add(QStringLiteral("stored and printed"), [&] {
                 if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
+                c.check(giOnLine == 2, QStringLiteral("still online"));
                 c.check(texts(boxes) == QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")}, texts(boxes).join(u'|'));
                 frmMain::instance()->close();
                 return true;

@@ -68,6 +68,18 @@ struct Link {
 
 } // namespace
 
+std::uint16_t relayTargetPort(const QString &connStr)
+{
+    return std::uint16_t(connStr.section(u',', 1).section(u';', 0, 0).toInt());
+}
+
+QString throughRelay(const QString &connStr, std::uint16_t relayPort)
+{
+    QString via = connStr;
+    via.replace(QStringLiteral(",%1;").arg(relayTargetPort(connStr)), QStringLiteral(",%1;").arg(relayPort));
+    return via;
+}
+
 CutRelay::CutRelay(std::uint16_t targetPort) : m_target(targetPort)
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

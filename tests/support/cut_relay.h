@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <thread>
 
+#include <QString>
+
+// A stored connection string to a server ("server=host,port;..."): the server's port, and the same string led
+// through a relay listening on relayPort.
+std::uint16_t relayTargetPort(const QString &connStr);
+QString throughRelay(const QString &connStr, std::uint16_t relayPort);
+
 class CutRelay {
 public:
     enum class At {
