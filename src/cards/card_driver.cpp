@@ -13,6 +13,7 @@
 #include "cards/nice_exchange.h"
 #include "cards/smartro_exchange.h"
 #include "cards/star_exchange.h"
+#include "cards/van_messages.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -111,6 +112,15 @@ void RunCardDriver(CardScreen &s)
             refuse(missing, cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"), s.txtiCard);
             return;
         }
+        // A new request: no figure of an earlier reply stays on show, whatever this one brings back (a
+        // cancellation's approval number and date are what the cashier typed).
+        VanResultBoxes cleared;
+        if (cancel) {
+            cleared.txtiNo = s.txtiNo->text();
+            cleared.txtiDate = s.txtiDate->text();
+        }
+        s.setResultBoxes(cleared);
+        s.setGabu(QString());
         const auto exchange = gCardExchanges().value(giSetVan);
         if (exchange) result = exchange(s, s.mode);
         if (result == kCardDone) {

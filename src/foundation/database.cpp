@@ -280,6 +280,13 @@ bool DbConnection::reconnect()
     return setupSession();
 }
 
+bool DbConnection::answersAgain()
+{
+    if (inTransaction()) return false;
+    if (isOpen() && execute(SqlStatement(QStringLiteral("SELECT 1")))) return true;
+    return reconnect();
+}
+
 bool DbConnection::setupSession()
 {
     for (const QString &sql : SqlDialect::sessionSetup(m_backend))

@@ -72,6 +72,10 @@ public:
     // it forgets it.
     int takeLaterFailure() { return std::exchange(m_laterFailure, 0); }
 
+    // Outside a transaction: true when the server answers, the connection opened anew in place when its link
+    // was lost (every holder of the object then has the new session). False when it cannot be reached.
+    bool answersAgain();
+
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
     bool beginTrans();

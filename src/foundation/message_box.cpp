@@ -1,4 +1,5 @@
 #include "foundation/message_box.h"
+#include "foundation/server_wait.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -65,6 +66,8 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    // A message ends any wait on the shop server the cashier was told of.
+    ShopWaitNotice::endAll();
     if (g_hook) return g_hook(prompt, buttons, title);
     // No screen to show it on (a console run, or the offscreen platform of the tests): never block.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())

@@ -497,29 +497,20 @@ bool gbShopStoredSaleAgain()
     return gtShopStoredSale && gtShopStoredSale->isCurrentSale();
 }
 
-bool gbFailedStoreInShop()
-{
-    if (!gtFailedStoreSale) return false;
-    const SaleSnapshot failed = *gtFailedStoreSale;
-    if (!failed.isCurrentSale()) {
-        gtFailedStoreSale.reset();
-        return false;
-    }
-    gtPanChit.PctWrtdate = failed.chit.PctWrtdate;
-    gtPanChit.PctWrttime = failed.chit.PctWrttime;
-    if (giOnLine != 1 || !gAdoMain || !gAdoPos || gAdoMain.get() == gAdoPos.get()) return false;
-    const QString sfx = gsWorkMonSuffix();
-    const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo);
-    if (no == 0) return false;
+namespace {
 
-    // The rows as the shop took them: the header with its number and cash part, the list with its points, the cards.
+// The failed store's sale found stored under number no in the month tables + sfx of conn: the images take the
+// rows held there (the header with its number and cash part, the list with its points, the cards) and it is held
+// as shop-stored, no longer a failed store.
+void holdFoundSale(const DbConn &conn, const QString &sfx, qint32 no, bool terminalStored)
+{
     const QVariantList key{gtPanChit.PctDate, no};
     RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(sfx), key)) > 0)
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(sfx), key)) > 0)
         gtPanChit.fromRow(*rs);
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(sfx), key)) > 0)
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(sfx), key)) > 0)
         gtPanList.fromRow(*rs);
-    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=?").arg(sfx), key));
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=?").arg(sfx), key));
     for (; !rs->eof(); rs->moveNext()) {
         PanCardSlot slot;
         slot.fromRow(*rs);
@@ -529,9 +520,72 @@ bool gbFailedStoreInShop()
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
         if (gtPanGods[i].inUse()) gtPanGods[i].PcgChtNo = no;
     glPanChtNo = no;
-    HoldShopStoredSale(false);
+    HoldShopStoredSale(terminalStored);
     gtFailedStoreSale.reset();
+    gbFailedStoreUnknown = false;
+}
+
+} // namespace
+
+bool gbFailedStoreInShop()
+{
+    if (!gtFailedStoreSale) return false;
+    const SaleSnapshot failed = *gtFailedStoreSale;
+    if (!failed.isCurrentSale()) {
+        gtFailedStoreSale.reset();
+        gbFailedStoreUnknown = false;
+        return false;
+    }
+    gtPanChit.PctWrtdate = failed.chit.PctWrtdate;
+    gtPanChit.PctWrttime = failed.chit.PctWrttime;
+    if (giOnLine != 1 || !gAdoMain || !gAdoPos || gAdoMain.get() == gAdoPos.get()) return false;
+    const QString sfx = gsWorkMonSuffix();
+    const qint32 no = glStoredChitNo(gAdoMain, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo);
+    if (no == 0) return false;
+    holdFoundSale(gAdoMain, sfx, no, false);
     return true;
+}
+
+FailedStoreOutcome geFailedStoreOutcome()
+{
+    if (!gtFailedStoreSale) {
+        gbFailedStoreUnknown = false;
+        return FailedStoreOutcome::NotStored;
+    }
+    // The failed store's sale in the images, its time of writing as that store wrote it.
+    gtFailedStoreSale->restore();
+    const QString sfx = gsWorkMonSuffix();
+    // Online, the shop through the program's own connection, opened anew when its link was lost. Offline the
+    // counter works on the terminal until the next login: a sale found in the shop could not be finished here.
+    const DbConn shop = gAdoMain;
+    if (giOnLine == 1 && shop && shop != gAdoPos && shop->answersAgain()) {
+        try {
+            if (const qint32 no = glStoredChitNo(shop, sfx, gtPanChit, gtPanGods, glFailedStoreChitNo); no != 0)
+                {
+                holdFoundSale(shop, sfx, no, false);
+                return FailedStoreOutcome::Stored;
+            }
+            // Still kept: the next store of the sale looks once more, should the lost session's commit land late.
+            gbFailedStoreUnknown = false;
+            return FailedStoreOutcome::NotStored;
+        } catch (const DbError &) {
+            // It stopped answering again: the terminal is asked.
+            gtFailedStoreSale->restore();
+        }
+    }
+    // The terminal's copy is written only after the shop took the sale.
+    if (gAdoPos) {
+        try {
+            const QString tsfx = QStringLiteral("T") + sfx;
+            if (const qint32 no = glStoredChitNo(gAdoPos, tsfx, gtPanChit, gtPanGods); no != 0) {
+                holdFoundSale(gAdoPos, tsfx, no, true);
+                return FailedStoreOutcome::Stored;
+            }
+        } catch (const DbError &) {
+            gtFailedStoreSale->restore();
+        }
+    }
+    return FailedStoreOutcome::Unknown;
 }
 
 QString gsShopStoredSaleTInsert()

@@ -47,6 +47,17 @@ inline std::optional<SaleSnapshot> gtFailedStoreSale;
 // The shop chit number the failed store wrote under (0: it failed before numbering): the shop can only hold
 // that sale under this number, so another sale of the same goods in the same second is never taken for it.
 inline qint32 glFailedStoreChitNo = 0;
+// The failed store sent its commit to the shop and no answer came back: the shop may hold the sale or not.
+inline bool gbFailedStoreUnknown = false;
+enum class FailedStoreOutcome {
+    NotStored,  // the shop answered and does not hold it (or no store failed)
+    Stored,     // found: the images carry its stored rows and it is held as shop-stored
+    Unknown,    // the shop does not answer and the terminal has no copy of it
+};
+// Finds out whether the failed store's sale is stored, whatever the images hold now (they take that sale):
+// online asked of the shop through gAdoMain, opened anew when its link was lost (so it answers again), else of
+// the terminal, whose copy is written only once the shop has the sale. Known outcomes end gbFailedStoreUnknown.
+FailedStoreOutcome geFailedStoreOutcome();
 // Before a store of the current sale: when it is the failed store's sale again, its time of writing is taken
 // back and, online, the shop's month table is searched for it. True when the shop holds it: the images then
 // carry its stored header, list and card rows and it is held as shop-stored, only its terminal copy missing.

@@ -38,12 +38,14 @@
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
 #include "records/sale_reader.h"
+#include "records/sale_writer.h"
 #include "foundation/not_available.h"
 #include "sales/closing_hooks.h"
 #include "sales/customer_hooks.h"
 #include "settlement/settlement_state.h"
 #include "sales/partner_receivable.h"
 #include "sales/sale_grid.h"
+#include "settlement/cash_settlement.h"
 #include "sales/sales_state.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
@@ -171,6 +173,11 @@ frmMain::~frmMain()
 // Closing the sales screen ends the run; the action log keeps when that happened.
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // A sale the shop may hold without the counter knowing is not left behind.
+    if (gbFailedStoreUnknown && geLeaveFailedStore() == LeaveVerdict::Stay) {
+        event->ignore();
+        return;
+    }
     WritePosLog(1, kPlgSalesScreenClosed, QString());
     // Also after a failed probe left it behind: a connection must not outlive the program's database driver.
     if (gfnCloseTsConnection) gfnCloseTsConnection();

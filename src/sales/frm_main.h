@@ -344,6 +344,9 @@ private:
     void WritePosLog(int row, qint16 code, const QString &text);
     void WriteTrsPris(Currency gdsKey, Currency price);
     void TypeIntoCell(const QString &text);
+    // True when a key is held back because the last store of the sale on screen got no answer and the sale
+    // cannot be left yet (or was found stored and finished meanwhile).
+    bool UnknownStoreHolds(int qtKey);
     void EditChange(int row, int col);
 
     // Settlement.

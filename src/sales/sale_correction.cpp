@@ -163,6 +163,9 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
         cmdSave->setEnabled(false);
         txtChtNoX->clear();
         txtChtNoX->setFocus();
+        // The totals show the lines left on the grid (none when the chit was refused or not found), not the
+        // sale the grid held before.
+        CalcHabGum(0);
     }
 }
 

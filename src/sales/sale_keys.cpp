@@ -24,6 +24,7 @@
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
+#include "records/sale_writer.h"
 #include "goods/goods_state.h"
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
@@ -39,6 +40,7 @@
 #include "sales/sales_state.h"
 #include "settlement/settlement_state.h"
 #include "sales/unit_price.h"
+#include "settlement/cash_settlement.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 #include "sales/sale_keys_local.h"
@@ -124,6 +126,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         miGridFocus = 0;
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        if (UnknownStoreHolds(ke->key())) return true;
         // Any key that types nothing ends a refused read in a number cell.
         if (ke->text().isEmpty() || !ke->text().at(0).isPrint()) m_typed.refused = false;
         int key = vbKeyCode(ke);
@@ -142,6 +145,22 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return false;
+}
+
+bool frmMain::UnknownStoreHolds(int qtKey)
+{
+    if (!gbFailedStoreUnknown) return false;
+    if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta) return false;
+    // Whether the shop took it is found out first, as soon as the shop answers. Saving it again is the way on
+    // (Enter on the empty code cell, Esc in the code column); any other key would change or leave the sale.
+    const int row = m_cells->activeRow(), col = m_cells->activeCol();
+    const bool enter = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+    const bool settles = (enter && m_cells->text(row, salecol::Code).isEmpty()) || (qtKey == Qt::Key_Escape && col == 1);
+    const LeaveVerdict verdict = geLeaveFailedStore(settles);
+    if (verdict == LeaveVerdict::Leave) return false;
+    activateWindow();
+    vaSpread1->setFocus();
+    return true;
 }
 
 void frmMain::TypeIntoCell(const QString &ch)
@@ -164,6 +183,8 @@ void frmMain::TypeIntoCell(const QString &ch)
     m_cells->setText(row, col, m_typed.before);
     miNumTyped = 0;
     m_typed.refused = true;
+    // The totals follow the cell as it stands again, not the read the key before it had counted.
+    CalcHabGum(0);
     ShowMoneyEntryRefused();
 }
 

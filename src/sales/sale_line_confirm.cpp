@@ -109,6 +109,7 @@ bool frmMain::RecomputeWithinLimits(int row, int typedCol, const std::function<v
     if (typedCol != 0 && m_typed.row == row && m_typed.col == typedCol) m_cells->setText(row, typedCol, m_typed.before);
     m_cells->setActiveCell(activeRow, activeCol);
     miNumTyped = 0;
+    CalcHabGum(0);
     ShowMoneyEntryRefused();
     return false;
 }

@@ -12,9 +12,11 @@
 #include "platform/scan_port.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_screen_records.h"
+#include "records/sale_writer.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
 #include "sales/sale_grid.h"
+#include "settlement/cash_settlement.h"
 
 void frmMain::setupScanner()
 {
@@ -127,6 +129,8 @@ void frmMain::MSComm2_OnComm()
 
 void frmMain::EnterScanCode(const QString &code)
 {
+    // A line added to a sale the shop may hold already would be sold twice.
+    if (gbFailedStoreUnknown && geLeaveFailedStore() != LeaveVerdict::Leave) return;
     // A receipt's identification number, kept for the receipt points window.
     if (code.trimmed().size() == 14) gsChitIdText = code.trimmed();
     if (WorkDateCheck()) {

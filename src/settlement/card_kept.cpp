@@ -155,9 +155,10 @@ void LeaveCashReceipt()
     const QString what = QStringLiteral("판매를 저장하지 않고 계산을 닫았습니다.");
     // A store whose answer was lost may have put the sale in the shop with this receipt: then it is the stored
     // sale's, and the next save of the sale finishes it.
-    bool inShop = false;
+    // While that store's outcome is still unknown the receipt stays with the sale either way.
+    bool inShop = gbFailedStoreUnknown;
     try {
-        inShop = gbFailedStoreInShop();
+        if (!inShop) inShop = gbFailedStoreInShop();
     } catch (const DbError &) {
         inShop = true;  // not known while the shop does not answer
     }

@@ -137,6 +137,8 @@ void CashSettlement::finish()
     glReuseChtNo = 0;
     gtShopStoredSale.reset();
     gtFailedStoreSale.reset();
+    gbFailedStoreUnknown = false;
+    gtUnknownStore.reset();
     giPanPayOk = 1;
 
     if (multi) {

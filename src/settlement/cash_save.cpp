@@ -10,8 +10,10 @@
 #include "foundation/failure_notice.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/server_wait.h"
 #include "foundation/session.h"
 #include "foundation/login_state.h"
 #include "foundation/text_bytes.h"
@@ -42,6 +44,8 @@
 
 SaveOutcome CashSettlement::cmdSave_Click()
 {
+    // Online, the save waits on the shop server: the cashier is told so until it answers or the counter goes offline.
+    const ShopWaitNotice wait(giOnLine == 1);
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
     if (!creditAndPayBackOk()) return SaveOutcome::Refused;
@@ -186,6 +190,11 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
     };
     try {
         GumCalcRtn();
+        // A total no payment box can hold cannot have been paid, whichever key saves it.
+        if (!gbPayBoxesTake(payable())) {
+            ShowMoneyEntryRefused();
+            return refused(QString());
+        }
         PanDataMove();
         SangPumMove();
         fillWholeToChosenKind(cardGum, pointsValue);
@@ -249,20 +258,24 @@ void tellTerminalCopyFailed(const QString &error)
 
 } // namespace
 
+// The same sale again after its shop rows were committed: the shop rows stand, only a missing terminal copy is
+// written, and the sale is finished.
+SaveOutcome CashSettlement::finishShopStored()
+{
+    const QString err = gsShopStoredSaleTInsert();
+    if (!err.isEmpty()) tellTerminalCopyFailed(err);
+    if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
+    changeKept = gtPanChit.PctCGum;
+    gtUnknownStore.reset();
+    finish();
+    return SaveOutcome::Stored;
+}
+
 SaveOutcome CashSettlement::store(Currency pointsValue)
 {
-    // The same sale again after its shop rows were committed: the shop rows stand, only a missing terminal
-    // copy is written, and the sale is finished.
-    auto finishStoredInShop = [this] {
-        const QString err = gsShopStoredSaleTInsert();
-        if (!err.isEmpty()) tellTerminalCopyFailed(err);
-        if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
-        changeKept = gtPanChit.PctCGum;
-        finish();
-        return SaveOutcome::Stored;
-    };
+    const ShopWaitNotice wait(giOnLine == 1);
     // Its finishing was cut short.
-    if (gbShopStoredSaleAgain()) return finishStoredInShop();
+    if (gbShopStoredSaleAgain()) return finishShopStored();
     gtShopStoredSale.reset();
     GumCalcRtn();
     PanDataMove();
@@ -280,7 +293,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     } catch (const DbError &) {
         // The shop does not answer: the store below meets the same failure and says so.
     }
-    if (inShop) return finishStoredInShop();
+    if (inShop) return finishShopStored();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) {
@@ -306,6 +319,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     const bool returnsChit = giPanEditMode == 2 && !multi && glOrgChtNo != 0;
     const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
     bool alreadyReturned = false;
+    // The shop was sent its commit: from then on a failure may hide a sale the shop holds, under the number it
+    // was written with (a refused commit puts the images back as they were before).
+    bool commitSent = false;
+    qint32 committedNo = 0;
     // Leaving scope before the shop commit rolls both back and puts the sale images back.
     std::optional<StoreTransaction> trans;
     auto restore = [&] {
@@ -369,6 +386,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         if (!failure) {
             if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+            commitSent = true;
+            committedNo = gtPanChit.PctChtNo;
             trans->commitShop();
             // From here the sale is stored: the shop holds it.
             HoldShopStoredSale(false);
@@ -385,11 +404,24 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
     }
     if (failure) {
-        const qint32 triedNo = gtPanChit.PctChtNo;
+        const qint32 triedNo = commitSent ? committedNo : gtPanChit.PctChtNo;
         restore();
         glFailedStoreChitNo = triedNo;
         // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
         gtFailedStoreSale = SaleSnapshot::take();
+        if (commitSent) {
+            // The answer to the commit was lost with the link, or the shop refused it: it is asked at once,
+            // so the cashier is never told "not stored" of a sale the shop holds.
+            gbFailedStoreUnknown = true;
+            gtUnknownStore = UnknownStoreScreen{v, multi, keptJum};
+            switch (geFailedStoreOutcome()) {
+            case FailedStoreOutcome::Stored: return tellStoredAfterAll();
+            case FailedStoreOutcome::NotStored: gtUnknownStore.reset(); break;
+            case FailedStoreOutcome::Unknown:
+                tellStoreFailed(*failure, false, true);
+                return SaveOutcome::Failed;
+            }
+        }
         tellStoreFailed(*failure, alreadyReturned);
         return SaveOutcome::Failed;
     }
@@ -399,10 +431,51 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     return SaveOutcome::Stored;
 }
 
-void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned)
+SaveOutcome CashSettlement::tellStoredAfterAll()
 {
-    const QString what = QStringLiteral("판매를 저장하지 못했습니다.");
-    QString kept = QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
+    MsgBox(QStringLiteral("매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.\r\n영수증을 출력합니다."), vbInformation,
+           QStringLiteral("저장확인"));
+    return finishShopStored();
+}
+
+LeaveVerdict CashSettlement::leaveUnknownStore(bool settling)
+{
+    switch (geFailedStoreOutcome()) {
+    case FailedStoreOutcome::Stored:
+        tellStoredAfterAll();
+        return LeaveVerdict::Finished;
+    case FailedStoreOutcome::NotStored:
+        gtUnknownStore.reset();
+        if (!settling)
+            MsgBox(QStringLiteral("매장 서버가 다시 응답합니다. 판매는 저장되지 않았습니다."), vbInformation, QStringLiteral("저장확인"));
+        return LeaveVerdict::Leave;
+    case FailedStoreOutcome::Unknown: break;
+    }
+    // Saving it again is the way on; the save tells what comes of it.
+    if (settling) return LeaveVerdict::Leave;
+    MsgBox(QStringLiteral("판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
+                          "판매는 화면에 그대로 있으니 다시 저장하세요."),
+           vbExclamation, QStringLiteral("저장확인"));
+    return LeaveVerdict::Stay;
+}
+
+LeaveVerdict geLeaveFailedStore(bool settling)
+{
+    if (!gbFailedStoreUnknown || !gtUnknownStore) return LeaveVerdict::Leave;
+    // The sale is finished as it was settled: its figures and its kind.
+    CashSettlement s;
+    s.v = gtUnknownStore->v;
+    s.multi = gtUnknownStore->multi;
+    s.keptJum = gtUnknownStore->keptJum;
+    const ShopWaitNotice wait(giOnLine == 1);
+    return s.leaveUnknownStore(settling);
+}
+
+void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned, bool unknown)
+{
+    const QString what = unknown ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.") : QStringLiteral("판매를 저장하지 못했습니다.");
+    QString kept = unknown ? QStringLiteral("매장 서버가 응답하면 다시 확인합니다. 판매는 화면에 그대로 있으니 다시 저장하세요.")
+                           : QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
     if (gtCardKept.moneyHeld)
         kept += QStringLiteral("\r\n") + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("다시 저장하면 이 현금영수증과 함께 저장됩니다."));
     const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")

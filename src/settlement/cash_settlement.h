@@ -4,6 +4,7 @@
 // (checks, storing in one transaction per database, finishing). The screen frmCash shows these values
 // and hands the cashier's keys to it.
 #include <QString>
+#include <optional>
 
 #include "foundation/currency.h"
 #include "foundation/failure_notice.h"
@@ -22,6 +23,13 @@ enum class SaveOutcome {
     Refused,   // a check refused; the screen stays open
     Failed,    // storing failed; nothing stored, the sale stays on the sales screen
     Stored,    // stored and finished
+};
+
+// How a sale whose store's outcome was not known may be left.
+enum class LeaveVerdict {
+    Leave,     // nothing pending, or it is known not stored (the cashier is told)
+    Finished,  // it is stored: told, and finished like any sale (receipt, screen reset)
+    Stay,      // still not known (told): the sale stays on the screen with the save-again path
 };
 
 class CashSettlement {
@@ -82,6 +90,9 @@ public:
     // Whether the record button would store the sale as it stands: its checks run and their refusal is shown,
     // nothing is stored and nothing of the sale or the screen changes (focusBox names the box to go back to).
     bool wouldStore();
+    // The failed store's sale looked up before the cashier leaves it, or settles it again (settling: quiet
+    // unless it is found stored).
+    LeaveVerdict leaveUnknownStore(bool settling);
 
 private:
     struct NoCstTotals {
@@ -108,12 +119,30 @@ private:
     SaveOutcome store(Currency pointsValue);
     // A store that did not come through: the cashier is told what failed, what is kept on the screen and what
     // the card host still holds.
-    void tellStoreFailed(const DbFailure &failure, bool alreadyReturned);
+    // unknown: whether the shop took it could not be learned.
+    void tellStoreFailed(const DbFailure &failure, bool alreadyReturned, bool unknown = false);
+    SaveOutcome finishShopStored();
+    // The lost answer's sale found stored after all: the cashier is told and it is finished.
+    SaveOutcome tellStoredAfterAll();
     bool replaceKeptChit();
     void OiIpGumWrite();
     void finish();
     void printMulti(const QString &date, qint32 chtNo, qint16 kind);
 };
+
+// The settlement of a sale whose store's outcome is not known (gbFailedStoreUnknown): its figures, kind and
+// the points its kept credit chit earned, to finish it as it was settled once it is found stored.
+struct UnknownStoreScreen {
+    CashScreenValues v;
+    bool multi = false;
+    Currency keptJum;
+};
+inline std::optional<UnknownStoreScreen> gtUnknownStore;
+
+// Before the cashier leaves the sale on the screen (closes the settlement, changes or clears the sale, ends the
+// program) or settles it again (settling): when the outcome of its last store is not known, it is found out
+// first (the shop waited on, the cashier told of the wait). Settling, only a sale found stored stops the key.
+LeaveVerdict geLeaveFailedStore(bool settling = false);
 
 // Loads the grade bonus tables from the settings store giTsState selects.
 void LoadPointUpRtn();

@@ -175,7 +175,7 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
     for (QLineEdit *b : bx) gAttachMoneyEntry(b, moneyentry::payBox(), this);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { closeScreen(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { leaveScreen(); });
     connect(cmdMoney, &QPushButton::clicked, this, [this] {
         if (m_multi) {
             multiMoneyKind();
@@ -273,6 +273,7 @@ void frmCash::Form_Load()
         lblJaSangPum->setAutoFillBackground(true);
     }
     fromEngine();
+    m_totalRefused = !gbPayBoxesTake(eng.payable());
     if (m_multi) buildMultiBlock();
     // The merchants' card parts of an approval the host holds for this sale are its parts again, and so are
     // the cash parts of its receipts.
@@ -474,6 +475,16 @@ void frmCash::closeScreen()
     reject();
 }
 
+void frmCash::leaveScreen()
+{
+    if (geLeaveFailedStore() == LeaveVerdict::Finished) {
+        m_closing = true;
+        accept();
+        return;
+    }
+    closeScreen();
+}
+
 void frmCash::done(int r)
 {
     m_closing = true;
@@ -495,6 +506,15 @@ void frmCash::showEvent(QShowEvent *event)
     if (gtSettleSvc.DisplayHabGum) gtSettleSvc.DisplayHabGum(gsGumText(gtPanChit.PctHab, 1));
     MirrorToDisplay();
     lblTotSu->setText(QStringLiteral("수량합 : ") + (QString(8, u' ') + gsGumText(gcTotSu, 1)).right(8));
+    // No key may pay a total the boxes cannot hold: no card or cash-receipt request goes out for it either.
+    if (m_totalRefused) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_closing) return;
+            ShowMoneyEntryRefused();
+            closeScreen();
+        });
+        return;
+    }
     // Re-payment of a card-paid chit: its card payment is cancelled without a key (a cancellation the host
     // made already for this pay-back is only stored).
     if (giPanEditMode == 2 && !gcCwtCardGum.isZero())

@@ -71,6 +71,8 @@ private:
     bool kftcMerchantOk();
     void finishSave(SaveOutcome o);
     void closeScreen();
+    // The cashier's Esc or cancel: a sale whose last store got no answer is looked up first.
+    void leaveScreen();
     void Form_Load();
 
     void buildMultiBlock();
@@ -84,6 +86,8 @@ private:
     // A store failed: its notice told the cashier what stays with the sale.
     bool m_storeFailed = false;
     bool m_receiptLeft = false;
+    // The sale's total is beyond what the payment boxes hold: refused as the screen opens.
+    bool m_totalRefused = false;
     qint16 m_writeSpeed = 0;
     Currency m_coinKey;
     int m_ulgamo[9] = {};

@@ -126,7 +126,7 @@ bool frmCash::screenKey(int key)
     if (v.act == CashKeyAct::NotMine) return false;
     if (v.act == CashKeyAct::Refused || (v.unlessSmallAmount && InputCheckRtn() == 1)) return true;
     switch (v.act) {
-    case CashKeyAct::Close: closeScreen(); break;
+    case CashKeyAct::Close: leaveScreen(); break;
     case CashKeyAct::Discount: discountKey(); break;
     case CashKeyAct::Kind: GbnSeltRtn(v.kind); break;
     case CashKeyAct::CardKind:

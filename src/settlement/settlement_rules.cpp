@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/money_entry.h"
 #include "foundation/values.h"
 
 namespace {
@@ -78,6 +79,12 @@ bool gbCardBelowMinimum(Currency hab, Currency card, Currency change, Currency c
 bool gbReceivedShort(Currency receivedSum, Currency payable)
 {
     return receivedSum.abs() < payable.abs();
+}
+
+bool gbPayBoxesTake(Currency amount)
+{
+    const MoneyEntryRule box = moneyentry::payBox();
+    return amount >= box.min && amount <= box.max;
 }
 
 bool gbSaleCoveredToStore(Currency total, Currency payable, Currency receivedSum)

@@ -62,6 +62,10 @@ bool gbReceivedShort(Currency receivedSum, Currency payable);
 // negative payment never passes for a positive sale. Returns false when the sale must not be stored.
 bool gbSaleCoveredToStore(Currency total, Currency payable, Currency receivedSum);
 
+// Whether the payment boxes can hold the amount at all (their longest text, sign and separators counted): a
+// payable total beyond it cannot be paid in any of them and is refused ("입력된 숫자가 범위를 넘었습니다.").
+bool gbPayBoxesTake(Currency amount);
+
 // ---- Sale records ----
 
 // Instalment months as two digits ("00", "03", "12").

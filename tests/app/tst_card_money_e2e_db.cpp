@@ -184,8 +184,9 @@ private slots:
         addCorrectionFrame(c, [&] { return sold; }, [&] {
             frmMain *m = frmMain::instance();
             c.check(!m->cmdSave->isEnabled(), QStringLiteral("확인 enabled for a returned chit"));
-            // Nothing of the refused chit stays on the grid.
+            // Nothing of the refused chit stays on the grid, nor its total over it.
             c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("recalled lines kept"));
+            c.check(m->lblHabGum->text() == QStringLiteral("0"), QStringLiteral("total shown ") + m->lblHabGum->text());
             QTest::keyClick(m->txtChtNoX, Qt::Key_Escape);
         });
         c.addCloseOnSalesScreen(QStringLiteral("returned once"));

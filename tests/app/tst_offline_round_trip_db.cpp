@@ -81,12 +81,9 @@ struct LinkCut {
     explicit LinkCut(const QString &cs) : shopCs(cs)
     {
         if (!vktest::isPg()) return;
-        const QString port = cs.section(u',', 1).section(u';', 0, 0);
-        relay = std::make_unique<CutRelay>(quint16(port.toInt()));
+        relay = std::make_unique<CutRelay>(relayTargetPort(cs));
         if (!relay->ok()) { error = QStringLiteral("relay"); return; }
-        QString viaRelay = cs;
-        viaRelay.replace(QStringLiteral(",%1;").arg(port), QStringLiteral(",%1;").arg(relay->port()));
-        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(viaRelay))) error = QStringLiteral("setting");
+        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(throughRelay(cs, relay->port())))) error = QStringLiteral("setting");
     }
     bool cut()
     {
@@ -250,12 +247,9 @@ private slots:
         // probe reads.
         std::unique_ptr<CutRelay> relay;
         if (vktest::isPg()) {
-            const QString port = shopCs.section(u',', 1).section(u';', 0, 0);
-            relay = std::make_unique<CutRelay>(quint16(port.toInt()));
+            relay = std::make_unique<CutRelay>(relayTargetPort(shopCs));
             QVERIFY(relay->ok());
-            QString viaRelay = shopCs;
-            viaRelay.replace(QStringLiteral(",%1;").arg(port), QStringLiteral(",%1;").arg(relay->port()));
-            QVERIFY(SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(viaRelay)));
+            QVERIFY(SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(throughRelay(shopCs, relay->port()))));
         }
         const auto restoreSetting = qScopeGuard([&] { SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs)); });
         DbConn shop = openCs(shopCs.contains(QStringLiteral("QSQLITE")) ? QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=")

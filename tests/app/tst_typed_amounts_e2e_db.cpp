@@ -23,13 +23,6 @@ namespace {
 SpreadGrid *grid() { return frmMain::instance()->vaSpread1; }
 QString cell(int row, int col) { return gsSprText(grid(), row, col); }
 QString total() { return frmMain::instance()->lblHabGum->text(); }
-// One cashier action of a row's script: a text typed into the focus, or a key.
-void play(const QString &step)
-{
-    static const QHash<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Up", Qt::Key_Up}, {"F6", Qt::Key_F6}};
-    if (keys.contains(step)) QTest::keyClick(Cashier::focus(), keys.value(step));
-    else Cashier::type(step);
-}
 } // namespace
 
 class TstTypedAmountsE2e : public QObject {
@@ -73,7 +66,7 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("keys played on the grid"), [&] {
             if (!salesScreenReady()) return false;
-            for (const QString &s : steps) play(s);
+            for (const QString &s : steps) Cashier::play(s);
             int refused = 0;
             for (const vktest::MsgBoxRecord &b : boxes.boxes)
                 if (b.text == QStringLiteral("입력된 숫자가 범위를 넘었습니다.") && b.title == QStringLiteral("입력오류")) ++refused;

@@ -193,6 +193,48 @@ private slots:
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
     }
 
+    // A total beyond what the payment boxes hold is refused whichever kind pays it, the card after its
+    // approval too: the range message, nothing stored.
+    void totalNoBoxTakesRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("card");
+        QTest::newRow("cash") << 2 << false;
+        QTest::newRow("internal use") << 4 << false;
+        QTest::newRow("credit") << 5 << false;
+        QTest::newRow("own voucher") << 6 << false;
+        QTest::newRow("other voucher") << 7 << false;
+        QTest::newRow("card approved") << 3 << true;
+    }
+    void totalNoBoxTakesRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, card);
+        const Currency total(qint64(999'899'990'000));
+        handOver(total);
+        CashSettlement s;
+        s.load();
+        s.chosenKind = qint16(kind);
+        if (card) {
+            gtCardCmit.gsCmitNo = QStringLiteral("12345678");
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            gtCardCmit.gcCmitGum = total;
+            s.cCardGum = total;
+        }
+        QCOMPARE(card ? s.PanSaveRtn(s.cCardGum) : s.cmdSave_Click(), SaveOutcome::Refused);
+        QCOMPARE(g_messages, QStringList{QStringLiteral("입력된 숫자가 범위를 넘었습니다.")});
+        QCOMPARE(giPanPayOk, qint16(0));
+        QCOMPARE(s.iSaveBusy, qint16(0));
+        expectNothingStored();
+        // The largest total a box holds (its units digit rounded already) is stored.
+        g_messages.clear();
+        handOver(Currency(qint64(9'999'999'990)));
+        CashSettlement fits;
+        fits.load();
+        QCOMPARE(fits.cmdSave_Click(), SaveOutcome::Stored);
+        QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+    }
+
     // A manual card slip: the card-company code and the name of the network's table, the instalment, and
     // the card number only masked.
     void manualCardSlipStoresItsCard()

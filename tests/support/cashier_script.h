@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,13 @@ public:
         });
     }
 
+    // One action of a scripted row: a key named "Enter", "Up" or "F6", or else a text typed into the focus.
+    static void play(const QString &step)
+    {
+        static const QHash<QString, Qt::Key> keys{{"Enter", Qt::Key_Return}, {"Up", Qt::Key_Up}, {"F6", Qt::Key_F6}};
+        if (keys.contains(step)) QTest::keyClick(focus(), keys.value(step));
+        else type(step);
+    }
     // Each code typed in the sales grid's code cell and entered.
     static void ringUp(std::initializer_list<const char *> codes)
     {

@@ -68,6 +68,18 @@ struct Link {
 
 } // namespace
 
+std::uint16_t relayTargetPort(const QString &connStr)
+{
+    return std::uint16_t(connStr.section(u',', 1).section(u';', 0, 0).toInt());
+}
+
+QString throughRelay(const QString &connStr, std::uint16_t relayPort)
+{
+    QString via = connStr;
+    via.replace(QStringLiteral(",%1;").arg(relayTargetPort(connStr)), QStringLiteral(",%1;").arg(relayPort));
+    return via;
+}
+
 CutRelay::CutRelay(std::uint16_t targetPort) : m_target(targetPort)
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -141,7 +153,13 @@ void CutRelay::loop()
             }
         }
         if (polls[1].revents & POLLIN) {
-            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0 && m_refuseNew) {
+                const linger hard{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                ::close(client);
+                client = -1;
+            }
             if (client >= 0) {
                 auto l = std::make_unique<Link>();
                 l->fd[0] = client;

@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <thread>
 
+#include <QString>
+
+// A stored connection string to a server ("server=host,port;..."): the server's port, and the same string led
+// through a relay listening on relayPort.
+std::uint16_t relayTargetPort(const QString &connStr);
+QString throughRelay(const QString &connStr, std::uint16_t relayPort);
+
 class CutRelay {
 public:
     enum class At {
@@ -31,6 +38,8 @@ public:
     bool struck() const { return m_struck.load(); }
     // Breaks every open link (a stalled one too); new links are passed on as before.
     void cutAll();
+    // While on, a new link is closed as soon as it comes: the server cannot be reached through the relay.
+    void refuseNew(bool on) { m_refuseNew = on; }
 
 private:
     void loop();
@@ -42,6 +51,7 @@ private:
     std::atomic<At> m_armed{At::Nothing};
     std::atomic<bool> m_struck{false};
     std::atomic<bool> m_cutAll{false};
+    std::atomic<bool> m_refuseNew{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -1,0 +1,444 @@
+// A sale whose store loses its answer with the link to the shop, played by the cashier's keys from the login on a
+// PostgreSQL shop behind a relay that breaks the link after the shop took the COMMIT: the cashier is never told
+// "not stored" of a sale the shop holds, and is told before leaving it whether it is stored; a stored one is
+// finished and printed once, one whose outcome cannot be learned stays on the screen until it is saved again.
+// And a save that waits on the shop: the cashier reads so within a second, until the answer or the switch to
+// offline working.
+#include <QtTest>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/scramble.h"
+#include "foundation/server_wait.h"
+#include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "sales/sales_state.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "cashier_script.h"
+#include "cut_relay.h"
+#include "test_support.h"
+
+namespace {
+
+QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
+
+// A count read on a connection of the test's own, never through the relay.
+int count(const QString &cs, const QString &sql)
+{
+    const DbConn c = DbConnection::openPrivate(cs, 10, nullptr, nullptr);
+    return c ? int(vktest::scalarOf(c, sql)) : -1;
+}
+
+// What the receipt printer was sent so far.
+QString printed()
+{
+    QFile f(ProgramFolder::file(QStringLiteral("LPT1.prn")));
+    return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
+}
+int receiptsIn(const QString &text) { return int(text.count(QStringLiteral("받은금액:"))); }
+
+// The program's shop connection led through a relay in front of the server; put back when it goes.
+struct ShopThroughRelay {
+    QString shopCs, error;
+    std::unique_ptr<CutRelay> relay;
+    explicit ShopThroughRelay(const QString &cs) : shopCs(cs)
+    {
+        relay = std::make_unique<CutRelay>(relayTargetPort(cs));
+        if (!relay->ok()) { error = QStringLiteral("relay"); return; }
+        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(throughRelay(cs, relay->port())))) error = QStringLiteral("setting");
+    }
+    ~ShopThroughRelay() { SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs)); }
+};
+
+QStringList texts(const vktest::MsgBoxCapture &boxes)
+{
+    QStringList out;
+    for (const vktest::MsgBoxRecord &b : boxes.boxes) out << b.title + u':' + b.text;
+    return out;
+}
+
+const QString kStoredAfterAll = QStringLiteral("저장확인:매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.\r\n영수증을 출력합니다.");
+const QString kNotKnown = QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.");
+const QString kStillNotKnown = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
+                                              "판매는 화면에 그대로 있으니 다시 저장하세요.");
+
+// The two goods on the sales screen, their total shown: the sale is still there.
+bool saleOnScreen()
+{
+    frmMain *m = frmMain::instance();
+    return m->lblHabGum->text() == QStringLiteral("2,350") && !gsSprText(m->vaSpread1, 2, 2).isEmpty();
+}
+
+// The status line of a wait on the shop server, when one shows anywhere.
+bool waitShown()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("lblShopWait") && w->isVisible()) return true;
+    return false;
+}
+
+// Another terminal's session on the shop database, in a thread of its own: it takes the write lock of the month's
+// sale table, holds it for holdMs and lets go.
+class ShopLockHolder {
+public:
+    // PostgreSQL only: a database file refuses a second writer at once instead of holding it.
+    ShopLockHolder(const QString &cs, int holdMs)
+    {
+        const QString db = cs.section(QStringLiteral("database="), 1).section(u';', 0, 0);
+        const QString server = cs.section(QStringLiteral("server="), 1).section(u';', 0, 0);
+        const QString user = cs.section(QStringLiteral("uid="), 1).section(u';', 0, 0);
+        const QString lockSql = QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanChit"));
+        m_thread = std::thread([=, this] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vk_lock_holder"));
+                c.setHostName(server.section(u',', 0, 0));
+                c.setPort(server.section(u',', 1).toInt());
+                c.setUserName(user);
+                c.setDatabaseName(db);
+                if (c.open()) {
+                    QSqlQuery q(c);
+                    const bool ok = q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
+                    m_locked = ok ? 1 : -1;
+                    if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    m_locked = 2;
+                    q.exec(QStringLiteral("Rollback"));
+                } else {
+                    m_locked = -1;
+                }
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("vk_lock_holder"));
+        });
+        while (m_locked.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~ShopLockHolder() { m_thread.join(); }
+    bool locked() const { return m_locked.load() == 1; }
+    // Still held: the program cannot have got past it.
+    bool holding() const { return m_locked.load() == 1; }
+
+private:
+    std::atomic<int> m_locked{0};
+    std::thread m_thread;
+};
+
+// Looks at the settlement window from beside the program while its one thread waits: after `afterMs`, whether
+// the status line of the wait shows and what it says. `held` tells that the program is still held by the wait.
+class WaitObserver {
+public:
+    WaitObserver(QWidget *window, int afterMs, std::function<bool()> held)
+    {
+        m_thread = std::thread([this, window, afterMs, held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            // The program's thread is held by the wait: its widgets do not change while they are read here.
+            if (!held()) {
+                m_text = QStringLiteral("(the wait was over)");
+                return;
+            }
+            if (auto *l = window->findChild<QLabel *>(QStringLiteral("lblShopWait")); l && l->isVisible()) m_text = l->text();
+        });
+    }
+    // What the line said ("" when none showed).
+    QString seen()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        return m_text;
+    }
+    ~WaitObserver() { seen(); }
+
+private:
+    QString m_text;
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TstStoreOutcomeE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    QString shopCs, terminalCs;
+
+    // Sales of 2,350 received with `cash` in the shop, in the terminal's copies, in its offline tables.
+    int inShop(int cash) { return count(shopCs, QStringLiteral("Select Count(*) From %1 Where PctHab=2350 And PctRGum=%2").arg(table("PanChit")).arg(cash)); }
+    int inTerminal(int cash)
+    {
+        return count(terminalCs, QStringLiteral("Select Count(*) From %1 Where PctHab=2350 And PctRGum=%2").arg(table("PanChitT")).arg(cash));
+    }
+
+    // The receipt printed since `before` names what the shop stored for the sale received with `cash`.
+    void receiptAgreesWithShop(const QString &before, int cash)
+    {
+        const QString receipt = printed().mid(before.size());
+        QCOMPARE(receiptsIn(receipt), 1);
+        const qint64 change = vktest::scalarOf(DbConnection::openPrivate(shopCs, 10, nullptr, nullptr),
+                                               QStringLiteral("Select PctCGum From %1 Where PctHab=2350 And PctRGum=%2").arg(table("PanChit")).arg(cash));
+        QVERIFY2(QRegularExpression(QStringLiteral("받은금액:\\s+%1\\b").arg(gsGumText(Currency(cash), 0))).match(receipt).hasMatch(), qPrintable(receipt));
+        QVERIFY2(QRegularExpression(QStringLiteral("거 스 름:\\s+%1\\b").arg(gsGumText(Currency(change), 0))).match(receipt).hasMatch(), qPrintable(receipt));
+    }
+
+    // Login through the relay, the two goods to settlement, `cash` typed and Enter: the save button has the keyboard.
+    void toSave(Cashier &c, const QString &cash)
+    {
+        giOnLine = 1;
+        giMainActOnce = 0;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addCashEnter(QStringLiteral("cash typed"), cash);
+    }
+    // The save, its COMMIT's answer lost on the way back; refuse: the shop cannot be reached again meanwhile.
+    void saveLosingTheAnswer(Cashier &c, ShopThroughRelay &link, bool refuse)
+    {
+        c.add(QStringLiteral("save; the answer to its commit lost"), [&link, refuse] {
+            auto *save = Cashier::child<QPushButton>("cmdSave");
+            if (!save || Cashier::focus() != save) return false;
+            link.relay->arm(CutRelay::At::AfterCommit);
+            link.relay->refuseNew(refuse);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+    }
+
+    // While the shop is silent: F9 on the sale's first line (and with `close` the program's close) is held back,
+    // each time with the cashier told it is not known; the sale stays. The cursor goes back to the empty code cell.
+    void leaveWhileSilent(Cashier &c, vktest::MsgBoxCapture &boxes, bool close)
+    {
+        boxes.boxes.clear();
+        frmMain *m = frmMain::instance();
+        m->vaSpread1->setCurrentCell(0, 0);
+        QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+        if (close) m->close();
+        c.check(texts(boxes) == QStringList(close ? 2 : 1, kStillNotKnown), texts(boxes).join(u'|'));
+        c.check(m->isVisible() && saleOnScreen(), QStringLiteral("the sale left the screen"));
+        m->vaSpread1->setCurrentCell(2, 0);
+        boxes.boxes.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        shopCs = gsSetMainDB;
+        terminalCs = gsSetPosDB;
+    }
+
+    // The shop answers again at once: the program asks it and finishes the sale it holds.
+    void lostAnswerFoundInTheShop()
+    {
+        if (!vktest::isPg()) QSKIP("a database file owes no answer it can lose on the way: only a server's link can");
+        ShopThroughRelay link(shopCs);
+        QVERIFY2(link.error.isEmpty(), qPrintable(link.error));
+        const int shopBefore = inShop(5000), terminalBefore = inTerminal(5000);
+        const QString printedBefore = printed();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        toSave(c, QStringLiteral("5000"));
+        saveLosingTheAnswer(c, link, false);
+        c.add(QStringLiteral("finished: the change shown, the grid empty"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(m->Label7->text() == QStringLiteral("잔돈") && m->lblHabGum->text() == QStringLiteral("2,650"),
+                    m->Label7->text() + u' ' + m->lblHabGum->text() + u' ' + texts(boxes).join(u'|'));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("the sale is still on the grid"));
+            m->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QVERIFY(link.relay->struck());
+        QCOMPARE(texts(boxes), QStringList{kStoredAfterAll});
+        QCOMPARE(inShop(5000), shopBefore + 1);
+        QCOMPARE(inTerminal(5000), terminalBefore + 1);
+        receiptAgreesWithShop(printedBefore, 5000);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The shop does not answer when the store fails: the cashier is told it is not known, and a key that would
+    // leave the sale finds out first. While the shop stays silent the sale stays; once it answers, the key ends in
+    // the sale finished and printed once.
+    void outcomeLearnedBeforeTheSaleIsLeft_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("cash");
+        QTest::newRow("F9 on the sale's line") << int(Qt::Key_F9) << 10000;
+        QTest::newRow("Esc in the code column") << int(Qt::Key_Escape) << 20000;
+    }
+    void outcomeLearnedBeforeTheSaleIsLeft()
+    {
+        QFETCH(int, key);
+        QFETCH(int, cash);
+        if (!vktest::isPg()) QSKIP("a database file owes no answer it can lose on the way: only a server's link can");
+        ShopThroughRelay link(shopCs);
+        QVERIFY2(link.error.isEmpty(), qPrintable(link.error));
+        const int shopBefore = inShop(cash), terminalBefore = inTerminal(cash);
+        const QString printedBefore = printed();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        toSave(c, QString::number(cash));
+        saveLosingTheAnswer(c, link, true);
+        c.add(QStringLiteral("told it is not known; F9 while the shop is silent"), [&] {
+            if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            const QStringList told = texts(boxes);
+            c.check(told.size() == 1 && told[0].startsWith(QStringLiteral("저장오류:")) && told[0].contains(kNotKnown)
+                        && told[0].contains(QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.")),
+                    told.join(u'|'));
+            c.check(saleOnScreen(), QStringLiteral("the sale left the screen"));
+            c.check(inShop(cash) == shopBefore + 1, QStringLiteral("the shop does not hold the sale"));
+            leaveWhileSilent(c, boxes, false);
+            link.relay->refuseNew(false);
+            return true;
+        });
+        c.add(QStringLiteral("the shop answers again: the key"), [&, key] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key(key));
+            c.check(texts(boxes) == QStringList{kStoredAfterAll}, texts(boxes).join(u'|'));
+            frmMain *m = frmMain::instance();
+            c.check(m->Label7->text() == QStringLiteral("잔돈") && gsSprText(m->vaSpread1, 1, 1).isEmpty(),
+                    QStringLiteral("not finished: ") + m->Label7->text());
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(inShop(cash), shopBefore + 1);
+        QCOMPARE(inTerminal(cash), terminalBefore + 1);
+        receiptAgreesWithShop(printedBefore, cash);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The shop stays silent: nothing the cashier does leaves the sale but saving it again, which goes offline;
+    // the next online login finds the sale in the shop already and counts it once.
+    void outcomeNeverLearnedSavedAgain()
+    {
+        if (!vktest::isPg()) QSKIP("a database file owes no answer it can lose on the way: only a server's link can");
+        const int cash = 30000;
+        const int shopBefore = inShop(cash), terminalBefore = inTerminal(cash);
+        const QString printedBefore = printed();
+        {
+            ShopThroughRelay link(shopCs);
+            QVERIFY2(link.error.isEmpty(), qPrintable(link.error));
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            toSave(c, QString::number(cash));
+            saveLosingTheAnswer(c, link, true);
+            c.add(QStringLiteral("not known; F9, then the program's close"), [&] {
+                if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                leaveWhileSilent(c, boxes, true);
+                // Saved again: the shop is not reached and the counter goes offline.
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.addCashEnter(QStringLiteral("offline settlement: cash"), QString::number(cash));
+            c.addSave(QStringLiteral("saved offline"));
+            c.add(QStringLiteral("stored and printed"), [&] {
+                if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
+                c.check(giOnLine == 2, QStringLiteral("still online"));
+                c.check(texts(boxes) == QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")}, texts(boxes).join(u'|'));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            QCOMPARE(receiptsIn(printed().mid(printedBefore.size())), 1);
+            gAdoMain.reset();
+            gAdoPos.reset();
+        }
+        // The next online login sends the offline sale: the shop has it already and keeps it once.
+        Cashier c2;
+        giOnLine = 1;
+        giMainActOnce = 0;
+        c2.addLogin();
+        c2.addCloseOnSalesScreen(QStringLiteral("online again"));
+        VK_PLAY_CASHIER(c2);
+        QCOMPARE(giOnLine, qint16(1));
+        QCOMPARE(inShop(cash), shopBefore + 1);
+        QCOMPARE(inTerminal(cash), terminalBefore + 1);
+        QCOMPARE(count(terminalCs, QStringLiteral("Select Count(*) From %1 Where PctRGum=%2 And PctJunsong=0").arg(table("PanChit")).arg(cash)), 0);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The save waits on the shop: within a second the settlement window says so, and the line is gone once the
+    // shop answers or the counter goes offline.
+    void waitOnTheShopShown_data()
+    {
+        QTest::addColumn<bool>("stall");
+        QTest::addColumn<int>("cash");
+        QTest::newRow("another terminal holds the sale table") << false << 40000;
+        QTest::newRow("the link to the shop stalls") << true << 50000;
+    }
+    void waitOnTheShopShown()
+    {
+        QFETCH(bool, stall);
+        QFETCH(int, cash);
+        if (!vktest::isPg()) QSKIP("a database file makes no one wait: a second writer is refused at once");
+        std::unique_ptr<ShopThroughRelay> link;
+        if (stall) {
+            link = std::make_unique<ShopThroughRelay>(shopCs);
+            QVERIFY2(link->error.isEmpty(), qPrintable(link->error));
+        }
+        const QString printedBefore = printed();
+        QStringList told;
+        bool shownWhileTold = false;
+        setMsgBoxHook([&](const QString &text, int, const QString &title) {
+            told << title + u':' + text;
+            shownWhileTold = shownWhileTold || waitShown();
+            return vbOK;
+        });
+        const auto unhook = qScopeGuard([] { setMsgBoxHook(nullptr); });
+        std::unique_ptr<ShopLockHolder> holder;
+        std::unique_ptr<WaitObserver> observer;
+        Cashier c;
+        toSave(c, QString::number(cash));
+        c.add(QStringLiteral("the shop held up; save"), [&] {
+            auto *save = Cashier::child<QPushButton>("cmdSave");
+            if (!save || Cashier::focus() != save) return false;
+            if (stall) link->relay->arm(CutRelay::At::StallNow);
+            else holder = std::make_unique<ShopLockHolder>(shopCs, 3000);
+            c.check(stall || holder->locked(), QStringLiteral("the other terminal took no lock"));
+            ShopLockHolder *h = holder.get();
+            CutRelay *r = stall ? link->relay.get() : nullptr;
+            observer = std::make_unique<WaitObserver>(Cashier::modal(), 900, [h, r] { return r ? r->struck() : h->holding(); });
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("stored"), [&] {
+            if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
+            c.check(!waitShown(), QStringLiteral("the wait is still shown"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(observer->seen(), ShopWaitNotice::text());
+        // Gone before the switch box; no box at all after an answer that came.
+        QCOMPARE(told, stall ? QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")} : QStringList());
+        QVERIFY(!shownWhileTold);
+        QCOMPARE(giOnLine, qint16(stall ? 2 : 1));
+        QCOMPARE(receiptsIn(printed().mid(printedBefore.size())), 1);
+        if (stall) QCOMPARE(count(terminalCs, QStringLiteral("Select Count(*) From %1 Where PctRGum=%2 And PctJunsong=0").arg(table("PanChit")).arg(cash)), 1);
+        else QCOMPARE(inShop(cash), 1);
+        holder.reset();
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+};
+
+VK_PROGRAM_TEST_MAIN(TstStoreOutcomeE2e)
+#include "tst_store_outcome_e2e_db.moc"
