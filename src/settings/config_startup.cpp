@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "cards/card_counter.h"
+#include "cards/card_lib_choice.h"
 #include "cards/card_startup.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -108,6 +109,8 @@ QString gsKocesReplyText(const QByteArray &record)
 
 void RunConfigStartup()
 {
+    // Saved before any login: the start-up talks to the library the settings name, not to none.
+    UseCardLibOfSetting();
     switch (giSetVan) {
     case 5: smartro(); break;
     case 7: star(); break;

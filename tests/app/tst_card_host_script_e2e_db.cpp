@@ -381,7 +381,7 @@ private slots:
             writeScript(QStringLiteral("slot 1 8000 취소불가\n"));
             recorded = recordSize();
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
-            c.check(mm::label("lblGabu1") == QStringLiteral("Err") && mm::label("lblGabu0").isEmpty(),
+            c.check(mm::label("lblGabu1") == QStringLiteral("Err") && mm::label("lblGabu0") == QStringLiteral("OK"),
                     QStringLiteral("results ") + mm::label("lblGabu0") + u'/' + mm::label("lblGabu1"));
             Cashier::post(Qt::Key_Escape);
         });

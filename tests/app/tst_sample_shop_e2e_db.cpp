@@ -37,7 +37,12 @@ class TstSampleShopE2e : public QObject {
     }
 
 private slots:
-    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    // The sample as it is prepared, with no serial scanner; should one be opened it is never this machine's.
+    void initTestCase()
+    {
+        VK_PREPARE_SAMPLE_SHOP(home);
+        frmMain::setScanPort(&scanPort);
+    }
 
     void printsGoToTheFile()
     {

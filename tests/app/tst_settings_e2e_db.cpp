@@ -17,6 +17,7 @@
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "cards/card_lib_choice.h"
 #include "platform/card_libs.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
@@ -33,14 +34,12 @@ const QString Code = QStringLiteral("28802206118");
 class TstSettingsE2E : public QObject {
     Q_OBJECT
     QTemporaryDir home;
-    CardLibSimulator sim;
 
 private slots:
     void initTestCase()
     {
         VK_PREPARE_SAMPLE_SHOP(home);
         setInputBoxHook([](const QString &, const QString &, bool) { return Code; });
-        sim.install();
     }
     void cleanupTestCase()
     {
@@ -149,9 +148,11 @@ private slots:
         QCOMPARE(Main(), 0);
         QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
         QVERIFY(t.finished());
-        // The older window saved and ran the Smartro start-up chosen in the first case.
+        // The older window saved and ran the Smartro start-up chosen in the first case, through the card library
+        // the sample's settings name (no login has put it in place).
         QCOMPARE(GetPosSetting(QStringLiteral("gsSetDanId")), QStringLiteral("T12345"));
-        QCOMPARE(sim.callNames(), QStringList{QStringLiteral("SMT_S_ConnSndRcv")});
+        QVERIFY(gpCardLibSimulator());
+        QCOMPARE(gpCardLibSimulator()->callNames(), QStringList{QStringLiteral("SMT_S_ConnSndRcv")});
         QStringList texts;
         for (const auto &b : boxes.boxes) texts << b.text;
         QVERIFY2(texts.contains(QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다.")), qPrintable(texts.join(u'|')));

@@ -318,10 +318,11 @@ inline qint16 thisMonth()
         QCOMPARE(gsPrepareSampleShop(shopConn_), QString());               \
     } while (0)
 
-// In initTestCase: the sample shop prepared in `home` (as above), the counter's scanner played by `port`,
-// never this machine's serial port.
+// In initTestCase: the sample shop prepared in `home` (as above), with a serial scanner set as a shop sets
+// one, played by `port`, never this machine's serial port.
 #define VK_PREPARE_SAMPLE_COUNTER(home, port)                              \
     do {                                                                   \
         VK_PREPARE_SAMPLE_SHOP(home);                                      \
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1"))); \
         frmMain::setScanPort(&(port));                                     \
     } while (0)
