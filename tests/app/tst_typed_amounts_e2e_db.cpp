@@ -30,6 +30,22 @@ class TstTypedAmountsE2e : public QObject {
     QTemporaryDir home;
     SimulatedScanPort scanPort;
 
+    // The script ends with the sale on the screen paid in cash and stored; the program is played and both
+    // databases agree with the sale.
+    void paidStoredAndAgreeing(Cashier &c)
+    {
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
+
+        VK_PLAY_CASHIER(c);
+
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
@@ -81,16 +97,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.addCashEnter();
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
-
-        VK_PLAY_CASHIER(c);
-
-        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        paidStoredAndAgreeing(c);
     }
 
     // A barcode typed into the partner box, then F1 for the partner look-up: the eleventh digit is refused with
@@ -125,16 +132,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.addCashEnter();
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
-
-        VK_PLAY_CASHIER(c);
-
-        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        paidStoredAndAgreeing(c);
     }
 
     // A number past every amount typed into the chit box (8888) or the correction frame (Del), then Enter:
@@ -181,16 +179,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.addCashEnter();
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("sale stored"));
-
-        VK_PLAY_CASHIER(c);
-
-        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        paidStoredAndAgreeing(c);
     }
 };
 
