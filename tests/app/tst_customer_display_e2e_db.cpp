@@ -294,7 +294,7 @@ int main(int argc, char **argv)
     // Two screens side by side: the cashier's and the customer's.
     QTemporaryDir dir;
     if (!vktest::useTwoScreens(dir, 1024, 768)) return 1;
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     TstCustomerDisplayE2e t;
     return QTest::qExec(&t, argc, argv);
 }

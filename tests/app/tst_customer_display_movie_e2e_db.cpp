@@ -188,7 +188,7 @@ int main(int argc, char **argv)
     // Two screens side by side: the cashier's and the customer's.
     QTemporaryDir dir;
     if (!vktest::useTwoScreens(dir, 1024, 768)) return 1;
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--without-plugins"));
     if (at >= 0) return runWithoutPlugins(args.value(at + 1));
