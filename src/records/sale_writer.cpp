@@ -577,7 +577,7 @@ FailedStoreOutcome geFailedStoreOutcome()
     if (gAdoPos) {
         try {
             const QString tsfx = QStringLiteral("T") + sfx;
-            if (const qint32 no = glStoredChitNo(gAdoPos, tsfx, gtPanChit, gtPanGods); no != 0) {
+            if (const qint32 no = glStoredChitNo(gAdoPos, tsfx, gtPanChit, gtPanGods, glFailedStoreChitNo); no != 0) {
                 holdFoundSale(gAdoPos, tsfx, no, true);
                 return FailedStoreOutcome::Stored;
             }

@@ -404,12 +404,13 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
     }
     if (failure) {
-        const qint32 triedNo = commitSent ? committedNo : gtPanChit.PctChtNo;
         restore();
-        glFailedStoreChitNo = triedNo;
-        // Whether the shop took it is not known when its answer was lost: the next store of this sale looks first.
-        gtFailedStoreSale = SaleSnapshot::take();
         if (commitSent) {
+            // Whether the shop took it is not known when its answer was lost: the next store of this sale looks
+            // first, for the number it was committed under. Before the commit the shop rolled it back and holds
+            // nothing of it; an earlier lost commit of the same sale stays the one looked for.
+            glFailedStoreChitNo = committedNo;
+            gtFailedStoreSale = SaleSnapshot::take();
             // The answer to the commit was lost with the link, or the shop refused it: it is asked at once,
             // so the cashier is never told "not stored" of a sale the shop holds.
             gbFailedStoreUnknown = true;

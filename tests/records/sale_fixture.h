@@ -120,10 +120,10 @@ inline void closeShopAndTerminal()
 // for its first `times` commits; 0 lifts it. A deferred reference to a missing row is checked at commit.
 // PostgreSQL counts the refusals in a sequence (it outlives a rolled-back transaction); SQLite has no such
 // count and refuses every time.
-inline void failTerminalCommits(int times)
+// Commits of conn fail the next times a chit goes into its month table base (a dangling deferred reference).
+inline void failCommitsOf(const DbConn &t, const QString &base, int times)
 {
-    const DbConn &t = gAdoPos;
-    const QString table = QStringLiteral("PanChitT") + gsMonTableSuffix(kYymm);
+    const QString table = base + gsMonTableSuffix(kYymm);
     const bool pg = vktest::isPg();
     if (pg) {
         exec(t, QStringLiteral("Drop Trigger If Exists VkCommitFails On ") + table);
@@ -149,6 +149,9 @@ inline void failTerminalCommits(int times)
         exec(t, QStringLiteral("Create Trigger VkCommitFails After Insert On %1 Begin Insert Into VkDangling Values (1); End").arg(table));
     }
 }
+
+inline void failTerminalCommits(int times) { failCommitsOf(gAdoPos, QStringLiteral("PanChitT"), times); }
+inline void failShopCommits(int times) { failCommitsOf(gAdoMain, QStringLiteral("PanChit"), times); }
 
 inline const QStringList &saleTableNames()
 {

@@ -599,8 +599,8 @@ private slots:
     }
 
     // A store reported as failed that the shop took all the same (the answer to its commit lost with the
-    // link): saving the same sale again finds it in the shop, writes only its terminal copy and finishes it;
-    // another sale is stored as a sale of its own.
+    // link, the commit landing late): saving the same sale again finds it in the shop, writes only its
+    // terminal copy and finishes it; another sale is stored as a sale of its own.
     void failedStoreTheShopTookIsStoredOnce_data()
     {
         QTest::addColumn<int>("nextTotal");
@@ -613,16 +613,16 @@ private slots:
         QFETCH(int, nextTotal);
         QFETCH(int, shopChits);
         handOver(Currency(15000));
-        // A stray line on the terminal under the number its copy will take: the store fails there.
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
         {
+            // The shop refuses the commit.
+            failShopCommits(1000);
+            const auto lift = qScopeGuard([] { failShopCommits(0); });
             CashSettlement s;
             s.load();
             s.v.txtPayGum = QStringLiteral("20,000");
             s.GumCalcRtn();
             QCOMPARE(s.cmdSave_Click(), SaveOutcome::Failed);
         }
-        exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
         expectNothingStored();
         // The shop holds the sale as that store would have left it there.
         QVERIFY(gtFailedStoreSale.has_value());
@@ -652,6 +652,35 @@ private slots:
         if (shopChits == 1) QCOMPARE(ints(terminal, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChitT"))), QList<int>{chitNo});
         QVERIFY(!gtFailedStoreSale.has_value());
         QCOMPARE(giPanPayOk, qint16(1));
+    }
+
+    // Two sales of the same goods within one second: the second's store fails before the shop's commit, so the
+    // shop holds nothing of it. Saving it again stores a sale of its own; the first sale is not taken for it.
+    void failedBeforeCommitIsNotTheSaleBefore()
+    {
+        auto save = [](SaveOutcome expected) {
+            CashSettlement s;
+            s.load();
+            s.v.txtPayGum = QStringLiteral("20,000");
+            s.GumCalcRtn();
+            QCOMPARE(s.cmdSave_Click(), expected);
+        };
+        handOver(Currency(15000));
+        save(SaveOutcome::Stored);
+        handOver(Currency(15000));
+        // The shop's line table taken away: the store fails at the shop's first line.
+        const QString lines = tbl(QStringLiteral("PanGods"));
+        exec(shop, QStringLiteral("Alter Table %1 Rename To %1x").arg(lines));
+        save(SaveOutcome::Failed);
+        exec(shop, QStringLiteral("Alter Table %1x Rename To %1").arg(lines));
+        g_messages.clear();
+        save(SaveOutcome::Stored);
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        for (const auto &[conn, t] : {std::pair{shop, QString()}, std::pair{terminal, QStringLiteral("T")}}) {
+            QCOMPARE(ints(conn, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit") + t) + QStringLiteral(" Order By PctChtNo")),
+                     (QList<int>{1, 2}));
+            QCOMPARE(rows(conn, QStringLiteral("PanGods") + t), 6);
+        }
     }
 
     // A log row that cannot be written after the commit does not stop the finishing.
