@@ -194,6 +194,8 @@ void CardScreen::build()
         wakeWaiter();
     });
     awaitLimit.setSingleShot(true);
+    // The customer gets the whole of the owner's seconds to sign: a coarse timer may end them early.
+    awaitLimit.setTimerType(Qt::PreciseTimer);
     connect(&awaitLimit, &QTimer::timeout, this, [this] {
         miAwaitTimedOut = 1;
         wakeWaiter();
