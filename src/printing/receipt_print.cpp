@@ -3,6 +3,7 @@
 #include <QFile>
 #include <exception>
 
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -14,7 +15,13 @@ namespace {
 
 QString describe(const std::exception &e)
 {
-    if (auto *db = dynamic_cast<const DbError *>(&e)) return db->text;
+    // The driver's words go to the log; the cashier reads in Korean what failed and that the sale is untouched.
+    if (auto *db = dynamic_cast<const DbError *>(&e)) {
+        const DbFailure f = DbFailure::fromError(*db, QStringLiteral("receipt"));
+        const QString what = QStringLiteral("영수증을 만들지 못했습니다.");
+        LogFailure(what, f);
+        return gsFailureNotice(what, QStringLiteral("판매 기록은 그대로 있습니다."), f);
+    }
     if (auto *ri = dynamic_cast<const RowImageError *>(&e)) return ri->text;
     return QString::fromLocal8Bit(e.what());
 }

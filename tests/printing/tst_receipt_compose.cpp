@@ -474,7 +474,11 @@ private slots:
         src.ledgerFails = true;
         QVERIFY(!Print_File("20240105", 123, 0, 0, ctx, src).isEmpty());
         QVERIFY(!QFileInfo::exists(path));
-        QCOMPARE(m_messages, QStringList{"프린트실패(Print_File)|Invalid object name 'TrsMast2401'."});
+        // In Korean: the driver's words stay in the log.
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith("프린트실패(Print_File)|오류번호:") && m_messages[0].contains("영수증을 만들지 못했습니다.")
+                     && !m_messages[0].contains("Invalid object"),
+                 qPrintable(m_messages[0]));
         QCOMPARE(gsFindSaleReceiptFile(1, src), QString());
     }
 
