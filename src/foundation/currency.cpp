@@ -44,9 +44,9 @@ Currency Currency::fromDouble(double v)
     return fromRaw(qint64(r));
 }
 
-bool Currency::parse(const QString &text, Currency &out)
+bool Currency::parse(QStringView text, Currency &out)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     int i = 0, n = t.size();
     if (n == 0) return false;
     bool neg = false;

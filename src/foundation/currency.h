@@ -28,7 +28,7 @@ public:
     static Currency fromDouble(double v);
     // Exact decimal text ("-1234.5", "0.0001", "12"): more than four decimals round half to even.
     // Returns false (and leaves out untouched) on anything that is not a plain decimal number or overflows.
-    static bool parse(const QString &text, Currency &out);
+    static bool parse(QStringView text, Currency &out);
     // parse() or 0.
     static Currency fromText(const QString &text);
 

@@ -473,7 +473,6 @@ std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAff
 
 bool DbConnection::readDirect(const SqlStatement &st, NativeStatements::Rows &rows, bool *ok)
 {
-    if (!SqlDialect::statementsTravel(m_backend)) return false;
     const std::optional<bool> done = runDirect(st, nullptr, &rows);
     if (!done) return false;
     *ok = *done;

@@ -103,7 +103,7 @@ public:
     // (one round trip on PostgreSQL). The caller reads q to its end and calls q.finish(), which hands the
     // kept query back; while it is still being read, the same text runs on a query of its own.
     bool run(QSqlQuery &q, const SqlStatement &st);
-    // Reads st to its end straight on the driver's handle where it can (a statement with values on a server):
+    // Reads st to its end straight on the driver's handle where it can (a statement with values):
     // true when it ran there, *ok then telling whether it succeeded (lastError*() why not). False: run() it.
     bool readDirect(const SqlStatement &st, NativeStatements::Rows &rows, bool *ok);
     // Drops the kept query of a text (after reading its rows failed, so it is prepared anew next time).

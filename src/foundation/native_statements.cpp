@@ -37,9 +37,10 @@ public:
     Run execute(const QString &sql, const QVariantList &values, bool, const QList<Held> &held, Rows *rows) override
     {
         Run r;
-        // The connection holds nothing back on a file, and reads a file through Qt.
-        if (!held.isEmpty() || rows) return r;
-        sqlite3_stmt *st = statementFor(sql);
+        // The connection holds nothing back on a file.
+        if (!held.isEmpty()) return r;
+        Kept *kept = statementFor(sql);
+        sqlite3_stmt *st = kept ? kept->stmt : nullptr;
         if (!st || sqlite3_bind_parameter_count(st) != values.size()) return r;
         r.sent = 1;
         // Texts go in as UTF-8, the file's own encoding: the same stored text, without SQLite converting it.
@@ -56,6 +57,17 @@ public:
             }
         }
         int res = sqlite3_step(st);
+        if (rows && (res == SQLITE_ROW || res == SQLITE_DONE)) {
+            // Read to the end: the driver names the columns and types them by the first row, as Qt's does.
+            describe(*kept, res == SQLITE_ROW, *rows);
+            const int columns = int(rows->columns.size());
+            for (; res == SQLITE_ROW; res = sqlite3_step(st)) {
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) row << valueOf(st, c);
+                rows->rows << std::move(row);
+            }
+        }
         if (res == SQLITE_ROW || res == SQLITE_DONE) {
             r.rowsAffected = sqlite3_changes(m_db);
             r.outcome = Outcome::Done;
@@ -82,14 +94,18 @@ private:
     struct Kept {
         sqlite3_stmt *stmt = nullptr;
         quint64 lastUse = 0;
+        // The result's column names and declared types, read once: a goods row has over a hundred columns.
+        bool described = false;
+        QStringList columns;
+        QList<QMetaType> declared; // invalid where the column has no declared type
     };
 
-    sqlite3_stmt *statementFor(const QString &sql)
+    Kept *statementFor(const QString &sql)
     {
         auto it = m_kept.find(sql);
         if (it != m_kept.end()) {
             it->lastUse = ++m_clock;
-            return it->stmt;
+            return &*it;
         }
         sqlite3_stmt *st = nullptr;
         const void *tail = nullptr;
@@ -112,8 +128,67 @@ private:
             sqlite3_finalize(oldest->stmt);
             m_kept.erase(oldest);
         }
-        m_kept.insert(sql, Kept{st, ++m_clock});
-        return st;
+        return &*m_kept.insert(sql, Kept{st, ++m_clock});
+    }
+
+    // The columns' names and types as the Qt driver gives them: the declared type where the column has one,
+    // else the type of the first row's value (none without a row).
+    static void describe(Kept &k, bool firstRow, Rows &out)
+    {
+        sqlite3_stmt *st = k.stmt;
+        // A table changed under a kept statement (SQLite prepares it again by itself) is described anew.
+        const int n = sqlite3_column_count(st);
+        if (!k.described || n != k.columns.size()) {
+            k.columns.clear();
+            k.declared.clear();
+            for (int c = 0; c < n; ++c) {
+                k.columns << QString(static_cast<const QChar *>(sqlite3_column_name16(st, c))).remove(u'"');
+                const QString declared(static_cast<const QChar *>(sqlite3_column_decltype16(st, c)));
+                k.declared << (declared.isEmpty() ? QMetaType() : declaredType(declared));
+            }
+            k.described = true;
+        }
+        out.columns = k.columns;
+        out.types.reserve(k.declared.size());
+        for (int c = 0; c < k.declared.size(); ++c) {
+            if (k.declared[c].isValid()) {
+                out.types << k.declared[c];
+                continue;
+            }
+            switch (firstRow ? sqlite3_column_type(st, c) : -1) {
+            case SQLITE_INTEGER: out.types << QMetaType::fromType<int>(); break;
+            case SQLITE_FLOAT: out.types << QMetaType::fromType<double>(); break;
+            case SQLITE_BLOB: out.types << QMetaType::fromType<QByteArray>(); break;
+            case SQLITE_TEXT: out.types << QMetaType::fromType<QString>(); break;
+            default: out.types << QMetaType(); break;
+            }
+        }
+    }
+
+    static QMetaType declaredType(const QString &declared)
+    {
+        const QString t = declared.toLower();
+        if (t == QLatin1String("integer") || t == QLatin1String("int")) return QMetaType::fromType<int>();
+        if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real") || t.startsWith(QLatin1String("numeric")))
+            return QMetaType::fromType<double>();
+        if (t == QLatin1String("blob")) return QMetaType::fromType<QByteArray>();
+        if (t == QLatin1String("boolean") || t == QLatin1String("bool")) return QMetaType::fromType<bool>();
+        return QMetaType::fromType<QString>();
+    }
+
+    // A value as the Qt driver reads it (asked for full precision): whole numbers as 64-bit, a Null as a
+    // null text whatever the column.
+    static QVariant valueOf(sqlite3_stmt *st, int c)
+    {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_BLOB: return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+        case SQLITE_FLOAT: return sqlite3_column_double(st, c);
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QString(static_cast<const QChar *>(sqlite3_column_text16(st, c)),
+                           sqlite3_column_bytes16(st, c) / qsizetype(sizeof(QChar)));
+        }
     }
 
     // As the Qt driver binds each kind of value.

@@ -1,8 +1,9 @@
 #pragma once
 // Statements with values run straight on the driver's own connection handle (sqlite3, libpq) instead of
-// through QSqlQuery: those that return no rows on both backends, reads on a server too. Qt's binding names every positional value (a text built and hashed per
-// value) and QPSQL writes every value into the EXECUTE text; at the counter a stored sale binds several
-// hundred values, and that work cost more than the database did. The statement, its values, its result
+// through QSqlQuery, reads among them. Qt's binding names every positional value (a text built and hashed per
+// value), QPSQL writes every value into the EXECUTE text and QSQLite describes every column anew on each
+// run; at the counter a stored sale binds several hundred values and a scan reads a goods row of over a
+// hundred columns, and that work cost more than the database did. The statement, its values, its result
 // and its error (number and text) are the same as through Qt; only the way there is shorter.
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -31,6 +31,48 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableWidget(parent)
         if (m_settingWidth || index < 0 || index >= m_colWidths.size()) return;
         m_colWidths[index] = qRound(newSize / pixelsPerUnit() * 100) / 100.0;
     });
+    // Every change of a cell, however made (code, the cashier's editor, a sort), reaches the model's signals.
+    const QAbstractItemModel *m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this, &SpreadGrid::forgetNumbers);
+    const auto forgetAll = [this] { m_numbers.clear(); };
+    connect(m, &QAbstractItemModel::rowsInserted, this, forgetAll);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, forgetAll);
+    connect(m, &QAbstractItemModel::rowsMoved, this, forgetAll);
+    connect(m, &QAbstractItemModel::columnsInserted, this, forgetAll);
+    connect(m, &QAbstractItemModel::columnsRemoved, this, forgetAll);
+    connect(m, &QAbstractItemModel::columnsMoved, this, forgetAll);
+    connect(m, &QAbstractItemModel::layoutChanged, this, forgetAll);
+    connect(m, &QAbstractItemModel::modelReset, this, forgetAll);
+}
+
+// The model outlives this part of the grid and still signals while the table widget takes it down.
+SpreadGrid::~SpreadGrid() { disconnect(model(), nullptr, this, nullptr); }
+
+Currency SpreadGrid::cellNumber(int row, int col) const
+{
+    const int rows = MaxRows(), cols = MaxCols();
+    if (row < 1 || row > rows || col < 1 || col > cols) return Currency();
+    if (m_numbers.size() != qsizetype(rows) * cols) m_numbers = QVector<KeptNumber>(qsizetype(rows) * cols);
+    KeptNumber &n = m_numbers[qsizetype(row - 1) * cols + (col - 1)];
+    if (!n.known) {
+        const QTableWidgetItem *it = item(row - 1, col - 1);
+        n.value = it ? gcValOrZero(it->text()) : Currency();
+        n.known = true;
+    }
+    return n.value;
+}
+
+void SpreadGrid::forgetNumbers(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_numbers.isEmpty()) return;
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+        m_numbers.clear();
+        return;
+    }
+    const int cols = MaxCols();
+    for (int r = qMax(0, topLeft.row()); r <= bottomRight.row() && r < MaxRows(); ++r)
+        for (int c = qMax(0, topLeft.column()); c <= bottomRight.column() && c < cols; ++c)
+            m_numbers[qsizetype(r) * cols + c].known = false;
 }
 
 QString gsGroupedNumberText(const QString &text)

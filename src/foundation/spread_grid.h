@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QVector>
 
+#include "foundation/currency.h"
+
 // The look of a number cell: right-aligned, shown with thousands separators. Only the drawing changes:
 // the cell's text, which the code reads, stays the plain number.
 class NumberCellDelegate : public QStyledItemDelegate {
@@ -23,6 +25,7 @@ class SpreadGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit SpreadGrid(QWidget *parent = nullptr);
+    ~SpreadGrid() override;
 
     int MaxRows() const { return rowCount(); }
     void setMaxRows(int n);
@@ -55,6 +58,10 @@ public:
     void setForeColor(qint32 vbColor);
     QString Value() const;
     void setValue(const QString &text);
+    // The text of the cell at row, col (1-based) read as a number, as gcValOrZero reads it; 0 outside the
+    // grid. Each cell's reading is kept until the cell changes, so a rule that goes over every line on each
+    // key reads only the texts that changed.
+    Currency cellNumber(int row, int col) const;
     bool FontBold() const;
     void setFontBold(bool bold);
     // Check-box cells: the addressed cells show a check box; Value reads "1" when ticked, "0" otherwise.
@@ -98,6 +105,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void forgetNumbers(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fitColumns();
     void scheduleFit();
     QVector<QPoint> addressed() const; // (column, row), 0-based, of the cells the settings reach
@@ -110,6 +118,12 @@ private:
     bool m_fitPending = false;
     QVector<double> m_colWidths;
     NumberCellDelegate *m_numberDelegate = nullptr;
+    struct KeptNumber {
+        Currency value;
+        bool known = false;
+    };
+    // cellNumber's readings, row by row; emptied whenever rows or columns come, go or move.
+    mutable QVector<KeptNumber> m_numbers;
 };
 
 // Widens a window, as far as its screen allows and never narrower than it is, so that its grids (standing

@@ -102,9 +102,34 @@ Leading scanLeading(const QString &text)
     return out;
 }
 
-Currency readCurrency(const QString &text)
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+
+Currency readCurrency(QStringView text)
 {
-    const Leading l = scanLeading(text);
+    // Most texts are a plain number with perhaps blanks around it and anything after it: those are read
+    // where they stand. One that goes on after an inner blank, may have an exponent or starts with "&"
+    // takes the long way, so both ways give one reading.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i])) ++i;
+    const qsizetype from = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    bool digits = false;
+    while (i < n && isAsciiDigit(text[i])) { ++i; digits = true; }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isAsciiDigit(text[i])) { ++i; digits = true; }
+    }
+    qsizetype rest = i;
+    while (rest < n && isBlank(text[rest])) ++rest;
+    if (!digits) {
+        if (rest == i && (from == n || text[from] != u'&')) return Currency();
+    } else if (rest == n || (rest == i && text[i] != u'E' && text[i] != u'e' && text[i] != u'D' && text[i] != u'd')) {
+        Currency c;
+        if (!Currency::parse(text.sliced(from, i - from), c)) throw CurrencyOverflow();
+        return c;
+    }
+    const Leading l = scanLeading(text.toString());
     if (l.viaDouble) return Currency::fromDouble(l.value);
     if (l.decimal.empty()) return Currency();
     Currency c;
@@ -212,7 +237,18 @@ Currency gcVal(const QVariant &v)
         if (x > lim || x < -lim - 1) throw CurrencyOverflow();
         return Currency(x);
     }
-    return readCurrency(gsTrim(gsValueText(v)));
+    // A text as it stands: the reading passes over blanks anyway.
+    if (id == QMetaType::QString) return readCurrency(*static_cast<const QString *>(v.constData()));
+    return readCurrency(gsValueText(v));
+}
+
+Currency gcValOrZero(const QString &text)
+{
+    try {
+        return readCurrency(text);
+    } catch (const CurrencyOverflow &) {
+        return Currency();
+    }
 }
 
 QString gsVal(const QVariant &v) { return gsTrim(gsValueText(v)); }

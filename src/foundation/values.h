@@ -24,6 +24,8 @@ double gdReadNumber(const QString &text);
 // Any field value to currency: the leading-number reading of the trimmed text form; Null/empty/junk give 0.
 // A number beyond the currency range throws CurrencyOverflow.
 Currency gcVal(const QVariant &v);
+// gcVal of a text, with 0 for a number beyond the currency range instead of the overflow.
+Currency gcValOrZero(const QString &text);
 // Any field value to its trimmed text form; Null and empty give "".
 QString gsVal(const QVariant &v);
 QString gsVal2(const QVariant &v);

@@ -8,16 +8,29 @@
 
 namespace rowimage {
 
-RowReader::RowReader(const Recordset &rs) : m_rs(rs)
+namespace {
+// A statement gives the same columns every time it runs, and a row image is filled from many of its rows:
+// the names are lowered and indexed once per list of columns.
+std::shared_ptr<const QHash<QString, int>> columnIndex(const QStringList &columns)
 {
-    const QStringList cols = rs.columns();
-    m_lower.reserve(cols.size());
-    for (const QString &c : cols) m_lower << c.toLower();
+    thread_local QHash<QStringList, std::shared_ptr<const QHash<QString, int>>> known;
+    if (const auto it = known.constFind(columns); it != known.cend()) return *it;
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString name = columns[i].toLower();
+        if (!index->contains(name)) index->insert(name, i);
+    }
+    if (known.size() >= 256) known.clear();
+    known.insert(columns, index);
+    return index;
 }
+} // namespace
+
+RowReader::RowReader(const Recordset &rs) : m_rs(rs), m_index(columnIndex(rs.columns())) {}
 
 QVariant RowReader::value(const char *column) const
 {
-    const int i = int(m_lower.indexOf(QString::fromLatin1(column).toLower()));
+    const int i = m_index->value(QString::fromLatin1(column).toLower(), -1);
     if (i < 0) throw DbError(-1, QStringLiteral("Item cannot be found in the collection: %1").arg(QLatin1String(column)));
     return m_rs.field(i);
 }

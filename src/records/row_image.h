@@ -1,8 +1,10 @@
 #pragma once
 // Shared plumbing of the row images: reading a recordset row into typed fields, narrowing numbers to the
 // field's width, and the month-table suffix of the work date.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <QVariant>
 #include <stdexcept>
 
@@ -36,7 +38,8 @@ public:
 private:
     QVariant value(const char *column) const;
     const Recordset &m_rs;
-    QStringList m_lower;
+    // Lower-case column name to the first column of that name.
+    std::shared_ptr<const QHash<QString, int>> m_index;
 };
 
 inline QVariant bind(qint16 v) { return QVariant(int(v)); }

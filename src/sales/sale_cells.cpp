@@ -49,14 +49,9 @@ void SaleSheet::clear()
     m_activeCol = 1;
 }
 
-Currency gcCellVal(const SaleCells &cells, int row, int col)
-{
-    try {
-        return gcVal(cells.text(row, col));
-    } catch (const CurrencyOverflow &) {
-        return Currency();
-    }
-}
+Currency SaleCells::number(int row, int col) const { return gcValOrZero(text(row, col)); }
+
+Currency gcCellVal(const SaleCells &cells, int row, int col) { return cells.number(row, col); }
 
 bool gbRowHoldsGoods(const SaleCells &cells, int row)
 {

@@ -49,6 +49,8 @@ public:
     virtual void setText(int row, int col, const QString &text) = 0;
     virtual void setBackColor(int row, int col, qint32 color) = 0;
     virtual void setLocked(int row, int col, bool locked) = 0;
+    // The cell's text read as a number, as gcCellVal gives it.
+    virtual Currency number(int row, int col) const;
     // The cursor: the cell the cashier types into next.
     virtual void setActiveCell(int row, int col) = 0;
     virtual int activeRow() const = 0;

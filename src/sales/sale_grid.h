@@ -8,6 +8,7 @@ public:
     explicit SaleGridCells(SpreadGrid *grid) : m_grid(grid) {}
     int rowCount() const override { return m_grid->MaxRows(); }
     QString text(int row, int col) const override;
+    Currency number(int row, int col) const override { return m_grid->cellNumber(row, col); }
     void setText(int row, int col, const QString &text) override;
     void setBackColor(int row, int col, qint32 color) override;
     void setLocked(int row, int col, bool locked) override;
