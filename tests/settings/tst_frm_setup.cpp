@@ -238,10 +238,7 @@ private slots:
         vktest::addTypedColumns();
         const QList<bool> quiet(vktest::kTypedInputCount, false);
         vktest::addTypedRows(QStringLiteral("txtPosNo"), {"1", "1", "1", "1", "12", "1", "1234"}, {"1", "1", "1", "1", "12", "1", "1234"}, quiet);
-        vktest::addTypedRows(QStringLiteral("txtInterVal"), {"abc", "50", "50", "-", "12.5", "50", "12ab34"},
-                             {"0", "50", "50", "0", "12", "50", "12"}, quiet);
-        vktest::addTypedRows(QStringLiteral("txtCDCount"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
-                             {"0", "0", "8801117750408", "0", "12.5", "100000", "12"}, quiet);
+        vktest::addIntervalAndCounterRows();
     }
     void typedIntoNumberBoxes()
     {

@@ -54,6 +54,16 @@ inline void addGroupedNineRows(const QString &box, bool sign)
                  {"0", "123456789", "880111775", "0", "125", "15", "1234"}, {false, true, true, false, false, false, false});
 }
 
+// The scanner's read interval and the technician's counter box, which both settings windows hold: the
+// interval a whole number of milliseconds, the counter as typed; nothing is refused.
+inline void addIntervalAndCounterRows()
+{
+    const QList<bool> quiet(kTypedInputCount, false);
+    addTypedRows(QStringLiteral("txtInterVal"), {"abc", "50", "50", "-", "12.5", "50", "12ab34"}, {"0", "50", "50", "0", "12", "50", "12"}, quiet);
+    addTypedRows(QStringLiteral("txtCDCount"), {"abc", "1234567890123456789012345", "8801117750408", "-", "12.5", "1e5", "12ab34"},
+                 {"0", "0", "8801117750408", "0", "12.5", "100000", "12"}, quiet);
+}
+
 // Types the row's keys into the box (its whole text selected first, as the focus leaves it) or pastes.
 inline void enterInto(QLineEdit *box, const QString &keys, const QString &pasted)
 {
