@@ -476,7 +476,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         // In Korean: the driver's words stay in the log.
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].startsWith("프린트실패(Print_File)|오류번호:") && m_messages[0].contains("영수증을 만들지 못했습니다.")
+        QVERIFY2(m_messages[0].startsWith("프린트실패(영수증 파일)|오류번호:") && m_messages[0].contains("영수증을 만들지 못했습니다.")
                      && !m_messages[0].contains("Invalid object"),
                  qPrintable(m_messages[0]));
         QCOMPARE(gsFindSaleReceiptFile(1, src), QString());
@@ -491,7 +491,7 @@ private slots:
         gsSetPrnPort = "PRN";
         QVERIFY(!Print_Kemra("20240105", 123, 6, 0, ctx, src).isEmpty());
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith("프린트실패(Print_Kemra)|"));
+        QVERIFY(m_messages[0].startsWith("프린트실패(영수증 인쇄)|"));
         // the next print reaches the port, with the whole receipt
         m_messages.clear();
         gsSetPrnPort = home + "/printer.bin";
