@@ -380,13 +380,15 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
             no = glReuseChtNo;
         } else if (seq != 0) {
             source = NumberSource::Running;
-            if (!(no = failedStoreNoAgain())) {
+            no = failedStoreNoAgain();
+            if (no == 0) {
                 no = freeOnBothSides(glWrapChtNo(glPanChtNoNext(gtPanChit.PctDate, online ? 0 : 1, workYymm())), online);
                 checkBand(no, credit);
             }
         } else {
             source = NumberSource::Clock;
-            if (!(no = failedStoreNoAgain())) no = freeOnBothSides(glWrapChtNo(glNewChtNo(online ? 1 : 2)), online);
+            no = failedStoreNoAgain();
+            if (no == 0) no = freeOnBothSides(glWrapChtNo(glNewChtNo(online ? 1 : 2)), online);
         }
         no = glWrapChtNo(no);
         if (const auto hook = gfAfterChitNumbered) hook(no);
@@ -461,7 +463,8 @@ QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRea
 
         const bool credit = gbCreditChit(gtPanChit);
         qint32 no = gtPanChitT.PctChtNo;
-        const bool freeAmongCopies = no != 0 && std::exchange(g_copyNoFree, 0) == no;
+        const qint32 checkedNo = std::exchange(g_copyNoFree, 0);
+        const bool freeAmongCopies = no != 0 && checkedNo == no;
         if (giOnLine == 1 && giReuseChtNo != 0 && glReuseChtNo != 0) {
             // The kept number wins over whatever the terminal table would give.
             no = glReuseChtNo;
