@@ -34,6 +34,9 @@ const QString kStillNotKnown = QStringLiteral("저장확인:판매가 저장되�
 const QString kSaveAgain = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
                                           "다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
                                           "다음 온라인 로그인 때 매장 서버와 맞춥니다.");
+// The same once the counter works offline.
+const QString kSaveAgainOffline = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
+                                                 "다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다.");
 const QString kOffline = QStringLiteral("통신오류:오프라인으로 전환합니다 !");
 
 // The two goods on the sales screen, their total shown: the sale is still there.
@@ -195,7 +198,7 @@ private slots:
             c.addSave(QStringLiteral("saved again"));
             c.add(QStringLiteral("stored on the terminal and printed"), [&] {
                 if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
-                c.check(texts(boxes) == QStringList{kSaveAgain}, texts(boxes).join(u'|'));
+                c.check(texts(boxes) == QStringList{kSaveAgainOffline}, texts(boxes).join(u'|'));
                 frmMain::instance()->close();
                 return true;
             });
