@@ -81,6 +81,11 @@ QString gsFailureCause(const DbFailure &f)
     return QStringLiteral("데이터베이스 처리 중 오류가 났습니다.");
 }
 
+bool gbLinkLost(const DbFailure &f)
+{
+    return !ownKoreanSentence(f) && SqlDialect::failureKind(f.number, f.text) == SqlDialect::FailureKind::ConnectionLost;
+}
+
 QString gsFailureCode(const DbFailure &f) { return SqlDialect::failureCode(f.number, f.text); }
 
 QString gsFailureContent(const QString &what, const QString &kept, const DbFailure &f) { return joined({what, gsFailureCause(f), kept}); }

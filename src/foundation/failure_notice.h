@@ -39,6 +39,8 @@ QString gsFailureContent(const QString &what, const QString &kept, const DbFailu
 // name or password refused, no such database, no rights, or a plain failure; a text the program wrote itself
 // in Korean is its own cause.
 QString gsFailureCause(const DbFailure &f);
+// True when the database could not be reached any more (a lost link, a closed connection, a missing file).
+bool gbLinkLost(const DbFailure &f);
 // Writes the failure to the day's text log under what: step, number, the driver's words and the statement.
 void LogFailure(const QString &what, const DbFailure &f);
 // Logs the failure and shows the notice with the title, buttons and icon given; returns the button pressed.

@@ -186,6 +186,24 @@ QString gsRegText(const QString &key)
     return gsVal(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regText")));
 }
 
+namespace {
+QVariant regFieldOn(const DbConn &conn, const QString &key, const QString &column)
+{
+    if (!conn) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    QVariant v;
+    RsPtr rs;
+    if (glOpenRs(conn, rs, regLookup(conn, QStringLiteral("VokRegistry"), key)) > 0) v = rs->field(column);
+    CloseRs(rs);
+    return v;
+}
+} // namespace
+
+qint32 glRegIntOn(const DbConn &conn, const QString &key) { return toLong(regFieldOn(conn, key, QStringLiteral("regInt"))); }
+
+Currency gcRegIntOn(const DbConn &conn, const QString &key) { return toCurrency(regFieldOn(conn, key, QStringLiteral("regInt"))); }
+
+QString gsRegCharOn(const DbConn &conn, const QString &key) { return gsVal(regFieldOn(conn, key, QStringLiteral("regChar"))); }
+
 qint32 glKeptRegInt(const QString &key) { return toLong(keptRegField(key, QStringLiteral("regInt"))); }
 
 QString gsKeptRegChar(const QString &key) { return gsVal(keptRegField(key, QStringLiteral("regChar"))); }

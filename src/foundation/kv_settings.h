@@ -4,8 +4,11 @@
 // The plain readers read at the point of use. Readers never fail: a missing key, a Null value, a closed
 // connection or any database error reads as 0 or "". Writers tell whether they stored the value.
 #include <QString>
+#include <memory>
 
 #include "foundation/currency.h"
+
+class DbConnection;
 
 qint32 glRegInt(const QString &key);    // VokRegistry.regInt on gAdoMain
 Currency gcRegInt(const QString &key);  // the same as currency
@@ -14,6 +17,12 @@ QString gsRegText(const QString &key);  // VokRegistry.regText, trimmed
 qint32 glTsRegInt(const QString &key);  // VokRegistry.regInt on gAdoTs (the central database)
 qint32 glRegTsInt(const QString &key);  // VokRegistryTs.regInt on gAdoPos
 qint32 glEnvInt(const QString &logID, const QString &key); // VokEnvironment.EnvInt on gAdoMain
+
+// The same VokRegistry reads on the connection given, for a reader that must know a read failed (it then reads
+// them elsewhere): a failing read throws DbError; a missing key still reads 0 or "".
+qint32 glRegIntOn(const std::shared_ptr<DbConnection> &conn, const QString &key);
+Currency gcRegIntOn(const std::shared_ptr<DbConnection> &conn, const QString &key);
+QString gsRegCharOn(const std::shared_ptr<DbConnection> &conn, const QString &key);
 
 // The shop settings the sales screen reads on every scan, read once and kept until ForgetKeptSettings():
 // at the start of each sale, at login, and after a window that writes settings (SetRegInt does it itself).

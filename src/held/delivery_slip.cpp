@@ -158,7 +158,7 @@ int giBadalCopies()
 
 bool Print_Badal(Currency cstKey, const QString &date, qint32 chtNo, Currency hab, qint16 linesFlag)
 {
-    const QString title = QStringLiteral("프린트실패(Print_Badal)");
+    const QString title = QStringLiteral("프린트실패(배달전표)");
     BadalSlip s;
     try {
         ClearCstCode();

@@ -1,6 +1,5 @@
 #include "printing/receipt_db_source.h"
 
-#include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -16,10 +15,10 @@
 namespace {
 
 // Sums of one query's first row, 0 (none) without a row.
-std::optional<Currency> firstSum(const SqlStatement &st, const char *column)
+std::optional<Currency> firstSum(const DbConn &conn, const SqlStatement &st, const char *column)
 {
     RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, st) == 0) return std::nullopt;
+    if (glOpenRs(conn, rs, st) == 0) return std::nullopt;
     Currency v = gcVal(rs->field(QString::fromLatin1(column)));
     CloseRs(rs);
     return v;
@@ -48,9 +47,9 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
                                            " Left Join TrsCode C On A.PctTrsKey=C.TcdKey"
                                            " Left Join PsnCode D On A.PctPsnKey=D.PcdKey"
                                            " Where A.PctDate=? And A.PctChtNo=?")
-                                .arg(yymm),
+                                .arg(copy() + yymm),
                             {date, int(chtNo)});
-    if (glOpenRs(gAdoMain, rs, head) == 0) {
+    if (glOpenRs(conn(), rs, head) == 0) {
         CloseRs(rs);
         return false;
     }
@@ -60,26 +59,26 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
     CloseRs(rs);
 
     const QVariant cstKey = QVariant::fromValue(gtPanChit.PctCstKey);
-    DbConn conn = gAdoMain;
+    DbConn cst = conn();
     QString table = QStringLiteral("CstCode");
-    if (tsState == 1) { conn = gAdoPos; table = QStringLiteral("CstCodeTs"); }
-    else if (tsState == 2) conn = gAdoTs;
-    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {cstKey})) > 0)
+    if (tsState == 1) { cst = gAdoPos; table = QStringLiteral("CstCodeTs"); }
+    else if (tsState == 2) cst = gAdoTs;
+    if (glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {cstKey})) > 0)
         MoveCstCode(*rs);
     CloseRs(rs);
 
     if (kind != ReceiptCollect) {
         // in line order; a chit holds at most the lines the images hold
-        const qint32 n = glOpenRs(gAdoMain, rs,
+        const qint32 n = glOpenRs(conn(), rs,
                                   SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?"
-                                                              " Order By PcgSeqNo").arg(yymm),
+                                                              " Order By PcgSeqNo").arg(copy() + yymm),
                                                {date, int(chtNo)}));
         for (qint32 i = 1; i <= n && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
         CloseRs(rs);
     }
 
-    if (glOpenRs(gAdoMain, rs,
-                 SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(yymm),
+    if (glOpenRs(conn(), rs,
+                 SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(copy() + yymm),
                               {date, int(chtNo)})) > 0)
         MovePanList(*rs);
     CloseRs(rs);
@@ -89,7 +88,7 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
 std::optional<ReceiptShop> ReceiptDbSource::shop()
 {
     RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) return std::nullopt;
+    if (glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) return std::nullopt;
     auto f = [&](const char *c) { return gsVal(rs->field(QString::fromLatin1(c))); };
     ReceiptShop s{f("ComPrtName"), f("ComTel"), f("ComAddr"), f("ComSaupNo"), f("ComPsn"), f("ComUptae"),
                   f("ComJongmok")};
@@ -101,7 +100,7 @@ void ReceiptDbSource::lookupGoods(Currency goodsKey)
 {
     ClearGdsCode();
     RsPtr rs;
-    if (glOpenRs(gAdoMain, rs,
+    if (glOpenRs(conn(), rs,
                  SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey=?"), {QVariant::fromValue(goodsKey)}))
         > 0)
         MoveGdsCode(*rs);
@@ -122,7 +121,7 @@ ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
                                            " Group By B.TcdKey, B.TcdNo, B.TcdName")
                                 .arg(yymm),
                             {date.left(6) + u'%', key});
-    if (glOpenRs(gAdoMain, rs, book) > 0) {
+    if (glOpenRs(conn(), rs, book) > 0) {
         lg.partnerNo = gcVal(rs->field(QStringLiteral("TcdNo"))).truncWhole();
         lg.partnerName = gsVal(rs->field(QStringLiteral("TcdName")));
         lg.ledgerBalance = gcVal(rs->field(QStringLiteral("TmsMcMisu"))) - gcVal(rs->field(QStringLiteral("TmsMiMiji")));
@@ -131,10 +130,10 @@ ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
     const QString credit = QStringLiteral("Select PctTrsKey, Sum(PctOiSang) As PctOiSang From PanChit%1"
                                           " Where PctTrsKey=? And PctJunsong=1 And PctDate%2?"
                                           " Group By PctTrsKey");
-    lg.creditToDate = firstSum(SqlStatement(credit.arg(yymm, QStringLiteral("<=")), {key, date}), "PctOiSang")
+    lg.creditToDate = firstSum(conn(), SqlStatement(credit.arg(yymm, QStringLiteral("<=")), {key, date}), "PctOiSang")
                           .value_or(Currency(0));
-    lg.creditOfDay = firstSum(SqlStatement(credit.arg(yymm, QStringLiteral("=")), {key, date}), "PctOiSang");
-    lg.collected = firstSum(SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctRGum) As PctRGum From PanChit%1"
+    lg.creditOfDay = firstSum(conn(), SqlStatement(credit.arg(yymm, QStringLiteral("=")), {key, date}), "PctOiSang");
+    lg.collected = firstSum(conn(), SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctRGum) As PctRGum From PanChit%1"
                                                         " Where PctTrsKey=? And PctJunsong=1 And PctSss2=9"
                                                         " Group By PctTrsKey")
                                              .arg(yymm),
@@ -144,9 +143,10 @@ ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
     return lg;
 }
 
-qint32 ReceiptDbSource::regInt(const QString &key) { return glRegInt(key); }
-Currency ReceiptDbSource::regCur(const QString &key) { return gcRegInt(key); }
-QString ReceiptDbSource::regChar(const QString &key) { return gsRegChar(key); }
+// A setting that cannot be read fails the receipt, which is then read elsewhere, instead of printing it as 0.
+qint32 ReceiptDbSource::regInt(const QString &key) { return glRegIntOn(conn(), key); }
+Currency ReceiptDbSource::regCur(const QString &key) { return gcRegIntOn(conn(), key); }
+QString ReceiptDbSource::regChar(const QString &key) { return gsRegCharOn(conn(), key); }
 
 void ReceiptDbSource::reloadCards(const QString &date, qint32 chtNo)
 {
@@ -154,9 +154,9 @@ void ReceiptDbSource::reloadCards(const QString &date, qint32 chtNo)
     ClearPanCard();
     for (int k = 0; k <= PanCardRows::LastDataSlot; ++k) {
         RsPtr rs;
-        const SqlStatement q(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?").arg(yymm),
+        const SqlStatement q(QStringLiteral("Select * From PanCard%1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?").arg(copy() + yymm),
                              {date, int(chtNo), k});
-        if (glOpenRs(gAdoMain, rs, q) != 0) MovePanCard(*rs, k);
+        if (glOpenRs(conn(), rs, q) != 0) MovePanCard(*rs, k);
         CloseRs(rs);
     }
 }
@@ -167,26 +167,42 @@ qint16 ReceiptDbSource::misuNotPrn()
     return v == Currency(1) ? 1 : 0;
 }
 
+std::unique_ptr<ReceiptDbSource> ReceiptDbSource::terminal()
+{
+    auto src = std::make_unique<ReceiptDbSource>();
+    src->m_terminal = true;
+    return src;
+}
+
+std::unique_ptr<ReceiptSource> gpReceiptSourceAgain()
+{
+    const DbConn shop = gAdoMain;
+    const bool apart = shop && gAdoPos && shop.get() != gAdoPos.get() && shop->identity() != gAdoPos->identity();
+    if (!apart) return nullptr;
+    if (shop->answersAgain()) return std::make_unique<ReceiptDbSource>();
+    return ReceiptDbSource::terminal();
+}
+
 QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
 {
     ReceiptDbSource src;
-    return Print_File(date, chtNo, kind, reload, ctx, src);
+    return Print_File(date, chtNo, kind, reload, ctx, src, gpReceiptSourceAgain);
 }
 
 QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
 {
     ReceiptDbSource src;
-    return Print_Kemra(date, chtNo, kind, reload, ctx, src);
+    return Print_Kemra(date, chtNo, kind, reload, ctx, src, gpReceiptSourceAgain);
 }
 
 QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
 {
     ReceiptDbSource src;
-    return Print_FileM(date, chtNo, kind, reload, ctx, src);
+    return Print_FileM(date, chtNo, kind, reload, ctx, src, gpReceiptSourceAgain);
 }
 
 QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx)
 {
     ReceiptDbSource src;
-    return Print_KemraM(date, chtNo, kind, reload, ctx, src);
+    return Print_KemraM(date, chtNo, kind, reload, ctx, src, gpReceiptSourceAgain);
 }

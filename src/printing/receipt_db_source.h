@@ -1,9 +1,17 @@
 #pragma once
-// The receipt's reads from the shop database (connection 1; customers as the integrated-customer state says).
+// The receipt's reads from the shop database (connection 1; customers as the integrated-customer state says),
+// or from the terminal database when the shop stopped answering: the sale from its terminal copy, the shop's
+// data and settings from the terminal's copies of them.
+#include <memory>
+
+#include "foundation/database.h"
 #include "printing/receipt_compose.h"
 
 class ReceiptDbSource : public ReceiptSource {
 public:
+    ReceiptDbSource() = default;
+    // The terminal database's reads.
+    static std::unique_ptr<ReceiptDbSource> terminal();
     bool reload(const QString &date, qint32 chtNo, qint16 kind, qint16 tsState, ReceiptParty &party) override;
     void reloadCards(const QString &date, qint32 chtNo) override;
     std::optional<ReceiptShop> shop() override;
@@ -13,7 +21,17 @@ public:
     Currency regCur(const QString &key) override;
     QString regChar(const QString &key) override;
     qint16 misuNotPrn() override;
+
+private:
+    DbConn conn() const { return m_terminal ? gAdoPos : gAdoMain; }
+    // The month tables of the sale itself: the terminal's copies (PanChitT ...) or the shop's.
+    QString copy() const { return m_terminal ? QStringLiteral("T") : QString(); }
+    bool m_terminal = false;
 };
+
+// The shop stopped answering while a receipt was read: it is asked once more (its connection opened anew) and,
+// failing that, the receipt is read from the terminal database. Null when neither can be asked.
+std::unique_ptr<ReceiptSource> gpReceiptSourceAgain();
 
 // The yymm month-table suffix of a yyyymmdd date; throws DbError for a date that is not one.
 QString gsReceiptMonthSuffix(const QString &date);

@@ -13,17 +13,24 @@
 
 namespace {
 
-QString describe(const std::exception &e)
+// What one composition came to: nothing when it was made, else why not and whether the database's link was
+// lost on the way (the receipt is then read again elsewhere).
+struct Made {
+    QString why;
+    bool linkLost = false;
+};
+
+Made failed(const std::exception &e)
 {
     // The driver's words go to the log; the cashier reads in Korean what failed and that the sale is untouched.
     if (auto *db = dynamic_cast<const DbError *>(&e)) {
         const DbFailure f = DbFailure::fromError(*db, QStringLiteral("receipt"));
         const QString what = QStringLiteral("영수증을 만들지 못했습니다.");
         LogFailure(what, f);
-        return gsFailureNotice(what, QStringLiteral("판매 기록은 그대로 있습니다."), f);
+        return {gsFailureNotice(what, QStringLiteral("판매 기록은 그대로 있습니다."), f), gbLinkLost(f)};
     }
-    if (auto *ri = dynamic_cast<const RowImageError *>(&e)) return ri->text;
-    return QString::fromLocal8Bit(e.what());
+    if (auto *ri = dynamic_cast<const RowImageError *>(&e)) return {ri->text};
+    return {QString::fromLocal8Bit(e.what())};
 }
 
 QString tell(const QString &why, const QString &title)
@@ -42,10 +49,9 @@ bool prepare(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, cons
     return src.reload(date, chtNo, kind, ctx.tsState, party);
 }
 
-QString printFile(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                 ReceiptSource &src, bool multi)
+Made makeFile(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx, ReceiptSource &src,
+              bool multi)
 {
-    const QString title = multi ? QStringLiteral("프린트실패(Print_FileM)") : QStringLiteral("프린트실패(Print_File)");
     ReceiptParty party;
     QString path;
     try {
@@ -59,51 +65,83 @@ QString printFile(const QString &date, qint32 chtNo, qint16 kind, qint16 reload,
     } catch (const std::exception &e) {
         // an older file under this name belongs to another sale: it must not be sent for this one
         if (!path.isEmpty()) QFile::remove(path);
-        return tell(describe(e), title);
+        return failed(e);
     }
 }
 
-QString printKemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                  ReceiptSource &src, bool multi)
+// The bytes for the port, composed whole before anything is sent.
+Made makeDirect(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx, ReceiptSource &src,
+                bool multi, QByteArray &bytes)
 {
-    const QString title = multi ? QStringLiteral("프린트실패(Print_KemraM)") : QStringLiteral("프린트실패(Print_Kemra)");
     ReceiptParty party;
     try {
         if (!prepare(date, chtNo, kind, reload, ctx, src, party)) return {};
         if (multi && reload != 0) src.reloadCards(date, chtNo);
-        const QByteArray bytes = gbReceiptDirectBytes((multi ? gtComposeReceiptM : gtComposeReceipt)(date, chtNo, kind, party, ctx, src, true));
-        const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
-        if (!why.isEmpty()) return tell(why, title);
+        bytes = gbReceiptDirectBytes((multi ? gtComposeReceiptM : gtComposeReceipt)(date, chtNo, kind, party, ctx, src, true));
         return {};
     } catch (const std::exception &e) {
-        return tell(describe(e), title);
+        bytes.clear();
+        return failed(e);
     }
+}
+
+// The titles say in Korean which receipt work failed.
+QString fileTitle() { return QStringLiteral("프린트실패(영수증 파일)"); }
+QString printTitle() { return QStringLiteral("프린트실패(영수증 인쇄)"); }
+
+// A composition whose database stopped answering is made once more from where `again` reads it.
+template <typename Make>
+Made withAgain(Make make, ReceiptSource &src, const ReceiptSourceAgain &again)
+{
+    Made m = make(src);
+    if (!m.linkLost || !again) return m;
+    const std::unique_ptr<ReceiptSource> other = again();
+    return other ? make(*other) : m;
+}
+
+QString printFile(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                  ReceiptSource &src, bool multi, const ReceiptSourceAgain &again)
+{
+    const Made m = withAgain([&](ReceiptSource &s) { return makeFile(date, chtNo, kind, reload, ctx, s, multi); }, src, again);
+    return m.why.isEmpty() ? QString() : tell(m.why, fileTitle());
+}
+
+QString printKemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
+                   ReceiptSource &src, bool multi, const ReceiptSourceAgain &again)
+{
+    QByteArray bytes;
+    const Made m = withAgain([&](ReceiptSource &s) { return makeDirect(date, chtNo, kind, reload, ctx, s, multi, bytes); }, src, again);
+    if (!m.why.isEmpty()) return tell(m.why, printTitle());
+    if (bytes.isEmpty()) return {};
+    const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), bytes);
+    if (!why.isEmpty()) return tell(why, printTitle());
+    return {};
 }
 
 } // namespace
 
 QString Print_File(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                   ReceiptSource &src)
+                   ReceiptSource &src, const ReceiptSourceAgain &again)
 {
-    return printFile(date, chtNo, kind, reload, ctx, src, false);
+    return printFile(date, chtNo, kind, reload, ctx, src, false, again);
 }
 
 QString Print_Kemra(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                    ReceiptSource &src)
+                    ReceiptSource &src, const ReceiptSourceAgain &again)
 {
-    return printKemra(date, chtNo, kind, reload, ctx, src, false);
+    return printKemra(date, chtNo, kind, reload, ctx, src, false, again);
 }
 
 QString Print_FileM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                    ReceiptSource &src)
+                    ReceiptSource &src, const ReceiptSourceAgain &again)
 {
-    return printFile(date, chtNo, kind, reload, ctx, src, true);
+    return printFile(date, chtNo, kind, reload, ctx, src, true, again);
 }
 
 QString Print_KemraM(const QString &date, qint32 chtNo, qint16 kind, qint16 reload, const ReceiptContext &ctx,
-                     ReceiptSource &src)
+                     ReceiptSource &src, const ReceiptSourceAgain &again)
 {
-    return printKemra(date, chtNo, kind, reload, ctx, src, true);
+    return printKemra(date, chtNo, kind, reload, ctx, src, true, again);
 }
 
 QString gsFindSaleReceiptFile(qint16 onLine, ReceiptSource &src)

@@ -149,13 +149,13 @@ QString sendFile(const QString &filePath, qint16 reprintFlag, qint16 printBarcod
 
 QString Print_FileSend(const QString &filePath, qint16 reprintFlag)
 {
-    return sendFile(filePath, reprintFlag, giSetPrintBarcode, QStringLiteral("프린트실패(Print_FileSend)"));
+    return sendFile(filePath, reprintFlag, giSetPrintBarcode, QStringLiteral("프린트실패(영수증 인쇄)"));
 }
 
 QString Print_FileSendM(const QString &filePath, qint16 reprintFlag)
 {
     // A multi-merchant receipt is never followed by a barcode.
-    return sendFile(filePath, reprintFlag, 0, QStringLiteral("프린트실패(Print_FileSendM)"));
+    return sendFile(filePath, reprintFlag, 0, QStringLiteral("프린트실패(영수증 인쇄)"));
 }
 
 QString OpenDrawer() { return gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbDrawerKick()); }

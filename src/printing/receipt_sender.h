@@ -39,7 +39,7 @@ PortMap gtPrinterPortMap();
 
 // Sends the receipt file at path to the port of gsSetPrnPort. The file is read whole before the port
 // is opened, so the printer never receives half a receipt because the file could not be read.
-// Empty text on success; otherwise the cashier is told ("프린트실패(Print_FileSend)") and the reason returned.
+// Empty text on success; otherwise the cashier is told ("프린트실패(영수증 인쇄)") and the reason returned.
 QString Print_FileSend(const QString &filePath, qint16 reprintFlag);
 // The same for a multi-merchant receipt file: its identification line is sent as text only.
 QString Print_FileSendM(const QString &filePath, qint16 reprintFlag);

@@ -2,6 +2,7 @@
 #include "records/store_transaction.h"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -177,6 +178,36 @@ void markTransfer()
 // Where the shop writer's number comes from; a number refused as taken is looked for again the same way.
 enum class NumberSource { Kept, Running, Clock };
 
+// The sale's number in the shop's table is its terminal copy's too, so receipt, terminal and shop name it alike:
+// a number is taken only when no chit of the work date holds it on either side. no is free on one side already
+// (freeInShop: in PanChit on gAdoMain, else among the copies in PanChitT on gAdoPos).
+qint32 freeOnBothSides(qint32 no, bool freeInShop)
+{
+    for (int attempt = 0; attempt < kHeaderAttempts; ++attempt) {
+        const qint32 other = glWrapChtNo(freeInShop ? glFreeChtNoT(no) : glFreeChtNo(no));
+        if (other == no) return no;
+        no = other;
+        freeInShop = !freeInShop;
+    }
+    // The header's insert refuses a number still taken and says so.
+    return no;
+}
+
+// The number the last shop writer took among those the terminal's copies leave free (0: none): the terminal
+// writer that follows it keeps that number without looking again.
+qint32 g_copyNoFree = 0;
+
+// Offline, the sale whose store lost its answer keeps the number the shop may hold it under, when the terminal
+// leaves it free: it is then one sale under one number wherever it is found, and the next online login finds
+// it under that number in the shop. 0 when there is none to keep.
+qint32 failedStoreNoAgain()
+{
+    if (giOnLine == 1 || glFailedStoreChitNo == 0 || !gtFailedStoreSale || !gtFailedStoreSale->isCurrentSale()) return 0;
+    const qint32 no = glFailedStoreChitNo;
+    if (glFreeChtNoT(no) != no || glFreeChtNo(no) != no) return 0;
+    return no;
+}
+
 bool chitStored(const QString &table, const PanChitRow &h)
 {
     RsPtr rs;
@@ -211,10 +242,10 @@ void storeHeader(DbConnection &db, NumberSource source, bool credit)
         const qint32 taken = gtPanChit.PctChtNo;
         qint32 no;
         if (source == NumberSource::Running) {
-            no = std::max(glPanChtNoNext(gtPanChit.PctDate, 0, workYymm()), taken + 1);
+            no = freeOnBothSides(std::max(glPanChtNoNext(gtPanChit.PctDate, 0, workYymm()), taken + 1), true);
             checkBand(no, credit);
         } else {
-            no = glWrapChtNo(glFreeChtNo(glWrapChtNo(taken + 1)));
+            no = freeOnBothSides(glWrapChtNo(glFreeChtNo(glWrapChtNo(taken + 1))), true);
         }
         gtPanChit.PctChtNo = no;
         glPanChtNo = no;
@@ -335,6 +366,7 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
     const PanChitRow savedChit = gtPanChit;
     const PanGodsRows savedGods = gtPanGods;
 
+    g_copyNoFree = 0;
     return runWriter(name, db, callerHoldsTrans, [&](LaterSteps &later) {
         const qint32 seq = glRegInt(QStringLiteral("PosChitNoSeq"));
         if (seqRead) *seqRead = ChitNoSeqRead{seq, gsSqlStmt};
@@ -348,11 +380,15 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
             no = glReuseChtNo;
         } else if (seq != 0) {
             source = NumberSource::Running;
-            no = glPanChtNoNext(gtPanChit.PctDate, online ? 0 : 1, workYymm());
-            checkBand(no, credit);
+            no = failedStoreNoAgain();
+            if (no == 0) {
+                no = freeOnBothSides(glWrapChtNo(glPanChtNoNext(gtPanChit.PctDate, online ? 0 : 1, workYymm())), online);
+                checkBand(no, credit);
+            }
         } else {
             source = NumberSource::Clock;
-            no = glNewChtNo(online ? 1 : 2);
+            no = failedStoreNoAgain();
+            if (no == 0) no = freeOnBothSides(glWrapChtNo(glNewChtNo(online ? 1 : 2)), online);
         }
         no = glWrapChtNo(no);
         if (const auto hook = gfAfterChitNumbered) hook(no);
@@ -365,6 +401,7 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
         }
 
         storeHeader(db, source, credit);
+        if (source != NumberSource::Kept) g_copyNoFree = glPanChtNo;
         runCopyStep(gfMovePanChitTs, QStringLiteral("gtMovePanChitTs"));
 
         // The list, cards and customer go with the lines, in their round trip.
@@ -398,6 +435,7 @@ QString shopInsert(qint16 callerHoldsTrans, qint16 kind, std::optional<ChitNoSeq
                            QStringLiteral("gsWatChitDelSql"), kHeldDeleteMessage);
         }
     }, [&] {
+        g_copyNoFree = 0;
         gtPanChit = savedChit;
         gtPanGods = savedGods;
     });
@@ -425,10 +463,14 @@ QString terminalInsert(qint16 callerHoldsTrans, const std::optional<ChitNoSeqRea
 
         const bool credit = gbCreditChit(gtPanChit);
         qint32 no = gtPanChitT.PctChtNo;
+        const qint32 checkedNo = std::exchange(g_copyNoFree, 0);
+        const bool freeAmongCopies = no != 0 && checkedNo == no;
         if (giOnLine == 1 && giReuseChtNo != 0 && glReuseChtNo != 0) {
             // The kept number wins over whatever the terminal table would give.
             no = glReuseChtNo;
-        } else if (!credit) {
+        } else if (!credit && !freeAmongCopies && glFreeChtNoT(no) != no) {
+            // The copy keeps the sale's number (the shop writer took one the copies leave free); only a copy
+            // written apart from its sale, once another took that number, is numbered on its own.
             if (seq != 0) {
                 no = glPanChtNoNext(gtPanChitT.PctDate, 1, workYymm());
                 checkBand(no, credit);

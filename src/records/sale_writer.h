@@ -20,7 +20,8 @@
 // gtPanChit and gtPanGods are back as they were at the call.
 QString gsPanChitInsert(qint16 callerHoldsTrans, qint16 kind);
 // Stores the terminal copy of the sale (as gsPanChitInsert left it) into the "T" tables on gAdoPos and
-// removes the stored held sale and delivery order it came from. Must run after gsPanChitInsert.
+// removes the stored held sale and delivery order it came from. Must run after gsPanChitInsert. The copy keeps
+// the sale's number (the shop writer takes one the copies leave free) unless a copy holds it by then.
 QString gsPanChitTInsert(qint16 callerHoldsTrans);
 
 // The whole save of a finished sale as its callers run it: a transaction on gAdoMain and one on gAdoPos
@@ -46,6 +47,7 @@ inline std::optional<ShopStoredSale> gtShopStoredSale;
 inline std::optional<SaleSnapshot> gtFailedStoreSale;
 // The shop chit number the failed store wrote under (0: it failed before numbering): the shop can only hold
 // that sale under this number, so another sale of the same goods in the same second is never taken for it.
+// Stored again offline, the sale keeps this number when the terminal leaves it free.
 inline qint32 glFailedStoreChitNo = 0;
 // The failed store sent its commit to the shop and no answer came back: the shop may hold the sale or not.
 inline bool gbFailedStoreUnknown = false;

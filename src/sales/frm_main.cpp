@@ -510,6 +510,12 @@ void frmMain::cmdTrsMast_Click()
 
 void frmMain::cmdTerMinate_Click()
 {
+    // The shift is not closed over a sale the shop may hold without the counter knowing.
+    if (gbFailedStoreUnknown && geLeaveFailedStore() == LeaveVerdict::Stay) {
+        activateWindow();
+        vaSpread1->setFocus();
+        return;
+    }
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     StopScanTimer();
     if (gfnShowTerminate) gfnShowTerminate(this);

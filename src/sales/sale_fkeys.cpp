@@ -568,8 +568,12 @@ void frmMain::cmdExit_Click()
         vaSpread1->setFocus();
         return;
     }
-    // The closing event writes the leaving row and ends the speech program this run started.
-    close();
+    // The closing event writes the leaving row and ends the speech program this run started. A close it holds
+    // back (a sale whose store is not known yet) keeps the program and its databases as they were.
+    if (!close()) {
+        vaSpread1->setFocus();
+        return;
+    }
     // The shop and terminal databases are let go with the program.
     gAdoMain.reset();
     gAdoPos.reset();

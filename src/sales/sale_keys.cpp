@@ -340,8 +340,11 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     case 120: DeleteLine(row, false); break;
     case 121: DeleteLine(row, true); break;
     case 27:
-        // Esc settles from the code column even with a code typed in it.
+        // Esc settles from the code column even with a code typed in it; the shop database is probed first,
+        // as Enter does, so the settlement never reads a shop that stopped answering.
         if (col == 1) {
+            if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+            if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
             m_settleByEsc = true;
             StartSettlement();
             m_settleByEsc = false;

@@ -2,8 +2,8 @@
 // PostgreSQL shop behind a relay that breaks the link after the shop took the COMMIT: the cashier is never told
 // "not stored" of a sale the shop holds, and is told before leaving it whether it is stored; a stored one is
 // finished and printed once, one whose outcome cannot be learned stays on the screen until it is saved again.
-// And a save that waits on the shop: the cashier reads so within a second, until the answer or the switch to
-// offline working.
+// And a save that waits on the shop: the cashier reads so while the counter waits, until the answer or the
+// switch to offline working.
 #include <QtTest>
 
 #include <QApplication>
@@ -33,52 +33,22 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "cashier_script.h"
-#include "cut_relay.h"
+#include "shop_relay_script.h"
 #include "test_support.h"
 
 namespace {
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 
-// A count read on a connection of the test's own, never through the relay.
-int count(const QString &cs, const QString &sql)
-{
-    const DbConn c = DbConnection::openPrivate(cs, 10, nullptr, nullptr);
-    return c ? int(vktest::scalarOf(c, sql)) : -1;
-}
-
-// What the receipt printer was sent so far.
-QString printed()
-{
-    QFile f(ProgramFolder::file(QStringLiteral("LPT1.prn")));
-    return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
-}
-int receiptsIn(const QString &text) { return int(text.count(QStringLiteral("받은금액:"))); }
-
-// The program's shop connection led through a relay in front of the server; put back when it goes.
-struct ShopThroughRelay {
-    QString shopCs, error;
-    std::unique_ptr<CutRelay> relay;
-    explicit ShopThroughRelay(const QString &cs) : shopCs(cs)
-    {
-        relay = std::make_unique<CutRelay>(relayTargetPort(cs));
-        if (!relay->ok()) { error = QStringLiteral("relay"); return; }
-        if (!SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(throughRelay(cs, relay->port())))) error = QStringLiteral("setting");
-    }
-    ~ShopThroughRelay() { SavePosSetting(QStringLiteral("gsSetMainDB"), gsEncodeText(shopCs)); }
-};
-
-QStringList texts(const vktest::MsgBoxCapture &boxes)
-{
-    QStringList out;
-    for (const vktest::MsgBoxRecord &b : boxes.boxes) out << b.title + u':' + b.text;
-    return out;
-}
+using namespace relayed;
 
 const QString kStoredAfterAll = QStringLiteral("저장확인:매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.\r\n영수증을 출력합니다.");
 const QString kNotKnown = QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.");
 const QString kStillNotKnown = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
                                               "판매는 화면에 그대로 있으니 다시 저장하세요.");
+const QString kSaveAgain = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
+                                          "다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
+                                          "다음 온라인 로그인 때 매장 서버와 맞춥니다.");
 
 // The two goods on the sales screen, their total shown: the sale is still there.
 bool saleOnScreen()
@@ -96,7 +66,8 @@ bool waitShown()
 }
 
 // Another terminal's session on the shop database, in a thread of its own: it takes the write lock of the month's
-// sale table, holds it for holdMs and lets go.
+// sale table and holds it until the program's session waits for it and the test lets go (release()), or for
+// `holdMs` after the program began to wait, well within the program's own wait for a lock.
 class ShopLockHolder {
 public:
     // PostgreSQL only: a database file refuses a second writer at once instead of holding it.
@@ -117,7 +88,19 @@ public:
                     QSqlQuery q(c);
                     const bool ok = q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
                     m_locked = ok ? 1 : -1;
-                    if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    // Another session waiting for a lock: the program's, held up by this one.
+                    const auto waiting = [&q] {
+                        return q.exec(QStringLiteral("Select Count(*) From pg_locks Where Not granted")) && q.next() && q.value(0).toInt() > 0;
+                    };
+                    for (int k = 0; ok && k < 6000 && !m_release.load(); ++k) {
+                        if (waiting()) {
+                            m_waiting = true;
+                            break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    for (int k = 0; m_waiting.load() && k < holdMs / 10 && !m_release.load(); ++k)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     m_locked = 2;
                     q.exec(QStringLiteral("Rollback"));
                 } else {
@@ -129,30 +112,37 @@ public:
         });
         while (m_locked.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ~ShopLockHolder() { m_thread.join(); }
+    ~ShopLockHolder()
+    {
+        release();
+        m_thread.join();
+    }
     bool locked() const { return m_locked.load() == 1; }
-    // Still held: the program cannot have got past it.
-    bool holding() const { return m_locked.load() == 1; }
+    // The program's session waits for the lock: its one thread is held there until the lock goes.
+    bool programWaiting() const { return m_locked.load() == 1 && m_waiting.load(); }
+    void release() { m_release = true; }
 
 private:
     std::atomic<int> m_locked{0};
+    std::atomic<bool> m_waiting{false};
+    std::atomic<bool> m_release{false};
     std::thread m_thread;
 };
 
-// Looks at the settlement window from beside the program while its one thread waits: after `afterMs`, whether
-// the status line of the wait shows and what it says. `held` tells that the program is still held by the wait.
+// Looks at the settlement window from beside the program while its one thread waits on the shop: once `held`
+// tells that the thread is held in the wait (however long the loaded machine took to get there), whether the
+// status line of the wait shows and what it says; `then` runs after the look (it may end the wait).
 class WaitObserver {
 public:
-    WaitObserver(QWidget *window, int afterMs, std::function<bool()> held)
+    WaitObserver(QWidget *window, std::function<bool()> held, std::function<void()> then = {})
     {
-        m_thread = std::thread([this, window, afterMs, held] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        m_thread = std::thread([this, window, held, then] {
+            bool seenHeld = false;
+            for (int k = 0; k < 6000 && !(seenHeld = held()); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             // The program's thread is held by the wait: its widgets do not change while they are read here.
-            if (!held()) {
-                m_text = QStringLiteral("(the wait was over)");
-                return;
-            }
-            if (auto *l = window->findChild<QLabel *>(QStringLiteral("lblShopWait")); l && l->isVisible()) m_text = l->text();
+            if (!seenHeld) m_text = QStringLiteral("(the program never waited)");
+            else if (auto *l = window->findChild<QLabel *>(QStringLiteral("lblShopWait")); l && l->isVisible()) m_text = l->text();
+            if (then) then();
         });
     }
     // What the line said ("" when none showed).
@@ -351,7 +341,7 @@ private slots:
             c.add(QStringLiteral("stored and printed"), [&] {
                 if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
                 c.check(giOnLine == 2, QStringLiteral("still online"));
-                c.check(texts(boxes) == QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")}, texts(boxes).join(u'|'));
+                c.check(texts(boxes) == QStringList({kSaveAgain, QStringLiteral("통신오류:오프라인으로 전환합니다 !")}), texts(boxes).join(u'|'));
                 frmMain::instance()->close();
                 return true;
             });
@@ -375,8 +365,8 @@ private slots:
         gAdoPos.reset();
     }
 
-    // The save waits on the shop: within a second the settlement window says so, and the line is gone once the
-    // shop answers or the counter goes offline.
+    // The save waits on the shop: while the counter is held in the wait the settlement window says so, and the
+    // line is gone once the shop answers or the counter goes offline.
     void waitOnTheShopShown_data()
     {
         QTest::addColumn<bool>("stall");
@@ -415,7 +405,9 @@ private slots:
             c.check(stall || holder->locked(), QStringLiteral("the other terminal took no lock"));
             ShopLockHolder *h = holder.get();
             CutRelay *r = stall ? link->relay.get() : nullptr;
-            observer = std::make_unique<WaitObserver>(Cashier::modal(), 900, [h, r] { return r ? r->struck() : h->holding(); });
+            const int sentBefore = r ? r->heldSends() : 0;
+            if (r) observer = std::make_unique<WaitObserver>(Cashier::modal(), [r, sentBefore] { return r->struck() && r->heldSends() > sentBefore; });
+            else observer = std::make_unique<WaitObserver>(Cashier::modal(), [h] { return h->programWaiting(); }, [h] { h->release(); });
             Cashier::post(Qt::Key_Return);
             return true;
         });

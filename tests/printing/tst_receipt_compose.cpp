@@ -36,7 +36,13 @@ public:
     {
         return reloadFn ? reloadFn(party) : false;
     }
-    std::optional<ReceiptShop> shop() override { return shopRow; }
+    // The words of the driver's failure when the shop's row is read, none: it is read.
+    QString shopFails;
+    std::optional<ReceiptShop> shop() override
+    {
+        if (!shopFails.isEmpty()) throw DbError(-1, shopFails);
+        return shopRow;
+    }
     void lookupGoods(Currency key) override
     {
         ClearGdsCode();
@@ -476,7 +482,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         // In Korean: the driver's words stay in the log.
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].startsWith("프린트실패(Print_File)|오류번호:") && m_messages[0].contains("영수증을 만들지 못했습니다.")
+        QVERIFY2(m_messages[0].startsWith("프린트실패(영수증 파일)|오류번호:") && m_messages[0].contains("영수증을 만들지 못했습니다.")
                      && !m_messages[0].contains("Invalid object"),
                  qPrintable(m_messages[0]));
         QCOMPARE(gsFindSaleReceiptFile(1, src), QString());
@@ -491,7 +497,7 @@ private slots:
         gsSetPrnPort = "PRN";
         QVERIFY(!Print_Kemra("20240105", 123, 6, 0, ctx, src).isEmpty());
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith("프린트실패(Print_Kemra)|"));
+        QVERIFY(m_messages[0].startsWith("프린트실패(영수증 인쇄)|"));
         // the next print reaches the port, with the whole receipt
         m_messages.clear();
         gsSetPrnPort = home + "/printer.bin";
@@ -506,6 +512,71 @@ private slots:
         QCOMPARE(Print_Kemra("20240105", 999, 6, 1, ctx, src), QString());
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!QFileInfo::exists(gsSetPrnPort));
+    }
+
+    // A receipt whose database stops answering while it is read is made again from where the road reads it
+    // next (the shop asked again, or the terminal's copy); it is told failed only when that fails too or when
+    // the failure is not a lost link, in Korean.
+    void readAgainWhenTheLinkIsLost_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("askedAgain");
+        QTest::addColumn<QString>("told");
+        const QString lost = QStringLiteral("server closed the connection unexpectedly");
+        QTest::newRow("file, read again") << false << lost << true << 1 << QString();
+        QTest::newRow("printer, read again") << true << lost << true << 1 << QString();
+        QTest::newRow("file, nowhere else") << false << lost << false << 1 << QStringLiteral("프린트실패(영수증 파일)");
+        QTest::newRow("printer, nowhere else") << true << lost << false << 1 << QStringLiteral("프린트실패(영수증 인쇄)");
+        QTest::newRow("not a lost link") << false << QStringLiteral("Invalid object name 'ComCode'.") << true << 0
+                                         << QStringLiteral("프린트실패(영수증 파일)");
+    }
+    void readAgainWhenTheLinkIsLost()
+    {
+        QFETCH(bool, direct);
+        QFETCH(QString, failure);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, askedAgain);
+        QFETCH(QString, told);
+        const QString home = vktest::freshHome();
+        gsSetPrnPort = home + "/printer.bin";
+        FakeSource good;
+        cashSale(good);
+        const ReceiptContext ctx = context();
+        const QByteArray expectedBytes = gbReceiptDirectBytes(gtComposeReceipt("20240105", 123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, good, true));
+        const QStringList expectedLines = gsReceiptFileLines(gtComposeReceipt("20240105", 123, 0, {ctx.trsNo, ctx.logPsnNo, ctx.logPsnName}, ctx, good, false));
+        FakeSource failing;
+        cashSale(failing);
+        failing.shopFails = failure;
+        int asked = 0;
+        const ReceiptSourceAgain again = [&]() -> std::unique_ptr<ReceiptSource> {
+            ++asked;
+            if (!elsewhere) return nullptr;
+            auto other = std::make_unique<FakeSource>();
+            cashSale(*other);
+            return other;
+        };
+        const QString why = direct ? Print_Kemra("20240105", 123, 0, 0, ctx, failing, again) : Print_File("20240105", 123, 0, 0, ctx, failing, again);
+        QCOMPARE(asked, askedAgain);
+        QCOMPARE(why.isEmpty(), told.isEmpty());
+        if (told.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+            if (direct) {
+                QFile printed(gsSetPrnPort);
+                QVERIFY(printed.open(QIODevice::ReadOnly));
+                QCOMPARE(printed.readAll(), expectedBytes);
+            } else {
+                QFile f(gsReceiptFilePath("20240105", 123, 1));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), gbReceiptFileContent(expectedLines));
+            }
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages[0].startsWith(told + u'|') && m_messages[0].contains("영수증을 만들지 못했습니다."), qPrintable(m_messages[0]));
+            QVERIFY(!QFileInfo::exists(gsSetPrnPort));
+            QVERIFY(!QFileInfo::exists(gsReceiptFilePath("20240105", 123, 1)));
+        }
     }
 
     void reloadUsesStoredParty()

@@ -164,7 +164,7 @@ private slots:
                                                    {"PctHab", 1000}, {"PctWrtdate", "20240201"}});
         QVERIFY(!Print_File("20240201", 1, 6, 1, ReceiptContext{}).isEmpty());
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].startsWith("프린트실패(Print_File)|"));
+        QVERIFY(m_messages[0].startsWith("프린트실패(영수증 파일)|"));
         QVERIFY(!QFileInfo::exists(gsReceiptFilePath("20240201", 1, 1)));
     }
 };

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(Print_FileSend(path, 0), QStringLiteral("알 수 없는 포트입니다 (PRN)"));
         QCOMPARE(boxes.boxes.size(), 2);
         QCOMPARE(boxes.boxes[1].text, QStringLiteral("알 수 없는 포트입니다 (PRN)"));
-        QCOMPARE(boxes.boxes[1].title, QStringLiteral("프린트실패(Print_FileSend)"));
+        QCOMPARE(boxes.boxes[1].title, QStringLiteral("프린트실패(영수증 인쇄)"));
         // the next print opens the port again
         gsSetPrnPort = home + "/printer.bin";
         QCOMPARE(Print_FileSend(path, 0), QString());

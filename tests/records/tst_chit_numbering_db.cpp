@@ -174,10 +174,14 @@ private slots:
         const QString d = QStringLiteral("20210115");
         const QString shopT = QStringLiteral("PanChit"), termT = QStringLiteral("PanChitT");
         using L = QList<Stored>;
-        QTest::newRow("running: shop counts all terminals, copy its own")
-            << 1 << 0 << 1 << 0 << L{{shopT, d, 1}, {shopT, d, 2}, {termT, d, 1}} << 3 << 2;
+        // One sale, one number: the shop's number is one the terminal's copies leave free, and the copy keeps it.
+        QTest::newRow("running: shop counts all terminals, the copy keeps its number")
+            << 1 << 0 << 1 << 0 << L{{shopT, d, 1}, {shopT, d, 2}, {termT, d, 1}} << 3 << 3;
+        QTest::newRow("running: a number the copies hold is passed over")
+            << 1 << 0 << 1 << 0 << L{{shopT, d, 1}, {shopT, d, 2}, {shopT, d, 5}, {termT, d, 3}, {termT, d, 4}} << 6 << 6;
         QTest::newRow("running credit keeps one number") << 1 << 300 << 1 << 0 << L{{shopT, d, 20001}} << 20002 << 20002;
-        QTest::newRow("clock: copy first free at or above") << 0 << 0 << 1 << 0 << L{{termT, d, 143530}} << 143530 << 143531;
+        QTest::newRow("clock: a number the copies hold is passed over")
+            << 0 << 0 << 1 << 0 << L{{termT, d, 143530}, {shopT, d, 143531}, {termT, d, 143532}} << 143533 << 143533;
         QTest::newRow("kept number on line") << 1 << 300 << 1 << 20007 << L{{shopT, d, 20001}} << 20007 << 20007;
         QTest::newRow("kept number ignored off line") << 1 << 0 << 0 << 20007 << L{{termT, d, 4}} << 5 << 5;
         QTest::newRow("kept number beyond 999999 wraps to 1") << 1 << 0 << 1 << 1000000 << L{} << 1 << 1;
@@ -212,6 +216,57 @@ private slots:
         QCOMPARE(ints(terminal, QStringLiteral("Select Max(PctChtNo) From PanChitT") + sfx()), QList<int>{terminalNo});
         QCOMPARE(ints(terminal, QStringLiteral("Select Max(PcgChtNo) From PanGodsT") + sfx()), QList<int>{terminalNo});
         QCOMPARE(ints(online ? shop : terminal, QStringLiteral("Select Max(PcgChtNo) From PanGods") + sfx()), QList<int>{shopNo});
+    }
+
+    // Offline, the sale whose store lost its answer is stored again under the number the shop may hold it by,
+    // whatever minute it is now, unless the terminal has that number for another sale; another sale, or the same
+    // one online, is numbered as always.
+    void offlineSaveAgainKeepsItsNumber_data()
+    {
+        QTest::addColumn<int>("seq");
+        QTest::addColumn<int>("failedNo");
+        QTest::addColumn<bool>("sameSale");
+        QTest::addColumn<int>("online");
+        QTest::addColumn<QList<Stored>>("stored");
+        QTest::addColumn<int>("expected");
+        const QString d = QStringLiteral("20210115");
+        const QString termT = QStringLiteral("PanChitT");
+        using L = QList<Stored>;
+        QTest::newRow("clock, the next minute") << 0 << 143430 << true << 0 << L{} << 143430;
+        QTest::newRow("running") << 1 << 7 << true << 0 << L{{termT, d, 1}} << 7;
+        QTest::newRow("the terminal holds the number") << 0 << 143430 << true << 0 << L{{termT, d, 143430}} << 143530;
+        QTest::newRow("another sale") << 0 << 143430 << false << 0 << L{} << 143530;
+        QTest::newRow("online") << 0 << 143430 << true << 1 << L{} << 143530;
+    }
+    void offlineSaveAgainKeepsItsNumber()
+    {
+        QFETCH(int, seq);
+        QFETCH(int, failedNo);
+        QFETCH(bool, sameSale);
+        QFETCH(int, online);
+        QFETCH(QList<Stored>, stored);
+        QFETCH(int, expected);
+        store(stored);
+        gfPosClock = [] { return QDateTime(QDate(2021, 1, 15), QTime(14, 35, 2)); };
+        if (!online) {
+            gAdoMain = terminal;
+            ensureTable(terminal, QStringLiteral("VokRegistry"));
+            giOnLine = 2;
+        }
+        setRegInt(QStringLiteral("PosChitNoSeq"), seq);
+        const auto back = qScopeGuard([this] {
+            gAdoMain = shop;
+            gtFailedStoreSale.reset();
+            glFailedStoreChitNo = 0;
+        });
+        // The store of a minute before lost its answer after its commit under failedNo.
+        fillSale();
+        gtFailedStoreSale = SaleSnapshot::take();
+        glFailedStoreChitNo = failedNo;
+        if (!sameSale) gtPanChit.PctHab = Currency(16000);
+        QCOMPARE(gsPanChitStore(0), QString());
+        QCOMPARE(gtPanChit.PctChtNo, expected);
+        QCOMPARE(gtPanChitT.PctChtNo, expected);
     }
 
     // A used-up band fails the writer with a message instead of storing under the other band's numbers.

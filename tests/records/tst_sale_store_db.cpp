@@ -173,7 +173,8 @@ private slots:
     }
 
     // A stored sale costs a fixed number of statements and, on PostgreSQL, of round trips, so a query added to
-    // the store shows here. Both writers number the sale by one read of the running-number setting.
+    // the store shows here. Both writers number the sale by one read of the running-number setting; the shop's
+    // number is looked for among the terminal's copies once, by the shop writer, and the copy keeps it.
     void storeTraffic()
     {
         setRegInt(QStringLiteral("PosChitNoSeq"), 1);

@@ -50,6 +50,7 @@ struct Link {
     int fd[2] = {-1, -1};  // client, server
     bool stalled = false;
     bool dropAnswer = false;
+    bool cutAtNextSend = false;
     bool closed = false;
     // Ends the link at once: a reset, not an orderly close, on both sides.
     void reset()
@@ -140,7 +141,12 @@ void CutRelay::loop()
         std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
         std::vector<std::pair<Link *, int>> watched;
         for (auto &l : links) {
-            if (l->stalled) continue;
+            if (l->stalled) {
+                // Only to see that the client sent something: it is dropped, nothing passes.
+                polls.push_back({l->fd[0], POLLIN, 0});
+                watched.emplace_back(l.get(), 0);
+                continue;
+            }
             for (int side = 0; side < 2; ++side) {
                 polls.push_back({l->fd[side], POLLIN, 0});
                 watched.emplace_back(l.get(), side);
@@ -154,10 +160,18 @@ void CutRelay::loop()
         }
         if (polls[1].revents & POLLIN) {
             int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) ++m_opened;
             if (client >= 0 && m_refuseNew) {
                 const linger hard{1, 0};
                 ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
                 ::close(client);
+                client = -1;
+            }
+            if (client >= 0 && m_stallNew) {
+                auto l = std::make_unique<Link>();
+                l->fd[0] = client;
+                l->stalled = true;
+                links.push_back(std::move(l));
                 client = -1;
             }
             if (client >= 0) {
@@ -174,10 +188,14 @@ void CutRelay::loop()
         }
         for (std::size_t i = 2; i < polls.size(); ++i) {
             auto [link, side] = watched[i - 2];
-            if (!polls[i].revents || link->closed || link->stalled) continue;
+            if (!polls[i].revents || link->closed) continue;
             const ssize_t n = ::recv(link->fd[side], buffer.data(), buffer.size(), 0);
             if (n <= 0) {
                 link->reset();
+                continue;
+            }
+            if (link->stalled) {
+                if (side == 0) ++m_heldSends;
                 continue;
             }
             const std::string_view chunk(buffer.data(), std::size_t(n));
@@ -188,6 +206,11 @@ void CutRelay::loop()
                 } else if (!sendAll(link->fd[0], chunk.data(), chunk.size())) {
                     link->reset();
                 }
+                continue;
+            }
+            if (link->cutAtNextSend) {
+                m_struck = true;
+                link->reset();
                 continue;
             }
             const At armed = m_armed.load();
@@ -210,6 +233,10 @@ void CutRelay::loop()
             case At::AfterCommit:
                 if (!sendAll(link->fd[1], chunk.data(), chunk.size())) link->reset();
                 link->dropAnswer = true;
+                break;
+            case At::AfterAnswer:
+                if (!sendAll(link->fd[1], chunk.data(), chunk.size())) link->reset();
+                link->cutAtNextSend = true;
                 break;
             case At::StallCommit:
                 sendAll(link->fd[1], chunk.data(), chunk.size());

@@ -23,6 +23,7 @@ public:
         AfterCommit,    // the server's answer to the COMMIT is dropped and the link broken: the server committed
         StallCommit,    // the COMMIT is passed on, then nothing more in either direction: the link hangs
         StallNow,       // from now on nothing more passes in either direction on the open links
+        AfterAnswer,    // the COMMIT and its answer pass; the next thing the client sends breaks the link unsent
     };
 
     explicit CutRelay(std::uint16_t targetPort);
@@ -36,10 +37,17 @@ public:
     void arm(At at);
     // True once the armed fault has struck.
     bool struck() const { return m_struck.load(); }
+    // How many links clients have opened to the relay so far, refused and held ones too.
+    int opened() const { return m_opened.load(); }
+    // How many times a client sent something on a link that passes nothing (stalled or held): the client is then
+    // waiting for an answer that does not come.
+    int heldSends() const { return m_heldSends.load(); }
     // Breaks every open link (a stalled one too); new links are passed on as before.
     void cutAll();
     // While on, a new link is closed as soon as it comes: the server cannot be reached through the relay.
     void refuseNew(bool on) { m_refuseNew = on; }
+    // While on, a new link is taken and then held: nothing passes, the client waits for the server's first word.
+    void stallNew(bool on) { m_stallNew = on; }
 
 private:
     void loop();
@@ -52,6 +60,9 @@ private:
     std::atomic<bool> m_struck{false};
     std::atomic<bool> m_cutAll{false};
     std::atomic<bool> m_refuseNew{false};
+    std::atomic<bool> m_stallNew{false};
+    std::atomic<int> m_opened{0};
+    std::atomic<int> m_heldSends{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -268,7 +268,7 @@ void frmMultiMon::PrintMonSlip()
     }
     const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbMultiMonSlip(in));
     // The receipts are issued whatever the printer does: it is told, and the run still succeeds.
-    if (!why.isEmpty()) MsgBox(why, vbInformation, QStringLiteral("프린트실패(PrintMonSlip)"));
+    if (!why.isEmpty()) MsgBox(why, vbInformation, QStringLiteral("프린트실패(현금영수증 전표)"));
     try {
         // The number as typed: the action-log writer masks a card or resident number and keeps a phone number.
         WritePosLog(1, 108,
@@ -276,7 +276,7 @@ void frmMultiMon::PrintMonSlip()
                         + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo,
                     QString(), QString());
     } catch (const DbError &e) {
-        ShowFailure(QStringLiteral("프린트실패(PrintMonSlip)"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
+        ShowFailure(QStringLiteral("프린트실패(현금영수증 전표)"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
                     QStringLiteral("현금영수증은 발행되었습니다."), DbFailure::fromError(e, QStringLiteral("WritePosLog")), vbInformation);
     }
     giFormOk = 1;
