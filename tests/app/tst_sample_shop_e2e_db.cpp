@@ -263,12 +263,16 @@ private slots:
         vktest::MsgBoxCapture boxes(vbYes);
         Cashier c;
         c.addLogin();
-        c.add(QStringLiteral("codes entered"), [&] {
-            if (!salesScreenReady()) return false;
-            for (const QString &code : codes) {
+        // Each code on its own, back on the sales screen: a code the sample lacks would open a window instead.
+        for (const QString &code : codes)
+            c.add(code + QStringLiteral(" entered"), [code] {
+                if (!salesScreenReady()) return false;
                 Cashier::type(code);
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            }
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        c.add(QStringLiteral("the total; Enter"), [&] {
+            if (!salesScreenReady()) return false;
             c.check(frmMain::instance()->lblHabGum->text() == total, QStringLiteral("total ") + frmMain::instance()->lblHabGum->text());
             Cashier::post(Qt::Key_Return);
             return true;
@@ -305,7 +309,8 @@ private slots:
         c.add(QStringLiteral("the customer's card scanned"), [&] {
             if (!salesScreenReady()) return false;
             m = frmMain::instance();
-            Cashier::ringUp({"2910000000017"});
+            Cashier::type(QStringLiteral("2910000000017"));
+            Cashier::post(Qt::Key_Return);
             return true;
         });
         c.add(QStringLiteral("김하늘 on the sale with her points"), [&] {
@@ -352,7 +357,8 @@ private slots:
         c.addSave(QStringLiteral("save the credit sale"));
         c.add(QStringLiteral("stored; his card scanned again"), [&] {
             if (!salesScreenReady() || !gtCstCode.CcdKey.isZero()) return false;
-            Cashier::ringUp({"2910000000024"});
+            Cashier::type(QStringLiteral("2910000000024"));
+            Cashier::post(Qt::Key_Return);
             return true;
         });
         c.add(QStringLiteral("the account owes the credit sale more"), [&] {
