@@ -44,7 +44,8 @@ int prepare(int argc, char **argv, const CommandLine &line)
             << Qt::endl;
         return 1;
     }
-    err << (p.sampleRows ? "The sample shop" : "The shop") << " is ready in " << ProgramFolder::path() << Qt::endl;
+    err << (p.sampleRows ? QStringLiteral("샘플 매장을 준비했습니다: ") : QStringLiteral("매장을 준비했습니다: ")) << ProgramFolder::path()
+        << Qt::endl;
     return 0;
 }
 

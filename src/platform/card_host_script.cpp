@@ -130,9 +130,9 @@ void appendCardHostRecord(const QString &record, const QString &line, const QStr
 {
     if (record.isEmpty()) return;
     QFile f(record);
-    const bool fresh = !f.exists();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    if (fresh) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The counter's user alone reads it, whoever made the file and with what rights.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QStringList fields{QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), line, request, answer};
     f.write(fields.join(u'\t').toUtf8() + '\n');
 }

@@ -16,6 +16,9 @@
 //   pad slow N                   the next signature asked on a sign pad: the customer signs after N seconds
 //   pad none                     the next signature asked on a sign pad: the customer never signs
 //
+// The lines answer the card, cash-receipt and cheque requests, and besides them the NICE network
+// cancellation, the KFTC base settings and merchant download and the Star start-up (there approve is the
+// usual answer; the KFTC library fails on a refusal or a reply it cannot read).
 // The sign pad takes the first pad line, the host's requests the first of the other lines; each leaves the
 // other kind in the file. Empty lines and lines starting with "#" are skipped; a line that is none of these
 // is recorded as such and skipped.

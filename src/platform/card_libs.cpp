@@ -360,10 +360,7 @@ qint32 CardLibSimulator::KFTC_POS_TRANS(qint32 code, const QByteArray &request, 
             Request r;
             if (code == 232) return kftcSignPad(replyArea);
             if (code == 233) return kftcPadNumber(replyArea);
-            if (code == 241) {
-                writeInto(replyArea, kftcDownloadReply(request));
-                return 0;
-            }
+            if (code == 240 || code == 241) return kftcSetupExchange(code, request, replyArea);
             if (code == 248) {
                 const QByteArray answer = chequeReply(2, request);
                 if (answer.isNull()) return m_lastCheque.noReply.noReplyCode(4, 1);
@@ -484,6 +481,7 @@ qint16 CardLibSimulator::StarTran(const QByteArray &request, QByteArray &reply, 
 {
     calls.append({QStringLiteral("StarTran"), {request, sign, mode}, {flag, reply.size()}});
     return recorded(QStringLiteral("StarTran"), request, reply, [&]() -> qint16 {
+        if (!scripted(QStringLiteral("StarTran")) && request.startsWith("020090")) return starOpening(reply);
         Request r;
         if (!scripted(QStringLiteral("StarTran")) && isChequeRequest(7, request)) {
             const QByteArray answer = chequeReply(7, request);
@@ -730,6 +728,35 @@ CardLibSimulator::HostAnswer CardLibSimulator::nextAnswer(const Request &r, QStr
     }
     *line = text;
     return next.answer;
+}
+
+std::optional<CardLibSimulator::HostAnswer> CardLibSimulator::scriptedRequest(QString *line)
+{
+    CardHostLine next;
+    // Taken as a request that opens no multi-merchant run: a slot line waiting first keeps its place.
+    if (!takeCardHostLine(m_scriptFile, m_scriptRecord, CardHostAsker::Inquiry, next, *line)) return std::nullopt;
+    return next.answer;
+}
+
+void CardLibSimulator::recordRequestAnswer(const QString &line, const QString &request, const HostAnswer &a, const QString &done) const
+{
+    if (line.isEmpty()) return;
+    QString answer;
+    switch (a.kind) {
+    case Answer::Decline:
+        answer = QStringLiteral("declined %1 %2").arg(a.code.isEmpty() ? QStringLiteral("7001") : a.code,
+                                                      a.text.isEmpty() ? QStringLiteral("거래거절") : a.text);
+        break;
+    case Answer::LibraryFailure:
+        answer = QStringLiteral("library failure") + (a.libraryCode ? QStringLiteral(" %1").arg(*a.libraryCode) : QString());
+        break;
+    case Answer::TimeOut: answer = QStringLiteral("no answer (time-out)"); break;
+    case Answer::Blank: answer = QStringLiteral("blank reply"); break;
+    case Answer::Short: answer = QStringLiteral("short reply"); break;
+    case Answer::Broken: answer = QStringLiteral("broken reply"); break;
+    default: answer = done; break;
+    }
+    appendCardHostRecord(m_scriptRecord, line, request, answer);
 }
 
 void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const Outcome &o) const
@@ -1194,6 +1221,33 @@ bool CardLibSimulator::decodeStarRequest(const QByteArray &request, Request &r)
     return false;
 }
 
+// The opening reply: "021090", the code (0000 opened), then the host's words.
+qint16 CardLibSimulator::starOpening(QByteArray &reply)
+{
+    QString line;
+    const HostAnswer a = scriptedRequest(&line).value_or(HostAnswer{Answer::Approve, {}, {}, {}});
+    recordRequestAnswer(line, QStringLiteral("Star start-up"), a, QStringLiteral("opened"));
+    if (a.kind == Answer::TimeOut) return -1;
+    if (a.kind == Answer::LibraryFailure) return qint16(a.libraryCode.value_or(-1));
+    QByteArray answer;
+    if (a.kind == Answer::Blank) {
+        answer = QByteArray(1024, ' ');
+    } else {
+        put(answer, 1, 6, "021090");
+        if (a.kind == Answer::Broken) {
+            put(answer, 7, 4, "AB12");
+        } else if (a.kind == Answer::Decline) {
+            put(answer, 7, 4, (a.code.isEmpty() ? QStringLiteral("7001") : a.code).toLatin1());
+            put(answer, 11, 41, ' ' + cp949(a.text.isEmpty() ? QStringLiteral("거래거절") : a.text));
+        } else if (a.kind != Answer::Short) {
+            put(answer, 7, 4, "0000");
+            put(answer, 11, 41, ' ' + cp949(QStringLiteral("개시완료")));
+        }
+    }
+    writeInto(reply, answer);
+    return 0;
+}
+
 QByteArray CardLibSimulator::starReply(const Request &r, const Outcome &o) const
 {
     if (o.kind == Answer::Blank) return QByteArray(1024, ' ');
@@ -1343,6 +1397,29 @@ QByteArray CardLibSimulator::kftcDownloadReply(const QByteArray &request)
 {
     const QByteArray product = request.split(FS).value(0);
     return QList<QByteArray>{product, QByteArrayLiteral("SIMKFTCWORKKEY01"), kMerchantNo.toLatin1()}.join(FS);
+}
+
+qint32 CardLibSimulator::kftcSetupExchange(qint32 code, const QByteArray &request, QByteArray &replyArea)
+{
+    QString line;
+    const HostAnswer a = scriptedRequest(&line).value_or(HostAnswer{Answer::Approve, {}, {}, {}});
+    const QString what = code == 240 ? QStringLiteral("KFTC base settings") : QStringLiteral("KFTC merchant download");
+    recordRequestAnswer(line, what, a, QStringLiteral("done"));
+    switch (a.kind) {
+    case Answer::TimeOut: return 1;
+    case Answer::LibraryFailure: return a.libraryCode.value_or(4);
+    case Answer::Decline:
+        writeInto(replyArea, cp949(a.code.isEmpty() ? QStringLiteral("7001") : a.code) + FS
+                                 + cp949(a.text.isEmpty() ? QStringLiteral("거래거절") : a.text));
+        return 4;
+    // The library takes no reply it cannot read.
+    case Answer::Blank:
+    case Answer::Short:
+    case Answer::Broken: return 4;
+    default:
+        if (code == 241) writeInto(replyArea, kftcDownloadReply(request));
+        return 0;
+    }
 }
 
 // ---- end of the other networks ----
@@ -1795,18 +1872,35 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
         const qint64 amount = r.amount.toLongLong();
         sawCard(r.card);
         if (text.mid(27, 4) == "0420" && !r.cancel) {
-            // A network cancellation names its approval by terminal, counter and amount.
             ++requestsSeen;
+            QString line;
+            const HostAnswer a = scriptedRequest(&line).value_or(HostAnswer{Answer::Approve, {}, {}, {}});
+            const QString what = QStringLiteral("network cancellation %1 %2").arg(r.terminalId, r.amount);
+            if (a.kind == Answer::TimeOut || a.kind == Answer::LibraryFailure) {
+                recordRequestAnswer(line, what, a, QString());
+                return a.kind == Answer::TimeOut ? brokenReturn : a.libraryCode.value_or(brokenReturn);
+            }
             Outcome o;
             o.kind = Answer::Decline;
             o.code = QStringLiteral("6666");
-            for (LedgerEntry &e : ledger) {
-                if (e.serial == r.echo && e.terminalId == r.terminalId && e.amount == amount) {
-                    o.code = e.cancelled ? QStringLiteral("6003") : QStringLiteral("0000");
-                    e.cancelled = true;
-                    break;
+            if (a.kind == Answer::Decline) {
+                o.code = a.code.isEmpty() ? QStringLiteral("7001") : a.code;
+                o.text = a.text.isEmpty() ? QStringLiteral("거래거절") : a.text;
+            } else if (a.kind == Answer::Blank || a.kind == Answer::Short || a.kind == Answer::Broken) {
+                o.kind = a.kind;
+            } else {
+                // A network cancellation names its approval by terminal, counter and amount.
+                for (LedgerEntry &e : ledger) {
+                    if (e.serial == r.echo && e.terminalId == r.terminalId && e.amount == amount) {
+                        o.code = e.cancelled ? QStringLiteral("6003") : QStringLiteral("0000");
+                        e.cancelled = true;
+                        break;
+                    }
                 }
             }
+            recordRequestAnswer(line, what, a, o.code == QStringLiteral("0000") ? QStringLiteral("cancelled")
+                                                    : o.code == QStringLiteral("6003") ? QStringLiteral("cancelled before (6003)")
+                                                                                       : QStringLiteral("no such approval (6666)"));
             writeInto(reply, niceReply(o));
             return 0;
         }

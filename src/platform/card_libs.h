@@ -453,6 +453,12 @@ private:
     Outcome decideNow(const Request &r, const HostAnswer &a);
     // The request and what the host answered, appended to the script's record when a line answered it.
     void recordAnswer(const QString &line, const Request &r, const Outcome &o) const;
+    // The script file's next line for a request outside the card runs (a network's start-up or merchant
+    // download, a network cancellation): its answer, or none when no line waits; `line` gets the line.
+    // The test's own answers (scriptHost) are not taken: they belong to the card requests.
+    std::optional<HostAnswer> scriptedRequest(QString *line);
+    // What the host did with such a request, in the record beside the script.
+    void recordRequestAnswer(const QString &line, const QString &request, const HostAnswer &a, const QString &done) const;
     bool scriptWaiting() const;
     QString m_scriptFile, m_scriptRecord;
     // A script line that refuses one slot of a multi-merchant run: the approvals before it are given, the
@@ -497,6 +503,8 @@ private:
     QByteArray kiccCashPadReply(const Request &r, const Outcome &o) const;
     qint32 kiccPadExchange(const QByteArray &request);
     static QByteArray kftcDownloadReply(const QByteArray &request);
+    // KFTC function 240 (base settings) or 241 (merchant download) answered by the host.
+    qint32 kftcSetupExchange(qint32 code, const QByteArray &request, QByteArray &replyArea);
     Scripted next(const QString &name);
     static void writeInto(QByteArray &buffer, const QByteArray &reply);
     QMap<QString, QList<Scripted>> m_script;
@@ -535,6 +543,8 @@ private:
     QByteArray smartroReply(const Request &r, const Outcome &o) const;
     static QByteArray smartroStartReply(const QByteArray &request);
     QByteArray starReply(const Request &r, const Outcome &o) const;
+    // The Star opening transaction ("020090" with the terminal ID and business number) answered by the host.
+    qint16 starOpening(QByteArray &reply);
     QByteArray kftcReply(const Request &r, const Outcome &o) const;
     qint32 kftcSignPad(QByteArray &signBuffer);
     // ---- KOCES card exchanges ----

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "cards/kftc_setup.h"
 #include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -434,8 +435,7 @@ void frmSetup::ShowPosSet()
     txtServerIP->setText(gsSetServerIp);
     txtPortNo->setText(gsSetServerPort);
     txtSerialNo->setText(gsSetSerialNo);
-    lblDeSet->setText(gsDeSet);
-    lblGMDown->setText(gsGMDown);
+    showKftcTexts(gsDeSet, gsGMDown);
 
     chkSignPad->setChecked(giSetSignPad == 1);
     txtSignPortNo->setText(QString::number(giSetSignPortNo));
@@ -489,8 +489,8 @@ void frmSetup::TakePosSet()
     gsSetServerIp = txtServerIP->text();
     gsSetServerPort = txtPortNo->text();
     gsSetSerialNo = txtSerialNo->text();
-    gsDeSet = lblDeSet->text();
-    gsGMDown = lblGMDown->text();
+    gsDeSet = m_deSet;
+    gsGMDown = m_gmDown;
     giSetSignPad = checked(chkSignPad);
     number(txtSignPortNo, giSetSignPortNo);
     giSetSign0 = checked(chkSign0);
@@ -619,10 +619,7 @@ void frmSetup::IpPortCmd_Click()
     if (van != 5) txtDanNo->clear();
     txtServerIP->setText(gsCardServerAddr(van));
     txtPortNo->setText(gsCardServerPort(van, chkSignPad->isChecked()));
-    if (van == 1 || van == 5) {
-        lblDeSet->clear();
-        lblGMDown->clear();
-    }
+    if (van == 1 || van == 5) showKftcTexts(QString(), QString());
 }
 
 void frmSetup::CardSetsCmd_Click()
@@ -636,8 +633,15 @@ void frmSetup::CardSetsCmd_Click()
     txtServerIP->setText(gsSetServerIp);
     txtPortNo->setText(gsSetServerPort);
     txtSaupNo->setText(gsSaupNo);
-    lblDeSet->setText(gsDeSet);
-    lblGMDown->setText(gsGMDown);
+    showKftcTexts(gsDeSet, gsGMDown);
+}
+
+void frmSetup::showKftcTexts(const QString &deSet, const QString &gmDown)
+{
+    m_deSet = deSet;
+    m_gmDown = gmDown;
+    lblDeSet->setText(gsKftcLogText(deSet, 4));
+    lblGMDown->setText(gsKftcLogText(gmDown, 6));
 }
 
 void frmSetup::CardTableCmd_Click()

@@ -90,6 +90,9 @@ private:
     void testGroup(qint16 group, QPushButton *button);
     ConnParts groupParts(qint16 group) const;
     qint32 copyPosNo() const;
+    // The KFTC setup texts as stored; the labels show them with the library's user ID and passwords starred.
+    void showKftcTexts(const QString &deSet, const QString &gmDown);
+    QString m_deSet, m_gmDown;
     bool m_endProgram = false;
     QList<QLineEdit *> m_boxes;
     QHash<QLineEdit *, QString> m_entered; // the text a box had when it got the focus

@@ -64,8 +64,37 @@ const Goods kGoods[] = {
     {27, "건전지 AA", "4입", "8801234567897", 2500, 4000, 0},
     {28, "물티슈", "100매", "8809012345673", 1200, 2000, 0},
     {29, "치약", "120g", "8801051123456", 1800, 3000, 0},
-    // The set: a ramen pack that deducts when its members are on the sale.
-    {30, "라면 세트 할인", "신라면+짜파게티", "2000000000305", 0, -200, 0},
+    // The set: a ramen pack that deducts its price once per two member units on the sale.
+    {30, "라면 세트 할인", "신라면+짜파게티", "2000000000305", 0, 200, 0},
+    // Scale goods under their look-up codes ("28", goods number, six zeros): the label's amount is the price.
+    // The meat is weighed (its price is per 100 g), the side dishes are measured out to the amount asked.
+    {31, "국내산 삼겹살", "100g", "2800101000000", 1700, 2480, 1},
+    {32, "모둠 반찬", "금액판매", "2800102000000", 0, 5000, 0},
+};
+// The shop's business registration number, with its check digit.
+const QString kBusinessNo = QStringLiteral("1012345672");
+constexpr int kSetGoods = 30;
+constexpr int kSetUnits = 2; // member units per set
+
+// The trade partner of the customer who buys on credit, with its credit limit and what it owed when the
+// month began.
+constexpr int kCreditPartner = 2;
+constexpr int kCreditPartnerNo = 100;
+constexpr int kCreditLimit = 300000;
+constexpr int kCreditOwed = 45000;
+
+struct Customer {
+    int key;
+    const char *name, *company, *barcode, *hp;
+    int degree; // 3 우수고객
+    int points, bought;
+    int partner; // 0: none
+};
+
+const Customer kCustomers[] = {
+    {1, "김하늘", "", "2910000000017", "010-4821-7730", 3, 3200, 320000, 0},
+    {2, "박서준", "보크식당", "2910000000024", "010-5173-9064", 0, 0, 0, kCreditPartner},
+    {3, "이수민", "", "2910000000031", "010-6390-1457", 0, 0, 0, 0},
 };
 
 void exec(const DbConn &c, const SqlStatement &st)
@@ -98,19 +127,19 @@ void fill(const DbConn &c)
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString farEnd = QStringLiteral("20991231");
     for (const Goods &g : kGoods) {
-        const bool set = g.key == 30;
+        const bool set = g.key == kSetGoods;
         exec(c, SqlStatement(QStringLiteral("Insert Into GdsCode(GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMeip, "
-                                            "GcdDanga, GcdMech, GcdTax, GcdSel1, GcdStdate, GcdEddate) "
-                                            "Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "GcdDanga, GcdMech, GcdTax, GcdSel1, GcdCmsSu, GcdStdate, GcdEddate) "
+                                            "Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {g.key, g.key, QString::fromUtf8(g.name), QString::fromUtf8(g.kyg),
                               QString::fromLatin1(g.barcode), g.cost, g.cost, g.price, g.tax, set ? 9 : 0,
-                              set ? today : QString(), set ? farEnd : QString()}));
+                              set ? kSetUnits : 0, set ? today : QString(), set ? farEnd : QString()}));
         exec(c, SqlStatement(QStringLiteral("Insert Into BarCode(BarBarCode, BarGubun, BarGdsKey) Values(?, ?, ?)"),
                              {QString::fromLatin1(g.barcode), 0, g.key}));
     }
     // The set's members.
     for (int member : {1, 3})
-        exec(c, SqlStatement(QStringLiteral("Insert Into CmsCode(CmsNo, CmsNo2) Values(?, ?)"), {30, member}));
+        exec(c, SqlStatement(QStringLiteral("Insert Into CmsCode(CmsNo, CmsNo2) Values(?, ?)"), {kSetGoods, member}));
     // Bundle promotion: any two of the soft drinks for 3000.
     exec(c, SqlStatement(QStringLiteral("Insert Into BsnCode(bsnNo, bsnSu, bsnMech, bsnSaleSel, bsnStDate, bsnEdDate, "
                                         "bsnYoil, bsnBigo) Values(?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -120,6 +149,41 @@ void fill(const DbConn &c)
     // Scale barcodes beginning "28" in the 5+5 layout.
     putReg(c, "PosJulBarcode", 0, QStringLiteral("28"));
     putReg(c, "PosJulGumSize1", 0, QString());
+}
+
+// Customers: one collecting points, one buying on credit through the trade partner of his restaurant (its
+// limit checked at settlement), one new.
+void fillCustomers(const DbConn &c)
+{
+    const QDate today = QDate::currentDate();
+    exec(c, SqlStatement(QStringLiteral("Insert Into TrsCode(TcdKey, TcdIO, TcdNo, TcdName, TcdPsn, TcdKemra, TcdSss5) "
+                                        "Values(?, ?, ?, ?, ?, ?, ?)"),
+                         {kCreditPartner, 1, kCreditPartnerNo, QStringLiteral("보크식당"), QStringLiteral("박서준"), kCreditLimit, 1}));
+    putReg(c, "TrsMisuLimit", 1, QString());
+    // What the partner owed when the month began, as the office program carries it over.
+    QStringList columns{QStringLiteral("TmsYear"), QStringLiteral("TmsMon"), QStringLiteral("TmsTrsKey"), QStringLiteral("TmsDay"),
+                        QStringLiteral("TmsDate")};
+    QVariantList values{today.year(), today.month(), kCreditPartner, 0, today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("00")};
+    for (const QString &stem : {QStringLiteral("Mech"), QStringLiteral("McSugum"), QStringLiteral("McMisu"), QStringLiteral("Meip"),
+                                QStringLiteral("MiMiji")}) {
+        columns << QStringLiteral("Tms") + stem;
+        values << (stem == u"McMisu" ? kCreditOwed : 0);
+    }
+    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), giYyMm(qint16(today.year()), qint16(today.month())));
+    exec(c, SqlStatement(QStringLiteral("Insert Into %1(%2) Values(?%3)")
+                             .arg(ledger, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)),
+                         values));
+    const QString lastVisit = today.addDays(-7).toString(QStringLiteral("yyyyMMdd"));
+    for (const Customer &k : kCustomers) {
+        const bool known = k.bought != 0;
+        exec(c, SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdDegree, CcdBarcode, CcdHp, CcdEMail, "
+                                            "CcdTrsKey, CcdTcnt, CcdCnt, CcdTkemra, CcdKemra, CcdTjumsu, CcdJumsu, CcdLpdate, "
+                                            "CcdIndate, CcdSss5) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {k.key, k.key, QString::fromUtf8(k.name), k.degree, QString::fromLatin1(k.barcode),
+                              QString::fromLatin1(k.hp), QString::fromUtf8(k.company), k.partner, known ? 12 : 0, known ? 12 : 0,
+                              k.bought, k.bought, k.points, k.points, known ? lastVisit : QString(),
+                              today.toString(QStringLiteral("yyyyMMdd")), 0}));
+    }
 }
 
 
@@ -212,7 +276,7 @@ void fillShopHeader(const DbConn &c)
 {
     exec(c, SqlStatement(QStringLiteral("Insert Into ComCode(ComNo, ComName, ComPsn, ComSaupNo, ComUptae, ComJongmok, "
                                         "ComPost, ComAddr, ComTel, ComPrtName) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {1, QStringLiteral("보크마트 샘플점"), QStringLiteral("김민지"), QStringLiteral("1012345672"),
+                         {1, QStringLiteral("보크마트 샘플점"), QStringLiteral("김민지"), kBusinessNo,
                           QStringLiteral("소매"), QStringLiteral("식료품,생활용품"), QStringLiteral("04524"),
                           QStringLiteral("서울특별시 중구 세종대로 110"), QStringLiteral("02-000-0000"),
                           QStringLiteral("보크마트 샘플점")}));
@@ -249,6 +313,7 @@ void FillSampleShopRows(const DbConn &c)
 {
     fillLoginSettings(c);
     fill(c);
+    fillCustomers(c);
     fillShopHeader(c);
     fillGoodsNames(c);
     fillHotKeys(c);
@@ -326,6 +391,9 @@ QString prepareShop(const ShopPreparation &p)
         giSetVan = 1;
         giSetSignPad = p.multiMerchant ? 1 : 0;
         gsSetDanId = QStringLiteral("SIM%1").arg(p.terminal, 5, 10, QChar(u'0'));
+        // The shop's own, as the receipts' head has it: a KFTC merchant download and its check at payment
+        // take it from here.
+        gsSaupNo = kBusinessNo;
         // No serial scanner: a scanner that types like a keyboard needs none, and a port the PC lacks (or
         // another counter on it holds) would be refused at every login.
         gsSetScan.clear();

@@ -1,8 +1,10 @@
 #pragma once
 // A small sample shop in the program folder, for trying the program: settings with SQLite shop and terminal
 // databases under the folder, the tables made by the program's own creation, a cashier (ID "1001",
-// password "1234"), the shop's own row for the receipts' head, about thirty goods with barcodes, prices and
-// name rows, a scale-barcode code, a bundle promotion, a set and hot keys with a pack. The multi-merchant kind
+// password "1234"), the shop's own row for the receipts' head and its business number in the counter's
+// settings, about thirty goods with barcodes, prices and name rows, a scale-barcode code with two scale goods,
+// a bundle promotion, a set, three customers (one with points, one buying on credit through a trade partner
+// with a credit limit) and hot keys with a pack. The multi-merchant kind
 // adds three merchants besides the shop, each with its goods, terminal ID and business number, and turns the
 // sign pad on. The printer port LPT1 leads to the file LPT1.prn in the folder.
 #include <QString>
@@ -26,6 +28,6 @@ QString gsPrepareShop(const ShopPreparation &p);
 QString gsPrepareSampleShop(const QString &shopConn = QString());
 
 // The sample shop's rows (login settings, cashier, goods and their names, the shop's row, walk-in partner,
-// promotions, hot keys) put into a database
+// customers and the credit customer's partner, promotions, hot keys) put into a database
 // whose tables are made and empty, as a shop's office program would fill a new shop database.
 void FillSampleShopRows(const DbConn &c);

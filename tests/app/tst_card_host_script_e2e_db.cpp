@@ -1,7 +1,8 @@
 // The simulated card host played from its script file in the program folder, through the running program by
 // the cashier's keys: a decline with its code and text, a broken reply, a reply without approval number and a
 // time-out on the card screen, each holding nothing on the host, then the card approved by the host's rule; a
-// KOCES time-out in the network's own words; a multi-merchant run with slot 2 refused and the slots before it
+// KOCES time-out in the network's own words; a NICE network cancellation that gets no answer; a KFTC merchant
+// download and a Star start-up refused; a multi-merchant run with slot 2 refused and the slots before it
 // cancelled on the host. What the host answered is in the record beside the script.
 #include <QtTest>
 
@@ -11,14 +12,19 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
+#include "foundation/service_codes.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
 #include "platform/card_host_script.h"
@@ -220,6 +226,207 @@ private slots:
         QCOMPARE(held.size(), before.size() + 1);
         QCOMPARE(storedCards(gAdoMain, QStringLiteral("PanChit")).last(), held.last().approvalNo + QStringLiteral("/2350"));
         QCOMPARE(recordFrom(recorded), QStringList{QStringLiteral("timeout|no answer (time-out)")});
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // NICE: the approval gets no answer, so the program sends the network cancellation, which gets none either.
+    // The cashier is told both ways and asked to approve again; Esc leaves the card screen with the sale still
+    // on the sales screen: nothing is held on the host and no sale is stored.
+    void niceNetworkCancellationTimesOut()
+    {
+        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "9"}, {"giSetVanDan", "0"}, {"giSetSignPad", "0"}})
+            QVERIFY(SavePosSetting(key, value));
+        writeScript(QStringLiteral("timeout\ntimeout\n"));
+        const qsizetype recorded = recordSize();
+        const QStringList held = open(sim().openApprovals());
+        const qsizetype ledgerBefore = sim().ledger.size();
+        qsizetype chitsBefore = -1;
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("sale rung up"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chitsBefore = storedCards(gAdoMain, QStringLiteral("PanChit")).size();
+            Cashier::ringUp({"8801043014809", "8801019306402"});
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("card typed, F1"), [&] {
+            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+            Cashier::type(kEvenCard);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("told, asked to approve again; Esc"), [&] {
+            if (boxes.boxes.size() < 2 || !Cashier::modalIs("frmCardChk")) return false;
+            // The signature window the library path opened has closed: the card screen gets the keyboard back.
+            if (!Cashier::modal()->isActiveWindow()) {
+                Cashier::modal()->activateWindow();
+                return false;
+            }
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral(" 거래에 문제가 발생했습니다.\r\n 망상 취소전문을 보냅니다."), QStringLiteral("승인을 다시 하세요")},
+                    QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("the sale still on the screen, closed"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("2,350"), QStringLiteral("total ") + frmMain::instance()->lblHabGum->text());
+            frmMain::instance()->close();
+            return true;
+        });
+
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+
+        QCOMPARE(sim().ledger.size(), ledgerBefore);
+        QCOMPARE(open(sim().openApprovals()), held);
+        QCOMPARE(storedCards(gAdoMain, QStringLiteral("PanChit")).size(), chitsBefore);
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(recorded), (QStringList{QStringLiteral("timeout|no answer (time-out)"),
+                                                    QStringLiteral("timeout|no answer (time-out)")}));
+        QVERIFY(recordFrom(recorded).size() == 2);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KFTC set up by the technician's keys: the base settings are taken, the merchant download is refused. The
+    // download window tells it and stays; left with Esc, the setup window saved: the base settings kept, no
+    // download text stored, the shop's business number as it was.
+    void kftcDownloadRefused()
+    {
+        writeScript(QStringLiteral("approve\ndecline 7003 가맹점정보없음\n"));
+        const qsizetype recorded = recordSize();
+        vktest::MsgBoxCapture boxes;
+        setInputBoxHook([](const QString &, const QString &, bool) { return gsMaintenanceCode(); });
+        // A button of the window in front pressed by its keys once that window has the keyboard.
+        const auto press = [](const char *window, const char *button) {
+            if (!Technician::modalIs(window)) return false;
+            if (!Technician::modal()->isActiveWindow()) {
+                Technician::modal()->activateWindow();
+                return false;
+            }
+            Technician::child<QPushButton>(button)->setFocus();
+            Technician::post(Qt::Key_Space);
+            return true;
+        };
+        Technician t;
+        t.add(QStringLiteral("setup command"), [&] {
+            if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
+            auto *setup = Technician::child<QPushButton>("SetupCmd");
+            QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
+            return true;
+        });
+        t.add(QStringLiteral("KFTC chosen, its S"), [&] {
+            if (!Technician::activeModalIs("frmSetup")) return false;
+            auto *kftc = Technician::child<QRadioButton>("SetVanOpt2");
+            kftc->setFocus();
+            QTest::keyClick(kftc, Qt::Key_Space);
+            return press("frmSetup", "CardSetsCmd");
+        });
+        t.add(QStringLiteral("base settings, 기본값설정"), [&] {
+            if (!Technician::activeModalIs("frmDeSet")) return false;
+            return press("frmDeSet", "cmdOK");
+        });
+        t.add(QStringLiteral("다운로드"), [&] {
+            if (!Technician::activeModalIs("frmGMDown")) return false;
+            return press("frmGMDown", "cmdOK");
+        });
+        t.add(QStringLiteral("refused: told, the window stays; Esc"), [&] {
+            if (boxes.boxes.size() < 2 || !Technician::activeModalIs("frmGMDown")) return false;
+            t.check(boxes.boxes[1].text == QStringLiteral("정상처리가 되지 않았습니다.") && boxes.boxes[1].title == QStringLiteral("가맹점다운로드 실패"),
+                    QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            Technician::post(Qt::Key_Escape);
+            return true;
+        });
+        t.add(QStringLiteral("back in the setup window: no download text, saved"), [&] {
+            if (!Technician::modalIs("frmSetup")) return false;
+            t.check(Technician::child<QLabel>("lblGMDown")->text().isEmpty() && !Technician::child<QLabel>("lblDeSet")->text().isEmpty(),
+                    QStringLiteral("texts ") + Technician::child<QLabel>("lblDeSet")->text() + u'/' + Technician::child<QLabel>("lblGMDown")->text());
+            return press("frmSetup", "cmdSave");
+        });
+        WireProgram();
+        t.start();
+        QCOMPARE(Main(), 0);
+        setInputBoxHook(nullptr);
+        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
+        QVERIFY(t.finished());
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("2"));
+        QVERIFY(!GetPosSetting(QStringLiteral("gsDeSet")).isEmpty());
+        QCOMPARE(GetPosSetting(QStringLiteral("gsGMDown")), QString());
+        QCOMPARE(GetPosSetting(QStringLiteral("gsSaupNo")), QStringLiteral("1012345672"));
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(recorded), (QStringList{QStringLiteral("approve|done"), QStringLiteral("decline 7003 가맹점정보없음|declined 7003 가맹점정보없음")}));
+        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "1"}, {"gsDeSet", ""}, {"gsSetDanId", "SIM00001"}})
+            QVERIFY(SavePosSetting(key, value));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Star chosen in the older settings window through the service login: its start-up is refused by the host,
+    // and the technician reads the refusal in the host's words; the host holds nothing.
+    void starStartUpRefused()
+    {
+        writeScript(QStringLiteral("decline 8001 개시불가 단말기미등록\n"));
+        const qsizetype recorded = recordSize();
+        const qsizetype ledgerBefore = sim().ledger.size();
+        vktest::MsgBoxCapture boxes;
+        setInputBoxHook([](const QString &, const QString &, bool) { return gsMaintenanceCode(); });
+        Technician t;
+        t.add(QStringLiteral("service login"), [&] {
+            if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
+            Technician::type(gsServiceLoginID());
+            QTest::keyClick(Technician::focus(), Qt::Key_Return);
+            Technician::type(gsMaintenanceCode());
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("older settings button"), [&] {
+            if (!Technician::activeModalIs("frmDBSet")) return false;
+            auto *config = Technician::child<QPushButton>("cmdConfig");
+            config->setFocus();
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("Star chosen, 완료"), [&] {
+            if (!Technician::activeModalIs("frmConfig")) return false;
+            auto *van = Technician::child<QComboBox>("ComVan");
+            van->setFocus();
+            van->setCurrentIndex(7);
+            auto *ok = Technician::child<QPushButton>("cmdOK");
+            ok->setFocus();
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        t.add(QStringLiteral("back in the database settings: 설정"), [&] {
+            if (!Technician::modalIs("frmDBSet")) return false;
+            auto *save = Technician::child<QPushButton>("cmdSave");
+            if (Technician::focus() != save) {
+                Technician::modal()->activateWindow();
+                save->setFocus();
+                return false;
+            }
+            Technician::post(Qt::Key_Return);
+            return true;
+        });
+        WireProgram();
+        t.start();
+        QCOMPARE(Main(), 0);
+        setInputBoxHook(nullptr);
+        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
+        QVERIFY(t.finished());
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("7"));
+        const QStringList said = mm::texts(boxes);
+        QVERIFY2(said.size() == 2 && said[0].startsWith(QStringLiteral("[스타밴 개시거래]\r\n0210908001 개시불가 단말기미등록")),
+                 qPrintable(said.join(u'|')));
+        QCOMPARE(said[1], QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다."));
+        QCOMPARE(sim().ledger.size(), ledgerBefore);
+        QVERIFY(scriptUsedUp());
+        QCOMPARE(recordFrom(recorded), QStringList{QStringLiteral("decline 8001 개시불가 단말기미등록|declined 8001 개시불가 단말기미등록")});
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
         gAdoMain.reset();
         gAdoPos.reset();
     }
@@ -458,7 +665,8 @@ private slots:
         gAdoPos.reset();
     }
 
-    // Every request the host received in these cases is in its request record, each card number masked.
+    // Every request the host received in these cases is in its request record, each card number masked, the
+    // KFTC library's user ID and passwords starred.
     void requestRecordHoldsEveryRequest()
     {
         QFile f(hostFile("requests.txt"));
@@ -469,15 +677,18 @@ private slots:
         for (const QString &line : all.split(u'\n', Qt::SkipEmptyParts)) {
             const QStringList f = line.split(u'\t');
             QCOMPARE(f.size(), 5);
-            // The login's KOCES download is no card request.
-            if (f[1] == QStringLiteral("DownLoadRequestA")) continue;
+            // The start-ups and the merchant downloads are no card requests.
+            if (f[1] == QStringLiteral("DownLoadRequestA") || f[1] == QStringLiteral("KFTC_POS_TRANS 240")
+                || f[1] == QStringLiteral("KFTC_POS_TRANS 241") || (f[1] == QStringLiteral("StarTran") && f[2].startsWith(QStringLiteral("020090"))))
+                continue;
             ++answered;
             // A card request names the card masked; the cash receipts name the customer's phone number.
             const bool cash = f[2].startsWith(QStringLiteral("B1")) || f[2].startsWith(QStringLiteral("B2"));
             QVERIFY2(f[2].contains(cash ? QStringLiteral("01012345678") : QStringLiteral("941012******")), qPrintable(line));
         }
         QCOMPARE(answered, qsizetype(sim().requestsSeen));
-        for (const QString &full : {kEvenCard, QStringLiteral("9410123412341236"), QStringLiteral("9410123412341238"), QStringLiteral("=2612")})
+        for (const QString &full : {kEvenCard, QStringLiteral("9410123412341236"), QStringLiteral("9410123412341238"), QStringLiteral("=2612"),
+                                    QStringLiteral("demo77"), QStringLiteral("7249")})
             QVERIFY2(!all.contains(full), qPrintable(full));
     }
 };

@@ -1,6 +1,6 @@
 // The sample shop set up for KFTC by the technician's keys and then selling on it: the login window's "S",
 // the maintenance code, the setup window's KFTC network and its "S", the base settings and the merchant
-// download on the simulated host, saved; then the cashier's login sends the stored texts again without a
+// download on the simulated host (the sample's business number offered as it is), saved; then the cashier's login sends the stored texts again without a
 // failure, a card sale is approved and its correction cancels the card, and the host's ledger agrees with the
 // stored rows. The start-up's card-log rows carry neither the library's user ID nor its passwords.
 #include <QtTest>
@@ -111,13 +111,11 @@ private slots:
             Technician::post(Qt::Key_Space);
             return true;
         });
-        t.add(QStringLiteral("merchant download: the business number typed, 다운로드"), [&] {
+        t.add(QStringLiteral("merchant download: the shop's business number there already, 다운로드"), [&] {
             if (!Technician::activeModalIs("frmGMDown")) return false;
             t.check(mm::texts(boxes) == QStringList{QStringLiteral("기본설정이 완료되었습니다.")}, QStringLiteral("boxes ") + mm::texts(boxes).join(u'/'));
             t.check(Technician::box("txtProNo") == QStringLiteral("SIM00001"), QStringLiteral("product number ") + Technician::box("txtProNo"));
-            auto *saup = Technician::child<QLineEdit>("txtSaupID");
-            saup->setFocus();
-            Technician::type(QStringLiteral("1012345672"));
+            t.check(Technician::box("txtSaupID") == QStringLiteral("1012345672"), QStringLiteral("business number ") + Technician::box("txtSaupID"));
             return press("frmGMDown", "cmdOK");
         });
         t.add(QStringLiteral("back in the setup window: the card fields filled, saved"), [&] {
@@ -132,8 +130,12 @@ private slots:
                         && Technician::box("txtSaupNo") == QStringLiteral("1012345672") && !Technician::box("txtServerIP").isEmpty(),
                     QStringLiteral("card fields ") + Technician::box("txtDanNo") + u'/' + Technician::box("txtServerIP") + u'/'
                         + Technician::box("txtPortNo") + u'/' + Technician::box("txtSaupNo"));
-            t.check(!Technician::child<QLabel>("lblDeSet")->text().isEmpty() && !Technician::child<QLabel>("lblGMDown")->text().isEmpty(),
-                    QStringLiteral("texts not shown"));
+            // The texts shown with the library's user ID and passwords starred.
+            const QString deSet = Technician::child<QLabel>("lblDeSet")->text(), gmDown = Technician::child<QLabel>("lblGMDown")->text();
+            t.check(deSet.section(FS, 4, 5) == QStringLiteral("****") + FS + QStringLiteral("****") && deSet.startsWith(QStringLiteral("0") + FS)
+                        && gmDown.startsWith(QStringLiteral("SIM00001") + FS + QStringLiteral("1012345672") + FS + QStringLiteral("****")),
+                    QStringLiteral("texts shown ") + deSet + u'/' + gmDown);
+            t.check(!(deSet + gmDown).contains(QStringLiteral("demo77")) && !gmDown.contains(QStringLiteral("7249")), QStringLiteral("a secret shown"));
             return press("frmSetup", "cmdSave");
         });
         WireProgram();

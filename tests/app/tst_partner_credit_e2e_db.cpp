@@ -83,7 +83,9 @@ private slots:
         c.add(QStringLiteral("partner picker"), [&] {
             if (!Cashier::activeModalIs("frmTrsHelp") || !Cashier::focus()) return false;
             auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
-            c.check(g && g->rowCount() == 2 && gsSprText(g, 2, 1) == QStringLiteral("000700"), QStringLiteral("picker rows"));
+            // 가나상회 before the sample's own partner 보크식당, by name.
+            c.check(g && g->rowCount() == 3 && gsSprText(g, 2, 1) == QStringLiteral("000700") && gsSprText(g, 3, 1) == QStringLiteral("000100"),
+                    QStringLiteral("picker rows"));
             if (g) g->setCurrentCell(1, 0);
             QTest::keyClick(Cashier::modal(), Qt::Key_F2);
             Cashier::post(Qt::Key_Return);

@@ -1,6 +1,6 @@
 // The program folder holds the cashiers' passwords, the customers and the sales: after the program prepared
-// the sample shop itself and a sale was stored and printed by the cashier's keys, the folder and everything
-// in it belong to the program's user alone.
+// the sample shop itself (saying so in Korean) and a sale was stored and printed by the cashier's keys, the
+// folder and everything in it belong to the program's user alone.
 #include <QtTest>
 
 #include <QDirIterator>
@@ -41,7 +41,10 @@ private slots:
         QProcess prepare;
         prepare.start(QStringLiteral(VK_PROGRAM), {"--home", folder, "--prepare-sample"});
         QVERIFY(prepare.waitForFinished(120000));
-        QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0, prepare.readAllStandardError().constData());
+        const QString said = QString::fromUtf8(prepare.readAllStandardError());
+        QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0, qPrintable(said));
+        // The preparation tells in the cashier's language where the shop now is.
+        QCOMPARE(said.trimmed(), QStringLiteral("샘플 매장을 준비했습니다: ") + folder);
 
         ProgramFolder::set(folder);
         Cashier c;

@@ -191,7 +191,7 @@ private slots:
         const DbConn shop = vktest::openDb(shopConn);
         QVERIFY(shop);
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From LogOn")), 1);
-        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From GdsCode")), 30);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From GdsCode")), 32);
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From VokRegistry Where RegKey='VokMultiTable'")), 1);
         for (const char *table : {"GdsCode", "LogOn", "PsnCode", "KeyCode", "TemData", "VokKorea", "InitGumLog"})
             QVERIFY2(giTableExists(shop, QString::fromLatin1(table)), table);
@@ -201,7 +201,7 @@ private slots:
             QCOMPARE(GetPosSetting(QStringLiteral("giSetPosNo")), QString::number(no));
             const DbConn pos = vktest::openDb(terminalDb(home));
             QVERIFY2(pos, qPrintable(home));
-            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), 30);
+            QCOMPARE(vktest::scalarOf(pos, QStringLiteral("Select Count(*) From GdsCode")), 32);
         }
     }
 

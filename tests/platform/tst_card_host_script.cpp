@@ -564,6 +564,36 @@ private slots:
         QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     }
 
+    // The request record and the script's record are the counter's user's alone whenever they are written to,
+    // also when they were there before with wider rights.
+    void recordsAreTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::newRow("made by the host") << false;
+        QTest::newRow("there before, readable by all") << true;
+    }
+    void recordsAreTheUsersAlone()
+    {
+        QFETCH(bool, before);
+        Host h;
+        const QString requests = h.dir.filePath(QStringLiteral("requests.txt"));
+        h.sim.keepRequestsIn(requests);
+        const QFileDevice::Permissions wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+        if (before) {
+            for (const QString &file : {requests, h.record}) {
+                write(file, QString());
+                QVERIFY(QFile::setPermissions(file, wide));
+            }
+        }
+        write(h.script, QStringLiteral("decline 5101 한도초과\n"));
+        QCOMPARE(send(h.sim, kiccRequest(kEven)).code, QStringLiteral("5101"));
+        for (const QString &file : {requests, h.record}) {
+            QCOMPARE(recordOf(file).size(), 1);
+            QCOMPARE(QFile::permissions(file) & wide, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+
     // The libraries that tell a time-out from a failure return their own codes; a code in the line is returned
     // as it is. None of them leaves anything on the host.
     void libraryCodes_data()
@@ -610,6 +640,96 @@ private slots:
         QCOMPARE(h.sim.requestsSeen, 1);
         QVERIFY(h.sim.ledger.isEmpty());
         QCOMPARE(recordOf(h.record).size(), 1);
+    }
+
+    // The requests outside the card runs take the lines too: the KFTC base settings (240) and merchant
+    // download (241), the Star opening and the NICE network cancellation of an approval the host holds. A slot
+    // line waiting first is left for its run; with no line the request gets its usual answer.
+    void requestsOutsideTheCardRuns_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("reply");    // how the reply begins; "untouched": the buffer as given
+        QTest::addColumn<QString>("recorded");   // the host's answer in the record, empty: no record line
+        QTest::addColumn<bool>("standing");       // NICE: the approval still open on the host
+        const QByteArray fs(1, FS);
+        QTest::newRow("KFTC base settings, no line") << "kftc240" << "" << 0 << QByteArray("untouched") << "" << false;
+        QTest::newRow("KFTC base settings approved") << "kftc240" << "approve" << 0 << QByteArray("untouched") << "done" << false;
+        QTest::newRow("KFTC base settings refused") << "kftc240" << "decline 7003 가맹점없음" << 4 << "7003" + fs + gbToCp949(QStringLiteral("가맹점없음"))
+                                                    << "declined 7003 가맹점없음" << false;
+        QTest::newRow("KFTC base settings, time-out") << "kftc240" << "timeout" << 1 << QByteArray("untouched") << "no answer (time-out)" << false;
+        QTest::newRow("KFTC download approved") << "kftc241" << "approve" << 0 << "TID00001" + fs + "SIMKFTCWORKKEY01" + fs << "done" << false;
+        QTest::newRow("KFTC download refused") << "kftc241" << "decline" << 4 << "7001" + fs + gbToCp949(QStringLiteral("거래거절"))
+                                               << "declined 7001 거래거절" << false;
+        QTest::newRow("KFTC download, library code") << "kftc241" << "fail 7" << 7 << QByteArray("untouched") << "library failure 7" << false;
+        QTest::newRow("KFTC download, unreadable reply") << "kftc241" << "broken" << 4 << QByteArray("untouched") << "broken reply" << false;
+        QTest::newRow("KFTC download, a slot line first") << "kftc241" << "slot 1 5101 한도초과" << 0 << "TID00001" + fs << "" << false;
+        QTest::newRow("Star opening, no line") << "star" << "" << 0 << "0210900000 " + gbToCp949(QStringLiteral("개시완료")) << "" << false;
+        QTest::newRow("Star opening refused") << "star" << "decline 8001 개시불가 단말기" << 0
+                                              << "0210908001 " + gbToCp949(QStringLiteral("개시불가 단말기")) << "declined 8001 개시불가 단말기" << false;
+        QTest::newRow("Star opening, time-out") << "star" << "timeout" << -1 << QByteArray("untouched") << "no answer (time-out)" << false;
+        QTest::newRow("Star opening, library code") << "star" << "fail -5" << -5 << QByteArray("untouched") << "library failure -5" << false;
+        QTest::newRow("NICE network cancellation, no line") << "nice" << "" << 0 << QByteArray("0210") << "" << false;
+        QTest::newRow("NICE network cancellation done") << "nice" << "approve" << 0 << QByteArray("0210") << "cancelled" << false;
+        QTest::newRow("NICE network cancellation refused") << "nice" << "decline 7003 취소불가" << 0 << QByteArray("0210") << "declined 7003 취소불가"
+                                                           << true;
+        QTest::newRow("NICE network cancellation, time-out") << "nice" << "timeout" << -3 << QByteArray("untouched")
+                                                             << "no answer (time-out)" << true;
+        QTest::newRow("NICE network cancellation, broken reply") << "nice" << "broken" << 0 << QByteArray("0210") << "broken reply" << true;
+    }
+    void requestsOutsideTheCardRuns()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, line);
+        QFETCH(int, result);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, recorded);
+        QFETCH(bool, standing);
+        Host h;
+        QByteArray nice = niceRequest(kEven), buffer;
+        if (request == u"nice") {
+            // The approval the network cancellation names, given by the rule.
+            buffer = QByteArray(501, '\0');
+            QCOMPARE(h.sim.Pos_Send("127.0.0.1", 7000, nice, qint32(nice.size()), QByteArray(1, '\0'), 1, buffer), 0);
+            QCOMPARE(h.sim.openApprovals().size(), 1);
+        }
+        write(h.script, line);
+        const QByteArray given = request == u"star" ? QByteArray(1024, ' ') : QByteArray(request == u"nice" ? 501 : 2049, '\0');
+        buffer = given;
+        qint32 got = 0;
+        if (request.startsWith(u"kftc")) {
+            const QByteArray fs(1, FS);
+            const QByteArray text = request == u"kftc240" ? "0" + fs + "0" + fs + "8002" + fs + "host" + fs + "demo77" + fs + "demo77\xFF"
+                                                          : "TID00001" + fs + "1012345672" + fs + "7249\xFF";
+            got = h.sim.KFTC_POS_TRANS(request == u"kftc240" ? 240 : 241, text, buffer);
+        } else if (request == u"star") {
+            const QByteArray text = QByteArray("020090TID000011012345672N002").leftJustified(1024, ' ');
+            got = h.sim.StarTran(text, buffer, 0, "NO  ", "REAL ");
+        } else {
+            nice.replace(27, 4, "0420");
+            got = h.sim.Pos_Send("127.0.0.1", 7000, nice, qint32(nice.size()), QByteArray(1, '\0'), 1, buffer);
+        }
+        QCOMPARE(got, result);
+        if (reply == "untouched") QCOMPARE(buffer, given);
+        else QVERIFY2(buffer.startsWith(reply), buffer.left(60).toHex(' ').constData());
+        if (request == u"nice") {
+            QCOMPARE(h.sim.openApprovals().size(), standing ? 1 : 0);
+            if (line == u"broken") QCOMPARE(buffer.mid(55, 4), QByteArray("AB12"));
+            else if (!standing) QCOMPARE(buffer.mid(55, 4), QByteArray("0000"));
+            else if (result == 0) QCOMPARE(buffer.mid(55, 4), line.section(u' ', 1, 1).toLatin1());
+        }
+        const QList<QStringList> rec = recordOf(h.record);
+        if (recorded.isEmpty()) {
+            QVERIFY(rec.isEmpty());
+            // A line that was not for this request waits on.
+            QCOMPARE(readAll(h.script).trimmed(), line);
+            return;
+        }
+        QCOMPARE(rec.size(), 1);
+        QCOMPARE(rec[0].value(1), line);
+        QCOMPARE(rec[0].value(3), recorded);
+        QCOMPARE(readAll(h.script).trimmed(), QString());
     }
 
     // Cash receipts and cheques take the same lines (KOCES: its record's code at byte 61, the cheque's at 110).

@@ -341,6 +341,33 @@ private slots:
                  QStringList({"K123", "kftc.example", "8002", "1234567890", "DESET", "GMDOWN"}));
     }
 
+    // The KFTC texts carry the library's user ID and password and the download password: the labels show
+    // them starred, as the card log does, whether stored before or brought by the KFTC setup; saving keeps the
+    // texts as the library was given them.
+    void kftcTextsShownStarred()
+    {
+        const QChar fs(28), end(0xFF);
+        const auto deSet = [fs, end](const QString &id, const QString &pwd) {
+            return QStringList{"0", "0", "8002", "kftc.example", id, pwd, "K123", "0000", "0000", "20", "03", "05", "00000000000000"}.join(fs) + end;
+        };
+        const auto gmDown = [fs, end](const QString &pwd) { return QStringList{"K123", "1012345672", pwd}.join(fs) + end; };
+        storeOnly({{"gsDeSet", deSet("shopuser", "pw1234")}, {"gsGMDown", gmDown("7249")}});
+        frmSetup w;
+        QCOMPARE(w.lblDeSet->text(), deSet("****", "****"));
+        QCOMPARE(w.lblGMDown->text(), gmDown("****"));
+        gfnShowDeSet = [&] {
+            gsDeSet = deSet("other", "s3cret");
+            gsGMDown = gmDown("1111");
+        };
+        QTest::mouseClick(w.CardSetsCmd, Qt::LeftButton);
+        QCOMPARE(w.lblDeSet->text(), deSet("****", "****"));
+        QCOMPARE(w.lblGMDown->text(), gmDown("****"));
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        QVERIFY(w.endProgram());
+        QCOMPARE(GetPosSetting(QStringLiteral("gsDeSet")), deSet("other", "s3cret"));
+        QCOMPARE(GetPosSetting(QStringLiteral("gsGMDown")), gmDown("1111"));
+    }
+
     void kftcSetupMissingIsSaid()
     {
         storeOnly({});

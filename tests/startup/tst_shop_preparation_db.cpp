@@ -52,13 +52,20 @@ private slots:
         const QStringList common{"Select Count(*) From VokRegistry Where RegKey='VokMultiTable' And RegInt=1=1",
                                  "Select Count(*) From VokRegistry Where RegKey='VokMainVersion' And RegInt=200=1"};
         QTest::newRow("the sample") << true << false
-                                    << common + QStringList{"Select Count(*) From LogOn=1", "Select Count(*) From GdsCode=30",
+                                    << common + QStringList{"Select Count(*) From LogOn=1", "Select Count(*) From GdsCode=32",
+                                                            "Select Count(*) From GdsCode Where GcdSel1=9 And GcdCmsSu=2 And GcdMech=200=1",
+                                                            "Select Count(*) From GdsCode Where GcdBarcode Like '28%' And GcdMech>0=2",
+                                                            "Select Count(*) From CstCode=3",
+                                                            "Select Count(*) From CstCode Where CcdJumsu>0=1",
+                                                            "Select Count(*) From CstCode A Join TrsCode B On A.CcdTrsKey=B.TcdKey "
+                                                            "Where B.TcdSss5=1 And B.TcdKemra>0=1",
                                                             "Select Count(*) From KeyCode Where KeySel=3=4",
                                                             "Select Count(*) From KeyCode Where GcdSss2=1=1",
                                                             "Select Count(*) From KeyCode2 Where Key2No=4=2",
                                                             "Select Count(*) From VokRegistry Where RegKey Like 'PosMultiCard%'=0"}
                                     << QStringList{"giSetPosNo=1", "giSetVan=1", "giSetSignPad=0", "gsSetCardLib=simulator",
-                                                   "gsSetServiceID=QUILTFOX", "gsSetServiceCode=28802206118", "gsSetScan="};
+                                                   "gsSetServiceID=QUILTFOX", "gsSetServiceCode=28802206118", "gsSetScan=",
+                                                   "gsSaupNo=1012345672"};
         QTest::newRow("the multi-merchant sample")
             << true << true
             << common + QStringList{"Select Count(*) From VokRegistry Where RegKey='PosMultiCardDanSelt' And RegInt=1=1",
@@ -71,8 +78,9 @@ private slots:
         QTest::newRow("a shop of one's own")
             << false << false
             << common + QStringList{"Select Count(*) From LogOn=0", "Select Count(*) From GdsCode=0", "Select Count(*) From KeyCode=0",
+                                    "Select Count(*) From CstCode=0",
                                     "Select Count(*) From VokKorea Where regKey='1gsSetPosVersion'=1", "Select Count(*) From VokKorea=1"}
-            << QStringList{"giSetPosNo=1", "giSetVan=3", "gsSetCardLib=", "gsSetServiceCode=28802206118", "gsSetScan=9600,N,8,1"};
+            << QStringList{"giSetPosNo=1", "giSetVan=3", "gsSetCardLib=", "gsSetServiceCode=28802206118", "gsSetScan=9600,N,8,1", "gsSaupNo="};
     }
     void preparations()
     {
