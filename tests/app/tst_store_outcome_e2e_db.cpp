@@ -2,11 +2,12 @@
 // PostgreSQL shop behind a relay that breaks the link after the shop took the COMMIT: the cashier is never told
 // "not stored" of a sale the shop holds, and is told before leaving it whether it is stored; a stored one is
 // finished and printed once, one whose outcome cannot be learned stays on the screen until it is saved again.
-// And a save that waits on the shop: the cashier reads so within a second, until the answer or the switch to
+// And a save that waits on the shop: the cashier reads so while it waits, until the answer or the switch to
 // offline working.
 #include <QtTest>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ bool waitShown()
 }
 
 // Another terminal's session on the shop database, in a thread of its own: it takes the write lock of the month's
-// sale table, holds it for holdMs and lets go.
+// sale table and holds it until let go (at most holdMs), watching for a session that waits on it.
 class ShopLockHolder {
 public:
     // PostgreSQL only: a database file refuses a second writer at once instead of holding it.
@@ -106,6 +107,9 @@ public:
         const QString server = cs.section(QStringLiteral("server="), 1).section(u';', 0, 0);
         const QString user = cs.section(QStringLiteral("uid="), 1).section(u';', 0, 0);
         const QString lockSql = QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanChit"));
+        const QString waiterSql = QStringLiteral("Select Count(*) From pg_locks Where Not granted And relation = '%1'::regclass"
+                                                 " And database = (Select oid From pg_database Where datname = current_database())")
+                                      .arg(table("PanChit"));
         m_thread = std::thread([=, this] {
             {
                 QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vk_lock_holder"));
@@ -117,7 +121,12 @@ public:
                     QSqlQuery q(c);
                     const bool ok = q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
                     m_locked = ok ? 1 : -1;
-                    if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    QDeadlineTimer held(holdMs);
+                    while (ok && !m_letGo && !held.hasExpired()) {
+                        if (!m_waiter && q.exec(waiterSql) && q.next() && q.value(0).toInt() > 0)
+                            m_waiter = true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
                     m_locked = 2;
                     q.exec(QStringLiteral("Rollback"));
                 } else {
@@ -129,30 +138,35 @@ public:
         });
         while (m_locked.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ~ShopLockHolder() { m_thread.join(); }
+    ~ShopLockHolder()
+    {
+        letGo();
+        m_thread.join();
+    }
     bool locked() const { return m_locked.load() == 1; }
-    // Still held: the program cannot have got past it.
-    bool holding() const { return m_locked.load() == 1; }
+    // Another session waits on the lock, still held: the program cannot have got past it.
+    bool waitedOn() const { return m_waiter.load() && m_locked.load() == 1; }
+    void letGo() { m_letGo = true; }
 
 private:
     std::atomic<int> m_locked{0};
+    std::atomic<bool> m_waiter{false}, m_letGo{false};
     std::thread m_thread;
 };
 
-// Looks at the settlement window from beside the program while its one thread waits: after `afterMs`, whether
-// the status line of the wait shows and what it says. `held` tells that the program is still held by the wait.
+// Looks at the settlement window from beside the program once its one thread waits on the shop (`waiting`, up to
+// a minute): whether the status line of the wait shows and what it says; then `over` may end the wait.
 class WaitObserver {
 public:
-    WaitObserver(QWidget *window, int afterMs, std::function<bool()> held)
+    WaitObserver(QWidget *window, std::function<bool()> waiting, std::function<void()> over)
     {
-        m_thread = std::thread([this, window, afterMs, held] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        m_thread = std::thread([this, window, waiting, over] {
+            QDeadlineTimer deadline(60000);
+            while (!waiting() && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             // The program's thread is held by the wait: its widgets do not change while they are read here.
-            if (!held()) {
-                m_text = QStringLiteral("(the wait was over)");
-                return;
-            }
-            if (auto *l = window->findChild<QLabel *>(QStringLiteral("lblShopWait")); l && l->isVisible()) m_text = l->text();
+            if (!waiting()) m_text = QStringLiteral("(the program did not wait on the shop)");
+            else if (auto *l = window->findChild<QLabel *>(QStringLiteral("lblShopWait")); l && l->isVisible()) m_text = l->text();
+            if (over) over();
         });
     }
     // What the line said ("" when none showed).
@@ -375,7 +389,7 @@ private slots:
         gAdoPos.reset();
     }
 
-    // The save waits on the shop: within a second the settlement window says so, and the line is gone once the
+    // The save waits on the shop: while it waits the settlement window says so, and the line is gone once the
     // shop answers or the counter goes offline.
     void waitOnTheShopShown_data()
     {
@@ -411,11 +425,14 @@ private slots:
             auto *save = Cashier::child<QPushButton>("cmdSave");
             if (!save || Cashier::focus() != save) return false;
             if (stall) link->relay->arm(CutRelay::At::StallNow);
-            else holder = std::make_unique<ShopLockHolder>(shopCs, 3000);
+            else holder = std::make_unique<ShopLockHolder>(shopCs, 15000);
             c.check(stall || holder->locked(), QStringLiteral("the other terminal took no lock"));
             ShopLockHolder *h = holder.get();
             CutRelay *r = stall ? link->relay.get() : nullptr;
-            observer = std::make_unique<WaitObserver>(Cashier::modal(), 900, [h, r] { return r ? r->struck() : h->holding(); });
+            // The other terminal lets go once the line was looked at; a stalled link stays so until the program
+            // gives up on it.
+            observer = std::make_unique<WaitObserver>(Cashier::modal(), [h, r] { return r ? r->holding() : h->waitedOn(); },
+                                                      [h] { if (h) h->letGo(); });
             Cashier::post(Qt::Key_Return);
             return true;
         });

@@ -49,6 +49,7 @@ bool sendAll(int fd, const char *data, std::size_t n)
 struct Link {
     int fd[2] = {-1, -1};  // client, server
     bool stalled = false;
+    bool heldBack = false;  // stalled with the client's bytes waiting
     bool dropAnswer = false;
     bool closed = false;
     // Ends the link at once: a reset, not an orderly close, on both sides.
@@ -107,6 +108,7 @@ CutRelay::~CutRelay()
 void CutRelay::arm(At at)
 {
     m_struck = false;
+    m_holding = false;
     m_armed = at;
     const char c = 0;
     [[maybe_unused]] const auto n = ::write(m_wake[1], &c, 1);
@@ -140,7 +142,14 @@ void CutRelay::loop()
         std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
         std::vector<std::pair<Link *, int>> watched;
         for (auto &l : links) {
-            if (l->stalled) continue;
+            if (l->stalled) {
+                // Watched for the client's next bytes only, which stay unread.
+                if (!l->heldBack) {
+                    polls.push_back({l->fd[0], POLLIN, 0});
+                    watched.emplace_back(l.get(), 0);
+                }
+                continue;
+            }
             for (int side = 0; side < 2; ++side) {
                 polls.push_back({l->fd[side], POLLIN, 0});
                 watched.emplace_back(l.get(), side);
@@ -174,7 +183,12 @@ void CutRelay::loop()
         }
         for (std::size_t i = 2; i < polls.size(); ++i) {
             auto [link, side] = watched[i - 2];
-            if (!polls[i].revents || link->closed || link->stalled) continue;
+            if (!polls[i].revents || link->closed) continue;
+            if (link->stalled) {
+                link->heldBack = true;
+                m_holding = true;
+                continue;
+            }
             const ssize_t n = ::recv(link->fd[side], buffer.data(), buffer.size(), 0);
             if (n <= 0) {
                 link->reset();

@@ -36,6 +36,9 @@ public:
     void arm(At at);
     // True once the armed fault has struck.
     bool struck() const { return m_struck.load(); }
+    // True once a client has sent something on a stalled link since the last arm: it waits for an answer
+    // that does not come.
+    bool holding() const { return m_holding.load(); }
     // Breaks every open link (a stalled one too); new links are passed on as before.
     void cutAll();
     // While on, a new link is closed as soon as it comes: the server cannot be reached through the relay.
@@ -50,6 +53,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<At> m_armed{At::Nothing};
     std::atomic<bool> m_struck{false};
+    std::atomic<bool> m_holding{false};
     std::atomic<bool> m_cutAll{false};
     std::atomic<bool> m_refuseNew{false};
     std::atomic<bool> m_stop{false};
