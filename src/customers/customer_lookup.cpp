@@ -140,6 +140,8 @@ CstHelpFrm::CstHelpFrm(QWidget *parent)
     }
     m_cond = cond;
     vaSpread1->setColumnHidden(col::Key - 1, true);
+    // The remark is never written: its empty cells stay hidden and its room goes to the names and the address.
+    vaSpread1->setColumnHidden(col::Bigo - 1, true);
     (m_order == 0 ? CstHelp1Opt : m_order == 1 ? CstHelp2Opt : m_order == 2 ? CstHelp4Opt : CstHelp3Opt)->setChecked(true);
     SetOrder(m_order);
     m_normalOnly = qint16(delt);
@@ -241,6 +243,8 @@ void CstHelpFrm::ListCstHelp()
     CloseRs(rs);
     vaSpread1->show();
     vaSpread1->setEnabled(true);
+    // A list read after the window opened may want more of the screen's width than the one it opened with.
+    if (isVisible()) WidenForGrids(this, {vaSpread1});
     EndFill();
     SetCurrent(1, 1);
     vaSpread1->setFocus();

@@ -58,7 +58,7 @@ QString gsInputBox(const QString &prompt, const QString &title, const QString &p
     if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
     const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, false, preset, QApplication::activeWindow());
     if (box->exec() != QDialog::Accepted) return QString();
-    return box->textValue();
+    return box->textValue().isNull() ? QStringLiteral("") : box->textValue();
 }
 
 bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QString &text)

@@ -24,8 +24,8 @@ inline constexpr int kTitleBarExtras = 120;
 int giTitleBarWidth(const QString &title, const QFont &font);
 
 // A box of the cashier's own flow (a discount rate, a card company, a number of copies), shown with its
-// preset text on every platform so the cashier's keys answer it; an empty answer when cancelled. Tests may
-// answer it through gfInputBoxHook (prompt, title, preset).
+// preset text on every platform so the cashier's keys answer it; an empty answer when cancelled, a null one
+// (isNull) only then. Tests may answer it through gfInputBoxHook (prompt, title, preset).
 QString gsInputBox(const QString &prompt, const QString &title, const QString &preset);
 inline std::function<QString(const QString &, const QString &, const QString &)> gfInputBoxHook;
 

@@ -43,6 +43,10 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableWidget(parent)
     connect(m, &QAbstractItemModel::columnsMoved, this, forgetAll);
     connect(m, &QAbstractItemModel::layoutChanged, this, forgetAll);
     connect(m, &QAbstractItemModel::modelReset, this, forgetAll);
+    // A list read anew brings rows whose cells the columns are fitted to, once they are written.
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_fitToView) scheduleFit();
+    });
 }
 
 // The model outlives this part of the grid and still signals while the table widget takes it down.
@@ -319,6 +323,8 @@ void SpreadGrid::setColWidth(int col, double width)
 void SpreadGrid::setFitToView(bool on)
 {
     m_fitToView = on;
+    // One line a row: a text cut short shows as much of itself as fits, not its first word.
+    setWordWrap(!on);
     if (on) fitColumns();
 }
 
@@ -349,8 +355,7 @@ int SpreadGrid::headerWidthNeeded(int col0) const
 
 int SpreadGrid::columnWidthNeeded(int col0) const
 {
-    const int set = qRound(m_colWidths.value(col0) * pixelsPerUnit());
-    return qMax(headerWidthNeeded(col0), qMin(sizeHintForColumn(col0), set));
+    return qMax(headerWidthNeeded(col0), sizeHintForColumn(col0));
 }
 
 int SpreadGrid::widthNeeded() const
@@ -360,6 +365,20 @@ int SpreadGrid::widthNeeded() const
     for (int c = 0; c < columnCount(); ++c)
         if (!isColumnHidden(c) && m_colWidths.value(c) > 0) w += columnWidthNeeded(c);
     return w;
+}
+
+bool SpreadGrid::holdsFigures(int col0) const
+{
+    static const QRegularExpression figures(QStringLiteral("^[0-9 ,.:/+*~()%-]*$"));
+    bool any = false;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowHidden(r)) continue;
+        const QString text = model()->index(r, col0).data(Qt::DisplayRole).toString().trimmed();
+        if (text.isEmpty()) continue;
+        if (!figures.match(text).hasMatch()) return false;
+        any = true;
+    }
+    return any;
 }
 
 void SpreadGrid::fitColumns()
@@ -388,19 +407,25 @@ void SpreadGrid::fitColumns()
     }
     if (needed > avail) {
         // Not every column's cells fit: the widest give way first, down to one common width, none narrower
-        // than its header. Narrow columns (times, numbers, amounts) keep their cells whole.
+        // than its header. Narrow columns (times, numbers, amounts) keep their cells whole, and so do the
+        // columns of figures (codes, numbers, amounts, times) while the texts alone can give way enough: a
+        // figure cut short reads as another.
+        QVector<bool> yields(cols.size(), true);
+        for (int i = 0; i < cols.size(); ++i) yields[i] = !holdsFigures(cols[i]);
         auto total = [&](int cap) {
             int sum = 0;
-            for (int i = 0; i < cols.size(); ++i) sum += qMax(header[i], qMin(need[i], cap));
+            for (int i = 0; i < cols.size(); ++i) sum += yields[i] ? qMax(header[i], qMin(need[i], cap)) : need[i];
             return sum;
         };
+        if (total(0) > avail) yields.fill(true);
         int lo = 0, hi = widest;
         while (lo < hi) {
             const int mid = (lo + hi + 1) / 2;
             if (total(mid) <= avail) lo = mid;
             else hi = mid - 1;
         }
-        for (int i = 0; i < cols.size(); ++i) need[i] = qMax(header[i], qMin(need[i], lo));
+        for (int i = 0; i < cols.size(); ++i)
+            if (yields[i]) need[i] = qMax(header[i], qMin(need[i], lo));
     }
     QVector<int> px(cols.size(), 0);
     QVector<bool> atLeast(cols.size(), false);

@@ -89,14 +89,15 @@ public:
 
     // Keeps every shown column inside the grid: the shown columns share the grid's width in proportion to
     // their widths, none narrower than its header needs (bold, as a focused grid shows it) or than its cells
-    // need up to its set width, so no column hides behind a horizontal scroll bar. Where the cells of all
-    // cannot fit, the widest columns give way first, never below their headers. Refitted whenever the
-    // grid's width changes.
+    // need, so no column hides behind a horizontal scroll bar. Where the cells of all cannot fit, the widest
+    // columns of text give way first (figures too, only when the texts cannot give enough), never below their
+    // headers, and a cut text shows as much of itself as fits.
+    // Refitted whenever the grid's width changes or rows come.
     void setFitToView(bool on);
     bool fitToView() const { return m_fitToView; }
     // The width a column's header text needs, in pixels.
     int headerWidthNeeded(int col0) const;
-    // The width a shown column needs: its header, and its cells up to the column's own set width.
+    // The width a shown column needs: its header and its cells.
     int columnWidthNeeded(int col0) const;
     // The grid's outer width that shows every shown column as columnWidthNeeded has it.
     int widthNeeded() const;
@@ -108,6 +109,8 @@ private:
     void forgetNumbers(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void fitColumns();
     void scheduleFit();
+    // Every shown cell of the column that is not empty is a figure: digits with their signs and marks.
+    bool holdsFigures(int col0) const;
     QVector<QPoint> addressed() const; // (column, row), 0-based, of the cells the settings reach
     QTableWidgetItem *itemAt(int row0, int col0);
     double pixelsPerUnit() const;

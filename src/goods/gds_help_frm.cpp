@@ -188,6 +188,10 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
     vaSpread1->verticalHeader()->setDefaultSectionSize(22);
     vaSpread1->setColumnHidden(cKey - 1, true);
+    // The buying price and the remark are never written: they keep their empty cells hidden and give their room
+    // to the names and numbers.
+    vaSpread1->setColumnHidden(cMeipDanga - 1, true);
+    vaSpread1->setColumnHidden(cBigo - 1, true);
     outer->addWidget(vaSpread1, 1);
     connect(vaSpread1, &QTableWidget::cellDoubleClicked, this, &GdsHelpFrm::Choose);
 
@@ -285,6 +289,9 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     } catch (const DbError &) {
         // The design widths stay.
     }
+    // Twenty-two columns in a window of the counter's screen: they share its width as their widths have it,
+    // with no column behind a sideways scroll bar.
+    vaSpread1->setFitToView(true);
     auto option = [](const char *key, int max) {
         const qint32 v = glEnvInt(gsLogID, QLatin1String(key));
         return qint16(v < 0 || v > max ? 0 : v);
@@ -348,6 +355,7 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
         if (mlTrsNo == 0) mcTrsKey = Currency();
     }
     if (miHelpStarted == 1) ReadGdsList();
+    WidenForGrids(this, {vaSpread1});
 }
 
 GdsHelpFrm::~GdsHelpFrm() = default;
@@ -527,6 +535,8 @@ void GdsHelpFrm::ReadGdsList()
         return;
     }
     vaSpread1->setUpdatesEnabled(true);
+    // A list read after the window opened may want more of the screen's width than the one it opened with.
+    if (isVisible()) WidenForGrids(this, {vaSpread1});
     QApplication::restoreOverrideCursor();
     vaSpread1->setFocus();
 }

@@ -178,9 +178,11 @@ void PrintScreenGds(const ScreenGoods &goods)
     auto fail = [] {
         MsgBox(QStringLiteral("프린터 연결에 문제가 있습니다.\r\n용지가 떨어졌을수 있습니다."), vbCritical | vbInformation, QStringLiteral("프린트실패"));
     };
-    // One copy unless the cashier asks for more: Enter on the box prints one.
-    const std::optional<int> copies = giScreenPrintCopies(
-        gsInputBox(QStringLiteral("인쇄매수를 입력하세요 : 1~9"), QStringLiteral("인쇄매수를 입력하세요"), QStringLiteral("1")));
+    // One copy unless the cashier asks for more: Enter on the box prints one. Esc prints nothing and tells
+    // nothing, for nothing failed.
+    const QString answer = gsInputBox(QStringLiteral("인쇄매수를 입력하세요 : 1~9"), QStringLiteral("인쇄매수를 입력하세요"), QStringLiteral("1"));
+    if (answer.isNull()) return;
+    const std::optional<int> copies = giScreenPrintCopies(answer);
     if (!copies) {
         fail();
         return;

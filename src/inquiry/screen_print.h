@@ -51,7 +51,8 @@ std::optional<int> giScreenPrintCopies(const QString &answer);
 // The printer bytes of one copy.
 QByteArray gbScreenPrint(const ScreenPrintCopy &c);
 
-// Asks for the copies, prints them and stores the slip; the cashier is told when it fails.
+// Asks for the copies, prints them and stores the slip; the cashier is told when it fails. Esc on the box
+// ends it with nothing printed, stored or told.
 void PrintScreenGds(const ScreenGoods &goods);
 // Stores the printed slip (header and lines in one transaction on gAdoPos). Empty text or the error.
 QString WritePanChitP(const QString &date, const QString &time, const ScreenGoods &goods);

@@ -1,9 +1,9 @@
 // The sample shop as a newcomer gets it: prepared fresh, a card sale, the last receipt printed again (7000) and
 // the closing report all go to the file the printer port leads to, with no message box on the way; the
 // receipts carry the shop's head and their kind titles. The goods on the screen printed (2701) and a
-// delivery chit's slip (4444) go there too, one copy when Enter takes the copies box as it comes. Its login
-// asks for no serial scanner port. Its scale labels and its set ring up and print; its customers earn points
-// and buy on credit.
+// delivery chit's slip (4444) go there too, one copy when Enter takes the copies box as it comes, none and no
+// message when Esc leaves it. Its login asks for no serial scanner port. Its scale labels and its set ring up
+// and print; its customers earn points and buy on credit.
 #include <QtTest>
 
 #include <QApplication>
@@ -377,6 +377,58 @@ private slots:
             QCOMPARE(lastSale(db, base, "PctTrsKey"), QStringLiteral("2"));
             QCOMPARE(lastSale(db, base, "PctOiSang"), QStringLiteral("2350"));
         }
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Esc on the copies box ends the print as the cashier asked: no message box, nothing printed, no slip
+    // stored. The goods stay on the screen after 2701; the delivery chit of 4444 is stored all the same.
+    void escOnTheCopiesBox_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("2701 screen print") << "2701";
+        QTest::newRow("4444 delivery chit") << "4444";
+    }
+    void escOnTheCopiesBox()
+    {
+        QFETCH(QString, code);
+        vktest::MsgBoxCapture boxes(vbYes);
+        const qsizetype before = printed().size();
+        qint64 slipsBefore = 0, chitsBefore = 0;
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.add(QStringLiteral("goods rung up; the code"), [&] {
+            if (!salesScreenReady()) return false;
+            slipsBefore = vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From PanChitP"));
+            chitsBefore = vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From BdlChit"));
+            Cashier::ringUp({"8801043014809", "8801019306402"});
+            Cashier::type(code);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("copies box: Esc"), [&] {
+            auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+            if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
+            c.check(box->labelText() == QStringLiteral("인쇄매수를 입력하세요 : 1~9"), box->labelText());
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("back on the sale"), [&] {
+            if (!salesScreenReady()) return false;
+            const QString total = frmMain::instance()->lblHabGum->text();
+            if (code == QLatin1String("2701")) c.check(total == QStringLiteral("2,350"), QStringLiteral("the goods left: ") + total);
+            else c.check(QString(total).remove(u'0').isEmpty(), QStringLiteral("the chit's goods left on the screen: ") + total);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QStringList shown;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QCOMPARE(printed().size(), before);
+        QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From PanChitP")), slipsBefore);
+        QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From BdlChit")), chitsBefore + (code == QLatin1String("4444") ? 1 : 0));
         gAdoMain.reset();
         gAdoPos.reset();
     }

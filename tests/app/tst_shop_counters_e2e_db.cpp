@@ -278,7 +278,8 @@ private slots:
         setInputBoxHook(nullptr);
         gAdoMain.reset();
         gAdoPos.reset();
-        QVERIFY(second.waitForFinished(180000));
+        // The second counter may have ended while this one's closings still ran.
+        QVERIFY2(vktest::childEnded(second, 180000), "the second counter did not end");
         QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, second.readAllStandardError().constData());
 
         const DbConn shop = vktest::openDb(shopConn);

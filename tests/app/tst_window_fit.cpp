@@ -34,6 +34,7 @@
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/spread_grid.h"
+#include "goods/gds_help_frm.h"
 #include "held/frm_badal_print.h"
 #include "held/frm_bdl_chit.h"
 #include "held/frm_wait.h"
@@ -144,6 +145,20 @@ QStringList faultsOf(QWidget *window, QWidget *root)
     return faults;
 }
 
+// Why the cell at row r (0-based), column c (1-based) is not shown whole, as the grid draws it: its text with
+// its margins, beside the grid's line; empty when it is.
+QString cellCut(const QTableWidget *g, int r, int c)
+{
+    const QModelIndex cell = g->model()->index(r, c - 1);
+    QStyleOptionViewItem opt;
+    opt.initFrom(g->viewport());
+    opt.font = g->font();
+    opt.fontMetrics = QFontMetrics(g->font());
+    const int need = g->itemDelegateForIndex(cell)->sizeHint(opt, cell).width() + (g->showGrid() ? 1 : 0);
+    if (need <= g->columnWidth(c - 1)) return QString();
+    return QStringLiteral("column %1 \"%2\" needs %3 px, has %4").arg(c).arg(cell.data().toString()).arg(need).arg(g->columnWidth(c - 1));
+}
+
 // A window of the counter, made with its data and shown; its parts under the returned root are checked.
 struct Shown {
     std::unique_ptr<QWidget> window;
@@ -178,7 +193,9 @@ class TstWindowFit : public QObject {
         {QStringLiteral("delivery-chit list"), {{QStringLiteral("vaSpread1"), {1, 2, 3}}}},
         {QStringLiteral("sales inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 5, 6, 7, 8}}}},
         {QStringLiteral("totals inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}}}},
-        {QStringLiteral("customer code look-up"), {{QStringLiteral("vaSpread1"), {1, 2, 4, 6, 7, 8}}}}};
+        {QStringLiteral("customer code look-up"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 6, 7, 8, 10}}}},
+        // Twenty-one columns: the two longest names give way, every figure and short text shows whole.
+        {QStringLiteral("goods look-up"), {{QStringLiteral("vaSpread1"), {1, 4, 5, 7, 9, 11, 15, 16, 18, 19, 20}}}}};
 
     void fillShop()
     {
@@ -219,9 +236,13 @@ class TstWindowFit : public QObject {
         }
         // Held and delivery chits of the day, the dearest line with a long name.
         insert(QStringLiteral("GdsName"), {{"GnaGdsKey", cur(7)}, {"GnaGdsName", QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품")}});
+        // Every column of the goods look-up filled: its buying partner, box, unit, tax-free mark and three prices.
         insert(QStringLiteral("GdsCode"), {{"GcdKey", cur(7)}, {"GcdNo", cur(123456)}, {"GcdBarcode", QStringLiteral("8801043014809")},
-                                           {"GcdName", QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품")}, {"GcdKyg", QStringLiteral("120g*5")}});
-        insert(QStringLiteral("CstCode"), {{"CcdKey", cur(5)}, {"CcdNo", cur(1234567)}, {"CcdName", QStringLiteral("남궁민수")},
+                                           {"GcdName", QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품")}, {"GcdKyg", QStringLiteral("120g*5")},
+                                           {"GcdMeipKey", cur(2)}, {"GcdBoxSu", cur(24)}, {"GcdDanwi", QStringLiteral("BOX")}, {"GcdTax", 1},
+                                           {"GcdMech", cur(1234500)}, {"GcdMech2", cur(1234500)}, {"GcdMech3", cur(1234500)}});
+        // A customer's name of several words, as a shop writes who the customer is.
+        insert(QStringLiteral("CstCode"), {{"CcdKey", cur(5)}, {"CcdNo", cur(1234567)}, {"CcdName", QStringLiteral("남궁민수 보크마트 단골고객")},
                                            {"CcdEMail", QStringLiteral("한국식품유통주식회사")}, {"CcdTel", QStringLiteral("02-1234-5678")},
                                            {"CcdHP", QStringLiteral("010-1234-5678")}, {"CcdBarcode", QStringLiteral("2900012345678")},
                                            {"CcdJuso", QStringLiteral("서울특별시 중구 세종대로 110 보크빌딩 1203호")}, {"CcdSss1", 12},
@@ -305,6 +326,13 @@ private slots:
         openers[QStringLiteral("delivery-chit list")] = [] { return shown<frmBdlChit>(); };
         openers[QStringLiteral("sales inquiry")] = [] { return shown<frmPanSerch>(); };
         openers[QStringLiteral("totals inquiry")] = [] { return shown<frmHabGum>(); };
+        openers[QStringLiteral("goods look-up")] = [] {
+            // As the sales screen opens it for a typed name.
+            gsHelpText = QStringLiteral("신라면");
+            giHelpIO = 0;
+            gcHelpTrsKey = Currency();
+            return shown<GdsHelpFrm>();
+        };
         openers[QStringLiteral("customer code look-up")] = [] {
             // As the goods search opens it for a typed name.
             gsHelpText = QStringLiteral("남궁");
@@ -355,10 +383,8 @@ private slots:
             QVERIFY(g);
             for (int c : cols)
                 for (int r = 0; r < g->rowCount(); ++r) {
-                    const QString text = g->item(r, c - 1) ? g->item(r, c - 1)->text() : QString();
-                    const int need = QFontMetrics(g->font()).horizontalAdvance(text) + 6;
-                    QVERIFY2(need <= g->columnWidth(c - 1), qPrintable(QStringLiteral("%1 column %2 \"%3\" needs %4 px, has %5")
-                                                                            .arg(grid).arg(c).arg(text).arg(need).arg(g->columnWidth(c - 1))));
+                    const QString cut = cellCut(g, r, c);
+                    QVERIFY2(cut.isEmpty(), qPrintable(grid + u' ' + cut));
                 }
         }
         // A list that is read shows rows to measure against.
@@ -384,6 +410,28 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(gsTrsNoText(Currency(no)), shown);
     }
+    // A day of customer sales as a counter has them, no partner and amounts in the tens of thousands: the fast
+    // reprint list shows the customer's name of several words whole (the day above, with partners and amounts
+    // of millions on every chit, leaves the names less room than they need).
+    void customerNameWholeInTheReprintList()
+    {
+        const QString sales = gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(giWorkYear, giWorkMon));
+        const QString scale = QStringLiteral("Update %1 Set PctTrsKey=%2, PctHab=PctHab*%3, PctRGum=PctRGum*%3, PctMoney=PctMoney*%3,"
+                                             " PctCard=PctCard*%3, PctOisang=PctOisang*%3, PctCSobi=PctCSobi*%3");
+        QVERIFY(gAdoMain->execute(SqlStatement(scale.arg(sales).arg(0).arg(QStringLiteral("0.01")))));
+        const auto restore = qScopeGuard([&] { gAdoMain->execute(SqlStatement(scale.arg(sales).arg(2).arg(100))); });
+        frmSpeedPrint w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);
+        QCOMPARE(w.vaSpread1->rowCount(), 2);
+        for (int r = 0; r < w.vaSpread1->rowCount(); ++r) {
+            QCOMPARE(w.vaSpread1->item(r, 14)->text(), QStringLiteral("남궁민수 보크마트 단골고객"));
+            const QString cut = cellCut(w.vaSpread1, r, 15);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+    }
+
     void partnerPickerShowsTheWholeNumber()
     {
         giHelpOrder = 0;

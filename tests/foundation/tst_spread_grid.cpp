@@ -143,6 +143,55 @@ private slots:
         QCOMPARE(g.ColWidth(3), 6.0);
     }
 
+    // A fitted grid of a barcode column and two name columns, its rows written after it is shown: with room the
+    // cells show whole; short of room the names give way to one width, never below their headers, and the
+    // barcode stays whole; a cut name shows more than its first word.
+    void fitToRowsThatCome_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("namesWhole");
+        QTest::newRow("room for every cell") << 520 << true;
+        QTest::newRow("short of room") << 330 << false;
+    }
+    void fitToRowsThatCome()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, namesWhole);
+        SpreadGrid g;
+        g.setMaxCols(3);
+        g.setHorizontalHeaderLabels({QStringLiteral("바코드"), QStringLiteral("상품명"), QStringLiteral("매입")});
+        // Design widths narrower than the cells: a cell is fitted to, not cut at, its column's set width.
+        for (int c = 1; c <= 3; ++c) g.setColWidth(c, 5);
+        g.setFitToView(true);
+        g.resize(width, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.setMaxRows(2);
+        const QStringList row1{QStringLiteral("8801043014809"), QStringLiteral("농심 신라면 멀티팩 오개입 묶음상품"), QStringLiteral("한국식품유통 본점")};
+        for (int c = 1; c <= 3; ++c) SetSprText(&g, 1, c, row1[c - 1]);
+        SetSprText(&g, 2, 1, QStringLiteral("12345"));
+        // The fit waits for the rows' cells to be written: the next turn of the event loop.
+        QCoreApplication::processEvents();
+        // As the grid draws row 1's cell: its text with its margins, beside the grid's line.
+        auto fits = [&g](int c) {
+            const QModelIndex cell = g.model()->index(0, c);
+            QStyleOptionViewItem opt;
+            opt.initFrom(g.viewport());
+            return g.itemDelegateForIndex(cell)->sizeHint(opt, cell).width() + 1 <= g.columnWidth(c);
+        };
+        QVERIFY(fits(0));
+        QCOMPARE(fits(1), namesWhole);
+        QCOMPARE(fits(2), namesWhole);
+        int shown = 0;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(g.columnWidth(c) >= g.headerWidthNeeded(c));
+            shown += g.columnWidth(c);
+        }
+        QVERIFY(shown <= g.viewport()->width());
+        QVERIFY(!g.wordWrap());
+        if (!namesWhole) QCOMPARE(g.columnWidth(1), g.columnWidth(2));
+    }
+
     void groupedNumbers_data()
     {
         QTest::addColumn<QString>("text");

@@ -179,14 +179,28 @@ private slots:
         QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PanGodsP"))), 1);
     }
 
+    // No number of copies prints and stores nothing; Esc on the box says nothing either, for nothing failed.
+    void noAnswerPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("told");
+        QTest::newRow("Esc") << QString() << 0;
+        QTest::newRow("empty entry") << QStringLiteral("") << 1;
+        QTest::newRow("abc") << QStringLiteral("abc") << 1;
+    }
     void noAnswerPrintsNothing()
     {
-        m_answer.clear();
+        QFETCH(QString, answer);
+        QFETCH(int, told);
+        m_answer = answer;
         m_messages.clear();
         QFile::remove(gsSetPrnPort);
+        const int stored = salesfx::count(SqlStatement(QStringLiteral("Select * From PanChitP")));
         PrintScreenGds(goods());
-        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.size(), told);
+        if (told) QCOMPARE(m_messages[0], QStringLiteral("프린터 연결에 문제가 있습니다.\r\n용지가 떨어졌을수 있습니다."));
         QVERIFY(!QFile::exists(gsSetPrnPort));
+        QCOMPARE(salesfx::count(SqlStatement(QStringLiteral("Select * From PanChitP"))), stored);
     }
 };
 

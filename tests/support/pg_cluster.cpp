@@ -1,6 +1,7 @@
 #include "pg_cluster.h"
 
 #include <QCollator>
+#include <QDeadlineTimer>
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -84,8 +85,20 @@ bool PgCluster::execute(const QString &sql, const QString &database)
                                                  "-v", "ON_ERROR_STOP=1", "-Atqc", sql});
 }
 
+QString PgCluster::loadedAt()
+{
+    QString out;
+    if (!run(m_bin + QStringLiteral("/psql"), {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", "postgres", "-d", "postgres",
+                                              "-Atqc", QStringLiteral("SELECT pg_conf_load_time()")},
+             &out))
+        return QString();
+    return out.trimmed();
+}
+
 bool PgCluster::requirePasswords()
 {
+    const QString before = loadedAt();
+    if (before.isEmpty()) return false;
     QFile hba(m_dir.filePath(QStringLiteral("data/pg_hba.conf")));
     if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     hba.write("local all postgres trust\n"
@@ -93,9 +106,15 @@ bool PgCluster::requirePasswords()
               "host all all 127.0.0.1/32 scram-sha-256\n");
     hba.close();
     if (!run(m_bin + QStringLiteral("/pg_ctl"), {"-D", m_dir.filePath(QStringLiteral("data")), "reload"})) return false;
-    // The server reads the file again on the signal pg_ctl sends, a moment later.
-    QThread::msleep(300);
-    return true;
+    // The server reads its files again on the signal pg_ctl sends, whenever it gets to it: a session that
+    // starts once it has shows the later load time, and is let in by the new rules.
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+        const QString now = loadedAt();
+        if (!now.isEmpty() && now != before) return true;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
 }
 
 bool PgCluster::stop(const QString &mode)

@@ -33,6 +33,8 @@ public:
 
 private:
     bool run(const QString &program, const QStringList &args, QString *output = nullptr);
+    // When the server last read its settings files, as a new session sees it; empty when none can start.
+    QString loadedAt();
     QTemporaryDir m_dir;
     QString m_bin;
     QString m_error;

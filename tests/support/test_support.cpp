@@ -170,6 +170,11 @@ QByteArray awaitLine(QProcess &child, int ms)
     return child.canReadLine() ? child.readLine().trimmed() : QByteArray();
 }
 
+bool childEnded(QProcess &child, int ms)
+{
+    return child.state() == QProcess::NotRunning || child.waitForFinished(ms);
+}
+
 DbConn openDb(const QString &connStr)
 {
     int no = 0;

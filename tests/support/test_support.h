@@ -51,6 +51,9 @@ qint64 scalarOf(const DbConn &conn, const QString &sql);
 bool announce(const QString &line);
 // In the parent: the child's next announced line (without its end), waiting up to ms; empty when none came.
 QByteArray awaitLine(QProcess &child, int ms);
+// In the parent: true once the child has ended, waiting up to ms. A child whose end an event loop has already
+// taken in is not running any more, and QProcess::waitForFinished answers false for it.
+bool childEnded(QProcess &child, int ms);
 
 // ---- Message boxes
 // While alive, every MsgBox is recorded here instead of shown and answered with `answer`.
