@@ -102,6 +102,9 @@ private:
     SaveOutcome refuse(const QString &focus);
     // The credit limit and a card pay-back's cancellation, checked before a save.
     bool creditAndPayBackOk();
+    // The sale pays back a card approval the host still holds: only its cancellation through the card
+    // screens (F3) may pay it back, never cash or any other kind.
+    bool cardApprovalOwed() const;
     Currency approvedCard() const;
     // The boxes read into the records and checked; false after a refusal's message.
     bool saveChecks(Currency cardGum, Currency &pointsValue);
