@@ -295,6 +295,69 @@ private slots:
         const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
+
+    // An approval whose sale could not be stored, then that sale changed into a return (a line taken off,
+    // goods returned): the cashier is told the approval was left without its sale, and the return is paid
+    // in cash as any return is; it carries no approval of the sale that is gone.
+    void cashReturnAfterAnApprovalLeftBehind()
+    {
+        // The shop back to one merchant, the counter without a sign pad.
+        for (qint16 which : {qint16(0), qint16(1)}) {
+            DbConn db;
+            QCOMPARE(giOpenConnection(db, which), qint16(0));
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Update VokRegistry Set RegInt=0 Where RegKey=?"), {QStringLiteral("PosMultiCardDanSelt")})));
+        }
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 60000;
+        DbConn shop;
+        const QString gods = gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth());
+        const QString away = gods + QStringLiteral("x");
+        qint64 chits = 0;
+        c.addLogin();
+        c.addTwoGoodsToSettlement(QStringLiteral("card sale rung up"));
+        c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
+            if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+            c.check(giOpenConnection(shop, 0) == 0, QStringLiteral("shop not opened"));
+            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
+            chits = storedChits();
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        ret::addCardApproval(c, kCard);
+        c.add(QStringLiteral("not stored; the snack taken off, two snacks returned"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
+            for (Qt::Key k : {Qt::Key_Up, Qt::Key_F9}) QTest::keyClick(Cashier::focus(), k);
+            if (frmMain::instance()->returnMode() != 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::ringUp({"8801019306402", "8801019306402"});
+            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-1,850"), QStringLiteral("total ") + frmMain::instance()->lblHabGum->text());
+            boxes.boxes.clear();
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.add(QStringLiteral("the return stored"), [&] {
+            if (!Cashier::salesScreenReady() || storedChits() != chits + 1) return false;
+            if (frmMain::instance()->returnMode() == 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        QStringList titles;
+        for (const auto &b : boxes.boxes) titles << b.title;
+        QCOMPARE(titles, QStringList{QStringLiteral("카드확인요망")});
+        for (const auto &[conn, base] : {std::pair{gAdoMain, QStringLiteral("PanChit")}, std::pair{gAdoPos, QStringLiteral("PanChitT")}}) {
+            const Chit back = chit(conn, base, goSetBFChtNo);
+            QCOMPARE(back.hab, Currency(-1850));
+            QCOMPARE(back.money, Currency(-1850));
+            QCOMPARE(back.card, Currency());
+            QVERIFY2(back.cmitNo.isEmpty(), qPrintable(back.cmitNo));
+        }
+    }
 };
 
 VK_PROGRAM_TEST_MAIN(TstCardReturnByApprovalE2e)
