@@ -1,8 +1,8 @@
 // A card sale returned by its approval number (6000), played by the cashier's keys on every card network:
-// Enter in the cash box and Enter on the save button are refused in words naming F3, F3 cancels the
-// approval at the host through the card screens, and the host's ledger, the stored rows and the closing
-// agree that the card was paid back once and no cash moved. The multi-merchant return (6000 there opens its
-// own window) the same.
+// Enter in the cash box and Enter on the save button are refused in words naming F3, F3 then cancels the
+// approval at the host through the card screens for the whole return, and the host's ledger, the stored
+// rows and the closing agree that the card was paid back once and no cash moved. The multi-merchant return
+// (6000 there opens its own window) the same.
 #include <QtTest>
 
 #include <QApplication>
@@ -136,7 +136,8 @@ private slots:
     }
     // A card sale of 2,350; 6000 and its approval number put it back as a return. Enter, Enter pays nothing
     // back in cash: refused, twice, with nothing stored and nothing asked of the host. F3 then cancels the
-    // approval through the cancellation screen, and the return is stored as the card's.
+    // approval through the cancellation screen for the whole 2,350 (the cash typed gives way), and the
+    // return is stored as the card's.
     void onlyTheCardScreensPayTheApprovalBack()
     {
         QFETCH(QStringList, settings);
@@ -195,20 +196,13 @@ private slots:
         c.add(QStringLiteral("refused"), [&] { return refusals(boxes).size() == 1; });
         c.addCashEnter(QStringLiteral("Enter in the cash box again"));
         c.addSave(QStringLiteral("Enter on the save button again"));
-        c.add(QStringLiteral("refused again, nothing stored or asked; Esc"), [&] {
-            if (refusals(boxes).size() != 2 || !Cashier::activeModalIs("frmCash")) return false;
+        c.add(QStringLiteral("refused again, nothing stored or asked; F3 as the words say"), [&] {
+            if (refusals(boxes).size() != 2 || !Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
             c.check(storedChits() == chits, QStringLiteral("a return stored without its cancellation"));
             c.check(sim().requestsSeen == hostRequests, QStringLiteral("the host asked"));
-            Cashier::post(Qt::Key_Escape);
+            Cashier::post(Qt::Key_F3);
             return true;
         });
-        c.add(QStringLiteral("the return still on the screen, Enter"), [&] {
-            if (!Cashier::salesScreenReady()) return false;
-            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + frmMain::instance()->lblHabGum->text());
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
         ret::addPayBackByCard(c, kCard, QStringLiteral("2,350"));
         c.add(QStringLiteral("the card's return stored"), [&] {
             if (!Cashier::salesScreenReady() || storedChits() != chits + 1) return false;
