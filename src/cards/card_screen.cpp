@@ -280,6 +280,7 @@ void CardScreen::load()
         };
     }
     giDispSignPlease = 0;
+    if (cmdiCommit) cmdiCommit->setEnabled(approveKeyWorks());
     if (giSetVanDan != 0) fraSignLbl->setText(QStringLiteral("카드삽입하세요!"));
     Timer1.setInterval(timer1Ms > 0 ? timer1Ms : 10000);
     keyPreview = true;
@@ -354,15 +355,6 @@ void CardScreen::filter(QLineEdit *box)
         if (kept != before) {
             box->setText(kept);
             box->setCursorPosition(int(kept.size()));
-        }
-        if (mode == 0) {
-            // The write-back's own change runs first; the test on the text as typed decides last.
-            auto test = [this](const QString &t) {
-                if (t.size() == 16) cmdiCommit->setEnabled(false);
-                else if (t.contains(u'=')) cmdiCommit->setEnabled(true);
-            };
-            if (kept != before && !kept.isEmpty()) test(kept);
-            test(before);
         }
         if (!kept.isEmpty()) m.txtiCard = gsMaskCardEntry(kept);
     } else if (box == txtiGum) {
@@ -480,9 +472,14 @@ void CardScreen::Commit()
         return;
     }
     miCmitBusy = 1;
+    // Neither the key nor the button starts a second run while this one goes on.
+    if (cmdiCommit) cmdiCommit->setEnabled(false);
     runDriver();
     miCmitBusy = 0;
+    if (cmdiCommit) cmdiCommit->setEnabled(approveKeyWorks());
 }
+
+bool CardScreen::approveKeyWorks() const { return mode == 0 && gtPanChit.PctHab > Currency(); }
 
 void CardScreen::Leave()
 {
@@ -585,7 +582,7 @@ bool CardScreen::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_F1) {
-            if (mode == 0 && gtPanChit.PctHab > Currency()) Commit();
+            if (approveKeyWorks()) Commit();
             return true;
         }
         if (key == Qt::Key_F2) {

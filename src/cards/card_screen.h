@@ -60,6 +60,9 @@ public:
 
     // The approve (or cancel) action: the driver once, never twice at a time.
     void Commit();
+    // Whether F1 approves here (the approval screen of a sale whose total is above 0); the approve button
+    // is enabled exactly then, so its look and the key agree.
+    bool approveKeyWorks() const;
     // Runs the driver of this screen.
     virtual void runDriver();
     // Esc.

@@ -810,7 +810,7 @@ void frmMoneyChk::CashBillPrint(const CashBillApproval &a)
     try {
         WritePosLogs(1, 108, msCardNo + u',' + QString::number(mcGum.wholeTrunc()) + u',' + gtPanMoney.PmoCmitDate + gtPanMoney.PmoCmitNo);
     } catch (const DbError &e) {
-        ShowFailure(QStringLiteral("CashBillPrint"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
+        ShowFailure(QStringLiteral("현금영수증"), QStringLiteral("현금영수증 발행 기록을 남기지 못했습니다."),
                     QStringLiteral("현금영수증은 승인되었습니다."), DbFailure::fromError(e, QStringLiteral("WritePosLogs")), vbOKOnly);
     }
 }

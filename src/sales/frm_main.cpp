@@ -346,6 +346,8 @@ void frmMain::Form_Load()
     }
     giPrintOn = 1;
     giCoinOn = 0;
+    // The last receipt (7000) is this counter's last finished sale, whichever run finished it.
+    ReadLastSale();
     txtTrsNo->setText(QStringLiteral("88000"));
     txtTrsNo_LostFocus();
     lblVan->setText(gsVanCaption(giSetVan, giSetSignPad));

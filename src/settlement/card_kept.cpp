@@ -54,6 +54,8 @@ void DropKeptCard()
     if (!gtCardKept.held) return;
     const CardCmitRec c = gtCardKept.cmit;
     gtCardKept.clearCard();
+    // Nor does the record of the last card exchange carry it into the sale now on the screen.
+    if (gbCardApproved(gtCardCmit) && gtCardCmit.gsCmitNo == c.gsCmitNo) ClearCardCmit();
     WriteTextLog(0, QStringLiteral("카드결과 보관 해제, 다른 판매 ") + c.gsCmitNo.trimmed() + u' ' + gsCyText(c.gcCmitGum, 0));
     MsgBox(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다.\r\n")
                + gsCardKeptText(c, QStringLiteral("이 카드 결과는 판매 없이 카드사에 남아 있으니 카드사에 확인하십시오.")),

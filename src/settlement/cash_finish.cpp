@@ -38,6 +38,13 @@
 
 // ---------------------------------------------------------------- save: finishing
 
+void ReadLastSale()
+{
+    gsSetBFDate = GetPosSetting(QStringLiteral("gsSetBFDate")).trimmed();
+    const Currency no = gcGetPosSetting(QStringLiteral("goSetBFChtNo"));
+    goSetBFChtNo = no > Currency() && no <= Currency(qint64(INT32_MAX)) ? qint32(no.wholeTrunc()) : 0;
+}
+
 void CashSettlement::printMulti(const QString &date, qint32 chtNo, qint16 kind)
 {
     const SettlementServices &svc = gtSettleSvc;

@@ -62,12 +62,21 @@ bool CashSettlement::creditAndPayBackOk()
             return false;
         }
     }
-    // A correction's pay-back of a card sale is stored only with the cancellation of that card.
-    if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero() && !gtCardKept.held) {
+    if (cardApprovalOwed()) {
         MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
         return false;
     }
     return true;
+}
+
+bool CashSettlement::cardApprovalOwed() const
+{
+    // The host's cancellation of it is with the sale already (stored once, never asked for again).
+    if (gtCardKept.held) return false;
+    // A correction's pay-back of a card-paid chit.
+    if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero()) return true;
+    // A card sale recalled by its approval number: that approval stands until the card screens cancel it.
+    return gtPanChit.PctHab < Currency() && gbCardApproved(gtCardCmit);
 }
 
 // A card approved for this sale stays its card payment when the cashier saves again.

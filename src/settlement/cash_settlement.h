@@ -90,6 +90,9 @@ public:
     // Whether the record button would store the sale as it stands: its checks run and their refusal is shown,
     // nothing is stored and nothing of the sale or the screen changes (focusBox names the box to go back to).
     bool wouldStore();
+    // The sale pays back a card approval the host still holds: only its cancellation through the card
+    // screens (F3) may pay it back, never cash or any other kind.
+    bool cardApprovalOwed() const;
     // The failed store's sale looked up before the cashier leaves it, or settles it again (settling: quiet
     // unless it is found stored).
     LeaveVerdict leaveUnknownStore(bool settling);

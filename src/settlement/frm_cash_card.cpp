@@ -67,6 +67,16 @@ void frmCash::cardKind(qint16 kind)
         finishSave(eng.PanSaveRtn(eng.cCardGum));
         return;
     }
+    // Cash cannot pay back a card approval the host holds (the save refuses it): cash typed for all of it
+    // gives way, and the card is cancelled for the whole.
+    if (kind == 3 && eng.cardApprovalOwed() && !h.PctMoney.isZero()
+        && gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
+                              l.PclJaSangPum, l.PclTaSangPum)) {
+        txtPayGum->clear();
+        GumCalcRtn();
+        eng.PanDataMove();
+        eng.SangPumMove();
+    }
     if (gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
                            l.PclJaSangPum, l.PclTaSangPum)) {
         MsgBox(QStringLiteral("카드최소금액 오류입니다."), vbInformation, QStringLiteral("카드금액오류"));

@@ -32,8 +32,12 @@ inline std::array<qint16, 5> giPointUpCnt{};
 inline PanChitRow gtPanChitKept;
 inline PanGodsRows gtPanGodsKept;
 inline QString gsKeptPersonCode;
+// The counter's last finished sale (date yyyymmdd, chit number); kept in the terminal's settings too.
 inline QString gsSetBFDate;
 inline qint32 goSetBFChtNo = 0;
+// Reads the last finished sale back from the terminal's settings ("" and 0 when none was kept), so that it
+// is known again after a restart or a new login.
+void ReadLastSale();
 inline QString gsSignData;
 inline QString gsMoneyIdNo;
 inline QString gsMoneyCmitNo;

@@ -588,8 +588,11 @@ private slots:
             writeScript(QStringLiteral("slot 1 8000 취소불가\n"));
             recorded = recordSize();
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
-            c.check(mm::label("lblGabu1") == QStringLiteral("Err") && mm::label("lblGabu0") == QStringLiteral("OK"),
+            // Slot 0 approved again: its row shows the approval that stands.
+            c.check(mm::label("lblGabu1") == QStringLiteral("Err") && mm::label("lblGabu0") == QStringLiteral("재승인"),
                     QStringLiteral("results ") + mm::label("lblGabu0") + u'/' + mm::label("lblGabu1"));
+            c.check(mm::label("lblCmitNo0") == sim().ledger.last().approvalNo && !sim().ledger.last().cancelled,
+                    QStringLiteral("slot 0 shows ") + mm::label("lblCmitNo0"));
             Cashier::post(Qt::Key_Escape);
         });
         mm::addMultiCardSale(c, QStringLiteral("9410123412341238=26121010000"));

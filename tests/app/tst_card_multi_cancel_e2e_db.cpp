@@ -292,8 +292,11 @@ private slots:
                 reissued = gsFromCp949(printer.readAll());
                 printer.close();
             }
-            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
+            // Slot 0's row shows the approval that stands now, not its cancellation.
+            c.check(label("lblGabu0") == QStringLiteral("재승인") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(!sim->ledger.isEmpty() && !sim->ledger.last().cancelled && label("lblCmitNo0") == sim->ledger.last().approvalNo,
+                    QStringLiteral("slot 0 shows ") + label("lblCmitNo0"));
             c.check(texts(boxes).size() == 2, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
             // Nothing held: Esc closes without asking.
             Cashier::post(Qt::Key_Escape);

@@ -244,8 +244,12 @@ private slots:
         // The last answer scripted (accept) still stands first.
         addListing(c, QStringLiteral("9410123412341238"), {A::Decline, A::Approve});
         f1(QStringLiteral("re-approval accepted"), [&] {
-            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
+            // Slot 0's row shows the approval that stands now, not its cancellation.
+            c.check(label("lblGabu0") == QStringLiteral("재승인") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1238"));
+            c.check(e.size() == 3 && !e[2].cancelled && label("lblCmitNo0") == e[2].approvalNo,
+                    QStringLiteral("slot 0 shows ") + label("lblCmitNo0"));
             c.check(texts(boxes, boxesBefore).isEmpty(), QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
             // Nothing held: Esc closes without asking.
             Cashier::post(Qt::Key_Escape);

@@ -77,7 +77,7 @@ private slots:
             c.check(box("txtiHalbu")->text() == QStringLiteral("00"), QStringLiteral("months ") + box("txtiHalbu")->text());
             Cashier::type(QStringLiteral("9410123412341235"));
             auto *commit = Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdiCommit"));
-            c.check(commit && !commit->isEnabled(), QStringLiteral("a typed 16-digit card leaves the approve image enabled"));
+            c.check(commit && commit->isEnabled(), QStringLiteral("approve button greyed while F1 approves"));
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             return true;
         });
@@ -88,6 +88,8 @@ private slots:
             c.check(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty() && gtPanChit.PctCard.isZero(),
                     QStringLiteral("card result kept after a decline"));
             c.check(box("txtiGum")->isEnabled() && box("txtiCard")->isEnabled(), QStringLiteral("boxes locked after a decline"));
+            auto *commit = Cashier::modal()->findChild<QPushButton *>(QStringLiteral("cmdiCommit"));
+            c.check(commit && commit->isEnabled(), QStringLiteral("approve button greyed after a decline while F1 approves"));
             // The next card goes in by keys alone: the card box has the keyboard, its text selected.
             c.check(Cashier::focus() == box("txtiCard"), QStringLiteral("keys not in the card box after a decline"));
             Cashier::type(QStringLiteral("9410123412341234"));

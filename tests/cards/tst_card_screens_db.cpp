@@ -144,11 +144,7 @@ private slots:
         QCOMPARE(s.txtiHalbu->text(), QStringLiteral("00"));
         QVERIFY(s.txtiCard->text().isEmpty() && s.txtiNo->text().isEmpty());
         QVERIFY(!s.txtiGum->isEnabled());
-        type(s.txtiCard, kEven);
-        QVERIFY(!s.cmdiCommit->isEnabled()); // a typed number: the image does not approve, F1 does
-        s.txtiCard->clear();
         type(s.txtiCard, kTrack);
-        QVERIFY(s.cmdiCommit->isEnabled());
         s.txtiHalbu->clear();
         type(s.txtiHalbu, QStringLiteral("a1b23"));
         QCOMPARE(s.txtiHalbu->text(), QStringLiteral("12"));
@@ -266,6 +262,47 @@ private slots:
         QVERIFY(!s.isVisible());
         QCOMPARE(giCmitOk, qint16(0));
         QVERIFY(host.openApprovals().isEmpty());
+    }
+
+    // The approve button is enabled exactly when F1 approves: for a sale above 0, whether the card is typed
+    // or swiped, before and after a declined card; for a total of 0 or below neither approves.
+    void approveButtonAndF1Agree_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("approves");
+        QTest::newRow("typed number") << qint64(12345) << kEven << true;
+        QTest::newRow("swiped track") << qint64(12345) << kTrack << true;
+        QTest::newRow("total 0") << qint64(0) << kEven << false;
+        QTest::newRow("total below 0") << qint64(-12345) << kEven << false;
+    }
+    void approveButtonAndF1Agree()
+    {
+        QFETCH(qint64, total);
+        QFETCH(QString, card);
+        QFETCH(bool, approves);
+        gtPanChit.PctHab = Currency(total);
+        CardScreen s(0);
+        s.show();
+        QCOMPARE(s.cmdiCommit->isEnabled(), approves);
+        // A declined card first: the screen stays open and its button as it was.
+        type(s.txtiCard, kOdd);
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QCOMPARE(host.requestsSeen, approves ? 1 : 0);
+        QVERIFY(s.isVisible());
+        QCOMPARE(s.cmdiCommit->isEnabled(), approves);
+        s.txtiCard->clear();
+        type(s.txtiCard, card);
+        QCOMPARE(s.cmdiCommit->isEnabled(), approves);
+        QTest::keyClick(s.txtiCard, Qt::Key_F1);
+        QCOMPARE(giCmitOk == 1, approves);
+        QCOMPARE(!s.isVisible(), approves);
+        QCOMPARE(host.openApprovals().size(), approves ? 1 : 0);
+        if (s.isVisible()) {
+            // Neither does a click on the greyed button.
+            s.cmdiCommit->click();
+            QCOMPARE(host.requestsSeen, 0);
+        }
     }
 
     // Without the network's library (a shop before its vendor installed it) the card key names the library

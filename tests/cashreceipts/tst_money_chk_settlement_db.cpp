@@ -14,6 +14,7 @@
 #include "records/cash_receipt.h"
 #include "settlement/frm_cash.h"
 #include "settlement/settlement_state.h"
+#include "test_support.h"
 
 using namespace salefx;
 
@@ -164,17 +165,61 @@ private slots:
         QCOMPARE(gtPanChit.PctSss5, qint16(0));
     }
 
-    // The printer cannot be reached: the approval still stands and the sale is stored with it.
+    // The slip cannot be printed, or its action-log row cannot be written: the cashier reads why in a box
+    // titled in Korean, the approval still stands and the sale is stored with it.
+    void slipFailureKeepsTheApproval_data()
+    {
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("printer not reached") << true << QStringLiteral("출력하지 못했습니다") << QStringLiteral("출력실패");
+        QTest::newRow("action log refused") << false << QStringLiteral("발행 기록을 남기지 못했습니다") << QStringLiteral("현금영수증");
+    }
     void slipFailureKeepsTheApproval()
     {
+        QFETCH(bool, printer);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
         settlefx::handOverSale(Currency(15000), {Currency(5000)});
-        gsSetPrnPort = QStringLiteral("/nonexistent-dir/slip.prn");
-        issueOnScreen(QStringLiteral("01012345678"));
+        // The action-log table set aside, a table of the same name that takes no row in its place.
+        const QString kept = posLogs() + QStringLiteral("Kept");
+        if (printer) {
+            gsSetPrnPort = QStringLiteral("/nonexistent-dir/slip.prn");
+        } else {
+            exec(shop, QStringLiteral("Alter Table ") + posLogs() + QStringLiteral(" Rename To ") + kept);
+            exec(shop, QStringLiteral("Create Table ") + posLogs() + QStringLiteral(" (Unused int)"));
+        }
+        QList<vktest::MsgBoxRecord> shown;
+        setMsgBoxHook([&shown](const QString &p, int b, const QString &t) {
+            shown.append({p, b, t});
+            g_messages << p;
+            return vbOK;
+        });
+        onModal("frmMoneyChk", [this, printer, kept](QWidget *w) {
+            auto *s = static_cast<frmMoneyChk *>(w);
+            s->txtiCard->setFocus();
+            for (QChar c : QStringLiteral("01012345678")) QTest::keyClick(s->txtiCard, c.toLatin1());
+            QTest::keyClick(s->txtiCard, Qt::Key_F1);
+            // The sale is stored once the screen has closed: its own action-log row has its table back.
+            if (!printer) {
+                exec(shop, QStringLiteral("Drop Table ") + posLogs());
+                exec(shop, QStringLiteral("Alter Table ") + kept + QStringLiteral(" Rename To ") + posLogs());
+            }
+            if (s->isVisible()) QTest::keyClick(s->txtiCard, Qt::Key_Escape);
+        });
         frmCash f;
         f.show();
         QTest::keyClick(f.txtPayGum, Qt::Key_M);
+        setMsgBoxHook([](const QString &p, int, const QString &) {
+            g_messages << p;
+            return vbOK;
+        });
         QCOMPARE(host.ledger.size(), 1);
-        QVERIFY(g_messages.join(u'|').contains(QStringLiteral("출력하지 못했습니다")));
+        QVERIFY(!host.ledger[0].cancelled);
+        QStringList titles;
+        for (const vktest::MsgBoxRecord &b : shown)
+            if (b.text.contains(text)) titles << b.title;
+        QCOMPARE(titles, QStringList{title});
         QCOMPARE(count(shop, QStringLiteral("Select Count(*) From ") + tbl(QStringLiteral("PanMoney"))), 1);
     }
 

@@ -202,7 +202,7 @@ private slots:
                                        << QList<qint16>{2, 3, 2, 3, 2, 3} << QString();
         QTest::newRow("slot 2 refused, slot 0 approved again")
             << QList<A>{A::Approve, A::Decline, A::Approve} << -3 << 9999 << QStringList{"C0/1", "C2/2", "R0/3"}
-            << QStringList{"OK", "", "Err", "", ""} << QStringList{} << QStringList{"TID02", "TID04", "TID00"}
+            << QStringList{"재승인", "", "Err", "", ""} << QStringList{} << QStringList{"TID02", "TID04", "TID00"}
             << QList<qint16>{2, 3, 2, 3, 0, 1} << QStringLiteral("거래거절");
         QTest::newRow("first slot refused") << QList<A>{A::Decline, A::Approve} << -3 << 9999 << QStringList{"C0/1"}
                                             << QStringList{"Err", "", "", "", ""} << QStringList{}
@@ -210,7 +210,7 @@ private slots:
         // The slot whose request never went out is not approved a second time.
         QTest::newRow("slot 2 not sent, slot 4 refused")
             << QList<A>{A::Approve, A::LibraryFailure, A::Decline, A::Approve} << -3 << 9999
-            << QStringList{"C0/1", "C2/2", "C4/3", "R0/4"} << QStringList{"OK", "", "", "", "Err"} << QStringList{failed}
+            << QStringList{"C0/1", "C2/2", "C4/3", "R0/4"} << QStringList{"재승인", "", "", "", "Err"} << QStringList{failed}
             << QStringList{"TID02", "TID04", "TID00"} << QList<qint16>{2, 3, 2, 2, 3, 0, 1} << QStringLiteral("거래거절");
         QTest::newRow("slot 4 not sent") << QList<A>{A::Approve, A::Approve, A::LibraryFailure} << -3 << 999
                                          << QStringList{"C0/1", "C2/2", "C4/3"} << QStringList{"OK", "", "OK", "", ""}
@@ -238,7 +238,7 @@ private slots:
         // A reply that stops before its code is no cancellation, whatever an earlier reply said.
         QTest::newRow("short reply after an accepted slot")
             << QList<A>{A::Approve, A::Short, A::Approve} << -3 << 9999 << QStringList{"C0/1", "C2/2", "R0/3"}
-            << QStringList{"OK", "", "Err", "", ""} << QStringList{} << QStringList{"TID02", "TID04", "TID00"}
+            << QStringList{"재승인", "", "Err", "", ""} << QStringList{} << QStringList{"TID02", "TID04", "TID00"}
             << QList<qint16>{2, 3, 2, 3, 0, 1} << QString();
     }
     void runEndsWithEveryCancellationAccountedFor()
@@ -280,6 +280,14 @@ private slots:
             }
             cancelled = cancelled && !again;
             QCOMPARE(w.heldDone[k], cancelled);
+            // A slot approved again shows the approval that stands in its row.
+            if (again) {
+                QString standing;
+                for (const auto &e : host.openApprovals())
+                    if (e.terminalId == QStringLiteral("TID0%1").arg(k)) standing = e.approvalNo;
+                QCOMPARE(w.lblGabu[k]->text(), QStringLiteral("재승인"));
+                QCOMPARE(w.lblCmitNo[k]->text(), standing);
+            }
             if (!cancelled) continue;
             QCOMPARE(w.heldRows[k].PcdCmitNo, QStringLiteral("2000000%1").arg(k));
             QCOMPARE(w.heldRows[k].PcdDanNo, QStringLiteral("TID0%1").arg(k));

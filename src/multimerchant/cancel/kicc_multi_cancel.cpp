@@ -96,6 +96,9 @@ void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numb
 void StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate)
 {
     w.reapproved = true;
+    // The slot's row shows the approval that stands now, not the cancellation it replaced.
+    w.lblCmitNo[slot]->setText(cmitNo);
+    w.lblGabu[slot]->setText(QStringLiteral("재승인"));
     const qint16 yymm = w.pickedYyMm();
     const QList<std::pair<const DbConn *, QString>> targets{{&gAdoMain, QStringLiteral("PanCard")}, {&gAdoPos, QStringLiteral("PanCardT")}};
     for (const auto &[conn, base] : targets) {

@@ -20,8 +20,8 @@ bool KiccReplyDone(const QString &reply);
 // refused (the slots of this run rolled back as far as the network allowed, gtPanCard cleared).
 qint32 KiccMultiCancel(frmCardMultiCancel &w);
 
-// Writes a standing re-approval into the original sale's card row of slot, on both databases, and marks the
-// window's sale as approved again.
+// Writes a standing re-approval into the original sale's card row of slot, on both databases, shows it in
+// the slot's row of the window and marks the window's sale as approved again.
 void StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate);
 // One card-log row of the message (kind 0 to 3), the card number masked where `numbers` says a request
 // carries it (none for a reply).
