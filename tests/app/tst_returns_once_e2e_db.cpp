@@ -18,6 +18,7 @@
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
+#include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
 #include "schema/table_creation.h"
@@ -353,6 +354,62 @@ private slots:
                  scalar(shop, QStringLiteral("Select Count(*) From %1 Where PctHab>0").arg(chitTable)));
         // The card host holds nothing of counter 1's sales: each approval cancelled once.
         QCOMPARE(gpCardLibSimulator()->openApprovals().size(), 0);
+    }
+
+    // Recalled on this counter, returned meanwhile at the other one (its record of the return lands in the
+    // shop): Enter to settle the approval's sale, or 확인 to pay the chit back, is refused before any window
+    // of payment opens; nothing is stored and the card host is not asked.
+    void returnedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("by approval number, then Enter") << "6000";
+        QTest::newRow("by chit number, then 확인") << "chit";
+    }
+    void returnedMeanwhileIsRefused()
+    {
+        QFETCH(QString, way);
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        qint32 asked = -1;
+        // What the other counter's pay-back leaves in the shop, once this counter has the sale on screen.
+        const auto returnedElsewhere = [&] {
+            const DbConn shop = vktest::openDb(shopConn);
+            EnsureChitReturns(shop);
+            shop->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+                                       {today8(), sold.ownNo, today8(), 999990, 2}));
+            chits = storedChits();
+            asked = gpCardLibSimulator()->requestsSeen;
+            boxes.boxes.clear();
+        };
+        play(1, false, [&](Cashier &c) {
+            addSale(c, true, &sold);
+            if (way == QLatin1String("6000")) {
+                addApprovalBox(c, &sold.cmitNo, [] {});
+                c.add(QStringLiteral("recalled; Enter"), [&] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-950"), frmMain::instance()->lblHabGum->text());
+                    returnedElsewhere();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+            } else {
+                ret::addCorrectionFrame(c, [&] { return sold.ownNo; }, [&] { returnedElsewhere(); });
+                ret::addConfirmCancellation(c);
+            }
+            c.add(QStringLiteral("refused"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                frmMain *m = frmMain::instance();
+                c.check(texts(boxes) == QStringList{gsChitReturnedText(today8(), sold.ownNo)}, QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines left"));
+                c.check(m->lblHabGum->text() == QStringLiteral("0"), QStringLiteral("total shown ") + m->lblHabGum->text());
+                c.check(m->CwtStatLbl->text().isEmpty(), QStringLiteral("mode ") + m->CwtStatLbl->text());
+                return true;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
     }
 };
 
