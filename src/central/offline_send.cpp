@@ -13,6 +13,7 @@
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/cst_queue.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
@@ -248,7 +249,13 @@ void sendChit(const Recordset &row, qint32 multiCard)
     const QVariantList key{giSendYear, giSendMon, giSendDay, glSendChtNo};
     const QVariantList datedKey{giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, glSendChtNo};
     sendUnit(
-        u, glSendChtNo, [&] { return SaveSendChit(rs, multiCard); },
+        u, glSendChtNo,
+        [&] {
+            const qint32 no = SaveSendChit(rs, multiCard);
+            // A return recorded offline reaches the shop with its refund.
+            SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
+            return no;
+        },
         [&](qint32 newNo) {
             // The queue copy moves to the online queue under the number the shop knows the sale by.
             if (glSendChitOffCnt > 0) {
@@ -703,7 +710,10 @@ void SendOffLineData(const SendProgress &progress)
     if (progress.enableControls) progress.enableControls(false);
     try {
         pr.msg(QStringLiteral("* Send Start *"));
-        if (!oneDatabase()) EnsureSendLog();
+        if (!oneDatabase()) {
+            EnsureSendLog();
+            EnsureChitReturns(gAdoMain);
+        }
         const QDate current(giNowYear, giNowMon, 1);
         QVector<QDate> months{current, current.addMonths(-1)};
         months += olderMonthsWithUnsent(current.addMonths(-1));

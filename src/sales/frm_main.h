@@ -270,8 +270,9 @@ public:
     void ShowHelpFrame();
     void CloseHelpFrame();
     // Recalls: by chit or receipt number, by card approval number, and the lines already in gtPanGods.
-    void SeekPanChit(const QString &text);
-    void SeekCmitChit(const QString &cmitNo);
+    // True when they put a sale on the screen; otherwise the cashier was told why not.
+    bool SeekPanChit(const QString &text);
+    bool SeekCmitChit(const QString &cmitNo);
     void ShowPanChit();
     void txtChtNo_KeyDown(int keyCode);
     void txtCommitNo_KeyDown(int keyCode);
@@ -299,6 +300,9 @@ public:
     void ClearCwtDetail();
     // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
     bool chitReturnedAlready();
+    // Every way of returning a stored chit asks here first: true when its return is stored (or cannot be
+    // checked), the cashier told so.
+    bool refuseReturnedChit(const QString &date8, qint32 chtNo);
     void CloseCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();
@@ -402,6 +406,7 @@ private:
     void RestoreCustomer(Currency cstKey);
     void EndRecall(int rows, qint16 returnMode);
     void CloseRecallBox(QFrame *box);
+    void KeepRecallBoxOpen(QLineEdit *box);
     qint16 miDcTyped = 0;
 
     std::unique_ptr<SaleGridCells> m_cells;

@@ -151,10 +151,13 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
     if (text.isEmpty()) return;
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
-    SeekPanChit(text);
+    const bool recalled = SeekPanChit(text);
     // The frame was disabled with the rest of the screen during the recall; the grid stays off under it.
     vaSpread1->setEnabled(false);
     // Only a sale chit can be corrected: a screen-print chit has no date and number to pay back; and only once.
+    if (recalled && !m_cells->text(1, salecol::Code).isEmpty() && CwtChtNoLbl->text().isEmpty())
+        MsgBox(QStringLiteral("화면출력 전표는 수정하거나 반품할 수 없습니다.\r\n판매 전표의 전표번호나 식별번호를 넣으십시오."), vbInformation,
+               ksChitReturnTitle);
     if (!m_cells->text(1, salecol::Code).isEmpty() && !CwtChtNoLbl->text().isEmpty() && !chitReturnedAlready()) {
         ShowCwtDetail();
         cmdSave->setEnabled(true);
@@ -174,18 +177,7 @@ bool frmMain::chitReturnedAlready()
     const QString d = CwtChtDateLbl->text();
     const QString date8 = d.left(4) + d.mid(5, 2) + d.mid(8, 2);
     const qint32 chtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
-    QString refusal;
-    try {
-        if (gbChitReturned(date8, chtNo))
-            refusal = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다.\r\n같은 전표를 다시 반품하거나 수정할 수 없습니다.")
-                          .arg(d)
-                          .arg(chtNo);
-    } catch (const DbError &e) {
-        WriteTextLog(0, QStringLiteral("반품기록 조회실패 %1 %2").arg(e.number).arg(e.text.simplified()));
-        refusal = QStringLiteral("이 전표가 이미 반품되었는지 확인하지 못했습니다.\r\n잠시 후 다시 불러 주십시오.");
-    }
-    if (refusal.isEmpty()) return false;
-    MsgBox(refusal, vbInformation, QStringLiteral("반품불가"));
+    if (!refuseReturnedChit(date8, chtNo)) return false;
     // The recalled lines, customer and partner go too: they are no sale to go on with.
     ClearSpr(vaSpread1);
     ReleaseCustomer();

@@ -22,6 +22,7 @@
 #include "records/action_log.h"
 #include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_reader.h"
@@ -302,7 +303,10 @@ void frmMain::ForgetRecalledChits(std::optional<HeldLabel> keep)
             giReuseChtNo = 0;
             glReuseChtNo = 0;
             break;
-        case HeldLabel::Card: ClearCardCmit(); break;
+        case HeldLabel::Card:
+            ClearCardCmit();
+            gtApprovalRecalledChit.reset();
+            break;
         }
         setStatusLabel(l, kWhiteLabel);
     }

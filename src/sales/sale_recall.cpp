@@ -43,7 +43,47 @@ void tellRecallFailed(const std::exception &e)
     ShowFailure(QString(), QStringLiteral("저장된 판매를 불러오지 못했습니다."), QStringLiteral("저장된 판매는 그대로 있습니다."),
                 DbFailure::fromException(e, QStringLiteral("recall")), vbOKOnly);
 }
+
+QString dateText(const QString &date8) { return date8.left(4) + u'.' + date8.mid(4, 2) + u'.' + date8.mid(6, 2); }
+
+// Offline only the terminal's own sales are there to recall.
+QString offlineNote()
+{
+    return giOnLine == 1 ? QString()
+                         : QStringLiteral("\r\n오프라인에서는 이 계산대가 오프라인으로 판매한 전표만 불러올 수 있습니다. "
+                                          "온라인으로 로그인한 뒤 다시 불러 주십시오.");
+}
+
+// Why a chit-number recall put nothing on the screen.
+QString chitNotFoundText(const ChitRecallTarget &t)
+{
+    switch (t.kind) {
+    case ChitRecallTarget::None:
+        return QStringLiteral("전표번호를 확인하십시오.\r\n전표번호(6자리까지), 일자6자리-전표번호 또는 영수증의 식별번호 14자리를 넣으십시오.");
+    case ChitRecallTarget::ScreenPrint:
+        return QStringLiteral("이 계산대에 화면출력 전표(%1, %2)가 없습니다.").arg(dateText(t.date)).arg(t.chtNo);
+    case ChitRecallTarget::SaleChit: break;
+    }
+    return QStringLiteral("판매 전표(%1, %2)가 없습니다.").arg(dateText(t.date)).arg(t.chtNo) + offlineNote();
+}
+
+// Why an approval-number recall put nothing on the screen.
+QString approvalNotFoundText(const QString &cmitNo, const QString &date8)
+{
+    return QStringLiteral("작업일(%1)의 판매 중 승인번호 %2인 카드 판매가 없습니다.\r\n"
+                          "승인번호로는 작업일의 카드 판매만 불러올 수 있습니다. 다른 날의 판매는 Del 키에서 전표번호로 반품하십시오.")
+               .arg(dateText(date8), cmitNo)
+         + offlineNote();
+}
 } // namespace
+
+bool frmMain::refuseReturnedChit(const QString &date8, qint32 chtNo)
+{
+    const QString refusal = gsChitReturnRefusal(date8, chtNo);
+    if (refusal.isEmpty()) return false;
+    MsgBox(refusal, vbInformation, ksChitReturnTitle);
+    return true;
+}
 
 void frmMain::CloseRecallBox(QFrame *box)
 {
@@ -51,6 +91,15 @@ void frmMain::CloseRecallBox(QFrame *box)
     vaSpread1->setEnabled(true);
     activateWindow();
     vaSpread1->setFocus();
+}
+
+void frmMain::KeepRecallBoxOpen(QLineEdit *box)
+{
+    // Nothing was recalled (the cashier was told why): the box waits for another number, Esc closes it.
+    vaSpread1->setEnabled(false);
+    box->clear();
+    activateWindow();
+    box->setFocus();
 }
 
 void frmMain::txtChtNo_KeyDown(int keyCode)
@@ -62,8 +111,8 @@ void frmMain::txtChtNo_KeyDown(int keyCode)
     // The recalled sale takes the screen's place: nothing recalled before may stay behind it.
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
-    SeekPanChit(text);
-    CloseRecallBox(fraChtNo);
+    if (SeekPanChit(text)) CloseRecallBox(fraChtNo);
+    else KeepRecallBoxOpen(txtChtNo);
 }
 
 void frmMain::txtCommitNo_KeyDown(int keyCode)
@@ -74,8 +123,8 @@ void frmMain::txtCommitNo_KeyDown(int keyCode)
     if (text.isEmpty()) return;
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
-    SeekCmitChit(text);
-    CloseRecallBox(fraCard);
+    if (SeekCmitChit(text)) CloseRecallBox(fraCard);
+    else KeepRecallBoxOpen(txtCommitNo);
 }
 
 void frmMain::RestoreCustomer(Currency cstKey)
@@ -162,22 +211,30 @@ void frmMain::EndRecall(int rows, qint16 returnMode)
     miBanMode = returnMode;
 }
 
-void frmMain::SeekPanChit(const QString &text)
+bool frmMain::SeekPanChit(const QString &text)
 {
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
     int rows = 0;
+    const ChitRecallTarget t = SeekPanChitTarget(text, giWorkYear, giWorkMon, giWorkDay);
+    // Nothing recalled: the screen is given back first, then the cashier reads why.
+    const auto nothing = [&] {
+        EndRecall(0, returnMode);
+        MsgBox(chitNotFoundText(t), vbInformation, QStringLiteral("전표조회"));
+        return false;
+    };
+    bool found = false;
     try {
-        const ChitRecallTarget t = SeekPanChitTarget(text, giWorkYear, giWorkMon, giWorkDay);
-        if (t.kind == ChitRecallTarget::None) return EndRecall(0, returnMode);
+        if (t.kind == ChitRecallTarget::None) return nothing();
         const bool screenPrint = t.kind == ChitRecallTarget::ScreenPrint;
         const QString suffix = screenPrint ? QStringLiteral("P") : suffixOf(t.date);
-        if (!screenPrint && giPanChitExists(QString(), t.yymm(), 0) == 0) return EndRecall(0, returnMode);
+        if (!screenPrint && giPanChitExists(QString(), t.yymm(), 0) == 0) return nothing();
         const DbConn conn = screenPrint ? gAdoPos : gAdoMain;
         RsPtr rs;
         const QVariantList key{t.date, t.chtNo};
         if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), key)) > 0) {
+            found = true;
             rs->moveFirst();
             ClearPanChit();
             ClearPanGods();
@@ -212,24 +269,32 @@ void frmMain::SeekPanChit(const QString &text)
         CalcHabGum(0);
         EndRecall(rows, returnMode);
         tellRecallFailed(e);
-        return;
+        return rows > 0;
     }
+    if (!found) return nothing();
     EndRecall(rows, returnMode);
+    return true;
 }
 
-void frmMain::SeekCmitChit(const QString &cmitNo)
+bool frmMain::SeekCmitChit(const QString &cmitNo)
 {
     const QString date = gsWorkDateText(giWorkYear, giWorkMon, giWorkDay);
+    const auto notFound = [&] {
+        MsgBox(approvalNotFoundText(cmitNo, date), vbInformation, QStringLiteral("신용취소"));
+        return false;
+    };
     try {
-        if (giPanChitExists(QString(), giYyMmOf(giWorkYear, giWorkMon), 0) == 0) return;
+        if (giPanChitExists(QString(), giYyMmOf(giWorkYear, giWorkMon), 0) == 0) return notFound();
     } catch (const std::exception &e) {
         tellRecallFailed(e);
-        return;
+        return false;
     }
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
     int rows = 0;
+    // Why nothing is recalled, told once the screen is given back; a picker left without a choice says nothing.
+    QString refusal, title = QStringLiteral("신용취소");
     try {
         const QString suffix = suffixOf(date);
         RsPtr rs;
@@ -238,6 +303,7 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
                                                         "Order By PctDate, PctChtNo")
                                              .arg(suffix),
                                          {date, cmitNo}));
+        if (n == 0) refusal = approvalNotFoundText(cmitNo, date);
         if (n > 1) {
             CloseRs(rs);
             const qint32 chosen = ShowPanCardSeek(suffix, date, cmitNo, this);
@@ -253,15 +319,16 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
             MovePanChit(*rs);
             CloseRs(rs);
         }
-        // A sale whose return a correction stored is not returned a second time.
-        if (n > 0 && gbChitReturned(date, gtPanChit.PctChtNo)) {
-            MsgBox(QStringLiteral("이 전표(%1)는 이미 반품(거래취소)되었습니다.\r\n같은 전표를 다시 반품할 수 없습니다.").arg(gtPanChit.PctChtNo),
-                   vbInformation, QStringLiteral("반품불가"));
+        // A sale whose return is stored is not returned a second time.
+        if (n > 0) refusal = gsChitReturnRefusal(date, gtPanChit.PctChtNo);
+        if (n > 0 && !refusal.isEmpty()) {
+            title = ksChitReturnTitle;
             ClearPanChit();
             ClearPanGods();
             n = 0;
         }
         if (n > 0) {
+            gtApprovalRecalledChit = ReturnedChit{date, gtPanChit.PctChtNo};
             WritePosLog(m_cells->activeRow(), kPlgCardSaleRecalled,
                         QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString() + u',' + gtPanChit.PctCmitDate + u','
                             + gtPanChit.PctCmitNo);
@@ -283,13 +350,16 @@ void frmMain::SeekCmitChit(const QString &cmitNo)
         CloseRs(rs);
         ApplyBsnCode();
         CalcHabGum(0);
+        EndRecall(rows, returnMode);
+        if (n > 0) return true;
     } catch (const std::exception &e) {
         CalcHabGum(0);
         EndRecall(rows, returnMode);
         tellRecallFailed(e);
-        return;
+        return rows > 0;
     }
-    EndRecall(rows, returnMode);
+    if (!refusal.isEmpty()) MsgBox(refusal, vbInformation, title);
+    return false;
 }
 
 void frmMain::ShowPanChit()

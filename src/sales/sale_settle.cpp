@@ -18,11 +18,13 @@
 #include "records/cash_receipt.h"
 #include "records/held_chits.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "records/sale_reader.h"
+#include "records/row_image.h"
 #include "records/sale_clear.h"
 #include "sales/frm_main.h"
 #include "devices/pole_display.h"
@@ -37,6 +39,12 @@ void frmMain::StartSettlement()
 {
     if (!fiChkHabGum()) {
         if (m_settleByEsc && cmdTerMinate) cmdTerMinate->setFocus();
+        return;
+    }
+    // A card sale recalled by its approval number may have been returned since, at another counter.
+    if (gtApprovalRecalledChit && refuseReturnedChit(gtApprovalRecalledChit->date8, gtApprovalRecalledChit->chtNo)) {
+        CancelSale();
+        CalcHabGum(0);
         return;
     }
     SetPanChit();
@@ -200,19 +208,26 @@ void frmMain::RepayCorrection()
     // The chit remembered for the correction stays; only the work on it changes to its pay-back.
     giPanEditMode = 2;
     ShowPanEditMode();
-    try {
-        LoadPanChit();
-    } catch (const std::exception &) {
-        // The pay-back screen shows what could be read; the screen is reset all the same.
-    }
-    gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
-    ShowSettlement(0);
-    // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
-    // the cashier tries again, or the cashier is told it stands without its chit.
-    while (giPanPayOk != 1 && gtCardKept.held
-           && MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) == vbYes)
+    // Returned since it was recalled (at another counter, or by its approval number): nothing is paid back.
+    const bool refused = refuseReturnedChit(gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo);
+    if (!refused) {
+        try {
+            LoadPanChit();
+        } catch (const std::exception &) {
+            // The pay-back screen shows what could be read; the screen is reset all the same.
+        }
+        gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
         ShowSettlement(0);
-    if (giPanPayOk != 1 && gtCardKept.held) {
+        // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
+        // the cashier tries again, or the cashier is told it stands without its chit.
+        while (giPanPayOk != 1 && gtCardKept.held
+               && MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) == vbYes)
+            ShowSettlement(0);
+    }
+    const bool paidBack = !refused && giPanPayOk == 1;
+    if (refused) {
+        // Told already; nothing was paid back.
+    } else if (giPanPayOk != 1 && gtCardKept.held) {
         MsgBox(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n")
                    + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
                vbExclamation, QStringLiteral("확인요망"));
@@ -232,6 +247,9 @@ void frmMain::RepayCorrection()
         glHalSel = 0;
         cmdHalin_Click();
     }
+    // Nothing paid back: the totals follow the emptied grid, not the sale left unpaid (a stored pay-back
+    // shows its change).
+    if (!paidBack) CalcHabGum(0);
     // The next scan goes to the grid, whichever window the pay-back's screens left in front.
     activateWindow();
     vaSpread1->setFocus();

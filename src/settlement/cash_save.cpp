@@ -17,6 +17,7 @@
 #include "foundation/session.h"
 #include "foundation/login_state.h"
 #include "foundation/text_bytes.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/card_cmit.h"
@@ -235,11 +236,11 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
             return refused(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
     } catch (const DbError &e) {
-        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), false);
+        tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), QString());
         return refused(QString());
     } catch (const std::exception &e) {
         // A row the images cannot hold fails here too, never past the screen's button.
-        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()}, false);
+        tellStoreFailed(DbFailure{QStringLiteral("cmdSave_Click"), 0, QString::fromUtf8(e.what()), QString()}, QString());
         return refused(QString());
     }
     return true;
@@ -324,10 +325,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     auto failWith = [&](const DbFailure &f) {
         if (!failure) failure = f;
     };
-    // A correction's pay-back records which chit it returns, in its own transaction: a chit is returned once.
-    const bool returnsChit = giPanEditMode == 2 && !multi && glOrgChtNo != 0;
-    const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
-    bool alreadyReturned = false;
+    // A correction's pay-back, and a card sale recalled by its approval number paid back, record which chit
+    // they return, in their own transaction: a chit is returned once.
+    std::optional<ReturnedChit> returns;
+    if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) returns = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
+    else if (gtApprovalRecalledChit && gtPanChit.PctHab < Currency()) returns = gtApprovalRecalledChit;
+    QString alreadyReturned;
     // The shop was sent its commit: from then on a failure may hide a sale the shop holds, under the number it
     // was written with (a refused commit puts the images back as they were before).
     bool commitSent = false;
@@ -342,7 +345,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         iSaveBusy = 0;
     };
     try {
-        if (returnsChit) EnsureChitReturns();
+        if (returns) EnsureChitReturns();
         trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
@@ -374,11 +377,11 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         fail(gsPanChitInsert(1, 0));
         if (!failure) fail(gsPanChitTInsert(1));
-        if (!failure && returnsChit
-            && !gbRecordChitReturn(orgDate, glOrgChtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
+        if (!failure && returns
+            && !gbRecordChitReturn(returns->date8, returns->chtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
                                    gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
-            alreadyReturned = true;
-            fail(QStringLiteral("[PanReturn:%1:%2]").arg(orgDate).arg(glOrgChtNo));
+            alreadyReturned = gsChitReturnedText(returns->date8, returns->chtNo);
+            fail(QStringLiteral("[PanReturn:%1:%2]").arg(returns->date8).arg(returns->chtNo));
         }
         if (!failure) {
             PanMoneyRow &m = gtPanMoney;
@@ -428,7 +431,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             case FailedStoreOutcome::Stored: return tellStoredAfterAll();
             case FailedStoreOutcome::NotStored: gtUnknownStore.reset(); break;
             case FailedStoreOutcome::Unknown:
-                tellStoreFailed(*failure, false, true);
+                tellStoreFailed(*failure, QString(), true);
                 return SaveOutcome::Failed;
             }
         }
@@ -437,6 +440,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
+    if (returns && giOnLine == 1) copyReturnToTerminal(*returns);
     finish();
     return SaveOutcome::Stored;
 }
@@ -489,26 +493,34 @@ LeaveVerdict geLeaveFailedStore(bool settling)
     return s.leaveUnknownStore(settling);
 }
 
-void CashSettlement::tellStoreFailed(const DbFailure &failure, bool alreadyReturned, bool unknown)
+void CashSettlement::copyReturnToTerminal(const ReturnedChit &chit)
+{
+    // A chit this counter sold offline: offline it is found in the terminal's own tables, and refused there too.
+    try {
+        CopyShopReturns(giSetPosNo, chit.date8, chit.chtNo);
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("반품기록 단말기 복사실패 %1-%2 %3 %4").arg(chit.date8).arg(chit.chtNo).arg(e.number).arg(e.text.simplified()));
+    }
+}
+
+void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown)
 {
     const QString what = unknown ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.") : QStringLiteral("판매를 저장하지 못했습니다.");
     QString kept = unknown ? QStringLiteral("매장 서버가 응답하면 다시 확인합니다. 판매는 화면에 그대로 있으니 다시 저장하세요.")
                            : QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
     if (gtCardKept.moneyHeld)
         kept += QStringLiteral("\r\n") + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("다시 저장하면 이 현금영수증과 함께 저장됩니다."));
-    const QString returned = QStringLiteral("이 전표(%1, %2)는 이미 반품(거래취소)되었습니다. 같은 전표를 다시 반품할 수 없습니다.")
-                                 .arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0))
-                                 .arg(glOrgChtNo);
+    const QString &returned = alreadyReturned;
     if (!gtCardKept.held) {
-        if (alreadyReturned) {
+        if (!returned.isEmpty()) {
             LogFailure(what + u' ' + returned, failure);
-            MsgBox(returned, vbExclamation, QStringLiteral("반품불가"));
+            MsgBox(returned, vbExclamation, ksChitReturnTitle);
         } else {
             ShowFailure(QStringLiteral("저장오류"), what, kept, failure);
         }
         return;
     }
-    if (alreadyReturned) {
+    if (!returned.isEmpty()) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone.
         const CardCmitRec c = gtCardKept.cmit;
         gtCardKept.clearCard();

@@ -8,6 +8,7 @@
 
 #include "foundation/currency.h"
 #include "foundation/failure_notice.h"
+#include "records/chit_returns.h"
 #include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
@@ -123,7 +124,10 @@ private:
     // A store that did not come through: the cashier is told what failed, what is kept on the screen and what
     // the card host still holds.
     // unknown: whether the shop took it could not be learned.
-    void tellStoreFailed(const DbFailure &failure, bool alreadyReturned, bool unknown = false);
+    // alreadyReturned: the refusal of a chit whose return another pay-back stored first (empty for none).
+    void tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown = false);
+    // The return just stored online, copied to this counter's own record.
+    void copyReturnToTerminal(const ReturnedChit &chit);
     SaveOutcome finishShopStored();
     // The lost answer's sale found stored after all: the cashier is told and it is finished.
     SaveOutcome tellStoredAfterAll();

@@ -22,6 +22,7 @@
 #include "foundation/database.h"
 #include "foundation/failure_notice.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -519,6 +520,10 @@ void frmLog::loginSequence()
         doing(QStringLiteral("매장 DB에만 있는 판매를 단말기 DB에 복구하지 못했습니다."),
               QStringLiteral("판매는 매장 DB에 그대로 있어 다음 온라인 로그인 때 다시 복구합니다."));
         RestoreMissingTerminalCopies();
+        // The returns the shop holds of this counter's offline sales: offline the counter refuses them too.
+        doing(QStringLiteral("매장의 반품 기록을 단말기 DB에 받지 못했습니다."),
+              QStringLiteral("반품 기록은 매장 DB에 그대로 있어 다음 온라인 로그인 때 다시 받습니다."));
+        CopyShopReturns(giSetPosNo);
         doing(QStringLiteral("로그인하지 못했습니다."));
     }
 

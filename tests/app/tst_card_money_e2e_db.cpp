@@ -135,6 +135,9 @@ private slots:
             QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
             c.check(texts(boxes).join(u'|').contains(QStringLiteral("이미 반품")), QStringLiteral("messages ") + texts(boxes).join(u'|'));
             c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("returned sale recalled"));
+            // The box waits for another number; Esc leaves it.
+            c.check(Cashier::focus() == m->txtCommitNo, QStringLiteral("approval box closed"));
+            QTest::keyClick(m->txtCommitNo, Qt::Key_Escape);
             return true;
         });
         c.addCloseOnSalesScreen(QStringLiteral("returned once"));

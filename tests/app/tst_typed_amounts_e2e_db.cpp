@@ -164,11 +164,11 @@ private slots:
             if (!Cashier::focus() || Cashier::focus()->objectName() != QLatin1String(box)) return false;
             Cashier::type(typed);
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            c.check(boxes.boxes.isEmpty(), QStringLiteral("told: ") + boxes.boxes.value(0).text);
-            if (open == u"Del") {
-                c.check(Cashier::focus() && Cashier::focus()->objectName() == QLatin1String(box), QStringLiteral("the frame left"));
-                QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
-            }
+            // Told that no chit has that form; the box waits for another number and Esc leaves it.
+            c.check(boxes.boxes.size() == 1 && boxes.boxes.value(0).text.startsWith(QStringLiteral("전표번호를 확인하십시오.")),
+                    QStringLiteral("told: ") + boxes.boxes.value(0).text);
+            c.check(Cashier::focus() && Cashier::focus()->objectName() == QLatin1String(box), QStringLiteral("the box left"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
             return true;
         });
         c.add(QStringLiteral("back on the sale"), [&] {

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "central_fixture.h"
+#include "records/chit_returns.h"
 
 using namespace cfx;
 
@@ -44,6 +45,42 @@ void fullFixture()
                                     " Values (2026,12,14,'20261214',1,17,1,1)"));
     addTemData(dbs().shop, 2026, 12, 14, 1, 1);
     Q_UNUSED(day);
+}
+
+// The records of returns on one side, "orgDate:orgNo>date:no@pos" in order.
+QStringList returnsIn(const DbConn &c)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo From PanReturn"
+                                                " Order By PrtOrgDate, PrtOrgChtNo")));
+    for (; !rs->eof(); rs->moveNext())
+        out << QStringLiteral("%1:%2>%3:%4@%5")
+                   .arg(gsVal(rs->field(0)).trimmed())
+                   .arg(gcVal(rs->field(1)).toString(), gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3)).toString(),
+                        gcVal(rs->field(4)).toString());
+    CloseRs(rs);
+    return out;
+}
+
+void emptyReturns()
+{
+    for (const DbConn &c : {dbs().shop, dbs().term}) {
+        EnsureChitReturns(c);
+        exec(c, QStringLiteral("Delete From PanReturn"));
+    }
+}
+
+void addReturn(const DbConn &c, const QString &orgDate, qint32 orgNo, const QString &date, qint32 no, qint16 posNo = kPosNo)
+{
+    exec(c, QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+         {orgDate, orgNo, date, no, posNo});
+}
+
+void addSent(qint16 posNo, const QString &date, qint32 ownNo, qint32 shopNo)
+{
+    exec(dbs().shop, QStringLiteral("Insert Into SendLog (SlgKind, SlgPosNo, SlgDate, SlgKey, SlgNewNo) Values ('C',?,?,?,?)"),
+         {posNo, date, QString::number(ownNo), shopNo});
 }
 
 } // namespace
@@ -188,6 +225,113 @@ private slots:
         const auto before = snapshot();
         SendOffLineData();
         QCOMPARE(snapshot(), before);
+    }
+
+    // A return recorded offline goes to the shop with the chits it names, under the shop's numbers, whichever
+    // of the two is sent last; a return the shop holds of that sale already (made at another counter) stays
+    // the one it holds. A second run, or a run cut off at any step and run again, sends nothing twice.
+    void returnsTravelWithTheirChits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("shop");
+        // 17 and 18 taken in the shop: the sale 17 becomes 19, its refund 18 becomes 20.
+        QTest::newRow("sale and refund of one day, renumbered") << "same day" << QStringList{"20261214:19>20261214:20@3"};
+        // The refund of the 14th is sent before the sale of November 30th (the current month goes first).
+        QTest::newRow("refund a month after its sale") << "month later" << QStringList{"20261130:5>20261214:3@3"};
+        // The sale went to the shop at an earlier login, as 40.
+        QTest::newRow("sale sent before") << "sent before" << QStringList{"20261214:40>20261214:21@3"};
+        QTest::newRow("returned at another counter meanwhile") << "other counter" << QStringList{"20261214:40>20261214:90@2"};
+    }
+    void returnsTravelWithTheirChits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, shop);
+        const auto fixture = [&] {
+            emptyAll();
+            emptyReturns();
+            const DbConn &t = dbs().term;
+            if (kind == "same day") {
+                PanChitRow taken;
+                taken.PctYear = 2026; taken.PctMon = 12; taken.PctDay = 14; taken.PctDate = QStringLiteral("20261214"); taken.PctPosNo = 1;
+                for (qint32 no : {17, 18}) {
+                    taken.PctChtNo = no;
+                    exec(dbs().shop, taken.insertSql(QStringLiteral("PanChit2612")));
+                }
+                addChit({2026, 12, 14, 17, 1});
+                addChit({2026, 12, 14, 18, 1});
+                addReturn(t, "20261214", 17, "20261214", 18);
+            } else if (kind == "month later") {
+                addChit({2026, 11, 30, 5, 1});
+                addChit({2026, 12, 14, 3, 1});
+                addReturn(t, "20261130", 5, "20261214", 3);
+            } else {
+                // The sale 17 is marked sent and the shop knows it as 40; the refund 21 is not sent yet.
+                addChit({2026, 12, 14, 17, 1});
+                exec(t, QStringLiteral("Update PanChit2612 Set PctJunsong=1 Where PctChtNo=17"));
+                addSent(kPosNo, "20261214", 17, 40);
+                addChit({2026, 12, 14, 21, 1});
+                addReturn(t, "20261214", 17, "20261214", 21);
+                if (kind == "other counter") addReturn(dbs().shop, "20261214", 40, "20261214", 90, 2);
+            }
+        };
+        fixture();
+        QStringList steps;
+        gfSendStep = [&](const QString &step) { steps << step; };
+        SendOffLineData();
+        gfSendStep = nullptr;
+        QCOMPARE(returnsIn(dbs().shop), shop);
+        // The terminal keeps its own record as it was written.
+        QCOMPARE(returnsIn(dbs().term).size(), 1);
+        const auto sent = snapshot();
+        SendOffLineData();
+        QCOMPARE(returnsIn(dbs().shop), shop);
+        QCOMPARE(snapshot(), sent);
+
+        for (int k = 1; k <= steps.size(); ++k) {
+            fixture();
+            int n = 0;
+            gfSendStep = [&](const QString &step) {
+                if (++n == k) throw StepCut{step};
+            };
+            try {
+                SendOffLineData();
+            } catch (const StepCut &) {
+            }
+            gfSendStep = nullptr;
+            SendOffLineData();
+            QVERIFY2(returnsIn(dbs().shop) == shop, qPrintable(QStringLiteral("cut at %1 (%2): %3").arg(k).arg(steps[k - 1], returnsIn(dbs().shop).join(u' '))));
+        }
+    }
+
+    // Online, the shop's returns of the sales this terminal sent are copied into its own record under its own
+    // numbers, so that offline it refuses them too; returns of other terminals' sales stay in the shop.
+    void shopReturnsCopiedToTheTerminal()
+    {
+        emptyAll();
+        emptyReturns();
+        // Sent from here: own 17 as 40, own 18 as 18; sent from terminal 2: its 17 as 41.
+        addSent(kPosNo, "20261214", 17, 40);
+        addSent(kPosNo, "20261214", 18, 18);
+        addSent(2, "20261214", 17, 41);
+        addReturn(dbs().shop, "20261214", 40, "20261214", 90, 2);
+        addReturn(dbs().shop, "20261214", 41, "20261214", 91, 2);
+        // A return this terminal recorded offline of its own 18 stays as it is.
+        addReturn(dbs().term, "20261214", 18, "20261214", 19);
+        addReturn(dbs().shop, "20261214", 18, "20261214", 19);
+        CopyShopReturns(kPosNo, QStringLiteral("20261214"), 41);
+        QCOMPARE(returnsIn(dbs().term), QStringList{"20261214:18>20261214:19@3"});
+        CopyShopReturns(kPosNo, QStringLiteral("20261214"), 40);
+        QCOMPARE(returnsIn(dbs().term), (QStringList{"20261214:17>20261214:90@2", "20261214:18>20261214:19@3"}));
+        exec(dbs().term, QStringLiteral("Delete From PanReturn Where PrtOrgChtNo=17"));
+        CopyShopReturns(kPosNo);
+        CopyShopReturns(kPosNo);
+        QCOMPARE(returnsIn(dbs().term), (QStringList{"20261214:17>20261214:90@2", "20261214:18>20261214:19@3"}));
+        // Both settings naming one database: the record is the shop's own, nothing is copied.
+        exec(dbs().term, QStringLiteral("Delete From PanReturn"));
+        gAdoMain = dbs().term;
+        CopyShopReturns(kPosNo);
+        useBoth();
+        QCOMPARE(returnsIn(dbs().term), QStringList());
     }
 
     // A number another terminal takes between the probe and the insert: the chit moves on to the next.

@@ -297,7 +297,11 @@ private slots:
         gsSetPrnPort.clear();
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PanChitP")));
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PanGodsP")));
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        // Only the chit that is not there is told of.
+        if (QStringList{"PgDn", "4444", "F9", "F10", "cancel"}.contains(end))
+            QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        else
+            QVERIFY2(m_messages.size() == 1 && m_messages[0].contains(QStringLiteral(", 99)가 없습니다.")), qPrintable(m_messages.join(u'\n')));
         QVERIFY(cell(1, 8).isEmpty());
         QCOMPARE(gtWatChitT.WctChtNo, 0);
         QCOMPARE(gtBdlChit.BctChtNo, 0);

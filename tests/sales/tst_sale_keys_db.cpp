@@ -533,16 +533,26 @@ private slots:
     void chitBoxFindsNothing_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("unknown number") << "77";
-        QTest::newRow("number 0") << "0";
-        QTest::newRow("month without tables") << "230101-5";
+        QTest::addColumn<QString>("told");
+        QTest::newRow("unknown number") << "77" << "판매 전표(2024.05.15, 77)가 없습니다.";
+        QTest::newRow("number 0") << "0" << "전표번호를 확인하십시오.";
+        QTest::newRow("month without tables") << "230101-5" << "판매 전표(2023.01.01, 5)가 없습니다.";
     }
+    // Nothing recalled: the cashier reads why, and the box waits for another number until Esc.
     void chitBoxFindsNothing()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, told);
         type("8888");
         recallBy(w->txtChtNo, typed);
         QVERIFY(gcVal(cell(1, 8)).isZero());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(told), qPrintable(m_messages[0]));
+        QVERIFY(w->fraChtNo->isVisible());
+        QVERIFY(!w->vaSpread1->isEnabled());
+        QCOMPARE(w->txtChtNo->text(), QString());
+        QTest::keyClick(w->txtChtNo, Qt::Key_Escape);
+        QVERIFY(!w->fraChtNo->isVisible());
         QVERIFY(w->vaSpread1->isEnabled());
         QCOMPARE(activeRow(), 1);
     }
@@ -605,6 +615,11 @@ private slots:
         recallBy(w->txtCommitNo, QStringLiteral("99999999"));
         QVERIFY(gcVal(cell(1, 8)).isZero());
         QVERIFY(backColor(w->lblCard) != 0x0080C0FF);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(QStringLiteral("작업일(2024.05.15)의 판매 중 승인번호 99999999인 카드 판매가 없습니다.")), qPrintable(m_messages[0]));
+        QVERIFY(w->fraCard->isVisible());
+        QTest::keyClick(w->txtCommitNo, Qt::Key_Escape);
+        QVERIFY(!w->fraCard->isVisible());
         QVERIFY(w->vaSpread1->isEnabled());
     }
 
@@ -756,7 +771,8 @@ private slots:
         QVERIFY(!w->fraHelp->isVisible());
     }
     // The chit boxes (8888 and the correction frame) read the number a text begins with: a chit of 1 to 999999
-    // of the work date, nothing for any other text and never a message, a number past every amount included.
+    // of the work date, nothing for any other text (a number past every amount included), and then the cashier
+    // reads once why nothing came.
     // The rate box of the help panel reads the digits up to the point; outside 1 to 30 it stores 0, silently.
     void typedIntoNumberBoxes_data()
     {
@@ -792,7 +808,12 @@ private slots:
         QTest::keyClick(e, Qt::Key_Return);
         QTEST(box == u"PanDcTxt" ? giKemraAllDc.toString() : cell(1, 2), "value");
         QCOMPARE(vktest::toldOutOfRange(m_messages), refused);
-        QVERIFY2(refused || m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+        if (box != u"PanDcTxt" && cell(1, 2).isEmpty())
+            QVERIFY2(m_messages.size() == 1
+                         && (m_messages[0].startsWith(QStringLiteral("전표번호를 확인하십시오.")) || m_messages[0].contains(QStringLiteral("가 없습니다."))),
+                     qPrintable(m_messages.join(u'|')));
+        else
+            QVERIFY2(refused || m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
     }
 
     void buttonKeysReturnToTheGrid()
