@@ -1,8 +1,10 @@
 // A cashier pressing keys at random on the running program, started as main() starts it on the sample shop:
 // scans of real and unknown codes by keyboard and by the serial scanner, digits, huge numbers, number codes,
-// function and arrow keys, Esc and Enter, card numbers on the card screens. A few fixed seeds, a few hundred
-// actions each, bounded in time. Nothing may end the program or reach the application's last guard, and
-// afterwards every stored sale holds in both databases.
+// function and arrow keys, Esc and Enter, card numbers on the card screens, M and 7777 with numbers, amounts and
+// Esc on the cash-receipt screens. A few fixed seeds, a few hundred actions each, bounded in time (more seeds by
+// VK_RANDOM_SEEDS, e.g. "1-200" or "5,9"). Nothing may end the program or reach the application's last guard;
+// afterwards every stored sale holds in both databases and every approval or cash receipt standing at the host
+// is named by a stored row.
 #include <QtTest>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
+#include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "sale_consistency.h"
 #include "test_support.h"
@@ -28,8 +31,10 @@ namespace {
 const char *const kGoods[] = {"8801043014809", "8801019306402", "8801117750408", "8801094017200", "8801045520056",
                               "8809012345673", "2000000000206", "8801007148212", "8801043016049", "2000000000305"};
 const char *const kNumberCodes[] = {"2701", "2702", "2800", "2900", "3000", "4000", "4444", "5000", "6000", "7000", "7777",
-                                    "8000", "8888", "0500", "2700", "1001", "9999"};
+                                    "8000", "8888", "0500", "2700", "1001", "9999", "7777", "7777"};
 const char *const kCards[] = {"9410123412341234", "4111111111111111", "94101234"};
+// What a customer hands over for a cash receipt: mobile numbers, a business number, a number too short.
+const char *const kReceiptNumbers[] = {"01012345678", "01098765432", "2148612345", "0101234"};
 
 // Plays random actions from the event loop, one at a time; every key is posted, so a key that opens a
 // window returns at once and the window's own loop goes on delivering the next keys to it.
@@ -88,7 +93,7 @@ private:
     void note(const QString &what)
     {
         recent << what;
-        if (recent.size() > 25) recent.removeFirst();
+        if (recent.size() > 60) recent.removeFirst();
     }
 
     void tick()
@@ -130,9 +135,30 @@ private:
             note(on + QStringLiteral(": card ") + card.left(6));
             return;
         }
+        // On a cash-receipt screen: the customer's number, an amount, the issue key, Enter or Esc at any step.
+        const bool receiptScreen = on == QLatin1String("frmMoneyChk") || on == QLatin1String("frmMultiMon2");
+        if (receiptScreen && pick(3) != 0) {
+            const int roll = pick(6);
+            if (roll < 3) {
+                const QString number = QString::fromLatin1(kReceiptNumbers[pick(int(std::size(kReceiptNumbers)))]);
+                postText(number);
+                post(roll == 0 ? Qt::Key_F1 : Qt::Key_Return);
+                note(on + QStringLiteral(": number ") + number);
+            } else if (roll == 3) {
+                const QString amount = QString::number(100 * (1 + pick(50)));
+                postText(amount);
+                post(Qt::Key_Return);
+                note(on + QStringLiteral(": amount ") + amount);
+            } else {
+                const Qt::Key k = roll == 4 ? Qt::Key_F1 : Qt::Key_Escape;
+                post(k);
+                note(on + QStringLiteral(": key ") + QKeySequence(k).toString());
+            }
+            return;
+        }
         // A cashier mostly pays in settlement and leaves the windows she opened by mistake.
         if (on == QLatin1String("frmCash") && pick(3) == 0) {
-            static const Qt::Key pay[] = {Qt::Key_Return, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_Tab};
+            static const Qt::Key pay[] = {Qt::Key_Return, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_Tab, Qt::Key_M, Qt::Key_M};
             const Qt::Key k = pay[pick(int(std::size(pay)))];
             post(k);
             note(on + QStringLiteral(": pay ") + QKeySequence(k).toString());
@@ -242,7 +268,15 @@ private slots:
     void randomCashier_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {20260101u, 7u, 424242u}) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        QList<quint32> seeds{20260101u, 7u, 424242u};
+        // More seeds for a search run on a developer's machine: "first-last" or a comma list.
+        const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
+        if (!more.isEmpty()) seeds.clear();
+        for (const QString &part : more.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList range = part.split(u'-');
+            for (quint32 s = range.first().toUInt(); s <= range.last().toUInt(); ++s) seeds << s;
+        }
+        for (quint32 seed : seeds) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
     void randomCashier()
     {
@@ -263,7 +297,8 @@ private slots:
         DbConn shop, terminal;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
-        const QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
+        QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
+        faults += vktest::approvalsWithoutTheirRow(shop, thisMonth());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + QStringLiteral("\nlast actions:\n") + cashier.recent.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
