@@ -215,6 +215,56 @@ private slots:
         }
     }
 
+    // A sale whose total is 0 (the ramen set discount rung up alone): M opens the receipt screen with no amount, digits typed
+    // into the amount box do not make one, and F1 is refused; the host is asked nothing and nothing is stored.
+    void noReceiptForASaleOfNothing()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
+        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const qint32 asked = requests();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the set discount alone, Enter"), [&] {
+            if (!salesScreenReady()) return false;
+            for (const char *k : {"2000000000305", "Enter"}) Cashier::play(QString::fromLatin1(k));
+            const QString total = frmMain::instance()->lblHabGum->text();
+            c.check(total.isEmpty() || total == QStringLiteral("0"), QStringLiteral("total ") + total);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("M"), [&] {
+            if (!Cashier::cashBox()) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("number, Enter, 1500 typed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMoneyChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            auto *gum = Cashier::child<QLineEdit>("txtiGum");
+            c.check(Cashier::focus() == gum, QStringLiteral("not in the amount box"));
+            for (Qt::Key k : {Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace, Qt::Key_0}) QTest::keyClick(gum, k);
+            c.check(gum->text().isEmpty() || gum->text() == QStringLiteral("0"), QStringLiteral("amount ") + gum->text());
+            QTest::keyClick(gum, Qt::Key_F1);
+            c.check(lastText(boxes) == QStringLiteral("* 승인금액이 적습니다 !"), QStringLiteral("told ") + allTexts(boxes));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("back on the sale; F9"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(requests(), asked);
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore);
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore);
+    }
+
     // The receipt is issued, then the shop refuses its row and the sale is not stored. The cashier reads that the
     // receipt stays with the sale; what follows decides what becomes of it at the host.
     void storeFailsAfterTheReceipt_data()

@@ -17,7 +17,9 @@
 
 #include "app/pos_application.h"
 #include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "platform/card_libs.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
@@ -53,6 +55,14 @@ public:
     bool done() const { return m_left <= 0 || m_clock.elapsed() > m_budgetMs; }
     int played = 0;
     QStringList recent;    // the last actions, for a failure's report
+    QStringList all;       // every action, with what the host was asked to do between them
+    // The actions before and after the host gave an approval, for a report of one that stands without its row.
+    QString around(const QString &approvalNo) const
+    {
+        const qsizetype at = all.indexOf(QStringLiteral("host: approval ") + approvalNo);
+        if (at < 0) return QString();
+        return all.mid(qMax<qsizetype>(0, at - 40), qMin<qsizetype>(at, 40) + 20).join(u'\n');
+    }
     QStringList atCaught;  // the last actions when a failure first reached the last guard
 
 private:
@@ -92,6 +102,7 @@ private:
     }
     void note(const QString &what)
     {
+        all << what;
         recent << what;
         if (recent.size() > 60) recent.removeFirst();
     }
@@ -100,6 +111,11 @@ private:
     {
         if (m_finishing || m_pending > 0) return;
         if (PosApplication::caughtCount() != m_caughtSeen && atCaught.isEmpty()) atCaught = recent;
+        if (const CardLibSimulator *host = gpCardLibSimulator()) {
+            if (m_hostSeen < 0) m_hostSeen = host->ledger.size();
+            for (qsizetype i = m_hostSeen; i < host->ledger.size(); ++i) all << QStringLiteral("host: approval ") + host->ledger[i].approvalNo;
+            m_hostSeen = host->ledger.size();
+        }
         if (done()) {
             finish();
             return;
@@ -253,6 +269,7 @@ private:
     int m_pending = 0;
     int m_caughtSeen;
     QPointer<QWidget> m_loginSeen;
+    qsizetype m_hostSeen = -1;
 };
 
 } // namespace
@@ -298,8 +315,14 @@ private slots:
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
         QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
-        faults += vktest::approvalsWithoutTheirRow(shop, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + QStringLiteral("\nlast actions:\n") + cashier.recent.join(u'\n')));
+        QString made;
+        for (const QString &f : vktest::approvalsWithoutTheirRow(shop, thisMonth())) {
+            faults << f;
+            made += QStringLiteral("\nactions around %1:\n").arg(f.section(u' ', 1, 1)) + cashier.around(f.section(u' ', 1, 1));
+        }
+        // The actions go to the output whole: a failure's own message is cut short.
+        if (!faults.isEmpty()) qWarning().noquote() << made + QStringLiteral("\nlast actions:\n") + cashier.recent.join(u'\n');
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }
