@@ -265,6 +265,39 @@ private slots:
         QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore);
     }
 
+    // Part of the sale paid by another shop's voucher (F7), then M: the receipt is issued for the cash part, and
+    // the stored receipt row records that amount, as the host holds it.
+    void receiptOfTheCashPart()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("F7, a voucher of 1,000, M"), [&] {
+            if (!Cashier::cashBox()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F7);
+            auto *voucher = Cashier::child<QLineEdit>("txtTaSangPum");
+            c.check(Cashier::focus() == voucher, QStringLiteral("not in the voucher box"));
+            voucher->selectAll();
+            QTest::keyClicks(voucher, QStringLiteral("1000"));
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("the receipt screen shows 1,350; number, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMoneyChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            c.check(Cashier::box("txtiGum") == QStringLiteral("1,350"), QStringLiteral("amount ") + Cashier::box("txtiGum"));
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        VK_PLAY_CASHIER(c);
+        const QString no = sim().ledger.last().approvalNo;
+        QCOMPARE(sim().ledger.last().amount, qint64(1350));
+        QCOMPARE(count(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2' And PmoChtNo<>0").arg(table("PanMoney"), no)), 1350);
+    }
+
     // The receipt is issued, then the shop refuses its row and the sale is not stored. The cashier reads that the
     // receipt stays with the sale; what follows decides what becomes of it at the host.
     void storeFailsAfterTheReceipt_data()
