@@ -2,10 +2,10 @@
 
 #include "foundation/database.h"
 #include "foundation/message_box.h"
+#include "foundation/recordset.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/sale_writer.h"
-#include "foundation/recordset.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
