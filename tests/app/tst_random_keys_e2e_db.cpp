@@ -242,21 +242,27 @@ private:
         }
     }
 
-    // Out of actions or time: every window closed, the sales window last, as the program ends.
+    // Out of actions or time: every window closed, the sales window last, as the program ends; a box the
+    // closing itself shows (what became of a sale's kept receipt) is closed as well.
     void finish()
     {
         m_finishing = true;
         m_tick.stop();
-        QTimer::singleShot(0, this, [] {
-            for (int i = 0; i < 50; ++i) {
-                QWidget *m = QApplication::activeModalWidget();
-                if (!m) break;
+        connect(&m_closer, &QTimer::timeout, this, [this] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
                 if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
                 else m->close();
-                QCoreApplication::processEvents();
+                return;
             }
-            if (frmMain *w = frmMain::instance()) w->close();
+            frmMain *w = frmMain::instance();
+            if (!w || !w->isVisible()) m_closer.stop();
+            else if (!m_closing) {
+                m_closing = true;
+                w->close();
+                m_closing = false;
+            }
         });
+        m_closer.start(5);
     }
 
     std::mt19937 m_rng;
@@ -264,6 +270,8 @@ private:
     qint64 m_budgetMs;
     SimulatedScanPort &m_scan;
     QTimer m_tick;
+    QTimer m_closer;
+    bool m_closing = false;
     QElapsedTimer m_clock;
     bool m_finishing = false;
     int m_pending = 0;
