@@ -875,10 +875,12 @@ bool frmMoneyChk::eventFilter(QObject *obj, QEvent *ev)
             return true;
         }
         if (up) { txtiCard->setFocus(); return true; }
+        // Opened over a sale the amount stays settlement's, also when it is 0: the stored sale records its cash
+        // part as the receipt's amount, so a receipt of any other amount would stand at the host unrecorded.
+        if (m_fromSettlement && (!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete
+                                  || k->key() == Qt::Key_F10))
+            return true;
         if (k->key() == Qt::Key_F10 && giSetKey == 1) { txtiGum->insert(QStringLiteral("-")); return true; }
-        // Opened over a real sale the amount stays settlement's.
-        if (m_fromSettlement && !gtPanChit.PctHab.isZero() && !k->text().isEmpty()) return true;
-        if (m_fromSettlement && !gtPanChit.PctHab.isZero() && k->key() == Qt::Key_Backspace) return true;
     } else if (obj == txtiNo) {
         if (next) { txtiDate->setFocus(); return true; }
         if (up) { txtiGum->setFocus(); return true; }

@@ -41,7 +41,7 @@ QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm)
     return gsInsertPanMoneyRows(rows, yymm, false);
 }
 
-QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing)
+QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing, bool kept)
 {
     const auto named = [](const QList<PanMoneyRow> &rows, bool cancellations) {
         QStringList out;
@@ -56,9 +56,15 @@ QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanM
     const QString back = named(takenBack, false);
     if (!back.isEmpty()) lines << back + QStringLiteral("은 거래취소했으니 현금영수증을 다시 발행하세요.");
     const QString issued = named(standing, false);
-    if (!issued.isEmpty()) lines << issued + QStringLiteral("은 취소되지 않았으니 승인내역을 확인하세요.");
     const QString cancelled = named(standing, true);
-    if (!cancelled.isEmpty()) lines << cancelled + QStringLiteral("는 카드사에 처리되었으니 승인내역을 확인하세요.");
+    if (kept) {
+        if (!issued.isEmpty()) lines << issued + QStringLiteral("은 취소되지 않았습니다.");
+        if (!cancelled.isEmpty()) lines << cancelled + QStringLiteral("는 카드사에 처리되었습니다.");
+        if (!standing.isEmpty()) lines << QStringLiteral("이 승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.");
+    } else {
+        if (!issued.isEmpty()) lines << issued + QStringLiteral("은 취소되지 않았으니 승인내역을 확인하세요.");
+        if (!cancelled.isEmpty()) lines << cancelled + QStringLiteral("는 카드사에 처리되었으니 승인내역을 확인하세요.");
+    }
     if (lines.isEmpty()) lines << QStringLiteral("카드사에 남은 승인은 없습니다.");
     return lines.join(QStringLiteral("\r\n"));
 }

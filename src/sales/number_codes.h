@@ -34,5 +34,6 @@ QString gsCoinCodeChange(const QString &code);
 // PanMoney table through gAdoMain in one transaction (all or none). Empty when stored, else why not.
 QString gsStorePanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm);
 // What the cashier reads after code 7777's rows could not be stored: the receipts taken back at the host for it,
-// and the exchanges that stand there without a row (a cancellation says it was done).
-QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing);
+// and the exchanges that stand there without a row (a cancellation says it was done), kept on this terminal to be
+// written once the shop database takes them, or (not kept) to be checked by the cashier.
+QString gsReceiptsLeftText(const QList<PanMoneyRow> &takenBack, const QList<PanMoneyRow> &standing, bool kept);

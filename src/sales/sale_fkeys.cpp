@@ -53,6 +53,7 @@
 #include "sales/sales_state.h"
 #include "sales/work_date.h"
 #include "settlement/settlement_state.h"
+#include "settlement/standing_receipts.h"
 
 namespace {
 constexpr qint32 kLightOrange = 0x0080C0FF;
@@ -455,8 +456,12 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
                 // What stands at the host without its row: the cashier and the day's log keep it.
                 WriteTextLog(7777, QStringLiteral("현금영수증 거래취소") + (back.isEmpty() ? QString() : QStringLiteral(" 완료 ") + back.join(u'/'))
                                        + (left.isEmpty() ? QString() : QStringLiteral(" 못함 ") + left.join(u'/')));
+                // What stands is kept until its row can be written.
+                const bool kept = standing.isEmpty() || KeepStandingRows(standing, multi);
                 ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
-                            gsReceiptsLeftText(takenBack, standing), DbFailure::fromErrorText(failure));
+                            gsReceiptsLeftText(takenBack, standing, kept), DbFailure::fromErrorText(failure));
+            } else if (issued) {
+                SettleStandingReceipts(false);
             }
         }
         ClearPanMoney();

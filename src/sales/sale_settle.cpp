@@ -197,6 +197,8 @@ void frmMain::OpenPayment()
         ShowSettlement(0);
         if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection();
     }
+    // A stored sale shows the shop answers: receipts whose rows could not be written are tried again.
+    if (giPanPayOk == 1) SettleStandingReceipts(false);
     // The next scan goes to the grid, whichever window the settlement screen handed the keyboard to.
     activateWindow();
     vaSpread1->setFocus();

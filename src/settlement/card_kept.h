@@ -62,8 +62,11 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
 void DropKeptCard();
 
 // The cash receipt just issued for the sale on the screen (gtPanMoney, gtPanChit.PctSss5, the multi-merchant
-// slots in gtPanCard) is the host's from here on: it stays with the sale until a save stores it.
+// slots in gtPanCard) is the host's from here on: it stays with the sale until a save stores it, kept on disk
+// too (standing_receipts.h) so that a program ended before then settles it at its next login.
 void KeepCashReceipt(bool multi);
+// The sale is stored: the card result and the cash receipt kept for it are its rows now.
+void ForgetKeptResults();
 // Settlement opens: a receipt kept for this same sale is its receipt again; one kept for a sale no longer on
 // the screen is given up (GiveUpCashReceipt). No other receipt goes with the sale.
 bool RestoreKeptCashReceipt();
@@ -73,6 +76,12 @@ QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next);
 // where the network can take it back; otherwise it stays with the sale, stored when the sale is. The cashier
 // is told either way. The multi-merchant window's receipts are not taken back here.
 void LeaveCashReceipt();
-// The sale the kept receipt was issued for is gone: cancelled at the host where the network can, otherwise
-// written as a cash-receipt row of its own (chit 0) so the shop can cancel it later; the cashier is told.
+// The sale the kept receipt was issued for is gone: nothing more when the books hold it already (a store whose
+// answer was lost); kept while a store whose outcome is unknown may hold it; otherwise cancelled at the host
+// where the network can, or written as a cash-receipt row of its own (chit 0) so the shop can cancel it later,
+// or, while that row cannot be written, kept on disk until it can. The cashier is told which, after why.
 void GiveUpCashReceipt(const QString &why);
+// Receipts kept on disk are settled as GiveUpCashReceipt settles one. At a login also those a program that
+// ended with them kept with its sale (that sale is gone), and the cashier is told of each; otherwise only the
+// rows that could not be written are tried again, and the cashier is told of those written.
+void SettleStandingReceipts(bool atLogin);

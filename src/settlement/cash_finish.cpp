@@ -132,7 +132,7 @@ void CashSettlement::finish()
 
     ClearSaleRecords();
     // Stored: the card result the host holds is this sale's now.
-    gtCardKept.clear();
+    ForgetKeptResults();
     if (multi) {
         ClearPanCardT();
         for (MultiGumEntry &g : gtMultiGum) g = MultiGumEntry();

@@ -386,8 +386,9 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         if (!failure) {
             PanMoneyRow &m = gtPanMoney;
             m.PmoChtNo = gtPanChit.PctChtNo;
-            // The multi-merchant receipts keep the amount their screen put there.
-            if (!multi) m.PmoHab = gtPanChit.PctHab;
+            // A receipt keeps the amount its screen had approved (the sale's cash part, without vouchers, internal
+            // use or points): that is what the host holds. The multi-merchant receipts keep theirs likewise.
+            if (!multi && m.PmoCmitNo.isEmpty()) m.PmoHab = gtPanChit.PctHab;
             m.PmoTax = gtPanChit.PctTax;
             m.PmoGum = gtPanChit.PctGum;
             m.PmoBuga = gtPanChit.PctBuga;

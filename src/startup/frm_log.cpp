@@ -34,6 +34,7 @@
 #include "foundation/recordset.h"
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
+#include "foundation/spread_grid.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
@@ -45,6 +46,7 @@
 #include "records/action_log.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/card_kept.h"
 #include "settings/frm_db_set.h"
 #include "settings/frm_setup.h"
 #include "startup/settings_print.h"
@@ -553,6 +555,12 @@ void frmLog::loginSequence()
     // The keyboard goes to the sales window at once, with or without a window manager to hand it over.
     m_main->raise();
     m_main->activateWindow();
+    // Cash receipts an earlier run left standing at the host without a row are settled now.
+    SettleStandingReceipts(true);
+    if (m_main) {
+        m_main->activateWindow();
+        m_main->vaSpread1->setFocus();
+    }
 }
 
 void WriteLoginLog(qint32 rowNo, qint16 kind, const QString &text1, const QString &text2, const QString &text3)

@@ -1,19 +1,30 @@
 // A cash receipt and the sale it is for, played by the cashier's keys on the running program and the simulated
 // card host of the sample shop. Cash short of the total and M: no receipt is issued, whatever comes next. A
 // receipt issued for a sale whose store then fails stays with the sale and is stored with it once, or is
-// cancelled at the host when the cashier leaves settlement or rings up another sale. Code 7777's receipt whose
-// row cannot be stored is cancelled at the host. After every case each receipt the host holds is carried by
-// a stored row, to the won.
+// cancelled at the host when the cashier leaves settlement or rings up another sale; on every other way its sale
+// ends (the lines deleted, the sale cleared, the program closed, or killed and started again) it is cancelled at
+// the host or written as a row of its own, at once or, while the shop refuses, at the next login, and the
+// cashier is told. Code 7777's receipt whose row cannot be stored is cancelled at the host, or kept until its
+// row can be written. After every case each receipt the host holds is carried by a stored row, to the won.
 #include <QtTest>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <csignal>
+#include <unistd.h>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
@@ -54,6 +65,32 @@ void addReceiptIssued(Cashier &c, const QString &name = QStringLiteral("receipt 
     });
 }
 
+// The folder of a counter this test program plays in a process of its own: killed in the middle of a sale
+// (first run), or started again on what that run left (second run).
+const char *const kKilledHome = "VK_KILLED_HOME";
+const char *const kRestartedHome = "VK_RESTARTED_HOME";
+
+// The program folder copied as it is, but for the single-instance lock this still running program holds.
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = QDir(from).relativeFilePath(it.next());
+        if (rel == QLatin1String("VokKemra.lock")) continue;
+        const QString target = QDir(to).filePath(rel);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(it.filePath(), target)) return false;
+    }
+    return true;
+}
+
+QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
+
+// Rows of the receipt on no chit: the books keep it as a receipt of no sale.
+int rowsOfItsOwn(const QString &approvalNo)
+{
+    return count(QStringLiteral("Select Count(*) From %1 Where PmoCmitNo='%2' And PmoChtNo=0").arg(table("PanMoney"), approvalNo));
+}
+
 QString lastText(const vktest::MsgBoxCapture &boxes) { return boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text; }
 
 QString allTexts(const vktest::MsgBoxCapture &boxes)
@@ -73,8 +110,23 @@ class TstCashReceiptSaleEndsE2e : public QObject {
     CardLibSimulator &sim() { return *gpCardLibSimulator(); }
     qint32 requests() { return gpCardLibSimulator() ? gpCardLibSimulator()->requestsSeen : 0; }
 
+    static QString childHome()
+    {
+        return qEnvironmentVariableIsSet(kKilledHome) ? qEnvironmentVariable(kKilledHome) : qEnvironmentVariable(kRestartedHome);
+    }
+
 private slots:
-    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    void initTestCase()
+    {
+        if (!childHome().isEmpty()) {
+            // A run of its own on a counter's folder copied as it was: nothing prepared again.
+            ProgramFolder::set(childHome());
+            LoadPosSet();
+            frmMain::setScanPort(&scanPort);
+            return;
+        }
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+    }
 
     void init()
     {
@@ -161,6 +213,89 @@ private slots:
             QCOMPARE(count(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2'").arg(table("PanMoney"), sim().ledger.last().approvalNo)),
                      2350);
         }
+    }
+
+    // A sale whose total is 0 (the ramen set discount rung up alone): M opens the receipt screen with no amount, digits typed
+    // into the amount box do not make one, and F1 is refused; the host is asked nothing and nothing is stored.
+    void noReceiptForASaleOfNothing()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
+        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const qint32 asked = requests();
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the set discount alone, Enter"), [&] {
+            if (!salesScreenReady()) return false;
+            for (const char *k : {"2000000000305", "Enter"}) Cashier::play(QString::fromLatin1(k));
+            const QString total = frmMain::instance()->lblHabGum->text();
+            c.check(total.isEmpty() || total == QStringLiteral("0"), QStringLiteral("total ") + total);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("M"), [&] {
+            if (!Cashier::cashBox()) return false;
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("number, Enter, 1500 typed, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMoneyChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            auto *gum = Cashier::child<QLineEdit>("txtiGum");
+            c.check(Cashier::focus() == gum, QStringLiteral("not in the amount box"));
+            for (Qt::Key k : {Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace, Qt::Key_0}) QTest::keyClick(gum, k);
+            c.check(gum->text().isEmpty() || gum->text() == QStringLiteral("0"), QStringLiteral("amount ") + gum->text());
+            QTest::keyClick(gum, Qt::Key_F1);
+            c.check(lastText(boxes) == QStringLiteral("* 승인금액이 적습니다 !"), QStringLiteral("told ") + allTexts(boxes));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("back on the sale; F9"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(requests(), asked);
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore);
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore);
+    }
+
+    // Part of the sale paid by another shop's voucher (F7), then M: the receipt is issued for the cash part, and
+    // the stored receipt row records that amount, as the host holds it.
+    void receiptOfTheCashPart()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("F7, a voucher of 1,000, M"), [&] {
+            if (!Cashier::cashBox()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F7);
+            auto *voucher = Cashier::child<QLineEdit>("txtTaSangPum");
+            c.check(Cashier::focus() == voucher, QStringLiteral("not in the voucher box"));
+            voucher->selectAll();
+            QTest::keyClicks(voucher, QStringLiteral("1000"));
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("the receipt screen shows 1,350; number, F1"), [&] {
+            if (!Cashier::activeModalIs("frmMoneyChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            c.check(Cashier::box("txtiGum") == QStringLiteral("1,350"), QStringLiteral("amount ") + Cashier::box("txtiGum"));
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        VK_PLAY_CASHIER(c);
+        const QString no = sim().ledger.last().approvalNo;
+        QCOMPARE(sim().ledger.last().amount, qint64(1350));
+        QCOMPARE(count(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2' And PmoChtNo<>0").arg(table("PanMoney"), no)), 1350);
     }
 
     // The receipt is issued, then the shop refuses its row and the sale is not stored. The cashier reads that the
@@ -254,17 +389,267 @@ private slots:
         QCOMPARE(sim().ledger.last().cancelled, cancelled);
     }
 
-    // Code 7777 with the sales screen empty: the receipt is issued, the shop refuses its row, and the host
-    // takes it back; the cashier reads both.
+    // The receipt is issued, the store fails and the cashier reads that it stays with the sale; then the sale
+    // ends another way than being stored. Where the network takes a receipt back it is cancelled at the host;
+    // otherwise it is written as a row of its own (chit 0), or, while the shop still refuses, kept on this
+    // counter and written at the next login. Each time the cashier reads which.
+    void keptReceiptTheSaleEnds_data()
+    {
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("refusing");  // the shop still refuses receipt rows when the sale ends
+        QTest::addColumn<QString>("outcome"); // cancelled, row, row at the next login
+        QTest::newRow("F9 empties the sale") << true << "F9" << false << "cancelled";
+        QTest::newRow("F9 empties the sale, no pad") << false << "F9" << false << "row";
+        QTest::newRow("F9 empties the sale, no pad, the shop still refusing") << false << "F9" << true << "next login";
+        QTest::newRow("F9 empties the sale, the shop still refusing") << true << "F9" << true << "cancelled";
+        QTest::newRow("종료") << true << "exit" << false << "cancelled";
+        QTest::newRow("종료, no pad") << false << "exit" << false << "row";
+        QTest::newRow("종료, no pad, the shop still refusing: the next login") << false << "exit" << true << "next login";
+        QTest::newRow("no pad: Esc keeps it, then 종료") << false << "esc, exit" << false << "row";
+        QTest::newRow("no pad: the sale cleared in the correction box") << false << "clear" << false << "row";
+    }
+    void keptReceiptTheSaleEnds()
+    {
+        QFETCH(bool, pad);
+        QFETCH(QString, way);
+        QFETCH(bool, refusing);
+        QFETCH(QString, outcome);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
+        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
+        const qint32 asked = requests();
+        vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
+
+        // Yes to the question of 종료; every other box has only its OK.
+        vktest::MsgBoxCapture boxes(vbYes);
+        QString no;
+        QString toldAtTheEnd;
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("the shop refuses receipt rows; M"), [&] {
+            if (!Cashier::cashBox()) return false;
+            fault.make();
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        addReceiptIssued(c);
+        c.add(QStringLiteral("told it stays with the sale"), [&] {
+            if (!salesScreenReady()) return false;
+            no = sim().ledger.isEmpty() ? QString() : sim().ledger.last().approvalNo;
+            c.check(allTexts(boxes).contains(QStringLiteral("현금영수증(승인번호 %1, 2,350원)은 취소되지 않고 이 판매에 그대로 있습니다.").arg(no)),
+                    QStringLiteral("told ") + allTexts(boxes));
+            c.check(QFile::exists(keptFile()), QStringLiteral("the receipt is not kept on disk"));
+            if (!refusing) fault.lift();
+            boxes.boxes.clear();
+            frmMain *m = frmMain::instance();
+            if (way == QLatin1String("F9")) {
+                // Up to the last line, F9, and again: the grid is empty.
+                for (int i = 0; i < 2; ++i) {
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                }
+                c.check(m->lblHabGum->text().isEmpty() || m->lblHabGum->text() == QStringLiteral("0"),
+                        QStringLiteral("total ") + m->lblHabGum->text());
+            } else if (way == QLatin1String("clear")) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+                auto *cancel = m->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+                c.check(cancel && cancel->isVisible(), QStringLiteral("no correction box"));
+                if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
+            } else if (way == QLatin1String("esc, exit")) {
+                Cashier::post(Qt::Key_Return);
+            }
+            return true;
+        });
+        if (way == QLatin1String("esc, exit")) {
+            c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
+            c.add(QStringLiteral("told it stays with the sale"), [&] {
+                if (!salesScreenReady()) return false;
+                c.check(lastText(boxes).contains(QStringLiteral("이 판매를 다시 계산하면 이 현금영수증과 함께 저장됩니다.")),
+                        QStringLiteral("told ") + allTexts(boxes));
+                boxes.boxes.clear();
+                return true;
+            });
+        }
+        c.add(QStringLiteral("the sale ends"), [&] {
+            if (!salesScreenReady()) return false;
+            if (way.endsWith(QLatin1String("exit"))) {
+                QTest::mouseClick(frmMain::instance()->cmdExit, Qt::LeftButton);
+                toldAtTheEnd = allTexts(boxes);
+                return true;
+            }
+            toldAtTheEnd = allTexts(boxes);
+            boxes.boxes.clear();
+            frmMain::instance()->close();
+            c.check(boxes.boxes.isEmpty(), QStringLiteral("told again on closing: ") + allTexts(boxes));
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        const QString named = QStringLiteral("현금영수증(승인번호 %1, 2,350원)").arg(no);
+        QVERIFY2(vktest::inKoreanOnly(toldAtTheEnd.section(u':', 1)), qPrintable(toldAtTheEnd));
+        if (outcome == QLatin1String("cancelled")) {
+            QVERIFY2(toldAtTheEnd.contains(named + QStringLiteral("을 거래취소했습니다.")), qPrintable(toldAtTheEnd));
+            QVERIFY(sim().ledger.last().cancelled);
+            QCOMPARE(requests(), asked + 2);
+        } else if (outcome == QLatin1String("row")) {
+            QVERIFY2(toldAtTheEnd.contains(named + QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. 판매 없이 승인내역만 기록했으니 "
+                                                                  "현금영수증 화면(7777)에서 취소하십시오.")),
+                     qPrintable(toldAtTheEnd));
+            QCOMPARE(rowsOfItsOwn(no), 1);
+        } else {
+            QVERIFY2(toldAtTheEnd.contains(named + QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. 승인내역은 이 단말기에 보관했다가 "
+                                                                  "매장 DB에 연결되면 기록합니다.")),
+                     qPrintable(toldAtTheEnd));
+            QCOMPARE(rowsOfItsOwn(no), 0);
+            // The shop takes rows again; the cashier logs in (and out).
+            fault.lift();
+            QVERIFY(QFile::exists(keptFile()));
+            vktest::MsgBoxCapture again;
+            Cashier next;
+            next.addLogin();
+            next.add(QStringLiteral("told at the login"), [&] {
+                if (!salesScreenReady()) return false;
+                const QString told = allTexts(again);
+                next.check(told.contains(QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")) &&
+                               told.contains(named + QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. 판매 없이 승인내역만 기록했으니")),
+                           QStringLiteral("told ") + told);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(next);
+            QCOMPARE(rowsOfItsOwn(no), 1);
+        }
+        QVERIFY(!sim().ledger.isEmpty() && sim().ledger.last().approvalNo == no);
+        QVERIFY(!QFile::exists(keptFile()));
+        // No sale was stored on the way.
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore);
+    }
+
+    // The program dies while the receipt stays with the unstored sale; started again, its login settles the
+    // receipt (cancelled where the pad takes it back, else written as a row of its own) and tells the cashier.
+    void killedWhileTheReceiptIsKept_data()
+    {
+        QTest::addColumn<bool>("pad");
+        QTest::newRow("pad, cancelled at the host") << true;
+        QTest::newRow("no pad, a row of its own") << false;
+    }
+    void killedWhileTheReceiptIsKept()
+    {
+        QFETCH(bool, pad);
+        if (qEnvironmentVariableIsSet(kKilledHome)) {
+            // The first run: the receipt kept with the sale, then killed as a power cut would.
+            QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
+            vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.addTwoGoodsToSettlement();
+            c.add(QStringLiteral("the shop refuses receipt rows; M"), [&] {
+                if (!Cashier::cashBox()) return false;
+                fault.make();
+                Cashier::post(Qt::Key_M);
+                return true;
+            });
+            addReceiptIssued(c);
+            c.add(QStringLiteral("told it stays with the sale; killed"), [&] {
+                if (!salesScreenReady() || !allTexts(boxes).contains(QStringLiteral("이 판매에 그대로 있습니다."))) return false;
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            return;
+        }
+        if (qEnvironmentVariableIsSet(kRestartedHome)) {
+            // The second run: the shop answers again; the login settles what the first run left.
+            {
+                vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
+                fault.on = true;
+                fault.lift();
+            }
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            QVERIFY(!host.isEmpty() && !host.last().cancelled);
+            const QString no = host.last().approvalNo;
+            const QString named = QStringLiteral("현금영수증(승인번호 %1, 2,350원)").arg(no);
+            QVERIFY(QFile::exists(keptFile()));
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            c.addLogin();
+            c.add(QStringLiteral("told at the login"), [&] {
+                if (!salesScreenReady()) return false;
+                const QString told = allTexts(boxes);
+                c.check(told.contains(QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")), QStringLiteral("told ") + told);
+                c.check(told.contains(pad ? named + QStringLiteral("을 거래취소했습니다.")
+                                          : named + QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. 판매 없이 승인내역만 기록했으니")),
+                        QStringLiteral("told ") + told);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            QCOMPARE(vktest::hostLedger().last().cancelled, pad);
+            QCOMPARE(rowsOfItsOwn(no), pad ? 0 : 1);
+            QVERIFY(!QFile::exists(keptFile()));
+            return;
+        }
+        // This program plays both runs in processes of their own, on a copy of this counter's folder.
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QTemporaryDir counter;
+        QVERIFY(copyFolder(home.path(), counter.path()));
+        const auto run = [&](const char *which, bool killed) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QLatin1String(which), counter.path());
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedWhileTheReceiptIsKept:%1").arg(QString::fromLatin1(QTest::currentDataTag()))});
+            QVERIFY(p.waitForFinished(180000));
+            const QByteArray out = p.readAll();
+            if (killed) QVERIFY2(p.exitStatus() == QProcess::CrashExit, out.constData());
+            else QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
+        };
+        run(kKilledHome, true);
+        if (QTest::currentTestFailed()) return;
+        run(kRestartedHome, false);
+        if (QTest::currentTestFailed() || !vktest::isPg()) return;
+        // One host and, on PostgreSQL, one shop for both folders: this counter's host knows what the other run
+        // had it do.
+        const QString ledger = ProgramFolder::file(QStringLiteral("CardHost/ledger.txt"));
+        QFile::remove(ledger);
+        QVERIFY(QFile::copy(QDir(counter.path()).filePath(QStringLiteral("CardHost/ledger.txt")), ledger));
+        if (CardLibSimulator *host = gpCardLibSimulator()) {
+            host->keepLedgerIn(QString());
+            host->keepLedgerIn(ledger);
+        }
+    }
+
+    // Code 7777 with the sales screen empty: the receipt is issued and the shop refuses its row. Where the
+    // network takes it back the host cancels it; otherwise it is kept on this counter and its row written once
+    // the shop takes rows again: after the next stored sale, or at the next login. The cashier reads which.
+    void codeReceiptWithoutItsRow_data()
+    {
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("pad: cancelled at the host") << true << "";
+        QTest::newRow("no pad: written after the next sale") << false << "sale";
+        QTest::newRow("no pad: written at the next login") << false << "login";
+    }
     void codeReceiptWithoutItsRow()
     {
-        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
+        QFETCH(bool, pad);
+        QFETCH(QString, then);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
         const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
         const qint32 asked = requests();
         vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
         fault.make();
 
         vktest::MsgBoxCapture boxes;
+        QString no;
         Cashier c;
         c.addLogin();
         c.add(QStringLiteral("7777"), [] {
@@ -285,21 +670,62 @@ private slots:
         });
         c.add(QStringLiteral("told on the sales screen"), [&] {
             if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
-            const QString no = sim().ledger.last().approvalNo;
+            no = sim().ledger.last().approvalNo;
+            const QString date = sim().ledger.last().date;
             const QString text = lastText(boxes);
             c.check(text.contains(QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다.")), QStringLiteral("told ") + allTexts(boxes));
-            c.check(text.contains(QStringLiteral("승인번호 %1)은 거래취소했으니 현금영수증을 다시 발행하세요.").arg(no)), QStringLiteral("told ") + text);
+            if (pad)
+                c.check(text.contains(QStringLiteral("승인번호 %1)은 거래취소했으니 현금영수증을 다시 발행하세요.").arg(no)), QStringLiteral("told ") + text);
+            else
+                c.check(text.contains(QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 취소되지 않았습니다.\r\n"
+                                                     "이 승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.")
+                                          .arg(date, no)),
+                        QStringLiteral("told ") + text);
             c.check(vktest::inKoreanOnly(text), text);
-            frmMain::instance()->close();
+            c.check(QFile::exists(keptFile()) != pad, QStringLiteral("kept on disk: ") + (pad ? "yes" : "no"));
+            boxes.boxes.clear();
+            if (then == QLatin1String("sale")) fault.lift();
+            if (then != QLatin1String("sale")) frmMain::instance()->close();
             return true;
         });
+        if (then == QLatin1String("sale")) {
+            c.addTwoGoodsToSettlement(QStringLiteral("a cash sale"));
+            c.addCashEnter();
+            c.addSave();
+            c.add(QStringLiteral("told the receipt's row is written"), [&] {
+                if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                c.check(lastText(boxes) == QStringLiteral("보관해 둔 현금영수증 승인내역을 매장 DB에 기록했습니다.\r\n"
+                                                          "현금영수증(승인번호 %1, 5,000원)의 승인내역을 기록했습니다.").arg(no),
+                        QStringLiteral("told ") + allTexts(boxes));
+                frmMain::instance()->close();
+                return true;
+            });
+        }
         VK_PLAY_CASHIER(c);
         fault.lift();
+        if (then == QLatin1String("login")) {
+            // The shop answers again at the next login.
+            gAdoMain.reset();
+            gAdoPos.reset();
+            vktest::MsgBoxCapture again;
+            Cashier next;
+            next.addLogin();
+            next.add(QStringLiteral("told at the login"), [&] {
+                if (!salesScreenReady()) return false;
+                next.check(allTexts(again).contains(QStringLiteral("현금영수증(승인번호 %1, 5,000원)의 승인내역을 기록했습니다.").arg(no)),
+                           QStringLiteral("told ") + allTexts(again));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(next);
+        }
 
-        QCOMPARE(requests(), asked + 2);
+        QCOMPARE(requests(), asked + (pad ? 2 : 1));
         QCOMPARE(sim().ledger.last().amount, qint64(5000));
-        QVERIFY(sim().ledger.last().cancelled);
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore);
+        QCOMPARE(sim().ledger.last().cancelled, pad);
+        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore + (pad ? 0 : 1));
+        QCOMPARE(rowsOfItsOwn(no), pad ? 0 : 1);
+        QVERIFY(!QFile::exists(keptFile()));
     }
 };
 

@@ -397,8 +397,9 @@ private slots:
     }
 
     // What the host keeps of a window whose rows the shop refuses is what the cashier reads and the day's log
-    // keeps: a cancellation stands (it is not issued again), and so does a receipt the host will not take back.
-    // (Last: the host and the rows stay apart by exactly these.)
+    // keeps: a cancellation stands (it is not issued again), and so does a receipt the host will not take back;
+    // both are kept on the counter, and the host and the rows stay apart by exactly these until the next login
+    // writes their rows.
     void refusedRowsWhatStaysIsTold()
     {
         QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));
@@ -435,7 +436,8 @@ private slots:
         c.add(QStringLiteral("told the cancellation stands; 7777 again"), [&] {
             if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
             const QString text = boxes.boxes.last().text;
-            c.check(text.contains(QStringLiteral("현금영수증 취소(승인일자 %1, 승인번호 %2)는 카드사에 처리되었으니 승인내역을 확인하세요.").arg(date, shop)),
+            c.check(text.contains(QStringLiteral("현금영수증 취소(승인일자 %1, 승인번호 %2)는 카드사에 처리되었습니다.\r\n"
+                                                 "이 승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.").arg(date, shop)),
                     QStringLiteral("told ") + text);
             c.check(cancelledAtTheHost(shop), QStringLiteral("the shop's receipt stands"));
             boxesBefore = boxes.boxes.size();
@@ -459,7 +461,8 @@ private slots:
             merchant = lastApprovalOf(3000);
             const QString text = boxes.boxes.last().text;
             c.check(text.contains(QStringLiteral("승인(승인일자 %1, 승인번호 %2)은 거래취소했으니 현금영수증을 다시 발행하세요.\r\n"
-                                                 "승인(승인일자 %1, 승인번호 %3)은 취소되지 않았으니 승인내역을 확인하세요.")
+                                                 "승인(승인일자 %1, 승인번호 %3)은 취소되지 않았습니다.\r\n"
+                                                 "이 승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.")
                                       .arg(date, second, merchant)),
                     QStringLiteral("told ") + text);
             frmMain::instance()->close();
@@ -479,6 +482,24 @@ private slots:
         const QString log = vktest::todaysTextLog();
         QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 못함 ") + shop));
         QVERIFY(log.contains(QStringLiteral("현금영수증 거래취소 완료 %1 못함 %2").arg(second, merchant)));
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        // The shop takes rows again: the next login writes what was kept, and the cashier reads it.
+        vktest::MsgBoxCapture again;
+        Cashier next;
+        next.addLogin();
+        next.add(QStringLiteral("told at the login"), [&] {
+            if (!salesScreenReady()) return false;
+            const QString told = mm::texts(again).join(u'|');
+            next.check(told.contains(QStringLiteral("현금영수증(승인번호 %1, -2,000원)의 취소를 기록했습니다.").arg(shop))
+                           && told.contains(QStringLiteral("현금영수증(승인번호 %1, 3,000원)의 승인내역을 기록했습니다.").arg(merchant)),
+                       QStringLiteral("told ") + told);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(next);
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -1,8 +1,10 @@
 // A cashier pressing keys at random on the running program, started as main() starts it on the sample shop:
 // scans of real and unknown codes by keyboard and by the serial scanner, digits, huge numbers, number codes,
-// function and arrow keys, Esc and Enter, card numbers on the card screens. A few fixed seeds, a few hundred
-// actions each, bounded in time. Nothing may end the program or reach the application's last guard, and
-// afterwards every stored sale holds in both databases.
+// function and arrow keys, Esc and Enter, card numbers on the card screens, M and 7777 with numbers, amounts and
+// Esc on the cash-receipt screens. A few fixed seeds, a few hundred actions each, bounded in time (more seeds by
+// VK_RANDOM_SEEDS, e.g. "1-200" or "5,9"). Nothing may end the program or reach the application's last guard;
+// afterwards every stored sale holds in both databases and every approval or cash receipt standing at the host
+// is named by a stored row.
 #include <QtTest>
 
 #include <QApplication>
@@ -15,10 +17,13 @@
 
 #include "app/pos_application.h"
 #include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "platform/card_libs.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
+#include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "sale_consistency.h"
 #include "test_support.h"
@@ -28,8 +33,10 @@ namespace {
 const char *const kGoods[] = {"8801043014809", "8801019306402", "8801117750408", "8801094017200", "8801045520056",
                               "8809012345673", "2000000000206", "8801007148212", "8801043016049", "2000000000305"};
 const char *const kNumberCodes[] = {"2701", "2702", "2800", "2900", "3000", "4000", "4444", "5000", "6000", "7000", "7777",
-                                    "8000", "8888", "0500", "2700", "1001", "9999"};
+                                    "8000", "8888", "0500", "2700", "1001", "9999", "7777", "7777"};
 const char *const kCards[] = {"9410123412341234", "4111111111111111", "94101234"};
+// What a customer hands over for a cash receipt: mobile numbers, a business number, a number too short.
+const char *const kReceiptNumbers[] = {"01012345678", "01098765432", "2148612345", "0101234"};
 
 // Plays random actions from the event loop, one at a time; every key is posted, so a key that opens a
 // window returns at once and the window's own loop goes on delivering the next keys to it.
@@ -48,6 +55,14 @@ public:
     bool done() const { return m_left <= 0 || m_clock.elapsed() > m_budgetMs; }
     int played = 0;
     QStringList recent;    // the last actions, for a failure's report
+    QStringList all;       // every action, with what the host was asked to do between them
+    // The actions before and after the host gave an approval, for a report of one that stands without its row.
+    QString around(const QString &approvalNo) const
+    {
+        const qsizetype at = all.indexOf(QStringLiteral("host: approval ") + approvalNo);
+        if (at < 0) return QString();
+        return all.mid(qMax<qsizetype>(0, at - 40), qMin<qsizetype>(at, 40) + 20).join(u'\n');
+    }
     QStringList atCaught;  // the last actions when a failure first reached the last guard
 
 private:
@@ -87,14 +102,20 @@ private:
     }
     void note(const QString &what)
     {
+        all << what;
         recent << what;
-        if (recent.size() > 25) recent.removeFirst();
+        if (recent.size() > 60) recent.removeFirst();
     }
 
     void tick()
     {
         if (m_finishing || m_pending > 0) return;
         if (PosApplication::caughtCount() != m_caughtSeen && atCaught.isEmpty()) atCaught = recent;
+        if (const CardLibSimulator *host = gpCardLibSimulator()) {
+            if (m_hostSeen < 0) m_hostSeen = host->ledger.size();
+            for (qsizetype i = m_hostSeen; i < host->ledger.size(); ++i) all << QStringLiteral("host: approval ") + host->ledger[i].approvalNo;
+            m_hostSeen = host->ledger.size();
+        }
         if (done()) {
             finish();
             return;
@@ -130,9 +151,30 @@ private:
             note(on + QStringLiteral(": card ") + card.left(6));
             return;
         }
+        // On a cash-receipt screen: the customer's number, an amount, the issue key, Enter or Esc at any step.
+        const bool receiptScreen = on == QLatin1String("frmMoneyChk") || on == QLatin1String("frmMultiMon2");
+        if (receiptScreen && pick(3) != 0) {
+            const int roll = pick(6);
+            if (roll < 3) {
+                const QString number = QString::fromLatin1(kReceiptNumbers[pick(int(std::size(kReceiptNumbers)))]);
+                postText(number);
+                post(roll == 0 ? Qt::Key_F1 : Qt::Key_Return);
+                note(on + QStringLiteral(": number ") + number);
+            } else if (roll == 3) {
+                const QString amount = QString::number(100 * (1 + pick(50)));
+                postText(amount);
+                post(Qt::Key_Return);
+                note(on + QStringLiteral(": amount ") + amount);
+            } else {
+                const Qt::Key k = roll == 4 ? Qt::Key_F1 : Qt::Key_Escape;
+                post(k);
+                note(on + QStringLiteral(": key ") + QKeySequence(k).toString());
+            }
+            return;
+        }
         // A cashier mostly pays in settlement and leaves the windows she opened by mistake.
         if (on == QLatin1String("frmCash") && pick(3) == 0) {
-            static const Qt::Key pay[] = {Qt::Key_Return, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_Tab};
+            static const Qt::Key pay[] = {Qt::Key_Return, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_Tab, Qt::Key_M, Qt::Key_M};
             const Qt::Key k = pay[pick(int(std::size(pay)))];
             post(k);
             note(on + QStringLiteral(": pay ") + QKeySequence(k).toString());
@@ -200,21 +242,27 @@ private:
         }
     }
 
-    // Out of actions or time: every window closed, the sales window last, as the program ends.
+    // Out of actions or time: every window closed, the sales window last, as the program ends; a box the
+    // closing itself shows (what became of a sale's kept receipt) is closed as well.
     void finish()
     {
         m_finishing = true;
         m_tick.stop();
-        QTimer::singleShot(0, this, [] {
-            for (int i = 0; i < 50; ++i) {
-                QWidget *m = QApplication::activeModalWidget();
-                if (!m) break;
+        connect(&m_closer, &QTimer::timeout, this, [this] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
                 if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
                 else m->close();
-                QCoreApplication::processEvents();
+                return;
             }
-            if (frmMain *w = frmMain::instance()) w->close();
+            frmMain *w = frmMain::instance();
+            if (!w || !w->isVisible()) m_closer.stop();
+            else if (!m_closing) {
+                m_closing = true;
+                w->close();
+                m_closing = false;
+            }
         });
+        m_closer.start(5);
     }
 
     std::mt19937 m_rng;
@@ -222,11 +270,14 @@ private:
     qint64 m_budgetMs;
     SimulatedScanPort &m_scan;
     QTimer m_tick;
+    QTimer m_closer;
+    bool m_closing = false;
     QElapsedTimer m_clock;
     bool m_finishing = false;
     int m_pending = 0;
     int m_caughtSeen;
     QPointer<QWidget> m_loginSeen;
+    qsizetype m_hostSeen = -1;
 };
 
 } // namespace
@@ -242,7 +293,17 @@ private slots:
     void randomCashier_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {20260101u, 7u, 424242u}) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        // 29 and 34 once left a cash receipt standing at the host that no stored row recorded (a sale of 0 whose
+        // receipt took a typed amount; a receipt of a sale part paid by voucher, stored at the sale's total).
+        QList<quint32> seeds{20260101u, 7u, 424242u, 29u, 34u};
+        // More seeds for a search run on a developer's machine: "first-last" or a comma list.
+        const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
+        if (!more.isEmpty()) seeds.clear();
+        for (const QString &part : more.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList range = part.split(u'-');
+            for (quint32 s = range.first().toUInt(); s <= range.last().toUInt(); ++s) seeds << s;
+        }
+        for (quint32 seed : seeds) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
     void randomCashier()
     {
@@ -263,8 +324,15 @@ private slots:
         DbConn shop, terminal;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
-        const QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n') + QStringLiteral("\nlast actions:\n") + cashier.recent.join(u'\n')));
+        QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
+        QString made;
+        for (const QString &f : vktest::approvalsWithoutTheirRow(shop, thisMonth())) {
+            faults << f;
+            made += QStringLiteral("\nactions around %1:\n").arg(f.section(u' ', 1, 1)) + cashier.around(f.section(u' ', 1, 1));
+        }
+        // The actions go to the output whole: a failure's own message is cut short.
+        if (!faults.isEmpty()) qWarning().noquote() << made + QStringLiteral("\nlast actions:\n") + cashier.recent.join(u'\n');
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

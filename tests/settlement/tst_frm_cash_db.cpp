@@ -588,6 +588,8 @@ private slots:
         gtSettleSvc.ShowMoneyChk = [&] {
             shownAmount = gtPanChit.PctMoney;
             if (!issued) return;
+            // Issued for the amount shown, as the host approves it.
+            gtPanMoney.PmoHab = shownAmount;
             gtPanMoney.PmoCardNo = idNo;
             gtPanMoney.PmoCmitNo = QStringLiteral("123456789");
             gtPanMoney.PmoCmitDate = QStringLiteral("20210115");

@@ -85,6 +85,31 @@ inline QStringList receiptsWithoutTheirSale(const DbConn &shop, qint16 yymm)
     return faults;
 }
 
+// Every approval or cash receipt standing at the host that no stored row of the shop names, for a counter with
+// card sales beside its cash receipts: a receipt is named by a cash-receipt row of its number and amount, a card
+// approval by its sale's header or a merchant's card row. Empty when every one is recorded.
+inline QStringList approvalsWithoutTheirRow(const DbConn &shop, qint16 yymm)
+{
+    QStringList named;
+    QList<QPair<QString, qint64>> receipts;
+    RsPtr rs;
+    const auto table = [yymm](const char *base) { return gsMonTableName(QString(), QLatin1String(base), yymm); };
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoHab From %1").arg(table("PanMoney"))));
+    for (; rs && !rs->eof(); rs->moveNext()) receipts << qMakePair(gsVal(rs->field(0)).trimmed(), gcVal(rs->field(1)).wholeTrunc());
+    CloseRs(rs);
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo From %1").arg(table("PanChit"))));
+    for (; rs && !rs->eof(); rs->moveNext()) named << gsVal(rs->field(0)).trimmed();
+    CloseRs(rs);
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PcdCmitNo From %1").arg(table("PanCard"))));
+    for (; rs && !rs->eof(); rs->moveNext()) named << gsVal(rs->field(0)).trimmed();
+    CloseRs(rs);
+    QStringList faults;
+    for (const HostEntry &e : hostLedger())
+        if (!e.cancelled && !receipts.contains(qMakePair(e.approvalNo, e.amount)) && !named.contains(e.approvalNo))
+            faults << QStringLiteral("approval %1 of %2 stands at the host without a stored row").arg(e.approvalNo).arg(e.amount);
+    return faults;
+}
+
 // The shop database refuses every cash-receipt row of the month while it is on, as a server would refuse a row.
 struct ReceiptRowsRefused {
     DbConn shop;
