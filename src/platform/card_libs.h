@@ -331,7 +331,7 @@ public:
         Answer kind = Answer::Rule;
         QString code;   // decline code (default "7001")
         QString text;   // decline text
-        std::optional<qint32> libraryCode; // LibraryFailure: what the library returns instead of its usual failure
+        std::optional<qint32> libraryCode{}; // LibraryFailure: what the library returns instead of its usual failure
     };
     // The next answers of the host, in order; the last one repeats. Empty: the script file, then the rule.
     void scriptHost(const HostAnswer &answer) { m_host.append(answer); }
