@@ -461,7 +461,7 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
                 ShowFailure(QStringLiteral("확인요망"), QStringLiteral("현금영수증 승인내역을 저장하지 못했습니다."),
                             gsReceiptsLeftText(takenBack, standing, kept), DbFailure::fromErrorText(failure));
             } else if (issued) {
-                SettleStandingReceipts(false);
+                SettleStandingResults(false);
             }
         }
         ClearPanMoney();

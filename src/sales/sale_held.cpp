@@ -284,8 +284,9 @@ void frmMain::setTrsNoText(const QString &text) { txtTrsNo->setText(text); }
 
 void frmMain::ForgetRecalledChits(std::optional<HeldLabel> keep)
 {
-    // Whatever takes the sale off the screen comes here: a cash receipt kept for that sale goes with it.
-    GiveUpCashReceipt(QStringLiteral("저장하지 못한 판매가 화면에서 지워졌습니다."));
+    // Whatever takes the sale off the screen comes here: a card approval or cash receipt kept for that sale goes
+    // with it.
+    GiveUpKeptResults(QStringLiteral("저장하지 못한 판매가 화면에서 지워졌습니다."));
     for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Oiip, HeldLabel::Card}) {
         if (keep == l) continue;
         switch (l) {

@@ -191,6 +191,10 @@ void frmMain::SetPanList()
 void frmMain::OpenPayment()
 {
     giPanPayOk = 0;
+    // A card approval or cash receipt kept for a sale the screen no longer shows is settled before another sale
+    // is paid.
+    if ((gtCardKept.held || gtCardKept.moneyHeld) && !gtCardKept.sale.isCurrentSale())
+        GiveUpKeptResults(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다."));
     if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0) {
         ShowSettlement(1);
     } else {
@@ -198,7 +202,7 @@ void frmMain::OpenPayment()
         if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection();
     }
     // A stored sale shows the shop answers: receipts whose rows could not be written are tried again.
-    if (giPanPayOk == 1) SettleStandingReceipts(false);
+    if (giPanPayOk == 1) SettleStandingResults(false);
     // The next scan goes to the grid, whichever window the settlement screen handed the keyboard to.
     activateWindow();
     vaSpread1->setFocus();
@@ -233,7 +237,7 @@ void frmMain::RepayCorrection()
         MsgBox(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n")
                    + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
                vbExclamation, QStringLiteral("확인요망"));
-        gtCardKept.clearCard();
+        ForgetKeptCard();
     } else if (giPanPayOk != 1)
         MsgBox(QStringLiteral("이전 전표(%1, %2)가 취소되지 않았습니다.").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo),
                vbExclamation, QStringLiteral("확인요망"));

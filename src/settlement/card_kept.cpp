@@ -1,8 +1,14 @@
 #include "settlement/card_kept.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/sale_writer.h"
@@ -10,26 +16,42 @@
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
 
-void KeepCardResult()
+namespace {
+QList<StandingResult> cardsOfItsOwn(const CardKept &k);
+}
+
+void KeepCardResult(bool multi, bool slip)
 {
     gtCardKept.held = true;
     gtCardKept.cmit = gtCardCmit;
     gtCardKept.sss2 = gtPanList.PclSss2;
+    gtCardKept.multi = multi;
+    gtCardKept.slip = slip;
     gtCardKept.cards = gtPanCard;
     gtCardKept.sale = SaleSnapshot::take();
+    // Kept on disk too: should the program end before the sale is stored, its next login settles the approval.
+    const QList<StandingResult> cards = cardsOfItsOwn(gtCardKept);
+    if (!cards.isEmpty()) KeepStandingWithSale(cards, true);
 }
 
 bool RestoreKeptCard()
 {
     if (!gtCardKept.held) return false;
     if (!gtCardKept.sale.isCurrentSale()) {
-        DropKeptCard();
+        GiveUpKeptResults(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다."));
         return false;
     }
     gtCardCmit = gtCardKept.cmit;
     gtPanList.PclSss2 = gtCardKept.sss2;
     gtPanCard = gtCardKept.cards;
     return true;
+}
+
+void ForgetKeptCard()
+{
+    const CardKept k = gtCardKept;
+    gtCardKept.clearCard();
+    UpdateStandingResults(cardsOfItsOwn(k), {});
 }
 
 QString gsCardKeptText(const CardCmitRec &c, const QString &next)
@@ -52,26 +74,18 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
     MsgBox(text, vbCritical, QStringLiteral("저장오류"));
 }
 
-void DropKeptCard()
-{
-    if (!gtCardKept.held) return;
-    const CardCmitRec c = gtCardKept.cmit;
-    gtCardKept.clearCard();
-    // Nor does the record of the last card exchange carry it into the sale now on the screen.
-    if (gbCardApproved(gtCardCmit) && gtCardCmit.gsCmitNo == c.gsCmitNo) ClearCardCmit();
-    WriteTextLog(0, QStringLiteral("카드결과 보관 해제, 다른 판매 ") + c.gsCmitNo.trimmed() + u' ' + gsCyText(c.gcCmitGum, 0));
-    MsgBox(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다.\r\n")
-               + gsCardKeptText(c, QStringLiteral("이 카드 결과는 판매 없이 카드사에 남아 있으니 카드사에 확인하십시오.")),
-           vbExclamation, QStringLiteral("카드확인요망"));
-}
-
-// ---------------------------------------------------------------- the sale's cash receipt
+// ---------------------------------------------------------------- the sale's cash receipt, and what ends a sale
 
 namespace {
 
 QString receiptNamed(const PanMoneyRow &m)
 {
     return QStringLiteral("현금영수증(승인번호 %1, %2원)").arg(m.PmoCmitNo.trimmed(), gsGumText(m.PmoHab, 0));
+}
+
+QString cardNamed(const StandingCard &c)
+{
+    return QStringLiteral("카드 승인(승인번호 %1, %2원)").arg(c.cmit.gsCmitNo.trimmed(), gsGumText(c.cmit.gcCmitGum, 0));
 }
 
 // The rows a receipt whose sale is gone leaves for the shop: one per merchant slot the window issued, else the
@@ -94,6 +108,48 @@ QList<PanMoneyRow> rowsOfItsOwn(const CardKept &k)
     return rows;
 }
 
+QList<StandingResult> receiptsOfItsOwn(const CardKept &k)
+{
+    QList<StandingResult> out;
+    for (const PanMoneyRow &r : rowsOfItsOwn(k)) out << gtStandingReceipt(StandingResult::WithSale, k.moneyMulti, r);
+    return out;
+}
+
+// The approvals a kept card result stands for at the card host: one per merchant slot the multi-merchant window
+// approved, else the one approval. None for a cancellation, which nothing here can take back, nor for a manual
+// slip, which the card host of this counter never held.
+QList<StandingResult> cardsOfItsOwn(const CardKept &k)
+{
+    QList<StandingResult> out;
+    if (!k.held || k.slip || k.cmit.gcCmitGum <= Currency() || !gbCardApproved(k.cmit)) return out;
+    const qint16 year = k.sale.chit.PctYear != 0 ? k.sale.chit.PctYear : giWorkYear;
+    const qint16 month = k.sale.chit.PctMon != 0 ? k.sale.chit.PctMon : giWorkMon;
+    const auto add = [&](const StandingCard &c) {
+        StandingResult s;
+        s.multi = k.multi;
+        s.card = c;
+        out << s;
+    };
+    if (k.multi)
+        for (int n = 0; n <= PanCardRows::LastDataSlot; ++n) {
+            const PanCardSlot &slot = k.cards[n];
+            if (slot.PcdCardGum <= Currency() || slot.PcdCmitNo.trimmed().isEmpty()) continue;
+            StandingCard c;
+            c.cmit.gsCmitNo = slot.PcdCmitNo;
+            c.cmit.gsCmitDate = slot.PcdCmitDate;
+            c.cmit.gcCmitGum = slot.PcdCardGum;
+            c.cmit.gsCmitCardNo = slot.PcdCardNo;
+            c.cmit.gsCmitCardName = slot.PcdCDComName;
+            c.cmit.gsCmitGaM = slot.PcdGaMyNo;
+            c.cmit.giCmitHalbu = qint16(slot.PcdHalbu.trimmed().toInt());
+            c.terminal = slot.PcdDanNo.trimmed();
+            c.yymm = giYyMm(year, month);
+            add(c);
+        }
+    if (out.isEmpty()) add(StandingCard{k.cmit, QString(), giYyMm(year, month)});
+    return out;
+}
+
 // Nothing of the receipt goes with the sale on the screen any more (what the file keeps of it is settled apart).
 void forgetInMemory()
 {
@@ -108,7 +164,7 @@ void forgetCashReceipt()
 {
     const CardKept k = gtCardKept;
     forgetInMemory();
-    UpdateStandingReceipts(rowsOfItsOwn(k), {});
+    UpdateStandingResults(receiptsOfItsOwn(k), {});
 }
 
 // An issue taken back at the host by the cash-receipt screen's own cancellation; a cancellation (a returned
@@ -120,6 +176,51 @@ bool cancelledAtHost(const PanMoneyRow &m, bool multi)
     const bool done = gtSettleSvc.CancelMoneyChk(m);
     WriteTextLog(0, QStringLiteral("현금영수증 거래취소 ") + (done ? QStringLiteral("완료 ") : QStringLiteral("못함 ")) + m.PmoCmitDate.trimmed()
                         + u' ' + m.PmoCmitNo.trimmed() + u' ' + gsCyText(m.PmoHab, 0));
+    return done;
+}
+
+// A card approval taken back at the host by the card cancellation screen, as the settlement's F3 takes back a
+// kept one: the cashier reads why, then the screen opens with the approval handed over and the customer's card
+// read there. The card exchange's own records are as they were afterwards (the sale on the screen may carry
+// one); the approval cancelled is never one of them. A merchant's approval of the multi-merchant window is
+// approved under that merchant's terminal, which this screen does not name: not taken back here.
+bool cardCancelledAtHost(const StandingResult &s, const QString &why)
+{
+    const StandingCard &c = *s.card;
+    if (s.multi || !c.terminal.isEmpty() || !gtSettleSvc.ShowDisCard) return false;
+    MsgBox(why + QStringLiteral("\r\n") + cardNamed(c)
+               + QStringLiteral("이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.\r\n고객의 카드를 읽히고 취소(F2)를 누르십시오. "
+                                "카드가 없으면 Esc를 누르십시오."),
+           vbExclamation, QStringLiteral("카드 승인취소"));
+    // The screen closes itself: the keyboard goes back to where the cashier was.
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const CardCmitRec before = gtCardCmit;
+    const qint16 okBefore = giCmitOk;
+    const qint16 sss2 = gtPanList.PclSss2;
+    const qint16 fromOiReturn = giCardFromOiReturn;
+    gtCardCmit = c.cmit;
+    gtCardCmit.gcCmitGum = -c.cmit.gcCmitGum;
+    gtCardCmit.gsCmitCardNo.clear();
+    giCmitOk = 0;
+    giCardFromOiReturn = 0;
+    try {
+        gtSettleSvc.ShowDisCard();
+    } catch (const std::exception &e) {
+        // The screen's settings could not be read: nothing was sent.
+        LogFailure(QStringLiteral("카드 승인취소"), DbFailure::fromException(e, QStringLiteral("cardCancelledAtHost")));
+        giCmitOk = 0;
+    }
+    const bool done = giCmitOk == 1;
+    WriteTextLog(0, QStringLiteral("판매없는 카드승인 취소 ") + (done ? QStringLiteral("완료 ") : QStringLiteral("못함 ")) + c.cmit.gsCmitDate.trimmed()
+                        + u' ' + c.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(c.cmit.gcCmitGum, 0));
+    const bool same = gbCardApproved(before) && before.gsCmitNo.trimmed() == c.cmit.gsCmitNo.trimmed();
+    gtCardCmit = same ? CardCmitRec() : before;
+    giCmitOk = okBefore;
+    gtPanList.PclSss2 = sss2;
+    giCardFromOiReturn = fromOiReturn;
+    if (window) window->activateWindow();
+    if (focus) focus->setFocus();
     return done;
 }
 
@@ -146,29 +247,95 @@ Books booksOf(const PanMoneyRow &m)
     }
 }
 
-// Settles receipts the host holds that no row records. One the books already hold is done. One kept with a
-// sale a store whose outcome is not known may have put in the shop stays kept until the shop answers. One whose
-// sale is gone is cancelled at the host where the network can, else written as a row of its own (chit 0) so the
-// shop can find and cancel it; one issued with no sale is written as its row. A row that cannot be written yet
-// is kept until it can. The file follows; the lines returned tell the cashier each one's outcome (when quiet,
-// only the rows written).
+// Whether a stored sale of the current connection carries the approval: a sale's header, or a merchant's card
+// row of a multi-merchant sale.
+Books booksOf(const StandingCard &c)
+{
+    if (!gAdoMain) return Books::Unknown;
+    const bool slot = !c.terminal.isEmpty();
+    try {
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs,
+                 SqlStatement((slot ? QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCmitDate=? And PcdCardGum > 0")
+                                    : QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCmitDate=? And PctCard > 0"))
+                                  .arg(gsMonTableName(QString(), slot ? QStringLiteral("PanCard") : QStringLiteral("PanChit"), c.yymm)),
+                              {c.cmit.gsCmitNo.trimmed(), c.cmit.gsCmitDate.trimmed()}));
+        const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
+        CloseRs(rs);
+        return held ? Books::Hold : Books::Lack;
+    } catch (const DbError &e) {
+        LogFailure(QStringLiteral("카드 승인 기록 조회 ") + c.cmit.gsCmitNo.trimmed(), DbFailure::fromError(e, QStringLiteral("booksOf")));
+        return Books::Unknown;
+    }
+}
+
+// Settles card approvals and receipts the host holds that no row records. One the books already hold is done.
+// One kept with a sale a store whose outcome is not known may have put in the shop stays kept until the shop
+// answers; so does a card approval whenever that may be so. A card approval whose sale is gone is cancelled at
+// the host through the card cancellation screen (never when quiet: the cashier reads the card there); one not
+// cancelled stays kept, to be asked about at the next login. A receipt whose sale is gone is cancelled at the
+// host where the network can, else written as a row of its own (chit 0) so the shop can find and cancel it;
+// one issued with no sale is written as its row. A row that cannot be written yet is kept until it can. The
+// file follows; the lines returned tell the cashier each one's outcome (when quiet, only the rows written).
 struct Told {
     QStringList lines;
     bool allCancelled = true;  // each one taken back at the host: nothing is left for the cashier to do
 };
-Told settle(const QList<StandingReceipt> &list, bool storeMayHoldThem, bool quiet)
+
+void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &why, Told &out, QList<StandingResult> &still)
+{
+    const StandingCard &c = *s.card;
+    QStringList &told = out.lines;
+    const bool withSale = s.kind == StandingResult::WithSale;
+    const bool online = giOnLine == 1;
+    const Books books = withSale || online ? booksOf(c) : Books::Unknown;
+    if (books == Books::Hold) {
+        WriteTextLog(0, QStringLiteral("카드 승인 기록 있음 ") + c.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(c.cmit.gcCmitGum, 0));
+        told << cardNamed(c) + QStringLiteral("은 저장된 판매와 함께 이미 기록되어 있습니다.");
+        out.allCancelled = false;
+        return;
+    }
+    StandingResult kept = s;
+    kept.kind = StandingResult::SaleGone;
+    if (books == Books::Unknown && storeMayHoldThem) {
+        // Never taken back now: the shop may hold it with its sale.
+        still << kept;
+        out.allCancelled = false;
+        told << cardNamed(c) + QStringLiteral("이 판매와 함께 저장되었는지 확인하지 못해 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인하면 확인합니다.");
+        return;
+    }
+    if (cardCancelledAtHost(s, why)) {
+        told << cardNamed(c) + QStringLiteral("을 취소했습니다.");
+        return;
+    }
+    still << kept;
+    out.allCancelled = false;
+    WriteTextLog(0, QStringLiteral("판매없는 카드승인 보관 ") + c.cmit.gsCmitDate.trimmed() + u' ' + c.cmit.gsCmitNo.trimmed() + u' '
+                        + c.cmit.gcCmitGum.toString() + u' ' + gsMaskCardNo(c.cmit.gsCmitCardNo) + u' ' + c.terminal);
+    told << cardNamed(c) + QStringLiteral("은 판매 없이 카드사에 남아 있습니다. ")
+                + (s.multi || !c.terminal.isEmpty() ? QStringLiteral("복수가맹점 승인은 카드사에 취소를 요청하십시오. 승인내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다.")
+                                                    : QStringLiteral("승인내역은 이 단말기에 보관했다가 로그인할 때 다시 취소를 묻습니다."));
+}
+
+Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet, const QString &why = QString())
 {
     Told out;
     QStringList &told = out.lines;
-    QList<PanMoneyRow> handled;
-    QList<StandingReceipt> still;
+    QList<StandingResult> handled;
+    QList<StandingResult> still;
     const QString later = QStringLiteral("승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.");
     const QString noSale = QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. ");
-    for (const StandingReceipt &s : list) {
+    for (const StandingResult &s : list) {
+        handled << s;
+        if (s.isCard()) {
+            // The cashier reads the card where its sale ends or at a login, never on the way of other work.
+            if (quiet) still << s;
+            else settleCard(s, storeMayHoldThem, why, out, still);
+            continue;
+        }
         const PanMoneyRow &m = s.row;
-        const bool withSale = s.kind == StandingReceipt::WithSale;
+        const bool withSale = s.kind == StandingResult::WithSale;
         const bool cancellation = m.PmoHab < Currency();
-        handled << m;
         // Offline the books at hand are the terminal's, which never send the shop a receipt of no sale.
         const bool online = giOnLine == 1;
         const Books books = withSale || online ? booksOf(m) : Books::Unknown;
@@ -183,7 +350,7 @@ Told settle(const QList<StandingReceipt> &list, bool storeMayHoldThem, bool quie
         if (books == Books::Unknown && withSale && storeMayHoldThem) {
             // Never taken back now: the shop may hold it with its sale. Once it answers, a receipt it lacks
             // gets its row of its own.
-            still << StandingReceipt{StandingReceipt::SaleGone, s.multi, m};
+            still << gtStandingReceipt(StandingResult::SaleGone, s.multi, m);
             out.allCancelled = false;
             if (!quiet)
                 told << receiptNamed(m)
@@ -198,7 +365,7 @@ Told settle(const QList<StandingReceipt> &list, bool storeMayHoldThem, bool quie
         const QString failure = online ? gsInsertPanMoneyRows({m}, giYyMm(m.PmoYear, m.PmoMon), false) : QStringLiteral("오프라인");
         WriteTextLog(0, QStringLiteral("현금영수증 승인내역 ") + m.PmoCmitDate.trimmed() + u' ' + m.PmoCmitNo.trimmed() + u' '
                             + gsCyText(m.PmoHab, 0) + (failure.isEmpty() ? QStringLiteral(" 기록함") : QStringLiteral(" 보관 ") + failure));
-        const bool ofNoSale = s.kind == StandingReceipt::OnItsOwn;
+        const bool ofNoSale = s.kind == StandingResult::OnItsOwn;
         if (failure.isEmpty()) {
             told << receiptNamed(m)
                         + (cancellation ? QStringLiteral("의 취소를 기록했습니다.")
@@ -206,7 +373,7 @@ Told settle(const QList<StandingReceipt> &list, bool storeMayHoldThem, bool quie
                                         : noSale + QStringLiteral("판매 없이 승인내역만 기록했으니 현금영수증 화면(7777)에서 취소하십시오."));
             continue;
         }
-        still << StandingReceipt{ofNoSale ? StandingReceipt::OnItsOwn : StandingReceipt::SaleGone, s.multi, m};
+        still << gtStandingReceipt(ofNoSale ? StandingResult::OnItsOwn : StandingResult::SaleGone, s.multi, m);
         if (!quiet)
             told << receiptNamed(m)
                         + (cancellation ? QStringLiteral("의 취소는 카드사에 처리되었습니다. ")
@@ -214,7 +381,7 @@ Told settle(const QList<StandingReceipt> &list, bool storeMayHoldThem, bool quie
                                         : noSale)
                         + later;
     }
-    UpdateStandingReceipts(handled, still);
+    UpdateStandingResults(handled, still);
     return out;
 }
 
@@ -230,15 +397,16 @@ void KeepCashReceipt(bool multi)
     gtCardKept.cards = gtPanCard;
     gtCardKept.sale = SaleSnapshot::take();
     // Kept on disk too: should the program end before the sale is stored, its next login settles it.
-    KeepStandingWithSale(rowsOfItsOwn(gtCardKept), multi);
+    KeepStandingWithSale(receiptsOfItsOwn(gtCardKept), false);
 }
 
 void ForgetKeptResults()
 {
-    const bool money = gtCardKept.moneyHeld;
     const CardKept k = gtCardKept;
     gtCardKept.clear();
-    if (money) UpdateStandingReceipts(rowsOfItsOwn(k), {});
+    QList<StandingResult> done = cardsOfItsOwn(k);
+    if (k.moneyHeld) done += receiptsOfItsOwn(k);
+    UpdateStandingResults(done, {});
 }
 
 QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next)
@@ -252,7 +420,7 @@ QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next)
 bool RestoreKeptCashReceipt()
 {
     if (gtCardKept.moneyHeld && !gtCardKept.sale.isCurrentSale())
-        GiveUpCashReceipt(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다."));
+        GiveUpKeptResults(QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다."));
     if (!gtCardKept.moneyHeld) {
         // A receipt of no sale on the screen never goes with this one.
         ClearPanMoney();
@@ -290,46 +458,76 @@ void LeaveCashReceipt()
            vbExclamation, QStringLiteral("확인요망"));
 }
 
-void GiveUpCashReceipt(const QString &why)
+void GiveUpKeptResults(const QString &why)
 {
-    if (!gtCardKept.moneyHeld) return;
+    if (!gtCardKept.held && !gtCardKept.moneyHeld) return;
     const CardKept kept = gtCardKept;
-    forgetInMemory();
-    QList<StandingReceipt> list;
-    for (const PanMoneyRow &r : rowsOfItsOwn(kept)) list << StandingReceipt{StandingReceipt::WithSale, kept.moneyMulti, r};
-    const Told told = settle(list, gbFailedStoreUnknown, false);
-    MsgBox(why + QStringLiteral("\r\n") + told.lines.join(QStringLiteral("\r\n")), told.allCancelled ? vbInformation : vbExclamation,
-           told.allCancelled ? QStringLiteral("현금영수증 취소") : QStringLiteral("확인요망"));
+    QList<StandingResult> list = cardsOfItsOwn(kept);
+    if (kept.moneyHeld) list += receiptsOfItsOwn(kept);
+    // Nothing of either goes with the sale on the screen any more; the card exchange's record neither.
+    if (kept.moneyHeld) forgetInMemory();
+    gtCardKept.clear();
+    if (kept.held && gbCardApproved(gtCardCmit) && gtCardCmit.gsCmitNo == kept.cmit.gsCmitNo) ClearCardCmit();
+    Told told;
+    if (kept.held && !kept.slip && kept.cmit.gcCmitGum < Currency()) {
+        // A cancellation the host made for a pay-back never stored: nothing here undoes it.
+        told.allCancelled = false;
+        told.lines << gsCardKeptText(kept.cmit, QStringLiteral("이 취소는 판매 없이 카드사에 처리되었으니 관리자에게 알려 주십시오."));
+    } else if (kept.slip) {
+        told.allCancelled = false;
+        told.lines << gsCardKeptText(kept.cmit, QStringLiteral("이 승인은 판매 없이 남아 있으니 승인한 카드 단말기에서 취소하십시오."));
+    }
+    if (!told.lines.isEmpty())
+        WriteTextLog(0, QStringLiteral("카드결과 보관 해제, 판매 없음 ") + kept.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(kept.cmit.gcCmitGum, 0));
+    const Told settled = settle(list, gbFailedStoreUnknown, false, why);
+    told.lines += settled.lines;
+    told.allCancelled = told.allCancelled && settled.allCancelled;
+    const QString title = told.allCancelled ? (kept.held ? QStringLiteral("카드 승인취소") : QStringLiteral("현금영수증 취소"))
+                                            : (kept.held ? QStringLiteral("카드확인요망") : QStringLiteral("확인요망"));
+    MsgBox(why + QStringLiteral("\r\n") + told.lines.join(QStringLiteral("\r\n")), told.allCancelled ? vbInformation : vbExclamation, title);
 }
 
-void SettleStandingReceipts(bool atLogin)
+void SettleStandingResults(bool atLogin)
 {
-    QList<StandingReceipt> list = gtStandingReceipts();
-    // The receipt kept with the sale on the screen is that sale's.
-    if (gtCardKept.moneyHeld || !atLogin) list.removeIf([](const StandingReceipt &s) { return s.kind == StandingReceipt::WithSale; });
+    QList<StandingResult> list = gtStandingResults();
+    // What is kept with the sale on the screen is that sale's.
+    if (gtCardKept.moneyHeld || gtCardKept.held || !atLogin)
+        list.removeIf([](const StandingResult &s) { return s.kind == StandingResult::WithSale; });
+    // A card approval is settled where the cashier can read the customer's card: at a login, or where its
+    // sale ends.
+    if (!atLogin) list.removeIf([](const StandingResult &s) { return s.isCard(); });
     if (list.isEmpty()) return;
+    qsizetype cards = 0;
+    for (const StandingResult &s : list) cards += s.isCard() ? 1 : 0;
+    const qsizetype receipts = list.size() - cards;
     if (giOnLine != 1) {
         if (!atLogin) return;
         // The shop alone can tell whether a store whose answer was lost holds one: kept for it.
-        QList<StandingReceipt> gone;
-        for (const StandingReceipt &s : list)
-            if (s.kind == StandingReceipt::WithSale) gone << StandingReceipt{StandingReceipt::SaleGone, s.multi, s.row};
-        if (!gone.isEmpty()) {
-            QList<PanMoneyRow> rows;
-            for (const StandingReceipt &s : gone) rows << s.row;
-            UpdateStandingReceipts(rows, gone);
-        }
-        MsgBox(QStringLiteral("판매 없이 카드사에 남은 현금영수증 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 매장 DB에 기록합니다.")
-                   .arg(list.size()),
-               vbExclamation, QStringLiteral("확인요망"));
+        QList<StandingResult> gone;
+        for (StandingResult s : list)
+            if (s.kind == StandingResult::WithSale) {
+                s.kind = StandingResult::SaleGone;
+                gone << s;
+            }
+        if (!gone.isEmpty()) UpdateStandingResults(gone, gone);
+        QStringList lines;
+        if (receipts > 0)
+            lines << QStringLiteral("판매 없이 카드사에 남은 현금영수증 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 매장 DB에 기록합니다.")
+                         .arg(receipts);
+        if (cards > 0)
+            lines << QStringLiteral("판매 없이 카드사에 남은 카드 승인 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 확인하여 취소합니다.")
+                         .arg(cards);
+        MsgBox(lines.join(QStringLiteral("\r\n")), vbExclamation, QStringLiteral("확인요망"));
         return;
     }
-    // Read back at a login, a receipt kept with its sale outlived the program that kept it: that sale is gone,
+    // Read back at a login, a result kept with its sale outlived the program that kept it: that sale is gone,
     // unless a store whose answer was lost put it in the shop.
-    const QStringList told = settle(list, true, !atLogin).lines;
+    const QString intro = cards == 0      ? QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")
+                          : receipts == 0 ? QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.")
+                                          : QStringLiteral("이 단말기에 보관해 둔 카드 승인과 현금영수증이 있습니다.");
+    const QStringList told = settle(list, true, !atLogin, intro).lines;
     if (told.isEmpty()) return;
-    MsgBox((atLogin ? QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")
-                    : QStringLiteral("보관해 둔 현금영수증 승인내역을 매장 DB에 기록했습니다."))
+    MsgBox((atLogin ? intro : QStringLiteral("보관해 둔 현금영수증 승인내역을 매장 DB에 기록했습니다."))
                + QStringLiteral("\r\n") + told.join(QStringLiteral("\r\n")),
            vbExclamation, QStringLiteral("확인요망"));
 }

@@ -16,6 +16,8 @@ struct CardKept {
     bool held = false;
     CardCmitRec cmit;    // as the card screen left it; a negative amount is a cancellation
     qint16 sss2 = 0;     // the signature flag PclSss2 that went with it
+    bool multi = false;  // approved merchant by merchant by the multi-merchant window (the slots in `cards`)
+    bool slip = false;   // a manual card slip: approved on a terminal of its own, which alone cancels it
     PanCardRows cards;   // the merchants' card rows of a multi-merchant approval (and their cash receipts)
     SaleSnapshot sale;   // the sale it was made for
 
@@ -31,6 +33,8 @@ struct CardKept {
         held = false;
         cmit = CardCmitRec();
         sss2 = 0;
+        multi = false;
+        slip = false;
     }
     void clearMoney()
     {
@@ -45,10 +49,14 @@ struct CardKept {
 inline CardKept gtCardKept;
 
 // Keeps the card result now in gtCardCmit, gtPanList.PclSss2 and gtPanCard: the host holds it from here on.
-void KeepCardResult();
+// An approval of the card network is kept on disk too (standing_receipts.h), so that a program ended before
+// its sale is stored settles it at its next login.
+void KeepCardResult(bool multi = false, bool slip = false);
 // Settlement opens: a kept result of this same sale is put back into gtCardCmit, gtPanList.PclSss2 and
-// gtPanCard (true); one kept for a sale that is no longer on the screen is dropped with DropKeptCard.
+// gtPanCard (true); one kept for a sale that is no longer on the screen is given up (GiveUpKeptResults).
 bool RestoreKeptCard();
+// The kept card result is done with (the cashier took the approval back): nothing of it is kept any more.
+void ForgetKeptCard();
 
 // The Korean sentence for a card result the host holds but no stored sale carries: what the card is
 // (approved or cancelled, number and amount) and what the cashier can do next.
@@ -57,9 +65,6 @@ QString gsCardKeptText(const CardCmitRec &c, const QString &next);
 // where a database step failed), that the card result is kept and what to do next; the detail (statements,
 // driver texts) goes to the text log only, masked.
 void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QString &next, const DbFailure &failure);
-// The sale the card result was made for is no longer on the screen: the cashier is told that the host
-// holds it without its sale, and it is forgotten (another sale must never carry it).
-void DropKeptCard();
 
 // The cash receipt just issued for the sale on the screen (gtPanMoney, gtPanChit.PctSss5, the multi-merchant
 // slots in gtPanCard) is the host's from here on: it stays with the sale until a save stores it, kept on disk
@@ -68,7 +73,7 @@ void KeepCashReceipt(bool multi);
 // The sale is stored: the card result and the cash receipt kept for it are its rows now.
 void ForgetKeptResults();
 // Settlement opens: a receipt kept for this same sale is its receipt again; one kept for a sale no longer on
-// the screen is given up (GiveUpCashReceipt). No other receipt goes with the sale.
+// the screen is given up (GiveUpKeptResults). No other receipt goes with the sale.
 bool RestoreKeptCashReceipt();
 // What the cashier reads of a kept receipt: its approval number and amount, then what comes next.
 QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next);
@@ -76,12 +81,17 @@ QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next);
 // where the network can take it back; otherwise it stays with the sale, stored when the sale is. The cashier
 // is told either way. The multi-merchant window's receipts are not taken back here.
 void LeaveCashReceipt();
-// The sale the kept receipt was issued for is gone: nothing more when the books hold it already (a store whose
-// answer was lost); kept while a store whose outcome is unknown may hold it; otherwise cancelled at the host
-// where the network can, or written as a cash-receipt row of its own (chit 0) so the shop can cancel it later,
-// or, while that row cannot be written, kept on disk until it can. The cashier is told which, after why.
-void GiveUpCashReceipt(const QString &why);
-// Receipts kept on disk are settled as GiveUpCashReceipt settles one. At a login also those a program that
-// ended with them kept with its sale (that sale is gone), and the cashier is told of each; otherwise only the
-// rows that could not be written are tried again, and the cashier is told of those written.
-void SettleStandingReceipts(bool atLogin);
+// The sale the kept card approval and cash receipt were made for is gone (another sale never carries them).
+// Nothing more for one the books hold already (a store whose answer was lost); kept while a store whose outcome
+// is unknown may hold it. Otherwise a card approval is cancelled at the host through the card cancellation
+// screen, the cashier reading the customer's card; one the cashier cannot cancel there stays kept on disk and
+// is asked about again at the next login. A receipt is cancelled at the host where the network can, or written
+// as a cash-receipt row of its own (chit 0) so the shop can cancel it later, or, while that row cannot be
+// written, kept on disk until it can. The cashier is told which, after why. A kept card cancellation or a
+// manual slip, which the card host of this counter cannot take back, is told and forgotten.
+void GiveUpKeptResults(const QString &why);
+// Results kept on disk are settled as GiveUpKeptResults settles them. At a login also those a program that
+// ended with them kept with its sale (that sale is gone), card approvals among them, and the cashier is told of
+// each; otherwise only the receipts' rows that could not be written are tried again, and the cashier is told of
+// those written.
+void SettleStandingResults(bool atLogin);

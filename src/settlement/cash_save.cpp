@@ -341,7 +341,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         trans.reset();
         gcPointOutGum = savedPointOut;
         // A card payment made for this sale stays with it until a save stores it or the cashier cancels it.
-        if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult();
+        if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult(multi);
         iSaveBusy = 0;
     };
     try {
@@ -524,7 +524,7 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
     if (!returned.isEmpty()) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone.
         const CardCmitRec c = gtCardKept.cmit;
-        gtCardKept.clearCard();
+        ForgetKeptCard();
         TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
         return;
     }

@@ -128,7 +128,7 @@ void frmCash::cardKind(qint16 kind)
             if (giCmitOk == 1) {
                 // The customer's card payment is given back: the sale is unpaid again.
                 ClearCardCmit();
-                gtCardKept.clearCard();
+                ForgetKeptCard();
                 eng.cCardGum = Currency();
                 txtCard->clear();
                 GumCalcRtn();
@@ -149,7 +149,8 @@ void frmCash::cardKind(qint16 kind)
     const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit);
     if (!ok) { closeScreen(); return; }
     // The host holds it from here on: it stays with the sale until a save stores it or the cashier cancels it.
-    KeepCardResult();
+    // A manual slip was approved on a terminal of its own.
+    KeepCardResult(false, kind != 3);
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));

@@ -88,6 +88,8 @@ void frmCash::multiCardKind(qint16 kind)
         // A slip refused for a missing date still holds what was typed: only a confirmed one counts.
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty() && giCmitOk == 1;
         if (!ok) { closeScreen(); return; }
+        // Approved on a terminal of its own: kept with the sale until it is stored, as every card result is.
+        if (!gtCardKept.held) KeepCardResult(true, true);
     } else if (gtCardKept.held) {
         // Approved before and not stored: stored now, approving nothing again, with the parts approved.
         RestoreKeptCard();
@@ -136,7 +138,7 @@ void frmCash::multiCardKind(qint16 kind)
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty();
         if (!ok) { closeScreen(); return; }
         // The customer is charged: kept with the sale until it is stored.
-        KeepCardResult();
+        KeepCardResult(true);
     }
     eng.cCardGum = h.PctHab - h.PctRGum;
     txtCard->setText(gsCyText(eng.cCardGum, 0));

@@ -12,6 +12,7 @@
 
 namespace {
 
+// The file keeps its name from when it held cash receipts alone: what a counter kept then is read as it was.
 QString fileName() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
 QJsonValue toJson(qint16 v) { return int(v); }
@@ -43,51 +44,108 @@ PanMoneyRow rowFromJson(const QJsonObject &o)
     return r;
 }
 
-QList<StandingReceipt> kept(const QList<PanMoneyRow> &rows, StandingReceipt::Kind kind, bool multi)
+// What names an approval and what the cashier reads of it; nothing of the card but its masked number.
+#define VK_STANDING_CARD_FIELDS(X)                                                                               \
+    X(gsCmitBalName) X(gsCmitMeipCode) X(gsCmitCardName) X(gsCmitCardNo) X(gcCmitGum) X(giCmitHalbu) X(gsCmitNo) \
+    X(gsCmitDate) X(gsCmitGaM)
+
+QJsonObject cardToJson(const StandingCard &c)
 {
-    QList<StandingReceipt> out;
-    for (PanMoneyRow r : rows) {
-        r.PmoChtNo = 0;
-        r.PmoCardNo = gsMaskIdNo(r.PmoCardNo);
-        out << StandingReceipt{kind, multi, r};
+    QJsonObject o;
+#define VK_FIELD_TO_JSON(N) o.insert(QStringLiteral(#N), toJson(c.cmit.N));
+    VK_STANDING_CARD_FIELDS(VK_FIELD_TO_JSON)
+#undef VK_FIELD_TO_JSON
+    o.insert(QStringLiteral("terminal"), c.terminal);
+    o.insert(QStringLiteral("yymm"), int(c.yymm));
+    return o;
+}
+
+StandingCard cardFromJson(const QJsonObject &o)
+{
+    StandingCard c;
+#define VK_FIELD_FROM_JSON(N) fromJson(o.value(QStringLiteral(#N)), c.cmit.N);
+    VK_STANDING_CARD_FIELDS(VK_FIELD_FROM_JSON)
+#undef VK_FIELD_FROM_JSON
+    c.terminal = o.value(QStringLiteral("terminal")).toString();
+    c.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
+    return c;
+}
+
+// As the books keep it: a receipt on no chit with its identification number masked, a card number masked.
+StandingResult masked(StandingResult s)
+{
+    if (s.card) {
+        s.card->cmit.gsCmitCardNo = gsMaskCardNo(s.card->cmit.gsCmitCardNo);
+        s.card->cmit.gsCmitHead.clear();
+        s.card->cmit.gsCmitValid.clear();
+    } else {
+        s.row.PmoChtNo = 0;
+        s.row.PmoCardNo = gsMaskIdNo(s.row.PmoCardNo);
     }
-    return out;
+    return s;
 }
 
 } // namespace
+
+StandingResult gtStandingReceipt(StandingResult::Kind kind, bool multi, const PanMoneyRow &row)
+{
+    StandingResult s;
+    s.kind = kind;
+    s.multi = multi;
+    s.row = row;
+    return s;
+}
 
 bool gbSameReceipt(const PanMoneyRow &a, const PanMoneyRow &b)
 {
     return a.PmoCmitNo.trimmed() == b.PmoCmitNo.trimmed() && a.PmoCmitDate.trimmed() == b.PmoCmitDate.trimmed() && a.PmoHab == b.PmoHab;
 }
 
-QList<StandingReceipt> gtStandingReceipts()
+bool gbSameStanding(const StandingResult &a, const StandingResult &b)
 {
-    QList<StandingReceipt> out;
+    if (a.isCard() != b.isCard()) return false;
+    if (!a.isCard()) return gbSameReceipt(a.row, b.row);
+    const CardCmitRec &x = a.card->cmit, &y = b.card->cmit;
+    return x.gsCmitNo.trimmed() == y.gsCmitNo.trimmed() && x.gsCmitDate.trimmed() == y.gsCmitDate.trimmed() && x.gcCmitGum == y.gcCmitGum
+        && a.card->terminal == b.card->terminal;
+}
+
+QList<StandingResult> gtStandingResults()
+{
+    QList<StandingResult> out;
     QFile f(fileName());
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) return out;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     if (!doc.isArray()) {
-        WriteTextLog(0, QStringLiteral("보관 현금영수증 파일을 읽지 못함 ") + fileName());
+        WriteTextLog(0, QStringLiteral("보관 승인내역 파일을 읽지 못함 ") + fileName());
         return out;
     }
     for (const QJsonValue &v : doc.array()) {
         const QJsonObject o = v.toObject();
         const int kind = o.value(QStringLiteral("kind")).toInt();
-        out << StandingReceipt{kind == StandingReceipt::SaleGone   ? StandingReceipt::SaleGone
-                               : kind == StandingReceipt::OnItsOwn ? StandingReceipt::OnItsOwn
-                                                                   : StandingReceipt::WithSale,
-                               o.value(QStringLiteral("multi")).toBool(), rowFromJson(o.value(QStringLiteral("row")).toObject())};
+        StandingResult s;
+        s.kind = kind == StandingResult::SaleGone   ? StandingResult::SaleGone
+               : kind == StandingResult::OnItsOwn ? StandingResult::OnItsOwn
+                                                  : StandingResult::WithSale;
+        s.multi = o.value(QStringLiteral("multi")).toBool();
+        if (o.contains(QStringLiteral("card"))) s.card = cardFromJson(o.value(QStringLiteral("card")).toObject());
+        else s.row = rowFromJson(o.value(QStringLiteral("row")).toObject());
+        out << s;
     }
     return out;
 }
 
-bool SaveStandingReceipts(const QList<StandingReceipt> &all)
+bool SaveStandingResults(const QList<StandingResult> &all)
 {
     if (all.isEmpty()) return !QFile::exists(fileName()) || QFile::remove(fileName());
     QJsonArray a;
-    for (const StandingReceipt &s : all)
-        a.append(QJsonObject{{QStringLiteral("kind"), int(s.kind)}, {QStringLiteral("multi"), s.multi}, {QStringLiteral("row"), rowToJson(s.row)}});
+    for (const StandingResult &given : all) {
+        const StandingResult s = masked(given);
+        QJsonObject o{{QStringLiteral("kind"), int(s.kind)}, {QStringLiteral("multi"), s.multi}};
+        if (s.card) o.insert(QStringLiteral("card"), cardToJson(*s.card));
+        else o.insert(QStringLiteral("row"), rowToJson(s.row));
+        a.append(o);
+    }
     QSaveFile f(fileName());
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -97,33 +155,41 @@ bool SaveStandingReceipts(const QList<StandingReceipt> &all)
 
 namespace {
 
-bool save(const QList<StandingReceipt> &all)
+bool save(const QList<StandingResult> &all)
 {
-    const bool ok = SaveStandingReceipts(all);
-    if (!ok) WriteTextLog(0, QStringLiteral("보관 현금영수증 파일을 쓰지 못함 ") + fileName());
+    const bool ok = SaveStandingResults(all);
+    if (!ok) WriteTextLog(0, QStringLiteral("보관 승인내역 파일을 쓰지 못함 ") + fileName());
     return ok;
 }
 
 } // namespace
 
-bool KeepStandingWithSale(const QList<PanMoneyRow> &rows, bool multi)
+bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards)
 {
-    QList<StandingReceipt> all = gtStandingReceipts();
-    all.removeIf([](const StandingReceipt &s) { return s.kind == StandingReceipt::WithSale; });
-    return save(all + kept(rows, StandingReceipt::WithSale, multi));
+    QList<StandingResult> all = gtStandingResults();
+    const qsizetype before = all.size();
+    all.removeIf([cards](const StandingResult &s) { return s.kind == StandingResult::WithSale && s.isCard() == cards; });
+    if (results.isEmpty() && all.size() == before) return true;
+    for (StandingResult s : results) {
+        s.kind = StandingResult::WithSale;
+        all << masked(s);
+    }
+    return save(all);
 }
 
 bool KeepStandingRows(const QList<PanMoneyRow> &rows, bool multi)
 {
-    return UpdateStandingReceipts(rows, kept(rows, StandingReceipt::OnItsOwn, multi));
+    QList<StandingResult> still;
+    for (const PanMoneyRow &r : rows) still << gtStandingReceipt(StandingResult::OnItsOwn, multi, r);
+    return UpdateStandingResults(still, still);
 }
 
-bool UpdateStandingReceipts(const QList<PanMoneyRow> &settled, const QList<StandingReceipt> &still)
+bool UpdateStandingResults(const QList<StandingResult> &settled, const QList<StandingResult> &still)
 {
-    QList<StandingReceipt> all = gtStandingReceipts();
+    QList<StandingResult> all = gtStandingResults();
     const qsizetype before = all.size();
-    for (const PanMoneyRow &r : settled) all.removeIf([&r](const StandingReceipt &s) { return gbSameReceipt(s.row, r); });
+    for (const StandingResult &r : settled) all.removeIf([&r](const StandingResult &s) { return gbSameStanding(s, r); });
     if (still.isEmpty() && all.size() == before) return true;
-    for (const StandingReceipt &s : still) all += kept({s.row}, s.kind, s.multi);
+    for (const StandingResult &s : still) all << masked(s);
     return save(all);
 }

@@ -1,33 +1,51 @@
 #pragma once
-// Cash receipts the host holds that no row of the books carries yet: the one kept with the sale on the screen
-// while that sale is not stored, and those whose own row could not be written. They are kept in a file of the
-// program folder as well as in memory, so a program that ends or dies before settling them settles them at its
-// next login: each is cancelled at the host or written as a row of its own, never forgotten.
+// Card approvals and cash receipts the host holds that no row of the books carries yet: those kept with the
+// sale on the screen while that sale is not stored, those whose sale is gone and that are not cancelled yet,
+// and receipts whose own row could not be written. They are kept in a file of the program folder as well as in
+// memory, so a program that ends or dies before settling them settles them at its next login: each is
+// cancelled at the host or recorded, never forgotten.
 #include <QList>
 #include <QString>
+#include <optional>
 
+#include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 
-struct StandingReceipt {
-    enum Kind {
-        WithSale,  // kept with the sale on the screen; read back at a login, that sale is gone
-        SaleGone,  // its sale is gone and it stands at the host: its row of its own is still to be written
-        OnItsOwn,  // issued with no sale (code 7777): its row is still to be written
-    };
-    Kind kind = WithSale;
-    bool multi = false;  // a merchant's receipt of a multi-merchant window, which only that window takes back
-    PanMoneyRow row;     // chit 0; the identification number masked as the books store it
+// A card approval as the books would name it: the number masked (first 6, last 4), no track data.
+struct StandingCard {
+    CardCmitRec cmit;  // approval number and date, amount, masked card number, issuer and merchant
+    QString terminal;  // the merchant's terminal ID of a multi-merchant slot; empty for the counter's own
+    qint16 yymm = 0;   // the month tables of the sale it was made for
 };
 
-// The receipts kept, in the order they were kept; none when the file is missing or unreadable.
-QList<StandingReceipt> gtStandingReceipts();
+struct StandingResult {
+    enum Kind {
+        WithSale,  // kept with the sale on the screen; read back at a login, that sale is gone
+        SaleGone,  // its sale is gone and it stands at the host: still to be cancelled (a card) or written (a receipt)
+        OnItsOwn,  // a cash receipt issued with no sale (code 7777): its row is still to be written
+    };
+    Kind kind = WithSale;
+    bool multi = false;  // of a multi-merchant window, which only that window takes back
+    PanMoneyRow row;     // a cash receipt: chit 0; the identification number masked as the books store it
+    std::optional<StandingCard> card;  // set for a card approval (then `row` is unused)
+
+    bool isCard() const { return card.has_value(); }
+};
+
+// The results kept, in the order they were kept; none when the file is missing or unreadable.
+QList<StandingResult> gtStandingResults();
 // Writes the list (the file goes when it is empty); false when it cannot be written.
-bool SaveStandingReceipts(const QList<StandingReceipt> &all);
-// The receipts kept with the sale on the screen are these from now on.
-bool KeepStandingWithSale(const QList<PanMoneyRow> &rows, bool multi);
+bool SaveStandingResults(const QList<StandingResult> &all);
+// The results kept with the sale on the screen, of the same sort (card approvals or cash receipts), are these
+// from now on.
+bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards);
 // Receipts issued with no sale whose rows could not be written, kept until they can.
 bool KeepStandingRows(const QList<PanMoneyRow> &rows, bool multi);
-// The receipts settled are no longer kept; those still standing are kept as given (chit 0, masked).
-bool UpdateStandingReceipts(const QList<PanMoneyRow> &settled, const QList<StandingReceipt> &still);
-// The same receipt: approval number, approval date and amount.
+// The results settled are no longer kept; those still standing are kept as given (masked).
+bool UpdateStandingResults(const QList<StandingResult> &settled, const QList<StandingResult> &still);
+// The same cash receipt: approval number, approval date and amount.
 bool gbSameReceipt(const PanMoneyRow &a, const PanMoneyRow &b);
+// The same kept result: a receipt as above; a card approval by number, date, amount and terminal.
+bool gbSameStanding(const StandingResult &a, const StandingResult &b);
+// A cash receipt as a kept result.
+StandingResult gtStandingReceipt(StandingResult::Kind kind, bool multi, const PanMoneyRow &row);

@@ -555,8 +555,8 @@ void frmLog::loginSequence()
     // The keyboard goes to the sales window at once, with or without a window manager to hand it over.
     m_main->raise();
     m_main->activateWindow();
-    // Cash receipts an earlier run left standing at the host without a row are settled now.
-    SettleStandingReceipts(true);
+    // Card approvals and cash receipts an earlier run left standing at the host without a row are settled now.
+    SettleStandingResults(true);
     if (m_main) {
         m_main->activateWindow();
         m_main->vaSpread1->setFocus();

@@ -291,8 +291,9 @@ private slots:
     }
 
     // An approval whose sale could not be stored, then that sale changed into a return (a line taken off,
-    // goods returned): the cashier is told the approval was left without its sale, and the return is paid
-    // in cash as any return is; it carries no approval of the sale that is gone.
+    // goods returned): the cashier is told the approval was left without its sale and cancels it with the
+    // customer's card, and the return is paid in cash as any return is; it carries no approval of the sale
+    // that is gone, and the host holds none.
     void cashReturnAfterAnApprovalLeftBehind()
     {
         // The shop back to one merchant, the counter without a sign pad.
@@ -331,6 +332,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
+        ret::addCardOnScreen(c, kCard, QStringLiteral("2,350"), true);
         c.addCashEnter();
         c.addSave();
         c.add(QStringLiteral("the return stored"), [&] {
@@ -343,7 +345,10 @@ private slots:
 
         QStringList titles;
         for (const auto &b : boxes.boxes) titles << b.title;
-        QCOMPARE(titles, QStringList{QStringLiteral("카드확인요망")});
+        QCOMPARE(titles, (QStringList{QStringLiteral("카드 승인취소"), QStringLiteral("카드 승인취소")}));
+        // The approval of the sale that is gone, cancelled at the host.
+        QCOMPARE(sim().ledger.last().amount, qint64(2350));
+        QVERIFY(sim().ledger.last().cancelled);
         for (const auto &[conn, base] : {std::pair{gAdoMain, QStringLiteral("PanChit")}, std::pair{gAdoPos, QStringLiteral("PanChitT")}}) {
             const Chit back = chit(conn, base, goSetBFChtNo);
             QCOMPARE(back.hab, Currency(-1850));

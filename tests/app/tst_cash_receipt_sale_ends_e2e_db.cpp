@@ -36,6 +36,7 @@
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
+#include "killed_counter.h"
 #include "test_support.h"
 
 namespace {
@@ -65,23 +66,8 @@ void addReceiptIssued(Cashier &c, const QString &name = QStringLiteral("receipt 
     });
 }
 
-// The folder of a counter this test program plays in a process of its own: killed in the middle of a sale
-// (first run), or started again on what that run left (second run).
-const char *const kKilledHome = "VK_KILLED_HOME";
-const char *const kRestartedHome = "VK_RESTARTED_HOME";
-
-// The program folder copied as it is, but for the single-instance lock this still running program holds.
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString rel = QDir(from).relativeFilePath(it.next());
-        if (rel == QLatin1String("VokKemra.lock")) continue;
-        const QString target = QDir(to).filePath(rel);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(it.filePath(), target)) return false;
-    }
-    return true;
-}
+using vktest::kKilledHome;
+using vktest::kRestartedHome;
 
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
@@ -110,17 +96,12 @@ class TstCashReceiptSaleEndsE2e : public QObject {
     CardLibSimulator &sim() { return *gpCardLibSimulator(); }
     qint32 requests() { return gpCardLibSimulator() ? gpCardLibSimulator()->requestsSeen : 0; }
 
-    static QString childHome()
-    {
-        return qEnvironmentVariableIsSet(kKilledHome) ? qEnvironmentVariable(kKilledHome) : qEnvironmentVariable(kRestartedHome);
-    }
-
 private slots:
     void initTestCase()
     {
-        if (!childHome().isEmpty()) {
+        if (!vktest::childHome().isEmpty()) {
             // A run of its own on a counter's folder copied as it was: nothing prepared again.
-            ProgramFolder::set(childHome());
+            ProgramFolder::set(vktest::childHome());
             LoadPosSet();
             frmMain::setScanPort(&scanPort);
             return;
@@ -599,32 +580,14 @@ private slots:
         gAdoMain.reset();
         gAdoPos.reset();
         QTemporaryDir counter;
-        QVERIFY(copyFolder(home.path(), counter.path()));
-        const auto run = [&](const char *which, bool killed) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QLatin1String(which), counter.path());
-            p.setProcessEnvironment(env);
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedWhileTheReceiptIsKept:%1").arg(QString::fromLatin1(QTest::currentDataTag()))});
-            QVERIFY(p.waitForFinished(180000));
-            const QByteArray out = p.readAll();
-            if (killed) QVERIFY2(p.exitStatus() == QProcess::CrashExit, out.constData());
-            else QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
-        };
-        run(kKilledHome, true);
+        QVERIFY(vktest::copyFolder(home.path(), counter.path()));
+        vktest::runOnCopy(kKilledHome, counter.path(), QStringLiteral("killedWhileTheReceiptIsKept"), true);
         if (QTest::currentTestFailed()) return;
-        run(kRestartedHome, false);
+        vktest::runOnCopy(kRestartedHome, counter.path(), QStringLiteral("killedWhileTheReceiptIsKept"), false);
         if (QTest::currentTestFailed() || !vktest::isPg()) return;
         // One host and, on PostgreSQL, one shop for both folders: this counter's host knows what the other run
         // had it do.
-        const QString ledger = ProgramFolder::file(QStringLiteral("CardHost/ledger.txt"));
-        QFile::remove(ledger);
-        QVERIFY(QFile::copy(QDir(counter.path()).filePath(QStringLiteral("CardHost/ledger.txt")), ledger));
-        if (CardLibSimulator *host = gpCardLibSimulator()) {
-            host->keepLedgerIn(QString());
-            host->keepLedgerIn(ledger);
-        }
+        vktest::takeLedgerOf(counter.path());
     }
 
     // Code 7777 with the sales screen empty: the receipt is issued and the shop refuses its row. Where the

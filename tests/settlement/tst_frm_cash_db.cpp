@@ -197,7 +197,7 @@ private slots:
 
     // A card approved for a sale whose store then fails is not lost: the next settlement of the sale shows
     // it, and the card key cancels it through the network instead of approving a second time. Another sale
-    // never carries it: the cashier is told it stands at the host without its sale.
+    // never carries it: the cashier is told why, and the cancellation screen takes it back at the host.
     void approvalKeptAfterFailedStore_data()
     {
         QTest::addColumn<bool>("sameSale");
@@ -246,13 +246,14 @@ private slots:
             frmCash other;
             other.show();
             QVERIFY(QTest::qWaitForWindowExposed(&other));
-            QCOMPARE(g_messages.size(), 1);
-            QVERIFY2(g_messages[0].contains(QStringLiteral("승인번호 30012345")) && g_messages[0].contains(QStringLiteral("카드사에 확인")),
+            QCOMPARE(g_messages.size(), 2);
+            QVERIFY2(g_messages[0].contains(QStringLiteral("카드 승인(승인번호 30012345, 20,000원)이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.")),
                      qPrintable(g_messages[0]));
+            QVERIFY2(g_messages[1].contains(QStringLiteral("카드 승인(승인번호 30012345, 20,000원)을 취소했습니다.")), qPrintable(g_messages[1]));
             QVERIFY(!gtCardKept.held);
             QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
             QCOMPARE(other.txtCard->text(), QString());
-            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked, (QList<Currency>{Currency(20000), Currency(-20000)}));
             exec(terminal, QStringLiteral("Delete From ") + tbl(QStringLiteral("PanGodsT")));
             return;
         }

@@ -1,0 +1,420 @@
+// A card approval kept with a sale whose store failed, played by the cashier's keys on the running program and
+// the simulated card host of the sample shop: on every way that sale ends other than being stored (its lines
+// deleted, the sale cleared, another sale rung up in its place, the program closed, or killed and started
+// again) the cashier is told and the approval is cancelled at the host through the card cancellation screen
+// with the customer's card; without the card it stays kept on this counter and is asked about at the next
+// login. After every case each approval the host holds is carried by a stored sale, to the won.
+#include <QtTest>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <csignal>
+#include <unistd.h>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "cash_receipt_ledger.h"
+#include "cashier_script.h"
+#include "failure_texts.h"
+#include "killed_counter.h"
+#include "multi_merchant_fixture.h"
+#include "return_script.h"
+#include "sale_consistency.h"
+#include "test_support.h"
+
+namespace {
+
+const QString kCard = QStringLiteral("9410123412341234");
+
+QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
+
+int count(const QString &sql)
+{
+    const DbConn shop = vktest::openShop();
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(sql));
+    const int n = rs->eof() ? 0 : int(gcVal(rs->field(0)).wholeTrunc());
+    CloseRs(rs);
+    return n;
+}
+
+int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanChit")); }
+
+QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
+
+QString allTexts(const vktest::MsgBoxCapture &boxes)
+{
+    QStringList t;
+    for (const auto &b : boxes.boxes) t << b.title + u':' + b.text;
+    return t.join(u'|');
+}
+
+// The file kept on this counter names the approval by its masked card number alone, and only the cashier's
+// own account reads it.
+bool keptMasked(const QString &no)
+{
+    QFile f(keptFile());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if ((f.permissions() & others) != 0 || !f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = f.readAll();
+    return text.contains(no.toLatin1()) && !text.contains(kCard.toLatin1()) && text.contains("941012******1234");
+}
+
+// The shop's line table of the month taken away while it is on: a sale's store fails as a server refusing it.
+struct LinesAway {
+    DbConn shop = vktest::openShop();
+    bool on = false;
+    QString gods() const { return table("PanGods"); }
+    bool take()
+    {
+        on = shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(gods())));
+        return on;
+    }
+    void giveBack()
+    {
+        if (!on) return;
+        on = false;
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(gods()))));
+    }
+    ~LinesAway() { giveBack(); }
+};
+
+// The sale rung up and approved by card while the shop refuses its store: back on the sales screen the cashier
+// has read that the approval stays with the sale, and it is kept on disk. `no` gets the approval's number.
+void addApprovalKept(Cashier &c, LinesAway &away, vktest::MsgBoxCapture &boxes, QString &no)
+{
+    c.addLogin();
+    c.addTwoGoodsToSettlement();
+    c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
+        if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+        c.check(away.take(), QStringLiteral("line table not taken away"));
+        Cashier::post(Qt::Key_F3);
+        return true;
+    });
+    ret::addCardApproval(c, kCard);
+    c.add(QStringLiteral("told the approval stays with the sale"), [&] {
+        if (!Cashier::salesScreenReady()) return false;
+        const QList<vktest::HostEntry> host = vktest::hostLedger();
+        no = host.isEmpty() ? QString() : host.last().approvalNo;
+        const QString told = allTexts(boxes);
+        c.check(told.contains(QStringLiteral("판매를 저장하지 못했습니다"))
+                    && told.contains(QStringLiteral("카드 승인(승인번호 %1, 2,350원)은 취소되지 않고 그대로 유지됩니다.").arg(no)),
+                QStringLiteral("told ") + told);
+        c.check(keptMasked(no), QStringLiteral("the approval is not kept on disk, masked"));
+        away.giveBack();
+        boxes.boxes.clear();
+        return true;
+    });
+}
+
+// The cancellation screen opened by itself for the kept approval: the customer's card read and F2, or, the
+// card not at hand, Esc.
+void addCancellationScreen(Cashier &c, bool cardAtHand)
+{
+    if (cardAtHand) {
+        ret::addCardOnScreen(c, kCard, QStringLiteral("2,350"), true);
+        return;
+    }
+    c.add(QStringLiteral("frmDisCard: Esc"), [] {
+        if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
+        Cashier::post(Qt::Key_Escape);
+        return true;
+    });
+}
+
+bool cancelledAtHost(const QString &no)
+{
+    for (const vktest::HostEntry &e : vktest::hostLedger())
+        if (e.approvalNo == no) return e.cancelled;
+    return false;
+}
+
+} // namespace
+
+class TstCardApprovalSaleEndsE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase()
+    {
+        if (!vktest::childHome().isEmpty()) {
+            // A run of its own on a counter's folder copied as it was: nothing prepared again.
+            ProgramFolder::set(vktest::childHome());
+            LoadPosSet();
+            frmMain::setScanPort(&scanPort);
+            return;
+        }
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+    }
+
+    void init()
+    {
+        // A sale of the same goods in the same second is the same sale to a store tried again.
+        QTest::qWait(1100);
+    }
+
+    void cleanup()
+    {
+        if (!vktest::childHome().isEmpty()) return;
+        const DbConn shop = vktest::openShop();
+        QStringList faults = vktest::approvalsWithoutTheirRow(shop, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The approval is kept with the sale; then the sale ends another way than being stored. The cashier reads
+    // why and that the approval is to be cancelled; the cancellation screen opens with it, and the customer's
+    // card cancels it at the host. Without the card (Esc) it stays kept on this counter, the cashier is told
+    // so, and the next login asks again: the card read then cancels it.
+    void keptApprovalTheSaleEnds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("pad");
+        QTest::addColumn<bool>("cardAtHand");
+        QTest::newRow("F9 empties the sale") << "F9" << false << true;
+        QTest::newRow("F9 empties the sale, the sign pad") << "F9" << true << true;
+        QTest::newRow("F9, the card not at hand: the next login") << "F9" << false << false;
+        QTest::newRow("settled again and left with Esc, then F9") << "esc, F9" << false << true;
+        QTest::newRow("the sale cleared in the correction box") << "clear" << false << true;
+        QTest::newRow("another sale rung up in its place") << "another" << false << true;
+        QTest::newRow("종료") << "exit" << false << true;
+        QTest::newRow("종료, the card not at hand: the next login") << "exit" << false << false;
+    }
+    void keptApprovalTheSaleEnds()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, pad);
+        QFETCH(bool, cardAtHand);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
+        const int salesBefore = sales();
+        LinesAway away;
+        // Yes to the question of 종료; every other box has only its OK.
+        vktest::MsgBoxCapture boxes(vbYes);
+        QString no;
+        QString toldBefore, toldAfter;
+        Cashier c;
+        c.deadlineMs = 90000;
+        addApprovalKept(c, away, boxes, no);
+        if (way.startsWith(QLatin1String("esc"))) {
+            // Leaving the settlement keeps the approval with the sale: nothing is cancelled yet.
+            c.add(QStringLiteral("settlement again"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
+        }
+        c.add(QStringLiteral("the sale ends"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(!cancelledAtHost(no) && boxes.boxes.isEmpty(), QStringLiteral("taken back before the sale ended: ") + allTexts(boxes));
+            if (way.endsWith(QLatin1String("F9"))) {
+                // Up to the last line, F9, and again: the grid is empty.
+                QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                Cashier::post(Qt::Key_F9);
+            } else if (way == QLatin1String("clear")) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+                auto *cancel = m->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+                c.check(cancel && cancel->isVisible(), QStringLiteral("no correction box"));
+                if (cancel) QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+            } else if (way == QLatin1String("another")) {
+                Cashier::ringUp({"8801043014809"});
+                c.check(m->lblHabGum->text() == QStringLiteral("3,300"), QStringLiteral("total ") + m->lblHabGum->text());
+                Cashier::post(Qt::Key_Return);
+            } else {
+                QTimer::singleShot(0, m->cmdExit, [m] { QTest::mouseClick(m->cmdExit, Qt::LeftButton); });
+            }
+            return true;
+        });
+        c.add(QStringLiteral("told why, before the cancellation screen"), [&] {
+            if (!Cashier::modalIs("frmDisCard")) return false;
+            toldBefore = allTexts(boxes);
+            boxes.boxes.clear();
+            return true;
+        });
+        addCancellationScreen(c, cardAtHand);
+        if (way == QLatin1String("another")) {
+            c.addCashEnter(QStringLiteral("the other sale paid in cash"));
+            c.addSave();
+        }
+        if (way != QLatin1String("exit")) {
+            c.add(QStringLiteral("back on the sales screen"), [&] {
+                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                toldAfter = allTexts(boxes);
+                boxes.boxes.clear();
+                frmMain::instance()->close();
+                c.check(boxes.boxes.isEmpty(), QStringLiteral("told again on closing: ") + allTexts(boxes));
+                return true;
+            });
+        }
+        VK_PLAY_CASHIER(c);
+        if (way == QLatin1String("exit")) toldAfter = allTexts(boxes);
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        const QString named = QStringLiteral("카드 승인(승인번호 %1, 2,350원)").arg(no);
+        const QString why = way == QLatin1String("another") ? QStringLiteral("저장하지 못한 이전 판매가 화면에서 바뀌었습니다.")
+                            : way == QLatin1String("exit")  ? QStringLiteral("판매를 저장하지 않고 판매화면을 닫습니다.")
+                                                            : QStringLiteral("저장하지 못한 판매가 화면에서 지워졌습니다.");
+        QVERIFY2(toldBefore.contains(QStringLiteral("카드 승인취소:") + why + QStringLiteral("\r\n") + named
+                                     + QStringLiteral("이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.")),
+                 qPrintable(toldBefore));
+        QVERIFY2(vktest::inKoreanOnly(toldAfter.section(u':', 1)), qPrintable(toldAfter));
+        if (cardAtHand) {
+            QVERIFY2(toldAfter.contains(QStringLiteral("카드 승인취소:") + why + QStringLiteral("\r\n") + named + QStringLiteral("을 취소했습니다.")),
+                     qPrintable(toldAfter));
+            QVERIFY(cancelledAtHost(no));
+            QVERIFY(!QFile::exists(keptFile()));
+        } else {
+            QVERIFY2(toldAfter.contains(named + QStringLiteral("은 판매 없이 카드사에 남아 있습니다. 승인내역은 이 단말기에 보관했다가 "
+                                                               "로그인할 때 다시 취소를 묻습니다.")),
+                     qPrintable(toldAfter));
+            QVERIFY(!cancelledAtHost(no));
+            QVERIFY(keptMasked(no));
+            // The next login asks again; the customer's card is read this time.
+            vktest::MsgBoxCapture again;
+            QString atLogin;
+            Cashier next;
+            next.deadlineMs = 60000;
+            next.addLogin();
+            next.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
+                if (!Cashier::modalIs("frmDisCard")) return false;
+                atLogin = allTexts(again);
+                again.boxes.clear();
+                return true;
+            });
+            addCancellationScreen(next, true);
+            next.add(QStringLiteral("told it is cancelled"), [&] {
+                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
+                next.check(allTexts(again).contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
+                                                    + QStringLiteral("을 취소했습니다.")),
+                           QStringLiteral("told ") + allTexts(again));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(next);
+            QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
+                                      + QStringLiteral("이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.")),
+                     qPrintable(atLogin));
+            QVERIFY(cancelledAtHost(no));
+            QVERIFY(!QFile::exists(keptFile()));
+        }
+        // Only the other sale was stored on the way, and it carries no card.
+        QCOMPARE(sales(), salesBefore + (way == QLatin1String("another") ? 1 : 0));
+        QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2'").arg(table("PanChit"), no)), 0);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+    }
+
+    // The approval kept with the unstored sale is stored once when the cashier settles the sale again: the host
+    // is asked nothing more, and nothing is left kept on disk.
+    void keptApprovalStoredOnce()
+    {
+        const int salesBefore = sales();
+        LinesAway away;
+        vktest::MsgBoxCapture boxes;
+        QString no;
+        qint32 requests = 0;
+        Cashier c;
+        c.deadlineMs = 60000;
+        addApprovalKept(c, away, boxes, no);
+        c.add(QStringLiteral("settlement again"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            requests = gpCardLibSimulator()->requestsSeen;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("the card part shown; Enter"));
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, requests);
+        QCOMPARE(sales(), salesBefore + 1);
+        QCOMPARE(count(QStringLiteral("Select PctCard From %1 Where PctCmitNo='%2'").arg(table("PanChit"), no)), 2350);
+        QVERIFY(!cancelledAtHost(no));
+        QVERIFY(!QFile::exists(keptFile()));
+    }
+
+    // The program dies while the approval is kept with the unstored sale; started again, its login tells the
+    // cashier and opens the cancellation screen: the customer's card cancels the approval at the host.
+    void killedWhileTheApprovalIsKept()
+    {
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            LinesAway away;
+            vktest::MsgBoxCapture boxes;
+            QString no;
+            Cashier c;
+            c.deadlineMs = 60000;
+            addApprovalKept(c, away, boxes, no);
+            c.add(QStringLiteral("killed"), [&] {
+                c.check(keptMasked(no), QStringLiteral("not kept on disk, masked"));
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            return;
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            QVERIFY(!host.isEmpty() && !host.last().cancelled);
+            const QString named = QStringLiteral("카드 승인(승인번호 %1, 2,350원)").arg(host.last().approvalNo);
+            QVERIFY(QFile::exists(keptFile()));
+            vktest::MsgBoxCapture boxes;
+            QString atLogin;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
+                if (!Cashier::modalIs("frmDisCard")) return false;
+                atLogin = allTexts(boxes);
+                boxes.boxes.clear();
+                return true;
+            });
+            addCancellationScreen(c, true);
+            c.add(QStringLiteral("told it is cancelled"), [&] {
+                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                c.check(allTexts(boxes).contains(named + QStringLiteral("을 취소했습니다.")), QStringLiteral("told ") + allTexts(boxes));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named), qPrintable(atLogin));
+            QVERIFY(vktest::hostLedger().last().cancelled);
+            QVERIFY(!QFile::exists(keptFile()));
+            return;
+        }
+        gAdoMain.reset();
+        gAdoPos.reset();
+        const int salesBefore = sales();
+        QTemporaryDir counter;
+        QVERIFY(vktest::copyFolder(home.path(), counter.path()));
+        vktest::runOnCopy(vktest::kKilledHome, counter.path(), QStringLiteral("killedWhileTheApprovalIsKept"), true);
+        if (QTest::currentTestFailed()) return;
+        vktest::runOnCopy(vktest::kRestartedHome, counter.path(), QStringLiteral("killedWhileTheApprovalIsKept"), false);
+        if (QTest::currentTestFailed()) return;
+        // On PostgreSQL one shop serves both folders: this counter's host takes what the runs had it do.
+        if (vktest::isPg()) {
+            vktest::takeLedgerOf(counter.path());
+            QCOMPARE(sales(), salesBefore);
+        }
+    }
+};
+
+VK_PROGRAM_TEST_MAIN(TstCardApprovalSaleEndsE2e)
+#include "tst_card_approval_sale_ends_e2e_db.moc"
