@@ -103,7 +103,9 @@ void frmCash::cardKind(qint16 kind)
             return;
         }
         if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
-        if (approval && gtCardCmit.gcCmitGum <= Currency()) {
+        // The card pays at most the sale: a negative amount in another box, or a card amount over the total,
+        // would charge the card for money the customer is handed back.
+        if (approval && (gtCardCmit.gcCmitGum <= Currency() || gtCardCmit.gcCmitGum > CashSettlement::amountOf(lblHabGum->text()))) {
             gtCardCmit.gcCmitGum = Currency();
             MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
             closeScreen();

@@ -110,6 +110,14 @@ void frmCash::multiCardKind(qint16 kind)
                 closeScreen();
                 return;
             }
+        // The card pays at most the sale: cash below zero would raise the merchants' card parts over their shares,
+        // charging the card for money the customer is handed back.
+        if (gtCardCmit.gcCmitGum > h.PctHab) {
+            gtCardCmit.gcCmitGum = Currency();
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            closeScreen();
+            return;
+        }
         std::array<Currency, 5> shares;
         for (int k = 0; k < 5; ++k) shares[size_t(k)] = multiShare(k);
         SpreadMultiCash(CashSettlement::amountOf(txtPayGum->text()), shares, gtMultiGum);

@@ -112,8 +112,9 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("deposit"), [&] {
-            if (!Cashier::modalIs("frmTerminate")) return false;
-            c.check(Cashier::box("txtInitGum") == QStringLiteral("100,000"), QStringLiteral("float ") + Cashier::box("txtInitGum"));
+            // The closing screen is in front again as soon as the float window hides, but reads the stored
+            // float only once that window's own loop has returned (later on a loaded machine).
+            if (!Cashier::modalIs("frmTerminate") || Cashier::box("txtInitGum") != QStringLiteral("100,000")) return false;
             c.check(Cashier::box("txtNowMoney") == QStringLiteral("100,950"), QStringLiteral("balance ") + Cashier::box("txtNowMoney"));
             Cashier::post(Qt::Key_F2);
             return true;

@@ -294,8 +294,9 @@ private slots:
     {
         QTest::addColumn<quint32>("seed");
         // 29 and 34 once left a cash receipt standing at the host that no stored row recorded (a sale of 0 whose
-        // receipt took a typed amount; a receipt of a sale part paid by voucher, stored at the sale's total).
-        QList<quint32> seeds{20260101u, 7u, 424242u, 29u, 34u};
+        // receipt took a typed amount; a receipt of a sale part paid by voucher, stored at the sale's total); 305
+        // once had the card approve more than the sale (a negative own voucher typed before F3).
+        QList<quint32> seeds{20260101u, 7u, 424242u, 29u, 34u, 305u};
         // More seeds for a search run on a developer's machine: "first-last" or a comma list.
         const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
         if (!more.isEmpty()) seeds.clear();

@@ -371,22 +371,24 @@ private slots:
         QWidget *w = s.window.get();
         if (!w->isVisible()) w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        // Columns are fitted once the grid's width has settled.
+        // Everything inside the screen, and the values the cashier reads in a list whole too.
+        const auto faults = [&] {
+            QStringList out = faultsOf(w, s.root);
+            for (const auto &[grid, cols] : cellsShownWhole.value(window)) {
+                auto *g = s.root->findChild<SpreadGrid *>(grid);
+                if (!g) out << grid + QStringLiteral(" missing");
+                else
+                    for (int c : cols)
+                        for (int r = 0; r < g->rowCount(); ++r)
+                            if (const QString cut = cellCut(g, r, c); !cut.isEmpty()) out << grid + u' ' + cut;
+            }
+            return out;
+        };
+        // Columns are fitted once the grid's width has settled (later on a loaded machine).
         QTest::qWait(50);
+        QTRY_VERIFY2_WITH_TIMEOUT(faults().isEmpty(), qPrintable(faults().join(u'\n')), 15000);
         if (!qEnvironmentVariable("VK_GRAB_DIR").isEmpty())
             w->grab().save(QDir(qEnvironmentVariable("VK_GRAB_DIR")).filePath(window + QStringLiteral(".png")));
-        const QStringList faults = faultsOf(w, s.root);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        // The values the cashier reads in a list show whole too.
-        for (const auto &[grid, cols] : cellsShownWhole.value(window)) {
-            auto *g = s.root->findChild<SpreadGrid *>(grid);
-            QVERIFY(g);
-            for (int c : cols)
-                for (int r = 0; r < g->rowCount(); ++r) {
-                    const QString cut = cellCut(g, r, c);
-                    QVERIFY2(cut.isEmpty(), qPrintable(grid + u' ' + cut));
-                }
-        }
         // A list that is read shows rows to measure against.
         for (SpreadGrid *g : s.root->findChildren<SpreadGrid *>())
             if (g->isVisibleTo(w) && window != QStringLiteral("multi-merchant cancellation")) QVERIFY2(g->rowCount() > 0, qPrintable(where(g)));
@@ -424,11 +426,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(50);
-        QCOMPARE(w.vaSpread1->rowCount(), 2);
+        QTRY_COMPARE(w.vaSpread1->rowCount(), 2);
         for (int r = 0; r < w.vaSpread1->rowCount(); ++r) {
             QCOMPARE(w.vaSpread1->item(r, 14)->text(), QStringLiteral("남궁민수 보크마트 단골고객"));
-            const QString cut = cellCut(w.vaSpread1, r, 15);
-            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+            // Whole once the columns are fitted to the settled width.
+            QTRY_VERIFY2_WITH_TIMEOUT(cellCut(w.vaSpread1, r, 15).isEmpty(), qPrintable(cellCut(w.vaSpread1, r, 15)), 15000);
         }
     }
 

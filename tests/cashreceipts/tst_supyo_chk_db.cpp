@@ -97,15 +97,18 @@ private slots:
         QTest::mouseClick(f.opt2, Qt::LeftButton, {}, QPoint(5, f.opt2->height() / 2));
         QVERIFY(f.opt2->isChecked());
         QTRY_VERIFY(f.txtSuGum->isVisible());
+        // Settled: the taller window as the screen shows it (later on a loaded machine).
         QTest::qWait(50);
+        QTRY_VERIFY(f.frameGeometry().height() > opened.height());
         const QRect personal = f.frameGeometry();
         QCOMPARE(personal.center().x(), opened.center().x());
         QVERIFY2(qAbs(personal.center().y() - opened.center().y()) <= personal.height() - opened.height(),
                  qPrintable(QStringLiteral("moved from %1,%2 to %3,%4").arg(opened.x()).arg(opened.y()).arg(personal.x()).arg(personal.y())));
         QVERIFY(f.screen()->geometry().contains(personal));
         QTest::mouseClick(f.opt1, Qt::LeftButton, {}, QPoint(5, f.opt1->height() / 2));
+        QTRY_VERIFY(!f.txtSuGum->isVisible());
         QTest::qWait(50);
-        QCOMPARE(f.frameGeometry().topLeft(), personal.topLeft());
+        QTRY_COMPARE(f.frameGeometry().topLeft(), personal.topLeft());
     }
 
     void digitsOnly()

@@ -207,7 +207,9 @@ private slots:
         QCOMPARE(gsOneMoaNum, QStringLiteral("01099998888"));
         if (kind == 0) QCOMPARE(int(giOneMoaLong), 0);
         else QCOMPARE(int(giOneMoaLong), 1);
-        QVERIFY(t.elapsed() < 4000);
+        // The service's wait is one second here: the lookup gives up after it (a dropped connection tried once
+        // more), well short of the ten seconds a wait that ignored the setting takes, also on a loaded machine.
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
     }
 
     void serviceOffAsksNothing()

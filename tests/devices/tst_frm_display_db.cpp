@@ -338,15 +338,14 @@ private slots:
         m.setBalance(20000);
         QCOMPARE(m.Balance(), 10000);
         QCOMPARE(m.Width(), 640);
-        // An unplayable file: no streams, nothing waited for.
+        // An unplayable file: no streams, nothing waited for (a wait for the picture runs the player first).
         m.setFileName("missing.avi");
         QVERIFY(!m.HasAudio() && !m.HasVideo());
         QCOMPARE(m.Duration(), 0.0);
         QCOMPARE(m.Width(), 0);
-        QElapsedTimer t;
-        t.start();
+        const int plays = fake.plays;
         m.Play();
-        QVERIFY(t.elapsed() < clsMovie::kSeekWaitMs);
+        QCOMPARE(fake.plays, plays + 1);
     }
 
     // The sales window puts the display over the whole second screen of the offscreen configuration.

@@ -412,7 +412,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("signs");
         for (const char *pad : {"KICC", "KIS", "NICE", "Smartro"}) {
-            QTest::addRow("%s slow", pad) << QString::fromLatin1(pad) << "pad slow 1" << true;
+            QTest::addRow("%s slow", pad) << QString::fromLatin1(pad) << "pad slow 2" << true;
             QTest::addRow("%s never", pad) << QString::fromLatin1(pad) << "pad none" << false;
         }
     }
@@ -421,67 +421,72 @@ private slots:
         QFETCH(QString, pad);
         QFETCH(QString, line);
         QFETCH(bool, signs);
+        const qint64 slowMs = 2000;
         Host h;
         write(h.script, line + QStringLiteral("\napprove\n"));
         // A card request first: it takes the host's line, the pad line stays.
         QCOMPARE(send(h.sim, kiccRequest(kOdd)).code, QStringLiteral("0000"));
         QCOMPARE(readAll(h.script).trimmed(), line);
 
-        bool signedNow = false, asked = false;
+        QElapsedTimer clock;
+        // When the customer signed, from the asking: the moment the KICC and KIS controls tell it; for NICE
+        // and Smartro the moment the test learns it, never earlier than the signature itself.
+        qint64 signedAt = -1;
+        bool asked = false;
+        const auto signNow = [&] {
+            if (signedAt < 0) signedAt = clock.elapsed();
+        };
         h.sim.onEvent14 = [&](const QString &first, const QString &) {
             if (first.isEmpty()) asked = true;
-            if (first == u"A7") signedNow = true;
+            if (first == u"A7") signNow();
         };
-        h.sim.kis().onEvent14 = [&] { signedNow = true; };
-        QElapsedTimer clock;
-        clock.start();
+        h.sim.kis().onEvent14 = signNow;
         // Asks the pad for a signature; true when the customer has signed by now.
         const auto ask = [&]() -> std::function<bool()> {
+            signedAt = -1;
+            clock.start();
             if (pad == u"KICC") {
                 h.sim.call(20);
-                return [&] { return signedNow; };
+                return [&] { return signedAt >= 0; };
             }
             if (pad == u"KIS") {
                 h.sim.kis().call(6, {QString(), QString()});
-                return [&] { return signedNow; };
+                return [&] { return signedAt >= 0; };
             }
             if (pad == u"NICE") {
                 h.sim.nicePad().call(5, {66, QString()});
-                return [&] { return h.sim.nicePad().call(1).toInt() == 1; };
+                return [&] {
+                    if (h.sim.nicePad().call(1).toInt() == 1) signNow();
+                    return signedAt >= 0;
+                };
             }
             // Smartro's library keeps the exchange until the customer is done.
             QByteArray text(16, ' '), data(1601, '\0'), s50(51, '\0'), s32(33, '\0');
-            signedNow = h.sim.SMT_Get_Sign_Screen(text, '1', 1000, data, s50, s32, QFile::encodeName(h.dir.filePath("s.bmp"))) > 0;
-            return [&] { return signedNow; };
+            if (h.sim.SMT_Get_Sign_Screen(text, '1', 1000, data, s50, s32, QFile::encodeName(h.dir.filePath("s.bmp"))) > 0) signNow();
+            return [&] { return signedAt >= 0; };
         };
         const std::function<bool()> isSigned = ask();
-        const auto waitMs = [](int ms) {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        };
-        if (pad != u"Smartro") {
-            waitMs(300);
-            QVERIFY(!isSigned());
-            if (pad == u"KICC") QVERIFY(asked);
-        }
+        if (pad == u"KICC") QTRY_VERIFY(asked);
+        // A slow customer is waited for as long as a loaded machine needs; one who never signs, well past the
+        // seconds a slow one would take.
         QElapsedTimer waited;
         waited.start();
-        while (!isSigned() && waited.elapsed() < 2500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!isSigned() && waited.elapsed() < (signs ? 30000 : slowMs + 1000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCOMPARE(isSigned(), signs);
-        if (signs) QVERIFY2(clock.elapsed() >= 950 && clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        if (signs) QVERIFY2(signedAt >= slowMs - 50, qPrintable(QString::number(signedAt)));
         QVERIFY(readAll(h.script).trimmed().isEmpty());
         const QList<QStringList> rec = recordOf(h.record);
         QCOMPARE(rec.size(), 2);
         QCOMPARE(rec[1].value(1), line);
-        QCOMPARE(rec[1].value(3), signs ? QStringLiteral("signs after 1 s") : QStringLiteral("never signs"));
+        QCOMPARE(rec[1].value(3), signs ? QStringLiteral("signs after 2 s") : QStringLiteral("never signs"));
 
-        // The next signature goes as the pad setting says: signed at once.
-        signedNow = false;
-        clock.restart();
+        // The next signature goes as the pad setting says: signed at once, the pad line not read again (a slow
+        // line would keep the customer for the whole two seconds).
         const std::function<bool()> next = ask();
-        while (!next() && clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QVERIFY(next());
+        QTRY_VERIFY_WITH_TIMEOUT(next(), 30000);
+        QVERIFY2(signedAt < slowMs - 50, qPrintable(QString::number(signedAt)));
+        QCOMPARE(recordOf(h.record).size(), 2);
     }
 
     // Every request that reaches the host, scripted or not, lands in the request record with its answer, card

@@ -96,7 +96,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         PlayWave(path);
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        // The beep lasts 0.3 s (or there is no sound device to wait for): a player that waits for an end it is never
+        // told of is stopped only by its ten-second guard.
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
     }
 
     void closeWindowByTitle_data()

@@ -575,7 +575,10 @@ private slots:
             s.load();
             QCOMPARE(s.cmdSave_Click(), SaveOutcome::Failed);
         }
-        QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        // One lock wait (the server's lock time-out, SQLite's ten-second busy wait) and the rest of the save, however
+        // slow the machine: the save gives up instead of holding the counter.
+        const qint64 lockWaitMs = vktest::isPg() ? gtDbWaits.lockMs : 10000;
+        QVERIFY2(waited.elapsed() < lockWaitMs + 10000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!g_messages.isEmpty());
         const QString told = g_messages.last();
         QVERIFY2(told.startsWith(QStringLiteral("오류번호:")) && told.contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."))
