@@ -131,11 +131,15 @@ void CutRelay::loop()
             links.clear();
             m_cutAll = false;
         }
-        if (m_armed.load() == At::StallNow) {
+        // Armed while this thread sat in poll(): what arrived since was sent after the arming and is held too,
+        // or an answer let through here would leave the program waiting on nothing it ever sends again.
+        const auto stallIfArmed = [&] {
+            if (m_armed.load() != At::StallNow) return;
             for (auto &l : links) l->stalled = true;
             m_armed = At::Nothing;
             m_struck = true;
-        }
+        };
+        stallIfArmed();
         std::erase_if(links, [](const std::unique_ptr<Link> &l) { return l->closed; });
 
         std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
@@ -194,6 +198,7 @@ void CutRelay::loop()
                 link->reset();
                 continue;
             }
+            stallIfArmed();
             if (link->stalled) {
                 if (side == 0) ++m_heldSends;
                 continue;
