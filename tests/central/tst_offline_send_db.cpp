@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("same goods at another time") << "header,lines,list" << "10:00:05" << "" << 2 << 6;
         QTest::newRow("same second, another chit sent before") << "header,lines,list" << "10:00:00" << "sent" << 2 << 6;
         QTest::newRow("same second, another chit stored online") << "header,lines,list" << "10:00:00" << "online" << 2 << 6;
+        // An offline chit of the counter under that number has not been sent: the shop's chit is still the lost store.
+        QTest::newRow("same second, an unsent chit under that number") << "header,lines,list" << "10:00:00" << "unsent" << 1 << 5;
     }
     void saleTheShopHoldsIsNotSentTwice()
     {
@@ -218,8 +220,10 @@ private slots:
         }
         CloseRs(rs);
         if (known == QLatin1String("sent")) addSent(kPosNo, QStringLiteral("20261214"), 16, 40);
-        if (known == QLatin1String("online")) {
-            exec(t, h.insertSql("PanChitT2612"));
+        if (known != QLatin1String("sent") && !known.isEmpty()) {
+            PanChitRow copy = h;
+            copy.PctJunsong = known == QLatin1String("online") ? 1 : 0;
+            exec(t, copy.insertSql("PanChitT2612"));
         }
 
         SendOffLineData();
