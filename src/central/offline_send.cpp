@@ -576,13 +576,41 @@ void ReadSendPanListOff(RsPtr &rs)
 
 // ---- shop writers
 
+namespace {
+
+// The shop's chit no of this counter is another of its chits, not the one being sent, however alike the two
+// are (the same goods, total and second): an earlier chit was sent under that number, or a sale stored online
+// has its terminal copy under it. A lost store stored again offline is found in neither.
+bool anotherChitOfThisCounter(qint32 no)
+{
+    RsPtr rs;
+    bool other = glOpenRs(gAdoMain, rs,
+                          SqlStatement(QStringLiteral("Select SlgKey From SendLog Where SlgKind='C' And SlgPosNo=? And SlgDate=? And SlgNewNo=?"
+                                                      " And SlgKey<>?"),
+                                       {gtPanChit.PctPosNo, gsDate8(giSendYear, giSendMon, giSendDay), no, QString::number(glSendChtNo)}))
+                 > 0;
+    CloseRs(rs);
+    const QString copies = monthTable("PanChitT");
+    if (!other && giTableExists(gAdoPos, copies)) {
+        other = glOpenRs(gAdoPos, rs,
+                         SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=?"
+                                                     " And PctChtNo=? And PctJunsong<>0").arg(copies),
+                                      {giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, no}))
+                > 0;
+        CloseRs(rs);
+    }
+    return other;
+}
+
+} // namespace
+
 qint32 SaveSendChit(RsPtr &, qint32 multiCard)
 {
     const QVariantList day{gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay};
     const QString chitTable = monthTable("PanChit");
     // A sale the shop took already (a store whose answer was lost, then stored again offline) is not stored
     // twice: only what the shop lacks of it is copied under the number it has there.
-    const qint32 held = glStoredChitNo(gAdoMain, gsSendYyMm, gtPanChit, gtPanGods);
+    const qint32 held = glStoredChitNo(gAdoMain, gsSendYyMm, gtPanChit, gtPanGods, 0, anotherChitOfThisCounter);
     step(QStringLiteral("held?"));
     const auto lacks = [&](const QString &sql) {
         if (held == 0) return true;

@@ -20,7 +20,8 @@ QList<LineKey> linesInUse(const PanGodsRows &lines)
 
 } // namespace
 
-qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRow &h, const PanGodsRows &lines, qint32 onlyNo)
+qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRow &h, const PanGodsRows &lines, qint32 onlyNo,
+                      const std::function<bool(qint32)> &otherSale)
 {
     // Without its time of writing a sale cannot be told from another of the same goods; its card part tells a card
     // sale from a cash one of the same goods in the same second.
@@ -47,7 +48,7 @@ qint32 glStoredChitNo(const DbConn &conn, const QString &suffix, const PanChitRo
         for (; !rs->eof(); rs->moveNext())
             if (!gcVal(rs->field(0)).isZero()) stored << LineKey{gcVal(rs->field(0)), gcVal(rs->field(1)), gcVal(rs->field(2))};
         CloseRs(rs);
-        if (stored == wanted) return no;
+        if (stored == wanted && !(otherSale && otherSale(no))) return no;
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
+#include "records/chit_numbering.h"
 #include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "sales/sales_state.h"
@@ -90,6 +91,12 @@ class TstReturnsOnce : public QObject {
             }
         }
         return n;
+    }
+
+    qint64 shopChits() const
+    {
+        const DbConn shop = vktest::openDb(shopConn);
+        return scalar(shop, QStringLiteral("Select Count(*) From ") + gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth()));
     }
 
     // The number the shop knows counter 1's chit by: its own, or the one the sending gave it.
@@ -275,6 +282,10 @@ private slots:
             QCOMPARE(gsPrepareShop(p), QString());
         }
         frmMain::setScanPort(&scanPort);
+        // Every chit of the test is written in one second: counter 1's sales and refunds of the same goods are
+        // alike but for their numbers, and each still reaches the shop once, whichever way it went.
+        const QDateTime instant = QDateTime::currentDateTime();
+        gfPosClock = [instant] { return instant; };
     }
 
     void secondReturnIsRefused_data()
@@ -311,6 +322,7 @@ private slots:
         QFETCH(bool, secondOffline);
         vktest::MsgBoxCapture boxes;
         Sold sold;
+        const qint64 shopChitsBefore = shopChits();
         play(1, soldOffline, [&](Cashier &c) { addSale(c, card, &sold); });
         if (QTest::currentTestFailed()) return;
         QVERIFY(sold.ownNo != 0);
@@ -352,6 +364,8 @@ private slots:
         QCOMPARE(scalar(shop, QStringLiteral("Select Sum(PctHab) From %1").arg(chitTable)), 0);
         QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From %1 Where PctHab<0").arg(chitTable)),
                  scalar(shop, QStringLiteral("Select Count(*) From %1 Where PctHab>0").arg(chitTable)));
+        // The shop gained two chits, the sale and its refund, alike as they are to the earlier rows' chits.
+        QCOMPARE(shopChits(), shopChitsBefore + 2);
         // The card host holds nothing of counter 1's sales: each approval cancelled once.
         QCOMPARE(gpCardLibSimulator()->openApprovals().size(), 0);
     }

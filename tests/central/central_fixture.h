@@ -163,6 +163,11 @@ inline void emptyAll()
             exec(d.shop, QStringLiteral("Delete From ") + t);
             exec(d.term, QStringLiteral("Delete From ") + t);
         }
+    // The terminal's copies tell the sending which shop chits are other sales of the counter.
+    for (qint16 m : kMonths) {
+        const QString copies = QStringLiteral("PanChitT") + gsMonTableSuffix(m);
+        if (giTableExists(d.term, copies)) exec(d.term, QStringLiteral("Delete From ") + copies);
+    }
     for (const char *t : {"PanChitOn", "PanChitOff", "PanListOn", "PanListOff"}) exec(d.term, QStringLiteral("Delete From ") + t);
     exec(d.term, QStringLiteral("Delete From TemData"));
     exec(d.shop, QStringLiteral("Delete From TemData"));

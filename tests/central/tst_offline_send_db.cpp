@@ -166,21 +166,29 @@ private slots:
 
     // A sale the shop took already under another number (its store's answer lost with the link, then the
     // sale stored again offline): it is not stored twice; what the shop lacks of it is copied under the
-    // shop's number, and the terminal rows are marked. The same goods at another time are a sale of their own.
+    // shop's number, and the terminal rows are marked. The same goods at another time are a sale of their own,
+    // and so are the same goods in the same second when the shop's chit is one this counter knows as another
+    // of its own: sent before it, or stored online (its terminal copy under that number, marked sent).
     void saleTheShopHoldsIsNotSentTwice_data()
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("known");
         QTest::addColumn<int>("chits");
         QTest::addColumn<int>("customerCount");
-        QTest::newRow("the whole sale held") << "header,lines,list" << "10:00:00" << 1 << 5;
-        QTest::newRow("its list missing") << "header,lines" << "10:00:00" << 1 << 6;
-        QTest::newRow("same goods at another time") << "header,lines,list" << "10:00:05" << 2 << 6;
+        QTest::newRow("the whole sale held") << "header,lines,list" << "10:00:00" << "" << 1 << 5;
+        QTest::newRow("its list missing") << "header,lines" << "10:00:00" << "" << 1 << 6;
+        QTest::newRow("same goods at another time") << "header,lines,list" << "10:00:05" << "" << 2 << 6;
+        QTest::newRow("same second, another chit sent before") << "header,lines,list" << "10:00:00" << "sent" << 2 << 6;
+        QTest::newRow("same second, another chit stored online") << "header,lines,list" << "10:00:00" << "online" << 2 << 6;
+        // An offline chit of the counter under that number has not been sent: the shop's chit is still the lost store.
+        QTest::newRow("same second, an unsent chit under that number") << "header,lines,list" << "10:00:00" << "unsent" << 1 << 5;
     }
     void saleTheShopHoldsIsNotSentTwice()
     {
         QFETCH(QString, held);
         QFETCH(QString, time);
+        QFETCH(QString, known);
         QFETCH(int, chits);
         QFETCH(int, customerCount);
         emptyAll();
@@ -211,6 +219,12 @@ private slots:
             exec(s, l.insertSql("PanList2612"));
         }
         CloseRs(rs);
+        if (known == QLatin1String("sent")) addSent(kPosNo, QStringLiteral("20261214"), 16, 40);
+        if (known != QLatin1String("sent") && !known.isEmpty()) {
+            PanChitRow copy = h;
+            copy.PctJunsong = known == QLatin1String("online") ? 1 : 0;
+            exec(t, copy.insertSql("PanChitT2612"));
+        }
 
         SendOffLineData();
 
@@ -219,7 +233,7 @@ private slots:
         QCOMPARE(count(s, "Select Count(*) From PanList2612"), chits);
         QCOMPARE(count(s, "Select Count(*) From PanList2612 Where PclChtNo=40"), 1);
         QCOMPARE(count(s, "Select CcdTcnt From CstCode Where CcdKey=9"), customerCount);
-        QCOMPARE(ints(s, "Select SlgNewNo From SendLog Where SlgKind='C'"), QList<int>{chits == 1 ? 40 : 17});
+        QCOMPARE(ints(s, "Select SlgNewNo From SendLog Where SlgKind='C' And SlgKey='17'"), QList<int>{chits == 1 ? 40 : 17});
         QCOMPARE(ints(t, "Select PctJunsong From PanChit2612"), QList<int>{1});
         QCOMPARE(ints(t, "Select PcgJunsong From PanGods2612"), (QList<int>{1, 1, 1}));
         const auto before = snapshot();
