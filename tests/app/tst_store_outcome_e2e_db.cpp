@@ -379,12 +379,17 @@ private slots:
         std::unique_ptr<WaitObserver> observer;
         Cashier c;
         toSave(c, QString::number(cash));
-        c.add(QStringLiteral("the shop held up; save"), [&] {
+        c.add(QStringLiteral("the shop held up"), [&] {
             auto *save = Cashier::child<QPushButton>("cmdSave");
             if (!save || Cashier::focus() != save) return false;
             if (stall) link->relay->arm(CutRelay::At::StallNow);
             else holder = std::make_unique<ShopLockHolder>(shopCs, 3000);
             c.check(stall || holder->locked(), QStringLiteral("the other terminal took no lock"));
+            return true;
+        });
+        c.add(QStringLiteral("save"), [&] {
+            // The relay stalls its open links in its own thread: a save sent before it has would pass.
+            if (stall && !link->relay->struck()) return false;
             ShopLockHolder *h = holder.get();
             CutRelay *r = stall ? link->relay.get() : nullptr;
             const int sentBefore = r ? r->heldSends() : 0;
