@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
-#include <QRadioButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
@@ -36,6 +35,7 @@
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
+#include "technician_script.h"
 #include "test_support.h"
 
 namespace {
@@ -70,6 +70,25 @@ qsizetype recordSize() { return recordFrom(0).size(); }
 bool scriptUsedUp() { return QFile::exists(hostFile("script.txt")) && !cardHostLineWaiting(hostFile("script.txt")); }
 
 CardLibSimulator &sim() { return *gpCardLibSimulator(); }
+
+// The terminal's settings saved, each key with its value; false when one is not.
+bool saveSettings(std::initializer_list<std::pair<const char *, const char *>> settings)
+{
+    bool ok = true;
+    for (const auto &[key, value] : settings) ok = SavePosSetting(QLatin1String(key), QLatin1String(value)) && ok;
+    return ok;
+}
+
+// In the card screen: the card typed into its box, F1.
+void addCardTyped(Cashier &c)
+{
+    c.add(QStringLiteral("card typed, F1"), [] {
+        if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+        Cashier::type(kEvenCard);
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
 
 // The approval numbers and card amounts of this month's stored chits, in chit order.
 QStringList storedCards(const DbConn &c, const QString &base)
@@ -138,12 +157,7 @@ private slots:
         c.addLogin();
         c.addTwoGoodsToSettlement();
         c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
-        c.add(QStringLiteral("card typed, F1"), [&] {
-            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
-            Cashier::type(kEvenCard);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addCardTyped(c);
         c.add(QStringLiteral("declined: the host's code and text on the card screen"), [&] {
             if (!mm::typingIn("frmCardChk", "txtiCard") || !mm::label("lblMsg2").contains(QStringLiteral("한도초과"))) return false;
             c.check(mm::label("lblMsg2").contains(QStringLiteral("5101")), QStringLiteral("message ") + mm::label("lblMsg2"));
@@ -193,8 +207,7 @@ private slots:
     // KOCES tells a time-out apart: the cashier reads its message, and the next try is approved.
     void kocesTimeOut()
     {
-        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "8"}, {"gsSetServerPort", "9000"}, {"giSetSignPad", "0"}})
-            QVERIFY(SavePosSetting(key, value));
+        QVERIFY(saveSettings({{"giSetVan", "8"}, {"gsSetServerPort", "9000"}, {"giSetSignPad", "0"}}));
         writeScript(QStringLiteral("timeout\n"));
         const qsizetype recorded = recordSize();
         const QStringList before = open(sim().openApprovals());
@@ -203,12 +216,7 @@ private slots:
         c.addLogin();
         c.addTwoGoodsToSettlement();
         c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
-        c.add(QStringLiteral("card typed, F1"), [&] {
-            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
-            Cashier::type(kEvenCard);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addCardTyped(c);
         c.add(QStringLiteral("timed out: told, nothing held, tried again"), [&] {
             if (boxes.boxes.isEmpty() || !mm::typingIn("frmCardChk", "txtiCard")) return false;
             c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인요구 Timeout")}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
@@ -235,8 +243,7 @@ private slots:
     // on the sales screen: nothing is held on the host and no sale is stored.
     void niceNetworkCancellationTimesOut()
     {
-        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "9"}, {"giSetVanDan", "0"}, {"giSetSignPad", "0"}})
-            QVERIFY(SavePosSetting(key, value));
+        QVERIFY(saveSettings({{"giSetVan", "9"}, {"giSetVanDan", "0"}, {"giSetSignPad", "0"}}));
         writeScript(QStringLiteral("timeout\ntimeout\n"));
         const qsizetype recorded = recordSize();
         const QStringList held = open(sim().openApprovals());
@@ -253,12 +260,7 @@ private slots:
             return true;
         });
         c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
-        c.add(QStringLiteral("card typed, F1"), [&] {
-            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
-            Cashier::type(kEvenCard);
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addCardTyped(c);
         c.add(QStringLiteral("told, asked to approve again; Esc"), [&] {
             if (boxes.boxes.size() < 2 || !Cashier::modalIs("frmCardChk")) return false;
             // The signature window the library path opened has closed: the card screen gets the keyboard back.
@@ -301,31 +303,11 @@ private slots:
         const qsizetype recorded = recordSize();
         vktest::MsgBoxCapture boxes;
         setInputBoxHook([](const QString &, const QString &, bool) { return gsMaintenanceCode(); });
-        // A button of the window in front pressed by its keys once that window has the keyboard.
-        const auto press = [](const char *window, const char *button) {
-            if (!Technician::modalIs(window)) return false;
-            if (!Technician::modal()->isActiveWindow()) {
-                Technician::modal()->activateWindow();
-                return false;
-            }
-            Technician::child<QPushButton>(button)->setFocus();
-            Technician::post(Qt::Key_Space);
-            return true;
-        };
+        const auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
+        using tech::press;
         Technician t;
-        t.add(QStringLiteral("setup command"), [&] {
-            if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
-            auto *setup = Technician::child<QPushButton>("SetupCmd");
-            QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
-            return true;
-        });
-        t.add(QStringLiteral("KFTC chosen, its S"), [&] {
-            if (!Technician::activeModalIs("frmSetup")) return false;
-            auto *kftc = Technician::child<QRadioButton>("SetVanOpt2");
-            kftc->setFocus();
-            QTest::keyClick(kftc, Qt::Key_Space);
-            return press("frmSetup", "CardSetsCmd");
-        });
+        tech::addSetupCommand(t);
+        tech::addKftcChosen(t);
         t.add(QStringLiteral("base settings, 기본값설정"), [&] {
             if (!Technician::activeModalIs("frmDeSet")) return false;
             return press("frmDeSet", "cmdOK");
@@ -347,12 +329,7 @@ private slots:
                     QStringLiteral("texts ") + Technician::child<QLabel>("lblDeSet")->text() + u'/' + Technician::child<QLabel>("lblGMDown")->text());
             return press("frmSetup", "cmdSave");
         });
-        WireProgram();
-        t.start();
-        QCOMPARE(Main(), 0);
-        setInputBoxHook(nullptr);
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
+        VK_PLAY_TECHNICIAN(t);
         QCOMPARE(boxes.boxes.size(), 2);
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("2"));
         QVERIFY(!GetPosSetting(QStringLiteral("gsDeSet")).isEmpty());
@@ -360,8 +337,7 @@ private slots:
         QCOMPARE(GetPosSetting(QStringLiteral("gsSaupNo")), QStringLiteral("1012345672"));
         QVERIFY(scriptUsedUp());
         QCOMPARE(recordFrom(recorded), (QStringList{QStringLiteral("approve|done"), QStringLiteral("decline 7003 가맹점정보없음|declined 7003 가맹점정보없음")}));
-        for (const auto &[key, value] : {std::pair<QString, QString>{"giSetVan", "1"}, {"gsDeSet", ""}, {"gsSetDanId", "SIM00001"}})
-            QVERIFY(SavePosSetting(key, value));
+        QVERIFY(saveSettings({{"giSetVan", "1"}, {"gsDeSet", ""}, {"gsSetDanId", "SIM00001"}}));
         gAdoMain.reset();
         gAdoPos.reset();
     }
@@ -375,49 +351,15 @@ private slots:
         const qsizetype ledgerBefore = sim().ledger.size();
         vktest::MsgBoxCapture boxes;
         setInputBoxHook([](const QString &, const QString &, bool) { return gsMaintenanceCode(); });
+        const auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
         Technician t;
-        t.add(QStringLiteral("service login"), [&] {
-            if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
-            Technician::type(gsServiceLoginID());
-            QTest::keyClick(Technician::focus(), Qt::Key_Return);
-            Technician::type(gsMaintenanceCode());
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("older settings button"), [&] {
-            if (!Technician::activeModalIs("frmDBSet")) return false;
-            auto *config = Technician::child<QPushButton>("cmdConfig");
-            config->setFocus();
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("Star chosen, 완료"), [&] {
-            if (!Technician::activeModalIs("frmConfig")) return false;
+        // Star chosen in the older settings window.
+        tech::addOlderSettingsRun(t, gsServiceLoginID(), gsMaintenanceCode(), {}, [] {
             auto *van = Technician::child<QComboBox>("ComVan");
             van->setFocus();
             van->setCurrentIndex(7);
-            auto *ok = Technician::child<QPushButton>("cmdOK");
-            ok->setFocus();
-            Technician::post(Qt::Key_Return);
-            return true;
         });
-        t.add(QStringLiteral("back in the database settings: 설정"), [&] {
-            if (!Technician::modalIs("frmDBSet")) return false;
-            auto *save = Technician::child<QPushButton>("cmdSave");
-            if (Technician::focus() != save) {
-                Technician::modal()->activateWindow();
-                save->setFocus();
-                return false;
-            }
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        WireProgram();
-        t.start();
-        QCOMPARE(Main(), 0);
-        setInputBoxHook(nullptr);
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
+        VK_PLAY_TECHNICIAN(t);
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("7"));
         const QStringList said = mm::texts(boxes);
         QVERIFY2(said.size() == 2 && said[0].startsWith(QStringLiteral("[스타밴 개시거래]\r\n0210908001 개시불가 단말기미등록")),

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
@@ -30,6 +29,7 @@
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
+#include "technician_script.h"
 #include "test_support.h"
 
 namespace {
@@ -37,20 +37,7 @@ namespace {
 const QString kEvenCard = QStringLiteral("9410123412341234");
 const QChar FS(28);
 
-// A button of the window in front pressed by its keys: the focus on it, then Space. A window whose child
-// window has just closed gets the keyboard back first.
-bool press(const char *window, const char *button)
-{
-    if (!Technician::modalIs(window)) return false;
-    if (!Technician::modal()->isActiveWindow()) {
-        Technician::modal()->activateWindow();
-        return false;
-    }
-    auto *b = Technician::child<QPushButton>(button);
-    b->setFocus();
-    Technician::post(Qt::Key_Space);
-    return true;
-}
+using tech::press;
 
 struct Chit {
     Currency card;
@@ -87,22 +74,11 @@ private slots:
             asked << prompt;
             return gsMaintenanceCode();
         });
+        // Taken off on every way out of the technician's part: the hook holds `asked`.
+        auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
         Technician t;
-        t.add(QStringLiteral("setup command"), [&] {
-            if (!Technician::activeModalIs("frmLog") || !Technician::focus()) return false;
-            // The login's boxes keep Tab to themselves: the technician clicks "S".
-            auto *setup = Technician::child<QPushButton>("SetupCmd");
-            QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
-            return true;
-        });
-        t.add(QStringLiteral("KFTC chosen, its S"), [&] {
-            if (!Technician::activeModalIs("frmSetup")) return false;
-            auto *kftc = Technician::child<QRadioButton>("SetVanOpt2");
-            kftc->setFocus();
-            QTest::keyClick(kftc, Qt::Key_Space);
-            t.check(giSetVan == 2, QStringLiteral("giSetVan ") + QString::number(giSetVan));
-            return press("frmSetup", "CardSetsCmd");
-        });
+        tech::addSetupCommand(t);
+        tech::addKftcChosen(t);
         t.add(QStringLiteral("base settings: Enter through the boxes, 기본값설정"), [&] {
             if (!Technician::activeModalIs("frmDeSet") || Technician::focus() != Technician::child<QLineEdit>("txtID")) return false;
             t.check(Technician::box("txtDanID") == QStringLiteral("SIM00001"), QStringLiteral("terminal ID ") + Technician::box("txtDanID"));
@@ -138,13 +114,10 @@ private slots:
             t.check(!(deSet + gmDown).contains(QStringLiteral("demo77")) && !gmDown.contains(QStringLiteral("7249")), QStringLiteral("a secret shown"));
             return press("frmSetup", "cmdSave");
         });
-        WireProgram();
-        t.start();
-        QCOMPARE(Main(), 0);
+        VK_PLAY_TECHNICIAN(t);
+        unhook.dismiss();
         setInputBoxHook(nullptr);
         QCOMPARE(asked, QStringList{QStringLiteral("* 인증번호를 입력하세요...... ?")});
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("2"));
         QCOMPARE(GetPosSetting(QStringLiteral("gsSaupNo")), QStringLiteral("1012345672"));
         QVERIFY(GetPosSetting(QStringLiteral("gsDeSet")).contains(QStringLiteral("demo77")));

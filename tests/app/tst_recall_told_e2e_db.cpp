@@ -37,20 +37,6 @@ const QString kOtherDayApproval = QStringLiteral("20991231");
 
 QStringList texts(const vktest::MsgBoxCapture &boxes) { return mm::texts(boxes); }
 
-// Logs in, F2 first for offline.
-void addLogin(Cashier &c, bool offline)
-{
-    c.add(offline ? QStringLiteral("login offline") : QStringLiteral("login"), [offline] {
-        if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-        if (offline) QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-        Cashier::type(QStringLiteral("1001"));
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        Cashier::type(QStringLiteral("1234"));
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-}
-
 } // namespace
 
 class TstRecallTold : public QObject {
@@ -84,7 +70,7 @@ private slots:
         // A card sale made online today.
         vktest::MsgBoxCapture boxes;
         Cashier c;
-        addLogin(c, false);
+        c.addLogin();
         c.addGoodsToSettlement(QStringLiteral("ramen"), {QStringLiteral("8801043014809")});
         c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
         ret::addCardApproval(c, kCard);
@@ -133,7 +119,8 @@ private slots:
         vktest::MsgBoxCapture boxes;
         giMainActOnce = 0;
         Cashier c;
-        addLogin(c, offline);
+        if (offline) c.addOfflineLogin();
+        else c.addLogin();
         const auto boxOf = [box]() -> QLineEdit * {
             frmMain *m = frmMain::instance();
             return box == QLatin1String("6000") ? m->txtCommitNo : box == QLatin1String("8888") ? m->txtChtNo : m->txtChtNoX;
@@ -185,7 +172,7 @@ private slots:
         vktest::MsgBoxCapture boxes;
         giMainActOnce = 0;
         Cashier c;
-        addLogin(c, false);
+        c.addLogin();
         c.addTwoGoodsToSettlement();
         c.addCashEnter();
         c.addSave();

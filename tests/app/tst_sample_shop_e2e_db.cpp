@@ -134,9 +134,7 @@ private slots:
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
 
         VK_PLAY_CASHIER(c);
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
 
         const QString all = printed();
         const QString sale = all.left(afterSale), reprint = all.mid(afterSale, afterReprint - afterSale), report = all.mid(afterReprint);
@@ -214,9 +212,7 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
 
         const QString all = printed();
         const QString screen = all.mid(before, afterScreen - before), delivery = all.mid(afterScreen);
@@ -285,9 +281,7 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
         const QString receipt = printed().mid(before);
         for (const QString &t : printedTexts) QVERIFY2(receipt.contains(t), qPrintable(t + u'\n' + receipt));
         QCOMPARE(lastSaleLines(gAdoMain, "PanGods"), lines);
@@ -368,9 +362,7 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
         QCOMPARE(customerPoints(1), QStringLiteral("3203"));
         for (const auto &[db, base] : {std::pair{gAdoMain, "PanChit"}, std::pair{gAdoPos, "PanChitT"}}) {
             QCOMPARE(lastSale(db, base, "PctCstKey"), QStringLiteral("2"));
@@ -423,9 +415,7 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
         QCOMPARE(printed().size(), before);
         QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From PanChitP")), slipsBefore);
         QCOMPARE(vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From BdlChit")), chitsBefore + (code == QLatin1String("4444") ? 1 : 0));
@@ -447,9 +437,7 @@ private slots:
         VK_PLAY_CASHIER(c);
         frmMain::setScanPort(&scanPort);
         QVERIFY(SavePosSetting(QStringLiteral("gsSetPortMap"), map));
-        QStringList shown;
-        for (const vktest::MsgBoxRecord &b : boxes.boxes) shown << b.title + u':' + b.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -22,6 +22,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "technician_script.h"
 #include "test_support.h"
 
 namespace {
@@ -51,13 +52,7 @@ private slots:
     {
         vktest::MsgBoxCapture boxes;
         Technician t;
-        t.add(QStringLiteral("setup command"), [&] {
-            if (!Technician::modalIs("frmLog") || !Technician::focus()) return false;
-            // The login's boxes keep Tab to themselves: the technician clicks "S".
-            auto *setup = Technician::child<QPushButton>("SetupCmd");
-            QTimer::singleShot(0, [setup] { QTest::mouseClick(setup, Qt::LeftButton); });
-            return true;
-        });
+        tech::addSetupCommand(t);
         t.add(QStringLiteral("terminal number"), [&] {
             // The keys go to the window once it is the active one (a loaded machine shows it later).
             if (!Technician::modalIs("frmSetup") || !Technician::modal()->isActiveWindow()) return false;
@@ -85,11 +80,7 @@ private slots:
             return true;
         });
 
-        WireProgram();
-        t.start();
-        QCOMPARE(Main(), 0);
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
+        VK_PLAY_TECHNICIAN(t);
         QVERIFY(!Technician::modal());
         QCOMPARE(GetPosSetting(QStringLiteral("giSetPosNo")), QStringLiteral("7"));
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("5"));
@@ -99,55 +90,23 @@ private slots:
     {
         vktest::MsgBoxCapture boxes;
         Technician t;
-        t.add(QStringLiteral("service login"), [&] {
-            if (!Technician::modalIs("frmLog") || !Technician::focus()) return false;
-            Technician::type(QStringLiteral("QUILTFOX"));
-            QTest::keyClick(Technician::focus(), Qt::Key_Return);
-            Technician::type(Code);
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("older settings button"), [&] {
-            if (!Technician::modalIs("frmDBSet")) return false;
-            auto *multi = Technician::child<QCheckBox>("chkMultiTable");
-            // The sample shop runs with split tables; the technician switches them off.
-            t.check(multi->isChecked(), QStringLiteral("VokMultiTable not shown set"));
-            multi->setFocus();
-            QTest::keyClick(multi, Qt::Key_Space);
-            auto *config = Technician::child<QPushButton>("cmdConfig");
-            config->setFocus();
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("older settings window"), [&] {
-            if (!Technician::activeModalIs("frmConfig")) return false;
-            auto *danNo = Technician::child<QLineEdit>("txtDanNo");
-            danNo->setFocus();
-            QTest::keyClick(danNo, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(danNo, QStringLiteral("T12345"));
-            auto *ok = Technician::child<QPushButton>("cmdOK");
-            ok->setFocus();
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("back in the database settings"), [&] {
-            if (!Technician::modalIs("frmDBSet")) return false;
-            // The focus comes back to "설정" first; Enter goes where the focus is once it has settled.
-            auto *save = Technician::child<QPushButton>("cmdSave");
-            if (Technician::focus() != save) {
-                Technician::modal()->activateWindow();
-                save->setFocus();
-                return false;
-            }
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
+        tech::addOlderSettingsRun(
+            t, QStringLiteral("QUILTFOX"), Code,
+            [&] {
+                auto *multi = Technician::child<QCheckBox>("chkMultiTable");
+                // The sample shop runs with split tables; the technician switches them off.
+                t.check(multi->isChecked(), QStringLiteral("VokMultiTable not shown set"));
+                multi->setFocus();
+                QTest::keyClick(multi, Qt::Key_Space);
+            },
+            [] {
+                auto *danNo = Technician::child<QLineEdit>("txtDanNo");
+                danNo->setFocus();
+                QTest::keyClick(danNo, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(danNo, QStringLiteral("T12345"));
+            });
 
-        WireProgram();
-        t.start();
-        QCOMPARE(Main(), 0);
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
+        VK_PLAY_TECHNICIAN(t);
         // The older window saved and ran the Smartro start-up chosen in the first case, through the card library
         // the sample's settings name (no login has put it in place).
         QCOMPARE(GetPosSetting(QStringLiteral("gsSetDanId")), QStringLiteral("T12345"));

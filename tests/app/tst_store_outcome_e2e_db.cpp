@@ -43,12 +43,6 @@ QString table(const char *base) { return gsMonTableName(QString(), QLatin1String
 using namespace relayed;
 
 const QString kStoredAfterAll = QStringLiteral("저장확인:매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.\r\n영수증을 출력합니다.");
-const QString kNotKnown = QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.");
-const QString kStillNotKnown = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
-                                              "판매는 화면에 그대로 있으니 다시 저장하세요.");
-const QString kSaveAgain = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
-                                          "다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
-                                          "다음 온라인 로그인 때 매장 서버와 맞춥니다.");
 
 // The two goods on the sales screen, their total shown: the sale is still there.
 bool saleOnScreen()
@@ -187,24 +181,14 @@ class TstStoreOutcomeE2e : public QObject {
     // Login through the relay, the two goods to settlement, `cash` typed and Enter: the save button has the keyboard.
     void toSave(Cashier &c, const QString &cash)
     {
-        giOnLine = 1;
-        giMainActOnce = 0;
-        c.deadlineMs = 90000;
-        c.addLogin();
+        addOnlineLogin(c, 90000);
         c.addTwoGoodsToSettlement();
         c.addCashEnter(QStringLiteral("cash typed"), cash);
     }
     // The save, its COMMIT's answer lost on the way back; refuse: the shop cannot be reached again meanwhile.
     void saveLosingTheAnswer(Cashier &c, ShopThroughRelay &link, bool refuse)
     {
-        c.add(QStringLiteral("save; the answer to its commit lost"), [&link, refuse] {
-            auto *save = Cashier::child<QPushButton>("cmdSave");
-            if (!save || Cashier::focus() != save) return false;
-            link.relay->arm(CutRelay::At::AfterCommit);
-            link.relay->refuseNew(refuse);
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        addSaveBreakingTheLink(c, QStringLiteral("save; the answer to its commit lost"), *link.relay, CutRelay::At::AfterCommit, refuse);
     }
 
     // While the shop is silent: F9 on the sale's first line (and with `close` the program's close) is held back,
@@ -341,7 +325,7 @@ private slots:
             c.add(QStringLiteral("stored and printed"), [&] {
                 if (!salesScreenReady() || frmMain::instance()->Label7->text() != QStringLiteral("잔돈")) return false;
                 c.check(giOnLine == 2, QStringLiteral("still online"));
-                c.check(texts(boxes) == QStringList({kSaveAgain, QStringLiteral("통신오류:오프라인으로 전환합니다 !")}), texts(boxes).join(u'|'));
+                c.check(texts(boxes) == QStringList({kSaveAgain, kOffline}), texts(boxes).join(u'|'));
                 frmMain::instance()->close();
                 return true;
             });
@@ -352,9 +336,7 @@ private slots:
         }
         // The next online login sends the offline sale: the shop has it already and keeps it once.
         Cashier c2;
-        giOnLine = 1;
-        giMainActOnce = 0;
-        c2.addLogin();
+        addOnlineLogin(c2, c2.deadlineMs);
         c2.addCloseOnSalesScreen(QStringLiteral("online again"));
         VK_PLAY_CASHIER(c2);
         QCOMPARE(giOnLine, qint16(1));
@@ -397,12 +379,17 @@ private slots:
         std::unique_ptr<WaitObserver> observer;
         Cashier c;
         toSave(c, QString::number(cash));
-        c.add(QStringLiteral("the shop held up; save"), [&] {
+        c.add(QStringLiteral("the shop held up"), [&] {
             auto *save = Cashier::child<QPushButton>("cmdSave");
             if (!save || Cashier::focus() != save) return false;
             if (stall) link->relay->arm(CutRelay::At::StallNow);
             else holder = std::make_unique<ShopLockHolder>(shopCs, 3000);
             c.check(stall || holder->locked(), QStringLiteral("the other terminal took no lock"));
+            return true;
+        });
+        c.add(QStringLiteral("save"), [&] {
+            // The relay stalls its open links in its own thread: a save sent before it has would pass.
+            if (stall && !link->relay->struck()) return false;
             ShopLockHolder *h = holder.get();
             CutRelay *r = stall ? link->relay.get() : nullptr;
             const int sentBefore = r ? r->heldSends() : 0;
@@ -420,7 +407,7 @@ private slots:
         VK_PLAY_CASHIER(c);
         QCOMPARE(observer->seen(), ShopWaitNotice::text());
         // Gone before the switch box; no box at all after an answer that came.
-        QCOMPARE(told, stall ? QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")} : QStringList());
+        QCOMPARE(told, stall ? QStringList{kOffline} : QStringList());
         QVERIFY(!shownWhileTold);
         QCOMPARE(giOnLine, qint16(stall ? 2 : 1));
         QCOMPARE(receiptsIn(printed().mid(printedBefore.size())), 1);

@@ -28,16 +28,9 @@ using namespace relayed;
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 
-const QString kNotKnown = QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.");
-const QString kStillNotKnown = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
-                                              "판매는 화면에 그대로 있으니 다시 저장하세요.");
-const QString kSaveAgain = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
-                                          "다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
-                                          "다음 온라인 로그인 때 매장 서버와 맞춥니다.");
-// The same once the counter works offline.
+// What the cashier is told of the sale once the counter works offline.
 const QString kSaveAgainOffline = QStringLiteral("저장확인:판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n"
                                                  "다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다.");
-const QString kOffline = QStringLiteral("통신오류:오프라인으로 전환합니다 !");
 
 // The two goods on the sales screen, their total shown: the sale is still there.
 bool saleOnScreen()
@@ -58,9 +51,7 @@ class TstStoreOutcomeKeys : public QObject {
     // Sales of 2,350 written at `at`: in the shop, among the terminal's copies, in its offline table.
     int numberIn(const QString &cs, const char *base, const QTime &at)
     {
-        const QString where = QStringLiteral(" From %1 Where PctWrttime='%2' And PctHab=2350").arg(table(base), at.toString(QStringLiteral("HHmmss")));
-        const int n = count(cs, QStringLiteral("Select Count(*)") + where);
-        return n == 1 ? count(cs, QStringLiteral("Select PctChtNo") + where) : -n;
+        return chitNoWhere(cs, table(base), QStringLiteral("PctWrttime='%1' And PctHab=2350").arg(at.toString(QStringLiteral("HHmmss"))));
     }
 
 private slots:
@@ -91,10 +82,7 @@ private slots:
             CutRelay &relay = *link.relay;
             vktest::MsgBoxCapture boxes;
             Cashier c;
-            giOnLine = 1;
-            giMainActOnce = 0;
-            c.deadlineMs = 240000;
-            c.addLogin();
+            addOnlineLogin(c, 240000);
             c.add(QStringLiteral("the sale rung up"), [this, at] {
                 if (!salesScreenReady()) return false;
                 m_now = at;
@@ -103,15 +91,8 @@ private slots:
                 return true;
             });
             c.addCashEnter(QStringLiteral("cash"), QStringLiteral("3000"));
-            c.add(QStringLiteral("save; the shop away after its commit"), [&relay, stalled] {
-                auto *save = Cashier::child<QPushButton>("cmdSave");
-                if (!save || Cashier::focus() != save) return false;
-                relay.arm(stalled ? CutRelay::At::StallCommit : CutRelay::At::AfterCommit);
-                relay.refuseNew(!stalled);
-                relay.stallNew(stalled);
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
+            addSaveBreakingTheLink(c, QStringLiteral("save; the shop away after its commit"), relay,
+                                   stalled ? CutRelay::At::StallCommit : CutRelay::At::AfterCommit, !stalled, stalled);
             c.add(QStringLiteral("told it is not known"), [&] {
                 if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
                 c.check(texts(boxes).size() == 1 && texts(boxes)[0].contains(kNotKnown), texts(boxes).join(u'|'));
@@ -215,10 +196,7 @@ private slots:
 
         // The next online login finds the sale in the shop: counted once, the terminal's row marked sent.
         Cashier c;
-        giOnLine = 1;
-        giMainActOnce = 0;
-        c.deadlineMs = 60000;
-        c.addLogin();
+        addOnlineLogin(c, 60000);
         c.addCloseOnSalesScreen(QStringLiteral("online again"));
         VK_PLAY_CASHIER(c);
         QCOMPARE(giOnLine, qint16(1));

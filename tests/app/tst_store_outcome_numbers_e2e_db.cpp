@@ -41,8 +41,6 @@ struct Sold {
     int received() const { return cash != 0 ? cash : total(); }
 };
 
-const QString kNotKnown = QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.");
-
 } // namespace
 
 class TstStoreOutcomeNumbers : public QObject {
@@ -53,24 +51,15 @@ class TstStoreOutcomeNumbers : public QObject {
     // The program's clock: today at the time the test sets.
     QTime m_now{9, 0};
 
-    // The number the sale stands under in a table of a database, 0 when it is not there; -1 when more than once.
+    // The number the sale stands under in a table of a database, 0 when it is not there; -n when it is there n times.
     int numberIn(const QString &cs, const char *base, const Sold &s)
     {
-        const QString where = QStringLiteral(" From %1 Where PctDate='%2' And PctWrttime='%3' And PctHab=%4")
-                                  .arg(table(base), today(), s.at.toString(QStringLiteral("HHmmss")))
-                                  .arg(s.total());
-        const int n = count(cs, QStringLiteral("Select Count(*)") + where);
-        if (n != 1) return n == 0 ? 0 : -1;
-        return count(cs, QStringLiteral("Select PctChtNo") + where);
+        return chitNoWhere(cs, table(base), QStringLiteral("PctDate='%1' And PctWrttime='%2' And PctHab=%3")
+                                                .arg(today(), s.at.toString(QStringLiteral("HHmmss")))
+                                                .arg(s.total()));
     }
 
-    void login(Cashier &c)
-    {
-        giOnLine = 1;
-        giMainActOnce = 0;
-        c.deadlineMs = 120000;
-        c.addLogin();
-    }
+    void login(Cashier &c) { addOnlineLogin(c, 120000); }
     // The two goods and `ramen` more rung up at the sale's time and settled to its save button.
     void toSave(Cashier &c, const Sold &s)
     {
@@ -131,14 +120,7 @@ private slots:
             Cashier c;
             login(c);
             toSave(c, lost);
-            c.add(QStringLiteral("save; its answer lost, the shop away"), [&link] {
-                auto *save = Cashier::child<QPushButton>("cmdSave");
-                if (!save || Cashier::focus() != save) return false;
-                link.relay->arm(CutRelay::At::AfterCommit);
-                link.relay->refuseNew(true);
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
+            addSaveBreakingTheLink(c, QStringLiteral("save; its answer lost, the shop away"), *link.relay, CutRelay::At::AfterCommit, true);
             c.add(QStringLiteral("not known; saved again"), [&, again] {
                 if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
                 c.check(texts(boxes).join(u'|').contains(kNotKnown), texts(boxes).join(u'|'));
@@ -252,20 +234,13 @@ private slots:
         Cashier c;
         login(c);
         toSave(c, s);
-        c.add(QStringLiteral("save; the link breaks after its commit"), [&link, shopBack] {
-            auto *save = Cashier::child<QPushButton>("cmdSave");
-            if (!save || Cashier::focus() != save) return false;
-            link.relay->arm(CutRelay::At::AfterAnswer);
-            link.relay->refuseNew(!shopBack);
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        addSaveBreakingTheLink(c, QStringLiteral("save; the link breaks after its commit"), *link.relay, CutRelay::At::AfterAnswer, !shopBack);
         addFinished(c, QStringLiteral("finished"));
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
         QVERIFY(link.relay->struck());
         // Nothing but the switch to offline working, once the shop stays away.
-        QCOMPARE(texts(boxes), shopBack ? QStringList() : QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")});
+        QCOMPARE(texts(boxes), shopBack ? QStringList() : QStringList{kOffline});
         const QList<PrintedReceipt> receipts = receiptsOf(printed().mid(printedBefore.size()));
         QCOMPARE(receipts.size(), 1);
         QCOMPARE(receipts[0].received, qint64(s.received()));

@@ -83,14 +83,12 @@ public:
     // A cashier logs in by keys: the ID, Enter, the password, Enter; the sample shop's cashier 1001 unless named.
     void addLogin(const QString &id = QStringLiteral("1001"), const QString &password = QStringLiteral("1234"))
     {
-        add(QStringLiteral("login"), [id, password] {
-            if (!activeModalIs("frmLog") || !focus()) return false;
-            type(id);
-            QTest::keyClick(focus(), Qt::Key_Return);
-            type(password);
-            post(Qt::Key_Return);
-            return true;
-        });
+        addLoginKeys(QStringLiteral("login"), false, id, password);
+    }
+    // The same with F2 first on the login window: the counter works offline.
+    void addOfflineLogin(const QString &id = QStringLiteral("1001"), const QString &password = QStringLiteral("1234"))
+    {
+        addLoginKeys(QStringLiteral("login offline"), true, id, password);
     }
 
     // One action of a scripted row: a key named "Enter", "Up" or "F6", or else a text typed into the focus.
@@ -211,6 +209,18 @@ public:
     }
 
 private:
+    void addLoginKeys(const QString &name, bool offline, const QString &id, const QString &password)
+    {
+        add(name, [offline, id, password] {
+            if (!activeModalIs("frmLog") || !focus()) return false;
+            if (offline) QTest::keyClick(focus(), Qt::Key_F2);
+            type(id);
+            QTest::keyClick(focus(), Qt::Key_Return);
+            type(password);
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
     void tick()
     {
         if (m_busy || finished()) return;

@@ -200,6 +200,13 @@ MsgBoxCapture::MsgBoxCapture(int answer) : answer(answer)
 
 MsgBoxCapture::~MsgBoxCapture() { setMsgBoxHook(nullptr); }
 
+QStringList MsgBoxCapture::shown() const
+{
+    QStringList out;
+    for (const MsgBoxRecord &b : boxes) out << b.title + u':' + b.text;
+    return out;
+}
+
 
 PtyPair::PtyPair()
 {

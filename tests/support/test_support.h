@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +67,8 @@ class MsgBoxCapture {
 public:
     explicit MsgBoxCapture(int answer = 1 /* vbOK */);
     ~MsgBoxCapture();
+    // The boxes recorded, each as its title, a colon and its text.
+    QStringList shown() const;
     QList<MsgBoxRecord> boxes;
     int answer;
 };
