@@ -325,11 +325,12 @@ Books booksOf(const StandingCard &c)
 // Settles card approvals and receipts the host holds that no row records. One the books already hold is done.
 // One kept with a sale a store whose outcome is not known may have put in the shop stays kept until the shop
 // answers; so does a card approval whenever that may be so. A card approval whose sale is gone is cancelled at
-// the host through the card cancellation screen (never when quiet: the cashier reads the card there); one not
-// cancelled stays kept, to be asked about at the next login. A receipt whose sale is gone is cancelled at the
-// host where the network can, else written as a row of its own (chit 0) so the shop can find and cancel it;
-// one issued with no sale is written as its row. A row that cannot be written yet is kept until it can. The
-// file follows; the lines returned tell the cashier each one's outcome (when quiet, only the rows written).
+// the host through the card cancellation screen, or the multi-merchant one (never when quiet: the cashier reads
+// the card there); one not cancelled stays kept, to be asked about at the next login. A receipt whose sale is
+// gone is cancelled at the host where the network can, else written as a row of its own (chit 0) so the shop
+// can find and cancel it; one issued with no sale is written as its row. A row that cannot be written yet is
+// kept until it can. The file follows; the lines returned tell the cashier each one's outcome (when quiet, only
+// the rows written).
 struct Told {
     QStringList lines;
     bool allCancelled = true;  // each one taken back at the host: nothing is left for the cashier to do
