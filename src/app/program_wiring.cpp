@@ -257,6 +257,10 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowCardMulti();
     };
+    svc.CancelMultiApprovals = [](const QList<PanCardSlot> &approvals) {
+        UseCardLibOfSetting();
+        return CancelMultiApprovalsOfNoSale(approvals);
+    };
     // Cash receipts.
     svc.ShowMoneyChk = [] {
         UseCardLibOfSetting();
@@ -416,6 +420,7 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowCardChk", svc.ShowCardChk),
         hook("ShowDisCard", svc.ShowDisCard),
         hook("ShowCardMulti", svc.ShowCardMulti),
+        hook("CancelMultiApprovals", svc.CancelMultiApprovals),
         hook("ShowMultiMon", svc.ShowMultiMon),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),

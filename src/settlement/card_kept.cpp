@@ -224,6 +224,59 @@ bool cardCancelledAtHost(const StandingResult &s, const QString &why)
     return done;
 }
 
+// Merchants' approvals of the multi-merchant card screen, approved under each merchant's terminal, taken back at
+// the host by the multi-merchant cancellation window where this counter's network and sign pad let it cancel
+// them: the cashier reads why, then the window opens with the approvals (those of one card together) and the
+// customer's card is read there. For each approval, whether the host took it back.
+bool multiCancellable()
+{
+    return gtSettleSvc.CancelMultiApprovals && giSetSignPad == 1 && (giSetVan == 1 || giSetVan == 9 || giSetVan == 10);
+}
+
+QList<bool> multiCancelledAtHost(const QList<StandingCard> &cards, const QString &why)
+{
+    QStringList named;
+    QList<PanCardSlot> approvals;
+    for (const StandingCard &c : cards) {
+        named << cardNamed(c);
+        PanCardSlot slot;
+        slot.PcdCmitNo = c.cmit.gsCmitNo;
+        slot.PcdCmitDate = c.cmit.gsCmitDate;
+        slot.PcdCardGum = c.cmit.gcCmitGum;
+        slot.PcdHabGum = c.cmit.gcCmitGum;
+        slot.PcdCardNo = c.cmit.gsCmitCardNo;
+        slot.PcdCDComName = c.cmit.gsCmitCardName;
+        slot.PcdGaMyNo = c.cmit.gsCmitGaM;
+        slot.PcdHalbu = (QStringLiteral("00") + QString::number(c.cmit.giCmitHalbu)).right(2);
+        slot.PcdDanNo = c.terminal;
+        approvals << slot;
+    }
+    MsgBox(why + QStringLiteral("\r\n") + named.join(QStringLiteral(", "))
+               + QStringLiteral("이 판매 없이 카드사에 남지 않도록 가맹점별 승인을 취소합니다.\r\n고객의 카드를 읽히고 확인(F1)을 누르십시오. "
+                                "카드가 없으면 Esc를 누르십시오."),
+           vbExclamation, QStringLiteral("카드 승인취소"));
+    // The window closes itself: the keyboard goes back to where the cashier was.
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const qint16 sss2 = gtPanList.PclSss2;
+    QList<bool> done(cards.size(), false);
+    try {
+        const QList<bool> back = gtSettleSvc.CancelMultiApprovals(approvals);
+        for (qsizetype i = 0; i < done.size() && i < back.size(); ++i) done[i] = back[i];
+    } catch (const std::exception &e) {
+        // The window's settings could not be read: what went out is in the card log.
+        LogFailure(QStringLiteral("복수가맹점 카드 승인취소"), DbFailure::fromException(e, QStringLiteral("multiCancelledAtHost")));
+    }
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        WriteTextLog(0, QStringLiteral("판매없는 카드승인 취소 ") + (done[i] ? QStringLiteral("완료 ") : QStringLiteral("못함 "))
+                            + cards[i].cmit.gsCmitDate.trimmed() + u' ' + cards[i].cmit.gsCmitNo.trimmed() + u' '
+                            + gsCyText(cards[i].cmit.gcCmitGum, 0) + u' ' + cards[i].terminal);
+    gtPanList.PclSss2 = sss2;
+    if (window) window->activateWindow();
+    if (focus) focus->setFocus();
+    return done;
+}
+
 enum class Books { Hold, Lack, Unknown };
 
 // Whether the books of the current connection already hold a row of the receipt (an issue or a cancellation
@@ -272,17 +325,36 @@ Books booksOf(const StandingCard &c)
 // Settles card approvals and receipts the host holds that no row records. One the books already hold is done.
 // One kept with a sale a store whose outcome is not known may have put in the shop stays kept until the shop
 // answers; so does a card approval whenever that may be so. A card approval whose sale is gone is cancelled at
-// the host through the card cancellation screen (never when quiet: the cashier reads the card there); one not
-// cancelled stays kept, to be asked about at the next login. A receipt whose sale is gone is cancelled at the
-// host where the network can, else written as a row of its own (chit 0) so the shop can find and cancel it;
-// one issued with no sale is written as its row. A row that cannot be written yet is kept until it can. The
-// file follows; the lines returned tell the cashier each one's outcome (when quiet, only the rows written).
+// the host through the card cancellation screen, or the multi-merchant one (never when quiet: the cashier reads
+// the card there); one not cancelled stays kept, to be asked about at the next login. A receipt whose sale is
+// gone is cancelled at the host where the network can, else written as a row of its own (chit 0) so the shop
+// can find and cancel it; one issued with no sale is written as its row. A row that cannot be written yet is
+// kept until it can. The file follows; the lines returned tell the cashier each one's outcome (when quiet, only
+// the rows written).
 struct Told {
     QStringList lines;
     bool allCancelled = true;  // each one taken back at the host: nothing is left for the cashier to do
 };
 
-void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &why, Told &out, QList<StandingResult> &still)
+void keepCard(const StandingResult &kept, Told &out, QList<StandingResult> &still, bool cancellableHere)
+{
+    const StandingCard &c = *kept.card;
+    still << kept;
+    out.allCancelled = false;
+    WriteTextLog(0, QStringLiteral("판매없는 카드승인 보관 ") + c.cmit.gsCmitDate.trimmed() + u' ' + c.cmit.gsCmitNo.trimmed() + u' '
+                        + c.cmit.gcCmitGum.toString() + u' ' + gsMaskCardNo(c.cmit.gsCmitCardNo) + u' ' + c.terminal);
+    out.lines << cardNamed(c) + QStringLiteral("은 판매 없이 카드사에 남아 있습니다. ")
+                     + (cancellableHere ? QStringLiteral("승인내역은 이 단말기에 보관했다가 로그인할 때 다시 취소를 묻습니다.")
+                                        : QStringLiteral("복수가맹점 승인은 카드사에 취소를 요청하십시오. 승인내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다."));
+}
+
+// A merchant's approval of the multi-merchant card screen, which only the multi-merchant cancellation takes back.
+bool ofMerchant(const StandingResult &s) { return !s.card->terminal.isEmpty(); }
+
+// `multi` gathers the merchants' approvals still to be taken back, so that those of one card go to the host
+// together (settleMulti).
+void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &why, Told &out, QList<StandingResult> &still,
+                QList<StandingResult> &multi)
 {
     const StandingCard &c = *s.card;
     QStringList &told = out.lines;
@@ -304,17 +376,41 @@ void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &w
         told << cardNamed(c) + QStringLiteral("이 판매와 함께 저장되었는지 확인하지 못해 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인하면 확인합니다.");
         return;
     }
+    if (ofMerchant(s) && multiCancellable()) {
+        multi << kept;
+        return;
+    }
     if (cardCancelledAtHost(s, why)) {
         told << cardNamed(c) + QStringLiteral("을 취소했습니다.");
         return;
     }
-    still << kept;
-    out.allCancelled = false;
-    WriteTextLog(0, QStringLiteral("판매없는 카드승인 보관 ") + c.cmit.gsCmitDate.trimmed() + u' ' + c.cmit.gsCmitNo.trimmed() + u' '
-                        + c.cmit.gcCmitGum.toString() + u' ' + gsMaskCardNo(c.cmit.gsCmitCardNo) + u' ' + c.terminal);
-    told << cardNamed(c) + QStringLiteral("은 판매 없이 카드사에 남아 있습니다. ")
-                + (s.multi || !c.terminal.isEmpty() ? QStringLiteral("복수가맹점 승인은 카드사에 취소를 요청하십시오. 승인내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다.")
-                                                    : QStringLiteral("승인내역은 이 단말기에 보관했다가 로그인할 때 다시 취소를 묻습니다."));
+    keepCard(kept, out, still, !s.multi && c.terminal.isEmpty());
+}
+
+// The merchants' approvals gathered by settleCard, those of one card (its masked number) taken back together:
+// each the host cancels is done; one it refuses, or left with Esc, stays kept.
+void settleMulti(const QList<StandingResult> &multi, const QString &why, Told &out, QList<StandingResult> &still)
+{
+    QList<StandingResult> left = multi;
+    while (!left.isEmpty()) {
+        const QString card = left.first().card->cmit.gsCmitCardNo;
+        QList<StandingResult> group;
+        QList<StandingCard> cards;
+        for (qsizetype i = 0; i < left.size();) {
+            if (left[i].card->cmit.gsCmitCardNo == card && group.size() < 5) {
+                group << left[i];
+                cards << *left[i].card;
+                left.removeAt(i);
+            } else {
+                ++i;
+            }
+        }
+        const QList<bool> done = multiCancelledAtHost(cards, why);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            if (done.value(i)) out.lines << cardNamed(cards[i]) + QStringLiteral("을 취소했습니다.");
+            else keepCard(group[i], out, still, true);
+        }
+    }
 }
 
 Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet, const QString &why = QString())
@@ -323,6 +419,7 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
     QStringList &told = out.lines;
     QList<StandingResult> handled;
     QList<StandingResult> still;
+    QList<StandingResult> multi;
     const QString later = QStringLiteral("승인내역은 이 단말기에 보관했다가 매장 DB에 연결되면 기록합니다.");
     const QString noSale = QStringLiteral("은 판매 없이 승인된 채로 남아 있습니다. ");
     for (const StandingResult &s : list) {
@@ -330,7 +427,7 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
         if (s.isCard()) {
             // The cashier reads the card where its sale ends or at a login, never on the way of other work.
             if (quiet) still << s;
-            else settleCard(s, storeMayHoldThem, why, out, still);
+            else settleCard(s, storeMayHoldThem, why, out, still, multi);
             continue;
         }
         const PanMoneyRow &m = s.row;
@@ -381,6 +478,7 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
                                         : noSale)
                         + later;
     }
+    settleMulti(multi, why, out, still);
     UpdateStandingResults(handled, still);
     return out;
 }

@@ -84,8 +84,9 @@ void LeaveCashReceipt();
 // The sale the kept card approval and cash receipt were made for is gone (another sale never carries them).
 // Nothing more for one the books hold already (a store whose answer was lost); kept while a store whose outcome
 // is unknown may hold it. Otherwise a card approval is cancelled at the host through the card cancellation
-// screen, the cashier reading the customer's card; one the cashier cannot cancel there stays kept on disk and
-// is asked about again at the next login. A receipt is cancelled at the host where the network can, or written
+// screen, the merchants' approvals of the multi-merchant card screen through the multi-merchant cancellation
+// window, the cashier reading the customer's card; one not cancelled there stays kept on disk and is asked
+// about again at the next login. A receipt is cancelled at the host where the network can, or written
 // as a cash-receipt row of its own (chit 0) so the shop can cancel it later, or, while that row cannot be
 // written, kept on disk until it can. The cashier is told which, after why. A kept card cancellation or a
 // manual slip, which the card host of this counter cannot take back, is told and forgotten.

@@ -76,6 +76,10 @@ struct SettlementServices {
     // The card approval and cancellation screens of the card network; 0 when none is linked in.
     std::function<void()> ShowCardChk;
     std::function<void()> ShowDisCard;
+    // Merchants' approvals of the multi-merchant card screen whose sale is gone, cancelled at the host by the
+    // multi-merchant cancellation window, the cashier reading the customer's card; for each whether the host
+    // took it back.
+    std::function<QList<bool>(const QList<PanCardSlot> &approvals)> CancelMultiApprovals;
     std::function<void()> ShowMoneyChk;
     // A cash receipt issued for a sale that is not stored, cancelled at the host by the cash-receipt screen's
     // own cancellation; true when the host took it back.

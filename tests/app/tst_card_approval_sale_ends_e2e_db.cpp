@@ -141,6 +141,61 @@ bool cancelledAtHost(const QString &no)
     return false;
 }
 
+const QString kMultiCard = QStringLiteral("9410123412341236");
+
+// The shop made multi-merchant on KICC with a sign pad while it lives, back to one merchant afterwards.
+struct MultiMerchantShop {
+    const QString van = GetPosSetting(QStringLiteral("giSetVan"));
+    QString goodsSss1;  // the goods the second merchant sells, as the sample has it
+    MultiMerchantShop()
+    {
+        goodsSss1 = QString::number(count(QStringLiteral("Select GcdSss1 From GdsCode Where GcdBarcode='8801019306402'")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        makeMultiMerchantShop();
+    }
+    ~MultiMerchantShop()
+    {
+        for (qint16 which : {qint16(0), qint16(1)}) {
+            DbConn db;
+            QCOMPARE(giOpenConnection(db, which), qint16(0));
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey In (?, ?, ?, ?)"),
+                                             {QStringLiteral("PosMultiCardDanNo0100"), QStringLiteral("PosMultiCardDanNo0101"),
+                                              QStringLiteral("PosMultiCardCompBigo01"), QStringLiteral("PosMultiCardDanSelt")})));
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1=? Where GcdBarcode=?"),
+                                             {goodsSss1.toInt(), QStringLiteral("8801019306402")})));
+        }
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+    }
+};
+
+// The multi-merchant cancellation window opened by itself for the approvals whose sale is gone: the customer's
+// card read and F1, or Esc; "refused": the host refuses the second merchant's cancellation, then Esc.
+void addMultiCancelWindow(Cashier &c, const QString &how)
+{
+    c.add(QStringLiteral("frmCardMultiCancel: ") + how, [how] {
+        if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
+        if (how == QLatin1String("esc")) {
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        }
+        if (how == QLatin1String("refused")) {
+            using A = CardLibSimulator::Answer;
+            for (A a : {A::Approve, A::Decline}) gpCardLibSimulator()->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+        }
+        Cashier::type(kMultiCard);
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+    if (how != QLatin1String("refused")) return;
+    c.add(QStringLiteral("the second merchant refused: Esc"), [] {
+        if (!Cashier::activeModalIs("frmCardMultiCancel") || mm::label("lblGabu1") != QStringLiteral("Err")) return false;
+        gpCardLibSimulator()->unscriptHost();
+        Cashier::post(Qt::Key_Escape);
+        return true;
+    });
+}
+
 } // namespace
 
 class TstCardApprovalSaleEndsE2e : public QObject {
@@ -413,6 +468,144 @@ private slots:
             vktest::takeLedgerOf(counter.path());
             QCOMPARE(sales(), salesBefore);
         }
+    }
+
+    // A multi-merchant sale approved merchant by merchant, kept with the sale when its store failed; then F9
+    // empties the sale. The cashier reads why, and the multi-merchant cancellation window opens with the
+    // merchants' approvals: the customer's card and F1 cancel each at the host. Left with Esc, or one
+    // merchant's cancellation refused, what the host still holds stays kept on this counter (the others are
+    // done, never approved again) and the next login opens the window for it.
+    void keptMultiMerchantApprovalTheSaleEnds_data()
+    {
+        QTest::addColumn<QString>("atWindow");
+        QTest::newRow("the card read") << "card";
+        QTest::newRow("the card not at hand: the next login") << "esc";
+        QTest::newRow("a merchant's cancellation refused: the next login") << "refused";
+    }
+    void keptMultiMerchantApprovalTheSaleEnds()
+    {
+        QFETCH(QString, atWindow);
+        MultiMerchantShop shop;
+        if (QTest::currentTestFailed()) return;
+        const qsizetype ledgerBefore = vktest::hostLedger().size();
+        const int salesBefore = sales();
+        LinesAway away;
+        vktest::MsgBoxCapture boxes;
+        QList<vktest::HostEntry> approvals;
+        QString toldBefore, toldAfter;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&] {
+            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+            c.check(away.take(), QStringLiteral("line table not taken away"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("card swiped"), [] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("the merchants' approvals kept with the sale"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            approvals = vktest::hostLedger().mid(ledgerBefore);
+            c.check(approvals.size() == 2 && !approvals[0].cancelled && !approvals[1].cancelled, QStringLiteral("not two approvals"));
+            c.check(allTexts(boxes).contains(QStringLiteral("판매를 저장하지 못했습니다")), QStringLiteral("told ") + allTexts(boxes));
+            c.check(QFile::exists(keptFile()), QStringLiteral("not kept on disk"));
+            away.giveBack();
+            boxes.boxes.clear();
+            return true;
+        });
+        c.add(QStringLiteral("F9 empties the sale"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            Cashier::post(Qt::Key_F9);
+            return true;
+        });
+        c.add(QStringLiteral("told why, before the window"), [&] {
+            if (!Cashier::modalIs("frmCardMultiCancel")) return false;
+            toldBefore = allTexts(boxes);
+            boxes.boxes.clear();
+            return true;
+        });
+        addMultiCancelWindow(c, atWindow);
+        c.add(QStringLiteral("back on the sales screen"), [&] {
+            if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            toldAfter = allTexts(boxes);
+            boxes.boxes.clear();
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QCOMPARE(approvals.size(), 2);
+
+        QStringList named;
+        for (const vktest::HostEntry &e : approvals)
+            named << QStringLiteral("카드 승인(승인번호 %1, %2원)").arg(e.approvalNo, gsGumText(Currency(e.amount), 0));
+        const QString why = QStringLiteral("저장하지 못한 판매가 화면에서 지워졌습니다.");
+        QVERIFY2(toldBefore.contains(QStringLiteral("카드 승인취소:") + why + QStringLiteral("\r\n") + named.join(QStringLiteral(", "))
+                                     + QStringLiteral("이 판매 없이 카드사에 남지 않도록 가맹점별 승인을 취소합니다.")),
+                 qPrintable(toldBefore));
+        QVERIFY2(vktest::inKoreanOnly(toldAfter.section(u':', 1)), qPrintable(toldAfter));
+        const QString cancelled = QStringLiteral("을 취소했습니다.");
+        const QString kept = QStringLiteral("은 판매 없이 카드사에 남아 있습니다. 승인내역은 이 단말기에 보관했다가 로그인할 때 다시 취소를 묻습니다.");
+        // Which merchants' approvals the window leaves at the host: the refused one, or both without the card.
+        const QList<bool> left = atWindow == QLatin1String("card") ? QList<bool>{false, false}
+                                 : atWindow == QLatin1String("esc") ? QList<bool>{true, true}
+                                                                    : QList<bool>{false, true};
+        // The approvals are cancelled, never approved again under a new number.
+        QCOMPARE(vktest::hostLedger().size(), ledgerBefore + 2);
+        QStringList stillKept;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(toldAfter.contains(named[i] + (left[i] ? kept : cancelled)), qPrintable(toldAfter));
+            QCOMPARE(cancelledAtHost(approvals[i].approvalNo), !left[i]);
+            if (left[i]) stillKept << named[i];
+        }
+        QCOMPARE(QFile::exists(keptFile()), !stillKept.isEmpty());
+        if (!stillKept.isEmpty()) {
+            QFile f(keptFile());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY2(!text.contains(kMultiCard.toLatin1()) && text.contains("941012**"), text.constData());
+            for (int i = 0; i < 2; ++i) QCOMPARE(text.contains(approvals[i].approvalNo.toLatin1()), left[i]);
+            // The next login opens the window for what is kept; the customer's card cancels it.
+            vktest::MsgBoxCapture again;
+            QString atLogin;
+            Cashier next;
+            next.deadlineMs = 60000;
+            next.addLogin();
+            next.add(QStringLiteral("told at the login, the window"), [&] {
+                if (!Cashier::modalIs("frmCardMultiCancel")) return false;
+                atLogin = allTexts(again);
+                again.boxes.clear();
+                return true;
+            });
+            addMultiCancelWindow(next, QStringLiteral("card"));
+            next.add(QStringLiteral("told it is cancelled"), [&] {
+                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
+                for (const QString &n : stillKept)
+                    next.check(allTexts(again).contains(n + cancelled), QStringLiteral("told ") + allTexts(again));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(next);
+            gAdoMain.reset();
+            gAdoPos.reset();
+            QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + stillKept.join(QStringLiteral(", "))
+                                      + QStringLiteral("이 판매 없이 카드사에 남지 않도록 가맹점별 승인을 취소합니다.")),
+                     qPrintable(atLogin));
+            QVERIFY(cancelledAtHost(approvals[0].approvalNo) && cancelledAtHost(approvals[1].approvalNo));
+            QCOMPARE(vktest::hostLedger().size(), ledgerBefore + 2);
+            QVERIFY(!QFile::exists(keptFile()));
+        }
+        QCOMPARE(sales(), salesBefore);
     }
 };
 

@@ -21,6 +21,7 @@
 #include "foundation/card_mask.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "multimerchant/cancel/cancel_reply_store.h"
 #include "multimerchant/cancel/kicc_multi_cancel.h"
 #include "multimerchant/cancel/kis_multi_cancel.h"
 #include "multimerchant/cancel/nice_multi_cancel.h"
@@ -212,6 +213,7 @@ frmCardMultiCancel::~frmCardMultiCancel() { unload(); }
 
 void frmCardMultiCancel::dateChanged()
 {
+    if (noSale) return;
     const QDate d = dtpDate->date();
     CreateMonTables(giYyMm(qint16(d.year()), qint16(d.month())));
     LoadCardChtList();
@@ -440,6 +442,38 @@ bool frmCardMultiCancel::readCancellingSale(qint32 chtNo)
     return true;
 }
 
+void frmCardMultiCancel::readNoSale()
+{
+    ClearPanCard();
+    gtPanChit.PctCard = Currency();
+    for (int k = 1; k <= 4; ++k)
+        lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo0") + QString::number(k)));
+    // As a cancelling sale holds them: the amounts negated.
+    for (int k = 0; k <= 4; ++k) {
+        if (noSaleRows[k].PcdCardGum.isZero()) continue;
+        PanCardSlot &c = gtPanCard[k];
+        c = noSaleRows[k];
+        c.PcdCardGum = -c.PcdCardGum.abs();
+        gtPanChit.PctCard += c.PcdCardGum;
+    }
+    signNot = giSetSignNotUse;
+    if (gtPanChit.PctCard.abs() <= Currency(qint64(glRegInt(QStringLiteral("PosCardSignNotGum"))))) signNot = 1;
+    for (int k = 0; k <= 4; ++k) lblMultiGum[k]->setText(gsGumText(gtPanCard[k].PcdCardGum, 0));
+    gtDispCardCancel.txtiGum = gtPanChit.PctCard.abs();
+}
+
+void frmCardMultiCancel::showNoSale()
+{
+    // No sale to pick: the approvals are the slots, shown from the start.
+    Label3->hide();
+    dtpDate->hide();
+    vaSpread1->hide();
+    readNoSale();
+    frmProcess->show();
+    lblMsg->setText(QStringLiteral("고객의 카드를 읽히고 확인(F1)을 누르십시오."));
+    txtCard->setFocus();
+}
+
 bool frmCardMultiCancel::storeCancellingSale()
 {
     QString error;
@@ -492,35 +526,49 @@ void frmCardMultiCancel::showSignBanner(bool on)
 
 void frmCardMultiCancel::Commit()
 {
-    if (vaSpread1->MaxRows() < 1) return;
-    const int row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
-    // A sale cancelled before would be cancelled at the network a second time.
-    if (cancelledRows.value(row - 1)) {
-        MsgBox(QStringLiteral("이미 취소된 전표입니다."), vbOKOnly | vbExclamation, QStringLiteral("취소불가"));
-        return;
+    qint32 chtNo = 0;
+    if (noSale) {
+        // Every request names the card: nothing goes out without it.
+        if (txtCard->text().trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("카드번호가 잘못되었습니다."), vbOKOnly, QStringLiteral("확인요망"));
+            txtCard->setFocus();
+            return;
+        }
+    } else {
+        if (vaSpread1->MaxRows() < 1) return;
+        const int row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
+        // A sale cancelled before would be cancelled at the network a second time.
+        if (cancelledRows.value(row - 1)) {
+            MsgBox(QStringLiteral("이미 취소된 전표입니다."), vbOKOnly | vbExclamation, QStringLiteral("취소불가"));
+            return;
+        }
+        chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
     }
-    const qint32 chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    try {
-        if (!readCancellingSale(chtNo)) return;
-    } catch (const DbError &e) {
-        ShowFailure(QStringLiteral("승인실패"), QStringLiteral("취소할 판매를 읽지 못했습니다."),
-                    QStringLiteral("카드사에는 아무것도 보내지 않았습니다."), DbFailure::fromError(e, QStringLiteral("Commit")), vbOKCancel);
-        return;
-    }
-    // Cancellations of another sale held here are not carried over to this one.
-    if (heldDate != pickedDate() || heldChtNo != chtNo) {
-        dropHeld();
-        for (int k = 0; k <= 4; ++k) {
-            lblCmitNo[k]->clear();
-            lblGabu[k]->clear();
+    if (noSale) {
+        readNoSale();
+    } else {
+        try {
+            if (!readCancellingSale(chtNo)) return;
+        } catch (const DbError &e) {
+            ShowFailure(QStringLiteral("승인실패"), QStringLiteral("취소할 판매를 읽지 못했습니다."),
+                        QStringLiteral("카드사에는 아무것도 보내지 않았습니다."), DbFailure::fromError(e, QStringLiteral("Commit")), vbOKCancel);
+            return;
         }
+        // Cancellations of another sale held here are not carried over to this one.
+        if (heldDate != pickedDate() || heldChtNo != chtNo) {
+            dropHeld();
+            for (int k = 0; k <= 4; ++k) {
+                lblCmitNo[k]->clear();
+                lblGabu[k]->clear();
+            }
+        }
+        heldDate = pickedDate();
+        heldChtNo = chtNo;
     }
-    heldDate = pickedDate();
-    heldChtNo = chtNo;
     frmProcess->show();
     if (giSetSignPad != 1) {
         MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."));
@@ -552,6 +600,12 @@ void frmCardMultiCancel::Commit()
         if (reapproved) printSale(heldDate, heldChtNo, 1);
         return;
     }
+    if (noSale) {
+        // No sale to store or print: the host has taken back every slot.
+        unload();
+        accept();
+        return;
+    }
     frmProcess->hide();
     if (!storeCancellingSale()) {
         // The network's cancellations stand: F1 stores them again without sending anything.
@@ -579,7 +633,7 @@ void frmCardMultiCancel::unload()
 void frmCardMultiCancel::CloseWindow()
 {
     // Cancellations the network made for this sale would be left without their cancelling sale.
-    if (anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
+    if (!noSale && anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
     unload();
     reject();
 }
@@ -610,7 +664,7 @@ bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (watched == txtCard) {
-                LoadCardChtList();
+                if (!noSale) LoadCardChtList();
                 return true;
             }
             break;
@@ -631,4 +685,50 @@ void ShowCardMultiCancel(QWidget *parent)
         m->vaSpread1->setEnabled(true);
         m->vaSpread1->setFocus();
     }
+}
+
+QList<bool> CancelMultiApprovalsOfNoSale(const QList<PanCardSlot> &approvals)
+{
+    QList<bool> done(approvals.size(), false);
+    // Each approval in the slot whose terminal ID it names; one whose terminal is no longer registered in a
+    // free slot (its request names its own terminal either way).
+    std::array<qsizetype, 5> from;
+    from.fill(-1);
+    PanCardRows rows;
+    QList<qsizetype> unplaced;
+    for (qsizetype i = 0; i < approvals.size(); ++i) {
+        const QString terminal = approvals[i].PcdDanNo.trimmed();
+        int at = -1;
+        for (int k = 0; k <= 4 && at < 0; ++k)
+            if (from[size_t(k)] < 0 && !terminal.isEmpty() && gsRegChar(gsMultiDanKey(giSetPosNo, k)).trimmed() == terminal) at = k;
+        if (at < 0) {
+            unplaced << i;
+            continue;
+        }
+        from[size_t(at)] = i;
+        rows[at] = approvals[i];
+    }
+    for (qsizetype i : unplaced)
+        for (int k = 0; k <= 4; ++k)
+            if (from[size_t(k)] < 0) {
+                from[size_t(k)] = i;
+                rows[k] = approvals[i];
+                break;
+            }
+    const PanChitRow chit = gtPanChit;
+    const PanListRow list = gtPanList;
+    const PanCardRows card = gtPanCard;
+    {
+        frmCardMultiCancel f(QApplication::activeWindow());
+        f.noSale = true;
+        f.noSaleRows = rows;
+        f.showNoSale();
+        f.exec();
+        for (int k = 0; k <= 4; ++k)
+            if (from[size_t(k)] >= 0 && f.heldDone[size_t(k)]) done[from[size_t(k)]] = true;
+    }
+    gtPanChit = chit;
+    gtPanList = list;
+    gtPanCard = card;
+    return done;
 }

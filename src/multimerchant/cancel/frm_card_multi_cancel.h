@@ -77,6 +77,13 @@ public:
     // Listed rows (0-based) whose sale is already cancelled: marked "취소" and never sent again.
     QVector<bool> cancelledRows;
 
+    // Opened for merchants' approvals whose sale is gone (CancelMultiApprovalsOfNoSale): the slots to cancel
+    // instead of a listed sale, and nothing stored or printed. A slot the host cancels is in heldDone; one it
+    // refuses stays approved, the others are not approved again (no sale would carry the new approval).
+    bool noSale = false;
+    PanCardRows noSaleRows;
+    void showNoSale();
+
     // Fills the grid for the card in txtCard and the picked date; an empty card box leaves it as it is.
     void LoadCardChtList();
     // The banner that asks the customer to sign, shown only while a signature is being taken.
@@ -94,6 +101,7 @@ private:
     void dateChanged();
     void markCancelledRows(const QList<CardSaleKey> &sales, qint16 yymm);
     bool readCancellingSale(qint32 chtNo);
+    void readNoSale();
     bool storeCancellingSale();
     // The multi-merchant receipt of a chit into its receipt file and to the printer (direct when no file).
     void printSale(const QString &date, qint32 chtNo, qint16 reload);
@@ -108,3 +116,8 @@ QString gsPatternText(const QString &text, const QString &pattern);
 
 // Opens the window modally (the sales screen keeps its sale images aside around it).
 void ShowCardMultiCancel(QWidget *parent = nullptr);
+// Merchants' approvals of the multi-merchant card window that no stored sale carries, cancelled at the host by
+// this window: the cashier reads the customer's card and presses F1, or leaves with Esc. Each approval goes to
+// the slot whose terminal ID it names. For each approval given, whether the host cancelled it. The sale images
+// are as they were afterwards.
+QList<bool> CancelMultiApprovalsOfNoSale(const QList<PanCardSlot> &approvals);

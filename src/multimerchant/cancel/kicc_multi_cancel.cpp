@@ -177,8 +177,9 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
         }
         w.lblGabu[k]->setText(QStringLiteral("Err"));
         w.lblMsg->setText(gsNoSpace(gsMidB(reply, 136, 64).trimmed()));
-        // Approve again what this sale had cancelled, so the card holder is left as before.
-        for (int j = 0; j < k; ++j) {
+        // Approve again what this sale had cancelled, so the card holder is left as before. Approvals whose sale
+        // is gone stay cancelled: no sale would carry them again.
+        for (int j = 0; j < k && !w.noSale; ++j) {
             if (!w.heldDone[j] || w.heldRows[j].PcdCardGum.isZero()) continue;
             PanCardSlot again = w.heldRows[j];
             const QByteArray redo = MakeKiccMultiText(again, card, true, giSetSignPad, ident);

@@ -92,8 +92,9 @@ qint32 NiceRun::run()
         w.lblGabu[k]->setText(QStringLiteral("Err"));
         w.lblMsg->setText(NiceRefusalText(text));
         // Approve again what stands cancelled for this sale, so the card holder is left as before; a slot
-        // whose request never went out is not approved a second time.
-        for (int j = 0; j < k; ++j)
+        // whose request never went out is not approved a second time. Approvals whose sale is gone stay
+        // cancelled: no sale would carry them again.
+        for (int j = 0; j < k && !w.noSale; ++j)
             if (w.heldDone[j] && !w.heldRows[j].PcdCardGum.isZero()) reapprove(j);
         ClearPanCard();
         return 9999;
