@@ -40,26 +40,13 @@ const QString kCard = QStringLiteral("9410123412341234");
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 
-int count(const QString &sql)
-{
-    const DbConn shop = vktest::openShop();
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(sql));
-    const int n = rs->eof() ? 0 : int(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return n;
-}
+int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), sql)); }
 
 int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanChit")); }
 
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
-QString allTexts(const vktest::MsgBoxCapture &boxes)
-{
-    QStringList t;
-    for (const auto &b : boxes.boxes) t << b.title + u':' + b.text;
-    return t.join(u'|');
-}
+QString allTexts(const vktest::MsgBoxCapture &boxes) { return boxes.shown().join(u'|'); }
 
 // The file kept on this counter names the approval by its masked card number alone, and only the cashier's
 // own account reads it.
@@ -132,6 +119,27 @@ void addCancellationScreen(Cashier &c, bool cardAtHand)
         Cashier::post(Qt::Key_Escape);
         return true;
     });
+}
+
+// `window` opened by itself for a kept approval: what the cashier was told until then is kept in `told`, and
+// `boxes` starts empty again for what follows.
+void addToldAsItOpens(Cashier &c, const QString &name, const char *window, vktest::MsgBoxCapture &boxes, QString &told)
+{
+    c.add(name, [window, &boxes, &told] {
+        if (!Cashier::modalIs(window)) return false;
+        told = allTexts(boxes);
+        boxes.boxes.clear();
+        return true;
+    });
+}
+
+// The next login with an approval kept on this counter: the cashier logs in and is told of it as `window`
+// opens.
+void addLoginToKept(Cashier &c, const char *window, vktest::MsgBoxCapture &boxes, QString &atLogin)
+{
+    c.deadlineMs = 60000;
+    c.addLogin();
+    addToldAsItOpens(c, QStringLiteral("told at the login, ") + QLatin1String(window), window, boxes, atLogin);
 }
 
 bool cancelledAtHost(const QString &no)
@@ -298,12 +306,7 @@ private slots:
             }
             return true;
         });
-        c.add(QStringLiteral("told why, before the cancellation screen"), [&] {
-            if (!Cashier::modalIs("frmDisCard")) return false;
-            toldBefore = allTexts(boxes);
-            boxes.boxes.clear();
-            return true;
-        });
+        addToldAsItOpens(c, QStringLiteral("told why, before the cancellation screen"), "frmDisCard", boxes, toldBefore);
         addCancellationScreen(c, cardAtHand);
         if (way == QLatin1String("another")) {
             c.addCashEnter(QStringLiteral("the other sale paid in cash"));
@@ -347,14 +350,7 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            next.deadlineMs = 60000;
-            next.addLogin();
-            next.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
-                if (!Cashier::modalIs("frmDisCard")) return false;
-                atLogin = allTexts(again);
-                again.boxes.clear();
-                return true;
-            });
+            addLoginToKept(next, "frmDisCard", again, atLogin);
             addCancellationScreen(next, true);
             next.add(QStringLiteral("told it is cancelled"), [&] {
                 if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
@@ -433,14 +429,7 @@ private slots:
             vktest::MsgBoxCapture boxes;
             QString atLogin;
             Cashier c;
-            c.deadlineMs = 60000;
-            c.addLogin();
-            c.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
-                if (!Cashier::modalIs("frmDisCard")) return false;
-                atLogin = allTexts(boxes);
-                boxes.boxes.clear();
-                return true;
-            });
+            addLoginToKept(c, "frmDisCard", boxes, atLogin);
             addCancellationScreen(c, true);
             c.add(QStringLiteral("told it is cancelled"), [&] {
                 if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
@@ -527,12 +516,7 @@ private slots:
             Cashier::post(Qt::Key_F9);
             return true;
         });
-        c.add(QStringLiteral("told why, before the window"), [&] {
-            if (!Cashier::modalIs("frmCardMultiCancel")) return false;
-            toldBefore = allTexts(boxes);
-            boxes.boxes.clear();
-            return true;
-        });
+        addToldAsItOpens(c, QStringLiteral("told why, before the window"), "frmCardMultiCancel", boxes, toldBefore);
         addMultiCancelWindow(c, atWindow);
         c.add(QStringLiteral("back on the sales screen"), [&] {
             if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
@@ -579,14 +563,7 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            next.deadlineMs = 60000;
-            next.addLogin();
-            next.add(QStringLiteral("told at the login, the window"), [&] {
-                if (!Cashier::modalIs("frmCardMultiCancel")) return false;
-                atLogin = allTexts(again);
-                again.boxes.clear();
-                return true;
-            });
+            addLoginToKept(next, "frmCardMultiCancel", again, atLogin);
             addMultiCancelWindow(next, QStringLiteral("card"));
             next.add(QStringLiteral("told it is cancelled"), [&] {
                 if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
