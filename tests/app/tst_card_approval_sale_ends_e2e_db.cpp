@@ -142,6 +142,20 @@ void addLoginToKept(Cashier &c, const char *window, vktest::MsgBoxCapture &boxes
     addToldAsItOpens(c, QStringLiteral("told at the login, ") + QLatin1String(window), window, boxes, atLogin);
 }
 
+// The next login with one approval kept: the cancellation screen opens, the customer's card cancels it, the
+// cashier is told `cancelled` on the sales screen, and the counter is closed.
+void addKeptCancelledAtLogin(Cashier &c, vktest::MsgBoxCapture &boxes, QString &atLogin, const QString &cancelled)
+{
+    addLoginToKept(c, "frmDisCard", boxes, atLogin);
+    addCancellationScreen(c, true);
+    c.add(QStringLiteral("told it is cancelled"), [&c, &boxes, cancelled] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        c.check(allTexts(boxes).contains(cancelled), QStringLiteral("told ") + allTexts(boxes));
+        frmMain::instance()->close();
+        return true;
+    });
+}
+
 bool cancelledAtHost(const QString &no)
 {
     for (const vktest::HostEntry &e : vktest::hostLedger())
@@ -350,16 +364,8 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            addLoginToKept(next, "frmDisCard", again, atLogin);
-            addCancellationScreen(next, true);
-            next.add(QStringLiteral("told it is cancelled"), [&] {
-                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
-                next.check(allTexts(again).contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
-                                                    + QStringLiteral("을 취소했습니다.")),
-                           QStringLiteral("told ") + allTexts(again));
-                frmMain::instance()->close();
-                return true;
-            });
+            addKeptCancelledAtLogin(next, again, atLogin,
+                                    QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named + QStringLiteral("을 취소했습니다."));
             VK_PLAY_CASHIER(next);
             QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
                                       + QStringLiteral("이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.")),
@@ -429,14 +435,7 @@ private slots:
             vktest::MsgBoxCapture boxes;
             QString atLogin;
             Cashier c;
-            addLoginToKept(c, "frmDisCard", boxes, atLogin);
-            addCancellationScreen(c, true);
-            c.add(QStringLiteral("told it is cancelled"), [&] {
-                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                c.check(allTexts(boxes).contains(named + QStringLiteral("을 취소했습니다.")), QStringLiteral("told ") + allTexts(boxes));
-                frmMain::instance()->close();
-                return true;
-            });
+            addKeptCancelledAtLogin(c, boxes, atLogin, named + QStringLiteral("을 취소했습니다."));
             VK_PLAY_CASHIER(c);
             QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named), qPrintable(atLogin));
             QVERIFY(vktest::hostLedger().last().cancelled);
