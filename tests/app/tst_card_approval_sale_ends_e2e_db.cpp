@@ -40,26 +40,13 @@ const QString kCard = QStringLiteral("9410123412341234");
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 
-int count(const QString &sql)
-{
-    const DbConn shop = vktest::openShop();
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(sql));
-    const int n = rs->eof() ? 0 : int(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return n;
-}
+int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), sql)); }
 
 int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanChit")); }
 
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
-QString allTexts(const vktest::MsgBoxCapture &boxes)
-{
-    QStringList t;
-    for (const auto &b : boxes.boxes) t << b.title + u':' + b.text;
-    return t.join(u'|');
-}
+QString allTexts(const vktest::MsgBoxCapture &boxes) { return boxes.shown().join(u'|'); }
 
 // The file kept on this counter names the approval by its masked card number alone, and only the cashier's
 // own account reads it.
@@ -130,6 +117,41 @@ void addCancellationScreen(Cashier &c, bool cardAtHand)
     c.add(QStringLiteral("frmDisCard: Esc"), [] {
         if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
         Cashier::post(Qt::Key_Escape);
+        return true;
+    });
+}
+
+// `window` opened by itself for a kept approval: what the cashier was told until then is kept in `told`, and
+// `boxes` starts empty again for what follows.
+void addToldAsItOpens(Cashier &c, const QString &name, const char *window, vktest::MsgBoxCapture &boxes, QString &told)
+{
+    c.add(name, [window, &boxes, &told] {
+        if (!Cashier::modalIs(window)) return false;
+        told = allTexts(boxes);
+        boxes.boxes.clear();
+        return true;
+    });
+}
+
+// The next login with an approval kept on this counter: the cashier logs in and is told of it as `window`
+// opens.
+void addLoginToKept(Cashier &c, const char *window, vktest::MsgBoxCapture &boxes, QString &atLogin)
+{
+    c.deadlineMs = 60000;
+    c.addLogin();
+    addToldAsItOpens(c, QStringLiteral("told at the login, ") + QLatin1String(window), window, boxes, atLogin);
+}
+
+// The next login with one approval kept: the cancellation screen opens, the customer's card cancels it, the
+// cashier is told `cancelled` on the sales screen, and the counter is closed.
+void addKeptCancelledAtLogin(Cashier &c, vktest::MsgBoxCapture &boxes, QString &atLogin, const QString &cancelled)
+{
+    addLoginToKept(c, "frmDisCard", boxes, atLogin);
+    addCancellationScreen(c, true);
+    c.add(QStringLiteral("told it is cancelled"), [&c, &boxes, cancelled] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        c.check(allTexts(boxes).contains(cancelled), QStringLiteral("told ") + allTexts(boxes));
+        frmMain::instance()->close();
         return true;
     });
 }
@@ -298,12 +320,7 @@ private slots:
             }
             return true;
         });
-        c.add(QStringLiteral("told why, before the cancellation screen"), [&] {
-            if (!Cashier::modalIs("frmDisCard")) return false;
-            toldBefore = allTexts(boxes);
-            boxes.boxes.clear();
-            return true;
-        });
+        addToldAsItOpens(c, QStringLiteral("told why, before the cancellation screen"), "frmDisCard", boxes, toldBefore);
         addCancellationScreen(c, cardAtHand);
         if (way == QLatin1String("another")) {
             c.addCashEnter(QStringLiteral("the other sale paid in cash"));
@@ -347,23 +364,8 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            next.deadlineMs = 60000;
-            next.addLogin();
-            next.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
-                if (!Cashier::modalIs("frmDisCard")) return false;
-                atLogin = allTexts(again);
-                again.boxes.clear();
-                return true;
-            });
-            addCancellationScreen(next, true);
-            next.add(QStringLiteral("told it is cancelled"), [&] {
-                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
-                next.check(allTexts(again).contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
-                                                    + QStringLiteral("을 취소했습니다.")),
-                           QStringLiteral("told ") + allTexts(again));
-                frmMain::instance()->close();
-                return true;
-            });
+            addKeptCancelledAtLogin(next, again, atLogin,
+                                    QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named + QStringLiteral("을 취소했습니다."));
             VK_PLAY_CASHIER(next);
             QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named
                                       + QStringLiteral("이 판매 없이 카드사에 남지 않도록 승인을 취소합니다.")),
@@ -433,21 +435,7 @@ private slots:
             vktest::MsgBoxCapture boxes;
             QString atLogin;
             Cashier c;
-            c.deadlineMs = 60000;
-            c.addLogin();
-            c.add(QStringLiteral("told at the login, the cancellation screen"), [&] {
-                if (!Cashier::modalIs("frmDisCard")) return false;
-                atLogin = allTexts(boxes);
-                boxes.boxes.clear();
-                return true;
-            });
-            addCancellationScreen(c, true);
-            c.add(QStringLiteral("told it is cancelled"), [&] {
-                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                c.check(allTexts(boxes).contains(named + QStringLiteral("을 취소했습니다.")), QStringLiteral("told ") + allTexts(boxes));
-                frmMain::instance()->close();
-                return true;
-            });
+            addKeptCancelledAtLogin(c, boxes, atLogin, named + QStringLiteral("을 취소했습니다."));
             VK_PLAY_CASHIER(c);
             QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.\r\n") + named), qPrintable(atLogin));
             QVERIFY(vktest::hostLedger().last().cancelled);
@@ -527,12 +515,7 @@ private slots:
             Cashier::post(Qt::Key_F9);
             return true;
         });
-        c.add(QStringLiteral("told why, before the window"), [&] {
-            if (!Cashier::modalIs("frmCardMultiCancel")) return false;
-            toldBefore = allTexts(boxes);
-            boxes.boxes.clear();
-            return true;
-        });
+        addToldAsItOpens(c, QStringLiteral("told why, before the window"), "frmCardMultiCancel", boxes, toldBefore);
         addMultiCancelWindow(c, atWindow);
         c.add(QStringLiteral("back on the sales screen"), [&] {
             if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
@@ -579,14 +562,7 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            next.deadlineMs = 60000;
-            next.addLogin();
-            next.add(QStringLiteral("told at the login, the window"), [&] {
-                if (!Cashier::modalIs("frmCardMultiCancel")) return false;
-                atLogin = allTexts(again);
-                again.boxes.clear();
-                return true;
-            });
+            addLoginToKept(next, "frmCardMultiCancel", again, atLogin);
             addMultiCancelWindow(next, QStringLiteral("card"));
             next.add(QStringLiteral("told it is cancelled"), [&] {
                 if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;

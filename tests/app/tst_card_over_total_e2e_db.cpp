@@ -4,6 +4,8 @@
 // unpaid to the sales screen and is paid there again. A card amount of the whole total is approved as before.
 #include <QtTest>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,25 @@ class TstCardOverTotalE2e : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // The two goods rung up and settled by `settle`'s steps, then closed on the sales screen; checked as above.
+    void settledAsTheHostSays(const std::function<void(Cashier &, const vktest::MsgBoxCapture &)> &settle, Currency card)
+    {
+        const qsizetype hostBefore = vktest::hostLedger().size();
+        const QHash<QString, vktest::StoredSale> before = vktest::storedSales(opened(0), thisMonth(), false);
+
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        settle(c, boxes);
+        c.addCloseOnSalesScreen(QStringLiteral("end"));
+        VK_PLAY_CASHIER(c);
+
+        storedAsTheHostSays(hostBefore, before, card);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
@@ -80,54 +101,45 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, approved);
         const bool refused = approved.isEmpty();
-        const qsizetype hostBefore = vktest::hostLedger().size();
-        const QHash<QString, vktest::StoredSale> before = vktest::storedSales(opened(0), thisMonth(), false);
-
-        vktest::MsgBoxCapture boxes;
-        Cashier c;
-        c.addLogin();
-        c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("amounts, then F3"), [keys] {
-            if (!Cashier::cashBox()) return false;
-            for (const QString &k : keys) {
-                if (k == u"F6") QTest::keyClick(Cashier::focus(), Qt::Key_F6);
-                else if (k == u"card box") QTest::mouseClick(Cashier::child<QLineEdit>("txtCard"), Qt::LeftButton);
-                else Cashier::type(k);
-            }
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("after F3"), [&] {
-            if (mm::typingIn("frmCardChk", "txtiCard")) {
-                c.check(!refused, QStringLiteral("card screen opened for ") + mm::box("txtiGum")->text());
-                c.check(refused || mm::box("txtiGum")->text() == approved, QStringLiteral("amount ") + mm::box("txtiGum")->text());
-                Cashier::type(QStringLiteral("9410123412341234"));
-                Cashier::post(Qt::Key_F1);
-                return true;
-            }
-            if (!Cashier::salesScreenReady()) return false;
-            // Refused: told, and the sale back on the sales screen unpaid.
-            c.check(mm::texts(boxes).contains(kRefused) == refused, QStringLiteral("messages ") + mm::texts(boxes).join(u'|'));
-            c.check(frmMain::instance()->lblHabGum->text() == (refused ? QStringLiteral("2,350") : QStringLiteral("0")),
-                    QStringLiteral("sales screen total ") + frmMain::instance()->lblHabGum->text());
-            return true;
-        });
-        if (refused) {
-            // Paid again, in cash, from the sales screen.
-            c.add(QStringLiteral("settlement again"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
-            c.addCashEnter();
-            c.addSave();
-        }
-        c.addCloseOnSalesScreen(QStringLiteral("end"));
-        VK_PLAY_CASHIER(c);
-
-        storedAsTheHostSays(hostBefore, before, refused ? Currency() : Currency(2350));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        settledAsTheHostSays(
+            [&](Cashier &c, const vktest::MsgBoxCapture &boxes) {
+                c.add(QStringLiteral("amounts, then F3"), [keys] {
+                    if (!Cashier::cashBox()) return false;
+                    for (const QString &k : keys) {
+                        if (k == u"F6") QTest::keyClick(Cashier::focus(), Qt::Key_F6);
+                        else if (k == u"card box") QTest::mouseClick(Cashier::child<QLineEdit>("txtCard"), Qt::LeftButton);
+                        else Cashier::type(k);
+                    }
+                    Cashier::post(Qt::Key_F3);
+                    return true;
+                });
+                c.add(QStringLiteral("after F3"), [&] {
+                    if (mm::typingIn("frmCardChk", "txtiCard")) {
+                        c.check(!refused, QStringLiteral("card screen opened for ") + mm::box("txtiGum")->text());
+                        c.check(refused || mm::box("txtiGum")->text() == approved, QStringLiteral("amount ") + mm::box("txtiGum")->text());
+                        Cashier::type(QStringLiteral("9410123412341234"));
+                        Cashier::post(Qt::Key_F1);
+                        return true;
+                    }
+                    if (!Cashier::salesScreenReady()) return false;
+                    // Refused: told, and the sale back on the sales screen unpaid.
+                    c.check(mm::texts(boxes).contains(kRefused) == refused, QStringLiteral("messages ") + mm::texts(boxes).join(u'|'));
+                    c.check(frmMain::instance()->lblHabGum->text() == (refused ? QStringLiteral("2,350") : QStringLiteral("0")),
+                            QStringLiteral("sales screen total ") + frmMain::instance()->lblHabGum->text());
+                    return true;
+                });
+                if (refused) {
+                    // Paid again, in cash, from the sales screen.
+                    c.add(QStringLiteral("settlement again"), [] {
+                        if (!Cashier::salesScreenReady()) return false;
+                        Cashier::post(Qt::Key_Return);
+                        return true;
+                    });
+                    c.addCashEnter();
+                    c.addSave();
+                }
+            },
+            refused ? Currency() : Currency(2350));
     }
 
     // The same on the multi-merchant settlement window, where only cash goes with the card: cash of -2,480 and F3
@@ -135,45 +147,36 @@ private slots:
     void multiMerchantCardAtMostTheSale()
     {
         makeMultiMerchantShop();
-        const qsizetype hostBefore = vktest::hostLedger().size();
-        const QHash<QString, vktest::StoredSale> before = vktest::storedSales(opened(0), thisMonth(), false);
-
-        vktest::MsgBoxCapture boxes;
-        Cashier c;
-        c.addLogin();
-        c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("cash of -2,480, then F3"), [] {
-            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-            Cashier::type(QStringLiteral("-2480"));
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("after F3"), [&] {
-            if (mm::typingIn("frmCardMulti", "txtiCard")) {
-                c.check(false, QStringLiteral("card screen opened for ") + mm::box("txtiGum")->text());
-                Cashier::type(QStringLiteral("9410123412341234=26121010000"));
-                Cashier::post(Qt::Key_F1);
-                return true;
-            }
-            if (!Cashier::salesScreenReady()) return false;
-            c.check(mm::texts(boxes).contains(kRefused), QStringLiteral("messages ") + mm::texts(boxes).join(u'|'));
-            c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("2,350"),
-                    QStringLiteral("sales screen total ") + frmMain::instance()->lblHabGum->text());
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("paid again in cash"), [] {
-            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("end"));
-        VK_PLAY_CASHIER(c);
-
-        storedAsTheHostSays(hostBefore, before, Currency());
-        gAdoMain.reset();
-        gAdoPos.reset();
+        settledAsTheHostSays(
+            [](Cashier &c, const vktest::MsgBoxCapture &boxes) {
+                c.add(QStringLiteral("cash of -2,480, then F3"), [] {
+                    if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+                    Cashier::type(QStringLiteral("-2480"));
+                    Cashier::post(Qt::Key_F3);
+                    return true;
+                });
+                c.add(QStringLiteral("after F3"), [&] {
+                    if (mm::typingIn("frmCardMulti", "txtiCard")) {
+                        c.check(false, QStringLiteral("card screen opened for ") + mm::box("txtiGum")->text());
+                        Cashier::type(QStringLiteral("9410123412341234=26121010000"));
+                        Cashier::post(Qt::Key_F1);
+                        return true;
+                    }
+                    if (!Cashier::salesScreenReady()) return false;
+                    c.check(mm::texts(boxes).contains(kRefused), QStringLiteral("messages ") + mm::texts(boxes).join(u'|'));
+                    c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("2,350"),
+                            QStringLiteral("sales screen total ") + frmMain::instance()->lblHabGum->text());
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.add(QStringLiteral("paid again in cash"), [] {
+                    if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.addSave();
+            },
+            Currency());
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <csignal>
 #include <unistd.h>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,15 +46,9 @@ QString table(const char *base) { return gsMonTableName(QString(), QLatin1String
 
 using vktest::openShop;
 
-int count(const QString &sql)
-{
-    const DbConn shop = openShop();
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(sql));
-    const int n = rs->eof() ? 0 : int(gcVal(rs->field(0)).wholeTrunc());
-    CloseRs(rs);
-    return n;
-}
+int count(const QString &sql) { return int(vktest::scalarOf(openShop(), sql)); }
+int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanChit")); }
+int moneyRows() { return count(QStringLiteral("Select Count(*) From ") + table("PanMoney")); }
 
 // The receipt window in front with the keyboard in its number box: the phone number typed and F1.
 void addReceiptIssued(Cashier &c, const QString &name = QStringLiteral("receipt window: number, F1"))
@@ -64,6 +59,22 @@ void addReceiptIssued(Cashier &c, const QString &name = QStringLiteral("receipt 
         Cashier::post(Qt::Key_F1);
         return true;
     });
+}
+
+// A sale of two goods paid with a receipt while the shop refuses receipt rows: the receipt is issued at the
+// host, and the sale's store then fails on its row.
+void addReceiptTheShopRefuses(Cashier &c, vktest::ReceiptRowsRefused &fault)
+{
+    c.deadlineMs = 60000;
+    c.addLogin();
+    c.addTwoGoodsToSettlement();
+    c.add(QStringLiteral("the shop refuses receipt rows; M"), [&fault] {
+        if (!Cashier::cashBox()) return false;
+        fault.make();
+        Cashier::post(Qt::Key_M);
+        return true;
+    });
+    addReceiptIssued(c);
 }
 
 using vktest::kKilledHome;
@@ -79,11 +90,20 @@ int rowsOfItsOwn(const QString &approvalNo)
 
 QString lastText(const vktest::MsgBoxCapture &boxes) { return boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text; }
 
-QString allTexts(const vktest::MsgBoxCapture &boxes)
+QString allTexts(const vktest::MsgBoxCapture &boxes) { return boxes.shown().join(u'|'); }
+
+// Esc on the settlement window of a sale whose receipt is kept with it: back on the sales screen, the cashier
+// is told the receipt is stored with the sale once it is settled again; then `next`.
+void addEscKeepsTheReceipt(Cashier &c, const vktest::MsgBoxCapture &boxes, const QString &name, const std::function<void()> &next)
 {
-    QStringList t;
-    for (const auto &b : boxes.boxes) t << b.title + u':' + b.text;
-    return t.join(u'|');
+    c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
+    c.add(name, [&c, &boxes, next] {
+        if (!salesScreenReady()) return false;
+        c.check(lastText(boxes).contains(QStringLiteral("이 판매를 다시 계산하면 이 현금영수증과 함께 저장됩니다.")),
+                QStringLiteral("told ") + allTexts(boxes));
+        next();
+        return true;
+    });
 }
 
 } // namespace
@@ -141,8 +161,8 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(bool, receipt);
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
-        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
-        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const int salesBefore = sales();
+        const int rowsBefore = moneyRows();
         const qint32 asked = requests();
 
         vktest::MsgBoxCapture boxes;
@@ -187,8 +207,8 @@ private slots:
         c.addCloseOnSalesScreen(QStringLiteral("back on the sales screen"));
         VK_PLAY_CASHIER(c);
 
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore + (stored ? 1 : 0));
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore + (receipt ? 1 : 0));
+        QCOMPARE(sales(), salesBefore + (stored ? 1 : 0));
+        QCOMPARE(moneyRows(), rowsBefore + (receipt ? 1 : 0));
         QCOMPARE(requests(), asked + (receipt ? 1 : 0));
         if (receipt) {
             QCOMPARE(count(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2'").arg(table("PanMoney"), sim().ledger.last().approvalNo)),
@@ -201,8 +221,8 @@ private slots:
     void noReceiptForASaleOfNothing()
     {
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
-        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
-        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const int salesBefore = sales();
+        const int rowsBefore = moneyRows();
         const qint32 asked = requests();
         vktest::MsgBoxCapture boxes;
         Cashier c;
@@ -242,8 +262,8 @@ private slots:
         });
         VK_PLAY_CASHIER(c);
         QCOMPARE(requests(), asked);
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore);
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore);
+        QCOMPARE(sales(), salesBefore);
+        QCOMPARE(moneyRows(), rowsBefore);
     }
 
     // Part of the sale paid by another shop's voucher (F7), then M: the receipt is issued for the cash part, and
@@ -300,23 +320,14 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(bool, cancelled);
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
-        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
-        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const int salesBefore = sales();
+        const int rowsBefore = moneyRows();
         const qint32 asked = requests();
         vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
 
         vktest::MsgBoxCapture boxes;
         Cashier c;
-        c.deadlineMs = 60000;
-        c.addLogin();
-        c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("the shop refuses receipt rows; M"), [&] {
-            if (!Cashier::cashBox()) return false;
-            fault.make();
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
-        addReceiptIssued(c);
+        addReceiptTheShopRefuses(c, fault);
         c.add(QStringLiteral("told; the sale on the sales screen"), [&] {
             if (!salesScreenReady()) return false;
             QString failure;
@@ -337,14 +348,7 @@ private slots:
             return true;
         });
         if (next == QLatin1String("esc, save")) {
-            c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
-            c.add(QStringLiteral("told it stays; settled again"), [&] {
-                if (!salesScreenReady()) return false;
-                c.check(lastText(boxes).contains(QStringLiteral("이 판매를 다시 계산하면 이 현금영수증과 함께 저장됩니다.")),
-                        QStringLiteral("told ") + allTexts(boxes));
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
+            addEscKeepsTheReceipt(c, boxes, QStringLiteral("told it stays; settled again"), [] { Cashier::post(Qt::Key_Return); });
         }
         if (next == QLatin1String("esc")) c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
         if (next == QLatin1String("m")) c.addSettlementKey(QStringLiteral("M"), Qt::Key_M);
@@ -363,8 +367,8 @@ private slots:
         VK_PLAY_CASHIER(c);
 
         const bool anotherSale = next == QLatin1String("another");
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore + (stored || anotherSale ? 1 : 0));
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore + (stored ? 1 : 0));
+        QCOMPARE(sales(), salesBefore + (stored || anotherSale ? 1 : 0));
+        QCOMPARE(moneyRows(), rowsBefore + (stored ? 1 : 0));
         // Issued once; cancelled once when it is given back.
         QCOMPARE(requests(), asked + (cancelled ? 2 : 1));
         QCOMPARE(sim().ledger.last().cancelled, cancelled);
@@ -397,7 +401,7 @@ private slots:
         QFETCH(bool, refusing);
         QFETCH(QString, outcome);
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
-        const int salesBefore = count(QStringLiteral("Select Count(*) From ") + table("PanChit"));
+        const int salesBefore = sales();
         const qint32 asked = requests();
         vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
 
@@ -406,16 +410,7 @@ private slots:
         QString no;
         QString toldAtTheEnd;
         Cashier c;
-        c.deadlineMs = 60000;
-        c.addLogin();
-        c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("the shop refuses receipt rows; M"), [&] {
-            if (!Cashier::cashBox()) return false;
-            fault.make();
-            Cashier::post(Qt::Key_M);
-            return true;
-        });
-        addReceiptIssued(c);
+        addReceiptTheShopRefuses(c, fault);
         c.add(QStringLiteral("told it stays with the sale"), [&] {
             if (!salesScreenReady()) return false;
             no = sim().ledger.isEmpty() ? QString() : sim().ledger.last().approvalNo;
@@ -444,14 +439,7 @@ private slots:
             return true;
         });
         if (way == QLatin1String("esc, exit")) {
-            c.addSettlementKey(QStringLiteral("Esc"), Qt::Key_Escape);
-            c.add(QStringLiteral("told it stays with the sale"), [&] {
-                if (!salesScreenReady()) return false;
-                c.check(lastText(boxes).contains(QStringLiteral("이 판매를 다시 계산하면 이 현금영수증과 함께 저장됩니다.")),
-                        QStringLiteral("told ") + allTexts(boxes));
-                boxes.boxes.clear();
-                return true;
-            });
+            addEscKeepsTheReceipt(c, boxes, QStringLiteral("told it stays with the sale"), [&boxes] { boxes.boxes.clear(); });
         }
         c.add(QStringLiteral("the sale ends"), [&] {
             if (!salesScreenReady()) return false;
@@ -507,7 +495,7 @@ private slots:
         QVERIFY(!sim().ledger.isEmpty() && sim().ledger.last().approvalNo == no);
         QVERIFY(!QFile::exists(keptFile()));
         // No sale was stored on the way.
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanChit")), salesBefore);
+        QCOMPARE(sales(), salesBefore);
     }
 
     // The program dies while the receipt stays with the unstored sale; started again, its login settles the
@@ -527,16 +515,7 @@ private slots:
             vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
             vktest::MsgBoxCapture boxes;
             Cashier c;
-            c.deadlineMs = 60000;
-            c.addLogin();
-            c.addTwoGoodsToSettlement();
-            c.add(QStringLiteral("the shop refuses receipt rows; M"), [&] {
-                if (!Cashier::cashBox()) return false;
-                fault.make();
-                Cashier::post(Qt::Key_M);
-                return true;
-            });
-            addReceiptIssued(c);
+            addReceiptTheShopRefuses(c, fault);
             c.add(QStringLiteral("told it stays with the sale; killed"), [&] {
                 if (!salesScreenReady() || !allTexts(boxes).contains(QStringLiteral("이 판매에 그대로 있습니다."))) return false;
                 ::kill(::getpid(), SIGKILL);
@@ -606,7 +585,7 @@ private slots:
         QFETCH(bool, pad);
         QFETCH(QString, then);
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), pad ? QStringLiteral("1") : QStringLiteral("0")));
-        const int rowsBefore = count(QStringLiteral("Select Count(*) From ") + table("PanMoney"));
+        const int rowsBefore = moneyRows();
         const qint32 asked = requests();
         vktest::ReceiptRowsRefused fault{openShop(), thisMonth()};
         fault.make();
@@ -686,7 +665,7 @@ private slots:
         QCOMPARE(requests(), asked + (pad ? 2 : 1));
         QCOMPARE(sim().ledger.last().amount, qint64(5000));
         QCOMPARE(sim().ledger.last().cancelled, pad);
-        QCOMPARE(count(QStringLiteral("Select Count(*) From ") + table("PanMoney")), rowsBefore + (pad ? 0 : 1));
+        QCOMPARE(moneyRows(), rowsBefore + (pad ? 0 : 1));
         QCOMPARE(rowsOfItsOwn(no), pad ? 0 : 1);
         QVERIFY(!QFile::exists(keptFile()));
     }

@@ -117,15 +117,8 @@ class TstReturnsOnce : public QObject {
         giMainActOnce = 0;
         Cashier c;
         c.deadlineMs = 60000;
-        c.add(offline ? QStringLiteral("login offline") : QStringLiteral("login"), [offline] {
-            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-            if (offline) QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-            Cashier::type(QStringLiteral("1001"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            Cashier::type(QStringLiteral("1234"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        if (offline) c.addOfflineLogin();
+        else c.addLogin();
         script(c);
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
@@ -263,14 +256,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            vktest::dropAllTables(shop);
-            shopConn = vktest::testDbConnStr();
-        } else {
-            shopConn = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("shop.db"));
-        }
+        VK_SHARED_SHOP_DB(shopConn, dir);
+        if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());
         home1 = dir.filePath(QStringLiteral("counter1"));
         home2 = dir.filePath(QStringLiteral("counter2"));
         for (const auto &[home, no] : {std::pair{home1, 1}, std::pair{home2, 2}}) {

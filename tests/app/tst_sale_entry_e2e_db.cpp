@@ -9,12 +9,10 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
-#include <QDirIterator>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -34,6 +32,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "killed_counter.h"
 #include "test_support.h"
 
 namespace {
@@ -76,22 +75,6 @@ qint32 rowsOf(const DbConn &c, const QString &sql)
     return n;
 }
 
-// The restarted program of toolbarSwitchesComeBackAfterARestart: the sample shop as the first run left it.
-const char *const kRestartedHome = "VK_RESTARTED_HOME";
-
-// The program folder copied as it is, but for the single-instance lock this still running program holds.
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString rel = QDir(from).relativeFilePath(it.next());
-        if (rel == QLatin1String("VokKemra.lock")) continue;
-        const QString target = QDir(to).filePath(rel);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(it.filePath(), target)) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class TstSaleEntryE2e : public QObject {
@@ -99,14 +82,14 @@ class TstSaleEntryE2e : public QObject {
     QTemporaryDir home;
     SimulatedScanPort scanPort;
 
-    static bool restarted() { return qEnvironmentVariableIsSet(kRestartedHome); }
+    static bool restarted() { return qEnvironmentVariableIsSet(vktest::kRestartedHome); }
 
 private slots:
     void initTestCase()
     {
         if (restarted()) {
             // The program's own folder of the first run: nothing prepared again.
-            ProgramFolder::set(qEnvironmentVariable(kRestartedHome));
+            ProgramFolder::set(qEnvironmentVariable(vktest::kRestartedHome));
             frmMain::setScanPort(&scanPort);
             return;
         }
@@ -322,15 +305,8 @@ private slots:
         gAdoPos.reset();
         if (restarted()) return;
         QTemporaryDir next;
-        QVERIFY(copyFolder(home.path(), next.path()));
-        QProcess again;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kRestartedHome), next.path());
-        again.setProcessEnvironment(env);
-        again.setProcessChannelMode(QProcess::MergedChannels);
-        again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("toolbarSwitchesComeBackAfterARestart")});
-        QVERIFY(again.waitForFinished(120000));
-        QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0, again.readAll().constData());
+        QVERIFY(vktest::copyFolder(home.path(), next.path()));
+        vktest::runOnCopy(vktest::kRestartedHome, next.path(), QStringLiteral("toolbarSwitchesComeBackAfterARestart"), false);
     }
 };
 

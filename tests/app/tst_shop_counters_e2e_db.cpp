@@ -170,13 +170,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        if (vktest::isPg()) {
-            DbConn shop;
-            VK_OPEN_TEST_DB(shop);
-            shopConn = vktest::testDbConnStr();
-        } else {
-            shopConn = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + dir.filePath(QStringLiteral("shop.db"));
-        }
+        VK_SHARED_SHOP_DB(shopConn, dir);
         home1 = dir.filePath(QStringLiteral("counter1"));
         home2 = dir.filePath(QStringLiteral("counter2"));
         frmMain::setScanPort(&scanPort);

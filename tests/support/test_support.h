@@ -100,3 +100,17 @@ private:
         conn = vktest::openTestDb();                                                            \
         if (!conn) QFAIL(qPrintable(QStringLiteral("test database: ") + vktest::testDbError())); \
     } while (0)
+
+// In initTestCase of a test whose counters share one shop database: `connStr` names the test database on
+// PostgreSQL, and shop.db in the QTemporaryDir `dir` on SQLite.
+#define VK_SHARED_SHOP_DB(connStr, dir)                                            \
+    do {                                                                           \
+        if (vktest::isPg()) {                                                      \
+            DbConn shop_;                                                          \
+            VK_OPEN_TEST_DB(shop_);                                                \
+            connStr = vktest::testDbConnStr();                                     \
+        } else {                                                                   \
+            connStr = QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") \
+                      + (dir).filePath(QStringLiteral("shop.db"));                 \
+        }                                                                          \
+    } while (0)
