@@ -738,25 +738,33 @@ std::optional<CardLibSimulator::HostAnswer> CardLibSimulator::scriptedRequest(QS
     return next.answer;
 }
 
+namespace {
+
+// The record's words for an answer the host failed or refused with; empty for any other.
+QString failedAnswerText(CardLibSimulator::Answer kind, const QString &code, const QString &text, const std::optional<qint32> &libraryCode)
+{
+    using Answer = CardLibSimulator::Answer;
+    switch (kind) {
+    case Answer::Decline:
+        return QStringLiteral("declined %1 %2").arg(code.isEmpty() ? QStringLiteral("7001") : code,
+                                                    text.isEmpty() ? QStringLiteral("거래거절") : text);
+    case Answer::LibraryFailure:
+        return QStringLiteral("library failure") + (libraryCode ? QStringLiteral(" %1").arg(*libraryCode) : QString());
+    case Answer::TimeOut: return QStringLiteral("no answer (time-out)");
+    case Answer::Blank: return QStringLiteral("blank reply");
+    case Answer::Short: return QStringLiteral("short reply");
+    case Answer::Broken: return QStringLiteral("broken reply");
+    default: return QString();
+    }
+}
+
+} // namespace
+
 void CardLibSimulator::recordRequestAnswer(const QString &line, const QString &request, const HostAnswer &a, const QString &done) const
 {
     if (line.isEmpty()) return;
-    QString answer;
-    switch (a.kind) {
-    case Answer::Decline:
-        answer = QStringLiteral("declined %1 %2").arg(a.code.isEmpty() ? QStringLiteral("7001") : a.code,
-                                                      a.text.isEmpty() ? QStringLiteral("거래거절") : a.text);
-        break;
-    case Answer::LibraryFailure:
-        answer = QStringLiteral("library failure") + (a.libraryCode ? QStringLiteral(" %1").arg(*a.libraryCode) : QString());
-        break;
-    case Answer::TimeOut: answer = QStringLiteral("no answer (time-out)"); break;
-    case Answer::Blank: answer = QStringLiteral("blank reply"); break;
-    case Answer::Short: answer = QStringLiteral("short reply"); break;
-    case Answer::Broken: answer = QStringLiteral("broken reply"); break;
-    default: answer = done; break;
-    }
-    appendCardHostRecord(m_scriptRecord, line, request, answer);
+    const QString failed = failedAnswerText(a.kind, a.code, a.text, a.libraryCode);
+    appendCardHostRecord(m_scriptRecord, line, request, failed.isEmpty() ? done : failed);
 }
 
 void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const Outcome &o) const
@@ -765,19 +773,17 @@ void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const
     const QString request = QStringLiteral("%1 %2 %3")
                                 .arg(r.cancel ? QStringLiteral("cancellation") : QStringLiteral("approval"),
                                      r.terminalId.isEmpty() ? QStringLiteral("-") : r.terminalId, r.amount.trimmed());
-    QString answer;
+    QString answer = failedAnswerText(o.kind, o.code, o.text, o.libraryCode);
     switch (o.kind) {
     case Answer::Approve:
         answer = (r.cancel ? QStringLiteral("cancelled ") : QStringLiteral("approved ")) + o.approvalNo;
         break;
-    case Answer::Decline: answer = QStringLiteral("declined %1 %2").arg(o.code, o.text); break;
+    case Answer::Decline:
     case Answer::LibraryFailure:
-        answer = QStringLiteral("library failure") + (o.libraryCode ? QStringLiteral(" %1").arg(*o.libraryCode) : QString());
-        break;
-    case Answer::TimeOut: answer = QStringLiteral("no answer (time-out)"); break;
-    case Answer::Blank: answer = QStringLiteral("blank reply"); break;
-    case Answer::Short: answer = QStringLiteral("short reply"); break;
-    case Answer::Broken: answer = QStringLiteral("broken reply"); break;
+    case Answer::TimeOut:
+    case Answer::Blank:
+    case Answer::Short:
+    case Answer::Broken: break;
     case Answer::NoApprovalNo:
         answer = r.cancel ? QStringLiteral("cancelled, reply without approval number")
                           : QStringLiteral("success code without approval number, nothing kept");
