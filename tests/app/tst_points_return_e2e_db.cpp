@@ -2,8 +2,8 @@
 // payment switched on as the shop sets it (its points settings in the shop database): 김하늘 buys 초코파이 and
 // 새우깡 (6,200), pays 1,000 by points and the rest in cash or by card; the return gives back the 1,000 points
 // and takes back the points and the purchase amount the sale earned, whichever way the sale comes back
-// (Del 거래취소, a correction, F12 with 8888, 6000 by approval). The customer's row and the list rows of sale
-// and return are checked on the shop and the terminal.
+// (Del 거래취소, a correction, F12 with 8888, 6000 by approval); a chit paid back takes back its grade bonus
+// too. The customer's row and the list rows of sale and return are checked on the shop and the terminal.
 #include <QtTest>
 
 #include <QDate>
@@ -74,14 +74,14 @@ Totals customer()
 }
 
 // What a chit gave the customer, as its list row and header hold it: amount, points, points paid (won),
-// amount and points after it, and the points its receipt may claim.
+// amount and points after it, the grade's fixed bonus among the points, and the points its receipt may claim.
 struct Given {
-    qint64 gum01 = 0, gum02 = 0, gum05 = 0, gum03 = 0, gum04 = 0, chk = 0;
+    qint64 gum01 = 0, gum02 = 0, gum05 = 0, gum03 = 0, gum04 = 0, gum10 = 0, chk = 0;
     bool found = false;
     QString text() const
     {
-        return QStringLiteral("added %1 won %2 points, paid %3, after %4 won %5 points, claim %6")
-            .arg(gum01).arg(gum02).arg(gum05).arg(gum03).arg(gum04).arg(chk);
+        return QStringLiteral("added %1 won %2 points (bonus %3), paid %4, after %5 won %6 points, claim %7")
+            .arg(gum01).arg(gum02).arg(gum10).arg(gum05).arg(gum03).arg(gum04).arg(chk);
     }
 };
 
@@ -89,12 +89,12 @@ Given given(const DbConn &c, const char *list, const char *chit, qint32 no)
 {
     Given g;
     RsPtr rs;
-    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PclGum01, PclGum02, PclGum05, PclGum03, PclGum04 From %1 Where PclChtNo=?")
+    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PclGum01, PclGum02, PclGum05, PclGum03, PclGum04, PclGum10 From %1 Where PclChtNo=?")
                                          .arg(mm::monTable(list)),
                                      {no}))
         > 0) {
         g = {gcVal(rs->field(0)).wholeTrunc(), gcVal(rs->field(1)).wholeTrunc(), gcVal(rs->field(2)).wholeTrunc(),
-             gcVal(rs->field(3)).wholeTrunc(), gcVal(rs->field(4)).wholeTrunc()};
+             gcVal(rs->field(3)).wholeTrunc(), gcVal(rs->field(4)).wholeTrunc(), gcVal(rs->field(5)).wholeTrunc()};
         g.found = true;
     }
     CloseRs(rs);
@@ -126,6 +126,8 @@ struct Case {
     Pay pay;
     Back back;
     bool withCustomer = true;
+    // The grade's fixed bonus the shop gives 김하늘's grade while this sale and its return are made.
+    int bonus = 0;
     // As the program leaves them.
     Totals before, afterSale, afterReturn;
     qint32 saleNo = 0, backNo = 0, newNo = 0;
@@ -140,6 +142,8 @@ QList<Case> cases()
         {QStringLiteral("points and cash, F12 8888 with the points given back"), Pay::PointsCash, Back::ByChitF12},
         {QStringLiteral("points and card, 6000 with the points given back"), Pay::PointsCard, Back::ByApproval},
         {QStringLiteral("cash without a customer, Del 거래취소"), Pay::Cash, Back::Cancelled, false},
+        // Last: a card sale's save keeps the grade rules its screen had before (they are read at a save request).
+        {QStringLiteral("points and cash with the grade's bonus of 50, Del 거래취소"), Pay::PointsCash, Back::Cancelled, true, 50},
     };
 }
 
@@ -161,6 +165,20 @@ void addPointsThen(Cashier &c, Pay pay)
         QTest::keyClick(cash, Qt::Key_Return);
         return true;
     });
+}
+
+// The shop's point-up for 김하늘's grade (3), as its office sets it: a fixed bonus of `points` on every sale,
+// or none. False when the shop database refused.
+bool setGradeBonus(int points)
+{
+    bool ok = true;
+    for (const char *key : {"PosCstPointUpSelt03", "PosCstPointUpAdd03"})
+        ok = ok && gAdoMain->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)}));
+    if (points == 0) return ok;
+    for (const auto &[key, value] : {std::pair{"PosCstPointUpSelt03", 1}, std::pair{"PosCstPointUpAdd03", points}})
+        ok = ok && gAdoMain->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                                  {QString::fromLatin1(key), value, QString()}));
+    return ok;
 }
 
 // Waits for the sales screen with `count` chits stored at the counter.
@@ -198,10 +216,11 @@ private slots:
         c.addLogin();
         qint64 chits = 0;
         for (Case &k : all) {
-            c.add(k.name + QStringLiteral(": the customer's card"), [&k] {
+            c.add(k.name + QStringLiteral(": the customer's card"), [&c, &k] {
                 if (!Cashier::salesScreenReady()) return false;
                 if (frmMain::instance()->returnMode() == 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
                 k.before = customer();
+                if (k.bonus != 0) c.check(setGradeBonus(k.bonus), QStringLiteral("grade bonus not set"));
                 if (k.withCustomer) {
                     Cashier::type(kCustomerCard);
                     QTest::keyClick(Cashier::focus(), Qt::Key_Return);
@@ -308,9 +327,10 @@ private slots:
                 else c.addSave();
                 break;
             }
-            addStored(c, k.name + QStringLiteral(": return stored"), ++chits, [&k] {
+            addStored(c, k.name + QStringLiteral(": return stored"), ++chits, [&c, &k] {
                 k.afterReturn = customer();
                 k.backNo = goSetBFChtNo;
+                if (k.bonus != 0) c.check(setGradeBonus(0), QStringLiteral("grade bonus not taken off"));
             });
         }
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
@@ -335,15 +355,18 @@ private slots:
             for (const auto &[conn, list, chit] : {std::tuple{gAdoMain, "PanList", "PanChit"}, std::tuple{gAdoPos, "PanListT", "PanChitT"}}) {
                 const Given sale = given(conn, list, chit, k.saleNo), back = given(conn, list, chit, k.backNo);
                 QVERIFY2(sale.found && back.found, qPrintable(name));
-                // The return's list row is its sale's turned: what it adds, what it pays by points, what a
-                // receipt may claim.
-                QVERIFY2(back.gum01 == -sale.gum01 && back.gum02 == -sale.gum02 && back.gum05 == -sale.gum05 && back.chk == -sale.chk,
+                // The return's list row is its sale's turned: what it adds, what it pays by points, its bonus,
+                // what a receipt may claim.
+                QVERIFY2(back.gum01 == -sale.gum01 && back.gum02 == -sale.gum02 && back.gum05 == -sale.gum05 && back.chk == -sale.chk
+                             && back.gum10 == -sale.gum10,
                          qPrintable(name + QStringLiteral("\nsale ") + sale.text() + QStringLiteral("\nback ") + back.text()));
                 if (k.withCustomer) {
                     QVERIFY2(back.gum03 == k.afterReturn.kemra && back.gum04 == k.afterReturn.jumsu, qPrintable(name + u' ' + back.text()));
-                    // 5,200 earns 6 points; the 1,000 paid in points stand for 1,000,000 won of purchases.
+                    // 5,200 earns 6 points (and the grade's bonus); the 1,000 paid in points stand for
+                    // 1,000,000 won of purchases.
                     if (k.pay != Pay::Cash)
-                        QVERIFY2(sale.gum02 == 6 - 1000 && sale.gum05 == 1000 && sale.gum01 == 5200 - 1000000, qPrintable(name + u' ' + sale.text()));
+                        QVERIFY2(sale.gum02 == 6 + k.bonus - 1000 && sale.gum10 == k.bonus && sale.gum05 == 1000 && sale.gum01 == 5200 - 1000000,
+                                 qPrintable(name + u' ' + sale.text()));
                 } else {
                     QVERIFY2(sale.chk == 7, qPrintable(name + u' ' + sale.text()));
                 }
@@ -352,9 +375,9 @@ private slots:
                 QCOMPARE(k.afterReturn, k.before);
                 continue;
             }
-            // The sale: 6 points earned, 1,000 spent; the lifetime totals count only what it earned.
-            const Totals sold{k.before.tcnt + 1, k.before.tkemra + 5200, k.before.tjumsu + 6,
-                              k.before.cnt + 1,  k.before.kemra + 5200 - 1000000, k.before.jumsu + 6 - 1000};
+            // The sale: 6 points earned with the bonus, 1,000 spent; the lifetime totals count only what it earned.
+            const Totals sold{k.before.tcnt + 1, k.before.tkemra + 5200, k.before.tjumsu + 6 + k.bonus,
+                              k.before.cnt + 1,  k.before.kemra + 5200 - 1000000, k.before.jumsu + 6 + k.bonus - 1000};
             QVERIFY2(k.afterSale == sold, qPrintable(name + u'\n' + k.afterSale.text() + u'\n' + sold.text()));
             // The return takes back exactly that; a visit counts. A correction leaves its new sale, paid in cash.
             Totals back = k.before;
