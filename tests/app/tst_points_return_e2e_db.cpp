@@ -6,19 +6,16 @@
 // too. The customer's row and the list rows of sale and return are checked on the shop and the terminal.
 #include <QtTest>
 
-#include <QDate>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
-#include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
-#include "records/goods_customer_records.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
