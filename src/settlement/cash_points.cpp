@@ -142,11 +142,17 @@ void CashSettlement::keptChitSubtract()
     l.PclGum04 = c.CcdJumsu;
 }
 
+PointPayment CashSettlement::pointsPaid() const
+{
+    if (giOnLine != 1 || !unitsSet(*this)) return {};
+    return gtPointPayment(amountOf(v.txtCustJum), glRegInt(QStringLiteral("PosCstPanPrt")), cBnsJumsu, cBnsGum, cBnsMoney,
+                          reg16("PosCstJumsu"), reg16("PosCstJumsuPoint"));
+}
+
 void CashSettlement::pointsPaymentAdjust()
 {
     if (giOnLine != 1 || !unitsSet(*this)) return;
-    const PointPayment p = gtPointPayment(amountOf(v.txtCustJum), glRegInt(QStringLiteral("PosCstPanPrt")), cBnsJumsu,
-                                          cBnsGum, cBnsMoney, reg16("PosCstJumsu"), reg16("PosCstJumsuPoint"));
+    const PointPayment p = pointsPaid();
     CstCodeRow &c = gtCstCode;
     PanListRow &l = gtPanList;
     l.PclGum01 -= p.amount;
@@ -177,6 +183,34 @@ void CashSettlement::changeAsPoints()
     c.CcdJumsu += cp.points;
     c.CcdTkemra += cp.amount;
     c.CcdTjumsu += cp.points;
+}
+
+bool CashSettlement::payBack() const { return giPanEditMode == 2 && !multi; }
+
+// The chit read back for its pay-back carries what it gave the customer, turned: that is taken back as it
+// stands, whatever today's rules, bonuses or event days would make of the amounts again, and the points it
+// was paid with are given back. A visit counts like any other.
+void CashSettlement::payBackPoints()
+{
+    CstCodeRow &c = gtCstCode;
+    PanListRow &l = gtPanList;
+    if (!c.CcdKey.isZero()) {
+        // The lifetime totals never counted what the points paid.
+        const PointPayment paid = pointsPaid();
+        c.CcdTcnt += Currency(1);
+        c.CcdCnt += Currency(1);
+        c.CcdLpdate = today().toString(QStringLiteral("yyyyMMdd"));
+        c.CcdTkemra += l.PclGum01 + paid.amount;
+        c.CcdTjumsu += l.PclGum02 + paid.points;
+        c.CcdKemra += l.PclGum01;
+        c.CcdJumsu += l.PclGum02;
+    }
+    // The points its receipt could claim without a customer go back with it, and the parts its receipt
+    // names (the grade's share and fixed bonus, the goods points) turn with the rest.
+    gtPanChit.PctChk = -gtPanChit.PctChk;
+    for (Currency *a : {&l.PclGum08, &l.PclGum09, &l.PclGum10}) *a = -*a;
+    l.PclGum03 = c.CcdKemra;
+    l.PclGum04 = c.CcdJumsu;
 }
 
 void CashSettlement::CstJumCalc()

@@ -148,7 +148,8 @@ void CashSettlement::fillWholeToChosenKind(Currency cardGum, Currency &pointsVal
 
 void CashSettlement::rereadCustomer()
 {
-    const Currency key = gtCstCode.CcdKey;
+    // A chit paid back is its own customer's, wherever the customers are kept.
+    const Currency key = payBack() ? gtPanChit.PctCstKey : gtCstCode.CcdKey;
     ClearCstCode();
     if (key.isZero()) return;
     DbConn conn = gAdoMain;
@@ -306,14 +307,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     if (inShop) return finishShopStored();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
-    if (!gtPanList.PclJaSangPum.isZero()) {
-        gcPointOutGum += gtPanList.PclJaSangPum;
-        if (gcPointOutGum > gtPanChit.PctHab) gcPointOutGum = gtPanChit.PctHab;
-    }
-    if (!pointsValue.isZero()) {
-        gcPointOutGum += pointsValue;
-        if (gcPointOutGum > gtPanChit.PctHab) gcPointOutGum = gtPanChit.PctHab;
-    }
+    if (!gtPanList.PclJaSangPum.isZero()) gcPointOutGum = gcPointOutWith(gcPointOutGum, gtPanList.PclJaSangPum, gtPanChit.PctHab);
+    if (!pointsValue.isZero()) gcPointOutGum = gcPointOutWith(gcPointOutGum, pointsValue, gtPanChit.PctHab);
     if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
 
     QString terminalErr;
@@ -349,7 +344,9 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
-        if (!gtCstCode.CcdKey.isZero()) {
+        if (payBack()) {
+            payBackPoints();
+        } else if (!gtCstCode.CcdKey.isZero()) {
             CstJumCalc();
         } else if (!multi) {
             NoCstJumCalc();

@@ -118,7 +118,12 @@ private:
     void accrue(bool withCustomer);
     void keptChitSubtract();
     void pointsPaymentAdjust();
+    // What the points typed as payment take from the customer (nothing off line or without the units).
+    PointPayment pointsPaid() const;
     void changeAsPoints();
+    // The single-merchant screen paying back a stored chit (a correction's second payment, a cancellation).
+    bool payBack() const;
+    void payBackPoints();
     qint16 fiPointUpCnt(qint16 limit);
     SaveOutcome store(Currency pointsValue);
     // A store that did not come through: the cashier is told what failed, what is kept on the screen and what

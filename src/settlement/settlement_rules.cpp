@@ -135,6 +135,13 @@ Currency gcPointsOf(Currency amount, qint16 divisor, Currency addend, qint16 jum
     return p * Currency(jumsuPoint == 0 ? 1 : int(jumsuPoint));
 }
 
+Currency gcPointOutWith(Currency out, Currency add, Currency hab)
+{
+    out += add;
+    if (hab < Currency()) return out < hab ? hab : out;
+    return out > hab ? hab : out;
+}
+
 namespace {
 
 // The bands of one rule: a later band whose threshold the total exceeds overrides.

@@ -89,6 +89,10 @@ Currency gcRoundAddend(qint16 mode);
 // addend, cut to a whole number, times the points per unit (0 taken as 1). Divisor 0 gives 0.
 Currency gcPointsOf(Currency amount, qint16 divisor, Currency addend, qint16 jumsuPoint);
 
+// The part of a sale that earns no points with one more such amount (own vouchers, points paid) added: never
+// more than the sale itself, and on a return (a total below 0) never more by size.
+Currency gcPointOutWith(Currency out, Currency add, Currency hab);
+
 // Event multiplier rules (the shop's PosCstJum* settings).
 struct JumEventRules {
     qint32 sel = 0;                  // PosCstJumSel

@@ -1,7 +1,8 @@
 // Integrated customers from the running program: the central database does not answer at the start, so a
 // sale with a customer leaves its copy queued; once it is there a click on the status label connects, the
-// queue is sent and the day's central customers are received; the next sale writes its copy centrally; when
-// the central database stops answering the cashier is told and the next copy is queued again.
+// queue is sent and the day's central customers are received; the next sale writes its copy centrally and,
+// taken back (Del, 거래취소), leaves the central customer as before it; when the central database stops
+// answering the cashier is told and the next copy is queued again.
 #include <QtTest>
 
 #include <QApplication>
@@ -24,9 +25,11 @@
 #include "sales/frm_main.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "return_script.h"
 #include "test_support.h"
 
 namespace {
@@ -137,9 +140,17 @@ private slots:
         c.addSave();
     }
 
+    // The central customer's six totals: visits, purchases and points, lifetime and current.
+    QList<QStringList> centralTotals()
+    {
+        return rows(m_central, QStringLiteral("Select CcdTcnt, CcdTkemra, CcdTjumsu, CcdCnt, CcdKemra, CcdJumsu From CstCode Where CcdKey=901"));
+    }
+
     void queuedThenSentThenCentral()
     {
         vktest::MsgBoxCapture boxes;
+        QList<QStringList> beforeSecond;
+        qint32 secondNo = 0;
         Cashier c;
         c.deadlineMs = 60000;
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
@@ -209,11 +220,34 @@ private slots:
             c.check(giSetCstAll == 1 && GetPosSetting(QStringLiteral("giSetCstAll")) == QStringLiteral("1"), QStringLiteral("all not kept"));
             Cashier::ringUp({"2900000000901"});
             c.check(m->lblCcdName->text().trimmed() == QStringLiteral("홍길동"), QStringLiteral("customer ") + m->lblCcdName->text());
+            beforeSecond = centralTotals();
             Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
         payByEnter(c);
+        // That sale taken back (Del, 거래취소): the central customer, whom the shop's own customers do not hold,
+        // gives back exactly what it gave; the visit counts.
+        c.add(QStringLiteral("the second sale stored centrally"), [&] {
+            if (!salesScreenReady() || !gtCstCode.CcdKey.isZero()) return false;
+            secondNo = goSetBFChtNo;
+            QList<QStringList> sold = beforeSecond;
+            for (int i : {0, 3}) sold[0][i] = QString::number(sold[0][i].toInt() + 1);
+            for (int i : {1, 4}) sold[0][i] = QString::number(sold[0][i].toInt() + 950);
+            for (int i : {2, 5}) sold[0][i] = QString::number(sold[0][i].toInt() + 1);
+            c.check(centralTotals() == sold, QStringLiteral("sold ") + centralTotals().value(0).join(u','));
+            return true;
+        });
+        ret::addCorrectionFrame(c, [&] { return secondNo; }, [] {});
+        ret::addConfirmCancellation(c);
+        ret::addPayBackByCash(c);
+        c.add(QStringLiteral("the return stored: the central customer as before the sale, a visit more"), [&] {
+            if (!salesScreenReady() || goSetBFChtNo == secondNo) return false;
+            QList<QStringList> back = beforeSecond;
+            for (int i : {0, 3}) back[0][i] = QString::number(back[0][i].toInt() + 2);
+            c.check(centralTotals() == back, QStringLiteral("after the return ") + centralTotals().value(0).join(u','));
+            return true;
+        });
         c.add(QStringLiteral("the central database stops answering during a third sale"), [&] {
             if (!salesScreenReady() || !gtCstCode.CcdKey.isZero()) return false;
             Cashier::ringUp({"2900000000901"});
@@ -239,12 +273,13 @@ private slots:
 
         VK_PLAY_CASHIER(c);
         QVERIFY(m_central);
-        // Both sales are central under this store's number; the queued one added once, the direct one its change.
+        // Both sales and the return are central under this store's number; the queued one added once, the
+        // direct ones their change.
         QCOMPARE(rows(m_central, QStringLiteral("Select PctComNo, PctCSTKey, PctHab From PanChitT%1 Order By PctChtNo").arg(yymm())),
-                 (QList<QStringList>{{"7", "901", "950"}, {"7", "901", "950"}}));
-        QCOMPARE(rows(m_central, QStringLiteral("Select Count(*) From PanListT%1").arg(yymm())).value(0).value(0), QStringLiteral("2"));
+                 (QList<QStringList>{{"7", "901", "950"}, {"7", "901", "950"}, {"7", "901", "-950"}}));
+        QCOMPARE(rows(m_central, QStringLiteral("Select Count(*) From PanListT%1").arg(yymm())).value(0).value(0), QStringLiteral("3"));
         QCOMPARE(rows(m_central, QStringLiteral("Select CcdTcnt, CcdTkemra, CcdCnt, CcdKemra From CstCode Where CcdKey=901")),
-                 (QList<QStringList>{{"7", "51900", "7", "51900"}}));
+                 (QList<QStringList>{{"8", "50950", "8", "50950"}}));
         QCOMPARE(rows(m_central, QStringLiteral("Select CcdTcnt From CstCode Where CcdKey=902")), (QList<QStringList>{{"5"}}));
         QCOMPARE(giTsState, qint16(1));
         m_central.reset();

@@ -28,6 +28,8 @@ private slots:
     void lineSplit();
     void pointsOf_data();
     void pointsOf();
+    void pointOut_data();
+    void pointOut();
     void eventMultiplier_data();
     void eventMultiplier();
     void pointRate_data();
@@ -270,6 +272,27 @@ void TestSettlementRules::pointsOf()
     QFETCH(int, divisor);
     QFETCH(int, perUnit);
     QTEST(gcPointsOf(amount, qint16(divisor), gcRoundAddend(qint16(mode)), qint16(perUnit)), "points");
+}
+
+// A return pays back points and own vouchers as a sale pays with them: only its earning part earns, turned.
+void TestSettlementRules::pointOut_data()
+{
+    QTest::addColumn<Currency>("out");
+    QTest::addColumn<Currency>("add");
+    QTest::addColumn<Currency>("hab");
+    QTest::addColumn<Currency>("result");
+    QTest::newRow("sale: points paid") << C("0") << C("1000") << C("6200") << C("1000");
+    QTest::newRow("sale: never above the total") << C("5500") << C("1000") << C("6200") << C("6200");
+    QTest::newRow("return: points paid back") << C("0") << C("-1000") << C("-6200") << C("-1000");
+    QTest::newRow("return: never beyond the total") << C("-5500") << C("-1000") << C("-6200") << C("-6200");
+}
+
+void TestSettlementRules::pointOut()
+{
+    QFETCH(Currency, out);
+    QFETCH(Currency, add);
+    QFETCH(Currency, hab);
+    QTEST(gcPointOutWith(out, add, hab), "result");
 }
 
 void TestSettlementRules::eventMultiplier_data()
