@@ -329,7 +329,7 @@ void putInShop(const SentReturn &s)
     const bool asWhole = s.whole && (!s.goods || s.goods->kind == kWholeKind);
     const bool heldElsewhere = (before.whole && !wholeHeld) || (asWhole && before.any() && !goodsHeld);
     const ChitReturns after = ReadChitReturns(gAdoMain, s.orgDate8, s.orgNo);
-    if (heldElsewhere || (!overPaid(before) && overPaid(after))) {
+    if (heldElsewhere || (before.any() && !overPaid(before) && overPaid(after))) {
         const QString line = paidTwiceLine(s.orgDate8, s.orgNo, before, s);
         WriteTextLog(0, QStringLiteral("반품기록 전송: 두 번 반품 ") + line);
         gsReturnsPaidTwice << line;
