@@ -691,6 +691,42 @@ private slots:
         QCOMPARE(storedChits(), chits);
     }
 
+    // A sale on credit recalled in return mode is refused in Korean and sent to Del: a cash pay-out of goods
+    // bought on credit would be money leaving twice.
+    void creditSaleRefusedInReturnMode()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            c.addGoodsToSettlement(QStringLiteral("ramen rung up"), {kRamen});
+            c.add(QStringLiteral("F5: on credit"), [] {
+                QLineEdit *cash = Cashier::cashBox();
+                if (!cash) return false;
+                QTest::keyClick(cash, Qt::Key_F5);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                return true;
+            });
+            c.addSave();
+            c.add(QStringLiteral("stored"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                sold.ownNo = goSetBFChtNo;
+                chits = storedChits();
+                boxes.boxes.clear();
+                return true;
+            });
+            addReturn(c, Way::Back, false, false, &sold, QStringLiteral("외상은 외상으로만 돌려줍니다.\r\nDel 키의 거래취소로 반품하십시오."),
+                      boxes, 950);
+        });
+        if (QTest::currentTestFailed()) return;
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(scalar(shop, QStringLiteral("Select PctOisang From ") + gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())
+                                  + QStringLiteral(" Where PctDate=? And PctChtNo=?"),
+                        {today8(), sold.ownNo}),
+                 950);
+        QCOMPARE(storedChits(), chits);
+    }
+
     // A sale paying back a stored chit is not held (PgDn): parked, it would come back tied to nothing and the
     // chit could be paid back again.
     void returnIsNotHeld()
