@@ -301,7 +301,7 @@ QString paidTwiceLine(const QString &orgDate8, qint32 orgNo, const ChitReturns &
         if (named.contains(std::pair{date8, chtNo})) return;
         named << std::pair{date8, chtNo};
         const bool offline = date8 == sent.date8 && chtNo == sent.chtNo;
-        by << QStringLiteral("계산대 %1%2 반품전표 %3-%4 (%5)")
+        by << QStringLiteral("  계산대 %1%2 반품전표 %3-%4 (%5)")
                   .arg(posNo)
                   .arg(offline ? QStringLiteral(" 오프라인") : QString())
                   .arg(dateText(date8))
@@ -311,7 +311,7 @@ QString paidTwiceLine(const QString &orgDate8, qint32 orgNo, const ChitReturns &
     if (r.whole) add(r.whole->date8, r.whole->chtNo, r.whole->posNo);
     for (const ChitReturns::Refund &f : r.refunds) add(f.date8, f.chtNo, f.posNo);
     add(sent.date8, sent.chtNo, sent.posNo);
-    return QStringLiteral("판매전표 %1-%2 (%3): %4").arg(dateText(orgDate8)).arg(orgNo).arg(won(r.soldMoney), by.join(QStringLiteral(", ")));
+    return QStringLiteral("판매전표 %1-%2 (%3)\r\n%4").arg(dateText(orgDate8)).arg(orgNo).arg(won(r.soldMoney), by.join(QStringLiteral("\r\n")));
 }
 
 void putInShop(const SentReturn &s)
@@ -331,7 +331,7 @@ void putInShop(const SentReturn &s)
     const ChitReturns after = ReadChitReturns(gAdoMain, s.orgDate8, s.orgNo);
     if (heldElsewhere || (before.any() && !overPaid(before) && overPaid(after))) {
         const QString line = paidTwiceLine(s.orgDate8, s.orgNo, before, s);
-        WriteTextLog(0, QStringLiteral("반품기록 전송: 두 번 반품 ") + line);
+        WriteTextLog(0, QStringLiteral("반품기록 전송: 두 번 반품 ") + line.simplified());
         gsReturnsPaidTwice << line;
     }
 }
@@ -476,7 +476,7 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
             over << QStringLiteral("%1: 남은 수량 %2, 남은 금액 %3")
                         .arg(g.name.trimmed().isEmpty() ? goodsName(g.gdsKey) : g.name.trimmed(), gsGumTextDec(left.su, 0), won(left.gum));
     }
-    if (r.returnedMoney + money > r.soldMoney) over << QStringLiteral("남은 금액 %1").arg(won(r.soldMoney - r.returnedMoney));
+    if (r.returnedMoney + money > r.soldMoney) over << QStringLiteral("전표 전체의 남은 금액 %1").arg(won(r.soldMoney - r.returnedMoney));
     if (!over.isEmpty())
         return which + QStringLiteral("에 남은 것보다 많이 반품하려고 했습니다.\r\n") + over.join(QStringLiteral("\r\n"))
              + QStringLiteral("\r\n전표에 없는 상품을 지우거나 반품 수량을 줄인 뒤 다시 저장하십시오.");
