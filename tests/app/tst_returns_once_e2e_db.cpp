@@ -727,6 +727,45 @@ private slots:
         QCOMPARE(storedChits(), chits);
     }
 
+    // 수정기록 of a chit recalled in return mode: the corrected sale would pay its goods back, and the earlier
+    // chit is paid back whole after it; its settlement is refused in Korean and nothing is stored.
+    void correctionWithGoodsPaidBackIsRefused()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            addSale(c, false, &sold, {kRamen});
+            c.add(QStringLiteral("F12"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                return true;
+            });
+            ret::addCorrectionFrame(c, [&] { return sold.ownNo; }, [] {});
+            c.add(QStringLiteral("수정기록(F1), 확인"), [] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->cmdSave) return false;
+                QTest::keyClick(m->cmdSave, Qt::Key_F1);
+                Cashier::post(Qt::Key_Space);
+                return true;
+            });
+            c.add(QStringLiteral("the corrected sale to settlement: refused"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                frmMain *m = frmMain::instance();
+                chits = storedChits();
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                c.check(texts(boxes).size() == 1 && texts(boxes).first().contains(QStringLiteral("수정기록 중에는 반품(마이너스) 상품을 계산할 수 없습니다")),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(!Cashier::modal() && m->lblHabGum->text() == QStringLiteral("-950") && m->CwtStatLbl->text() == QStringLiteral("수정작업"),
+                        QStringLiteral("screen: ") + m->lblHabGum->text() + u'/' + m->CwtStatLbl->text());
+                return true;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+    }
+
     // A sale paying back a stored chit is not held (PgDn): parked, it would come back tied to nothing and the
     // chit could be paid back again.
     void returnIsNotHeld()
