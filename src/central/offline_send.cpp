@@ -738,6 +738,7 @@ void SendOffLineData(const SendProgress &progress)
     if (progress.enableControls) progress.enableControls(false);
     try {
         pr.msg(QStringLiteral("* Send Start *"));
+        gsReturnsPaidTwice.clear();
         if (!oneDatabase()) {
             EnsureSendLog();
             EnsureChitReturns(gAdoMain);

@@ -21,6 +21,7 @@
 #include "held/frm_wait.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_reader.h"
@@ -367,6 +368,14 @@ QString replaceStoredChit(const SqlStatement &find, const QString &dateCol, cons
 // words for what was not stored.
 void park(HeldSaleScreen &s, const QString &what, const std::function<QString()> &store, const std::function<void()> &afterStored)
 {
+    // A sale paying back a stored chit is tied to that chit only while it is on the screen: parked, it would come
+    // back as a refund of nothing, and the chit could be paid back once more.
+    if (gtApprovalRecalledChit || gtReturnRecalledChit) {
+        MsgBox(QStringLiteral("저장된 판매를 반품하는 중에는 대기하거나 배달로 보낼 수 없습니다.\r\n반품을 계산하거나 지운 뒤 다시 하십시오."),
+               vbInformation, ksChitReturnTitle);
+        takeKeyboard(s);
+        return;
+    }
     QWidget *w = s.heldWindow();
     {
         WaitCursor wait;

@@ -1,14 +1,23 @@
 #pragma once
-// Stored chits whose return is stored. Every pay-back of a stored chit (a correction's, or a card sale's
-// recalled by its approval number) leaves one row per chit it returns in the database of connection 1,
-// written in the pay-back's own transaction, so that a second return of the same chit is refused on every
-// terminal that shares that database. Offline that database is the terminal's own: its rows go to the shop
-// with the chits they name when the offline sales are sent, and a terminal keeps a copy of the shop's rows
-// for the chits it sent, so that offline it refuses what was returned online.
+// Stored chits whose return is stored. Every pay-back of a stored chit (a correction's, a card sale's recalled
+// by its approval number, or the goods of a cash sale recalled by its chit number in return mode) is recorded
+// in the database of connection 1, written in the pay-back's own transaction, so that what a chit sold is paid
+// back at most once on every terminal that shares that database:
+// - PanReturn holds one row per chit returned as a whole (its key refuses a second one);
+// - PanRetGods holds every return goods by goods (line 0 the money paid back, lines 1.. the goods), numbered
+//   per chit: two counters returning the same chit at once collide on that number.
+// Offline that database is the terminal's own: its rows go to the shop with the chits they name when the offline
+// sales are sent, and a terminal keeps a copy of the shop's rows for the chits it sent, so that offline it
+// refuses what was returned online.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
+#include "foundation/currency.h"
 #include "foundation/database.h"
+
+struct PanChitRow;
 
 struct ReturnedChit {
     QString date8;  // yyyymmdd
@@ -17,29 +26,87 @@ struct ReturnedChit {
 
 // The card sale on the sales screen, recalled by its approval number: the sale stored from it returns it.
 inline std::optional<ReturnedChit> gtApprovalRecalledChit;
+// The cash sale on the sales screen, recalled by its chit number in return mode: the goods the sale stored from
+// it pays back are that chit's.
+inline std::optional<ReturnedChit> gtReturnRecalledChit;
 
-// True when a return of the chit of that date (yyyymmdd) and number is stored. Reads gAdoMain; a database
-// without the table holds no return. Throws DbError when it cannot read.
-bool gbChitReturned(const QString &date8, qint32 chtNo);
+// Goods of a chit by goods key: quantity and amount (both positive for goods paid back). The name is only
+// for the cashier's words.
+struct ReturnedGoods {
+    Currency gdsKey;
+    Currency su;
+    Currency gum;
+    QString name;
+};
+
+// What a chit sold and what its stored returns paid back.
+struct ChitReturns {
+    struct Refund {
+        QString date8;
+        qint32 chtNo = 0;
+        qint16 posNo = 0;
+        Currency money;
+    };
+    bool found = false;            // the chit is stored
+    Currency soldMoney;            // its total
+    QList<ReturnedGoods> sold;     // by goods key
+    std::optional<Refund> whole;   // its return as a whole
+    QList<Refund> refunds;         // every return recorded goods by goods, in order
+    QList<ReturnedGoods> returned; // by goods key, over all those returns
+    Currency returnedMoney;
+
+    bool any() const { return whole.has_value() || !refunds.isEmpty(); }
+    // Returned as a whole, or every goods it sold paid back.
+    bool nothingLeft() const;
+    // What is still returnable of the goods (quantity and amount each at least 0).
+    ReturnedGoods left(Currency gdsKey) const;
+};
+// Reads the chit of that date (yyyymmdd) and number and its returns on the connection. A database without the
+// tables holds no return. Throws DbError when it cannot read.
+ChitReturns ReadChitReturns(const DbConn &conn, const QString &date8, qint32 chtNo);
+
 // What the cashier reads of a chit whose return is stored.
 QString gsChitReturnedText(const QString &date8, qint32 chtNo);
-// The cashier's words refusing a return of the chit: empty when no return of it is stored; when the
-// database cannot tell, that it could not be checked (the driver's text goes to the log).
+// The cashier's words refusing a return of the whole chit (6000, Del): empty when no return of it is stored;
+// when part of it was returned, that part; when the database cannot tell, that it could not be checked (the
+// driver's text goes to the log).
 QString gsChitReturnRefusal(const QString &date8, qint32 chtNo);
+// The same for goods of the chit returned in return mode: refused only when nothing of it is left to return.
+QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo);
+// A stored sale recalled in return mode whose payment cannot be paid back in cash (its card part goes back only
+// through its card cancellation, its credit part only through its credit): the cashier's words sending it
+// to the way that does; empty when it is paid in cash. multiMerchant: the correction frame is not there.
+QString gsReturnModePaymentRefusal(const PanChitRow &chit, bool multiMerchant);
 inline const QString ksChitReturnTitle = QStringLiteral("반품불가");
+// Whoever returned the chit (its first return as a whole, else its first return goods by goods), as the
+// cashier reads it after a pay-back that was refused for it; empty when no return is stored or it cannot be
+// read.
+QString gsChitReturnedByText(const QString &date8, qint32 chtNo);
 
-// Creates the table on the connection when it is missing (outside a transaction).
+// Creates the tables on the connection when they are missing (outside a transaction).
 void EnsureChitReturns(const DbConn &conn = gAdoMain);
-// Inside the caller's transaction on gAdoMain: the chit (orgDate, orgChtNo) is returned by the chit
-// (date8, chtNo) of terminal posNo. False, writing nothing, when a return of it is stored already; a
-// database error throws DbError.
-bool gbRecordChitReturn(const QString &orgDate8, qint32 orgChtNo, const QString &date8, qint32 chtNo, qint16 posNo);
+// Inside the caller's transaction on gAdoMain: the chit org is returned as a whole by the chit refund of
+// terminal posNo, paying back money and the goods lines. Empty when recorded; else, writing nothing, the
+// cashier's words why not (returned already, in whole or in part). A database error throws DbError.
+QString gsRecordChitReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
+                           const QList<ReturnedGoods> &lines);
+// The same for goods of the chit org returned in return mode: refused when they are more than is left of what
+// it sold, goods by goods or in money; the chit is returned as a whole once nothing is left of it.
+QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
+                            const QList<ReturnedGoods> &lines);
+
+// Chits the sending found paid back more than they sold: a return made offline of a chit another counter had
+// returned meanwhile. The return stands (its money left the drawer) and the shop holds both; the sending
+// empties the list when it starts and adds the cashier's words for each.
+inline QStringList gsReturnsPaidTwice;
+// The cashier's message for them.
+QString gsReturnsPaidTwiceText(const QStringList &chits);
 
 // Sending offline sales, inside the shop transaction of the terminal's chit (date8, ownNo), stored in the
 // shop (gAdoMain) as shopNo: the returns the terminal (gAdoPos) recorded with that chit, as refund or as
 // the chit returned, go to the shop under the shop's numbers, once both chits are there (the other one
-// found in the shop's log of sent chits of terminal posNo). A return the shop holds of that chit already
-// is left as it is. Throws DbError.
+// found in the shop's log of sent chits of terminal posNo). A return as a whole of a chit the shop holds
+// a return of already is recorded goods by goods beside it and told (gsReturnsPaidTwice). Throws DbError.
 void SendChitReturns(const QString &date8, qint32 ownNo, qint32 shopNo, qint16 posNo);
 // Online, outside a transaction: the shop's returns of the chits terminal posNo sent from offline are
 // copied into the terminal's record under the terminal's own numbers (only the chit of orgDate8 and shop

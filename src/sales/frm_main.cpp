@@ -366,6 +366,8 @@ void frmMain::Form_Load()
     giCstIrt = qint16(glRegInt(QStringLiteral("VokSetCstIrt")));
     lblPosSpeedWait->setVisible(glRegInt(QStringLiteral("PosSpeedWait")) == 1);
     for (MultiGumEntry &m : gtMultiGum) m = MultiGumEntry();
+    // No correction of an earlier screen carries over: its remembered chit would be paid back by the next sale.
+    SetPanEditMode(0);
     QScreen *screen = QGuiApplication::primaryScreen();
     if (screen) FitToScreen(screen->size());
 }

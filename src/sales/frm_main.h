@@ -270,8 +270,9 @@ public:
     void ShowHelpFrame();
     void CloseHelpFrame();
     // Recalls: by chit or receipt number, by card approval number, and the lines already in gtPanGods.
-    // True when they put a sale on the screen; otherwise the cashier was told why not.
-    bool SeekPanChit(const QString &text);
+    // True when they put a sale on the screen; otherwise the cashier was told why not. forReturn: the 8888 box in
+    // return mode, whose sale pays back goods of the chit (only what is left of it, and only in cash).
+    bool SeekPanChit(const QString &text, bool forReturn = false);
     bool SeekCmitChit(const QString &cmitNo);
     void ShowPanChit();
     void txtChtNo_KeyDown(int keyCode);
@@ -360,7 +361,8 @@ private:
     void SetPanGods();
     void SetPanList();
     void OpenPayment();
-    void RepayCorrection();
+    // The pay-back of the chit remembered by the correction frame; afterCorrection: its corrected sale was paid.
+    void RepayCorrection(bool afterCorrection = false);
     void ReleaseCustomer();
     // Grid keys that delete a line (F9 the active one, F10 the one above).
     void DeleteLine(int row, bool lineAbove);

@@ -65,6 +65,13 @@ qint16 fiGdsLineExists(const SaleCells &cells)
     return 0;
 }
 
+bool gbReturnLineExists(const SaleCells &cells)
+{
+    for (int r = 1; r <= cells.rowCount(); ++r)
+        if (gbRowHoldsGoods(cells, r) && gcCellVal(cells, r, salecol::Su) < Currency()) return true;
+    return false;
+}
+
 qint32 flEmptyRow(const SaleCells &cells)
 {
     for (int r = 1; r <= cells.rowCount(); ++r)

@@ -97,6 +97,8 @@ Currency gcCellVal(const SaleCells &cells, int row, int col);
 bool gbRowHoldsGoods(const SaleCells &cells, int row);
 // 1 when any row holds goods.
 qint16 fiGdsLineExists(const SaleCells &cells);
+// True when a row holds goods with a quantity below 0 (goods paid back).
+bool gbReturnLineExists(const SaleCells &cells);
 // First row without goods; 0 when every row holds goods.
 qint32 flEmptyRow(const SaleCells &cells);
 // Goods key, quantity, unit price and amount of a line as their cell texts joined with ",".

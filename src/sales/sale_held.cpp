@@ -287,6 +287,8 @@ void frmMain::ForgetRecalledChits(std::optional<HeldLabel> keep)
     // Whatever takes the sale off the screen comes here: a card approval or cash receipt kept for that sale goes
     // with it.
     GiveUpKeptResults(QStringLiteral("저장하지 못한 판매가 화면에서 지워졌습니다."));
+    // The chit recalled in return mode has no label: its goods leave with the sale whatever stays.
+    gtReturnRecalledChit.reset();
     for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Oiip, HeldLabel::Card}) {
         if (keep == l) continue;
         switch (l) {

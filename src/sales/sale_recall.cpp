@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <optional>
 
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
@@ -45,6 +47,25 @@ void tellRecallFailed(const std::exception &e)
 }
 
 QString dateText(const QString &date8) { return date8.left(4) + u'.' + date8.mid(4, 2) + u'.' + date8.mid(6, 2); }
+
+// The chit's lines in gtPanGods less what its stored returns paid back, goods by goods in line order; a line
+// returned whole is left out.
+void LeaveUnreturned(const ChitReturns &returns)
+{
+    for (const ReturnedGoods &r : returns.returned) {
+        Currency su = r.su, gum = r.gum;
+        for (int i = 1; i <= PanGodsRows::MaxLine && su > Currency(); ++i) {
+            PanGodsLine &l = gtPanGods[i];
+            if (!l.inUse() || l.PcgGdsKey != r.gdsKey || l.PcgSu <= Currency()) continue;
+            const Currency takeSu = std::min(su, l.PcgSu), takeGum = std::min(gum, l.PcgGum);
+            l.PcgSu -= takeSu;
+            l.PcgGum -= takeGum;
+            su -= takeSu;
+            gum -= takeGum;
+            if (l.PcgSu <= Currency()) l.PcgGdsKey = Currency();
+        }
+    }
+}
 
 // Offline only the terminal's own sales are there to recall.
 QString offlineNote()
@@ -111,7 +132,7 @@ void frmMain::txtChtNo_KeyDown(int keyCode)
     // The recalled sale takes the screen's place: nothing recalled before may stay behind it.
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
-    if (SeekPanChit(text)) CloseRecallBox(fraChtNo);
+    if (SeekPanChit(text, miBanMode == 1)) CloseRecallBox(fraChtNo);
     else KeepRecallBoxOpen(txtChtNo);
 }
 
@@ -211,7 +232,7 @@ void frmMain::EndRecall(int rows, qint16 returnMode)
     miBanMode = returnMode;
 }
 
-bool frmMain::SeekPanChit(const QString &text)
+bool frmMain::SeekPanChit(const QString &text, bool forReturn)
 {
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
@@ -240,6 +261,20 @@ bool frmMain::SeekPanChit(const QString &text)
             ClearPanGods();
             MovePanChit(*rs);
             CloseRs(rs);
+            // Returned in return mode: only a cash sale, and only what is left of it.
+            std::optional<ChitReturns> returns;
+            if (forReturn && !screenPrint) {
+                QString refusal = gsGoodsReturnRefusal(t.date, gtPanChit.PctChtNo);
+                if (refusal.isEmpty()) refusal = gsReturnModePaymentRefusal(gtPanChit, glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0);
+                if (!refusal.isEmpty()) {
+                    ClearPanChit();
+                    CalcHabGum(0);
+                    EndRecall(0, returnMode);
+                    MsgBox(refusal, vbInformation, ksChitReturnTitle);
+                    return false;
+                }
+                returns = ReadChitReturns(gAdoMain, t.date, gtPanChit.PctChtNo);
+            }
             if (!screenPrint) {
                 const PanChitRow &h = gtPanChit;
                 const QString d = h.PctDate;
@@ -258,8 +293,10 @@ bool frmMain::SeekPanChit(const QString &text)
             int i = 0;
             for (rs->moveFirst(); n > 0 && !rs->eof() && i < PanGodsRows::MaxLine; rs->moveNext()) MovePanGods(*rs, ++i);
             CloseRs(rs);
+            if (returns) LeaveUnreturned(*returns);
             RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
             rows = RestoreLines(RecallKind::ByChit, returnMode);
+            if (returns && rows > 0) gtReturnRecalledChit = ReturnedChit{t.date, gtPanChit.PctChtNo};
             ClearPanChit();
             ClearPanGods();
         }

@@ -41,10 +41,23 @@ void frmMain::StartSettlement()
         if (m_settleByEsc && cmdTerMinate) cmdTerMinate->setFocus();
         return;
     }
-    // A card sale recalled by its approval number may have been returned since, at another counter.
-    if (gtApprovalRecalledChit && refuseReturnedChit(gtApprovalRecalledChit->date8, gtApprovalRecalledChit->chtNo)) {
+    // A card sale recalled by its approval number may have been returned since, at another counter; so may the
+    // rest of a sale recalled in return mode.
+    QString returned;
+    if (gtApprovalRecalledChit) returned = gsChitReturnRefusal(gtApprovalRecalledChit->date8, gtApprovalRecalledChit->chtNo);
+    else if (gtReturnRecalledChit) returned = gsGoodsReturnRefusal(gtReturnRecalledChit->date8, gtReturnRecalledChit->chtNo);
+    if (!returned.isEmpty()) {
+        MsgBox(returned, vbInformation, ksChitReturnTitle);
         CancelSale();
         CalcHabGum(0);
+        return;
+    }
+    // A correction pays the earlier chit back whole after the corrected sale: goods paid back in the corrected
+    // sale as well would be paid back twice.
+    if (giPanEditMode == 1 && gbReturnLineExists(*m_cells)) {
+        MsgBox(QStringLiteral("수정기록 중에는 반품(마이너스) 상품을 계산할 수 없습니다.\r\n"
+                              "이전 전표는 수정한 판매를 계산한 뒤 전체가 반품됩니다. 마이너스 수량의 상품을 지우고 다시 계산하십시오."),
+               vbInformation, ksChitReturnTitle);
         return;
     }
     SetPanChit();
@@ -199,7 +212,7 @@ void frmMain::OpenPayment()
         ShowSettlement(1);
     } else {
         ShowSettlement(0);
-        if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection();
+        if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection(true);
     }
     // A stored sale shows the shop answers: receipts whose rows could not be written are tried again.
     if (giPanPayOk == 1) SettleStandingResults(false);
@@ -208,7 +221,7 @@ void frmMain::OpenPayment()
     vaSpread1->setFocus();
 }
 
-void frmMain::RepayCorrection()
+void frmMain::RepayCorrection(bool afterCorrection)
 {
     giPanPayOk = 0;
     // The chit remembered for the correction stays; only the work on it changes to its pay-back.
@@ -223,6 +236,8 @@ void frmMain::RepayCorrection()
             // The pay-back screen shows what could be read; the screen is reset all the same.
         }
         gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
+        // Paid back from this counter's drawer, whichever counter sold it: the pay-back is this counter's chit.
+        gtPanChit.PctPosNo = gtPanList.PclPosNo = qint16(gcVal(txtPosNo->text()).wholeTrunc());
         ShowSettlement(0);
         // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
         // the cashier tries again, or the cashier is told it stands without its chit.
@@ -238,9 +253,24 @@ void frmMain::RepayCorrection()
                    + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
                vbExclamation, QStringLiteral("확인요망"));
         ForgetKeptCard();
-    } else if (giPanPayOk != 1)
-        MsgBox(QStringLiteral("이전 전표(%1, %2)가 취소되지 않았습니다.").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo),
-               vbExclamation, QStringLiteral("확인요망"));
+    } else if (giPanPayOk != 1) {
+        const QString date8 = gsDate8(giOrgYear, giOrgMon, giOrgDay);
+        // Refused because another counter returned the chit meanwhile: that is what happened to it.
+        const QString elsewhere = gsChitReturnedByText(date8, glOrgChtNo);
+        const QString chit = QStringLiteral("이전 전표(%1, %2)").arg(gsDateText(giOrgYear, giOrgMon, giOrgDay, 1, 0)).arg(glOrgChtNo);
+        // The number to type in the correction frame for it: the chit number alone on the work date.
+        const QString typed = date8 == gsDate8(giWorkYear, giWorkMon, giWorkDay) ? QString::number(glOrgChtNo)
+                                                                                  : date8.mid(2) + u'-' + QString::number(glOrgChtNo);
+        if (!elsewhere.isEmpty())
+            MsgBox(elsewhere, vbInformation, ksChitReturnTitle);
+        else if (afterCorrection)
+            MsgBox(QStringLiteral("수정한 판매는 저장되었지만 %1는 반품되지 않았습니다. 손님이 두 판매를 모두 결제한 상태입니다.\r\n"
+                                  "Del 키를 누르고 전표번호 %2를 넣은 뒤 거래취소(F2)로 이전 전표를 반품하십시오.")
+                       .arg(chit, typed),
+                   vbExclamation, QStringLiteral("확인요망"));
+        else
+            MsgBox(chit + QStringLiteral("가 취소되지 않았습니다."), vbExclamation, QStringLiteral("확인요망"));
+    }
     SetPanEditMode(0);
     ClearSaleRecords();
     gcPointOutGum = Currency();

@@ -260,6 +260,17 @@ bool CashSettlement::rowsCover(Currency pointsValue) const
 
 namespace {
 
+// The goods the sale pays back: its lines below 0, as positive quantities and amounts.
+QList<ReturnedGoods> refundedGoods()
+{
+    QList<ReturnedGoods> out;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        const PanGodsLine &l = gtPanGods[i];
+        if (l.inUse() && l.PcgSu < Currency()) out << ReturnedGoods{l.PcgGdsKey, -l.PcgSu, -l.PcgGum, QString()};
+    }
+    return out;
+}
+
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
@@ -325,6 +336,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     std::optional<ReturnedChit> returns;
     if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) returns = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
     else if (gtApprovalRecalledChit && gtPanChit.PctHab < Currency()) returns = gtApprovalRecalledChit;
+    // Goods of a cash sale recalled in return mode are paid back up to what is left of it, in the same way.
+    const QList<ReturnedGoods> refunded = refundedGoods();
+    std::optional<ReturnedChit> goodsReturned;
+    if (!returns && gtReturnRecalledChit && !refunded.isEmpty()) goodsReturned = gtReturnRecalledChit;
     QString alreadyReturned;
     // The shop was sent its commit: from then on a failure may hide a sale the shop holds, under the number it
     // was written with (a refused commit puts the images back as they were before).
@@ -340,7 +355,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         iSaveBusy = 0;
     };
     try {
-        if (returns) EnsureChitReturns();
+        if (returns || goodsReturned) EnsureChitReturns();
         trans.emplace(gAdoMain, gAdoPos);
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
@@ -374,11 +389,13 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         fail(gsPanChitInsert(1, 0));
         if (!failure) fail(gsPanChitTInsert(1));
-        if (!failure && returns
-            && !gbRecordChitReturn(returns->date8, returns->chtNo, gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay),
-                                   gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
-            alreadyReturned = gsChitReturnedText(returns->date8, returns->chtNo);
-            fail(QStringLiteral("[PanReturn:%1:%2]").arg(returns->date8).arg(returns->chtNo));
+        if (!failure && (returns || goodsReturned)) {
+            const ReturnedChit refund{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
+            const Currency paidBack = gtPanChit.PctHab < Currency() ? -gtPanChit.PctHab : Currency();
+            const ReturnedChit &org = returns ? *returns : *goodsReturned;
+            alreadyReturned = returns ? gsRecordChitReturn(org, refund, gtPanChit.PctPosNo, paidBack, refunded)
+                                      : gsRecordGoodsReturn(org, refund, gtPanChit.PctPosNo, paidBack, refunded);
+            if (!alreadyReturned.isEmpty()) fail(QStringLiteral("[PanReturn:%1:%2]").arg(org.date8).arg(org.chtNo));
         }
         if (!failure) {
             PanMoneyRow &m = gtPanMoney;
@@ -438,7 +455,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    if (returns && giOnLine == 1) copyReturnToTerminal(*returns);
+    if ((returns || goodsReturned) && giOnLine == 1) copyReturnToTerminal(returns ? *returns : *goodsReturned);
     finish();
     return SaveOutcome::Stored;
 }

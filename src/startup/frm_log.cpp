@@ -527,6 +527,14 @@ void frmLog::loginSequence()
               QStringLiteral("반품 기록은 매장 DB에 그대로 있어 다음 온라인 로그인 때 다시 받습니다."));
         CopyShopReturns(giSetPosNo);
         doing(QStringLiteral("로그인하지 못했습니다."));
+        // A return made offline of a chit another counter had returned meanwhile: the money left twice.
+        if (!gsReturnsPaidTwice.isEmpty()) {
+            wait.restore();
+            MsgBox(gsReturnsPaidTwiceText(gsReturnsPaidTwice), vbExclamation, QStringLiteral("반품확인"));
+            gsReturnsPaidTwice.clear();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            wait.active = true;
+        }
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -1,7 +1,8 @@
 // A sale split over two merchants through the running program: login, a shop item and an item of merchant 1,
 // some cash, F3 on the multi-merchant settlement screen, the card approved on merchant 1's terminal ID by the
 // simulated KICC sign pad, and the sale stored with one card row for merchant 1. Then a shop on KIS: no cash,
-// both merchants approved each under its terminal ID, two card rows stored.
+// both merchants approved each under its terminal ID, two card rows stored. A sale paid partly by card is not
+// paid back in cash through return mode.
 #include <QtTest>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "schema/table_creation.h"
 #include "settlement/card_kept.h"
 #include "settlement/multi_card_kept.h"
+#include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
@@ -217,6 +219,63 @@ private slots:
             QCOMPARE(gsVal(rs->field(0)), QStringLiteral("00"));
             CloseRs(rs);
         }
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A sale paid partly by card, recalled by its chit number in return mode (F12, 8888): refused in Korean and
+    // sent to its card cancellation, since its card part goes back only through the host; nothing recalled,
+    // stored or asked of the host.
+    void cardSaleRefusedInReturnMode()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        qint32 chtNo = 0, asked = 0;
+        qint64 chits = 0;
+        const auto storedChits = [] { return mm::firstNumber(QStringLiteral("Select Count(*) From ") + mm::monTable("PanChit")); };
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("1,000 in cash, F3"), [] {
+            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+            Cashier::type(QStringLiteral("1000"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("the rest by card"), [] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341234=26121010000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("stored; F12, 8888"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chtNo = goSetBFChtNo;
+            chits = storedChits();
+            asked = gpCardLibSimulator()->requestsSeen;
+            boxes.boxes.clear();
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::ringUp({"8888"});
+            return true;
+        });
+        c.add(QStringLiteral("the chit: refused"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->txtChtNo) return false;
+            Cashier::type(QString::number(chtNo));
+            QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+            const QStringList told = mm::texts(boxes);
+            c.check(told.size() == 1 && told.first().contains(QStringLiteral("카드 결제는 카드 취소로만 돌려줍니다"))
+                        && told.first().contains(QStringLiteral("F11")) && boxes.boxes.first().title == QStringLiteral("반품불가"),
+                    QStringLiteral("told: ") + told.join(u'|'));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
+            QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("back on the sale"));
+
+        VK_PLAY_CASHIER(c);
+        QVERIFY(chtNo != 0);
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
         gAdoMain.reset();
         gAdoPos.reset();
     }

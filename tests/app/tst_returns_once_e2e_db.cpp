@@ -1,9 +1,9 @@
-// A sale is returned once, whichever counter returned it and whether online or offline. Two counters of one
-// shop, each started as main() starts it and driven by the cashier's keys: a sale, its return (by the
-// correction frame or by its card approval number), then a second return of it (by approval number, chit
-// number or receipt identification number) on this counter or the other, online or offline. The second one
-// is refused in Korean before anything reaches the card host, and nothing is stored; once every counter has
-// been online, the shop holds the sale, one refund and one record of the return.
+// A sale is paid back at most once, whichever counter returned it and whether online or offline. Two counters
+// of one shop, each started as main() starts it and driven by the cashier's keys: a sale, its return (by its
+// card approval number, by the correction frame's 거래취소 or 수정기록, or in return mode by its chit number,
+// whole or in part), then a second return of it on this counter or the other, online or offline. What is paid
+// back in all never exceeds the sale, every refusal is Korean and reaches nothing at the card host, a card is
+// paid back only through its cancellation, and the host's ledger equals the card rows.
 #include <QtTest>
 
 #include <QDate>
@@ -36,6 +36,12 @@ namespace {
 const QString kCard = QStringLiteral("9410123412341234");
 // Ramen, 950.
 const QString kRamen = QStringLiteral("8801043014809");
+// Snack, 1,400.
+const QString kSnack = QStringLiteral("8801019306402");
+// The sale every new way of returning is tried on: ramen, snack, ramen (3,300). Returned in part it gives the
+// first line recalled: ramen (950), then the snack (1,400); what is left after that is the other ramen.
+const QStringList kThreeLines{kRamen, kSnack, kRamen};
+constexpr qint64 kThreeTotal = 3300;
 
 QString today8() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 QString terminalDb(const QString &home) { return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home + QStringLiteral("/VokPos.db"); }
@@ -57,11 +63,24 @@ struct Sold {
     QString cmitNo;
 };
 
-enum class Way { Chit, Approval, ReceiptNo };
+// chit: Del, 거래취소; correct: Del, 수정기록 (the corrected sale without its last line); F12: return mode, 8888 and
+// the chit, all it recalls paid back; F12 part: the same, keeping only the first line recalled.
+enum class Way { Chit, Approval, ReceiptNo, Correct, Back, BackPart };
 
 Way wayOf(const QString &name)
 {
-    return name == QLatin1String("6000") ? Way::Approval : name == QLatin1String("id") ? Way::ReceiptNo : Way::Chit;
+    static const QHash<QString, Way> ways{{"6000", Way::Approval}, {"id", Way::ReceiptNo}, {"correct", Way::Correct},
+                                          {"F12", Way::Back},      {"F12 part", Way::BackPart}};
+    return ways.value(name, Way::Chit);
+}
+
+bool inReturnMode(Way w) { return w == Way::Back || w == Way::BackPart; }
+
+bool korean(const QString &text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() >= 0xAC00 && ch.unicode() <= 0xD7A3) return true;
+    return false;
 }
 
 } // namespace
@@ -149,7 +168,7 @@ class TstReturnsOnce : public QObject {
         return scalar(gAdoPos, QStringLiteral("Select Count(*) From ") + gsMonTableName(QString(), QStringLiteral("PanChitT"), thisMonth()));
     }
 
-    static void addSale(Cashier &c, bool card, Sold *sold)
+    static void addSale(Cashier &c, bool card, Sold *sold, const QStringList &goods = {kRamen})
     {
         auto before = std::make_shared<qint64>(0);
         c.add(QStringLiteral("the counter's chits so far"), [before] {
@@ -157,7 +176,7 @@ class TstReturnsOnce : public QObject {
             *before = terminalCopies();
             return true;
         });
-        c.addGoodsToSettlement(QStringLiteral("ramen rung up"), {kRamen});
+        c.addGoodsToSettlement(QStringLiteral("goods rung up"), goods);
         if (card) {
             c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
             ret::addCardApproval(c, kCard);
@@ -248,6 +267,154 @@ class TstReturnsOnce : public QObject {
                 QTest::keyClick(m->txtChtNoX, Qt::Key_Escape);
                 return true;
             });
+        }
+        c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
+    }
+
+    // The shop's chits of the month by date and number: total, cash and card parts.
+    struct ShopChit {
+        qint64 hab = 0, money = 0, card = 0;
+    };
+    QHash<QString, ShopChit> shopChitRows() const
+    {
+        QHash<QString, ShopChit> out;
+        const DbConn shop = vktest::openDb(shopConn);
+        RsPtr rs;
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctMoney, PctCard From ")
+                                        + gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())));
+        for (; rs && !rs->eof(); rs->moveNext())
+            out.insert(gsVal(rs->field(0)).trimmed() + u'/' + gcVal(rs->field(1)).toString(),
+                       ShopChit{gcVal(rs->field(2)).wholeTrunc(), gcVal(rs->field(3)).wholeTrunc(), gcVal(rs->field(4)).wholeTrunc()});
+        CloseRs(rs);
+        return out;
+    }
+
+    // The host's approvals less its cancellations equal the card parts the shop stored (every card of the test
+    // is approved and cancelled on counter 1, whose host ledger is the one read once it has been started last).
+    void checkLedgerEqualsCardRows() const
+    {
+        qint64 host = 0;
+        for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->openApprovals()) host += e.amount;
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Sum(PctCard) From ") + gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())), host);
+    }
+
+    // A return by the cashier's keys. refusal: words of the box refusing it (Korean, titled 반품불가) before
+    // anything is recalled, the box it was typed in left empty for the next number; empty when it goes
+    // through. shown: the total on the screen once it is recalled (and cut to its first line in part).
+    // toSettlement: a return in return mode stops once its settlement is asked for.
+    void addReturn(Cashier &c, Way way, bool card, bool offline, const Sold *sold, const QString &refusal,
+                   vktest::MsgBoxCapture &boxes, qint64 shown, bool toSettlement = false)
+    {
+        const auto refused = [&c, &boxes, refusal] {
+            frmMain *m = frmMain::instance();
+            bool told = false;
+            for (const vktest::MsgBoxRecord &b : boxes.boxes)
+                told = told || (b.title == ksChitReturnTitle && b.text.contains(refusal) && korean(b.text));
+            c.check(told, QStringLiteral("not told: ") + texts(boxes).join(u'|'));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled: ") + gsSprText(m->vaSpread1, 1, 2));
+        };
+        const QString total = gsGumText(Currency(-shown), 0);
+        const auto onScreen = [&c, total] {
+            const QString t = frmMain::instance()->lblHabGum->text();
+            c.check(t == total, QStringLiteral("total shown ") + t + QStringLiteral(", not ") + total);
+        };
+        if (way == Way::Approval) {
+            addApprovalBox(c, &sold->cmitNo, [&c, refused, refusal] {
+                if (refusal.isEmpty()) return;
+                refused();
+                frmMain *m = frmMain::instance();
+                c.check(Cashier::focus() == m->txtCommitNo && m->txtCommitNo->text().isEmpty(), QStringLiteral("the box not left open"));
+                QTest::keyClick(m->txtCommitNo, Qt::Key_Escape);
+            });
+            if (refusal.isEmpty()) {
+                c.add(QStringLiteral("the recalled sale to settlement"), [onScreen] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    onScreen();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+                ret::addPayBackByCard(c, kCard, QString());
+            }
+        } else if (inReturnMode(way)) {
+            c.add(QStringLiteral("F12, 8888"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({"8888"});
+                return true;
+            });
+            c.add(QStringLiteral("the chit in the 8888 box"), [this, &c, refused, refusal, sold, offline] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtChtNo) return false;
+                Cashier::type(typedFor(*sold, Way::Chit, offline));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+                if (refusal.isEmpty()) return true;
+                refused();
+                c.check(Cashier::focus() == m->txtChtNo && m->txtChtNo->text().isEmpty(), QStringLiteral("the box not left open"));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
+                return true;
+            });
+            if (refusal.isEmpty()) {
+                c.add(QStringLiteral("recalled in return mode, to settlement"), [onScreen, way] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    frmMain *m = frmMain::instance();
+                    // In part: the lines after the first removed, from the last one up (Up, F9).
+                    while (way == Way::BackPart && !gsSprText(m->vaSpread1, 2, 1).isEmpty()) {
+                        QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                        QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                    }
+                    onScreen();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                if (toSettlement) return;
+                c.addCashEnter();
+                c.addSave();
+            }
+        } else {
+            c.add(QStringLiteral("Del"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+                return true;
+            });
+            c.add(QStringLiteral("the number in the correction frame"), [this, &c, refused, refusal, way, offline, sold] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtChtNoX) return false;
+                Cashier::type(typedFor(*sold, way == Way::ReceiptNo ? Way::ReceiptNo : Way::Chit, offline));
+                QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+                if (refusal.isEmpty()) return true;
+                refused();
+                c.check(!m->cmdSave->isEnabled(), QStringLiteral("확인 enabled"));
+                c.check(Cashier::focus() == m->txtChtNoX && m->txtChtNoX->text().isEmpty(), QStringLiteral("the box not emptied"));
+                QTest::keyClick(m->txtChtNoX, Qt::Key_Escape);
+                return true;
+            });
+            if (refusal.isEmpty() && way == Way::Correct) {
+                c.add(QStringLiteral("수정기록(F1), 확인"), [&c] {
+                    frmMain *m = frmMain::instance();
+                    if (Cashier::focus() != m->cmdSave) return false;
+                    QTest::keyClick(m->cmdSave, Qt::Key_F1);
+                    c.check(m->ChtWrite0Opt->isChecked(), QStringLiteral("수정기록 not chosen"));
+                    Cashier::post(Qt::Key_Space);
+                    return true;
+                });
+                c.add(QStringLiteral("the corrected sale without its last line, to settlement"), [] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.addCashEnter(QStringLiteral("the corrected sale: cash"));
+                c.addSave(QStringLiteral("the corrected sale: saved"));
+            } else if (refusal.isEmpty()) {
+                ret::addConfirmCancellation(c);
+            }
+            if (refusal.isEmpty()) {
+                if (card) ret::addPayBackByCard(c, kCard, QString());
+                else ret::addPayBackByCash(c);
+            }
         }
         c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
     }
@@ -355,6 +522,402 @@ private slots:
         QCOMPARE(shopChits(), shopChitsBefore + 2);
         // The card host holds nothing of counter 1's sales: each approval cancelled once.
         QCOMPARE(gpCardLibSimulator()->openApprovals().size(), 0);
+    }
+
+    // Every way of returning the sale first, then every way again, on this counter or the other, online or
+    // offline. A card sale recalled in return mode is refused and sent to its cancellation; a sale returned
+    // in part gives back only what is left, and is not returned as a whole again.
+    void returnsNeverExceedTheSale_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<bool>("soldOffline");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("firstCounter");
+        QTest::addColumn<bool>("firstOffline");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("secondCounter");
+        QTest::addColumn<bool>("secondOffline");
+        QTest::addColumn<QString>("refused"); // the words refusing the second return; empty when it goes through
+        QTest::addColumn<qint64>("paidBack"); // what both pay back in all
+        const QString returned = QStringLiteral("이미 반품(거래취소)되었습니다");
+        const QString partly = QStringLiteral("이미 일부 반품되었습니다");
+        const qint64 all = kThreeTotal;
+        QTest::newRow("6000, then 수정기록") << true << false << "6000" << 1 << false << "correct" << 1 << false << returned << all;
+        QTest::newRow("6000, then F12 at the other counter") << true << false << "6000" << 1 << false << "F12" << 2 << false << returned << all;
+        QTest::newRow("6000 offline, then F12 in part offline") << true << true << "6000" << 1 << true << "F12 part" << 1 << true << returned << all;
+        QTest::newRow("거래취소, then F12") << false << false << "chit" << 1 << false << "F12" << 1 << false << returned << all;
+        QTest::newRow("거래취소 offline, then F12 in part at the other counter")
+            << false << true << "chit" << 1 << true << "F12 part" << 2 << false << returned << all;
+        QTest::newRow("거래취소, then 수정기록 at the other counter") << false << false << "chit" << 1 << false << "correct" << 2 << false << returned << all;
+        QTest::newRow("수정기록, then 6000 at the other counter") << true << false << "correct" << 1 << false << "6000" << 2 << false << returned << all;
+        QTest::newRow("수정기록, then 거래취소") << false << false << "correct" << 1 << false << "chit" << 1 << false << returned << all;
+        QTest::newRow("수정기록 offline, then 수정기록 online") << false << true << "correct" << 1 << true << "correct" << 1 << false << returned << all;
+        QTest::newRow("수정기록, then F12 at the other counter") << false << false << "correct" << 1 << false << "F12" << 2 << false << returned << all;
+        QTest::newRow("F12, then 거래취소") << false << false << "F12" << 1 << false << "chit" << 1 << false << returned << all;
+        QTest::newRow("F12, then 수정기록 at the other counter") << false << false << "F12" << 1 << false << "correct" << 2 << false << returned << all;
+        QTest::newRow("F12 offline, then F12 at the other counter") << false << true << "F12" << 1 << true << "F12" << 2 << false << returned << all;
+        QTest::newRow("F12 offline, then F12 in part offline") << false << true << "F12" << 1 << true << "F12 part" << 1 << true << returned << all;
+        QTest::newRow("F12 refused for the card, then 6000") << true << false << "F12" << 1 << false << "6000" << 1 << false << QString() << all;
+        QTest::newRow("F12 in part, then 거래취소 at the other counter") << false << false << "F12 part" << 1 << false << "chit" << 2 << false << partly << qint64(950);
+        QTest::newRow("F12 in part, then 수정기록") << false << false << "F12 part" << 1 << false << "correct" << 1 << false << partly << qint64(950);
+        QTest::newRow("F12 in part, then the rest at the other counter") << false << false << "F12 part" << 1 << false << "F12" << 2 << false << QString() << all;
+        QTest::newRow("F12 in part offline, then in part at the other counter")
+            << false << true << "F12 part" << 1 << true << "F12 part" << 2 << false << QString() << qint64(2350);
+        QTest::newRow("F12 in part at the other counter, then the rest offline")
+            << false << true << "F12 part" << 2 << false << "F12" << 1 << true << QString() << all;
+        QTest::newRow("F12 in part refused for the card at the other counter, then 6000")
+            << true << false << "F12 part" << 2 << false << "6000" << 1 << false << QString() << all;
+        QTest::newRow("F12 in part refused for the card offline, then 거래취소")
+            << true << true << "F12 part" << 1 << true << "chit" << 1 << false << QString() << all;
+    }
+    void returnsNeverExceedTheSale()
+    {
+        QFETCH(bool, card);
+        QFETCH(bool, soldOffline);
+        QFETCH(QString, first);
+        QFETCH(int, firstCounter);
+        QFETCH(bool, firstOffline);
+        QFETCH(QString, second);
+        QFETCH(int, secondCounter);
+        QFETCH(bool, secondOffline);
+        QFETCH(QString, refused);
+        QFETCH(qint64, paidBack);
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        const QHash<QString, ShopChit> before = shopChitRows();
+        play(1, soldOffline, [&](Cashier &c) { addSale(c, card, &sold, kThreeLines); });
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(sold.ownNo != 0);
+
+        // A card sale is refused in return mode: its card part goes back only through its cancellation.
+        const Way firstWay = wayOf(first), secondWay = wayOf(second);
+        const bool firstRefused = card && inReturnMode(firstWay);
+        const QString cardRefusal = QStringLiteral("승인번호(6000)로 불러오거나 Del 키의 거래취소로 반품하십시오");
+        bringCounterOneOnline(firstCounter, firstOffline);
+        if (QTest::currentTestFailed()) return;
+        qint32 asked = gpCardLibSimulator()->requestsSeen;
+        play(firstCounter, firstOffline, [&](Cashier &c) {
+            addReturn(c, firstWay, card, firstOffline, &sold, firstRefused ? cardRefusal : QString(), boxes,
+                      firstWay == Way::BackPart ? 950 : kThreeTotal);
+        });
+        if (QTest::currentTestFailed()) return;
+        if (firstRefused) QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
+        if (firstCounter == 2 && !firstRefused) behind = true;
+
+        bringCounterOneOnline(secondCounter, secondOffline);
+        if (QTest::currentTestFailed()) return;
+        // After a return in part the rest is recalled: the snack and the second ramen.
+        const bool afterPart = firstWay == Way::BackPart && !firstRefused;
+        const qint64 secondShown = !afterPart ? kThreeTotal : secondWay == Way::BackPart ? 1400 : 2350;
+        qint64 chits = -1;
+        play(secondCounter, secondOffline, [&](Cashier &c) {
+            c.add(QStringLiteral("logged in"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                chits = storedChits();
+                asked = gpCardLibSimulator()->requestsSeen;
+                boxes.boxes.clear();
+                return true;
+            });
+            addReturn(c, secondWay, card, secondOffline, &sold, refused, boxes, secondShown);
+        });
+        if (QTest::currentTestFailed()) return;
+        if (!refused.isEmpty()) {
+            QCOMPARE(storedChits(), chits);
+            QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
+        }
+
+        // Every counter online once more: what the shop holds of the sale's refunds.
+        play(1, false, [](Cashier &) {});
+        if (QTest::currentTestFailed()) return;
+        qint64 refunded = 0;
+        const QHash<QString, ShopChit> after = shopChitRows();
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.contains(it.key()) || it.value().hab >= 0) continue;
+            refunded -= it.value().hab;
+            // A card sale goes back on its card, never in cash; a cash sale never on a card.
+            QCOMPARE(it.value().card, card ? it.value().hab : 0);
+        }
+        QCOMPARE(refunded, paidBack);
+        QVERIFY(refunded <= kThreeTotal);
+        // The shop's record of the sale's returns holds what was paid back, and a sale returned whole is marked so.
+        const DbConn shop = vktest::openDb(shopConn);
+        const qint32 shopNo = shopNoOf(sold.ownNo);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Sum(PrgGum) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=? And PrgLine=0"),
+                        {today8(), shopNo}),
+                 paidBack);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), shopNo}),
+                 paidBack == kThreeTotal ? 1 : 0);
+        checkLedgerEqualsCardRows();
+    }
+
+    // Recalled in return mode on this counter while the other one pays back part of the same sale: the save
+    // finds less left than the screen shows and is refused in Korean, naming the goods; nothing is stored.
+    void partReturnedMeanwhileIsRefusedAtTheSave()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            addSale(c, false, &sold, kThreeLines);
+            addReturn(c, Way::Back, false, false, &sold, QString(), boxes, kThreeTotal, true);
+            c.add(QStringLiteral("the other counter pays back one ramen; cash"), [&] {
+                QLineEdit *cash = Cashier::cashBox();
+                if (!cash) return false;
+                const DbConn shop = vktest::openDb(shopConn);
+                EnsureChitReturns(shop);
+                const qint64 ramenKey = scalar(shop, QStringLiteral("Select GcdKey From GdsCode Where GcdBarcode=?"), {kRamen});
+                const QString insert = QStringLiteral("Insert Into PanRetGods (PrgOrgDate, PrgOrgChtNo, PrgSeq, PrgLine, PrgDate, PrgChtNo, PrgPosNo, "
+                                                      "PrgKind, PrgShop, PrgGdsKey, PrgSu, PrgGum) Values (?,?,1,?,?,999992,2,2,0,?,?,?)");
+                shop->execute(SqlStatement(insert, {today8(), sold.ownNo, 0, today8(), 0, 0, 950}));
+                shop->execute(SqlStatement(insert, {today8(), sold.ownNo, 1, today8(), ramenKey, 1, 950}));
+                chits = storedChits();
+                boxes.boxes.clear();
+                QTest::keyClick(cash, Qt::Key_Return);
+                return true;
+            });
+            c.addSave();
+            c.add(QStringLiteral("refused: back on the sale"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                const vktest::MsgBoxRecord b = boxes.boxes.value(boxes.boxes.size() - 1);
+                c.check(b.title == ksChitReturnTitle && b.text.contains(QStringLiteral("남은 것보다 많이 반품"))
+                            && b.text.contains(QStringLiteral("신라면")),
+                        b.title + u':' + b.text);
+                // The sale stays on the screen for the cashier to cut or clear.
+                c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-3,300"), frmMain::instance()->lblHabGum->text());
+                return true;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+    }
+
+    // A sale on credit recalled in return mode is refused in Korean and sent to Del: a cash pay-out of goods
+    // bought on credit would be money leaving twice.
+    void creditSaleRefusedInReturnMode()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            c.addGoodsToSettlement(QStringLiteral("ramen rung up"), {kRamen});
+            c.add(QStringLiteral("F5: on credit"), [] {
+                QLineEdit *cash = Cashier::cashBox();
+                if (!cash) return false;
+                QTest::keyClick(cash, Qt::Key_F5);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                return true;
+            });
+            c.addSave();
+            c.add(QStringLiteral("stored"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                sold.ownNo = goSetBFChtNo;
+                chits = storedChits();
+                boxes.boxes.clear();
+                return true;
+            });
+            addReturn(c, Way::Back, false, false, &sold, QStringLiteral("외상은 외상으로만 돌려줍니다.\r\nDel 키의 거래취소로 반품하십시오."),
+                      boxes, 950);
+        });
+        if (QTest::currentTestFailed()) return;
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(scalar(shop, QStringLiteral("Select PctOisang From ") + gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth())
+                                  + QStringLiteral(" Where PctDate=? And PctChtNo=?"),
+                        {today8(), sold.ownNo}),
+                 950);
+        QCOMPARE(storedChits(), chits);
+    }
+
+    // 수정기록 of a chit recalled in return mode: the corrected sale would pay its goods back, and the earlier
+    // chit is paid back whole after it; its settlement is refused in Korean and nothing is stored.
+    void correctionWithGoodsPaidBackIsRefused()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            addSale(c, false, &sold, {kRamen});
+            c.add(QStringLiteral("F12"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                return true;
+            });
+            ret::addCorrectionFrame(c, [&] { return sold.ownNo; }, [] {});
+            c.add(QStringLiteral("수정기록(F1), 확인"), [] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->cmdSave) return false;
+                QTest::keyClick(m->cmdSave, Qt::Key_F1);
+                Cashier::post(Qt::Key_Space);
+                return true;
+            });
+            c.add(QStringLiteral("the corrected sale to settlement: refused"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                frmMain *m = frmMain::instance();
+                chits = storedChits();
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                c.check(texts(boxes).size() == 1 && texts(boxes).first().contains(QStringLiteral("수정기록 중에는 반품(마이너스) 상품을 계산할 수 없습니다")),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(!Cashier::modal() && m->lblHabGum->text() == QStringLiteral("-950") && m->CwtStatLbl->text() == QStringLiteral("수정작업"),
+                        QStringLiteral("screen: ") + m->lblHabGum->text() + u'/' + m->CwtStatLbl->text());
+                return true;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+    }
+
+    // A sale paying back a stored chit is not held (PgDn): parked, it would come back tied to nothing and the
+    // chit could be paid back again.
+    void returnIsNotHeld()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        play(1, false, [&](Cashier &c) {
+            addSale(c, false, &sold, {kRamen});
+            c.add(QStringLiteral("F12, 8888"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({"8888"});
+                return true;
+            });
+            c.add(QStringLiteral("the chit"), [&] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtChtNo) return false;
+                Cashier::type(QString::number(sold.ownNo));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("PgDn: refused"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_PageDown);
+                frmMain *m = frmMain::instance();
+                c.check(texts(boxes).size() == 1 && boxes.boxes.first().title == ksChitReturnTitle
+                            && texts(boxes).first().contains(QStringLiteral("대기하거나 배달로 보낼 수 없습니다")),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                // Still on the screen: a held sale leaves it empty.
+                c.check(m->lblHabGum->text() == QStringLiteral("-950") && gsSprText(m->vaSpread1, 1, 1) == kRamen,
+                        QStringLiteral("total ") + m->lblHabGum->text());
+                return true;
+            });
+        });
+    }
+
+    // A return made offline of a sale the other counter returned meanwhile (this counter could not know): its
+    // refund stands, the next online login sends it and tells the cashier which chit was paid back twice and
+    // by which counters, and the shop holds both returns.
+    void offlineReturnAfterTheOtherCountersIsTold()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        const QHash<QString, ShopChit> before = shopChitRows();
+        play(1, true, [&](Cashier &c) { addSale(c, false, &sold, kThreeLines); });
+        if (QTest::currentTestFailed()) return;
+        play(1, false, [](Cashier &) {});
+        if (QTest::currentTestFailed()) return;
+        const qint32 shopNo = shopNoOf(sold.ownNo);
+        play(2, false, [&](Cashier &c) { addReturn(c, Way::Chit, false, false, &sold, QString(), boxes, kThreeTotal); });
+        if (QTest::currentTestFailed()) return;
+        play(1, true, [&](Cashier &c) { addReturn(c, Way::Chit, false, true, &sold, QString(), boxes, kThreeTotal); });
+        if (QTest::currentTestFailed()) return;
+        boxes.boxes.clear();
+        play(1, false, [](Cashier &) {});
+        if (QTest::currentTestFailed()) return;
+
+        const QString chit = QStringLiteral("%1-%2").arg(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))).arg(shopNo);
+        QStringList told;
+        for (const vktest::MsgBoxRecord &b : boxes.boxes)
+            if (b.title == QStringLiteral("반품확인")) told << b.text;
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("판매전표 ") + chit) && told.first().contains(QStringLiteral("계산대 2 반품전표"))
+                     && told.first().contains(QStringLiteral("계산대 1 오프라인 반품전표")),
+                 qPrintable(told.first()));
+        // Both refunds stand and the shop records both returns.
+        qint64 refunded = 0;
+        const QHash<QString, ShopChit> after = shopChitRows();
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key()) && it.value().hab < 0) refunded -= it.value().hab;
+        QCOMPARE(refunded, 2 * kThreeTotal);
+        const DbConn shop = vktest::openDb(shopConn);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=? And PrgLine=0"), {today8(), shopNo}), 2);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Count(Distinct PrgPosNo) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=?"), {today8(), shopNo}), 2);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), shopNo}), 1);
+        // Told once: the next login sends nothing more of it.
+        boxes.boxes.clear();
+        play(1, false, [](Cashier &) {});
+        QCOMPARE(texts(boxes), QStringList());
+        checkLedgerEqualsCardRows();
+    }
+
+    // A pay-back left with Esc: after a correction the customer has paid twice and the cashier reads which chit
+    // to return by Del; after another counter returned the chit while the pay-back was open (its save refused),
+    // the cashier reads that it was returned there.
+    void payBackLeftIsTold_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("수정기록, the pay-back left") << "correct" << "Del 키를 누르고 전표번호 %1를 넣은 뒤 거래취소(F2)로 이전 전표를 반품하십시오";
+        QTest::newRow("거래취소, returned at the other counter meanwhile") << "chit" << "계산대 2에서 이미 반품되었습니다";
+    }
+    void payBackLeftIsTold()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, told);
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        qint64 chits = -1;
+        play(1, false, [&](Cashier &c) {
+            addSale(c, false, &sold, {kRamen});
+            ret::addCorrectionFrame(c, [&] { return sold.ownNo; }, [] {});
+            if (way == QLatin1String("correct")) {
+                c.add(QStringLiteral("수정기록(F1), 확인"), [] {
+                    frmMain *m = frmMain::instance();
+                    if (Cashier::focus() != m->cmdSave) return false;
+                    QTest::keyClick(m->cmdSave, Qt::Key_F1);
+                    Cashier::post(Qt::Key_Space);
+                    return true;
+                });
+                c.add(QStringLiteral("the corrected sale to settlement"), [] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.addCashEnter();
+                c.addSave();
+                c.add(QStringLiteral("the pay-back left"), [&] {
+                    if (!Cashier::activeModalIs("frmCash") || frmMain::instance()->CwtStatLbl->text() != QStringLiteral("삭제작업")) return false;
+                    chits = storedChits();
+                    Cashier::post(Qt::Key_Escape);
+                    return true;
+                });
+            } else {
+                ret::addConfirmCancellation(c);
+                c.add(QStringLiteral("the other counter returns it; saved"), [&] {
+                    auto *save = Cashier::child<QPushButton>("cmdSave");
+                    if (!Cashier::activeModalIs("frmCash") || Cashier::focus() != save) return false;
+                    const DbConn shop = vktest::openDb(shopConn);
+                    EnsureChitReturns(shop);
+                    shop->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+                                               {today8(), sold.ownNo, today8(), 999991, 2}));
+                    chits = storedChits();
+                    boxes.boxes.clear();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+            }
+            c.add(QStringLiteral("told"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                // Refused at the save first, the pay-back screen closed.
+                if (way == QLatin1String("chit"))
+                    c.check(boxes.boxes.value(0).title == ksChitReturnTitle && boxes.boxes.size() == 2, QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                const QString last = boxes.boxes.isEmpty() ? QString() : boxes.boxes.last().text;
+                const QString words = told.contains(QStringLiteral("%1")) ? told.arg(sold.ownNo) : told;
+                c.check(last.contains(words) && !last.contains(QStringLiteral("취소되지 않았습니다")), QStringLiteral("told: ") + last);
+                return true;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
     }
 
     // Recalled on this counter, returned meanwhile at the other one (its record of the return lands in the

@@ -63,12 +63,44 @@ QStringList returnsIn(const DbConn &c)
     return out;
 }
 
+// The records of returns goods by goods on one side, "orgDate:orgNo>date:no@pos=money" per return in order.
+QStringList goodsReturnsIn(const DbConn &c)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrgOrgDate, PrgOrgChtNo, PrgDate, PrgChtNo, PrgPosNo, PrgGum From PanRetGods Where PrgLine=0"
+                                                " Order By PrgOrgDate, PrgOrgChtNo, PrgSeq")));
+    for (; !rs->eof(); rs->moveNext())
+        out << QStringLiteral("%1:%2>%3:%4@%5=%6")
+                   .arg(gsVal(rs->field(0)).trimmed())
+                   .arg(gcVal(rs->field(1)).toString(), gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3)).toString(),
+                        gcVal(rs->field(4)).toString(), gcVal(rs->field(5)).toString());
+    CloseRs(rs);
+    return out;
+}
+
 void emptyReturns()
 {
     for (const DbConn &c : {dbs().shop, dbs().term}) {
         EnsureChitReturns(c);
         exec(c, QStringLiteral("Delete From PanReturn"));
+        exec(c, QStringLiteral("Delete From PanRetGods"));
     }
+}
+
+// A return goods by goods of one line (goods key 560, one piece) paying back money; shopCopy: the shop's row
+// copied to a terminal.
+void addGoodsReturn(const DbConn &c, const QString &orgDate, qint32 orgNo, const QString &date, qint32 no, qint16 posNo, int money,
+                    int shopCopy = 0)
+{
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Max(PrgSeq) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=?"), {orgDate, orgNo}));
+    const qint64 seq = gcVal(rs->field(0)).wholeTrunc() + 1;
+    CloseRs(rs);
+    const QString insert = QStringLiteral("Insert Into PanRetGods (PrgOrgDate, PrgOrgChtNo, PrgSeq, PrgLine, PrgDate, PrgChtNo, PrgPosNo, PrgKind,"
+                                          " PrgShop, PrgGdsKey, PrgSu, PrgGum) Values (?,?,?,?,?,?,?,1,?,?,?,?)");
+    for (int line : {0, 1})
+        exec(c, insert, {orgDate, orgNo, seq, line, date, no, posNo, shopCopy, line == 0 ? 0 : 560, line == 0 ? 0 : 1, money});
 }
 
 void addReturn(const DbConn &c, const QString &orgDate, qint32 orgNo, const QString &date, qint32 no, qint16 posNo = kPosNo)
@@ -248,18 +280,29 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("shop");
+        QTest::addColumn<QStringList>("goods"); // the shop's returns goods by goods
+        QTest::addColumn<int>("twice");         // chits told paid back twice
         // 17 and 18 taken in the shop: the sale 17 becomes 19, its refund 18 becomes 20.
-        QTest::newRow("sale and refund of one day, renumbered") << "same day" << QStringList{"20261214:19>20261214:20@3"};
-        // The refund of the 14th is sent before the sale of November 30th (the current month goes first).
-        QTest::newRow("refund a month after its sale") << "month later" << QStringList{"20261130:5>20261214:3@3"};
+        QTest::newRow("sale and refund of one day, renumbered")
+            << "same day" << QStringList{"20261214:19>20261214:20@3"} << QStringList{"20261214:19>20261214:20@3=950"} << 0;
+        // The refund of the 14th is sent before the sale of November 30th (the current month goes first); a
+        // return recorded before returns were recorded goods by goods travels as it was.
+        QTest::newRow("refund a month after its sale") << "month later" << QStringList{"20261130:5>20261214:3@3"} << QStringList() << 0;
         // The sale went to the shop at an earlier login, as 40.
-        QTest::newRow("sale sent before") << "sent before" << QStringList{"20261214:40>20261214:21@3"};
-        QTest::newRow("returned at another counter meanwhile") << "other counter" << QStringList{"20261214:40>20261214:90@2"};
+        QTest::newRow("sale sent before") << "sent before" << QStringList{"20261214:40>20261214:21@3"}
+                                          << QStringList{"20261214:40>20261214:21@3=950"} << 0;
+        // The shop keeps the other counter's return as the chit's return, holds this one beside it, and the
+        // cashier is told.
+        QTest::newRow("returned at another counter meanwhile")
+            << "other counter" << QStringList{"20261214:40>20261214:90@2"}
+            << QStringList{"20261214:40>20261214:90@2=950", "20261214:40>20261214:21@3=950"} << 1;
     }
     void returnsTravelWithTheirChits()
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, shop);
+        QFETCH(QStringList, goods);
+        QFETCH(int, twice);
         const auto fixture = [&] {
             emptyAll();
             emptyReturns();
@@ -274,6 +317,7 @@ private slots:
                 addChit({2026, 12, 14, 17, 1});
                 addChit({2026, 12, 14, 18, 1});
                 addReturn(t, "20261214", 17, "20261214", 18);
+                addGoodsReturn(t, "20261214", 17, "20261214", 18, kPosNo, 950);
             } else if (kind == "month later") {
                 addChit({2026, 11, 30, 5, 1});
                 addChit({2026, 12, 14, 3, 1});
@@ -285,7 +329,11 @@ private slots:
                 addSent(kPosNo, "20261214", 17, 40);
                 addChit({2026, 12, 14, 21, 1});
                 addReturn(t, "20261214", 17, "20261214", 21);
-                if (kind == "other counter") addReturn(dbs().shop, "20261214", 40, "20261214", 90, 2);
+                addGoodsReturn(t, "20261214", 17, "20261214", 21, kPosNo, 950);
+                if (kind == "other counter") {
+                    addReturn(dbs().shop, "20261214", 40, "20261214", 90, 2);
+                    addGoodsReturn(dbs().shop, "20261214", 40, "20261214", 90, 2, 950);
+                }
             }
         };
         fixture();
@@ -294,11 +342,19 @@ private slots:
         SendOffLineData();
         gfSendStep = nullptr;
         QCOMPARE(returnsIn(dbs().shop), shop);
+        QCOMPARE(goodsReturnsIn(dbs().shop), goods);
+        QCOMPARE(int(gsReturnsPaidTwice.size()), twice);
+        if (twice > 0)
+            QVERIFY2(gsReturnsPaidTwice.first().contains(QStringLiteral("판매전표 2026.12.14-40"))
+                         && gsReturnsPaidTwice.first().contains(QStringLiteral("계산대 2 반품전표 2026.12.14-90"))
+                         && gsReturnsPaidTwice.first().contains(QStringLiteral("계산대 3 오프라인 반품전표 2026.12.14-21")),
+                     qPrintable(gsReturnsPaidTwice.first()));
         // The terminal keeps its own record as it was written.
         QCOMPARE(returnsIn(dbs().term).size(), 1);
         const auto sent = snapshot();
         SendOffLineData();
         QCOMPARE(returnsIn(dbs().shop), shop);
+        QCOMPARE(goodsReturnsIn(dbs().shop), goods);
         QCOMPARE(snapshot(), sent);
 
         for (int k = 1; k <= steps.size(); ++k) {
@@ -314,6 +370,8 @@ private slots:
             gfSendStep = nullptr;
             SendOffLineData();
             QVERIFY2(returnsIn(dbs().shop) == shop, qPrintable(QStringLiteral("cut at %1 (%2): %3").arg(k).arg(steps[k - 1], returnsIn(dbs().shop).join(u' '))));
+            QVERIFY2(goodsReturnsIn(dbs().shop) == goods,
+                     qPrintable(QStringLiteral("cut at %1 (%2): %3").arg(k).arg(steps[k - 1], goodsReturnsIn(dbs().shop).join(u' '))));
         }
     }
 
@@ -340,6 +398,18 @@ private slots:
         CopyShopReturns(kPosNo);
         CopyShopReturns(kPosNo);
         QCOMPARE(returnsIn(dbs().term), (QStringList{"20261214:17>20261214:90@2", "20261214:18>20261214:19@3"}));
+        // Returns goods by goods likewise: the other counter's of a sale sent from here come under its own
+        // number, marked as the shop's; the one sent from here (own refund 19 stored as shop 25) is there already.
+        addSent(kPosNo, "20261214", 19, 25);
+        addGoodsReturn(dbs().shop, "20261214", 40, "20261214", 90, 2, 950);
+        addGoodsReturn(dbs().shop, "20261214", 41, "20261214", 91, 2, 1400);
+        addGoodsReturn(dbs().shop, "20261214", 18, "20261214", 25, kPosNo, 500);
+        addGoodsReturn(dbs().term, "20261214", 18, "20261214", 19, kPosNo, 500);
+        CopyShopReturns(kPosNo);
+        CopyShopReturns(kPosNo);
+        QCOMPARE(goodsReturnsIn(dbs().term), (QStringList{"20261214:17>20261214:90@2=950", "20261214:18>20261214:19@3=500"}));
+        QCOMPARE(ints(dbs().term, "Select PrgShop From PanRetGods Where PrgOrgChtNo=17 And PrgLine=0"), QList<int>{1});
+        exec(dbs().term, QStringLiteral("Delete From PanRetGods"));
         // Both settings naming one database: the record is the shop's own, nothing is copied.
         exec(dbs().term, QStringLiteral("Delete From PanReturn"));
         gAdoMain = dbs().term;
