@@ -2,20 +2,18 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "foundation/alarm_sound.h"
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
-#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
-#include "platform/wave_player.h"
 #include "records/chit_numbering.h"
 #include "schema/table_creation.h"
 
@@ -53,12 +51,6 @@ Currency probe(const DbConn &conn)
     }
 }
 
-void alarm()
-{
-    const QString wav = ProgramFolder::file(QStringLiteral("eMedal.wav"));
-    if (QFileInfo::exists(wav)) PlayWave(wav);
-}
-
 // The switch box comes while the cashier may be typing: the keyboard, and what the box held, go back to
 // where they were, or the next keys land nowhere and the amount typed so far is lost.
 void tellSwitch(const QString &text)
@@ -84,7 +76,7 @@ void SetOffLine()
     WaitCursor wait;
     if (gcChkOnLine() != Currency(-1)) return;
     wait.unset();
-    alarm();
+    PlayAlarm();
     tellSwitch(QStringLiteral("오프라인으로 전환합니다 !"));
     wait.set();
     // A failed re-open keeps the old connection and the online state: the program does not end in the
@@ -108,7 +100,7 @@ void SetCstOffLine()
     WaitCursor wait;
     if (gcChkCstOnLine() != Currency(-1)) return;
     wait.unset();
-    alarm();
+    PlayAlarm();
     tellSwitch(QStringLiteral("통합고객 오프라인으로 전환합니다 !"));
     wait.set();
     if (gfnShowCstOffLine) gfnShowCstOffLine();

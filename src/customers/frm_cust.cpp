@@ -103,6 +103,7 @@ frmCust::frmCust(QWidget *parent) : QDialog(parent)
     const double widths[9] = {7.5, 2, 15, 10, 15, 15, 12.12, 8, 0};
     for (int c = 1; c <= 8; ++c) vaSpread1->setColWidth(c, widths[c - 1]);
     vaSpread1->setColumnHidden(8, true);
+    vaSpread1->setFitToView(true);
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -156,6 +157,8 @@ frmCust::frmCust(QWidget *parent) : QDialog(parent)
     giFormOk = 0;
     gcHelpRetNo = Currency();
     gsCstSerchBarcode.clear();
+    // Wider than designed where the screen allows, so names of several words show whole.
+    WidenForGrids(this, {vaSpread1});
 }
 
 QRadioButton *frmCust::optionButton(int option) const
@@ -226,6 +229,8 @@ void frmCust::ReadCstList(int group)
         }
     }
     if (vaSpread1->rowCount() > 0) vaSpread1->setCurrentCell(0, 0);
+    // A list read after the window opened may want more of the screen's width than the one it opened with.
+    if (isVisible()) WidenForGrids(this, {vaSpread1});
     QApplication::restoreOverrideCursor();
 }
 

@@ -1,7 +1,6 @@
 #include "goods/frm_gds_new.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,12 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/alarm_sound.h"
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
-#include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
 #include "foundation/text_log.h"
@@ -24,7 +23,6 @@
 #include "goods/goods_widgets.h"
 #include "goods/xgs_view_frm.h"
 #include "records/chit_numbering.h"
-#include "platform/wave_player.h"
 
 namespace {
 
@@ -289,8 +287,7 @@ void frmGdsNew::showEvent(QShowEvent *event)
     // Painted first, then the welcome sound (the window waits for its end).
     QTimer::singleShot(0, this, [] {
         QCoreApplication::processEvents();
-        const QString wav = ProgramFolder::file(QStringLiteral("eMedal.wav"));
-        if (QFile::exists(wav)) PlayWave(wav);
+        PlayAlarm();
     });
 }
 

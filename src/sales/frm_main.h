@@ -368,6 +368,8 @@ private:
     void DeleteLine(int row, bool lineAbove);
 
     void handToGrid(const QString &code);
+    // A code with no free row to take it: the alarm and the error pop-up, the sale left as it is.
+    void RefuseFullSale(const QString &code);
     void buildHeldArea(QWidget *central);
     void buildCustomerArea(QWidget *central);
     void buildLoyaltyArea(QWidget *central);

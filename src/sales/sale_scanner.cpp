@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "foundation/alarm_sound.h"
 #include "foundation/database.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
@@ -145,16 +146,36 @@ void frmMain::handToGrid(const QString &code)
 {
     vaSpread1->setFocus();
     const int row = flEmptyRow(*m_cells);
-    // With every row holding goods there is no row to take the code: it is dropped.
-    if (row == 0) return;
+    if (row == 0) {
+        RefuseFullSale(code);
+        return;
+    }
     m_cells->setActiveCell(row, salecol::Code);
     m_cells->setText(row, salecol::Code, code);
     int key = 13, shift = 0;
     vaSpread1_KeyDown(key, shift);
 }
 
+void frmMain::RefuseFullSale(const QString &code)
+{
+    // Every row holds goods: the item would leave unpaid if the code went nowhere. The alarm sounds once the
+    // pop-up shows, and only Esc closes it, so the next scan cannot pass it unseen.
+    QTimer::singleShot(0, this, [] { PlayAlarm(); });
+    gsErrDispMsg = kSaleFullMsg;
+    gsErrDispData = code;
+    if (gfnShowErrDisp) gfnShowErrDisp();
+    activateWindow();
+    vaSpread1->setFocus();
+}
+
 void frmMain::EnterHandScanCode(const QString &code)
 {
+    // The box writes past the cell's lock: on a full sale the code would stand over a line's own code (the code
+    // the sale hands on for that line) or vanish with Enter on a line above the last.
+    if (flEmptyRow(*m_cells) == 0) {
+        RefuseFullSale(code);
+        return;
+    }
     const int row = m_cells->activeRow();
     m_cells->setText(row, salecol::Code, code);
     int key = 13, shift = 0;

@@ -44,6 +44,8 @@ inline std::function<void()> gfnShowGdsHelp;
 inline std::function<void()> gfnShowGdsCode;
 // A scanned or typed code that no goods item carries (shown while the new-goods window is not installed).
 inline const QString kNotFoundMsg = QStringLiteral("* 등록되지 않은 상품입니다 *");
+// A code read into a sale whose 150 rows all hold goods.
+inline const QString kSaleFullMsg = QStringLiteral("* 판매 150줄이 다 찼습니다 *\n먼저 결제하세요");
 // What a code matched more than once: the pop-up reads "* " kind " 중복 [" count "]건 *".
 inline const QString kGoodsBarcodeKind = QStringLiteral("상품바코드");
 inline const QString kScaleBarcodeKind = QStringLiteral("저울바코드");

@@ -66,11 +66,15 @@ const Goods kGoods[] = {
     {29, "치약", "120g", "8801051123456", 1800, 3000, 0},
     // The set: a ramen pack that deducts its price once per two member units on the sale.
     {30, "라면 세트 할인", "신라면+짜파게티", "2000000000305", 0, 200, 0},
-    // Scale goods under their look-up codes ("28", goods number, six zeros): the label's amount is the price.
+    // Scale goods under their look-up codes ("28", the scale's 5-digit goods number, six zeros): the label's
+    // amount is the price.
     // The meat is weighed (its price is per 100 g), the side dishes are measured out to the amount asked.
     {31, "국내산 삼겹살", "100g", "2800101000000", 1700, 2480, 1},
     {32, "모둠 반찬", "금액판매", "2800102000000", 0, 5000, 0},
 };
+// Goods numbers are ten digits in three groups (aaa bbb cccc), the first group from 1 to 999; the sample's run
+// 001 001 0001, 001 001 0002, ... by goods key, so the goods look-up's "전체" lists them.
+constexpr qint64 kGoodsNoBase = 10010000;
 // The shop's business registration number, with its check digit.
 const QString kBusinessNo = QStringLiteral("1012345672");
 constexpr int kSetGoods = 30;
@@ -131,7 +135,7 @@ void fill(const DbConn &c)
         exec(c, SqlStatement(QStringLiteral("Insert Into GdsCode(GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMeip, "
                                             "GcdDanga, GcdMech, GcdTax, GcdSel1, GcdCmsSu, GcdStdate, GcdEddate) "
                                             "Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {g.key, g.key, QString::fromUtf8(g.name), QString::fromUtf8(g.kyg),
+                             {g.key, kGoodsNoBase + g.key, QString::fromUtf8(g.name), QString::fromUtf8(g.kyg),
                               QString::fromLatin1(g.barcode), g.cost, g.cost, g.price, g.tax, set ? 9 : 0,
                               set ? kSetUnits : 0, set ? today : QString(), set ? farEnd : QString()}));
         exec(c, SqlStatement(QStringLiteral("Insert Into BarCode(BarBarCode, BarGubun, BarGdsKey) Values(?, ?, ?)"),

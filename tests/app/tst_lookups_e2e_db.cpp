@@ -164,6 +164,55 @@ private slots:
         gAdoMain.reset();
         gAdoPos.reset();
     }
+
+    // The goods look-up opened from the goods search, then F4 ("전체"): every goods item of the shop is listed
+    // under its ten-digit number, the scale goods among them.
+    void allGoodsInTheGoodsLookUp()
+    {
+        QStringList numbers;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("F1"), [&] {
+            if (!salesScreenReady()) return false;
+            RsPtr rs;
+            glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select GcdNo From GdsCode Order By GcdNo")));
+            for (; rs && !rs->eof(); rs->moveNext()) numbers << gsCodeNo10(gcVal(rs->field(0)), 0);
+            CloseRs(rs);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("goods search: a name"), [&] {
+            if (!Cashier::activeModalIs("frmGdsHelp") || Cashier::focus() != Cashier::child<QLineEdit>("gdsTxt")) return false;
+            Cashier::child<QLineEdit>("gdsTxt")->setText(QStringLiteral("새우"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("goods look-up: F4"), [&] {
+            if (!Cashier::activeModalIs("GdsHelpFrm") || Cashier::focus() != modalGrid()) return false;
+            c.check(modalGrid()->MaxRows() == 1, QStringLiteral("found %1").arg(modalGrid()->MaxRows()));
+            Cashier::post(Qt::Key_F4);
+            return true;
+        });
+        c.add(QStringLiteral("every goods item listed"), [&] {
+            if (!Cashier::activeModalIs("GdsHelpFrm") || modalGrid()->MaxRows() < 2) return false;
+            QStringList listed;
+            QString scale;
+            for (int r = 1; r <= modalGrid()->MaxRows(); ++r) {
+                listed << gsSprText(modalGrid(), r, 1);
+                if (gsSprText(modalGrid(), r, 3) == QStringLiteral("국내산 삼겹살")) scale = listed.last();
+            }
+            listed.sort();
+            c.check(numbers.size() >= 30 && listed == numbers, QStringLiteral("listed ") + listed.join(u','));
+            c.check(scale == QStringLiteral("0010010031"), QStringLiteral("scale goods ") + scale);
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
 };
 
 VK_PROGRAM_TEST_MAIN(TstLookupsE2e)

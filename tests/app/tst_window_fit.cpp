@@ -27,6 +27,7 @@
 #include "cards/kftc_setup.h"
 #include "closing/closing_windows.h"
 #include "customers/customer_lookup.h"
+#include "customers/frm_cust.h"
 #include "foundation/form_helpers.h"
 #include "foundation/login_state.h"
 #include "foundation/help_protocol.h"
@@ -45,6 +46,7 @@
 #include "partners/frm_trs_help.h"
 #include "platform/scan_port.h"
 #include "records/card_log.h"
+#include "records/customer_search.h"
 #include "sales/frm_main.h"
 
 using namespace salesfx;
@@ -194,6 +196,8 @@ class TstWindowFit : public QObject {
         {QStringLiteral("sales inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 5, 6, 7, 8}}}},
         {QStringLiteral("totals inquiry"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}}}},
         {QStringLiteral("customer code look-up"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 6, 7, 8, 10}}}},
+        // Names of several words whole; the address gives way first.
+        {QStringLiteral("customer list"), {{QStringLiteral("vaSpread1"), {1, 2, 3, 4, 5, 6, 8}}}},
         // Twenty-one columns: the two longest names give way, every figure and short text shows whole.
         {QStringLiteral("goods look-up"), {{QStringLiteral("vaSpread1"), {1, 4, 5, 7, 9, 11, 15, 16, 18, 19, 20}}}}};
 
@@ -247,6 +251,12 @@ class TstWindowFit : public QObject {
                                            {"CcdHP", QStringLiteral("010-1234-5678")}, {"CcdBarcode", QStringLiteral("2900012345678")},
                                            {"CcdJuso", QStringLiteral("서울특별시 중구 세종대로 110 보크빌딩 1203호")}, {"CcdSss1", 12},
                                            {"CcdSss5", 0}, {"CcdDegree", 2}});
+        // A second customer of the shop's name, so the customer list of a search shows (one found is taken at once).
+        insert(QStringLiteral("CstCode"), {{"CcdKey", cur(6)}, {"CcdNo", cur(1234568)}, {"CcdName", QStringLiteral("박서준 보크마트 배달고객")},
+                                           {"CcdEMail", QStringLiteral("보크식당")}, {"CcdTel", QStringLiteral("02-1234-5679")},
+                                           {"CcdHP", QStringLiteral("010-5173-9064")}, {"CcdBarcode", QStringLiteral("2900012345685")},
+                                           {"CcdJuso", QStringLiteral("서울특별시 중구 세종대로 112")}, {"CcdSss1", 12},
+                                           {"CcdSss5", 0}, {"CcdDegree", 0}});
         for (const char *head : {"WatChitT", "BdlChit"}) {
             const QString p = QLatin1String(head).startsWith(QLatin1String("Wat")) ? QStringLiteral("Wct") : QStringLiteral("Bct");
             const QString lines = QLatin1String(head).startsWith(QLatin1String("Wat")) ? QStringLiteral("WatGodsT") : QStringLiteral("BdlGods");
@@ -337,6 +347,11 @@ private slots:
             // As the goods search opens it for a typed name.
             gsHelpText = QStringLiteral("남궁");
             return shown<CstHelpFrm>();
+        };
+        openers[QStringLiteral("customer list")] = [] {
+            // As F2 and a typed "/" search open it when several customers match.
+            gsCstSerchSql = gtCstSerchOf(QStringLiteral("/보크마트"));
+            return shown<frmCust>();
         };
         openers[QStringLiteral("multi-merchant cancellation")] = [] {
             auto w = std::make_unique<frmCardMultiCancel>();

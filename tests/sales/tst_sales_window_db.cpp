@@ -999,8 +999,9 @@ private slots:
         QCOMPARE(cell(5, 3), QStringLiteral("1"));
         QCOMPARE(activeRow(), 6);
         QCOMPARE(activeCol(), 1);
-        // A scan has no free row: dropped.
+        // A scan has no free row: the cashier is told, with the code, and the sale stays as it was.
         w->EnterScanCode(QStringLiteral("8801111005400"));
+        QCOMPARE(m_errDisp, QStringList{kSaleFullMsg + QStringLiteral("|8801111005400")});
         QCOMPARE(cell(150, 2), QString());
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("181,200"));
         // Enter on row 150 settles.
