@@ -222,6 +222,7 @@ void frmMain::RepayCorrection()
         } catch (const std::exception &) {
             // The pay-back screen shows what could be read; the screen is reset all the same.
         }
+        SetPayBackOwner();
         gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
         ShowSettlement(0);
         // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
