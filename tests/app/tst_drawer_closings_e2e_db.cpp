@@ -18,7 +18,6 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
-#include "foundation/session.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
@@ -267,8 +266,10 @@ private slots:
         compareClosing(1, k1001, shown, {2350 + 1600 + 6000 - 2550 + 950, 600, 7750, 0, 7750, 1, -2550});
         if (QTest::currentTestFailed()) return;
 
-        // The shop's rows: every chit once, the three closings' cash adding up to the cash they hold.
+        // The shop's rows: every chit once, the three closings adding up to the sales and the cash they hold.
         QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From %1").arg(chitTable("PanChit"))), 10);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Sum(PctHab) From %1").arg(chitTable("PanChit"))), 200 - 1600 + 8350);
+        QCOMPARE(scalar(shop, QStringLiteral("Select Sum(TemHab) From TemData")), 200 - 1600 + 8350);
         QCOMPARE(scalar(shop, QStringLiteral("Select Sum(PctMoney + PctHab - PctRGum) From %1").arg(chitTable("PanChit"))),
                  200 - 1600 + 7750);
         QCOMPARE(scalar(shop, QStringLiteral("Select Sum(TemMoney) From TemData")), 200 - 1600 + 7750);
@@ -281,6 +282,7 @@ private slots:
         }
         QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From %1 Where PctHab<0 And PctPosNo=2 And PctPsnKey=2").arg(chitTable("PanChit"))), 2);
     }
+
     // A multi-merchant card sale of counter 1 cancelled at counter 2: the cancellation is counter 2's card
     // figure, and counter 1's next login leaves it there.
     void cardCancelledAtTheOtherCounter()
