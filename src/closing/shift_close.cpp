@@ -77,7 +77,8 @@ void frmTerminate::SetTemData()
     t.TemOisang = box(txtPctOiSang);
     t.TemCSobi = box(txtPctCSobi);
     t.TemMnsHab = box(txtBanGum);
-    t.TemMoney = t.TemHab - t.TemCard - t.TemOisang - t.TemCSobi;
+    // The whole-sale discounts are in the sales total, but nobody paid them.
+    t.TemMoney = t.TemHab - t.TemCard - t.TemOisang - t.TemCSobi - box(txtDcGum);
     t.TemSss6 = qint32(box(txtOiMoney).toInt64());
     t.TemSss7 = qint32(box(txtOiCard).toInt64());
     t.TemMnyInitGum = box(txtInitGum);

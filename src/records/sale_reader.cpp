@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/database.h"
+#include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
@@ -128,4 +129,12 @@ void LoadPanChit()
         PanGodsLine &l = gtPanGods[i];
         for (Currency *a : {&l.PcgSu, &l.PcgMoneysu, &l.PcgCardsu, &l.PcgGum, &l.PcgMoneygum, &l.PcgCardgum, &l.PcgDc}) *a = -*a;
     }
+}
+
+void SetPayBackOwner()
+{
+    gtPanChit.PctPosNo = giSetPosNo;
+    gtPanChit.PctPsnKey = gcLogPsnKey;
+    gtPanList.PclPosNo = giSetPosNo;
+    gtPanList.PclPsnKey = gcLogPsnKey;
 }

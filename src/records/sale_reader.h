@@ -26,3 +26,7 @@ inline QString gsTrsName;
 // sale's images, dated with the work date under chit number 0, fills the card record from the header and
 // negates the amounts.
 void LoadPanChit();
+// The stored sale read back to be paid back, or cancelled at the card host, becomes this counter's and this
+// cashier's chit: the drawer that pays it and the shift that closes it count it, and no other counter takes it
+// for one of its own. The chit it returns keeps its own counter and cashier.
+void SetPayBackOwner();

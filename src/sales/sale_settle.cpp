@@ -235,6 +235,7 @@ void frmMain::RepayCorrection(bool afterCorrection)
         } catch (const std::exception &) {
             // The pay-back screen shows what could be read; the screen is reset all the same.
         }
+        SetPayBackOwner();
         gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
         // Paid back from this counter's drawer, whichever counter sold it: the pay-back is this counter's chit.
         gtPanChit.PctPosNo = gtPanList.PclPosNo = qint16(gcVal(txtPosNo->text()).wholeTrunc());

@@ -487,9 +487,9 @@ private slots:
         QCOMPARE(gsVal(rs->field(QStringLiteral("TemDate"))), QStringLiteral("20240115"));
         const QList<std::pair<const char *, int>> tems = {
             {"TemChtNo", 1},         {"TemPosNo", 3},          {"TemHab", 15275},        {"TemCard", 7775},
-            {"TemOisang", 4000},     {"TemCSobi", 2000},       {"TemMoney", 1500},       {"TemSss6", 15000},
+            {"TemOisang", 4000},     {"TemCSobi", 2000},       {"TemMoney", 1400},       {"TemSss6", 15000},
             {"TemSss7", 5000},       {"TemJaSangpum", 1000},   {"TemCoin", 50},          {"TemPoint", 300},
-            {"TemMnyInGum", 15250},  {"TemMnyInitGum", 100000}, {"TemMnyDpsGum", 50000}, {"TemMnyNowGum", 65250},
+            {"TemMnyInGum", 15150},  {"TemMnyInitGum", 100000}, {"TemMnyDpsGum", 50000}, {"TemMnyNowGum", 65150},
             {"TemSss8", 12775},      {"TemMnsHab", -1500}};
         for (const auto &[c, v] : tems) QCOMPARE(tem(c), Currency(v));
         QCOMPARE(gsVal(rs->field(QStringLiteral("TemStTime"))), QStringLiteral("083000"));
@@ -517,6 +517,62 @@ private slots:
         setInputBoxHook(nullptr);
         QCOMPARE(scalar("Select Max(TemChtNo) From TemData"), Currency(2));
         QVERIFY(closingLogRows().contains(QStringLiteral("8/8000/1/0,0,0")));
+    }
+
+    // One chit of the shift as settlement stores it (the cash part with the change and the vouchers in it, the
+    // received total with the discount and the points in it): the summary's drawer cash is the printed real
+    // cash, and its cash sales the printed cash sales, the points paid kept in them as TemPoint takes them off.
+    void summaryCashIsThePrintedCash_data()
+    {
+        QTest::addColumn<QVariantMap>("chitRow");
+        QTest::addColumn<QVariantMap>("listRow");
+        QTest::addColumn<int>("cashSales");  // 현금판매
+        QTest::addColumn<int>("temMoney");
+        const auto m = [](std::initializer_list<std::pair<const char *, int>> l) {
+            QVariantMap out;
+            for (const auto &[k, v] : l) out.insert(QLatin1String(k), v);
+            return out;
+        };
+        QTest::newRow("cash with change") << m({{"PctHab", 6000}, {"PctMoney", 10000}, {"PctRGum", 10000}, {"PctCGum", 4000}})
+                                          << QVariantMap() << 6000 << 6000;
+        QTest::newRow("10 % off the whole sale") << m({{"PctHab", 6000}, {"PctSss4", 600}, {"PctMoney", 5400}, {"PctRGum", 6000}})
+                                                 << QVariantMap() << 5400 << 5400;
+        QTest::newRow("the discounted sale paid back")
+            << m({{"PctHab", -6000}, {"PctSss4", -600}, {"PctMoney", -5400}, {"PctRGum", -6000}}) << QVariantMap() << -5400 << -5400;
+        QTest::newRow("own voucher") << m({{"PctHab", 6000}, {"PctMoney", 6000}, {"PctRGum", 6000}}) << m({{"PclJaSangPum", 5000}})
+                                     << 6000 << 6000;
+        QTest::newRow("points paid") << m({{"PctHab", 6200}, {"PctMoney", 5200}, {"PctRGum", 6200}}) << m({{"PclGum05", 1000}})
+                                     << 5200 << 6200;
+        QTest::newRow("change saved as points")
+            << m({{"PctHab", 5800}, {"PctMoney", 6000}, {"PctRGum", 6000}, {"PctCGum", 200}}) << m({{"PclGum06", 200}}) << 5800 << 5800;
+        QTest::newRow("card, credit and internal use")
+            << m({{"PctHab", 9000}, {"PctCard", 3000}, {"PctOisang", 2000}, {"PctCSobi", 1000}, {"PctMoney", 3000}, {"PctRGum", 9000}})
+            << QVariantMap() << 3000 << 3000;
+        QTest::newRow("collection") << m({{"PctSss2", 9}, {"PctRGum", 20000}, {"PctMoney", 15000}, {"PctCard", 5000}}) << QVariantMap()
+                                    << 0 << 0;
+    }
+    void summaryCashIsThePrintedCash()
+    {
+        QFETCH(QVariantMap, chitRow);
+        QFETCH(QVariantMap, listRow);
+        QFETCH(int, cashSales);
+        QFETCH(int, temMoney);
+        // The fixture's shift closed; this chit alone is open, with the float and the deposits.
+        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
+        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2312 Set PctSss3=1")));
+        chit("2401", "20240115", 30, kCashier, chitRow);
+        if (!listRow.isEmpty()) list("2401", "20240115", 30, listRow);
+        vktest::MsgBoxCapture boxes(vbYes);
+        setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1234"); });
+        frmTerminate f;
+        f.show();
+        QCOMPARE(boxText(&f, "txtPctMoney"), gsGumText(Currency(cashSales), 0));
+        const Currency real = gcVal(boxText(&f, "txtRealMoney").remove(u','));
+        QTest::keyClick(&f, Qt::Key_F6);
+        setInputBoxHook(nullptr);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(scalar("Select TemMoney From TemData"), Currency(temMoney));
+        QCOMPARE(scalar("Select TemMnyNowGum From TemData"), real);
     }
 
     void failedCloseLeavesEveryTableAsItWas_data()

@@ -36,6 +36,7 @@
 #include "records/sale_clear.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "records/sale_reader.h"
 #include "records/sale_writer.h"
 #include "records/store_transaction.h"
 #include "settlement/card_kept.h"
@@ -421,6 +422,7 @@ bool frmCardMultiCancel::readCancellingSale(qint32 chtNo)
                  gtPanList.PclDay = gtPanChit.PctDay;
                  gtPanList.PclDate = gtPanChit.PctDate;
              });
+    SetPayBackOwner();
     for (int k = 0; k <= 4; ++k)
         readRows(SqlStatement(QStringLiteral("Select * from %1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?").arg(table("PanCard")),
                               {pickedDate(), int(chtNo), k}),
