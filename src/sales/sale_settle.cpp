@@ -235,10 +235,9 @@ void frmMain::RepayCorrection(bool afterCorrection)
         } catch (const std::exception &) {
             // The pay-back screen shows what could be read; the screen is reset all the same.
         }
+        // Paid back from this counter's drawer, whichever counter sold it: the pay-back is this counter's chit.
         SetPayBackOwner();
         gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
-        // Paid back from this counter's drawer, whichever counter sold it: the pay-back is this counter's chit.
-        gtPanChit.PctPosNo = gtPanList.PclPosNo = qint16(gcVal(txtPosNo->text()).wholeTrunc());
         ShowSettlement(0);
         // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
         // the cashier tries again, or the cashier is told it stands without its chit.
