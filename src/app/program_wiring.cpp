@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "cards/card_driver.h"
 #include "cards/card_lib_choice.h"
+#include "cards/nice_exchange.h"
+#include "cards/van_messages.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "cashreceipts/frm_supyo_chk.h"
 #include "cards/card_screen.h"
@@ -74,6 +77,7 @@
 #include "sales/sales_state.h"
 #include "sales/sale_key_hooks.h"
 #include "settlement/frm_cash.h"
+#include "settlement/host_asking.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 #include "settings/settings_hooks.h"
@@ -274,6 +278,16 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowMultiMon();
     };
+    svc.ReadLoggedApproval = [](qint16 van, qint16 signPad, const QString &logged, QString &no, QString &date) {
+        return gbLoggedCardApproval(van, signPad, logged, no, date);
+    };
+    svc.NetworkCancelLogged = [](const QString &request) {
+        UseCardLibOfSetting();
+        return giNiceNetworkCancelLogged(request);
+    };
+    gfnSlotApproved = KeepSlotApproved;
+    gfnSlotTakenBack = ForgetSlotTakenBack;
+    gfnReceiptsIssued = KeepReceiptsIssued;
     svc.ShowSupyoChk = [] {
         UseCardLibOfSetting();
         ShowSupyoChk();
@@ -422,6 +436,11 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowCardMulti", svc.ShowCardMulti),
         hook("CancelMultiApprovals", svc.CancelMultiApprovals),
         hook("ShowMultiMon", svc.ShowMultiMon),
+        hook("ReadLoggedApproval", svc.ReadLoggedApproval),
+        hook("NetworkCancelLogged", svc.NetworkCancelLogged),
+        hook("gfnSlotApproved", gfnSlotApproved),
+        hook("gfnSlotTakenBack", gfnSlotTakenBack),
+        hook("gfnReceiptsIssued", gfnReceiptsIssued),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cards/card_log_fields.h"
+#include "records/sale_payments.h"
 
 class CardScreen;
 
@@ -42,4 +43,12 @@ void CancelCard(CardScreen &screen);
 // for still reaches settlement. `numbers` says where the text carries the card or customer number
 // (cards/card_log_fields.h); a reply carries none, a request logged after the fact passes its own.
 void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers);
+
+// The host's answers to the requests a settlement window makes for the sale on the screen, handed over the
+// moment they come so they outlive a crash before the sale is stored: a merchant slot's approval of the
+// multi-merchant run and one of them taken back by the run's roll-back, and the cash receipts just issued
+// (gtPanMoney; per merchant slot of gtPanCard when `multi`).
+inline std::function<void(const PanCardSlot &slot)> gfnSlotApproved;
+inline std::function<void(const PanCardSlot &slot)> gfnSlotTakenBack;
+inline std::function<void(bool multi)> gfnReceiptsIssued;
 void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers = {});

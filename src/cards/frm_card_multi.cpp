@@ -1,5 +1,7 @@
 #include "cards/frm_card_multi.h"
 
+#include "cards/card_driver.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -146,6 +148,8 @@ void FrmCardMulti::storeSlot(int k)
     ctx.danNo = gsRegChar(MultiSlotDanKey(giSetPosNo, k));
     ctx.now = QDateTime::currentDateTime();
     SetMultiCardSlot(gtPanCard, k, a, ctx);
+    // The merchant's approval outlives a crash before the run ends.
+    if (gfnSlotApproved) gfnSlotApproved(gtPanCard[k]);
 }
 
 void FrmCardMulti::paintEvent(QPaintEvent *event)

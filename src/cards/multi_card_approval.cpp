@@ -271,6 +271,7 @@ bool MultiRollBack(FrmCardMulti &s, int k)
         back = kisRollBack(gtPanCard[k]);
     }
     gtMultiCardKept.held[size_t(k)] = !back;
+    if (back && gfnSlotTakenBack) gfnSlotTakenBack(gtPanCard[k]);
     if (back) {
         const QString halbu = gtPanCard[k].PcdHalbu;
         gtPanCard[k] = PanCardSlot();

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr qsizetype kReplyBytes = 501;
+constexpr qsizetype kRequestBytes = 279;
 constexpr qsizetype kCatReplyBytes = 4096;
 const char FS = 28;
 
@@ -74,6 +75,24 @@ void NiceNetworkCancel(const QByteArray &approval, const QByteArray &server, qin
     else if (code == QStringLiteral("6666"))
         MsgBox(QStringLiteral("원거래가 없었습니다."), buttons, QStringLiteral("망상취소"));
     MsgBox(QStringLiteral("승인을 다시 하세요"), vbInformation, QStringLiteral("카드 재승인요청"));
+}
+
+qint16 giNiceNetworkCancelLogged(const QString &loggedRequest)
+{
+    // Fixed width: the card log keeps it without the blanks that end it.
+    QByteArray request = gbToCp949(loggedRequest).leftJustified(kRequestBytes, ' ');
+    if (request.size() != kRequestBytes || request.mid(27, 4) != "0200") return -1;
+    // The request names its approval by terminal, counter and amount; the card text the log masked is not read
+    // for it.
+    request.replace(27, 4, "0420");
+    QByteArray reply(kReplyBytes, '\0');
+    const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), request,
+                                           qint32(request.size()), QByteArray(1, '\0'), 1, reply);
+    if (r < 0) return -1;
+    const QString code = gsVal(gsFromCp949(reply.mid(55, 4)));
+    if (code == QStringLiteral("0000") || code == QStringLiteral("6000") || code == QStringLiteral("6003")) return 1;
+    if (code == QStringLiteral("6666")) return 0;
+    return -1;
 }
 
 namespace {

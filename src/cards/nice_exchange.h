@@ -19,6 +19,10 @@ QByteArray NiceRequest(qint16 mode, const NiceRequestValues &v, const QString &s
 // Tells the network to drop a broken approval: the approval request again as "0420", with its messages.
 void NiceNetworkCancel(const QByteArray &approval, const QByteArray &server, qint32 port, const QByteArray &sign,
                        qint16 sss2, QByteArray &reply);
+// The network cancellation of an approval request as the card log keeps it (its card number masked), sent
+// without a word to the cashier: 1 the host took the approval back (or had before), 0 it holds no approval of
+// that request, -1 no usable answer.
+qint16 giNiceNetworkCancelLogged(const QString &loggedRequest);
 // The card-terminal request: "D1"/"D2" and ten more fields, each ended by FS.
 QByteArray NiceCatRequest(qint16 mode, const QString &months, const QString &amount, const QString &approvalNo,
                           const QString &approvalDate);

@@ -60,3 +60,7 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &reply, const VanSetting
 // (card number masked) when the result is 0 or empties it otherwise; an unreadable reply (999) shows why and
 // leaves the record. boxes: the screen's result boxes, in and out.
 qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenValues &screen, VanResultBoxes &boxes);
+
+// An approval reply as the card log keeps it (its text with the NUL characters gone), read as network `van`
+// (sign pad `signPad`) replies: true with its approval number and date when it approved. Nothing is applied.
+bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate);

@@ -774,6 +774,8 @@ qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
     gsMoneyIdNo = msCardNo;
     gsMoneyCmitNo = a.receiptNo.isEmpty() ? a.pmoCmitNo : a.receiptNo;
     SetPanMoney();
+    // The host issued it: kept before the slip prints, so a crash from here on never loses it.
+    if (gfnReceiptsIssued) gfnReceiptsIssued(false);
     CashBillPrint(a);
     giFormOk = 1;
     return 0;

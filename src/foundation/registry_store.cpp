@@ -7,12 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "foundation/durable_file.h"
 #include "foundation/program_folder.h"
 
 namespace {
@@ -162,44 +157,8 @@ bool readIni(const QString &path, IniFile &ini)
     return true;
 }
 
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Temporary file beside the target, synced, then renamed over it: readers see the old or the new file whole.
-bool writeIni(const QString &path, const IniFile &ini)
-{
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray tmp = target + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data()); // created 0600
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, render(ini)) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return false;
-    }
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
+bool writeIni(const QString &path, const IniFile &ini) { return gbWriteFileDurably(path, render(ini)); }
 
 } // namespace
 

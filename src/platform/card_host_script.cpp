@@ -57,6 +57,14 @@ bool parseCardHostLine(const QString &text, CardHostLine &line)
         line.pad = CardLibSimulator::PadTurn{CardLibSimulator::Pad::Signs, seconds * 1000};
         return true;
     }
+    if (key == u"late" || key == u"hold" || key == u"confirm") {
+        bool ok = false;
+        const int seconds = w.value(1).toInt(&ok);
+        if (w.size() != 2 || !ok || seconds < 1 || seconds > 600) return false;
+        if (key == u"confirm") line.confirmMs = seconds * 1000;
+        else (key == u"late" ? a.lateMs : a.holdMs) = seconds * 1000;
+        return true;
+    }
     // decline [CODE [TEXT]] and slot N [CODE [TEXT]]: the refusal's code and text follow the first words.
     qsizetype at = 1;
     if (key == u"slot") {
@@ -93,8 +101,9 @@ bool takeCardHostLine(const QString &script, const QString &record, CardHostAske
             changed = true;
             continue;
         }
-        // Pad lines are the pad's, the others the host's: each stays for its own asker.
-        if (l.pad.has_value() != (asker == CardHostAsker::Pad)) continue;
+        // Pad lines are the pad's, confirm lines the confirmation's, the others the host's: each stays for its
+        // own asker.
+        if (l.pad.has_value() != (asker == CardHostAsker::Pad) || l.confirmMs.has_value() != (asker == CardHostAsker::Confirm)) continue;
         if (l.slot >= 0 && asker == CardHostAsker::Inquiry) break;
         line = l;
         text = t;
@@ -121,7 +130,7 @@ bool cardHostLineWaiting(const QString &script)
     for (const QByteArray &raw : f.readAll().split('\n')) {
         const QString t = QString::fromUtf8(raw).trimmed();
         CardHostLine l;
-        if (!t.isEmpty() && !t.startsWith(u'#') && !(parseCardHostLine(t, l) && l.pad)) return true;
+        if (!t.isEmpty() && !t.startsWith(u'#') && !(parseCardHostLine(t, l) && (l.pad || l.confirmMs))) return true;
     }
     return false;
 }

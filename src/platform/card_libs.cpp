@@ -336,6 +336,8 @@ auto CardLibSimulator::recorded(const QString &call, const QByteArray &request, 
     m_cardsSeen.clear();
     const auto result = body();
     recordRequest(call, request, qint64(result), reply);
+    // What the host did is in its ledger; its answer is still on the way.
+    if (const int ms = std::exchange(m_holdMs, 0); ms > 0) waitForCustomer(ms);
     return result;
 }
 
@@ -643,7 +645,16 @@ CardLibSimulator::Outcome CardLibSimulator::decide(const Request &r, const Reque
     LedgerSaved saved{*this};
     QString line;
     const HostAnswer a = nextAnswer(r, &line);
+    if (a.lateMs > 0) {
+        appendCardHostRecord(m_scriptRecord, line, requestNamed(r), QStringLiteral("reaches the host %1 s late").arg(a.lateMs / 1000));
+        waitForCustomer(a.lateMs);
+    }
     const Outcome o = decideNow(decidedAs ? *decidedAs : r, a);
+    if (a.holdMs > 0) {
+        // The host holds its part before the answer is held back.
+        saveLedger();
+        m_holdMs = a.holdMs;
+    }
     if (lineUsed) *lineUsed = line;
     else recordAnswer(line, r, o);
     return o;
@@ -767,12 +778,17 @@ void CardLibSimulator::recordRequestAnswer(const QString &line, const QString &r
     appendCardHostRecord(m_scriptRecord, line, request, failed.isEmpty() ? done : failed);
 }
 
+QString CardLibSimulator::requestNamed(const Request &r)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(r.cancel ? QStringLiteral("cancellation") : QStringLiteral("approval"), r.terminalId.isEmpty() ? QStringLiteral("-") : r.terminalId,
+             r.amount.trimmed());
+}
+
 void CardLibSimulator::recordAnswer(const QString &line, const Request &r, const Outcome &o) const
 {
     if (line.isEmpty()) return;
-    const QString request = QStringLiteral("%1 %2 %3")
-                                .arg(r.cancel ? QStringLiteral("cancellation") : QStringLiteral("approval"),
-                                     r.terminalId.isEmpty() ? QStringLiteral("-") : r.terminalId, r.amount.trimmed());
+    const QString request = requestNamed(r);
     QString answer = failedAnswerText(o.kind, o.code, o.text, o.libraryCode);
     switch (o.kind) {
     case Answer::Approve:
@@ -867,7 +883,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
     o.approvalNo = QString::number(m_nextNo++);
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
-    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, {}});
+    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});
     if (lost) o.kind = Answer::ReplyLost;
     return o;
 }
@@ -951,6 +967,12 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
 qint32 CardLibSimulator::Main_Confirm(const QByteArray &name)
 {
     calls.append({QStringLiteral("Main_Confirm"), {name}, {}});
+    CardHostLine l;
+    QString text;
+    if (takeCardHostLine(m_scriptFile, m_scriptRecord, CardHostAsker::Confirm, l, text)) {
+        appendCardHostRecord(m_scriptRecord, text, QStringLiteral("confirmation"), QStringLiteral("confirms in %1 s").arg(*l.confirmMs / 1000));
+        waitForCustomer(*l.confirmMs);
+    }
     return 0;
 }
 
@@ -1829,6 +1851,7 @@ bool CardLibSimulator::decodeNiceRequest(const QByteArray &request, Request &r)
     if (!allDigits(request.mid(17, 10)) || !allDigits(request.mid(115, 9))) return false;
     r.cancel = service == "30";
     r.echo = QString::fromLatin1(request.mid(17, 10));
+    r.serial = r.echo;
     r.terminalId = QString::fromLatin1(request.mid(7, 10)).trimmed();
     r.card = QString::fromLatin1(request.mid(58, 37)).trimmed();
     r.months = QString::fromLatin1(request.mid(95, 2));
@@ -2338,6 +2361,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     Request r;
     r.cancel = kind == "0420";
     r.echo = QString::fromLatin1(text.mid(17, 10));
+    r.serial = r.echo;
     r.terminalId = QString::fromLatin1(text.mid(7, 10)).trimmed();
     r.card = QString::fromLatin1(text.mid(58, 37)).trimmed();
     r.months = QString::fromLatin1(text.mid(95, 2));

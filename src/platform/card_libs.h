@@ -332,6 +332,8 @@ public:
         QString code;   // decline code (default "7001")
         QString text;   // decline text
         std::optional<qint32> libraryCode{}; // LibraryFailure: what the library returns instead of its usual failure
+        int lateMs = 0; // the request reaches the host this late; the host holds nothing of it until then
+        int holdMs = 0; // the host does its part at once and its answer reaches the counter this late
     };
     // The next answers of the host, in order; the last one repeats. Empty: the script file, then the rule.
     void scriptHost(const HostAnswer &answer) { m_host.append(answer); }
@@ -417,6 +419,7 @@ public:
     struct Request {
         bool cancel = false;
         QString terminalId, card, months, amount, approvalNo, date, echo;
+        QString serial; // NICE: the counter an approval goes with, kept with it in the ledger
     };
     static bool decodeKiccLibRequest(const QByteArray &request, Request &r);
     static bool decodeKiccPadRequest(const QByteArray &request, Request &r);
@@ -451,6 +454,8 @@ private:
     // line that answered, empty when none did. `inRun` false: a request outside any multi-merchant run.
     HostAnswer nextAnswer(const Request &r, QString *line, bool inRun = true);
     Outcome decideNow(const Request &r, const HostAnswer &a);
+    // A request as the record names it: its kind, terminal and amount.
+    static QString requestNamed(const Request &r);
     // The request and what the host answered, appended to the script's record when a line answered it.
     void recordAnswer(const QString &line, const Request &r, const Outcome &o) const;
     // The script file's next line for a request outside the card runs (a network's start-up or merchant
@@ -492,6 +497,8 @@ private:
     // A blocking pad library that keeps the customer's time: the program's windows go on painting.
     static void waitForCustomer(int delayMs);
 
+    // An answer the host holds back (a `hold` line): the exchange returns this much later.
+    int m_holdMs = 0;
     // Writes the ledger when the exchange that made it leaves its last change behind.
     struct LedgerSaved {
         const CardLibSimulator &sim;

@@ -58,3 +58,32 @@ void WriteCardLog()
     CloseRs(rs);
     if (!gAdoPos->execute(gtCardLog.insertSql())) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
 }
+
+CardLogMark gtCardLogMark()
+{
+    if (!gAdoPos) throw DbError(-1, QStringLiteral("The terminal database is not open."));
+    CardLogMark m;
+    m.date = gfPosClock().toString(QStringLiteral("yyyyMMdd"));
+    RsPtr rs;
+    if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select Max(ClgChtNo) As ClgChtNo From CardLog Where ClgDate=?"), {m.date})) > 0)
+        m.no = gcVal(rs->field(QStringLiteral("ClgChtNo"))).toLong();
+    CloseRs(rs);
+    return m;
+}
+
+QList<CardLogRow> gtCardLogRowsAfter(const CardLogMark &mark)
+{
+    if (!gAdoPos) throw DbError(-1, QStringLiteral("The terminal database is not open."));
+    QList<CardLogRow> out;
+    RsPtr rs;
+    glOpenRs(gAdoPos, rs,
+             SqlStatement(QStringLiteral("Select * From CardLog Where (ClgDate=? And ClgChtNo>?) Or ClgDate>? Order By ClgDate, ClgChtNo"),
+                          {mark.date, mark.no, mark.date}));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        CardLogRow r;
+        r.fromRow(*rs);
+        out << r;
+    }
+    CloseRs(rs);
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The card log: every message sent to a card network and every reply, one row each in CardLog of the
 // terminal database. Callers fill the record with SetCardLog and write it at once with WriteCardLog.
+#include <QList>
 #include <QString>
 
 #include "foundation/card_mask.h"
@@ -49,3 +50,13 @@ void SetCardLog(QString message, qint16 gbn, const NumberFields &numbers);
 // Gives gtCardLog the next running number of its date in CardLog and inserts it through gAdoPos.
 // A failing query or insert throws DbError.
 void WriteCardLog();
+
+// Where the card log stands: the PC's date and the last running number of that date (0 when it has none).
+struct CardLogMark {
+    QString date;
+    qint32 no = 0;
+};
+// Read through gAdoPos; a failing query throws DbError.
+CardLogMark gtCardLogMark();
+// The rows written after the mark, in the order they were written. A failing query throws DbError.
+QList<CardLogRow> gtCardLogRowsAfter(const CardLogMark &mark);

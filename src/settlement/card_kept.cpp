@@ -13,6 +13,7 @@
 #include "foundation/values.h"
 #include "records/sale_writer.h"
 #include "schema/table_creation.h"
+#include "settlement/host_asking.h"
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
 
@@ -74,6 +75,39 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
     MsgBox(text, vbCritical, QStringLiteral("저장오류"));
 }
 
+StandingCard gtStandingCardOfSlot(const PanCardSlot &slot, qint16 yymm)
+{
+    StandingCard c;
+    c.cmit.gsCmitNo = slot.PcdCmitNo;
+    c.cmit.gsCmitDate = slot.PcdCmitDate;
+    c.cmit.gcCmitGum = slot.PcdCardGum;
+    c.cmit.gsCmitCardNo = slot.PcdCardNo;
+    c.cmit.gsCmitCardName = slot.PcdCDComName;
+    c.cmit.gsCmitGaM = slot.PcdGaMyNo;
+    c.cmit.giCmitHalbu = qint16(slot.PcdHalbu.trimmed().toInt());
+    c.terminal = slot.PcdDanNo.trimmed();
+    c.yymm = yymm;
+    return c;
+}
+
+QList<PanMoneyRow> gtReceiptRowsOfItsOwn(const PanMoneyRow &money, bool multi, const PanCardRows &cards)
+{
+    QList<PanMoneyRow> rows;
+    if (multi)
+        for (int s = 0; s <= PanCardRows::LastDataSlot; ++s) {
+            const PanCardSlot &c = cards[s];
+            if (c.PcdMoney.isZero() || c.PcdCmitNo.trimmed().isEmpty()) continue;
+            PanMoneyRow r = money;
+            r.PmoHab = c.PcdMoney;
+            r.PmoCmitNo = c.PcdCmitNo;
+            r.PmoCmitDate = c.PcdCmitDate;
+            rows << r;
+        }
+    if (rows.isEmpty()) rows << money;
+    for (PanMoneyRow &r : rows) r.PmoChtNo = 0;
+    return rows;
+}
+
 // ---------------------------------------------------------------- the sale's cash receipt, and what ends a sale
 
 namespace {
@@ -88,25 +122,7 @@ QString cardNamed(const StandingCard &c)
     return QStringLiteral("카드 승인(승인번호 %1, %2원)").arg(c.cmit.gsCmitNo.trimmed(), gsGumText(c.cmit.gcCmitGum, 0));
 }
 
-// The rows a receipt whose sale is gone leaves for the shop: one per merchant slot the window issued, else the
-// window's one receipt; on no chit.
-QList<PanMoneyRow> rowsOfItsOwn(const CardKept &k)
-{
-    QList<PanMoneyRow> rows;
-    if (k.moneyMulti)
-        for (int s = 0; s <= PanCardRows::LastDataSlot; ++s) {
-            const PanCardSlot &c = k.cards[s];
-            if (c.PcdMoney.isZero() || c.PcdCmitNo.trimmed().isEmpty()) continue;
-            PanMoneyRow r = k.money;
-            r.PmoHab = c.PcdMoney;
-            r.PmoCmitNo = c.PcdCmitNo;
-            r.PmoCmitDate = c.PcdCmitDate;
-            rows << r;
-        }
-    if (rows.isEmpty()) rows << k.money;
-    for (PanMoneyRow &r : rows) r.PmoChtNo = 0;
-    return rows;
-}
+QList<PanMoneyRow> rowsOfItsOwn(const CardKept &k) { return gtReceiptRowsOfItsOwn(k.money, k.moneyMulti, k.cards); }
 
 QList<StandingResult> receiptsOfItsOwn(const CardKept &k)
 {
@@ -134,17 +150,7 @@ QList<StandingResult> cardsOfItsOwn(const CardKept &k)
         for (int n = 0; n <= PanCardRows::LastDataSlot; ++n) {
             const PanCardSlot &slot = k.cards[n];
             if (slot.PcdCardGum <= Currency() || slot.PcdCmitNo.trimmed().isEmpty()) continue;
-            StandingCard c;
-            c.cmit.gsCmitNo = slot.PcdCmitNo;
-            c.cmit.gsCmitDate = slot.PcdCmitDate;
-            c.cmit.gcCmitGum = slot.PcdCardGum;
-            c.cmit.gsCmitCardNo = slot.PcdCardNo;
-            c.cmit.gsCmitCardName = slot.PcdCDComName;
-            c.cmit.gsCmitGaM = slot.PcdGaMyNo;
-            c.cmit.giCmitHalbu = qint16(slot.PcdHalbu.trimmed().toInt());
-            c.terminal = slot.PcdDanNo.trimmed();
-            c.yymm = giYyMm(year, month);
-            add(c);
+            add(gtStandingCardOfSlot(slot, giYyMm(year, month)));
         }
     if (out.isEmpty()) add(StandingCard{k.cmit, QString(), giYyMm(year, month)});
     return out;
@@ -587,14 +593,27 @@ void GiveUpKeptResults(const QString &why)
 
 void SettleStandingResults(bool atLogin)
 {
+    // What an earlier run's windows left asking the host becomes what it stands for first.
+    const QStringList asked = atLogin ? ResolveHostAskings() : QStringList();
+    const auto tell = [&asked](QStringList lines, const QString &intro) {
+        lines += asked;
+        if (lines.isEmpty()) return;
+        MsgBox((intro.isEmpty() ? QString() : intro + QStringLiteral("\r\n")) + lines.join(QStringLiteral("\r\n")), vbExclamation,
+               QStringLiteral("확인요망"));
+    };
     QList<StandingResult> list = gtStandingResults();
+    // What a window asks the host now is that window's.
+    list.removeIf([](const StandingResult &s) { return s.kind == StandingResult::Asking; });
     // What is kept with the sale on the screen is that sale's.
     if (gtCardKept.moneyHeld || gtCardKept.held || !atLogin)
         list.removeIf([](const StandingResult &s) { return s.kind == StandingResult::WithSale; });
     // A card approval is settled where the cashier can read the customer's card: at a login, or where its
     // sale ends.
     if (!atLogin) list.removeIf([](const StandingResult &s) { return s.isCard(); });
-    if (list.isEmpty()) return;
+    if (list.isEmpty()) {
+        tell({}, QString());
+        return;
+    }
     qsizetype cards = 0;
     for (const StandingResult &s : list) cards += s.isCard() ? 1 : 0;
     const qsizetype receipts = list.size() - cards;
@@ -615,7 +634,7 @@ void SettleStandingResults(bool atLogin)
         if (cards > 0)
             lines << QStringLiteral("판매 없이 카드사에 남은 카드 승인 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 확인하여 취소합니다.")
                          .arg(cards);
-        MsgBox(lines.join(QStringLiteral("\r\n")), vbExclamation, QStringLiteral("확인요망"));
+        tell(lines, QString());
         return;
     }
     // Read back at a login, a result kept with its sale outlived the program that kept it: that sale is gone,
@@ -624,8 +643,9 @@ void SettleStandingResults(bool atLogin)
                           : receipts == 0 ? QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.")
                                           : QStringLiteral("이 단말기에 보관해 둔 카드 승인과 현금영수증이 있습니다.");
     const QStringList told = settle(list, true, !atLogin, intro).lines;
-    if (told.isEmpty()) return;
-    MsgBox((atLogin ? intro : QStringLiteral("보관해 둔 현금영수증 승인내역을 매장 DB에 기록했습니다."))
-               + QStringLiteral("\r\n") + told.join(QStringLiteral("\r\n")),
-           vbExclamation, QStringLiteral("확인요망"));
+    if (told.isEmpty()) {
+        tell({}, QString());
+        return;
+    }
+    tell(told, atLogin ? intro : QStringLiteral("보관해 둔 현금영수증 승인내역을 매장 DB에 기록했습니다."));
 }

@@ -11,6 +11,7 @@
 #include "records/cash_receipt.h"
 #include "records/sale_payments.h"
 #include "records/sale_snapshot.h"
+#include "settlement/standing_receipts.h"
 
 struct CardKept {
     bool held = false;
@@ -96,3 +97,9 @@ void GiveUpKeptResults(const QString &why);
 // each; otherwise only the receipts' rows that could not be written are tried again, and the cashier is told of
 // those written.
 void SettleStandingResults(bool atLogin);
+
+// A merchant slot's approval as the file keeps it, for the sale of month tables `yymm`.
+StandingCard gtStandingCardOfSlot(const PanCardSlot &slot, qint16 yymm);
+// The rows a cash receipt whose sale is gone leaves for the shop: one per merchant slot a multi-merchant window
+// issued (`multi`, the slots of `cards`), else the window's one receipt `money`; on no chit.
+QList<PanMoneyRow> gtReceiptRowsOfItsOwn(const PanMoneyRow &money, bool multi, const PanCardRows &cards);

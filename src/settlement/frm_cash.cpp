@@ -29,6 +29,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_card_ok.h"
+#include "settlement/host_asking.h"
 #include "settlement/settlement_state.h"
 #include "settlement/frm_cash_local.h"
 
@@ -198,15 +199,18 @@ frmCash::frmCash(QWidget *parent, bool multi) : QDialog(parent), m_multi(multi)
                 return;
             }
             giMoneyChkFromPay = 1;
-            gtSettleSvc.ShowMoneyChk();
-            giMoneyChkFromPay = 0;
-            if (gtPanChit.PctSss5 == 1) {
+            bool issued = false;
+            {
+                // Recorded before the host can be asked; the receipt is kept the moment it is issued.
+                const HostAsking asking(true, false, CashSettlement::amountOf(txtPayGum->text()));
+                gtSettleSvc.ShowMoneyChk();
+                giMoneyChkFromPay = 0;
+                issued = gtPanChit.PctSss5 == 1;
                 // The host holds it from here on: it stays with the sale until the sale is stored.
-                KeepCashReceipt(false);
-                cmdSave_Click();
-            } else {
-                closeScreen();
+                if (issued) KeepCashReceipt(false);
             }
+            if (issued) cmdSave_Click();
+            else closeScreen();
         } else {
             ShowNotAvailable(QStringLiteral("현금영수증"));
         }

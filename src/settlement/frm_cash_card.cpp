@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
@@ -30,6 +31,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_card_ok.h"
+#include "settlement/host_asking.h"
 #include "settlement/settlement_state.h"
 #include "settlement/frm_cash_local.h"
 
@@ -93,6 +95,7 @@ void frmCash::cardKind(qint16 kind)
     if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
     else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
+    bool keptApproval = false;
     if (kind == 3) {
         const bool approval = !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
         const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
@@ -125,7 +128,16 @@ void frmCash::cardKind(qint16 kind)
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
         giCmitOk = 0;
+        // Recorded before the host can be asked: an approval it gives is never lost with the program.
+        std::optional<HostAsking> asking;
+        if (approval) asking.emplace(false, false, gtCardCmit.gcCmitGum);
         show();
+        if (approval && giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit)) {
+            // The host holds it from here on: it stays with the sale until a save stores it or the cashier
+            // cancels it.
+            KeepCardResult(false, false);
+            keptApproval = true;
+        }
         if (pendingCancel) {
             if (giCmitOk == 1) {
                 // The customer's card payment is given back: the sale is unpaid again.
@@ -151,8 +163,8 @@ void frmCash::cardKind(qint16 kind)
     const bool ok = giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit);
     if (!ok) { closeScreen(); return; }
     // The host holds it from here on: it stays with the sale until a save stores it or the cashier cancels it.
-    // A manual slip was approved on a terminal of its own.
-    KeepCardResult(false, kind != 3);
+    // A manual slip was approved on a terminal of its own. An approval of the host is kept already.
+    if (!keptApproval) KeepCardResult(false, kind != 3);
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));

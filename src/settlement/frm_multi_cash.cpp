@@ -18,6 +18,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_card_ok.h"
+#include "settlement/host_asking.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/multi_settlement_rules.h"
 #include "settlement/payment_handoff.h"
@@ -142,11 +143,16 @@ void frmCash::multiCardKind(qint16 kind)
             return;
         }
         gtCardCmit.gsCmitCardNo.clear();
-        gtSettleSvc.ShowCardMulti();
-        const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty();
+        bool ok = false;
+        {
+            // Recorded before the host can be asked; each merchant's approval is kept as it comes.
+            const HostAsking asking(false, true, gtCardCmit.gcCmitGum);
+            gtSettleSvc.ShowCardMulti();
+            ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty();
+            // The customer is charged: kept with the sale until it is stored.
+            if (ok) KeepCardResult(true);
+        }
         if (!ok) { closeScreen(); return; }
-        // The customer is charged: kept with the sale until it is stored.
-        KeepCardResult(true);
     }
     eng.cCardGum = h.PctHab - h.PctRGum;
     txtCard->setText(gsCyText(eng.cCardGum, 0));
@@ -187,14 +193,17 @@ void frmCash::multiMoneyKind()
     }
     giMoneyChkFromPay = 1;
     for (int k = 0; k < 5; ++k) gtMultiGum[k].MoneyGum = multiShare(k);
-    gtSettleSvc.ShowMultiMon();
-    giMoneyChkFromPay = 0;
-    if (gtPanChit.PctSss5 == 1) {
-        KeepCashReceipt(true);
-        cmdSave_Click();
-    } else {
-        closeScreen();
+    bool issued = false;
+    {
+        // Recorded before the host can be asked; the receipts are kept as they are issued.
+        const HostAsking asking(true, true, CashSettlement::amountOf(txtPayGum->text()));
+        gtSettleSvc.ShowMultiMon();
+        giMoneyChkFromPay = 0;
+        issued = gtPanChit.PctSss5 == 1;
+        if (issued) KeepCashReceipt(true);
     }
+    if (issued) cmdSave_Click();
+    else closeScreen();
 }
 
 void ShowMultiCashSettlement(QWidget *parent)

@@ -88,6 +88,13 @@ struct SettlementServices {
     // The multi-merchant card screen (frmCardMulti) and cash-receipt screen (frmMultiMon).
     std::function<void()> ShowCardMulti;
     std::function<void()> ShowMultiMon;
+    // A card approval reply as the card log keeps it, read as network `van` (sign pad `signPad`) replies: true
+    // with its approval number and date when it approved.
+    std::function<bool(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate)>
+        ReadLoggedApproval;
+    // NICE: the network cancellation of an approval request as the card log keeps it: 1 the host took the
+    // approval back, 0 it holds none of that request, -1 no usable answer.
+    std::function<qint16(const QString &loggedRequest)> NetworkCancelLogged;
 };
 inline SettlementServices gtSettleSvc;
 

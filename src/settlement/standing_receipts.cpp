@@ -4,9 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "foundation/card_mask.h"
+#include "foundation/durable_file.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_log.h"
 
@@ -71,6 +71,39 @@ StandingCard cardFromJson(const QJsonObject &o)
     return c;
 }
 
+QJsonObject askToJson(const StandingAsk &a)
+{
+    return QJsonObject{{QStringLiteral("receipt"), a.receipt},
+                       {QStringLiteral("amount"), toJson(a.amount)},
+                       {QStringLiteral("clgDate"), a.mark.date},
+                       {QStringLiteral("clgNo"), int(a.mark.no)},
+                       {QStringLiteral("van"), int(a.van)},
+                       {QStringLiteral("signPad"), int(a.signPad)},
+                       {QStringLiteral("vanDan"), int(a.vanDan)},
+                       {QStringLiteral("at"), a.at},
+                       {QStringLiteral("yymm"), int(a.yymm)},
+                       {QStringLiteral("request"), a.request}};
+}
+
+StandingAsk askFromJson(const QJsonObject &o)
+{
+    StandingAsk a;
+    a.receipt = o.value(QStringLiteral("receipt")).toBool();
+    fromJson(o.value(QStringLiteral("amount")), a.amount);
+    a.mark.date = o.value(QStringLiteral("clgDate")).toString();
+    a.mark.no = o.value(QStringLiteral("clgNo")).toInt();
+    a.van = qint16(o.value(QStringLiteral("van")).toInt());
+    a.signPad = qint16(o.value(QStringLiteral("signPad")).toInt());
+    a.vanDan = qint16(o.value(QStringLiteral("vanDan")).toInt());
+    a.at = o.value(QStringLiteral("at")).toString();
+    a.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
+    a.request = o.value(QStringLiteral("request")).toString();
+    return a;
+}
+
+// A request still out at the host, with no answer kept.
+bool bareAsk(const StandingResult &s) { return s.ask && !s.answered; }
+
 // As the books keep it: a receipt on no chit with its identification number masked, a card number masked.
 StandingResult masked(StandingResult s)
 {
@@ -103,7 +136,9 @@ bool gbSameReceipt(const PanMoneyRow &a, const PanMoneyRow &b)
 
 bool gbSameStanding(const StandingResult &a, const StandingResult &b)
 {
-    if (a.isCard() != b.isCard()) return false;
+    if (a.isCard() != b.isCard() || bareAsk(a) != bareAsk(b)) return false;
+    if (bareAsk(a))
+        return a.ask->mark.date == b.ask->mark.date && a.ask->mark.no == b.ask->mark.no && a.ask->at == b.ask->at;
     if (!a.isCard()) return gbSameReceipt(a.row, b.row);
     const CardCmitRec &x = a.card->cmit, &y = b.card->cmit;
     return x.gsCmitNo.trimmed() == y.gsCmitNo.trimmed() && x.gsCmitDate.trimmed() == y.gsCmitDate.trimmed() && x.gcCmitGum == y.gcCmitGum
@@ -126,10 +161,17 @@ QList<StandingResult> gtStandingResults()
         StandingResult s;
         s.kind = kind == StandingResult::SaleGone   ? StandingResult::SaleGone
                : kind == StandingResult::OnItsOwn ? StandingResult::OnItsOwn
+               : kind == StandingResult::Asking   ? StandingResult::Asking
                                                   : StandingResult::WithSale;
         s.multi = o.value(QStringLiteral("multi")).toBool();
+        if (o.contains(QStringLiteral("ask"))) {
+            s.ask = askFromJson(o.value(QStringLiteral("ask")).toObject());
+            s.answered = o.value(QStringLiteral("answered")).toBool();
+        }
+        // An asking read back as anything else would be settled as a result it never had.
+        if (s.kind == StandingResult::Asking && !s.ask) continue;
         if (o.contains(QStringLiteral("card"))) s.card = cardFromJson(o.value(QStringLiteral("card")).toObject());
-        else s.row = rowFromJson(o.value(QStringLiteral("row")).toObject());
+        else if (!bareAsk(s)) s.row = rowFromJson(o.value(QStringLiteral("row")).toObject());
         out << s;
     }
     return out;
@@ -142,15 +184,16 @@ bool SaveStandingResults(const QList<StandingResult> &all)
     for (const StandingResult &given : all) {
         const StandingResult s = masked(given);
         QJsonObject o{{QStringLiteral("kind"), int(s.kind)}, {QStringLiteral("multi"), s.multi}};
+        if (s.ask) {
+            o.insert(QStringLiteral("ask"), askToJson(*s.ask));
+            o.insert(QStringLiteral("answered"), s.answered);
+        }
         if (s.card) o.insert(QStringLiteral("card"), cardToJson(*s.card));
-        else o.insert(QStringLiteral("row"), rowToJson(s.row));
+        else if (!bareAsk(s)) o.insert(QStringLiteral("row"), rowToJson(s.row));
         a.append(o);
     }
-    QSaveFile f(fileName());
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(a).toJson());
-    return f.commit();
+    // What the host holds must outlive a crash the moment after: synced before the host is asked further.
+    return gbWriteFileDurably(fileName(), QJsonDocument(a).toJson());
 }
 
 namespace {
@@ -168,7 +211,9 @@ bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards)
 {
     QList<StandingResult> all = gtStandingResults();
     const qsizetype before = all.size();
-    all.removeIf([cards](const StandingResult &s) { return s.kind == StandingResult::WithSale && s.isCard() == cards; });
+    all.removeIf([cards](const StandingResult &s) {
+        return (s.kind == StandingResult::WithSale || s.kind == StandingResult::Asking) && s.isCard() == cards;
+    });
     if (results.isEmpty() && all.size() == before) return true;
     for (StandingResult s : results) {
         s.kind = StandingResult::WithSale;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "records/card_cmit.h"
+#include "records/card_log.h"
 #include "records/cash_receipt.h"
 
 // A card approval as the books would name it: the number masked (first 6, last 4), no track data.
@@ -18,18 +19,36 @@ struct StandingCard {
     qint16 yymm = 0;   // the month tables of the sale it was made for
 };
 
+// Requests to the card host made for the sale on the screen while their window is open: written before the
+// window can send one, so a program that dies before the answer is kept finds at its next login, in the card
+// log rows written after `mark`, what went out and what came back.
+struct StandingAsk {
+    bool receipt = false;  // cash receipts asked, else card approvals
+    Currency amount;       // what the window was opened for
+    CardLogMark mark;      // the card log as it stood when the window opened
+    qint16 van = 0, signPad = 0, vanDan = 0;  // the network as it was set then
+    QString at;            // when the window opened, yyyyMMddHHmmss
+    qint16 yymm = 0;       // the month tables of the sale asked for
+    // NICE: the approval request that got no answer, as logged (card masked), once read back for its network
+    // cancellation; then the card log is not read again.
+    QString request;
+};
+
 struct StandingResult {
     enum Kind {
         WithSale,  // kept with the sale on the screen; read back at a login, that sale is gone
         SaleGone,  // its sale is gone and it stands at the host: still to be cancelled (a card) or written (a receipt)
         OnItsOwn,  // a cash receipt issued with no sale (code 7777): its row is still to be written
+        Asking,    // a window open for the sale asks the host (`ask`); an answer it gave is in `card` or `row`
     };
     Kind kind = WithSale;
     bool multi = false;  // of a multi-merchant window, which only that window takes back
     PanMoneyRow row;     // a cash receipt: chit 0; the identification number masked as the books store it
     std::optional<StandingCard> card;  // set for a card approval (then `row` is unused)
+    std::optional<StandingAsk> ask;    // set for Asking
+    bool answered = false;             // Asking: the host's answer is in `card` or `row`
 
-    bool isCard() const { return card.has_value(); }
+    bool isCard() const { return card.has_value() || (ask && !ask->receipt); }
 };
 
 // The results kept, in the order they were kept; none when the file is missing or unreadable.
@@ -37,7 +56,7 @@ QList<StandingResult> gtStandingResults();
 // Writes the list (the file goes when it is empty); false when it cannot be written.
 bool SaveStandingResults(const QList<StandingResult> &all);
 // The results kept with the sale on the screen, of the same sort (card approvals or cash receipts), are these
-// from now on.
+// from now on; what a window of that sort was still asking the host is done with.
 bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards);
 // Receipts issued with no sale whose rows could not be written, kept until they can.
 bool KeepStandingRows(const QList<PanMoneyRow> &rows, bool multi);
@@ -45,7 +64,8 @@ bool KeepStandingRows(const QList<PanMoneyRow> &rows, bool multi);
 bool UpdateStandingResults(const QList<StandingResult> &settled, const QList<StandingResult> &still);
 // The same cash receipt: approval number, approval date and amount.
 bool gbSameReceipt(const PanMoneyRow &a, const PanMoneyRow &b);
-// The same kept result: a receipt as above; a card approval by number, date, amount and terminal.
+// The same kept result: a receipt as above; a card approval by number, date, amount and terminal; an asking by
+// its sort and the card log mark it was opened at.
 bool gbSameStanding(const StandingResult &a, const StandingResult &b);
 // A cash receipt as a kept result.
 StandingResult gtStandingReceipt(StandingResult::Kind kind, bool multi, const PanMoneyRow &row);

@@ -28,6 +28,7 @@
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
+#include "kept_approval_script.h"
 #include "killed_counter.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
@@ -46,7 +47,8 @@ int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanC
 
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
-QString allTexts(const vktest::MsgBoxCapture &boxes) { return boxes.shown().join(u'|'); }
+using kept::addToldAsItOpens;
+using kept::allTexts;
 
 // The file kept on this counter names the approval by its masked card number alone, and only the cashier's
 // own account reads it.
@@ -106,33 +108,6 @@ void addApprovalKept(Cashier &c, LinesAway &away, vktest::MsgBoxCapture &boxes, 
     });
 }
 
-// The cancellation screen opened by itself for the kept approval: the customer's card read and F2, or, the
-// card not at hand, Esc.
-void addCancellationScreen(Cashier &c, bool cardAtHand)
-{
-    if (cardAtHand) {
-        ret::addCardOnScreen(c, kCard, QStringLiteral("2,350"), true);
-        return;
-    }
-    c.add(QStringLiteral("frmDisCard: Esc"), [] {
-        if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
-        Cashier::post(Qt::Key_Escape);
-        return true;
-    });
-}
-
-// `window` opened by itself for a kept approval: what the cashier was told until then is kept in `told`, and
-// `boxes` starts empty again for what follows.
-void addToldAsItOpens(Cashier &c, const QString &name, const char *window, vktest::MsgBoxCapture &boxes, QString &told)
-{
-    c.add(name, [window, &boxes, &told] {
-        if (!Cashier::modalIs(window)) return false;
-        told = allTexts(boxes);
-        boxes.boxes.clear();
-        return true;
-    });
-}
-
 // The next login with an approval kept on this counter: the cashier logs in and is told of it as `window`
 // opens.
 void addLoginToKept(Cashier &c, const char *window, vktest::MsgBoxCapture &boxes, QString &atLogin)
@@ -147,7 +122,7 @@ void addLoginToKept(Cashier &c, const char *window, vktest::MsgBoxCapture &boxes
 void addKeptCancelledAtLogin(Cashier &c, vktest::MsgBoxCapture &boxes, QString &atLogin, const QString &cancelled)
 {
     addLoginToKept(c, "frmDisCard", boxes, atLogin);
-    addCancellationScreen(c, true);
+    kept::addCancellationScreen(c, kCard, true);
     c.add(QStringLiteral("told it is cancelled"), [&c, &boxes, cancelled] {
         if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
         c.check(allTexts(boxes).contains(cancelled), QStringLiteral("told ") + allTexts(boxes));
@@ -164,59 +139,6 @@ bool cancelledAtHost(const QString &no)
 }
 
 const QString kMultiCard = QStringLiteral("9410123412341236");
-
-// The shop made multi-merchant on KICC with a sign pad while it lives, back to one merchant afterwards.
-struct MultiMerchantShop {
-    const QString van = GetPosSetting(QStringLiteral("giSetVan"));
-    QString goodsSss1;  // the goods the second merchant sells, as the sample has it
-    MultiMerchantShop()
-    {
-        goodsSss1 = QString::number(count(QStringLiteral("Select GcdSss1 From GdsCode Where GcdBarcode='8801019306402'")));
-        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
-        makeMultiMerchantShop();
-    }
-    ~MultiMerchantShop()
-    {
-        for (qint16 which : {qint16(0), qint16(1)}) {
-            DbConn db;
-            QCOMPARE(giOpenConnection(db, which), qint16(0));
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey In (?, ?, ?, ?)"),
-                                             {QStringLiteral("PosMultiCardDanNo0100"), QStringLiteral("PosMultiCardDanNo0101"),
-                                              QStringLiteral("PosMultiCardCompBigo01"), QStringLiteral("PosMultiCardDanSelt")})));
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Update GdsCode Set GcdSss1=? Where GcdBarcode=?"),
-                                             {goodsSss1.toInt(), QStringLiteral("8801019306402")})));
-        }
-        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
-        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
-    }
-};
-
-// The multi-merchant cancellation window opened by itself for the approvals whose sale is gone: the customer's
-// card read and F1, or Esc; "refused": the host refuses the second merchant's cancellation, then Esc.
-void addMultiCancelWindow(Cashier &c, const QString &how)
-{
-    c.add(QStringLiteral("frmCardMultiCancel: ") + how, [how] {
-        if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
-        if (how == QLatin1String("esc")) {
-            Cashier::post(Qt::Key_Escape);
-            return true;
-        }
-        if (how == QLatin1String("refused")) {
-            using A = CardLibSimulator::Answer;
-            for (A a : {A::Approve, A::Decline}) gpCardLibSimulator()->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
-        }
-        Cashier::type(kMultiCard);
-        Cashier::post(Qt::Key_F1);
-        return true;
-    });
-    if (how != QLatin1String("refused")) return;
-    c.add(QStringLiteral("the second merchant refused: Esc"), [] {
-        if (!Cashier::activeModalIs("frmCardMultiCancel") || mm::label("lblGabu1") != QStringLiteral("Err")) return false;
-        gpCardLibSimulator()->unscriptHost();
-        Cashier::post(Qt::Key_Escape);
-        return true;
-    });
-}
 
 } // namespace
 
@@ -321,7 +243,7 @@ private slots:
             return true;
         });
         addToldAsItOpens(c, QStringLiteral("told why, before the cancellation screen"), "frmDisCard", boxes, toldBefore);
-        addCancellationScreen(c, cardAtHand);
+        kept::addCancellationScreen(c, kCard, cardAtHand);
         if (way == QLatin1String("another")) {
             c.addCashEnter(QStringLiteral("the other sale paid in cash"));
             c.addSave();
@@ -473,7 +395,7 @@ private slots:
     void keptMultiMerchantApprovalTheSaleEnds()
     {
         QFETCH(QString, atWindow);
-        MultiMerchantShop shop;
+        kept::MultiMerchantShop shop;
         if (QTest::currentTestFailed()) return;
         const qsizetype ledgerBefore = vktest::hostLedger().size();
         const int salesBefore = sales();
@@ -516,7 +438,7 @@ private slots:
             return true;
         });
         addToldAsItOpens(c, QStringLiteral("told why, before the window"), "frmCardMultiCancel", boxes, toldBefore);
-        addMultiCancelWindow(c, atWindow);
+        kept::addMultiCancelWindow(c, kMultiCard, atWindow);
         c.add(QStringLiteral("back on the sales screen"), [&] {
             if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
             toldAfter = allTexts(boxes);
@@ -563,7 +485,7 @@ private slots:
             QString atLogin;
             Cashier next;
             addLoginToKept(next, "frmCardMultiCancel", again, atLogin);
-            addMultiCancelWindow(next, QStringLiteral("card"));
+            kept::addMultiCancelWindow(next, kMultiCard, QStringLiteral("card"));
             next.add(QStringLiteral("told it is cancelled"), [&] {
                 if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
                 for (const QString &n : stillKept)

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "cards/van_messages.h"
 #include "foundation/text_bytes.h"
@@ -210,6 +211,97 @@ private slots:
         QCOMPARE(line.answer.code, code);
         QCOMPARE(line.answer.text, message);
         QCOMPARE(line.answer.libraryCode.value_or(0), libraryCode);
+    }
+
+    // The lines that put off the host's answer: the rule answers; a number of seconds from 1 to 600 is needed.
+    void delays_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("confirmMs"); // -1: not a confirm line
+        QTest::newRow("late") << "late 30" << true << 30000 << 0 << -1;
+        QTest::newRow("hold") << " HOLD  5 " << true << 0 << 5000 << -1;
+        QTest::newRow("confirm") << "confirm 2" << true << 0 << 0 << 2000;
+        QTest::newRow("hold without seconds") << "hold" << false << 0 << 0 << -1;
+        QTest::newRow("late for no time") << "late 0" << false << 0 << 0 << -1;
+        QTest::newRow("confirm too long") << "confirm 601" << false << 0 << 0 << -1;
+        QTest::newRow("hold with words") << "hold 3 more" << false << 0 << 0 << -1;
+    }
+    void delays()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, lateMs);
+        QFETCH(int, holdMs);
+        QFETCH(int, confirmMs);
+        CardHostLine line;
+        QCOMPARE(parseCardHostLine(text, line), valid);
+        if (!valid) return;
+        QCOMPARE(int(line.answer.kind), int(A::Rule));
+        QCOMPARE(line.answer.lateMs, lateMs);
+        QCOMPARE(line.answer.holdMs, holdMs);
+        QCOMPARE(line.confirmMs.value_or(-1), confirmMs);
+    }
+
+    // While the answer is put off, the host's ledger on disk holds what the host did so far: nothing of a request
+    // still on its way to it, the approval (with the counter NICE names it by) of one whose answer is held back.
+    void answersPutOff_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("nice");
+        QTest::addColumn<int>("keptMeanwhile");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("KICC, late") << "late 1" << false << 0 << "reaches the host 1 s late";
+        QTest::newRow("KICC, held") << "hold 1" << false << 1 << "approved ";
+        QTest::newRow("NICE, held") << "hold 1" << true << 1 << "approved ";
+    }
+    void answersPutOff()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, nice);
+        QFETCH(int, keptMeanwhile);
+        QFETCH(QString, recorded);
+        Host h;
+        write(h.script, line + u'\n');
+        QStringList meanwhile;
+        QString recordMeanwhile;
+        QTimer::singleShot(500, [&] {
+            meanwhile = readAll(h.dir.filePath(QStringLiteral("ledger.txt"))).split(u'\n', Qt::SkipEmptyParts);
+            recordMeanwhile = readAll(h.record);
+        });
+        QElapsedTimer t;
+        t.start();
+        if (nice) {
+            QByteArray reply(501, '\0');
+            QCOMPARE(h.sim.Pos_Send("127.0.0.1", 9999, niceRequest(kEven), 279, QByteArray(1, '\0'), 1, reply), 0);
+            QCOMPARE(reply.mid(55, 4), QByteArray("0000"));
+        } else {
+            QCOMPARE(send(h.sim, kiccRequest(kEven)).code, QStringLiteral("0000"));
+        }
+        QVERIFY(t.elapsed() >= 1000);
+        QCOMPARE(meanwhile.size(), keptMeanwhile);
+        QVERIFY2(recordMeanwhile.contains(recorded), qPrintable(recordMeanwhile));
+        // NICE names the approval again by its counter: kept with it before the answer was held back.
+        if (nice) QCOMPARE(meanwhile.value(0).section(u'\t', 7), QStringLiteral("0000002345"));
+        QCOMPARE(h.sim.openApprovals().size(), 1);
+    }
+
+    // The KICC library's confirmation of a reply waits as its line says; the requests never take that line.
+    void confirmationPutOff()
+    {
+        Host h;
+        write(h.script, QStringLiteral("confirm 1\n"));
+        QCOMPARE(send(h.sim, kiccRequest(kEven)).code, QStringLiteral("0000"));
+        QElapsedTimer t;
+        t.start();
+        h.sim.Main_Confirm("KICC");
+        QVERIFY(t.elapsed() >= 1000);
+        QCOMPARE(recordOf(h.record).value(0).value(3), QStringLiteral("confirms in 1 s"));
+        t.restart();
+        h.sim.Main_Confirm("KICC");
+        QVERIFY(t.elapsed() < 1000);
     }
 
     // One KICC library approval per line: what reaches the program, what the host keeps, what the record says.

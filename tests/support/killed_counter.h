@@ -3,6 +3,7 @@
 // both runs in processes of its own, on a copy of this counter's folder, and takes back the simulated card
 // host's ledger those runs left.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTest>
+#include <functional>
 
 #include "foundation/program_folder.h"
 #include "platform/card_libs.h"
@@ -52,18 +54,49 @@ inline void runOnCopy(const char *which, const QString &folder, const QString &f
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     p.start(QCoreApplication::applicationFilePath(), {tag.isEmpty() ? function : function + u':' + tag});
-    QVERIFY(p.waitForFinished(180000));
+    if (!p.waitForFinished(180000)) {
+        // A run stuck on a window: ended, with what it said on the way.
+        p.kill();
+        p.waitForFinished(30000);
+        QVERIFY2(false, p.readAll().constData());
+    }
     const QByteArray out = p.readAll();
     if (killed) QVERIFY2(p.exitStatus() == QProcess::CrashExit, out.constData());
     else QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
+}
+
+// The run `kKilledHome` of `function` on `folder` killed by this test program (SIGKILL, as a power cut) the
+// moment `instant` holds, which it checks every 20 ms; the run must still be going then.
+inline void runOnCopyKilledWhen(const QString &folder, const QString &function, const std::function<bool()> &instant)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kKilledHome), folder);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    p.start(QCoreApplication::applicationFilePath(), {tag.isEmpty() ? function : function + u':' + tag});
+    QElapsedTimer waited;
+    waited.start();
+    bool reached = false;
+    while (p.state() != QProcess::NotRunning && waited.elapsed() < 120000 && !(reached = instant())) p.waitForFinished(20);
+    const bool running = p.state() != QProcess::NotRunning;
+    p.kill();
+    p.waitForFinished(30000);
+    QVERIFY2(reached && running, p.readAll().constData());
 }
 
 // One host for both folders: this counter's host takes the ledger the runs on the copy left.
 inline void takeLedgerOf(const QString &folder)
 {
     const QString ledger = ProgramFolder::file(QStringLiteral("CardHost/ledger.txt"));
+    const QString theirs = QDir(folder).filePath(QStringLiteral("CardHost/ledger.txt"));
     QFile::remove(ledger);
-    QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("CardHost/ledger.txt")), ledger));
+    // A host that never approved anything keeps no ledger.
+    if (QFile::exists(theirs)) {
+        QVERIFY(QDir().mkpath(QFileInfo(ledger).path()));
+        QVERIFY(QFile::copy(theirs, ledger));
+    }
     if (CardLibSimulator *host = gpCardLibSimulator()) {
         host->keepLedgerIn(QString());
         host->keepLedgerIn(ledger);

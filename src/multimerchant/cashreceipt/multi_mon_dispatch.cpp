@@ -127,6 +127,8 @@ qint32 frmMultiMon::dispatch(Currency gum)
         const Standing &s = mtStanding[e.slot];
         e.handed = s.standing && s.cmitNo == e.approvalNo && s.money == e.amount;
     }
+    // The host issued them: kept before the slip prints, so a crash from here on never loses them.
+    if (gfnReceiptsIssued) gfnReceiptsIssued(true);
     PrintMonSlip();
     return 0;
 }

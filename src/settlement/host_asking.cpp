@@ -1,0 +1,250 @@
+#include "settlement/host_asking.h"
+
+#include <QDateTime>
+#include <optional>
+
+#include "foundation/database.h"
+#include "foundation/failure_notice.h"
+#include "foundation/pos_settings.h"
+#include "foundation/session.h"
+#include "foundation/text_log.h"
+#include "foundation/values.h"
+#include "records/card_log.h"
+#include "records/chit_numbering.h"
+#include "records/sale_header.h"
+#include "settlement/card_kept.h"
+#include "settlement/settlement_state.h"
+#include "settlement/standing_receipts.h"
+
+namespace {
+
+// The window asking now, as the file keeps it; none while no such window is open.
+std::optional<StandingResult> g_asking;
+
+bool sameAsking(const StandingResult &a, const StandingResult &b)
+{
+    return a.ask && b.ask && a.ask->receipt == b.ask->receipt && a.ask->mark.date == b.ask->mark.date && a.ask->mark.no == b.ask->mark.no
+        && a.ask->at == b.ask->at;
+}
+
+// The window's own entry with an answer of the host in it.
+StandingResult answered(const StandingResult &asking)
+{
+    StandingResult s = asking;
+    s.answered = true;
+    return s;
+}
+
+QString askedNamed(const StandingAsk &a, bool multi)
+{
+    const QDateTime at = QDateTime::fromString(a.at, QStringLiteral("yyyyMMddHHmmss"));
+    const QString kind = a.receipt ? QStringLiteral("현금영수증 요청")
+                       : multi     ? QStringLiteral("복수가맹점 카드 승인 요청")
+                                   : QStringLiteral("카드 승인 요청");
+    return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount, 0), at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at);
+}
+
+QString unknownText(const StandingAsk &a, bool multi)
+{
+    return askedNamed(a, multi)
+         + (a.receipt ? QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 발급되었는지 알 수 없습니다. 카드사에 확인하여 발급되었으면 "
+                                       "현금영수증 화면(7777)에서 취소하십시오.")
+                      : QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 승인되었는지 알 수 없습니다. 카드사에 확인하여 승인되었으면 "
+                                       "카드사에 취소를 요청하십시오."));
+}
+
+void logAsk(const QString &what, const StandingAsk &a, bool multi)
+{
+    WriteTextLog(0, what + u' ' + askedNamed(a, multi) + QStringLiteral(" 카드로그 %1-%2").arg(a.mark.date).arg(a.mark.no));
+}
+
+// Where a network's exchange leaves no reply the card log can name an approval by: KOCES logs nothing, the
+// stand-alone card terminals of NICE and KIS log short result lines.
+bool repliesLogged(const StandingAsk &a)
+{
+    return a.van != 8 && !((a.van == 9 || a.van == 10) && a.vanDan != 0);
+}
+
+// NICE: the request that got no answer taken back by its network cancellation. The host answers for that
+// request alone: one it never received is named as none, and nothing else is cancelled.
+void networkCancel(StandingResult s, QStringList &told, QList<StandingResult> &still)
+{
+    const StandingAsk &a = *s.ask;
+    const qint16 done = gtSettleSvc.NetworkCancelLogged ? gtSettleSvc.NetworkCancelLogged(a.request) : qint16(-1);
+    if (done == 1) {
+        logAsk(QStringLiteral("응답없는 카드승인 망상취소 완료"), a, s.multi);
+        told << askedNamed(a, s.multi) + QStringLiteral("은 응답 없이 카드사에 승인되어 있어 망상취소했습니다.");
+    } else if (done == 0) {
+        logAsk(QStringLiteral("응답없는 카드승인 카드사에 없음"), a, s.multi);
+    } else {
+        logAsk(QStringLiteral("응답없는 카드승인 망상취소 못함"), a, s.multi);
+        still << s;
+        told << askedNamed(a, s.multi)
+                    + QStringLiteral("은 응답을 받기 전에 프로그램이 끝났고 망상취소를 보내지 못해 승인되었는지 알 수 없습니다. "
+                                     "이 단말기에 보관했다가 로그인할 때 다시 망상취소를 보냅니다.");
+    }
+}
+
+// A request with no answer kept, read back from the card log rows written after its window opened: each
+// request row before the host was asked, each reply row as it answered.
+void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResult> &still)
+{
+    const StandingAsk &a = *s.ask;
+    if (!a.request.isEmpty()) {
+        networkCancel(s, told, still);
+        return;
+    }
+    QList<CardLogRow> rows;
+    try {
+        rows = gtCardLogRowsAfter(a.mark);
+    } catch (const DbError &e) {
+        LogFailure(QStringLiteral("응답없는 요청의 카드로그 조회"), DbFailure::fromError(e, QStringLiteral("resolveBare")));
+        still << s;
+        told << askedNamed(a, s.multi) + QStringLiteral("은 응답이 기록되지 않았는데 단말기 DB의 카드 기록을 읽지 못했습니다. "
+                                                         "이 단말기에 보관했다가 로그인할 때 다시 확인합니다.");
+        return;
+    }
+    const qint16 request = a.receipt ? kClgCashReceiptRequest : kClgApprovalRequest;
+    const qint16 reply = a.receipt ? kClgCashReceiptReply : kClgApprovalReply;
+    bool asked = false, pending = false;
+    QString pendingRequest;
+    std::optional<StandingCard> approved;
+    for (const CardLogRow &r : rows) {
+        if (r.ClgGbn == request) {
+            asked = pending = true;
+            pendingRequest = r.ClgData;
+        } else if (r.ClgGbn == reply && pending) {
+            pending = false;
+            // The one approval's answer, as the window would have kept it; the multi-merchant run and the
+            // receipts kept theirs as they came.
+            QString no, date;
+            if (!a.receipt && !s.multi && gtSettleSvc.ReadLoggedApproval && gtSettleSvc.ReadLoggedApproval(a.van, a.signPad, r.ClgData, no, date)) {
+                StandingCard c;
+                c.cmit.gsCmitNo = no;
+                c.cmit.gsCmitDate = date;
+                c.cmit.gcCmitGum = a.amount;
+                c.yymm = a.yymm;
+                approved = c;
+            }
+        }
+    }
+    if (approved) {
+        logAsk(QStringLiteral("카드로그에서 찾은 판매없는 카드승인 ") + approved->cmit.gsCmitNo, a, s.multi);
+        StandingResult found;
+        found.kind = StandingResult::SaleGone;
+        found.card = approved;
+        still << found;
+        return;
+    }
+    if (repliesLogged(a) && !pending) {
+        logAsk(asked ? QStringLiteral("응답없는 요청 없음, 모두 응답됨") : QStringLiteral("응답없는 요청 없음, 요청 전"), a, s.multi);
+        return;
+    }
+    if (!a.receipt && !s.multi && a.van == 9 && a.vanDan == 0) {
+        StandingResult again = s;
+        again.ask->request = pendingRequest;
+        networkCancel(again, told, still);
+        return;
+    }
+    logAsk(QStringLiteral("응답없는 요청 알림"), a, s.multi);
+    told << unknownText(a, s.multi);
+}
+
+} // namespace
+
+HostAsking::HostAsking(bool receipt, bool multi, Currency amount)
+{
+    StandingAsk a;
+    a.receipt = receipt;
+    a.amount = amount;
+    try {
+        a.mark = gtCardLogMark();
+    } catch (const DbError &e) {
+        // Read from the day's first row: a later login finds more rows than this window's, never fewer.
+        LogFailure(QStringLiteral("카드로그 위치 조회"), DbFailure::fromError(e, QStringLiteral("HostAsking")));
+        a.mark.date = gfPosClock().toString(QStringLiteral("yyyyMMdd"));
+        a.mark.no = 0;
+    }
+    a.van = giSetVan;
+    a.signPad = giSetSignPad;
+    a.vanDan = giSetVanDan;
+    a.at = gfPosClock().toString(QStringLiteral("yyyyMMddHHmmss"));
+    a.yymm = giYyMm(gtPanChit.PctYear != 0 ? gtPanChit.PctYear : giWorkYear, gtPanChit.PctMon != 0 ? gtPanChit.PctMon : giWorkMon);
+    StandingResult s;
+    s.kind = StandingResult::Asking;
+    s.multi = multi;
+    s.ask = a;
+    g_asking = s;
+    m_open = true;
+    UpdateStandingResults({}, {s});
+}
+
+HostAsking::~HostAsking()
+{
+    if (!m_open) return;
+    const StandingResult asking = *g_asking;
+    g_asking.reset();
+    QList<StandingResult> settled, still;
+    for (const StandingResult &s : gtStandingResults()) {
+        if (s.kind != StandingResult::Asking || !sameAsking(s, asking)) continue;
+        settled << s;
+        if (!s.answered) continue;
+        StandingResult gone = s;
+        gone.kind = StandingResult::SaleGone;
+        gone.ask.reset();
+        gone.answered = false;
+        still << gone;
+    }
+    if (!settled.isEmpty()) UpdateStandingResults(settled, still);
+}
+
+void KeepSlotApproved(const PanCardSlot &slot)
+{
+    if (!g_asking || g_asking->ask->receipt) return;
+    StandingResult s = answered(*g_asking);
+    s.card = gtStandingCardOfSlot(slot, g_asking->ask->yymm);
+    UpdateStandingResults({s}, {s});
+}
+
+void ForgetSlotTakenBack(const PanCardSlot &slot)
+{
+    // Whichever window kept it: an approval taken back at the host stands nowhere.
+    StandingResult s;
+    s.multi = true;
+    s.card = gtStandingCardOfSlot(slot, 0);
+    UpdateStandingResults({s}, {});
+}
+
+void KeepReceiptsIssued(bool multi)
+{
+    if (!g_asking || !g_asking->ask->receipt) return;
+    QList<StandingResult> answers;
+    for (const PanMoneyRow &r : gtReceiptRowsOfItsOwn(gtPanMoney, multi, gtPanCard)) {
+        StandingResult s = answered(*g_asking);
+        s.row = r;
+        answers << s;
+    }
+    UpdateStandingResults(answers, answers);
+}
+
+QStringList ResolveHostAskings()
+{
+    QStringList told;
+    QList<StandingResult> settled, still;
+    for (const StandingResult &s : gtStandingResults()) {
+        if (s.kind != StandingResult::Asking) continue;
+        settled << s;
+        if (s.answered) {
+            // The host's answer kept before its sale was stored: that sale is gone.
+            StandingResult gone = s;
+            gone.kind = StandingResult::SaleGone;
+            gone.ask.reset();
+            gone.answered = false;
+            still << gone;
+            continue;
+        }
+        resolveBare(s, told, still);
+    }
+    if (!settled.isEmpty()) UpdateStandingResults(settled, still);
+    return told;
+}

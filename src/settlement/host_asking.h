@@ -1,0 +1,37 @@
+#pragma once
+// A settlement window that asks the card host for the sale on the screen (the card approval, the
+// multi-merchant card run, the cash receipt) is recorded on disk before it opens (standing_receipts.h), and
+// the answers it gets are kept there the moment they come. A program killed with the window open, or between
+// the host's answer and the sale's store, finds at its next login what the host was asked: an answer kept is
+// settled as a result whose sale is gone; a request with no answer kept is looked up in the card log, whose
+// request rows are written before the host is asked and whose reply rows as it answers.
+#include <QStringList>
+
+#include "foundation/currency.h"
+#include "records/sale_payments.h"
+
+class HostAsking {
+public:
+    // Before the window opens: card approvals (`receipt` false) or cash receipts, for `amount`.
+    HostAsking(bool receipt, bool multi, Currency amount);
+    // The window has closed and what it got is kept with the sale (KeepCardResult, KeepCashReceipt), or it
+    // got nothing: what it asked is done with. An answer kept that the sale did not take stands at the host:
+    // its sale is gone for it, and the next login settles it.
+    ~HostAsking();
+    HostAsking(const HostAsking &) = delete;
+    HostAsking &operator=(const HostAsking &) = delete;
+
+private:
+    bool m_open = false;
+};
+
+// The host's answers while such a window is open (the cards' hooks of card_driver.h).
+void KeepSlotApproved(const PanCardSlot &slot);
+void ForgetSlotTakenBack(const PanCardSlot &slot);
+void KeepReceiptsIssued(bool multi);
+
+// At a login, before what the file keeps is settled: the windows an earlier run left asking. An answer kept
+// becomes a result whose sale is gone; a request without one is read back from the card log: an approval
+// found there becomes such a result too, one the network can name again is cancelled by its network
+// cancellation (NICE), and one whose outcome nothing here can learn is told. Returns what the cashier reads.
+QStringList ResolveHostAskings();
