@@ -6,6 +6,7 @@
 #include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/sale_header.h"
+#include "records/sale_lines.h"
 #include "schema/table_creation.h"
 #include "schema/table_def.h"
 
@@ -490,6 +491,16 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
     return QString();
 }
 
+QList<ReturnedGoods> GoodsPaidBackOf(const PanGodsRows &gods)
+{
+    QList<ReturnedGoods> out;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        const PanGodsLine &l = gods[i];
+        if (l.inUse() && l.PcgSu < Currency()) out << ReturnedGoods{l.PcgGdsKey, -l.PcgSu, -l.PcgGum, QString()};
+    }
+    return out;
+}
+
 QString gsReturnsPaidTwiceText(const QStringList &chits)
 {
     return QStringLiteral("오프라인으로 한 반품 중에 다른 계산대에서 이미 반품된 전표가 있어, 판매한 것보다 많이 돌려주었습니다.\r\n")
@@ -605,5 +616,15 @@ void CopyShopReturns(qint16 posNo, const QString &orgDate8, qint32 orgShopNo)
             throw;
         }
         if (!gAdoPos->commitTrans()) fail(gAdoPos);
+    }
+}
+
+void CopyShopReturnsOf(qint16 posNo, const ReturnedChit &chit)
+{
+    // A chit this counter sold offline: offline it is found in the terminal's own tables, and refused there too.
+    try {
+        CopyShopReturns(posNo, chit.date8, chit.chtNo);
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("반품기록 단말기 복사실패 %1-%2 %3 %4").arg(chit.date8).arg(chit.chtNo).arg(e.number).arg(e.text.simplified()));
     }
 }

@@ -18,6 +18,7 @@
 #include "foundation/database.h"
 
 struct PanChitRow;
+struct PanGodsRows;
 
 struct ReturnedChit {
     QString date8;  // yyyymmdd
@@ -95,6 +96,9 @@ QString gsRecordChitReturn(const ReturnedChit &org, const ReturnedChit &refund, 
 QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
                             const QList<ReturnedGoods> &lines);
 
+// The goods a sale pays back (its lines of negative quantity), as its return records them.
+QList<ReturnedGoods> GoodsPaidBackOf(const PanGodsRows &gods);
+
 // Chits the sending found paid back more than they sold: a return made offline of a chit another counter had
 // returned meanwhile. The return stands (its money left the drawer) and the shop holds both; the sending
 // empties the list when it starts and adds the cashier's words for each.
@@ -112,3 +116,6 @@ void SendChitReturns(const QString &date8, qint32 ownNo, qint32 shopNo, qint16 p
 // copied into the terminal's record under the terminal's own numbers (only the chit of orgDate8 and shop
 // number orgShopNo when given). Nothing to do when both connections name one database. Throws DbError.
 void CopyShopReturns(qint16 posNo, const QString &orgDate8 = QString(), qint32 orgShopNo = 0);
+// Online, once a return of the chit is stored: CopyShopReturns for that chit alone. A failure is only logged
+// (the return is stored, and the next online login copies it).
+void CopyShopReturnsOf(qint16 posNo, const ReturnedChit &chit);

@@ -260,17 +260,6 @@ bool CashSettlement::rowsCover(Currency pointsValue) const
 
 namespace {
 
-// The goods the sale pays back: its lines below 0, as positive quantities and amounts.
-QList<ReturnedGoods> refundedGoods()
-{
-    QList<ReturnedGoods> out;
-    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-        const PanGodsLine &l = gtPanGods[i];
-        if (l.inUse() && l.PcgSu < Currency()) out << ReturnedGoods{l.PcgGdsKey, -l.PcgSu, -l.PcgGum, QString()};
-    }
-    return out;
-}
-
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
@@ -337,7 +326,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) returns = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
     else if (gtApprovalRecalledChit && gtPanChit.PctHab < Currency()) returns = gtApprovalRecalledChit;
     // Goods of a cash sale recalled in return mode are paid back up to what is left of it, in the same way.
-    const QList<ReturnedGoods> refunded = refundedGoods();
+    const QList<ReturnedGoods> refunded = GoodsPaidBackOf(gtPanGods);
     std::optional<ReturnedChit> goodsReturned;
     if (!returns && gtReturnRecalledChit && !refunded.isEmpty()) goodsReturned = gtReturnRecalledChit;
     QString alreadyReturned;
@@ -508,15 +497,7 @@ LeaveVerdict geLeaveFailedStore(bool settling)
     return s.leaveUnknownStore(settling);
 }
 
-void CashSettlement::copyReturnToTerminal(const ReturnedChit &chit)
-{
-    // A chit this counter sold offline: offline it is found in the terminal's own tables, and refused there too.
-    try {
-        CopyShopReturns(giSetPosNo, chit.date8, chit.chtNo);
-    } catch (const DbError &e) {
-        WriteTextLog(0, QStringLiteral("반품기록 단말기 복사실패 %1-%2 %3 %4").arg(chit.date8).arg(chit.chtNo).arg(e.number).arg(e.text.simplified()));
-    }
-}
+void CashSettlement::copyReturnToTerminal(const ReturnedChit &chit) { CopyShopReturnsOf(giSetPosNo, chit); }
 
 void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown)
 {

@@ -23,6 +23,7 @@
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
 #include "printing/receipt_file.h"
+#include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
@@ -67,6 +68,57 @@ QString readCp949(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? gsFromCp949(f.readAll()) : QString();
+}
+
+QString today8() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+
+qint64 scalar(const QString &sql, const QVariantList &values)
+{
+    RsPtr rs;
+    qint64 v = 0;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(sql, values)) > 0) v = gcVal(rs->field(0)).wholeTrunc();
+    CloseRs(rs);
+    return v;
+}
+
+QString masked(const QString &card) { return card.left(6) + QStringLiteral("******") + card.right(4); }
+
+// The card sale of the card in this month's chits (the number the database that lists it gives it), and what
+// the chits of the card hold on it in all.
+qint32 saleOf(const QString &card)
+{
+    return qint32(scalar(QStringLiteral("Select PctChtNo From %1 Where PctCardNo=? And PctCard>0").arg(mm::monTable("PanChit")), {masked(card)}));
+}
+qint64 storedCard(const QString &card)
+{
+    return scalar(QStringLiteral("Select Sum(PctCard) From %1 Where PctCardNo=?").arg(mm::monTable("PanChit")), {masked(card)});
+}
+qint64 chitsOf(const QString &card)
+{
+    return scalar(QStringLiteral("Select Count(*) From %1 Where PctCardNo=?").arg(mm::monTable("PanChit")), {masked(card)});
+}
+
+// What the host's approvals of the card that stand hold.
+qint64 hostOpen(const QString &card)
+{
+    qint64 sum = 0;
+    for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->openApprovals())
+        if (e.maskedCard == masked(card)) sum += e.amount;
+    return sum;
+}
+
+// Counter 2's pay-back of the chit as the shop records it.
+void returnedAtCounterTwo(qint32 chtNo)
+{
+    EnsureChitReturns(gAdoMain);
+    gAdoMain->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+                                   {today8(), chtNo, today8(), 999991, 2}));
+}
+
+bool refusedAsReturned(const vktest::MsgBoxCapture &boxes)
+{
+    return boxes.boxes.size() == 1 && boxes.boxes.first().title == ksChitReturnTitle
+        && boxes.boxes.first().text.contains(QStringLiteral("이미 반품(거래취소)되었습니다"));
 }
 
 } // namespace
@@ -180,7 +232,10 @@ private slots:
             c.check(grid()->verticalHeaderItem(0) && grid()->verticalHeaderItem(0)->text() == QStringLiteral("취소"), QStringLiteral("no mark"));
             QTest::keyClick(Cashier::focus(), Qt::Key_F1);
             c.check(gpCardLibSimulator()->requestsSeen == requestsBefore, QStringLiteral("sent again"));
-            c.check(texts(boxes) == QStringList{QStringLiteral("이미 취소된 전표입니다.")}, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
+            // Its return is stored with it: refused as every way of returning refuses it.
+            c.check(texts(boxes).size() == 1 && texts(boxes).first().contains(QStringLiteral("이미 반품(거래취소)되었습니다"))
+                        && boxes.boxes.last().title == ksChitReturnTitle,
+                    QStringLiteral("boxes ") + texts(boxes).join(u'/'));
             c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("cancellation started"));
             Cashier::post(Qt::Key_Escape);
             return true;
@@ -196,7 +251,7 @@ private slots:
         Main();
         QVERIFY2(c.failures.isEmpty(), qPrintable(c.failures.join(u'\n')));
         QVERIFY(c.finished());
-        QCOMPARE(texts(boxes), QStringList{QStringLiteral("이미 취소된 전표입니다.")});
+        QCOMPARE(texts(boxes).size(), 1);
 
         // Both merchants' approvals are cancelled at the network, each once.
         CardLibSimulator *sim = gpCardLibSimulator();
@@ -367,6 +422,276 @@ private slots:
             if (f.size() > 6 && f[3] == QStringLiteral("941012******1238") && f[6] == QStringLiteral("0")) ledgerOpen << f[0];
         }
         QCOMPARE(QSet<QString>(ledgerOpen.cbegin(), ledgerOpen.cend()), QSet<QString>(standing.cbegin(), standing.cend()));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A sale cancelled in the window (opened by F11 or by its code 6000) records its return with the cancelling
+    // sale; from then on it is listed "취소" and refused by the window and by return mode (F12, 8888), in
+    // Korean, nothing asked of the host and nothing stored. A return another counter recorded refuses it the
+    // same way.
+    void returnedSaleIsRefusedEveryWay_data()
+    {
+        QTest::addColumn<QString>("first");  // "F11", "6000" or "counter 2" (its pay-back in the shop's record)
+        QTest::addColumn<QString>("second"); // "F11", "6000" or "F12"
+        QTest::addColumn<QString>("card");
+        QTest::newRow("F11, then 6000") << "F11" << "6000" << "9410123412345002";
+        QTest::newRow("6000, then F11") << "6000" << "F11" << "9410123412345004";
+        QTest::newRow("F11, then F12 + 8888") << "F11" << "F12" << "9410123412345006";
+        QTest::newRow("returned at counter 2, then F11") << "counter 2" << "F11" << "9410123412345008";
+    }
+    void returnedSaleIsRefusedEveryWay()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, card);
+        vktest::MsgBoxCapture boxes;
+        // The simulated host, once the program has started it.
+        const auto sim = [] { return gpCardLibSimulator(); };
+        auto grid = [] { return Cashier::child<SpreadGrid>("vaSpread1"); };
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 sale = 0, asked = 0;
+        qint64 chits = 0;
+        c.addLogin();
+        mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+        c.add(QStringLiteral("sold"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            sale = saleOf(card);
+            if (first == QLatin1String("counter 2")) returnedAtCounterTwo(sale);
+            return true;
+        });
+        if (first != QLatin1String("counter 2")) {
+            mm::addCancelListing(
+                c, card,
+                [&] {
+                    c.check(!grid()->verticalHeaderItem(0) || grid()->verticalHeaderItem(0)->text() != QStringLiteral("취소"),
+                            QStringLiteral("marked before it was cancelled"));
+                    Cashier::post(Qt::Key_F1);
+                },
+                first == QLatin1String("6000"));
+        }
+        c.add(QStringLiteral("back on the sales screen"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            asked = sim()->requestsSeen;
+            chits = chitsOf(card);
+            boxes.boxes.clear();
+            return true;
+        });
+        if (second == QLatin1String("F12")) {
+            c.add(QStringLiteral("F12, 8888"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({"8888"});
+                return true;
+            });
+            c.add(QStringLiteral("the chit: refused"), [&] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtChtNo) return false;
+                Cashier::type(QString::number(sale));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+                c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
+                return true;
+            });
+        } else {
+            mm::addCancelListing(
+                c, card,
+                [&] {
+                    c.check(grid()->verticalHeaderItem(0) && grid()->verticalHeaderItem(0)->text() == QStringLiteral("취소"), QStringLiteral("no mark"));
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                    c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                    c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("cancellation started"));
+                    Cashier::post(Qt::Key_Escape);
+                },
+                second == QLatin1String("6000"));
+        }
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(sim()->requestsSeen, asked);
+        QCOMPARE(chitsOf(card), chits);
+        // The host's approvals that stand are what the card rows hold.
+        QCOMPARE(storedCard(card), hostOpen(card));
+        QCOMPARE(scalar(QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), sale}), qint64(1));
+        if (first != QLatin1String("counter 2")) {
+            // The cancelling sale is the return: this counter's chit, paying the sale back whole.
+            QCOMPARE(storedCard(card), qint64(0));
+            const qint64 refund = scalar(QStringLiteral("Select PrtChtNo From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=? And PrtPosNo=1"), {today8(), sale});
+            QCOMPARE(scalar(QStringLiteral("Select PctHab From %1 Where PctDate=? And PctChtNo=?").arg(mm::monTable("PanChit")), {today8(), refund}),
+                     qint64(-2350));
+            QCOMPARE(scalar(QStringLiteral("Select Sum(PrgGum) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=? And PrgLine=0"), {today8(), sale}),
+                     qint64(2350));
+        }
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The sale returned at counter 2 while this counter has it in the window: F1 is refused before the host is
+    // asked; once the host has cancelled it, the store is refused and the cashier told which cancellations
+    // stand at the host with no chit (never a second pay-back). A cancellation held from a refused run is told
+    // likewise at the next F1. The window then lists the sale "취소" and closes without asking.
+    void returnedMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<qint64>("told"); // the host's cancellations told, in won
+        QTest::newRow("once listed") << "listed" << "9410123412346002" << qint64(0);
+        QTest::newRow("while the host answers") << "host" << "9410123412346004" << qint64(2350);
+        QTest::newRow("with a cancellation held") << "held" << "9410123412346006" << qint64(950);
+    }
+    void returnedMeanwhileIsRefused()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, card);
+        QFETCH(qint64, told);
+        using A = CardLibSimulator::Answer;
+        vktest::MsgBoxCapture boxes;
+        // The simulated host, once the program has started it.
+        const auto sim = [] { return gpCardLibSimulator(); };
+        auto grid = [] { return Cashier::child<SpreadGrid>("vaSpread1"); };
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 sale = 0, asked = 0;
+        c.addLogin();
+        mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+        mm::addCancelListing(c, card, [&] {
+            sale = saleOf(card);
+            boxes.boxes.clear();
+            if (when == QLatin1String("listed")) {
+                returnedAtCounterTwo(sale);
+                asked = sim()->requestsSeen;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(!Cashier::child<QWidget>("frmProcess")->isVisible(), QStringLiteral("cancellation started"));
+            } else if (when == QLatin1String("held")) {
+                // Slot 0 cancelled, slot 1 refused, slot 0's re-approval refused: slot 0's cancellation is held.
+                sim()->unscriptHost();
+                for (A a : {A::Approve, A::Decline, A::Decline}) sim()->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                sim()->unscriptHost();
+                c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
+                        QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+                returnedAtCounterTwo(sale);
+                asked = sim()->requestsSeen;
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            } else {
+                // Each slot's answer reaches the counter 1.5 s after the host cancelled it.
+                sim()->unscriptHost();
+                sim()->scriptHost({A::Approve, QString(), QString(), std::nullopt, 0, 1500});
+                asked = sim()->requestsSeen + 2;
+                Cashier::post(Qt::Key_F1);
+            }
+        });
+        if (when == QLatin1String("host")) {
+            c.add(QStringLiteral("returned at counter 2 while the last answer is on its way"), [&] {
+                if (!Cashier::modalIs("frmCardMultiCancel") || sim()->requestsSeen != asked || hostOpen(card) != 0) return false;
+                returnedAtCounterTwo(sale);
+                return true;
+            });
+        }
+        c.add(QStringLiteral("told; the sale listed 취소; Esc"), [&] {
+            if (!Cashier::modalIs("frmCardMultiCancel") || (told != 0 && boxes.boxes.isEmpty())) return false;
+            sim()->unscriptHost();
+            if (told != 0) {
+                const QString text = boxes.boxes.value(0).text;
+                c.check(boxes.boxes.size() == 1 && boxes.boxes.first().title == QStringLiteral("저장오류")
+                            && text.contains(QStringLiteral("카드사에 이미 처리되었습니다")) && text.contains(gsGumText(Currency(told), 0) + QStringLiteral("원"))
+                            && text.contains(QStringLiteral("계산대 2에서 이미 반품되었습니다")) && text.contains(QStringLiteral("관리자에게 알려 주십시오")),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+            }
+            c.check(grid()->verticalHeaderItem(0) && grid()->verticalHeaderItem(0)->text() == QStringLiteral("취소"), QStringLiteral("no mark"));
+            boxes.boxes.clear();
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("closed without asking"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(boxes.boxes.isEmpty(), QStringLiteral("asked: ") + texts(boxes).join(u'|'));
+            frmMain::instance()->close();
+            return true;
+        });
+
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(sim()->requestsSeen, asked);
+        // Nothing stored but the sale: the host's approvals that stand are its card part less what was told.
+        QCOMPARE(chitsOf(card), qint64(1));
+        QCOMPARE(storedCard(card) - told, hostOpen(card));
+        QCOMPARE(scalar(QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), sale}), qint64(1));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Offline the cancelling sale records its return in the counter's own database: return mode refuses the
+    // sale there, and the next online login sends the record with the chits, so the window refuses it from the
+    // shop's record too.
+    void cancelledOfflineIsSentWithItsReturn()
+    {
+        const QString card = QStringLiteral("9410123412347002");
+        vktest::MsgBoxCapture boxes;
+        // The simulated host, once the program has started it.
+        const auto sim = [] { return gpCardLibSimulator(); };
+        auto grid = [] { return Cashier::child<SpreadGrid>("vaSpread1"); };
+        qint32 ownNo = 0;
+        {
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addOfflineLogin();
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            mm::addCancelListing(c, card, [&] {
+                ownNo = saleOf(card);
+                Cashier::post(Qt::Key_F1);
+            });
+            c.add(QStringLiteral("cancelled; F12, 8888"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(giOnLine == 0, QStringLiteral("online"));
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({"8888"});
+                return true;
+            });
+            c.add(QStringLiteral("the chit: refused"), [&] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtChtNo) return false;
+                Cashier::type(QString::number(ownNo));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+                c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
+                return true;
+            });
+            c.addCloseOnSalesScreen(QStringLiteral("closed"));
+            VK_PLAY_CASHIER(c);
+            gAdoMain.reset();
+            gAdoPos.reset();
+        }
+        qint32 shopNo = 0, asked = 0;
+        {
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            mm::addCancelListing(c, card, [&] {
+                shopNo = saleOf(card);
+                asked = sim()->requestsSeen;
+                boxes.boxes.clear();
+                c.check(grid()->verticalHeaderItem(0) && grid()->verticalHeaderItem(0)->text() == QStringLiteral("취소"), QStringLiteral("no mark"));
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                Cashier::post(Qt::Key_Escape);
+            });
+            c.addCloseOnSalesScreen(QStringLiteral("closed"));
+            VK_PLAY_CASHIER(c);
+        }
+        QCOMPARE(sim()->requestsSeen, asked);
+        // The shop holds the sale, its cancelling sale and the record tying them, under its own numbers.
+        QVERIFY(shopNo != 0);
+        const qint64 refund = scalar(QStringLiteral("Select PrtChtNo From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=? And PrtPosNo=1"), {today8(), shopNo});
+        QCOMPARE(scalar(QStringLiteral("Select PctHab From %1 Where PctDate=? And PctChtNo=?").arg(mm::monTable("PanChit")), {today8(), refund}),
+                 qint64(-2350));
+        QCOMPARE(chitsOf(card), qint64(2));
+        QCOMPARE(storedCard(card), qint64(0));
+        QCOMPARE(hostOpen(card), qint64(0));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -63,13 +63,14 @@ inline void addMultiCardSale(Cashier &c, const QString &swiped)
         return true;
     });
 }
-// F11 on the sales screen and the sale of `card` listed in the multi-merchant card cancellation, one row;
-// `listed` runs then.
-inline void addCancelListing(Cashier &c, const QString &card, const std::function<void()> &listed = {})
+// F11 on the sales screen (or its code 6000 typed in the grid) and the sale of `card` listed in the
+// multi-merchant card cancellation, one row; `listed` runs then.
+inline void addCancelListing(Cashier &c, const QString &card, const std::function<void()> &listed = {}, bool by6000 = false)
 {
-    c.add(QStringLiteral("F11"), [] {
+    c.add(by6000 ? QStringLiteral("6000") : QStringLiteral("F11"), [by6000] {
         if (!Cashier::salesScreenReady()) return false;
-        Cashier::post(Qt::Key_F11);
+        if (by6000) Cashier::type(QStringLiteral("6000"));
+        Cashier::post(by6000 ? Qt::Key_Return : Qt::Key_F11);
         return true;
     });
     c.add(QStringLiteral("listed ") + card, [&c, card, listed] {

@@ -31,6 +31,7 @@
 #include "printing/receipt_sender.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_clear.h"
@@ -59,6 +60,23 @@ namespace {
 const double kListColWidths[7] = {11, 9.12, 15.25, 13.5, 13.5, 10.62, 11.62};
 // The text of a sale already cancelled: grey, like a line that no longer counts.
 constexpr qint32 kCancelledColour = 0x00808080;
+
+// The card cancellations the host made in rows, as the cashier reads them when no chit stores them.
+CardCmitRec cancellationsOf(const PanCardRows &rows)
+{
+    CardCmitRec done;
+    QStringList numbers;
+    for (int k = 0; k <= 4; ++k) {
+        if (rows[k].PcdCardGum.isZero()) continue;
+        numbers << rows[k].PcdCmitNo.trimmed();
+        done.gcCmitGum -= rows[k].PcdCardGum.abs();
+    }
+    done.gsCmitNo = numbers.join(QStringLiteral(", "));
+    return done;
+}
+
+// The chit's return is stored as a whole, by whatever way and on whatever counter. Throws DbError.
+bool chitReturned(const QString &date8, qint32 chtNo) { return ReadChitReturns(gAdoMain, date8, chtNo).nothingLeft(); }
 
 QLabel *slotLabel(QWidget *parent, const QString &name, Qt::Alignment align, const QString &style)
 {
@@ -294,17 +312,58 @@ void frmCardMultiCancel::markCancelledRows(const QList<CardSaleKey> &sales, qint
     const qint16 workYyMm = giYyMm(giWorkYear, giWorkMon);
     cancelledRows.fill(false, vaSpread1->MaxRows());
     for (int r = 0; r < sales.size() && r < vaSpread1->MaxRows(); ++r) {
-        if (!gbCardSaleCancelled(gAdoMain, sales[r], yymm, qMax(yymm, workYyMm))) continue;
-        cancelledRows[r] = true;
-        vaSpread1->setVerticalHeaderItem(r, new QTableWidgetItem(QStringLiteral("취소")));
-        vaSpread1->setBlockMode(true);
-        vaSpread1->setRow(r + 1);
-        vaSpread1->setRow2(r + 1);
-        vaSpread1->setCol(1);
-        vaSpread1->setCol2(vaSpread1->MaxCols());
-        vaSpread1->setForeColor(kCancelledColour);
-        vaSpread1->setBlockMode(false);
+        // Cancelled by a chit of its own, or returned whole by any way (its return stored, here or elsewhere).
+        if (!gbCardSaleCancelled(gAdoMain, sales[r], yymm, qMax(yymm, workYyMm))
+            && !chitReturned(pickedDate(), qint32(gcVal(gsSprText(vaSpread1, r + 1, 2)).wholeTrunc())))
+            continue;
+        markCancelledRow(r);
     }
+}
+
+void frmCardMultiCancel::markCancelledRow(int r)
+{
+    if (r < 0 || r >= vaSpread1->MaxRows()) return;
+    if (cancelledRows.size() < vaSpread1->MaxRows()) cancelledRows.resize(vaSpread1->MaxRows());
+    cancelledRows[r] = true;
+    vaSpread1->setVerticalHeaderItem(r, new QTableWidgetItem(QStringLiteral("취소")));
+    vaSpread1->setBlockMode(true);
+    vaSpread1->setRow(r + 1);
+    vaSpread1->setRow2(r + 1);
+    vaSpread1->setCol(1);
+    vaSpread1->setCol2(vaSpread1->MaxCols());
+    vaSpread1->setForeColor(kCancelledColour);
+    vaSpread1->setBlockMode(false);
+}
+
+void frmCardMultiCancel::markReturnedRow(int r, qint32 chtNo)
+{
+    try {
+        if (chitReturned(pickedDate(), chtNo)) markCancelledRow(r);
+    } catch (const DbError &) {
+        // Unread, the row stays as listed: F1 on it asks again.
+    }
+}
+
+void frmCardMultiCancel::refuseReturned(int r, qint32 chtNo, const QString &refusal)
+{
+    markReturnedRow(r, chtNo);
+    // Cancellations the host made here for this chit (its store failed before): nothing will store them now.
+    if (cancelledRows.value(r) && heldDate == pickedDate() && heldChtNo == chtNo && anyHeld()) {
+        PanCardRows done;
+        for (int k = 0; k <= 4; ++k)
+            if (heldDone[k]) done[k] = heldRows[k];
+        tellReturnedMeanwhile(done, refusal);
+        dropHeld();
+        return;
+    }
+    MsgBox(refusal, vbInformation, ksChitReturnTitle);
+}
+
+void frmCardMultiCancel::tellReturnedMeanwhile(const PanCardRows &done, const QString &returned)
+{
+    const QString by = gsChitReturnedByText(heldDate, heldChtNo);
+    TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), cancellationsOf(done),
+                            (by.isEmpty() ? returned : by) + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
 }
 
 bool frmCardMultiCancel::anyHeld() const
@@ -476,38 +535,47 @@ void frmCardMultiCancel::showNoSale()
     txtCard->setFocus();
 }
 
-bool frmCardMultiCancel::storeCancellingSale()
+frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
 {
-    QString error;
+    QString error, returned;
+    // The cancelling sale returns the picked chit as a whole, recorded in its own transaction: a chit is
+    // returned once, whichever way and counter returns it.
+    const ReturnedChit org{heldDate, heldChtNo};
+    bool stored = false;
     try {
+        EnsureChitReturns();
         StoreTransaction trans(gAdoMain, gAdoPos, false);
         error = gsPanChitInsert(1, 0);
         if (error.isEmpty()) error = gsPanChitTInsert(1);
-        if (error.isEmpty()) {
+        if (error.isEmpty())
+            returned = gsRecordChitReturn(org, ReturnedChit{gtPanChit.PctDate, gtPanChit.PctChtNo}, gtPanChit.PctPosNo, -gtPanChit.PctHab,
+                                          GoodsPaidBackOf(gtPanGods));
+        if (error.isEmpty() && returned.isEmpty()) {
             trans.commit();
-            return true;
+            stored = true;
+        } else {
+            trans.rollback();
         }
-        trans.rollback();
     } catch (const TerminalCommitFailed &e) {
         // The shop holds the cancelling sale: it counts as stored.
         Q_UNUSED(e);
-        return true;
+        stored = true;
     } catch (const DbError &e) {
         if (error.isEmpty()) error = QStringLiteral("[storeCancellingSale:%1:%2]").arg(e.number).arg(e.text);
     }
-    // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
-    CardCmitRec done;
-    QStringList numbers;
-    for (int k = 0; k <= 4; ++k) {
-        if (gtPanCard[k].PcdCardGum.isZero()) continue;
-        numbers << gtPanCard[k].PcdCmitNo.trimmed();
-        done.gcCmitGum -= gtPanCard[k].PcdCardGum.abs();
+    if (stored) {
+        if (giOnLine == 1) CopyShopReturnsOf(giSetPosNo, org);
+        return StoreOutcome::Stored;
     }
-    done.gsCmitNo = numbers.join(QStringLiteral(", "));
-    TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), done,
+    if (!returned.isEmpty()) {
+        tellReturnedMeanwhile(gtPanCard, returned);
+        return StoreOutcome::Returned;
+    }
+    // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
+    TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), cancellationsOf(gtPanCard),
                             QStringLiteral("확인(F1)을 다시 누르면 카드사에 다시 보내지 않고 취소 전표만 저장합니다."),
                             DbFailure::fromErrorText(error));
-    return false;
+    return StoreOutcome::Failed;
 }
 
 void frmCardMultiCancel::printSale(const QString &date, qint32 chtNo, qint16 reload)
@@ -529,6 +597,7 @@ void frmCardMultiCancel::showSignBanner(bool on)
 void frmCardMultiCancel::Commit()
 {
     qint32 chtNo = 0;
+    int row = 0;
     if (noSale) {
         // Every request names the card: nothing goes out without it.
         if (txtCard->text().trimmed().isEmpty()) {
@@ -538,13 +607,19 @@ void frmCardMultiCancel::Commit()
         }
     } else {
         if (vaSpread1->MaxRows() < 1) return;
-        const int row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
+        row = vaSpread1->currentRow() >= 0 ? vaSpread1->currentRow() + 1 : 1;
+        chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
+        // A chit whose return is stored (by any way, on any counter, since it was listed too) is not paid back
+        // again: nothing goes to the host.
+        if (const QString refusal = gsChitReturnRefusal(pickedDate(), chtNo); !refusal.isEmpty()) {
+            refuseReturned(row - 1, chtNo, refusal);
+            return;
+        }
         // A sale cancelled before would be cancelled at the network a second time.
         if (cancelledRows.value(row - 1)) {
             MsgBox(QStringLiteral("이미 취소된 전표입니다."), vbOKOnly | vbExclamation, QStringLiteral("취소불가"));
             return;
         }
-        chtNo = qint32(gcVal(gsSprText(vaSpread1, row, 2)).wholeTrunc());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -609,8 +684,16 @@ void frmCardMultiCancel::Commit()
         return;
     }
     frmProcess->hide();
-    if (!storeCancellingSale()) {
+    switch (storeCancellingSale()) {
+    case StoreOutcome::Stored: break;
+    case StoreOutcome::Failed:
         // The network's cancellations stand: F1 stores them again without sending anything.
+        clearAllImages();
+        return;
+    case StoreOutcome::Returned:
+        // Returned meanwhile by another pay-back: the cashier was told, and nothing will store these.
+        dropHeld();
+        markReturnedRow(row - 1, heldChtNo);
         clearAllImages();
         return;
     }

@@ -100,9 +100,19 @@ protected:
 private:
     void dateChanged();
     void markCancelledRows(const QList<CardSaleKey> &sales, qint16 yymm);
+    // Listed row (0-based) marked "취소"; the second form only when the chit's return is stored as a whole.
+    void markCancelledRow(int row);
+    void markReturnedRow(int row, qint32 chtNo);
+    // F1 on a chit whose return is stored: refused, or the cancellations held for it told (no chit will
+    // store them).
+    void refuseReturned(int row, qint32 chtNo, const QString &refusal);
+    // The host's cancellations in done, for the held sale whose return another pay-back stored first.
+    void tellReturnedMeanwhile(const PanCardRows &done, const QString &returned);
     bool readCancellingSale(qint32 chtNo);
     void readNoSale();
-    bool storeCancellingSale();
+    // Returned: the picked chit's return was stored meanwhile, and the cashier told.
+    enum class StoreOutcome { Stored, Failed, Returned };
+    StoreOutcome storeCancellingSale();
     // The multi-merchant receipt of a chit into its receipt file and to the printer (direct when no file).
     void printSale(const QString &date, qint32 chtNo, qint16 reload);
     bool m_unloaded = false;
