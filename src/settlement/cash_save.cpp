@@ -54,15 +54,18 @@ SaveOutcome CashSettlement::cmdSave_Click()
     return PanSaveRtn(approvedCard());
 }
 
+bool CashSettlement::creditWithinLimit()
+{
+    if (!trsMisuShown) return true;
+    const Currency credit = amountOf(v.txtOisang);
+    if (!gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) return true;
+    MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
+    return false;
+}
+
 bool CashSettlement::creditAndPayBackOk()
 {
-    if (trsMisuShown) {
-        const Currency credit = amountOf(v.txtOisang);
-        if (gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) {
-            MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
-            return false;
-        }
-    }
+    if (!creditWithinLimit()) return false;
     if (cardApprovalOwed()) {
         MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
         return false;
@@ -235,6 +238,17 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
             MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
             return refused(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
+        }
+        // Change is paid from cash only: a credit part above what the sale leaves to pay would hand the customer
+        // money that is booked as owed.
+        if (!h.PctOiSang.isZero() && gbNonCashOverTotal(h.PctOiSang, S - h.PctMoney, payable())) {
+            // The most the credit may be: what the other non-cash parts leave of the total, within 0 and the total.
+            const Currency total = payable(), left = total - (S - h.PctMoney - h.PctOiSang);
+            const Currency most = total < Currency() ? qBound(total, left, Currency()) : qBound(Currency(), left, total);
+            MsgBox(QStringLiteral("외상금액(") + gsGumText(h.PctOiSang, 0) + QStringLiteral(")이 결제할 금액(") + gsGumText(most, 0)
+                       + QStringLiteral(")보다 많습니다.\r\n외상에서는 거스름돈을 줄 수 없습니다."),
+                   vbInformation, QStringLiteral("외상금액오류"));
+            return refused(QStringLiteral("txtOisang"));
         }
     } catch (const DbError &e) {
         tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), QString());

@@ -44,8 +44,9 @@ void CashSettlement::load()
     ReadTrsMisuLimit(gcTrsKey);
     iTrsMisuChk = giTrsMisuSel;
     cTrsMisuLimit = gcTrsMisuLimit;
-    cTrsMisuNow = gcTrsMisuNow(gcTrsKey);
     trsMisuShown = iTrsMisuUse == 1 && iTrsMisuChk == 1 && !cTrsMisuLimit.isZero();
+    // What the partner owes is only held against a limit that applies.
+    cTrsMisuNow = trsMisuShown ? gcTrsMisuNow(gcTrsKey) : Currency();
     iSaveBusy = 0;
     if (giReuseChtNo != 0 && glReuseChtNo != 0) v.txtNo = QString::number(glReuseChtNo);
     GumCalcRtn();

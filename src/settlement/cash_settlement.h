@@ -94,6 +94,8 @@ public:
     // The sale pays back a card approval the host still holds: only its cancellation through the card
     // screens (F3) may pay it back, never cash or any other kind.
     bool cardApprovalOwed() const;
+    // The credit typed within the partner's credit limit; false after the refusal's message.
+    bool creditWithinLimit();
     // The failed store's sale looked up before the cashier leaves it, or settles it again (settling: quiet
     // unless it is found stored).
     LeaveVerdict leaveUnknownStore(bool settling);

@@ -106,13 +106,29 @@ void frmCash::cardKind(qint16 kind)
             return;
         }
         if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
-        // The card pays at most the sale: a negative amount in another box, or a card amount over the total,
-        // would charge the card for money the customer is handed back.
-        if (approval && (gtCardCmit.gcCmitGum <= Currency() || gtCardCmit.gcCmitGum > CashSettlement::amountOf(lblHabGum->text()))) {
+        // The card pays at most what the sale leaves to pay: a negative amount in another box, or a card amount
+        // over the total or over what the other non-cash parts leave, would charge the card for money the customer
+        // is handed back.
+        const Currency card = gtCardCmit.gcCmitGum;
+        if (approval
+            && (card <= Currency()
+                || gbNonCashOverTotal(card, h.PctRGum - h.PctMoney - h.PctCard + card, CashSettlement::amountOf(lblHabGum->text())))) {
             gtCardCmit.gcCmitGum = Currency();
             MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
             closeScreen();
             return;
+        }
+        // The credit beside the card is held against the partner's limit before the host is asked.
+        if (approval) {
+            toEngine();
+            if (!eng.creditWithinLimit()) {
+                CardMsgLbl->hide();
+                if (txtOisang->isEnabled()) {
+                    txtOisang->setFocus();
+                    txtOisang->selectAll();
+                }
+                return;
+            }
         }
         if (!approval && !pendingCancel && (!gbCardApproved(gtCardCmit) || h.PctHab >= Currency())) {
             MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
