@@ -351,6 +351,9 @@ private:
     // True when a key is held back because the last store of the sale on screen got no answer and the sale
     // cannot be left yet (or was found stored and finished meanwhile).
     bool UnknownStoreHolds(int qtKey);
+    // True when a key that would change the lines of a pay-back whose card the host has cancelled (its store
+    // failed) is refused; the cashier is told how to go on. `scanned`: a code read by the scanner.
+    bool CardRefundHolds(int qtKey, bool scanned = false);
     void EditChange(int row, int col);
 
     // Settlement.

@@ -11,6 +11,7 @@
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
+#include "foundation/pos_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -47,12 +48,7 @@ void tellRecallFailed(const std::exception &e)
 QString dateText(const QString &date8) { return date8.left(4) + u'.' + date8.mid(4, 2) + u'.' + date8.mid(6, 2); }
 
 // Offline only the terminal's own sales are there to recall.
-QString offlineNote()
-{
-    return giOnLine == 1 ? QString()
-                         : QStringLiteral("\r\n오프라인에서는 이 계산대가 오프라인으로 판매한 전표만 불러올 수 있습니다. "
-                                          "온라인으로 로그인한 뒤 다시 불러 주십시오.");
-}
+QString offlineNote() { return gsOfflineRecallNote(giOnLine); }
 
 // Why a chit-number recall put nothing on the screen.
 QString chitNotFoundText(const ChitRecallTarget &t)
@@ -74,6 +70,16 @@ QString approvalNotFoundText(const QString &cmitNo, const QString &date8)
                           "승인번호로는 작업일의 카드 판매만 불러올 수 있습니다. 다른 날의 판매는 Del 키에서 전표번호로 반품하십시오.")
                .arg(dateText(date8), cmitNo)
          + offlineNote();
+}
+
+// A card sale another counter approved on its own card terminal: the host cancels it under that terminal only.
+QString approvalOfOtherCounterText(const PanChitRow &h)
+{
+    return QStringLiteral("이 카드 판매(전표 %1, 승인번호 %2)는 %3번 계산대의 카드 단말기로 승인되었습니다.\r\n"
+                          "카드 승인취소는 승인한 단말기로만 할 수 있으니 %3번 계산대에서 승인번호(6000)로 반품하십시오.")
+        .arg(h.PctChtNo)
+        .arg(h.PctCmitNo.trimmed())
+        .arg(h.PctPosNo);
 }
 } // namespace
 
@@ -321,8 +327,11 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         }
         // A sale whose return is stored is not returned a second time.
         if (n > 0) refusal = gsChitReturnRefusal(date, gtPanChit.PctChtNo);
+        if (n > 0 && !refusal.isEmpty()) title = ksChitReturnTitle;
+        // Only the card terminal that approved a card payment cancels it: that counter returns the sale.
+        if (n > 0 && refusal.isEmpty() && gtPanChit.PctPosNo != giSetPosNo && !gtPanChit.PctCard.isZero())
+            refusal = approvalOfOtherCounterText(gtPanChit);
         if (n > 0 && !refusal.isEmpty()) {
-            title = ksChitReturnTitle;
             ClearPanChit();
             ClearPanGods();
             n = 0;

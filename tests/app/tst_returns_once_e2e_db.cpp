@@ -412,6 +412,51 @@ private slots:
         QCOMPARE(storedChits(), chits);
         QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
     }
+
+    // A card sale of counter 1 recalled by its approval number at counter 2: the cashier reads, before the card
+    // host is asked anything, that counter 1's card terminal approved it and cancels it; nothing is recalled or
+    // stored. Counter 1 then returns it by its approval number, its card cancelled at the host.
+    void approvalOfTheOtherCounterIsToldFirst()
+    {
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        play(1, false, [&](Cashier &c) { addSale(c, true, &sold); });
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!sold.cmitNo.isEmpty());
+        qint64 chits = -1;
+        qint32 asked = -1;
+        play(2, false, [&](Cashier &c) {
+            c.add(QStringLiteral("logged in"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                chits = storedChits();
+                asked = gpCardLibSimulator()->requestsSeen;
+                boxes.boxes.clear();
+                return true;
+            });
+            addApprovalBox(c, &sold.cmitNo, [&] {
+                frmMain *m = frmMain::instance();
+                const QString told = QStringLiteral("이 카드 판매(전표 %1, 승인번호 %2)는 1번 계산대의 카드 단말기로 승인되었습니다.\r\n"
+                                                    "카드 승인취소는 승인한 단말기로만 할 수 있으니 1번 계산대에서 승인번호(6000)로 반품하십시오.")
+                                         .arg(shopNoOf(sold.ownNo))
+                                         .arg(sold.cmitNo);
+                c.check(texts(boxes) == QStringList{told} && boxes.boxes.last().title == QStringLiteral("신용취소"),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
+                c.check(Cashier::focus() == m->txtCommitNo, QStringLiteral("the box not left open"));
+                QTest::keyClick(m->txtCommitNo, Qt::Key_Escape);
+            });
+            c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
+        play(1, false, [&](Cashier &c) { addFirstReturn(c, Way::Approval, true, false, &sold); });
+        if (QTest::currentTestFailed()) return;
+        bool cancelled = false;
+        for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
+            if (e.approvalNo == sold.cmitNo) cancelled = e.cancelled;
+        QVERIFY(cancelled);
+    }
 };
 
 VK_PROGRAM_TEST_MAIN(TstReturnsOnce)
