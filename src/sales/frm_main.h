@@ -298,11 +298,15 @@ public:
     void ShowPanEditMode();
     void ShowCwtDetail();
     void ClearCwtDetail();
-    // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
+    // The recalled chit's return is stored already (or cannot be checked), or it is a card sale of another
+    // counter: told, and the recall undone.
     bool chitReturnedAlready();
     // Every way of returning a stored chit asks here first: true when its return is stored (or cannot be
     // checked), the cashier told so.
     bool refuseReturnedChit(const QString &date8, qint32 chtNo);
+    // A card sale of another counter is paid back there, where its card terminal can cancel the card: true when
+    // the chit is one, the cashier told so.
+    bool refuseCardOfOtherCounter(const QString &date8, qint32 chtNo);
     void CloseCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();

@@ -72,11 +72,13 @@ QString approvalNotFoundText(const QString &cmitNo, const QString &date8)
          + offlineNote();
 }
 
-// A card sale another counter approved on its own card terminal: the host cancels it under that terminal only.
-QString approvalOfOtherCounterText(const PanChitRow &h)
+// A card sale another counter approved on its own card terminal, which alone can have the host cancel it:
+// what the cashier reads (empty for a sale of this counter or without a card part).
+QString cardOfOtherCounterText(const PanChitRow &h)
 {
+    if (h.PctPosNo == giSetPosNo || h.PctCard.isZero()) return QString();
     return QStringLiteral("이 카드 판매(전표 %1, 승인번호 %2)는 %3번 계산대의 카드 단말기로 승인되었습니다.\r\n"
-                          "카드 승인취소는 승인한 단말기로만 할 수 있으니 %3번 계산대에서 승인번호(6000)로 반품하십시오.")
+                          "카드 승인취소는 승인한 단말기로만 할 수 있으니 %3번 계산대에서 반품하십시오.")
         .arg(h.PctChtNo)
         .arg(h.PctCmitNo.trimmed())
         .arg(h.PctPosNo);
@@ -86,6 +88,27 @@ QString approvalOfOtherCounterText(const PanChitRow &h)
 bool frmMain::refuseReturnedChit(const QString &date8, qint32 chtNo)
 {
     const QString refusal = gsChitReturnRefusal(date8, chtNo);
+    if (refusal.isEmpty()) return false;
+    MsgBox(refusal, vbInformation, ksChitReturnTitle);
+    return true;
+}
+
+bool frmMain::refuseCardOfOtherCounter(const QString &date8, qint32 chtNo)
+{
+    PanChitRow h;
+    try {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffixOf(date8)),
+                                                {date8, chtNo}))
+            > 0)
+            h.fromRow(*rs);
+        CloseRs(rs);
+    } catch (const DbError &e) {
+        // The chit was read a moment ago; the pay-back reads it again and says what fails.
+        LogFailure(QStringLiteral("판매 계산대 확인 실패"), DbFailure::fromError(e, QStringLiteral("refuseCardOfOtherCounter")));
+        return false;
+    }
+    const QString refusal = cardOfOtherCounterText(h);
     if (refusal.isEmpty()) return false;
     MsgBox(refusal, vbInformation, ksChitReturnTitle);
     return true;
@@ -329,8 +352,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         if (n > 0) refusal = gsChitReturnRefusal(date, gtPanChit.PctChtNo);
         if (n > 0 && !refusal.isEmpty()) title = ksChitReturnTitle;
         // Only the card terminal that approved a card payment cancels it: that counter returns the sale.
-        if (n > 0 && refusal.isEmpty() && gtPanChit.PctPosNo != giSetPosNo && !gtPanChit.PctCard.isZero())
-            refusal = approvalOfOtherCounterText(gtPanChit);
+        if (n > 0 && refusal.isEmpty()) refusal = cardOfOtherCounterText(gtPanChit);
         if (n > 0 && !refusal.isEmpty()) {
             ClearPanChit();
             ClearPanGods();

@@ -205,7 +205,7 @@ CardRefund StoreCardRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
         try {
             trans.commitTerminal();
         } catch (const TerminalCommitFailed &e) {
-            // The shop holds the refund; the terminal's copy is written as a shop-stored sale's would be.
+            // The shop holds the refund, which is what counts; the terminal's missing copy is logged.
             WriteTextLog(0, QStringLiteral("반품 전표 단말기 저장실패 %1 %2 %3").arg(out.chtNo).arg(e.number).arg(e.text.simplified()));
         }
     } catch (const DbError &e) {

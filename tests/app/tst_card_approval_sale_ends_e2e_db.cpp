@@ -804,6 +804,70 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // A correction's pay-back (Del, 거래취소) of a card sale while the shop refuses its rows: the host cancels the
+    // card, the store fails, and the cashier answers No to saving it again. The cancellation is not forgotten:
+    // the chit's refund cannot be written yet, so it is kept on this counter and told; the next login writes it.
+    void keptCancellationOfACorrection()
+    {
+        const DbConn shop = vktest::openShop();
+        vktest::ShopFault refused{QStringLiteral("refused"), thisMonth(), {}};
+        // No to saving the pay-back again; every other box has only its OK.
+        vktest::MsgBoxCapture boxes(vbNo);
+        KeptReturn r;
+        QString told;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.addTwoGoodsToSettlement(QStringLiteral("card sale rung up"));
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        ret::addCardOnScreen(c, kCard, r.card());
+        c.add(QStringLiteral("stored"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            r.no = host.isEmpty() ? QString() : host.last().approvalNo;
+            r.saleNo = goSetBFChtNo;
+            return true;
+        });
+        ret::addCorrectionFrame(c, [&] { return r.saleNo; }, [&] {
+            refused.make(shop);
+            boxes.boxes.clear();
+        });
+        ret::addConfirmCancellation(c);
+        ret::addPayBackByCard(c, kCard, r.card());
+        c.add(QStringLiteral("not saved again: told the cancellation is kept"), [&] {
+            if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            told = allTexts(boxes);
+            refused.lift(shop);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY2(told.contains(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"))
+                     && told.contains(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n") + r.named()
+                                      + QStringLiteral(" 전표("))
+                     && told.contains(QStringLiteral("의 반품 전표를 저장하지 못해 승인취소 내역을 이 단말기에 보관합니다.")),
+                 qPrintable(told));
+        QVERIFY(QFile::exists(keptFile()));
+        vktest::MsgBoxCapture again;
+        QString atLogin;
+        Cashier next;
+        next.addLogin();
+        next.add(QStringLiteral("told at the login"), [&] {
+            if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
+            atLogin = allTexts(again);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(next);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY2(atLogin.contains(r.named()) && atLogin.contains(QStringLiteral("의 반품 전표를 이 승인취소와 함께 저장했습니다")),
+                 qPrintable(atLogin));
+        verifyRefundStoredOnce(r);
+    }
+
     // The program dies while the cancellation of a return's card is kept with the return whose store failed;
     // started again, its login stores the chit's refund with that cancellation and tells the cashier.
     void killedWhileTheCancellationIsKept()
