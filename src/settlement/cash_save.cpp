@@ -35,6 +35,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/card_refund.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
@@ -81,6 +82,28 @@ bool CashSettlement::cardApprovalOwed() const
     if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero()) return true;
     // A card sale recalled by its approval number: that approval stands until the card screens cancel it.
     return gtPanChit.PctHab < Currency() && gbCardApproved(gtCardCmit);
+}
+
+Currency CashSettlement::splitApprovalPayBack()
+{
+    const std::optional<ReturnedChit> chit = gtChitPaidBack(multi);
+    if (giPanEditMode == 2 || !chit) return Currency();
+    const std::optional<ChitPayment> paid = gtChitPayment(*chit);
+    if (!paid || paid->card <= Currency()) return Currency();
+    const Currency total = payable();
+    // The screen pays back less than the chit took by card (lines it could not recall): the card, up to that.
+    const bool whole = -paid->card - paid->credit - paid->internal < total;
+    const Currency card = whole ? total : -paid->card;
+    const Currency credit = whole ? Currency() : -paid->credit;
+    const Currency internal = whole ? Currency() : -paid->internal;
+    const Currency cash = total - card - credit - internal;
+    const auto text = [](Currency a) { return a.isZero() ? QString() : gsGumText(a, 0); };
+    v.txtCard = text(card);
+    v.txtOisang = text(credit);
+    v.txtCSobi = text(internal);
+    v.txtPayGum = text(cash);
+    GumCalcRtn();
+    return card;
 }
 
 // A card approved for this sale stays its card payment when the cashier saves again.
@@ -347,9 +370,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     };
     // A correction's pay-back, and a card sale recalled by its approval number paid back, record which chit
     // they return, in their own transaction: a chit is returned once.
-    std::optional<ReturnedChit> returns;
-    if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) returns = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
-    else if (gtApprovalRecalledChit && gtPanChit.PctHab < Currency()) returns = gtApprovalRecalledChit;
+    const std::optional<ReturnedChit> returns = gtChitPaidBack(multi);
     // Goods of a cash sale recalled in return mode are paid back up to what is left of it, in the same way.
     const QList<ReturnedGoods> refunded = refundedGoods();
     std::optional<ReturnedChit> goodsReturned;
@@ -469,7 +490,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    if ((returns || goodsReturned) && giOnLine == 1) copyReturnToTerminal(returns ? *returns : *goodsReturned);
+    if ((returns || goodsReturned) && giOnLine == 1) CopyReturnToTerminal(returns ? *returns : *goodsReturned);
     finish();
     return SaveOutcome::Stored;
 }
@@ -522,16 +543,6 @@ LeaveVerdict geLeaveFailedStore(bool settling)
     return s.leaveUnknownStore(settling);
 }
 
-void CashSettlement::copyReturnToTerminal(const ReturnedChit &chit)
-{
-    // A chit this counter sold offline: offline it is found in the terminal's own tables, and refused there too.
-    try {
-        CopyShopReturns(giSetPosNo, chit.date8, chit.chtNo);
-    } catch (const DbError &e) {
-        WriteTextLog(0, QStringLiteral("반품기록 단말기 복사실패 %1-%2 %3 %4").arg(chit.date8).arg(chit.chtNo).arg(e.number).arg(e.text.simplified()));
-    }
-}
-
 void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown)
 {
     const QString what = unknown ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.") : QStringLiteral("판매를 저장하지 못했습니다.");
@@ -557,6 +568,8 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
         return;
     }
     const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
+    // The pay-back on the sales screen is stored as the card was cancelled.
+    if (gbCardRefundPending() && giPanEditMode != 2) kept += u' ' + ksCardRefundLinesStay;
     TellStoreFailedCardKept(what, gtCardKept.cmit,
                             cancellation ? kept
                             : multi     ? kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다.")

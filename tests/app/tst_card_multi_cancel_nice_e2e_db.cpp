@@ -250,6 +250,9 @@ private slots:
             const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1238"));
             c.check(e.size() == 3 && !e[2].cancelled && label("lblCmitNo0") == e[2].approvalNo,
                     QStringLiteral("slot 0 shows ") + label("lblCmitNo0"));
+            // The refused merchant's first approval stands, and its row shows it.
+            c.check(e.size() == 3 && !e[1].cancelled && label("lblCmitNo1") == e[1].approvalNo,
+                    QStringLiteral("slot 1 shows ") + label("lblCmitNo1"));
             c.check(texts(boxes, boxesBefore).isEmpty(), QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
             // Nothing held: Esc closes without asking.
             Cashier::post(Qt::Key_Escape);

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -25,6 +24,7 @@
 #include "startup/main_start.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -41,86 +41,7 @@ int count(const DbConn &c, const QString &sql, const QVariantList &values = {})
 }
 
 // A connection of the test's own to the shop database, beside the program's.
-DbConn openShop()
-{
-    int no = 0;
-    QString text;
-    return DbConnection::openPrivate(gsSetMainDB, 10, &no, &text);
-}
-
-void run(const DbConn &c, const QString &sql)
-{
-    if (!c->execute(SqlStatement(sql))) QFAIL(qPrintable(c->lastErrorText()));
-}
-
-// The faults, made and lifted in the shop database from the outside, as another terminal or the server would.
-struct Fault {
-    QString name;
-    DbConn holder; // holds a lock while the fault is on
-
-    void make(const DbConn &shop)
-    {
-        const bool pg = vktest::isPg();
-        if (name == QLatin1String("locked")) {
-            if (pg) {
-                // Another terminal holds the goods lines; this session waits half a second, not for ever.
-                run(shop, QStringLiteral("Create Or Replace Function vk_wait_short() Returns trigger Language plpgsql As $$ "
-                                         "Begin Perform set_config('lock_timeout', '500ms', true); Return New; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_wait_short()")
-                              .arg(table("PanChit")));
-                holder = openShop();
-                run(holder, QStringLiteral("Begin"));
-                run(holder, QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanGods")));
-            } else {
-                holder = openShop();
-                run(holder, QStringLiteral("Begin Immediate"));
-            }
-        } else if (name == QLatin1String("refused")) {
-            if (pg) {
-                run(shop, QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
-                                         "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()")
-                              .arg(table("PanList")));
-            } else {
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End")
-                              .arg(table("PanList")));
-            }
-        } else if (name == QLatin1String("lost")) {
-            if (pg) {
-                // The server ends the program's session while the sale's header goes in.
-                run(shop, QStringLiteral("Create Or Replace Function vk_lose() Returns trigger Language plpgsql As $$ "
-                                         "Begin Perform pg_terminate_backend(pg_backend_pid()); Return New; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_lose()")
-                              .arg(table("PanChit")));
-            } else {
-                // The shop's file can be read but no longer written, as a share that went away: its journal
-                // refuses the commit.
-                QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0);
-            }
-        }
-    }
-    static QString journal() { return ProgramFolder::file(QStringLiteral("VokShop.db-wal")); }
-    // Whether the file system here lets the test make the journal unwritable.
-    static bool canCutFile()
-    {
-        return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0
-            && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0;
-    }
-    void lift(const DbConn &shop)
-    {
-        if (holder) {
-            run(holder, QStringLiteral("Rollback"));
-            holder.reset();
-        }
-        if (name == QLatin1String("lost") && !vktest::isPg()) {
-            QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0);
-            return;
-        }
-        if (name == QLatin1String("locked") && !vktest::isPg()) return;
-        run(shop, vktest::isPg() ? QStringLiteral("Drop Trigger vk_fault On %1").arg(table(name == QLatin1String("refused") ? "PanList" : "PanChit"))
-                                 : QStringLiteral("Drop Trigger vk_fault"));
-    }
-};
+DbConn openShop() { return vktest::openShopOwn(); }
 
 } // namespace
 
@@ -168,7 +89,7 @@ private slots:
         const DbConn shop = openShop();
         QVERIFY(shop);
         // (The journal is there while a connection is open.)
-        if (fault == QLatin1String("lost") && !vktest::isPg() && !Fault::canCutFile())
+        if (fault == QLatin1String("lost") && !vktest::isPg() && !vktest::ShopFault::canCutFile())
             QSKIP("this file system does not let the test make the shop's file unwritable (chattr)");
         // A sale of the same goods stored within the same second is taken for this one by the store tried
         // again: each row's sale gets a second of its own, as sales at one counter have.
@@ -182,7 +103,7 @@ private slots:
         const int shopBefore = count(shop, QStringLiteral("Select Count(*) From ") + table("PanChit"));
         const int offlineBefore = count(pos, QStringLiteral("Select Count(*) From ") + table("PanChit"));
 
-        Fault f{fault, {}};
+        vktest::ShopFault f{fault, thisMonth(), {}};
         vktest::MsgBoxCapture boxes;
         Cashier c;
         c.deadlineMs = 90000;
