@@ -91,7 +91,7 @@ qint16 KftcExchange(CardScreen &s, qint16 mode)
     const qint32 code = lib.KFTC_POS_TRANS(mode == 1 ? 243 : 242, request, replyBuffer);
     const QString message = KftcReturnMessage(code);
     if (!message.isEmpty()) {
-        MsgBox(message, vbOKOnly, gsCardFailureTitle(mode == 1));
+        MsgBox(message);
         throw CardRunEnded();
     }
     const QString reply = gsFromCp949(replyBuffer).left(1024);

@@ -129,7 +129,7 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
     gsSetDanId = gsFromCp949(a.terminalId);
     const QString message = KocesRequestMessage(r);
     if (!message.isEmpty()) {
-        MsgBox(message, vbOKOnly, gsCardFailureTitle(cancel));
+        MsgBox(message);
         return kCardNoExchange;
     }
 

@@ -34,7 +34,7 @@ qint16 StarExchange(CardScreen &s, qint16 mode)
     QByteArray reply(kBufferBytes, ' ');
     const qint16 result = starPosLib().StarTran(request, reply, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {
-        MsgBox(QString::number(result), vbOKOnly, gsCardFailureTitle(mode == 1));
+        MsgBox(QString::number(result));
         return kCardLocalFailure;
     }
     VanResultBoxes boxes = s.resultBoxes();

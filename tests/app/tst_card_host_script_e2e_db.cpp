@@ -221,7 +221,6 @@ private slots:
         c.add(QStringLiteral("timed out: told, nothing held, tried again"), [&] {
             if (boxes.boxes.isEmpty() || !mm::typingIn("frmCardChk", "txtiCard")) return false;
             c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인요구 Timeout")}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
-            c.check(boxes.boxes.value(0).title == QStringLiteral("승인실패"), QStringLiteral("title ") + boxes.boxes.value(0).title);
             c.check(open(sim().openApprovals()) == before, QStringLiteral("the host holds a new approval"));
             Cashier::type(kEvenCard);
             Cashier::post(Qt::Key_F1);
