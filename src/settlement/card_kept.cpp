@@ -77,9 +77,9 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
 {
     const QString kept = gsCardKeptText(c, next);
     LogFailure(what + u' ' + kept.simplified(), failure);
-    // No database step failed (a chit that is gone): no driver's code to give.
+    // The driver's number stays in the log; no database step failed (a chit that is gone): no cause of its own.
     const QString text = failure.number == 0 && failure.text.isEmpty() ? what + QStringLiteral("\r\n") + kept
-                                                                        : gsFailureNotice(what, kept, failure);
+                                                                        : gsFailureContent(what, kept, failure);
     MsgBox(text, vbCritical, QStringLiteral("저장오류"));
 }
 

@@ -311,7 +311,7 @@ QList<ReturnedGoods> refundedGoods()
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
-    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
+    ShowFailureCause(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
                 QStringLiteral("판매는 매장 DB에 저장되었습니다."), DbFailure::fromErrorText(error));
 }
 
@@ -556,7 +556,7 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
             LogFailure(what + u' ' + returned, failure);
             MsgBox(returned, vbExclamation, ksChitReturnTitle);
         } else {
-            ShowFailure(QStringLiteral("저장오류"), what, kept, failure);
+            ShowFailureCause(QStringLiteral("저장오류"), what, kept, failure);
         }
         return;
     }

@@ -322,7 +322,7 @@ private slots:
             c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
             // The cashier reads in Korean what failed, that the host's cancellations stand and how to store them;
             // the table the writer missed is not named.
-            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("오류내용:카드 취소 전표를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("카드 취소 전표를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
                                                                             "카드 승인취소("))
                         && texts(boxes, before).join(u'/').contains(QStringLiteral("는 카드사에 이미 처리되었습니다.\r\n확인(F1)을 다시 누르면"))
                         && !texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")),

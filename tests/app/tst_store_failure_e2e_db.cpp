@@ -1,6 +1,6 @@
 // A sale whose store fails at the counter, played by the cashier's keys from the login: the shop database
 // locked by another terminal, a row it refuses, its connection lost in the middle of the store. The cashier
-// reads the driver's code and Korean words of what failed and what is kept, never the statement or the
+// reads Korean words of what failed, why and what is kept, never the driver's code, the statement or the
 // driver's English; the day's text log holds those. The sale stays on the screen and is stored once when saved
 // again; a card approval made for it is named and stays open at the card host.
 #include <QtTest>
@@ -157,7 +157,7 @@ private slots:
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
 
-        // One failure box: the code and Korean words; what is kept as it is kept.
+        // One failure box: Korean words of what failed, why and what is kept; the driver's code only in the log.
         QList<vktest::MsgBoxRecord> failures;
         for (const auto &b : boxes.boxes) {
             QVERIFY2(vktest::inKoreanOnly(b.text), qPrintable(b.text));
@@ -165,14 +165,15 @@ private slots:
         }
         QCOMPARE(failures.size(), 1);
         const QString text = failures[0].text;
-        QVERIFY2(text.startsWith(QStringLiteral("오류번호:") + code + QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")), qPrintable(text));
-        QVERIFY2(text.contains(cause), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("판매를 저장하지 못했습니다. ") + cause), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("오류번호")) && !text.contains(QString::number(DbConnection::GeneralErrorNumber)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.")), qPrintable(text));
         QCOMPARE(failures[0].buttons, vbCritical);
 
         // The log has what the box leaves out.
         const QString log = vktest::todaysTextLog().mid(logBefore.size());
         QVERIFY2(log.contains(logged, Qt::CaseInsensitive), qPrintable(log));
+        QVERIFY2(log.contains(code), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("판매를 저장하지 못했습니다.")), qPrintable(log));
         if (statementFailed)
             QVERIFY2(log.contains(QStringLiteral("판매 기록 실패")) && log.contains(QStringLiteral("Insert into"), Qt::CaseInsensitive),
