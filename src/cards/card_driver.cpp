@@ -109,7 +109,7 @@ void RunCardDriver(CardScreen &s)
             return;
         }
         if (const QString missing = gsCardLibMissingText(); !missing.isEmpty()) {
-            refuse(missing, cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"), s.txtiCard);
+            refuse(missing, gsCardFailureTitle(cancel), s.txtiCard);
             return;
         }
         // A new request: no figure of an earlier reply stays on show, whatever this one brings back (a
@@ -164,7 +164,7 @@ void RunCardDriver(CardScreen &s)
         }
         EnableFormControls(&s);
         MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
-               cancel ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"));
+               gsCardFailureTitle(cancel));
         s.focusCardBox();
         s.keyPreview = true;
     }

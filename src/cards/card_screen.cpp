@@ -396,6 +396,7 @@ VanScreenValues CardScreen::screenValues() const
     v.msSmtSign32 = msSmtSign32;
     v.msSmtSign50 = msSmtSign50;
     v.miSmtNoSign = miSmtNoSign;
+    v.cancellation = mode == 1;
     return v;
 }
 

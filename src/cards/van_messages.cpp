@@ -129,6 +129,8 @@ qint16 kiccCode(const QString &code)
 
 QString gsCardNoAnswerText() { return QStringLiteral("승인요구 Timeout"); }
 
+QString gsCardFailureTitle(bool cancellation) { return cancellation ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"); }
+
 VanSettings gtVanSettingsNow() { return VanSettings{giSetVan, giSetSignPad, gsSetDanId, gsSaupNo, gcSetCdCount}; }
 
 QByteArray fsMakeVanSendData(qint16 mode, const VanScreenValues &screen, const VanSettings &set, const QDateTime &now)
@@ -281,7 +283,7 @@ qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenVa
     boxes = r.boxes;
     if (r.counter) CardCounterResync(*r.counter);
     if (r.result == 999) {
-        MsgBox(r.failure);
+        MsgBox(r.failure, vbOKOnly, gsCardFailureTitle(screen.cancellation));
         return 999;
     }
     if (r.result != 0) {

@@ -18,6 +18,7 @@ struct VanScreenValues {
     QByteArray msSmtSign32;         // 32 bytes
     QByteArray msSmtSign50;         // 50 bytes
     qint16 miSmtNoSign = 1;
+    bool cancellation = false;      // the screen cancels an approval: its failures are titled so
 };
 
 // The largest amount a card request may carry: nine digits, the narrowest amount field of the networks'
@@ -45,6 +46,8 @@ struct VanResultBoxes {
 
 // What the cashier reads when a card request got no answer (the networks' own words for it).
 QString gsCardNoAnswerText();
+// The title of a box that tells why an approval ("승인실패") or a cancellation ("승인취소실패") failed.
+QString gsCardFailureTitle(bool cancellation);
 
 // A reply read, nothing applied.
 struct VanReplyRead {

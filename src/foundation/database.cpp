@@ -94,6 +94,15 @@ QHash<QString, QString> parseConnStr(const QString &cs)
     return kv;
 }
 
+// Why a connection setting names no driver the program has: none set at all, none in it, or another one.
+QString gsDriverRefusal(const QString &cs, const QHash<QString, QString> &kv)
+{
+    if (cs.trimmed().isEmpty()) return QStringLiteral("데이터베이스 연결 설정이 비어 있습니다.");
+    const QString driver = kv.value(QStringLiteral("driver"));
+    if (driver.isEmpty()) return QStringLiteral("데이터베이스 연결 설정에 드라이버가 없습니다.");
+    return QStringLiteral("지원하지 않는 데이터베이스 드라이버입니다: %1").arg(driver);
+}
+
 WebFetch *g_lookupClients[2] = {nullptr, nullptr};
 
 WebFetch &lookupClient(qint16 which)
@@ -129,7 +138,7 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
     if (driver.startsWith(u'{') && driver.endsWith(u'}')) driver = driver.mid(1, driver.size() - 2).trimmed();
     const QString database = kv.value(QStringLiteral("database"));
     if (driver != QLatin1String("QSQLITE") && driver != QLatin1String("QPSQL"))
-        return fail(GeneralErrorNumber, QStringLiteral("지원하지 않는 데이터베이스 드라이버입니다: %1").arg(kv.value(QStringLiteral("driver"))));
+        return fail(GeneralErrorNumber, gsDriverRefusal(connectionString, kv));
     if (database.isEmpty()) return fail(GeneralErrorNumber, QStringLiteral("데이터베이스 이름이 없습니다."));
 
     const DbBackend backend = driver == QLatin1String("QSQLITE") ? DbBackend::SQLite : DbBackend::PostgreSQL;
@@ -217,8 +226,7 @@ qint16 giCreateDatabase(const QString &connectionString, int *errorNumber, QStri
         f.close();
         return 0;
     }
-    if (driver != QLatin1String("QPSQL"))
-        return fail(DbConnection::GeneralErrorNumber, QStringLiteral("지원하지 않는 데이터베이스 드라이버입니다: %1").arg(kv.value(QStringLiteral("driver"))));
+    if (driver != QLatin1String("QPSQL")) return fail(DbConnection::GeneralErrorNumber, gsDriverRefusal(connectionString, kv));
     // The name goes into the statement itself, so only a plain name is taken; it is quoted to keep its case.
     if (!SqlDialect::isPlainIdentifier(name) || name.size() > 63)
         return fail(DbConnection::GeneralErrorNumber, QStringLiteral("데이터베이스 이름이 올바르지 않습니다: %1").arg(name));

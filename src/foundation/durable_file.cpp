@@ -27,6 +27,17 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+// A new or renamed entry of the folder is only kept once the folder itself is.
+void syncFolderOf(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 } // namespace
 
 bool gbWriteFileDurably(const QString &path, const QByteArray &data)
@@ -42,12 +53,25 @@ bool gbWriteFileDurably(const QString &path, const QByteArray &data)
         ::unlink(tmp.constData());
         return false;
     }
-    // The rename itself is only kept once the folder is.
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    syncFolderOf(path);
+    return true;
+}
+
+bool gbCreateFileDurably(const QString &path, const QByteArray &data, bool *existed)
+{
+    if (existed) *existed = false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (existed) *existed = errno == EEXIST;
+        return false;
     }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(name.constData());
+        return false;
+    }
+    syncFolderOf(path);
     return true;
 }

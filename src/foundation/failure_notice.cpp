@@ -108,3 +108,9 @@ int ShowFailure(const QString &title, const QString &what, const QString &kept, 
     LogFailure(what, f);
     return MsgBox(gsFailureNotice(what, kept, f), buttons, title);
 }
+
+int ShowFailureCause(const QString &title, const QString &what, const QString &kept, const DbFailure &f, int buttons)
+{
+    LogFailure(what, f);
+    return MsgBox(gsFailureContent(what, kept, f), buttons, title);
+}

@@ -46,3 +46,7 @@ void LogFailure(const QString &what, const DbFailure &f);
 // Logs the failure and shows the notice with the title, buttons and icon given; returns the button pressed.
 int ShowFailure(const QString &title, const QString &what, const QString &kept, const DbFailure &f,
                 int buttons = vbCritical);
+// The same for a box whose words carry no error number (a sale's store): what failed, why and what is kept;
+// the driver's number stays in the log.
+int ShowFailureCause(const QString &title, const QString &what, const QString &kept, const DbFailure &f,
+                     int buttons = vbCritical);

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <variant>
 
+#include "foundation/message_box.h"
 #include "foundation/registry_store.h"
 #include "foundation/scramble.h"
 #include "foundation/values.h"
@@ -96,6 +97,33 @@ qint16 readInteger(const QString &text)
     return (whole < -32768 || whole > 32767) ? qint16(0) : qint16(whole);
 }
 
+// Loaded with the set but written only by their own screens, so a store may well lack them.
+bool ownScreenKey(const char *key)
+{
+    for (const char *k : {"giSetDangaStop", "giSetMisuNotPrn", "giSetSignNotUse", "giSetSale20", "giKemraAllDc"})
+        if (qstrcmp(k, key) == 0) return true;
+    return false;
+}
+
+void loadEntry(const Entry &e, const QString &text)
+{
+    if (auto p = std::get_if<QString *>(&e.target))
+        **p = gsVal(QVariant(text));
+    else if (auto s = std::get_if<Scrambled>(&e.target))
+        *s->v = gsDecodeText(gsVal(QVariant(text)));
+    else if (auto i = std::get_if<qint16 *>(&e.target))
+        **i = readInteger(text);
+    else if (auto c = std::get_if<Currency *>(&e.target))
+        **c = readNumber(text);
+}
+
+const SettingPair *storedPair(const QList<SettingPair> &stored, const QString &key)
+{
+    for (const SettingPair &p : stored)
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
 QString numberText(qint16 v) { return QString::number(v); }
 QString numberText(Currency v) { return v.toString(); }
 
@@ -116,21 +144,9 @@ void LoadPosSet()
     // read anew, and single keys read later come from this read.
     RereadSettings(gsRegApp);
     const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
-    auto storedText = [&stored](const QString &key) {
-        for (const SettingPair &p : stored)
-            if (p.first.compare(key, Qt::CaseInsensitive) == 0) return p.second;
-        return QString();
-    };
     for (const Entry &e : kLoad) {
-        const QString text = storedText(QLatin1String(e.key));
-        if (auto p = std::get_if<QString *>(&e.target))
-            **p = gsVal(QVariant(text));
-        else if (auto s = std::get_if<Scrambled>(&e.target))
-            *s->v = gsDecodeText(gsVal(QVariant(text)));
-        else if (auto i = std::get_if<qint16 *>(&e.target))
-            **i = readInteger(text);
-        else if (auto c = std::get_if<Currency *>(&e.target))
-            **c = readNumber(text);
+        const SettingPair *p = storedPair(stored, QLatin1String(e.key));
+        loadEntry(e, p ? p->second : QString());
     }
 }
 
@@ -211,9 +227,57 @@ void SetPosSetDefaults()
     giSetVan = 3;
 }
 
+namespace {
+
+// What the cashier reads of a settings file read only in part: which file, where its bytes are kept, what
+// could not be read.
+QString damagedText(const QString &file, const QString &copy, const QStringList &missing, bool allMissing)
+{
+    QString text = QStringLiteral("설정 파일이 손상되어 전부 읽지 못했습니다: ") + file + QStringLiteral("\r\n");
+    if (copy.isEmpty()) {
+        text += QStringLiteral("원래 파일을 따로 보관하지 못해 설정 파일은 바꾸지 않았습니다. "
+                               "이번 실행은 읽은 설정과 기본값으로 합니다.\r\n");
+    } else {
+        text += QStringLiteral("원래 파일은 바꾸지 않고 그대로 보관했습니다: ") + copy + QStringLiteral("\r\n")
+              + QStringLiteral("읽은 설정은 그대로 두고, 읽지 못한 설정은 기본값으로 저장합니다.\r\n");
+    }
+    text += QStringLiteral("읽지 못한 설정: ")
+          + (allMissing ? QStringLiteral("전부 (매장 DB와 단말기 DB 연결 포함)")
+                        : missing.isEmpty() ? QStringLiteral("없음") : missing.join(QStringLiteral(", ")))
+          + QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오.");
+    return text;
+}
+
+// A settings file read only in part: its bytes kept aside, the cashier told, and the set made of what was
+// read and the defaults of the rest, saved whole. True when any setting of the set was read.
+bool loadDamagedPosSet(const QString &file)
+{
+    const QString copy = SetDamagedSettingsAside(gsRegApp, gsRegSection);
+    const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
+    SetPosSetDefaults();
+    QStringList missing;
+    int read = 0, asked = 0;
+    for (const Entry &e : kLoad) {
+        const SettingPair *p = storedPair(stored, QLatin1String(e.key));
+        if (p) loadEntry(e, p->second);
+        if (ownScreenKey(e.key)) continue;
+        ++asked;
+        if (p) ++read;
+        else missing << QLatin1String(e.key);
+    }
+    MsgBox(damagedText(file, copy, missing, read == 0 && asked > 0), vbExclamation, QStringLiteral("설정 파일 손상"));
+    if (!copy.isEmpty()) SavePosSet();
+    if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");
+    if (giSetScanPort == 0) giSetScanPort = 1;
+    return read > 0;
+}
+
+} // namespace
+
 bool LoadOrCreatePosSet()
 {
     RereadSettings(gsRegApp);
+    if (const QString file = DamagedSettingsFile(gsRegApp); !file.isEmpty()) return loadDamagedPosSet(file);
     if (!gcGetPosSetting(QStringLiteral("Update")).isZero()) {
         LoadPosSet();
         if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");

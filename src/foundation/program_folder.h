@@ -16,4 +16,8 @@ QString made();
 QString path();
 // A path under the folder; the original's "\" separators become "/".
 QString file(const QString &relative);
+// Why the program cannot keep its files in the folder, in Korean, naming the folder or the file (two lines:
+// what cannot be written, and why); empty when it can: the folder is a file or cannot be made, a new file in it cannot be written (read-only, no rights, the
+// disk full), or one of files that is there is locked against change.
+QString writeProblem(const QStringList &files = {});
 }

@@ -1,11 +1,13 @@
 #include "foundation/registry_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringDecoder>
 
 #include "foundation/durable_file.h"
 #include "foundation/program_folder.h"
@@ -21,6 +23,8 @@ struct Section {
 
 struct IniFile {
     QList<Section> sections;
+    QList<SettingPair> loose; // keys that stood before any section
+    bool damaged = false;     // some of the file could not be read
 
     Section *find(const QString &name)
     {
@@ -104,15 +108,42 @@ QString trimSpaces(const QString &s)
     return s.mid(b, e - b);
 }
 
-IniFile parse(const QString &text)
+// A line that holds what no save writes: a control character (saves write those as escapes; a tab typed by
+// hand is let be).
+bool unreadableLine(const QString &line)
+{
+    for (QChar c : line) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x7f) return true;
+    }
+    return false;
+}
+
+// Takes every line it can read; a file it cannot read whole is marked damaged: bytes that are not UTF-8, a line
+// that is neither a section, a comment nor a key with its value, keys before any section (kept apart), no line
+// at all (every save writes a section), or a last line without its end (every save ends the file with one, so
+// the file was cut and that line is not taken).
+IniFile parse(QByteArray bytes)
 {
     IniFile ini;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.last().isEmpty()) ini.damaged = true;
+    lines.removeLast();
     Section *current = nullptr;
-    const QStringList lines = text.split(u'\n');
-    for (QString line : lines) {
+    bool anyLine = false;
+    for (const QByteArray &raw : std::as_const(lines)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(raw);
         if (line.endsWith(u'\r')) line.chop(1);
+        if (utf8.hasError() || unreadableLine(line)) {
+            ini.damaged = true;
+            continue;
+        }
         const QString t = trimSpaces(line);
-        if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) continue;
+        if (t.isEmpty()) continue;
+        anyLine = true;
+        if (t.startsWith(u';') || t.startsWith(u'#')) continue;
         if (t.startsWith(u'[') && t.endsWith(u']')) {
             const QString name = unescape(t.mid(1, t.size() - 2));
             current = ini.find(name);
@@ -123,11 +154,18 @@ IniFile parse(const QString &text)
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (!current || eq < 0) continue;
-        const QString key = unescape(trimSpaces(line.left(eq)));
-        if (key.isEmpty() || findKey(*current, key)) continue; // the first spelling wins
-        current->entries.append({key, unescape(line.mid(eq + 1))});
+        const QString key = eq < 0 ? QString() : unescape(trimSpaces(line.left(eq)));
+        if (key.isEmpty()) {
+            ini.damaged = true;
+            continue;
+        }
+        QList<SettingPair> &entries = current ? current->entries : ini.loose;
+        if (!current) ini.damaged = true;
+        bool known = false;
+        for (const SettingPair &e : std::as_const(entries)) known = known || e.first.compare(key, Qt::CaseInsensitive) == 0;
+        if (!known) entries.append({key, unescape(line.mid(eq + 1))}); // the first spelling wins
     }
+    if (!anyLine) ini.damaged = true;
     return ini;
 }
 
@@ -150,10 +188,9 @@ bool readIni(const QString &path, IniFile &ini)
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) return false;
-    QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    ini = parse(text);
+    ini = parse(bytes);
     return true;
 }
 
@@ -186,7 +223,30 @@ namespace {
 // the whole-set load at start (RereadSettings) takes the file again.
 QHash<QString, IniFile> g_cache;
 
+// Damaged files whose bytes were copied aside, with the section their loose keys belong to: what could be
+// read of them may now be saved over them.
+QHash<QString, QString> g_setAside;
+
 QString cacheKey(const QString &appName) { return ProgramFolder::path() + u'\n' + appName.toLower(); }
+
+// Reads the file as the store takes it: a damaged file set aside is what could be read of it, its loose keys
+// in their section.
+bool readStore(const QString &path, IniFile &ini)
+{
+    if (!readIni(path, ini)) return false;
+    const auto aside = g_setAside.constFind(path);
+    if (!ini.damaged || aside == g_setAside.constEnd()) return true;
+    Section *s = ini.find(*aside);
+    if (!s) {
+        ini.sections.append({*aside, {}});
+        s = &ini.sections.last();
+    }
+    for (const SettingPair &e : std::as_const(ini.loose))
+        if (!findKey(*s, e.first)) s->entries.append(e);
+    ini.loose.clear();
+    ini.damaged = false;
+    return true;
+}
 
 // The application's store as last read or saved; read from the file when not held. Null when the name
 // cannot be a file name or the file cannot be read. Called with g_lock held.
@@ -197,8 +257,21 @@ const IniFile *storeOf(const QString &appName)
     if (it != g_cache.constEnd()) return &*it;
     const QString path = RegistryFilePath(appName);
     IniFile ini;
-    if (path.isEmpty() || !readIni(path, ini)) return nullptr;
+    if (path.isEmpty() || !readStore(path, ini)) return nullptr;
     return &*g_cache.insert(key, ini);
+}
+
+// A new file beside path holding bytes, synced; its name carries the time. Empty when it cannot be made whole.
+QString writeDatedCopy(const QString &path, const QByteArray &bytes)
+{
+    const QString stem = path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString copy = n == 1 ? stem : stem + u'-' + QString::number(n);
+        bool existed = false;
+        if (gbCreateFileDurably(copy, bytes, &existed)) return copy;
+        if (!existed) return {};
+    }
+    return {};
 }
 
 } // namespace
@@ -223,6 +296,29 @@ QList<SettingPair> GetAllSettings(const QString &appName, const QString &section
     return s ? s->entries : QList<SettingPair>{};
 }
 
+QString DamagedSettingsFile(const QString &appName)
+{
+    QMutexLocker lock(&g_lock);
+    const IniFile *ini = storeOf(appName);
+    return ini && ini->damaged ? RegistryFilePath(appName) : QString();
+}
+
+QString SetDamagedSettingsAside(const QString &appName, const QString &section)
+{
+    const QString path = RegistryFilePath(appName);
+    if (path.isEmpty() || section.isEmpty()) return {};
+    QMutexLocker lock(&g_lock);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return {};
+    const QString copy = writeDatedCopy(path, bytes);
+    if (copy.isEmpty()) return {};
+    g_setAside.insert(path, section);
+    g_cache.remove(cacheKey(appName));
+    return copy;
+}
+
 void RereadSettings(const QString &appName)
 {
     QMutexLocker lock(&g_lock);
@@ -240,7 +336,8 @@ bool SaveSettings(const QString &appName, const QString &section, const QList<Se
     const QString key = cacheKey(appName);
     g_cache.remove(key);
     IniFile ini;
-    if (!readIni(path, ini)) return false;
+    // A file that could not be read whole is not written over before its bytes are copied aside.
+    if (!readStore(path, ini) || ini.damaged) return false;
     Section *s = ini.find(section);
     if (!s) {
         ini.sections.append({section, {}});
@@ -253,6 +350,7 @@ bool SaveSettings(const QString &appName, const QString &section, const QList<Se
             s->entries.append(v);
     }
     if (!writeIni(path, ini)) return false;
+    g_setAside.remove(path);
     g_cache.insert(key, ini);
     return true;
 }

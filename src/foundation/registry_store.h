@@ -4,6 +4,9 @@
 // Section and key names are found whatever their letter case; a key keeps the spelling it was first saved with.
 // Every save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file.
 // A file is read once and held: reads come from what was read or last saved, until RereadSettings.
+// A file that cannot be read whole (not text, a line that is no section, comment or key, keys before any
+// section, no line at all, or cut before the end of its last line) gives what could be read, and no save
+// writes over it until its bytes are copied aside (SetDamagedSettingsAside).
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,12 +17,20 @@ using SettingPair = QPair<QString, QString>;
 QString GetSetting(const QString &appName, const QString &section, const QString &key,
                    const QString &defaultValue = QString());
 // Stores one value and writes the file before returning. False when the file could not be written
-// (or exists but could not be read: it is then left alone rather than overwritten with this one key).
+// (or exists but could not be read, or not whole and not copied aside: it is then left alone rather than
+// overwritten with this one key).
 bool SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
 // Stores several values of one section in a single write, in the given order.
 bool SaveSettings(const QString &appName, const QString &section, const QList<SettingPair> &values);
 // Every key of a section with its value, in stored order.
 QList<SettingPair> GetAllSettings(const QString &appName, const QString &section);
+// The application's settings file when the read of it could not take it whole; empty when it could (or is
+// missing, a new store).
+QString DamagedSettingsFile(const QString &appName);
+// Copies the damaged file's bytes, untouched, to a dated file beside it ("VokKemra.ini.damaged-yyyyMMdd-HHmmss")
+// and takes what could be read as the store, keys that stood before any section in section; the next save
+// writes that over the file. Returns the copy; empty when it could not be made, and the file is left alone.
+QString SetDamagedSettingsAside(const QString &appName, const QString &section);
 // The next read of the application's settings takes the file again (the whole-set load at start does).
 void RereadSettings(const QString &appName);
 

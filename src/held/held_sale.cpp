@@ -408,7 +408,7 @@ void park(HeldSaleScreen &s, const QString &what, const std::function<QString()>
             if (mainOpen) gAdoMain->rollbackTrans();
             if (posOpen) gAdoPos->rollbackTrans();
             QApplication::restoreOverrideCursor();
-            ShowFailure(QStringLiteral("저장오류"), what, QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요."),
+            ShowFailureCause(QStringLiteral("저장오류"), what, QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요."),
                         DbFailure::fromErrorText(err));
             QApplication::setOverrideCursor(Qt::WaitCursor);
             EnableFormControls(w);

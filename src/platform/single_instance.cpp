@@ -13,6 +13,7 @@ bool SingleInstance::tryAcquire()
     // 0: a lock is never stale by age alone, only when its process is gone.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) return true;
+    m_heldByAnother = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
     return false;
 }
@@ -22,5 +23,7 @@ void SingleInstance::release()
     if (m_lock) m_lock->unlock();
     m_lock.reset();
 }
+
+bool SingleInstance::heldByAnother() const { return m_heldByAnother; }
 
 bool SingleInstance::held() const { return m_lock && m_lock->isLocked(); }

@@ -1,4 +1,4 @@
-// A partner's credit flag, limit and receivable of the work month, read for the settlement.
+// A partner's credit flag and limit, and what it owes in a month: read by the sales screen and the settlement.
 #include "records/partner_credit.h"
 
 #include "foundation/database.h"
@@ -20,17 +20,34 @@ void ReadTrsMisuLimit(Currency trsKey)
     CloseRs(rs);
 }
 
-Currency gcTrsMisuNow(Currency trsKey)
+namespace {
+Currency sumOf(const SqlStatement &st)
 {
-    const QString table = gsMonTableName(QString(), QStringLiteral("TrsMast"), giYyMm(giWorkYear, giWorkMon));
-    if (table.isEmpty() || giTableExists(gAdoMain, table) == 0) return Currency();
     RsPtr rs;
-    Currency result;
-    const SqlStatement q(QStringLiteral("Select TmsTrsKey, Sum(TmsMiMiji) As TmsMiMiji, Sum(TmsMcMisu) As TmsMcMisu From %1"
-                                        " Where TmsTrsKey=? And TmsDate Like ? Group by TmsTrsKey").arg(table),
-                         {QVariant::fromValue(trsKey), gsDateText(giWorkYear, giWorkMon, giWorkDay, 0, 0).left(6) + QLatin1Char('%')});
-    if (glOpenRs(gAdoMain, rs, q) > 0)
-        result = gcVal(rs->field(QStringLiteral("TmsMcMisu"))) - gcVal(rs->field(QStringLiteral("TmsMiMiji")));
+    Currency v;
+    if (glOpenRs(gAdoMain, rs, st) > 0) v = gcVal(rs->field(0));
     CloseRs(rs);
-    return result;
+    return v;
 }
+} // namespace
+
+Currency gcTrsMisu(Currency trsKey, qint16 year, qint16 month)
+{
+    const qint16 yymm = giYyMm(year, month);
+    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
+    const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+    if (ledger.isEmpty() || chits.isEmpty()) throw DbError(0, QStringLiteral("invalid work month"));
+    const QVariant key = QVariant::fromValue(trsKey);
+    const QString yyyymm = gsDateText(year, month, 1, 0, 0).left(6);
+    const Currency opening = sumOf(SqlStatement(
+        QStringLiteral("Select Sum(A.TmsMcMisu) - Sum(A.TmsMiMiji) From %1 A Join TrsCode B On A.TmsTrsKey = B.TcdKey"
+                       " Where A.TmsTrsKey=? And A.TmsDate Like ?")
+            .arg(ledger),
+        {key, yyyymm + u'%'}));
+    const Currency credit = sumOf(SqlStatement(QStringLiteral("Select Sum(PctOiSang) From %1 Where PctTrsKey=? And PctJunsong=1").arg(chits), {key}));
+    const Currency collected =
+        sumOf(SqlStatement(QStringLiteral("Select Sum(PctRGum) From %1 Where PctTrsKey=? And PctJunsong=1 And PctSss2=9").arg(chits), {key}));
+    return opening + credit - collected;
+}
+
+Currency gcTrsMisuNow(Currency trsKey) { return gcTrsMisu(trsKey, giWorkYear, giWorkMon); }

@@ -56,3 +56,10 @@ QString gsRecallCodeText(const QString &barcode, Currency gdsNo, const QString &
     }
     return barcode;
 }
+
+QString gsOfflineRecallNote(qint16 onLine)
+{
+    return onLine == 1 ? QString()
+                       : QStringLiteral("\r\n오프라인에서는 이 계산대가 오프라인으로 판매한 전표만 불러올 수 있습니다. "
+                                        "온라인으로 로그인한 뒤 다시 불러 주십시오.");
+}

@@ -23,3 +23,6 @@ ChitRecallTarget SeekPanChitTarget(const QString &typed, qint16 workYear, qint16
 // of the shop's scale prefixes whose amount size setting is 1, the prefix, characters 4..7 and seven
 // zeros; else the barcode.
 QString gsRecallCodeText(const QString &barcode, Currency gdsNo, const QString &julBarcode, const qint32 julGumSize[6]);
+
+// Why a recall offline found nothing more: only this counter's offline sales are at hand (empty online, onLine 1).
+QString gsOfflineRecallNote(qint16 onLine);

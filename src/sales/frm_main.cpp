@@ -180,6 +180,8 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     // A card approval or cash receipt kept for a sale that is not stored never outlives the screen without a word.
     GiveUpKeptResults(QStringLiteral("판매를 저장하지 않고 판매화면을 닫습니다."));
+    // Nor does a chit recalled onto it.
+    ForgetRecalledChits();
     SettleStandingResults(false);
     WritePosLog(1, kPlgSalesScreenClosed, QString());
     // Also after a failed probe left it behind: a connection must not outlive the program's database driver.

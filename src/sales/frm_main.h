@@ -299,11 +299,15 @@ public:
     void ShowPanEditMode();
     void ShowCwtDetail();
     void ClearCwtDetail();
-    // The recalled chit's return is stored already (or cannot be checked): told, and the recall undone.
+    // The recalled chit's return is stored already (or cannot be checked), or it is a card sale of another
+    // counter: told, and the recall undone.
     bool chitReturnedAlready();
     // Every way of returning a stored chit asks here first: true when its return is stored (or cannot be
     // checked), the cashier told so.
     bool refuseReturnedChit(const QString &date8, qint32 chtNo);
+    // A card sale of another counter is paid back there, where its card terminal can cancel the card: true when
+    // the chit is one, the cashier told so.
+    bool refuseCardOfOtherCounter(const QString &date8, qint32 chtNo);
     void CloseCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();
@@ -352,6 +356,9 @@ private:
     // True when a key is held back because the last store of the sale on screen got no answer and the sale
     // cannot be left yet (or was found stored and finished meanwhile).
     bool UnknownStoreHolds(int qtKey);
+    // True when a key that would change the lines of a pay-back whose card the host has cancelled (its store
+    // failed) is refused; the cashier is told how to go on. `scanned`: a code read by the scanner.
+    bool CardRefundHolds(int qtKey, bool scanned = false);
     void EditChange(int row, int col);
 
     // Settlement.

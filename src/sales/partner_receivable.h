@@ -1,13 +1,10 @@
 #pragma once
-// What the current trade partner owes this month, and the text settings of a terminal kept in the shop
-// database (the program version each terminal runs).
+// The text settings of a terminal kept in the shop database (the program version each terminal runs), and
+// what the current trade partner owes this month (gcTrsMisu, shared with the settlement).
 #include <QString>
 
 #include "foundation/currency.h"
-
-// Ledger balance of the month (sales receivable less collections booked in the ledger), plus credit
-// sales, less credit collections of the month's sent chits. A failing query throws DbError.
-Currency gcTrsMisu(Currency trsKey, qint16 year, qint16 month);
+#include "records/partner_credit.h"  // gcTrsMisu
 
 // Inserts or updates the VokKorea row of the key with the text (cut to 50 display bytes); only the text
 // changes in an existing row. Never reports: a failure leaves the row as it was.

@@ -177,7 +177,8 @@ bool frmMain::chitReturnedAlready()
     const QString d = CwtChtDateLbl->text();
     const QString date8 = d.left(4) + d.mid(5, 2) + d.mid(8, 2);
     const qint32 chtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
-    if (!refuseReturnedChit(date8, chtNo)) return false;
+    // A card sale of another counter is paid back only where its card can be cancelled.
+    if (!refuseReturnedChit(date8, chtNo) && !refuseCardOfOtherCounter(date8, chtNo)) return false;
     // The recalled lines, customer and partner go too: they are no sale to go on with.
     ClearSpr(vaSpread1);
     ReleaseCustomer();

@@ -127,6 +127,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (UnknownStoreHolds(ke->key())) return true;
+        if (CardRefundHolds(ke->key())) return true;
         // Any key that types nothing ends a refused read in a number cell.
         if (ke->text().isEmpty() || !ke->text().at(0).isPrint()) m_typed.refused = false;
         int key = vbKeyCode(ke);
@@ -158,6 +159,26 @@ bool frmMain::UnknownStoreHolds(int qtKey)
     const bool settles = (enter && m_cells->text(row, salecol::Code).isEmpty()) || (qtKey == Qt::Key_Escape && col == 1);
     const LeaveVerdict verdict = geLeaveFailedStore(settles);
     if (verdict == LeaveVerdict::Leave) return false;
+    activateWindow();
+    vaSpread1->setFocus();
+    return true;
+}
+
+bool frmMain::CardRefundHolds(int qtKey, bool scanned)
+{
+    if (!gbCardRefundPending()) return false;
+    if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta) return false;
+    // Saving it again (Enter on the empty code cell, Esc in the code column), moving about, and Del, whose
+    // correction frame can clear the sale, leave its lines as they are; the refund is written when it ends.
+    const int row = m_cells->activeRow(), col = m_cells->activeCol();
+    const bool enter = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+    const bool settles = (enter && m_cells->text(row, salecol::Code).isEmpty()) || (qtKey == Qt::Key_Escape && col == 1);
+    const bool moves = qtKey == Qt::Key_Up || qtKey == Qt::Key_Down || qtKey == Qt::Key_Left || qtKey == Qt::Key_Right;
+    if (!scanned && (settles || moves || qtKey == Qt::Key_Delete)) return false;
+    MsgBox(gsCardKeptText(gtCardKept.cmit, ksCardRefundLinesStay
+                                               + QStringLiteral("\r\nEnter로 계산 화면을 열어 다시 저장하십시오. 판매를 지우면(Del, 취소) "
+                                                                "반품 전표를 따로 저장합니다.")),
+           vbExclamation, QStringLiteral("반품저장요망"));
     activateWindow();
     vaSpread1->setFocus();
     return true;

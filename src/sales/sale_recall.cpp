@@ -13,6 +13,7 @@
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
+#include "foundation/pos_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -68,12 +69,7 @@ void LeaveUnreturned(const ChitReturns &returns)
 }
 
 // Offline only the terminal's own sales are there to recall.
-QString offlineNote()
-{
-    return giOnLine == 1 ? QString()
-                         : QStringLiteral("\r\n오프라인에서는 이 계산대가 오프라인으로 판매한 전표만 불러올 수 있습니다. "
-                                          "온라인으로 로그인한 뒤 다시 불러 주십시오.");
-}
+QString offlineNote() { return gsOfflineRecallNote(giOnLine); }
 
 // Why a chit-number recall put nothing on the screen.
 QString chitNotFoundText(const ChitRecallTarget &t)
@@ -96,11 +92,44 @@ QString approvalNotFoundText(const QString &cmitNo, const QString &date8)
                .arg(dateText(date8), cmitNo)
          + offlineNote();
 }
+
+// A card sale another counter approved on its own card terminal, which alone can have the host cancel it:
+// what the cashier reads (empty for a sale of this counter or without a card part).
+QString cardOfOtherCounterText(const PanChitRow &h)
+{
+    if (h.PctPosNo == giSetPosNo || h.PctCard.isZero()) return QString();
+    return QStringLiteral("이 카드 판매(전표 %1, 승인번호 %2)는 %3번 계산대의 카드 단말기로 승인되었습니다.\r\n"
+                          "카드 승인취소는 승인한 단말기로만 할 수 있으니 %3번 계산대에서 반품하십시오.")
+        .arg(h.PctChtNo)
+        .arg(h.PctCmitNo.trimmed())
+        .arg(h.PctPosNo);
+}
 } // namespace
 
 bool frmMain::refuseReturnedChit(const QString &date8, qint32 chtNo)
 {
     const QString refusal = gsChitReturnRefusal(date8, chtNo);
+    if (refusal.isEmpty()) return false;
+    MsgBox(refusal, vbInformation, ksChitReturnTitle);
+    return true;
+}
+
+bool frmMain::refuseCardOfOtherCounter(const QString &date8, qint32 chtNo)
+{
+    PanChitRow h;
+    try {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffixOf(date8)),
+                                                {date8, chtNo}))
+            > 0)
+            h.fromRow(*rs);
+        CloseRs(rs);
+    } catch (const DbError &e) {
+        // The chit was read a moment ago; the pay-back reads it again and says what fails.
+        LogFailure(QStringLiteral("판매 계산대 확인 실패"), DbFailure::fromError(e, QStringLiteral("refuseCardOfOtherCounter")));
+        return false;
+    }
+    const QString refusal = cardOfOtherCounterText(h);
     if (refusal.isEmpty()) return false;
     MsgBox(refusal, vbInformation, ksChitReturnTitle);
     return true;
@@ -358,8 +387,10 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         }
         // A sale whose return is stored is not returned a second time.
         if (n > 0) refusal = gsChitReturnRefusal(date, gtPanChit.PctChtNo);
+        if (n > 0 && !refusal.isEmpty()) title = ksChitReturnTitle;
+        // Only the card terminal that approved a card payment cancels it: that counter returns the sale.
+        if (n > 0 && refusal.isEmpty()) refusal = cardOfOtherCounterText(gtPanChit);
         if (n > 0 && !refusal.isEmpty()) {
-            title = ksChitReturnTitle;
             ClearPanChit();
             ClearPanGods();
             n = 0;

@@ -132,6 +132,7 @@ void frmMain::EnterScanCode(const QString &code)
 {
     // A line added to a sale the shop may hold already would be sold twice.
     if (gbFailedStoreUnknown && geLeaveFailedStore() != LeaveVerdict::Leave) return;
+    if (CardRefundHolds(0, true)) return;
     // A receipt's identification number, kept for the receipt points window.
     if (code.trimmed().size() == 14) gsChitIdText = code.trimmed();
     if (WorkDateCheck()) {

@@ -249,10 +249,8 @@ void frmMain::RepayCorrection(bool afterCorrection)
     if (refused) {
         // Told already; nothing was paid back.
     } else if (giPanPayOk != 1 && gtCardKept.held) {
-        MsgBox(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n")
-                   + gsCardKeptText(gtCardKept.cmit, QStringLiteral("관리자에게 알려 주십시오.")),
-               vbExclamation, QStringLiteral("확인요망"));
-        ForgetKeptCard();
+        // The cancellation is written with the chit's refund, or kept on this counter until it can be.
+        GiveUpKeptResults(QStringLiteral("반품 전표가 저장되지 않았습니다."));
     } else if (giPanPayOk != 1) {
         const QString date8 = gsDate8(giOrgYear, giOrgMon, giOrgDay);
         // Refused because another counter returned the chit meanwhile: that is what happened to it.

@@ -13,6 +13,7 @@
 #include "foundation/values.h"
 #include "records/sale_writer.h"
 #include "schema/table_creation.h"
+#include "settlement/card_refund.h"
 #include "settlement/host_asking.h"
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
@@ -28,11 +29,18 @@ void KeepCardResult(bool multi, bool slip)
     gtCardKept.sss2 = gtPanList.PclSss2;
     gtCardKept.multi = multi;
     gtCardKept.slip = slip;
+    gtCardKept.returns = !slip && gtCardCmit.gcCmitGum < Currency() ? gtChitPaidBack(multi) : std::nullopt;
     gtCardKept.cards = gtPanCard;
     gtCardKept.sale = SaleSnapshot::take();
     // Kept on disk too: should the program end before the sale is stored, its next login settles the approval.
     const QList<StandingResult> cards = cardsOfItsOwn(gtCardKept);
     if (!cards.isEmpty()) KeepStandingWithSale(cards, true);
+}
+
+bool gbCardRefundPending()
+{
+    const CardKept &k = gtCardKept;
+    return k.held && !k.slip && k.returns && k.cmit.gcCmitGum < Currency();
 }
 
 bool RestoreKeptCard()
@@ -69,9 +77,9 @@ void TellStoreFailedCardKept(const QString &what, const CardCmitRec &c, const QS
 {
     const QString kept = gsCardKeptText(c, next);
     LogFailure(what + u' ' + kept.simplified(), failure);
-    // No database step failed (a chit that is gone): no driver's code to give.
+    // The driver's number stays in the log; no database step failed (a chit that is gone): no cause of its own.
     const QString text = failure.number == 0 && failure.text.isEmpty() ? what + QStringLiteral("\r\n") + kept
-                                                                        : gsFailureNotice(what, kept, failure);
+                                                                        : gsFailureContent(what, kept, failure);
     MsgBox(text, vbCritical, QStringLiteral("저장오류"));
 }
 
@@ -132,14 +140,21 @@ QList<StandingResult> receiptsOfItsOwn(const CardKept &k)
 }
 
 // The approvals a kept card result stands for at the card host: one per merchant slot the multi-merchant window
-// approved, else the one approval. None for a cancellation, which nothing here can take back, nor for a manual
-// slip, which the card host of this counter never held.
+// approved, else the one approval; or the cancellation of a stored chit's card payment made for its pay-back.
+// None for a manual slip, which the card host of this counter never held.
 QList<StandingResult> cardsOfItsOwn(const CardKept &k)
 {
     QList<StandingResult> out;
-    if (!k.held || k.slip || k.cmit.gcCmitGum <= Currency() || !gbCardApproved(k.cmit)) return out;
+    if (!k.held || k.slip || !gbCardApproved(k.cmit)) return out;
+    const bool cancellation = k.cmit.gcCmitGum < Currency();
+    if (k.cmit.gcCmitGum.isZero() || (cancellation && !k.returns)) return out;
     const qint16 year = k.sale.chit.PctYear != 0 ? k.sale.chit.PctYear : giWorkYear;
     const qint16 month = k.sale.chit.PctMon != 0 ? k.sale.chit.PctMon : giWorkMon;
+    if (cancellation) {
+        StandingResult s;
+        s.card = StandingCard{k.cmit, QString(), giYyMm(year, month), k.returns};
+        return {s};
+    }
     const auto add = [&](const StandingCard &c) {
         StandingResult s;
         s.multi = k.multi;
@@ -152,7 +167,7 @@ QList<StandingResult> cardsOfItsOwn(const CardKept &k)
             if (slot.PcdCardGum <= Currency() || slot.PcdCmitNo.trimmed().isEmpty()) continue;
             add(gtStandingCardOfSlot(slot, giYyMm(year, month)));
         }
-    if (out.isEmpty()) add(StandingCard{k.cmit, QString(), giYyMm(year, month)});
+    if (out.isEmpty()) add(StandingCard{k.cmit, QString(), giYyMm(year, month), std::nullopt});
     return out;
 }
 
@@ -307,17 +322,18 @@ Books booksOf(const PanMoneyRow &m)
 }
 
 // Whether a stored sale of the current connection carries the approval: a sale's header, or a merchant's card
-// row of a multi-merchant sale.
+// row of a multi-merchant sale. A cancellation: whether a stored refund carries it.
 Books booksOf(const StandingCard &c)
 {
     if (!gAdoMain) return Books::Unknown;
     const bool slot = !c.terminal.isEmpty();
+    const QString sign = c.isCancellation() ? QStringLiteral("<") : QStringLiteral(">");
     try {
         RsPtr rs;
         glOpenRs(gAdoMain, rs,
-                 SqlStatement((slot ? QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCmitDate=? And PcdCardGum > 0")
-                                    : QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCmitDate=? And PctCard > 0"))
-                                  .arg(gsMonTableName(QString(), slot ? QStringLiteral("PanCard") : QStringLiteral("PanChit"), c.yymm)),
+                 SqlStatement((slot ? QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCmitDate=? And PcdCardGum %2 0")
+                                    : QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCmitDate=? And PctCard %2 0"))
+                                  .arg(gsMonTableName(QString(), slot ? QStringLiteral("PanCard") : QStringLiteral("PanChit"), c.yymm), sign),
                               {c.cmit.gsCmitNo.trimmed(), c.cmit.gsCmitDate.trimmed()}));
         const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
         CloseRs(rs);
@@ -357,12 +373,62 @@ void keepCard(const StandingResult &kept, Told &out, QList<StandingResult> &stil
 // A merchant's approval of the multi-merchant card screen, which only the multi-merchant cancellation takes back.
 bool ofMerchant(const StandingResult &s) { return !s.card->terminal.isEmpty(); }
 
+// A cancellation the host made for a pay-back never stored: the chit's refund is written with it (once: not when
+// a stored refund carries it, nor while a store whose answer was lost may hold one), else it stays kept until it
+// can be written. The cashier reads which, and the cash part to hand back with a refund written now.
+void settleCancellation(const StandingResult &s, bool storeMayHoldThem, Told &out, QList<StandingResult> &still)
+{
+    const StandingCard &c = *s.card;
+    const QString named = gsCardKeptText(c.cmit, QString()) + u' ';
+    const QString refund = gsRefundNamed(*c.returns);
+    const bool online = giOnLine == 1;
+    const Books books = s.kind == StandingResult::WithSale || online ? booksOf(c) : Books::Unknown;
+    StandingResult kept = s;
+    kept.kind = StandingResult::SaleGone;
+    const auto keep = [&](const QString &why) {
+        still << kept;
+        out.allCancelled = false;
+        WriteTextLog(0, QStringLiteral("카드취소 반품 전표 보관 ") + c.returns->date8 + u'-' + QString::number(c.returns->chtNo) + u' '
+                            + c.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(c.cmit.gcCmitGum, 0));
+        out.lines << named + why;
+    };
+    if (books == Books::Hold) {
+        out.allCancelled = false;
+        out.lines << named + refund + QStringLiteral("는 이 승인취소와 함께 이미 저장되어 있습니다.");
+        return;
+    }
+    if (books == Books::Unknown && storeMayHoldThem) {
+        keep(refund + QStringLiteral("가 저장되었는지 확인하지 못해 승인취소 내역을 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인하면 확인하여 저장합니다."));
+        return;
+    }
+    const CardRefund r = StoreCardRefund(*c.returns, c.cmit);
+    switch (r.kind) {
+    case CardRefund::Stored:
+        out.lines << named + refund + QStringLiteral("를 이 승인취소와 함께 저장했습니다(전표번호 %1).").arg(r.chtNo)
+                         + (r.cash.isZero() ? QString()
+                                            : QStringLiteral(" 현금 %1원은 고객에게 돌려주십시오.").arg(gsGumText(r.cash.abs(), 0)));
+        return;
+    case CardRefund::Returned:
+        // Another pay-back returned the chit meanwhile: a second refund is never written.
+        out.allCancelled = false;
+        WriteTextLog(0, QStringLiteral("카드취소 반품 전표 저장안함, 이미 반품됨 ") + c.returns->date8 + u'-' + QString::number(c.returns->chtNo)
+                            + u' ' + c.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(c.cmit.gcCmitGum, 0));
+        out.lines << named + gsChitReturnedText(c.returns->date8, c.returns->chtNo).section(QStringLiteral("\r\n"), 0, 0)
+                         + QStringLiteral(" 이 승인취소는 그 반품과 따로 처리되었으니 관리자에게 알려 주십시오.");
+        return;
+    case CardRefund::Failed: break;
+    }
+    LogFailure(QStringLiteral("카드취소 반품 전표 저장 실패"), r.failure);
+    keep(refund + QStringLiteral("를 저장하지 못해 승인취소 내역을 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인할 때 다시 저장합니다."));
+}
+
 // `multi` gathers the merchants' approvals still to be taken back, so that those of one card go to the host
 // together (settleMulti).
 void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &why, Told &out, QList<StandingResult> &still,
                 QList<StandingResult> &multi)
 {
     const StandingCard &c = *s.card;
+    if (c.isCancellation()) return settleCancellation(s, storeMayHoldThem, out, still);
     QStringList &told = out.lines;
     const bool withSale = s.kind == StandingResult::WithSale;
     const bool online = giOnLine == 1;
@@ -573,7 +639,7 @@ void GiveUpKeptResults(const QString &why)
     gtCardKept.clear();
     if (kept.held && gbCardApproved(gtCardCmit) && gtCardCmit.gsCmitNo == kept.cmit.gsCmitNo) ClearCardCmit();
     Told told;
-    if (kept.held && !kept.slip && kept.cmit.gcCmitGum < Currency()) {
+    if (kept.held && !kept.slip && kept.cmit.gcCmitGum < Currency() && !kept.returns) {
         // A cancellation the host made for a pay-back never stored: nothing here undoes it.
         told.allCancelled = false;
         told.lines << gsCardKeptText(kept.cmit, QStringLiteral("이 취소는 판매 없이 카드사에 처리되었으니 관리자에게 알려 주십시오."));
@@ -614,9 +680,12 @@ void SettleStandingResults(bool atLogin)
         tell({}, QString());
         return;
     }
-    qsizetype cards = 0;
-    for (const StandingResult &s : list) cards += s.isCard() ? 1 : 0;
-    const qsizetype receipts = list.size() - cards;
+    qsizetype cards = 0, cancellations = 0;
+    for (const StandingResult &s : list) {
+        cards += s.isCard() && !s.card->isCancellation() ? 1 : 0;
+        cancellations += s.isCard() && s.card->isCancellation() ? 1 : 0;
+    }
+    const qsizetype receipts = list.size() - cards - cancellations;
     if (giOnLine != 1) {
         if (!atLogin) return;
         // The shop alone can tell whether a store whose answer was lost holds one: kept for it.
@@ -634,12 +703,18 @@ void SettleStandingResults(bool atLogin)
         if (cards > 0)
             lines << QStringLiteral("판매 없이 카드사에 남은 카드 승인 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 확인하여 취소합니다.")
                          .arg(cards);
+        if (cancellations > 0)
+            lines << QStringLiteral("반품 전표 없이 카드사에 처리된 카드 승인취소 %1건을 이 단말기에 보관하고 있습니다.\r\n"
+                                    "온라인으로 로그인하면 반품 전표를 저장합니다.")
+                         .arg(cancellations);
         tell(lines, QString());
         return;
     }
     // Read back at a login, a result kept with its sale outlived the program that kept it: that sale is gone,
     // unless a store whose answer was lost put it in the shop.
-    const QString intro = cards == 0      ? QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")
+    const QString intro = cancellations > 0 && cards == 0 && receipts == 0
+                              ? QStringLiteral("이 단말기에 보관해 둔 카드 승인취소가 있습니다.")
+                          : cards + cancellations == 0 ? QStringLiteral("이 단말기에 보관해 둔 현금영수증이 있습니다.")
                           : receipts == 0 ? QStringLiteral("이 단말기에 보관해 둔 카드 승인이 있습니다.")
                                           : QStringLiteral("이 단말기에 보관해 둔 카드 승인과 현금영수증이 있습니다.");
     const QStringList told = settle(list, true, !atLogin, intro).lines;

@@ -5,10 +5,12 @@
 // takes it back instead of asking the host again. Every card path keeps it the same way.
 // A cash receipt issued for the sale is kept the same way, from its issue until the sale is stored with it.
 #include <QString>
+#include <optional>
 
 #include "foundation/failure_notice.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
+#include "records/chit_returns.h"
 #include "records/sale_payments.h"
 #include "records/sale_snapshot.h"
 #include "settlement/standing_receipts.h"
@@ -19,6 +21,7 @@ struct CardKept {
     qint16 sss2 = 0;     // the signature flag PclSss2 that went with it
     bool multi = false;  // approved merchant by merchant by the multi-merchant window (the slots in `cards`)
     bool slip = false;   // a manual card slip: approved on a terminal of its own, which alone cancels it
+    std::optional<ReturnedChit> returns;  // the stored chit a cancellation pays back
     PanCardRows cards;   // the merchants' card rows of a multi-merchant approval (and their cash receipts)
     SaleSnapshot sale;   // the sale it was made for
 
@@ -36,6 +39,7 @@ struct CardKept {
         sss2 = 0;
         multi = false;
         slip = false;
+        returns.reset();
     }
     void clearMoney()
     {
@@ -51,8 +55,13 @@ inline CardKept gtCardKept;
 
 // Keeps the card result now in gtCardCmit, gtPanList.PclSss2 and gtPanCard: the host holds it from here on.
 // An approval of the card network is kept on disk too (standing_receipts.h), so that a program ended before
-// its sale is stored settles it at its next login.
+// its sale is stored settles it at its next login; so is a cancellation of a stored chit's card payment made
+// for its pay-back, which a program ended before the pay-back is stored writes then as the chit's refund.
 void KeepCardResult(bool multi = false, bool slip = false);
+// The card cancellation of the pay-back on the screen stands at the host while the pay-back is not stored:
+// the pay-back is stored as it was cancelled, so its lines stay as they are.
+bool gbCardRefundPending();
+inline const QString ksCardRefundLinesStay = QStringLiteral("카드 승인취소한 그대로 저장해야 하므로 반품 상품은 바꿀 수 없습니다.");
 // Settlement opens: a kept result of this same sale is put back into gtCardCmit, gtPanList.PclSss2 and
 // gtPanCard (true); one kept for a sale that is no longer on the screen is given up (GiveUpKeptResults).
 bool RestoreKeptCard();
@@ -87,10 +96,12 @@ void LeaveCashReceipt();
 // is unknown may hold it. Otherwise a card approval is cancelled at the host through the card cancellation
 // screen, the merchants' approvals of the multi-merchant card screen through the multi-merchant cancellation
 // window, the cashier reading the customer's card; one not cancelled there stays kept on disk and is asked
-// about again at the next login. A receipt is cancelled at the host where the network can, or written
-// as a cash-receipt row of its own (chit 0) so the shop can cancel it later, or, while that row cannot be
-// written, kept on disk until it can. The cashier is told which, after why. A kept card cancellation or a
-// manual slip, which the card host of this counter cannot take back, is told and forgotten.
+// about again at the next login. A card cancellation made for a pay-back is written with the refund of the
+// chit it pays back (card_refund.h), or, while that cannot be written, kept on disk until it can. A receipt is
+// cancelled at the host where the network can, or written as a cash-receipt row of its own (chit 0) so the
+// shop can cancel it later, or, while that row cannot be written, kept on disk until it can. The cashier is
+// told which, after why. A manual slip, which the card host of this counter cannot take back, is told and
+// forgotten.
 void GiveUpKeptResults(const QString &why);
 // Results kept on disk are settled as GiveUpKeptResults settles them. At a login also those a program that
 // ended with them kept with its sale (that sale is gone), card approvals among them, and the cashier is told of

@@ -35,6 +35,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/card_refund.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
@@ -54,15 +55,18 @@ SaveOutcome CashSettlement::cmdSave_Click()
     return PanSaveRtn(approvedCard());
 }
 
+bool CashSettlement::creditWithinLimit()
+{
+    if (!trsMisuShown) return true;
+    const Currency credit = amountOf(v.txtOisang);
+    if (!gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) return true;
+    MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
+    return false;
+}
+
 bool CashSettlement::creditAndPayBackOk()
 {
-    if (trsMisuShown) {
-        const Currency credit = amountOf(v.txtOisang);
-        if (gbTrsMisuOver(cTrsMisuNow, credit, cTrsMisuLimit)) {
-            MsgBox(gsTrsMisuOverMsg(cTrsMisuNow, credit, cTrsMisuLimit), vbCritical, QStringLiteral("저장실패"));
-            return false;
-        }
-    }
+    if (!creditWithinLimit()) return false;
     if (cardApprovalOwed()) {
         MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
         return false;
@@ -78,6 +82,28 @@ bool CashSettlement::cardApprovalOwed() const
     if (giPanEditMode == 2 && !multi && !gcCwtCardGum.isZero()) return true;
     // A card sale recalled by its approval number: that approval stands until the card screens cancel it.
     return gtPanChit.PctHab < Currency() && gbCardApproved(gtCardCmit);
+}
+
+Currency CashSettlement::splitApprovalPayBack()
+{
+    const std::optional<ReturnedChit> chit = gtChitPaidBack(multi);
+    if (giPanEditMode == 2 || !chit) return Currency();
+    const std::optional<ChitPayment> paid = gtChitPayment(*chit);
+    if (!paid || paid->card <= Currency()) return Currency();
+    const Currency total = payable();
+    // The screen pays back less than the chit took by card (lines it could not recall): the card, up to that.
+    const bool whole = -paid->card - paid->credit - paid->internal < total;
+    const Currency card = whole ? total : -paid->card;
+    const Currency credit = whole ? Currency() : -paid->credit;
+    const Currency internal = whole ? Currency() : -paid->internal;
+    const Currency cash = total - card - credit - internal;
+    const auto text = [](Currency a) { return a.isZero() ? QString() : gsGumText(a, 0); };
+    v.txtCard = text(card);
+    v.txtOisang = text(credit);
+    v.txtCSobi = text(internal);
+    v.txtPayGum = text(cash);
+    GumCalcRtn();
+    return card;
 }
 
 // A card approved for this sale stays its card payment when the cashier saves again.
@@ -236,6 +262,17 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
             return refused(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
+        // Change is paid from cash only: a credit part above what the sale leaves to pay would hand the customer
+        // money that is booked as owed.
+        if (!h.PctOiSang.isZero() && gbNonCashOverTotal(h.PctOiSang, S - h.PctMoney, payable())) {
+            // The most the credit may be: what the other non-cash parts leave of the total, within 0 and the total.
+            const Currency total = payable(), left = total - (S - h.PctMoney - h.PctOiSang);
+            const Currency most = total < Currency() ? qBound(total, left, Currency()) : qBound(Currency(), left, total);
+            MsgBox(QStringLiteral("외상금액(") + gsGumText(h.PctOiSang, 0) + QStringLiteral(")이 결제할 금액(") + gsGumText(most, 0)
+                       + QStringLiteral(")보다 많습니다.\r\n외상에서는 거스름돈을 줄 수 없습니다."),
+                   vbInformation, QStringLiteral("외상금액오류"));
+            return refused(QStringLiteral("txtOisang"));
+        }
     } catch (const DbError &e) {
         tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), QString());
         return refused(QString());
@@ -263,7 +300,7 @@ namespace {
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
-    ShowFailure(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
+    ShowFailureCause(QStringLiteral("저장오류"), QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다."),
                 QStringLiteral("판매는 매장 DB에 저장되었습니다."), DbFailure::fromErrorText(error));
 }
 
@@ -322,9 +359,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     };
     // A correction's pay-back, and a card sale recalled by its approval number paid back, record which chit
     // they return, in their own transaction: a chit is returned once.
-    std::optional<ReturnedChit> returns;
-    if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) returns = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
-    else if (gtApprovalRecalledChit && gtPanChit.PctHab < Currency()) returns = gtApprovalRecalledChit;
+    const std::optional<ReturnedChit> returns = gtChitPaidBack(multi);
     // Goods of a cash sale recalled in return mode are paid back up to what is left of it, in the same way.
     const QList<ReturnedGoods> refunded = GoodsPaidBackOf(gtPanGods);
     std::optional<ReturnedChit> goodsReturned;
@@ -444,7 +479,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     }
     trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    if ((returns || goodsReturned) && giOnLine == 1) copyReturnToTerminal(returns ? *returns : *goodsReturned);
+    if ((returns || goodsReturned) && giOnLine == 1) CopyShopReturnsOf(giSetPosNo, returns ? *returns : *goodsReturned);
     finish();
     return SaveOutcome::Stored;
 }
@@ -497,8 +532,6 @@ LeaveVerdict geLeaveFailedStore(bool settling)
     return s.leaveUnknownStore(settling);
 }
 
-void CashSettlement::copyReturnToTerminal(const ReturnedChit &chit) { CopyShopReturnsOf(giSetPosNo, chit); }
-
 void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown)
 {
     const QString what = unknown ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.") : QStringLiteral("판매를 저장하지 못했습니다.");
@@ -512,7 +545,7 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
             LogFailure(what + u' ' + returned, failure);
             MsgBox(returned, vbExclamation, ksChitReturnTitle);
         } else {
-            ShowFailure(QStringLiteral("저장오류"), what, kept, failure);
+            ShowFailureCause(QStringLiteral("저장오류"), what, kept, failure);
         }
         return;
     }
@@ -524,6 +557,8 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
         return;
     }
     const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
+    // The pay-back on the sales screen is stored as the card was cancelled.
+    if (gbCardRefundPending() && giPanEditMode != 2) kept += u' ' + ksCardRefundLinesStay;
     TellStoreFailedCardKept(what, gtCardKept.cmit,
                             cancellation ? kept
                             : multi     ? kept + QStringLiteral(" 이 승인으로 한 번만 저장됩니다.")

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -27,6 +28,7 @@
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/card_refund.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
@@ -44,8 +46,9 @@ void CashSettlement::load()
     ReadTrsMisuLimit(gcTrsKey);
     iTrsMisuChk = giTrsMisuSel;
     cTrsMisuLimit = gcTrsMisuLimit;
-    cTrsMisuNow = gcTrsMisuNow(gcTrsKey);
     trsMisuShown = iTrsMisuUse == 1 && iTrsMisuChk == 1 && !cTrsMisuLimit.isZero();
+    // What the partner owes is only held against a limit that applies.
+    cTrsMisuNow = trsMisuShown ? gcTrsMisuNow(gcTrsKey) : Currency();
     iSaveBusy = 0;
     if (giReuseChtNo != 0 && glReuseChtNo != 0) v.txtNo = QString::number(glReuseChtNo);
     GumCalcRtn();
@@ -80,6 +83,15 @@ void CashSettlement::load()
     }
     if (kept) {
         cCardGum = gtCardCmit.gcCmitGum;
+        // The cancellation kept for a card sale recalled by its approval number: the rest of it goes back the
+        // way the sale was paid, as when the card was cancelled.
+        if (cCardGum < Currency()) {
+            try {
+                splitApprovalPayBack();
+            } catch (const DbError &e) {
+                LogFailure(QStringLiteral("반품 판매의 결제 읽기 실패"), DbFailure::fromError(e, QStringLiteral("load")));
+            }
+        }
         v.txtCard = gsGumText(cCardGum, 0);
         GumCalcRtn();
     }
@@ -136,15 +148,7 @@ void CashSettlement::PanDataMove()
     h.PctCard = amountOf(v.txtCard);
     h.PctOiSang = amountOf(v.txtOisang);
     h.PctCSobi = amountOf(v.txtCSobi);
-    const CardCmitRec &c = gtCardCmit;
-    h.PctCdComNo = c.gsCmitMeipCode;
-    h.PctCdComName = c.gsCmitCardName;
-    h.PctCardNo = c.gsCmitCardNo;
-    h.PctCardDate = c.gsCmitValid;
-    h.PctCdGubun = gsCdGubun(c.giCmitHalbu);
-    h.PctGamyNo = c.gsCmitGaM;
-    h.PctCmitNo = c.gsCmitNo;
-    h.PctCmitDate = c.gsCmitDate;
+    SetChitCardFields(h, gtCardCmit);
     const QDateTime now = gfPosClock();
     h.PctWrtdate = now.toString(QStringLiteral("yyyyMMdd"));
     h.PctWrttime = now.toString(QStringLiteral("HHmmss"));

@@ -94,6 +94,12 @@ public:
     // The sale pays back a card approval the host still holds: only its cancellation through the card
     // screens (F3) may pay it back, never cash or any other kind.
     bool cardApprovalOwed() const;
+    // The credit typed within the partner's credit limit; false after the refusal's message.
+    bool creditWithinLimit();
+    // A card sale recalled by its approval number is paid back as it was paid: the boxes take its card part
+    // (the card's cancellation), its credit and internal use, and the rest in cash, net of its change. Returns
+    // the card part (negative); 0, the boxes untouched, for any other sale. Throws DbError.
+    Currency splitApprovalPayBack();
     // The failed store's sale looked up before the cashier leaves it, or settles it again (settling: quiet
     // unless it is found stored).
     LeaveVerdict leaveUnknownStore(bool settling);
@@ -131,8 +137,6 @@ private:
     // unknown: whether the shop took it could not be learned.
     // alreadyReturned: the refusal of a chit whose return another pay-back stored first (empty for none).
     void tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown = false);
-    // The return just stored online, copied to this counter's own record.
-    void copyReturnToTerminal(const ReturnedChit &chit);
     SaveOutcome finishShopStored();
     // The lost answer's sale found stored after all: the cashier is told and it is finished.
     SaveOutcome tellStoredAfterAll();

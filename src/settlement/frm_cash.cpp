@@ -311,6 +311,9 @@ void frmCash::GumDispRtn()
     lblHabGum->setText(gsGumText(h.PctHab, 0));
     lblRGum->setText(gsGumText(h.PctRGum, 0));
     lblReGum->setText(gsGumText(h.PctCGum, 0));
+    // The boxes and the discount are filled first and the figures worked out once from all of them: a box's own
+    // recompute would run before the discount is there, and show the discount as change nobody is owed.
+    m_sync = true;
     txtPayGum->setText(gsGumText(h.PctMoney, 0));
     txtCard->setText(gsGumText(h.PctCard, 0));
     txtCSobi->setText(gsGumText(h.PctCSobi, 0));
@@ -319,7 +322,8 @@ void frmCash::GumDispRtn()
     txtTaSangPum->setText(gsGumText(l.PclTaSangPum, 0));
     txtCustJum->setText(gsGumText(l.PclGum05, 0));
     lblDcGum->setText(gsGumText(h.PctSss4, 0));
-    eng.v.lblDcGum = lblDcGum->text();
+    m_sync = false;
+    GumCalcRtn();
 }
 
 QList<QLineEdit *> frmCash::boxes() const

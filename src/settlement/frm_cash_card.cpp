@@ -69,9 +69,28 @@ void frmCash::cardKind(qint16 kind)
         finishSave(eng.PanSaveRtn(eng.cCardGum));
         return;
     }
+    // A card sale recalled by its approval number: its card is cancelled for the card part it paid, the rest
+    // goes back the way the sale was paid.
+    Currency payBackCard;
+    if (kind == 3 && !gtCardKept.held && eng.cardApprovalOwed()) {
+        toEngine();
+        try {
+            payBackCard = eng.splitApprovalPayBack();
+        } catch (const DbError &e) {
+            ShowFailure(QStringLiteral("카드금액오류"), QStringLiteral("반품할 판매의 카드 금액을 읽지 못했습니다."),
+                        QStringLiteral("카드 승인취소는 요청하지 않았습니다."), DbFailure::fromError(e, QStringLiteral("cardKind")), vbOKOnly);
+            closeScreen();
+            return;
+        }
+        if (!payBackCard.isZero()) {
+            fromEngine();
+            eng.PanDataMove();
+            eng.SangPumMove();
+        }
+    }
     // Cash cannot pay back a card approval the host holds (the save refuses it): cash typed for all of it
     // gives way, and the card is cancelled for the whole.
-    if (kind == 3 && eng.cardApprovalOwed() && !h.PctMoney.isZero()
+    if (kind == 3 && payBackCard.isZero() && eng.cardApprovalOwed() && !h.PctMoney.isZero()
         && gbCardBelowMinimum(h.PctHab, h.PctCard, gcTextToGumDec(lblReGum->text()), h.PctMoney, h.PctCSobi, h.PctOiSang,
                               l.PclJaSangPum, l.PclTaSangPum)) {
         txtPayGum->clear();
@@ -93,6 +112,7 @@ void frmCash::cardKind(qint16 kind)
     // never approved a second time.
     const bool pendingCancel = gtCardKept.held && kind == 3 && h.PctHab > Currency();
     if (pendingCancel) gtCardCmit.gcCmitGum = -eng.cCardGum;
+    else if (!payBackCard.isZero()) gtCardCmit.gcCmitGum = payBackCard;
     else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
     bool keptApproval = false;
@@ -106,13 +126,29 @@ void frmCash::cardKind(qint16 kind)
             return;
         }
         if (approval && !h.PctCard.isZero()) gtCardCmit.gcCmitGum = h.PctCard;
-        // The card pays at most the sale: a negative amount in another box, or a card amount over the total,
-        // would charge the card for money the customer is handed back.
-        if (approval && (gtCardCmit.gcCmitGum <= Currency() || gtCardCmit.gcCmitGum > CashSettlement::amountOf(lblHabGum->text()))) {
+        // The card pays at most what the sale leaves to pay: a negative amount in another box, or a card amount
+        // over the total or over what the other non-cash parts leave, would charge the card for money the customer
+        // is handed back.
+        const Currency card = gtCardCmit.gcCmitGum;
+        if (approval
+            && (card <= Currency()
+                || gbNonCashOverTotal(card, h.PctRGum - h.PctMoney - h.PctCard + card, CashSettlement::amountOf(lblHabGum->text())))) {
             gtCardCmit.gcCmitGum = Currency();
             MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
             closeScreen();
             return;
+        }
+        // The credit beside the card is held against the partner's limit before the host is asked.
+        if (approval) {
+            toEngine();
+            if (!eng.creditWithinLimit()) {
+                CardMsgLbl->hide();
+                if (txtOisang->isEnabled()) {
+                    txtOisang->setFocus();
+                    txtOisang->selectAll();
+                }
+                return;
+            }
         }
         if (!approval && !pendingCancel && (!gbCardApproved(gtCardCmit) || h.PctHab >= Currency())) {
             MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));

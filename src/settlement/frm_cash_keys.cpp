@@ -63,10 +63,14 @@ bool frmCash::CstGumCheck()
 
 void frmCash::discountKey()
 {
+    QWidget *had = QApplication::focusWidget();
     const QString answer = gsInputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), QString());
     toEngine();
     eng.applyDiscountRate(answer);  // a rate outside 0..100 leaves the discount as it was
     fromEngine();
+    // The rate box hands nothing back: the keyboard returns to the box it came from.
+    activateWindow();
+    if (had && had->window() == this && had->isEnabled()) had->setFocus();
 }
 
 void frmCash::coinPointKey()

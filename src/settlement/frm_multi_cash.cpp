@@ -113,7 +113,7 @@ void frmCash::multiCardKind(qint16 kind)
             }
         // The card pays at most the sale: cash below zero would raise the merchants' card parts over their shares,
         // charging the card for money the customer is handed back.
-        if (gtCardCmit.gcCmitGum > h.PctHab) {
+        if (gbNonCashOverTotal(gtCardCmit.gcCmitGum, h.PctRGum - h.PctMoney - h.PctCard + gtCardCmit.gcCmitGum, h.PctHab)) {
             gtCardCmit.gcCmitGum = Currency();
             MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
             closeScreen();

@@ -262,7 +262,14 @@ CstEntryVerdict geCstEntryVerdict(Currency e, qint32 panPrt, Currency usableGum,
 
 bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit)
 {
-    return receivable + credit > limit;
+    // A sale that adds nothing to what is owed (cash, a collection, a return) is never held back by it.
+    return credit > Currency() && receivable + credit > limit;
+}
+
+bool gbNonCashOverTotal(Currency part, Currency nonCash, Currency payable)
+{
+    if (payable < Currency()) return gbNonCashOverTotal(-part, -nonCash, -payable);
+    return part > payable || nonCash > payable;
 }
 
 QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit)

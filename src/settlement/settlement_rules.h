@@ -62,6 +62,11 @@ bool gbReceivedShort(Currency receivedSum, Currency payable);
 // negative payment never passes for a positive sale. Returns false when the sale must not be stored.
 bool gbSaleCoveredToStore(Currency total, Currency payable, Currency receivedSum);
 
+// Only cash gives change: a part paid another way (card, credit) is refused when it is above the payable total,
+// or when everything the sale takes in but cash (that part, the other non-cash parts and the discount) is.
+// Magnitudes on the total's side of zero, so a return is held the same way.
+bool gbNonCashOverTotal(Currency part, Currency nonCash, Currency payable);
+
 // Whether the payment boxes can hold the amount at all (their longest text, sign and separators counted): a
 // payable total beyond it cannot be paid in any of them and is refused ("입력된 숫자가 범위를 넘었습니다.").
 bool gbPayBoxesTake(Currency amount);
@@ -165,7 +170,7 @@ enum class CstEntryVerdict { Ok, ShortMoney, ShortPoints, BadEntry };
 CstEntryVerdict geCstEntryVerdict(Currency entry, qint32 panPrt, Currency usableGum, Currency usableJum,
                                   Currency unit, Currency hab, Currency payable);
 
-// true when receivable + credit is above the limit.
+// true when a credit part adds to what is owed and receivable + credit is above the limit.
 bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit);
 QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit);
 

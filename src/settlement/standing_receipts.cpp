@@ -57,6 +57,10 @@ QJsonObject cardToJson(const StandingCard &c)
 #undef VK_FIELD_TO_JSON
     o.insert(QStringLiteral("terminal"), c.terminal);
     o.insert(QStringLiteral("yymm"), int(c.yymm));
+    if (c.returns) {
+        o.insert(QStringLiteral("returnsDate"), c.returns->date8);
+        o.insert(QStringLiteral("returnsChtNo"), int(c.returns->chtNo));
+    }
     return o;
 }
 
@@ -68,6 +72,8 @@ StandingCard cardFromJson(const QJsonObject &o)
 #undef VK_FIELD_FROM_JSON
     c.terminal = o.value(QStringLiteral("terminal")).toString();
     c.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
+    if (o.contains(QStringLiteral("returnsChtNo")))
+        c.returns = ReturnedChit{o.value(QStringLiteral("returnsDate")).toString(), qint32(o.value(QStringLiteral("returnsChtNo")).toInt())};
     return c;
 }
 

@@ -11,12 +11,18 @@
 #include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "records/cash_receipt.h"
+#include "records/chit_returns.h"
 
-// A card approval as the books would name it: the number masked (first 6, last 4), no track data.
+// A card approval as the books would name it: the number masked (first 6, last 4), no track data. A
+// negative amount is the host's cancellation of a stored chit's card payment, made for a pay-back of that
+// chit that is not stored yet: `returns` names the chit.
 struct StandingCard {
     CardCmitRec cmit;  // approval number and date, amount, masked card number, issuer and merchant
     QString terminal;  // the merchant's terminal ID of a multi-merchant slot; empty for the counter's own
     qint16 yymm = 0;   // the month tables of the sale it was made for
+    std::optional<ReturnedChit> returns;
+
+    bool isCancellation() const { return cmit.gcCmitGum < Currency() && returns.has_value(); }
 };
 
 // Requests to the card host made for the sale on the screen while their window is open: written before the

@@ -32,6 +32,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
+#include "foundation/registry_store.h"
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
@@ -209,8 +210,19 @@ bool frmLog::Form_Load()
     giWorkMon = qint16(today.month());
     giWorkDay = qint16(today.day());
 
-    if (!instanceLock().tryAcquire()) {
-        MsgBox(QStringLiteral("이미 프로그램이 실행중입니다 !"), vbInformation, QStringLiteral("실행오류"));
+    // A folder the program cannot write into would otherwise be taken for a copy already running.
+    const QString lockFile = ProgramFolder::file(QStringLiteral("VokKemra.lock"));
+    QString unwritable = ProgramFolder::writeProblem({RegistryFilePath(gsRegApp), lockFile});
+    if (unwritable.isEmpty() && !instanceLock().tryAcquire()) {
+        if (instanceLock().heldByAnother()) {
+            MsgBox(QStringLiteral("이미 프로그램이 실행중입니다 !"), vbInformation, QStringLiteral("실행오류"));
+            m_endProgram = true;
+            return false;
+        }
+        unwritable = QStringLiteral("프로그램 파일에 쓸 수 없습니다: ") + lockFile;
+    }
+    if (!unwritable.isEmpty()) {
+        MsgBox(unwritable + QStringLiteral("\n프로그램을 시작할 수 없습니다. 관리자에게 알려 주십시오."), vbCritical, QStringLiteral("실행오류"));
         m_endProgram = true;
         return false;
     }

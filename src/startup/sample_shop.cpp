@@ -465,6 +465,7 @@ QString prepareShop(const ShopPreparation &p)
 QString gsPrepareShop(const ShopPreparation &p)
 {
     if (QFile::exists(RegistryFilePath(gsRegApp))) return QString();
+    if (const QString unwritable = ProgramFolder::writeProblem(); !unwritable.isEmpty()) return unwritable;
     if (p.terminal < 1 || p.terminal > 99) return QStringLiteral("계산대 번호는 1에서 99 사이여야 합니다.");
     const QStringList before = folderEntries();
     const QString why = prepareShop(p);

@@ -24,6 +24,7 @@
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
@@ -33,6 +34,7 @@
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "sale_consistency.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -136,6 +138,116 @@ bool cancelledAtHost(const QString &no)
     for (const vktest::HostEntry &e : vktest::hostLedger())
         if (e.approvalNo == no) return e.cancelled;
     return false;
+}
+
+// What the month's stored sales carry by card is what the host holds, its approvals less its cancellations.
+QString cardBooksFault()
+{
+    qint64 host = 0;
+    for (const vktest::HostEntry &e : vktest::hostLedger()) host += e.cancelled ? 0 : e.amount;
+    const qint64 stored = count(QStringLiteral("Select Sum(PctCard) From ") + table("PanChit"));
+    return host == stored ? QString() : QStringLiteral("the host holds %1, the stored sales carry %2 by card").arg(host).arg(stored);
+}
+
+// A card sale returned by its approval number whose card the host cancelled while the return's store failed.
+struct KeptReturn {
+    bool mixed = false;  // paid 1,000 in cash and 1,350 by card
+    QString no;          // the approval
+    qint32 saleNo = 0;   // the sale's chit
+    QString card() const { return mixed ? QStringLiteral("1,350") : QStringLiteral("2,350"); }
+    // What the cashier reads of the cancellation.
+    QString named() const { return QStringLiteral("카드 승인취소(승인번호 %1, %2원)는 카드사에 이미 처리되었습니다.").arg(no, card()); }
+};
+
+// The card sale (all by card, or 1,000 in cash and the rest by card), its return by 6000 and its approval
+// number, and F3 in the return's settlement while the shop database is locked: the host cancels the card, the
+// store fails. Back on the sales screen the cashier has read that the cancellation stays with the return,
+// which is kept on disk; the lock is lifted; Up, F9 is refused in words and the lines stay.
+void addCancellationKept(Cashier &c, vktest::ShopFault &lock, const DbConn &shop, vktest::MsgBoxCapture &boxes, KeptReturn &r)
+{
+    c.addLogin();
+    c.addTwoGoodsToSettlement(QStringLiteral("card sale rung up"));
+    if (r.mixed) {
+        c.add(QStringLiteral("1,000 in cash, F3"), [] {
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
+            QTest::keyClicks(cash, QStringLiteral("1000"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+    } else {
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+    }
+    ret::addCardOnScreen(c, kCard, r.card());
+    c.add(QStringLiteral("stored; 6000"), [&r] {
+        if (!Cashier::salesScreenReady()) return false;
+        const QList<vktest::HostEntry> host = vktest::hostLedger();
+        r.no = host.isEmpty() ? QString() : host.last().approvalNo;
+        r.saleNo = goSetBFChtNo;
+        Cashier::ringUp({"6000"});
+        return true;
+    });
+    c.add(QStringLiteral("the approval number"), [&r] {
+        frmMain *m = frmMain::instance();
+        if (Cashier::focus() != m->txtCommitNo) return false;
+        Cashier::type(r.no);
+        QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("the return on the screen, Enter"), [&c, &boxes] {
+        if (!Cashier::salesScreenReady()) return false;
+        c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + frmMain::instance()->lblHabGum->text());
+        boxes.boxes.clear();
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("the shop locked, F3"), [&lock, &shop] {
+        if (!Cashier::cashBox()) return false;
+        lock.make(shop);
+        Cashier::post(Qt::Key_F3);
+        return true;
+    });
+    ret::addPayBackByCard(c, kCard, r.card());
+    c.add(QStringLiteral("told the cancellation stays with the return; Up, F9 refused"), [&c, &lock, &shop, &boxes, &r] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        const QString told = allTexts(boxes);
+        c.check(told.contains(QStringLiteral("판매를 저장하지 못했습니다")) && told.contains(r.named()) && told.contains(ksCardRefundLinesStay),
+                QStringLiteral("told ") + told);
+        c.check(QFile::exists(keptFile()), QStringLiteral("the cancellation is not kept on disk"));
+        lock.lift(shop);
+        boxes.boxes.clear();
+        QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+        QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+        frmMain *m = frmMain::instance();
+        c.check(boxes.boxes.size() == 1 && boxes.boxes[0].title == QStringLiteral("반품저장요망")
+                    && boxes.boxes[0].text.contains(ksCardRefundLinesStay),
+                QStringLiteral("F9 not refused: ") + allTexts(boxes));
+        c.check(m->lblHabGum->text() == QStringLiteral("-2,350") && !gsSprText(m->vaSpread1, 2, 1).isEmpty(),
+                QStringLiteral("the lines changed: total ") + m->lblHabGum->text());
+        boxes.boxes.clear();
+        // Back to the empty code cell.
+        QTest::keyClick(Cashier::focus(), Qt::Key_Down);
+        return true;
+    });
+}
+
+// The chit's refund, stored once with the cancellation: its totals as the chit was paid, and one record of
+// the chit's return; the host cancelled the approval, nothing is kept on disk, and the books match the host.
+void verifyRefundStoredOnce(const KeptReturn &r)
+{
+    const QString where = QStringLiteral(" From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), r.no);
+    QCOMPARE(count(QStringLiteral("Select Count(*)") + where), 1);
+    QCOMPARE(count(QStringLiteral("Select PctHab") + where), -2350);
+    QCOMPARE(count(QStringLiteral("Select PctCard") + where), r.mixed ? -1350 : -2350);
+    QCOMPARE(count(QStringLiteral("Select PctMoney - PctCGum") + where), r.mixed ? -1000 : 0);
+    QCOMPARE(count(QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate='%1' And PrtOrgChtNo=%2")
+                       .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))
+                       .arg(r.saleNo)),
+             1);
+    QVERIFY(cancelledAtHost(r.no));
+    QVERIFY(!QFile::exists(keptFile()));
+    const QString books = cardBooksFault();
+    QVERIFY2(books.isEmpty(), qPrintable(books));
 }
 
 const QString kMultiCard = QStringLiteral("9410123412341236");
@@ -504,6 +616,242 @@ private slots:
             QVERIFY(!QFile::exists(keptFile()));
         }
         QCOMPARE(sales(), salesBefore);
+    }
+
+    // A card sale returned by its approval number (6000) while the shop database is locked: F3 has the host
+    // cancel the card and the return's store fails. The cancellation stays with the return, whose lines no key
+    // changes, and is kept on disk. However the return ends, the chit's refund is stored once, with the
+    // cancellation as its card part and the cash part paid back in cash: saved again (the host not asked
+    // again), the sale cleared in the correction box, or 종료; when the shop still refuses it at 종료, it is kept
+    // and stored at the next login.
+    void keptCancellationTheReturnEnds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("saved again") << "again" << false;
+        QTest::newRow("saved again, cash and card") << "again" << true;
+        QTest::newRow("the sale cleared in the correction box") << "clear" << false;
+        QTest::newRow("the sale cleared, cash and card") << "clear" << true;
+        QTest::newRow("종료") << "exit" << false;
+        QTest::newRow("종료 while the shop still refuses: the next login") << "exit, refused" << false;
+    }
+    void keptCancellationTheReturnEnds()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, mixed);
+        const DbConn shop = vktest::openShop();
+        vktest::ShopFault lock{QStringLiteral("locked"), thisMonth(), {}};
+        LinesAway away;
+        // Yes to the question of 종료; every other box has only its OK.
+        vktest::MsgBoxCapture boxes(vbYes);
+        KeptReturn r;
+        r.mixed = mixed;
+        qint32 requests = 0;
+        QString toldAfter;
+        Cashier c;
+        c.deadlineMs = 120000;
+        addCancellationKept(c, lock, shop, boxes, r);
+        c.add(QStringLiteral("the return ends"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            requests = gpCardLibSimulator()->requestsSeen;
+            if (way == QLatin1String("again")) {
+                Cashier::post(Qt::Key_Return);
+            } else if (way == QLatin1String("clear")) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+                auto *cancel = m->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+                c.check(cancel && cancel->isVisible(), QStringLiteral("no correction box"));
+                if (cancel) QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+            } else {
+                if (way.endsWith(QLatin1String("refused"))) c.check(away.take(), QStringLiteral("line table not taken away"));
+                QTimer::singleShot(0, m->cmdExit, [m] { QTest::mouseClick(m->cmdExit, Qt::LeftButton); });
+            }
+            return true;
+        });
+        if (way == QLatin1String("again")) {
+            c.addCashEnter(QStringLiteral("the cancellation shown; Enter"));
+            c.addSave();
+        }
+        if (!way.startsWith(QLatin1String("exit"))) {
+            c.add(QStringLiteral("back on the sales screen"), [&] {
+                if (!Cashier::salesScreenReady() || (way == QLatin1String("clear") && boxes.boxes.isEmpty())) return false;
+                frmMain *m = frmMain::instance();
+                c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("the return still on the screen"));
+                toldAfter = allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+        }
+        VK_PLAY_CASHIER(c);
+        if (way.startsWith(QLatin1String("exit"))) toldAfter = allTexts(boxes);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        // The host was asked nothing more once the return was on its way to end.
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, requests);
+        QVERIFY2(vktest::inKoreanOnly(toldAfter.section(u':', 1)), qPrintable(toldAfter));
+        const QString stored = QStringLiteral("의 반품 전표를 이 승인취소와 함께 저장했습니다");
+        const QString cash = QStringLiteral("현금 1,000원은 고객에게 돌려주십시오.");
+        if (way == QLatin1String("again")) {
+            // Stored as any return is: nothing more to tell.
+            QVERIFY2(!toldAfter.contains(r.named()), qPrintable(toldAfter));
+        } else if (way == QLatin1String("exit, refused")) {
+            away.giveBack();
+            QVERIFY2(toldAfter.contains(r.named() + QStringLiteral(" 전표("))
+                         && toldAfter.contains(QStringLiteral("의 반품 전표를 저장하지 못해 승인취소 내역을 이 단말기에 보관합니다.")),
+                     qPrintable(toldAfter));
+            QVERIFY(QFile::exists(keptFile()));
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), r.no)), 0);
+            // The next login stores it.
+            vktest::MsgBoxCapture again;
+            QString atLogin;
+            Cashier next;
+            next.addLogin();
+            next.add(QStringLiteral("told at the login"), [&] {
+                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
+                atLogin = allTexts(again);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(next);
+            gAdoMain.reset();
+            gAdoPos.reset();
+            QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인취소가 있습니다.\r\n") + r.named()) && atLogin.contains(stored),
+                     qPrintable(atLogin));
+        } else {
+            QVERIFY2(toldAfter.contains(r.named() + QStringLiteral(" 전표(")) && toldAfter.contains(stored), qPrintable(toldAfter));
+            QCOMPARE(toldAfter.contains(cash), mixed);
+        }
+        verifyRefundStoredOnce(r);
+        const QStringList faults = vktest::saleConsistencyFaults(shop, DbConnection::openPrivate(gsSetPosDB, 10, nullptr, nullptr), thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A correction's pay-back (Del, 거래취소) of a card sale while the shop refuses its rows: the host cancels the
+    // card, the store fails, and the cashier answers No to saving it again. The cancellation is not forgotten:
+    // the chit's refund cannot be written yet, so it is kept on this counter and told; the next login writes it.
+    void keptCancellationOfACorrection()
+    {
+        const DbConn shop = vktest::openShop();
+        vktest::ShopFault refused{QStringLiteral("refused"), thisMonth(), {}};
+        // No to saving the pay-back again; every other box has only its OK.
+        vktest::MsgBoxCapture boxes(vbNo);
+        KeptReturn r;
+        QString told;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.addTwoGoodsToSettlement(QStringLiteral("card sale rung up"));
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        ret::addCardOnScreen(c, kCard, r.card());
+        c.add(QStringLiteral("stored"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            r.no = host.isEmpty() ? QString() : host.last().approvalNo;
+            r.saleNo = goSetBFChtNo;
+            return true;
+        });
+        ret::addCorrectionFrame(c, [&] { return r.saleNo; }, [&] {
+            refused.make(shop);
+            boxes.boxes.clear();
+        });
+        ret::addConfirmCancellation(c);
+        ret::addPayBackByCard(c, kCard, r.card());
+        c.add(QStringLiteral("not saved again: told the cancellation is kept"), [&] {
+            if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            told = allTexts(boxes);
+            refused.lift(shop);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY2(told.contains(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"))
+                     && told.contains(QStringLiteral("반품 전표가 저장되지 않았습니다.\r\n") + r.named()
+                                      + QStringLiteral(" 전표("))
+                     && told.contains(QStringLiteral("의 반품 전표를 저장하지 못해 승인취소 내역을 이 단말기에 보관합니다.")),
+                 qPrintable(told));
+        QVERIFY(QFile::exists(keptFile()));
+        vktest::MsgBoxCapture again;
+        QString atLogin;
+        Cashier next;
+        next.addLogin();
+        next.add(QStringLiteral("told at the login"), [&] {
+            if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
+            atLogin = allTexts(again);
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(next);
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY2(atLogin.contains(r.named()) && atLogin.contains(QStringLiteral("의 반품 전표를 이 승인취소와 함께 저장했습니다")),
+                 qPrintable(atLogin));
+        verifyRefundStoredOnce(r);
+    }
+
+    // The program dies while the cancellation of a return's card is kept with the return whose store failed;
+    // started again, its login stores the chit's refund with that cancellation and tells the cashier.
+    void killedWhileTheCancellationIsKept()
+    {
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            const DbConn shop = vktest::openShop();
+            vktest::ShopFault lock{QStringLiteral("locked"), thisMonth(), {}};
+            vktest::MsgBoxCapture boxes;
+            KeptReturn r;
+            Cashier c;
+            c.deadlineMs = 120000;
+            addCancellationKept(c, lock, shop, boxes, r);
+            c.add(QStringLiteral("killed"), [&] {
+                QFile f(ProgramFolder::file(QStringLiteral("killed-return.txt")));
+                c.check(f.open(QIODevice::WriteOnly) && f.write(QString::number(r.saleNo).toLatin1()) > 0, QStringLiteral("not noted"));
+                f.close();
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            return;
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            KeptReturn r;
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            QVERIFY(!host.isEmpty() && host.last().cancelled);
+            r.no = host.last().approvalNo;
+            QFile f(ProgramFolder::file(QStringLiteral("killed-return.txt")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            r.saleNo = f.readAll().toInt();
+            QVERIFY(QFile::exists(keptFile()));
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), r.no)), 0);
+            vktest::MsgBoxCapture boxes;
+            QString atLogin;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("told at the login"), [&] {
+                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                atLogin = allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            gAdoMain.reset();
+            gAdoPos.reset();
+            QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인취소가 있습니다.\r\n") + r.named())
+                         && atLogin.contains(QStringLiteral("의 반품 전표를 이 승인취소와 함께 저장했습니다")),
+                     qPrintable(atLogin));
+            verifyRefundStoredOnce(r);
+            return;
+        }
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QTemporaryDir counter;
+        QVERIFY(vktest::copyFolder(home.path(), counter.path()));
+        vktest::runOnCopy(vktest::kKilledHome, counter.path(), QStringLiteral("killedWhileTheCancellationIsKept"), true);
+        if (QTest::currentTestFailed()) return;
+        vktest::runOnCopy(vktest::kRestartedHome, counter.path(), QStringLiteral("killedWhileTheCancellationIsKept"), false);
+        if (QTest::currentTestFailed()) return;
+        // On PostgreSQL one shop serves both folders: this counter's host takes what the runs had it do.
+        if (vktest::isPg()) vktest::takeLedgerOf(counter.path());
     }
 };
 

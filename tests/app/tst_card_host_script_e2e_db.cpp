@@ -179,6 +179,7 @@ private slots:
             c.add(name + QStringLiteral(" refused"), [&, i, told] {
                 if (boxes.boxes.size() <= i || !mm::typingIn("frmCardChk", "txtiCard")) return false;
                 c.check(boxes.boxes.size() == i + 1 && boxes.boxes[i].text == told, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+                c.check(boxes.boxes.value(i).title == QStringLiteral("승인실패"), QStringLiteral("title ") + boxes.boxes.value(i).title);
                 c.check(sim().openApprovals().isEmpty(), QStringLiteral("the host holds an approval"));
                 c.check(gtCardCmit.gsCmitNo.isEmpty(), QStringLiteral("card result ") + gtCardCmit.gsCmitNo);
                 Cashier::type(kEvenCard);

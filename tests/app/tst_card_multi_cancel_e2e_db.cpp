@@ -187,11 +187,17 @@ private slots:
             Cashier::child<QLineEdit>("txtCard")->setFocus();
             QTest::keyClick(Cashier::child<QLineEdit>("txtCard"), Qt::Key_Return);
             c.check(grid()->MaxRows() == 1, QStringLiteral("swiped card rows %1").arg(grid()->MaxRows()));
-            // Another card has no sale that day.
+            // Another card has no sale that day: the cashier reads why.
             Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410999912341234"));
             QTest::keyClick(Cashier::child<QLineEdit>("txtCard"), Qt::Key_Return);
             c.check(grid()->MaxRows() == 0, QStringLiteral("other card rows %1").arg(grid()->MaxRows()));
             c.check(Cashier::focus() == grid(), QStringLiteral("grid not in focus after an empty list"));
+            c.check(texts(boxes) == QStringList{QStringLiteral("%1의 판매 중 카드번호 941099******1234인 카드 판매가 없습니다.\r\n"
+                                                               "카드를 다시 읽히거나, 다른 날의 판매이면 작업일자를 판매한 날로 바꾸십시오.")
+                                                    .arg(today.toString(QStringLiteral("yyyy.MM.dd")))}
+                        && boxes.boxes.last().title == QStringLiteral("신용취소"),
+                    QStringLiteral("not told why: ") + texts(boxes).join(u'/'));
+            boxes.boxes.clear();
             // A month never used: its tables are made, nothing listed.
             Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410123412341234"));
             Cashier::child<QDateEdit>("dtpDate")->setDate(today.addYears(-3));
@@ -312,6 +318,9 @@ private slots:
             c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("Err"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             c.check(label("lblMsg") == QStringLiteral("거래거절"), QStringLiteral("message ") + label("lblMsg"));
+            // The refused merchant's approval stands, and its row says so.
+            c.check(!sim->ledger.isEmpty() && !sim->ledger.last().cancelled && label("lblCmitNo1") == sim->ledger.last().approvalNo,
+                    QStringLiteral("slot 1 shows ") + label("lblCmitNo1"));
             // The results stay shown; the request to sign went with the signature.
             c.check(Cashier::child<QWidget>("frmProcess")->isVisible() && !Cashier::child<QWidget>("Label2")->isVisible(),
                     QStringLiteral("signature banner left shown"));
@@ -352,6 +361,9 @@ private slots:
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
             c.check(!sim->ledger.isEmpty() && !sim->ledger.last().cancelled && label("lblCmitNo0") == sim->ledger.last().approvalNo,
                     QStringLiteral("slot 0 shows ") + label("lblCmitNo0"));
+            // So does the refused merchant's, whose first approval stands.
+            c.check(sim->ledger.size() >= 2 && label("lblCmitNo1") == sim->ledger[sim->ledger.size() - 2].approvalNo,
+                    QStringLiteral("slot 1 shows ") + label("lblCmitNo1"));
             c.check(texts(boxes).size() == 2, QStringLiteral("boxes ") + texts(boxes).join(u'/'));
             // Nothing held: Esc closes without asking.
             Cashier::post(Qt::Key_Escape);

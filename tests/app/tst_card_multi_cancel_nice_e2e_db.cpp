@@ -250,6 +250,9 @@ private slots:
             const QList<CardLibSimulator::LedgerEntry> e = entries(QStringLiteral("941012******1238"));
             c.check(e.size() == 3 && !e[2].cancelled && label("lblCmitNo0") == e[2].approvalNo,
                     QStringLiteral("slot 0 shows ") + label("lblCmitNo0"));
+            // The refused merchant's first approval stands, and its row shows it.
+            c.check(e.size() == 3 && !e[1].cancelled && label("lblCmitNo1") == e[1].approvalNo,
+                    QStringLiteral("slot 1 shows ") + label("lblCmitNo1"));
             c.check(texts(boxes, boxesBefore).isEmpty(), QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
             // Nothing held: Esc closes without asking.
             Cashier::post(Qt::Key_Escape);
@@ -319,7 +322,7 @@ private slots:
             c.check(sim->requestsSeen == seen + 2, QStringLiteral("requests %1").arg(sim->requestsSeen - seen));
             // The cashier reads in Korean what failed, that the host's cancellations stand and how to store them;
             // the table the writer missed is not named.
-            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("오류내용:카드 취소 전표를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
+            c.check(texts(boxes, before).join(u'/').contains(QStringLiteral("카드 취소 전표를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
                                                                             "카드 승인취소("))
                         && texts(boxes, before).join(u'/').contains(QStringLiteral("는 카드사에 이미 처리되었습니다.\r\n확인(F1)을 다시 누르면"))
                         && !texts(boxes, before).join(u'/').contains(QStringLiteral("PanCardT")),

@@ -34,24 +34,27 @@
 namespace {
 
 const QString kCard = QStringLiteral("9410123412341234");
-const QString kMultiCard = QStringLiteral("9410123412341236"); // listed alone in the multi-merchant cancellation
+// Each listed alone in the multi-merchant cancellation.
+const QString kMultiCard = QStringLiteral("9410123412341236");
+const QString kMixedMultiCard = QStringLiteral("9410123412341238");
 const QString kRefusal = QStringLiteral("카드 승인을 먼저 취소하십시오 (F3).");
 const QString kRefusalTitle = QStringLiteral("카드취소요망");
 
 struct Chit {
     Currency hab, card, money;
     QString cmitNo;
+    Currency change;
 };
 
 Chit chit(const DbConn &c, const QString &base, qint32 no)
 {
     Chit out;
     RsPtr rs;
-    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctHab, PctCard, PctMoney, PctCmitNo From %1 Where PctChtNo=?")
+    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctHab, PctCard, PctMoney, PctCmitNo, PctCGum From %1 Where PctChtNo=?")
                                          .arg(gsMonTableName(QString(), base, thisMonth())),
                                      {no}))
         > 0)
-        out = {gcVal(rs->field(0)), gcVal(rs->field(1)), gcVal(rs->field(2)), gsVal(rs->field(3))};
+        out = {gcVal(rs->field(0)), gcVal(rs->field(1)), gcVal(rs->field(2)), gsVal(rs->field(3)), gcVal(rs->field(4))};
     CloseRs(rs);
     return out;
 }
@@ -111,6 +114,7 @@ void addClosingShowsNothing(Cashier &c)
 class TstCardReturnByApprovalE2e : public QObject {
     Q_OBJECT
     QTemporaryDir home;
+    bool multiMerchant = false;
     SimulatedScanPort scanPort;
 
 private slots:
@@ -237,11 +241,19 @@ private slots:
     }
 
     // The multi-merchant shop: 6000 opens the multi-merchant cancellation; Enter in it only lists the card's
-    // sales, so nothing is stored until F1 has every merchant's approval cancelled at the host.
+    // sales, so nothing is stored until F1 has every merchant's approval cancelled at the host. A sale paid
+    // 1,000 in cash and the rest by card gets its card cancelled for what it paid and the 1,000 back in cash.
+    void multiMerchantReturnCancelsEveryApproval_data()
+    {
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("all by card") << false;
+        QTest::newRow("1,000 in cash, the rest by card") << true;
+    }
     void multiMerchantReturnCancelsEveryApproval()
     {
+        QFETCH(bool, mixed);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
-        makeMultiMerchantShop();
+        if (!std::exchange(multiMerchant, true)) makeMultiMerchantShop();
         vktest::MsgBoxCapture boxes;
         Cashier c;
         c.deadlineMs = 60000;
@@ -253,9 +265,27 @@ private slots:
             ledgerBefore = sim().ledger.size();
             return true;
         });
-        mm::addMultiCardSale(c, kMultiCard + QStringLiteral("=26121010000"));
+        const QString card = mixed ? kMixedMultiCard : kMultiCard;
+        if (mixed) {
+            c.addTwoGoodsToSettlement();
+            c.add(QStringLiteral("1,000 in cash, F3"), [] {
+                if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+                Cashier::type(QStringLiteral("1000"));
+                Cashier::post(Qt::Key_F3);
+                return true;
+            });
+            c.add(QStringLiteral("the card part swiped"), [card] {
+                if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+                Cashier::type(card + QStringLiteral("=26121010000"));
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+        } else {
+            mm::addMultiCardSale(c, kMultiCard + QStringLiteral("=26121010000"));
+        }
+        const qsizetype approvals = mixed ? 1 : 2;
         c.add(QStringLiteral("stored; 6000"), [&] {
-            if (!Cashier::salesScreenReady() || sim().ledger.size() != ledgerBefore + 2) return false;
+            if (!Cashier::salesScreenReady() || sim().ledger.size() != ledgerBefore + approvals) return false;
             chits = storedChits();
             // The window it opens is modal: the Enter is posted.
             Cashier::type(QStringLiteral("6000"));
@@ -264,7 +294,7 @@ private slots:
         });
         c.add(QStringLiteral("the card's sales listed by Enter, Enter again"), [&] {
             if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
-            Cashier::type(kMultiCard);
+            Cashier::type(card);
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 1, QStringLiteral("rows"));
@@ -277,9 +307,13 @@ private slots:
         VK_PLAY_CASHIER(c);
 
         const QList<CardLibSimulator::LedgerEntry> ledger = sim().ledger.mid(ledgerBefore);
-        QCOMPARE(ledger.size(), 2);
-        QVERIFY(ledger[0].cancelled && ledger[1].cancelled);
+        QCOMPARE(ledger.size(), approvals);
+        for (const CardLibSimulator::LedgerEntry &e : ledger) QVERIFY(e.cancelled);
+        if (mixed) QCOMPARE(ledger[0].amount, qint64(1350));
         QCOMPARE(hostHolds(), qint64(0));
+        // The cancelling sale pays the cash part back in cash.
+        QCOMPARE(mm::firstNumber(QStringLiteral("Select PctMoney - PctCGum From %1 Where PctHab<0 Order By PctChtNo Desc").arg(mm::monTable("PanChit"))),
+                 qint64(mixed ? -1000 : 0));
         for (const auto &[conn, base] : {std::pair{gAdoMain, QString()}, std::pair{gAdoPos, QStringLiteral("T")}}) {
             QCOMPARE(monthSum(conn, "PctCard", QStringLiteral("PanChit") + base), qint64(0));
             QCOMPARE(monthSum(conn, "PctMoney", QStringLiteral("PanChit") + base), qint64(0));
@@ -356,6 +390,102 @@ private slots:
             QCOMPARE(back.card, Currency());
             QVERIFY2(back.cmitNo.isEmpty(), qPrintable(back.cmitNo));
         }
+    }
+
+    // A sale of 2,350 paid 1,000 in cash and 1,350 by card, paid back by its approval number (6000) or by the
+    // correction frame (Del, 거래취소): the card is cancelled at the host for the 1,350 it paid, without the
+    // cashier typing the split (6000 refuses Enter alone in words naming F3), and the 1,000 goes back in cash.
+    void mixedSaleIsPaidBackAsItWasPaid_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("6000") << "6000";
+        QTest::newRow("Del, 거래취소") << "chit";
+    }
+    void mixedSaleIsPaidBackAsItWasPaid()
+    {
+        QFETCH(QString, way);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 saleNo = 0, backNo = 0;
+        QString approvalNo;
+        qint64 chits = 0;
+        c.addLogin();
+        c.addTwoGoodsToSettlement(QStringLiteral("sale rung up"));
+        c.add(QStringLiteral("1,000 in cash, F3"), [] {
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
+            QTest::keyClicks(cash, QStringLiteral("1000"));
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        ret::addCardOnScreen(c, kCard, QStringLiteral("1,350"));
+        c.add(QStringLiteral("stored"), [&] {
+            if (!Cashier::salesScreenReady() || sim().ledger.isEmpty()) return false;
+            saleNo = goSetBFChtNo;
+            approvalNo = sim().ledger.last().approvalNo;
+            chits = storedChits();
+            return true;
+        });
+        if (way == QLatin1String("6000")) {
+            c.add(QStringLiteral("6000"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                Cashier::ringUp({"6000"});
+                return true;
+            });
+            c.add(QStringLiteral("the approval number"), [&] {
+                frmMain *m = frmMain::instance();
+                if (Cashier::focus() != m->txtCommitNo) return false;
+                Cashier::type(approvalNo);
+                QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("the return on the screen, Enter"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-2,350"), frmMain::instance()->lblHabGum->text());
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.addCashEnter(QStringLiteral("Enter in the cash box"));
+            c.addSave(QStringLiteral("Enter on the save button"));
+            c.add(QStringLiteral("refused; F3"), [&] {
+                if (refusals(boxes).size() != 1 || !Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+                Cashier::post(Qt::Key_F3);
+                return true;
+            });
+        } else {
+            ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+            ret::addConfirmCancellation(c);
+        }
+        ret::addPayBackByCard(c, kCard, QStringLiteral("1,350"));
+        c.add(QStringLiteral("the return stored"), [&] {
+            if (!Cashier::salesScreenReady() || storedChits() != chits + 1) return false;
+            backNo = goSetBFChtNo;
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        // Only the refusal of 6000's Enter: the host answered no cancellation with a refusal.
+        QVERIFY2(refusals(boxes).size() == boxes.boxes.size(), qPrintable(mm::texts(boxes).join(u'|')));
+        bool cancelled = false;
+        for (const auto &e : sim().ledger)
+            if (e.approvalNo == approvalNo) cancelled = e.cancelled && e.amount == 1350;
+        QVERIFY2(cancelled, qPrintable(approvalNo));
+        QVERIFY(saleNo != 0 && backNo != 0 && saleNo != backNo);
+        for (const auto &[conn, base] : {std::pair{gAdoMain, QStringLiteral("PanChit")}, std::pair{gAdoPos, QStringLiteral("PanChitT")}}) {
+            const Chit sale = chit(conn, base, saleNo), back = chit(conn, base, backNo);
+            QCOMPARE(sale.card, Currency(1350));
+            QCOMPARE(back.hab, Currency(-2350));
+            QCOMPARE(back.card, Currency(-1350));
+            QCOMPARE(back.money - back.change, Currency(-1000));
+            // The day's stored card is what the host holds.
+            QCOMPARE(monthSum(conn, "PctCard", base), hostHolds());
+        }
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

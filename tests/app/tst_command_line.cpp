@@ -85,6 +85,13 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"VokKemra 1.0.0\n"} << QStringList{};
         QTest::newRow("unknown option") << QStringList{"--home", "/nonexistent", "--frobnicate"} << 2 << QStringList{}
                                         << QStringList{"unknown option: --frobnicate", "--help"};
+        // @: a folder of the test's own, holding the file "a-file".
+        QTest::newRow("a preparation in a folder that is a file") << QStringList{"--home", "@/a-file", "--prepare-sample"} << 1 << QStringList{}
+                                                                  << QStringList{"샘플 매장을 준비하지 못했습니다. 프로그램 폴더로 지정한 곳을 쓸 수 없습니다: @/a-file\n"
+                                                                                 "폴더가 아니라 파일입니다.\n"};
+        QTest::newRow("a preparation in a folder under a file") << QStringList{"--home", "@/a-file/shop", "--prepare-shop"} << 1 << QStringList{}
+                                                                << QStringList{"매장을 준비하지 못했습니다. 프로그램 폴더로 지정한 곳을 쓸 수 없습니다: @/a-file\n"
+                                                                               "폴더가 아니라 파일입니다.\n"};
     }
     void withoutDisplay()
     {
@@ -92,6 +99,12 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QStringList, stdoutHas);
         QFETCH(QStringList, stderrHas);
+        QTemporaryDir own;
+        QFile file(own.filePath(QStringLiteral("a-file")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a folder\n") > 0);
+        file.close();
+        args.replaceInStrings(QStringLiteral("@"), own.path());
+        stderrHas.replaceInStrings(QStringLiteral("@"), own.path());
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
@@ -105,6 +118,7 @@ private slots:
         for (const QString &t : stdoutHas) QVERIFY2(out.contains(t), qPrintable(out));
         for (const QString &t : stderrHas) QVERIFY2(err.contains(t), qPrintable(err));
         if (stdoutHas.isEmpty()) QVERIFY2(out.isEmpty(), qPrintable(out));
+        QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a-file"});
     }
 };
 

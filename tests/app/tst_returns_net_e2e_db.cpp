@@ -7,11 +7,14 @@
 
 #include <QDate>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
+#include "devices/display_mirror.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -364,6 +367,79 @@ private slots:
         std::sort(stored.begin(), stored.end());
         std::sort(logged.begin(), logged.end());
         QCOMPARE(logged, stored);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // 쌀 (29,800) with 5 % off the whole sale (F1) paid in cash (28,310), then corrected away: the pay-back window
+    // shows what is paid back (the cash and the discount turned) and no change, and so does the customer's display;
+    // the refund stores the same.
+    void discountedSalePaidBackWithNoChange()
+    {
+        vktest::MsgBoxCapture boxes;
+        qint32 saleNo = 0, backNo = 0;
+        // Each store is the chit after the last one.
+        const auto addNext = [](Cashier &c, const qint32 *after, qint32 *no) {
+            c.add(QStringLiteral("stored"), [after, no] {
+                if (!Cashier::salesScreenReady() || goSetBFChtNo == *after) return false;
+                *no = goSetBFChtNo;
+                return true;
+            });
+        };
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.add(QStringLiteral("쌀 rung up"), [&saleNo] {
+            if (!Cashier::salesScreenReady()) return false;
+            saleNo = goSetBFChtNo;
+            Cashier::ringUp({"2000000000251"});
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addSettlementKey(QStringLiteral("F1"), Qt::Key_F1);
+        c.add(QStringLiteral("the rate box: 5 % off"), [&c] {
+            auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+            if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
+            c.check(box->labelText() == QStringLiteral("할인율을 입력하세요"), box->labelText());
+            Cashier::type(QStringLiteral("5"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("paid in cash"), [&c] {
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash || mm::label("lblDcGum") != QStringLiteral("1,490")) return false;
+            QTest::keyClick(cash, Qt::Key_Return);
+            c.check(cash->text() == QStringLiteral("28,310"), QStringLiteral("cash ") + cash->text());
+            return true;
+        });
+        c.addSave();
+        addNext(c, &saleNo, &saleNo);
+        ret::addCorrectionFrame(c, [&saleNo] { return saleNo; }, [] {});
+        ret::addConfirmCancellation(c);
+        c.add(QStringLiteral("the pay-back window"), [&c] {
+            auto *save = Cashier::child<QPushButton>("cmdSave");
+            if (!Cashier::activeModalIs("frmCash") || Cashier::focus() != save) return false;
+            const QStringList shown{mm::label("lblHabGum"), Cashier::box("txtPayGum"), mm::label("lblDcGum"), mm::label("lblRGum"),
+                                    mm::label("lblReGum")};
+            c.check(shown == QStringList{"-29,800", "-28,310", "-1,490", "-29,800", "0"}, QStringLiteral("shown ") + shown.join(u'/'));
+            c.check(gtDispPay.lblReGum.isZero() && gcDispReGum.isZero(),
+                    QStringLiteral("customer display change ") + gtDispPay.lblReGum.toString() + u'/' + gcDispReGum.toString());
+            return true;
+        });
+        ret::addPayBackByCash(c);
+        addNext(c, &saleNo, &backNo);
+        c.addCloseOnSalesScreen(QStringLiteral("paid back"));
+        VK_PLAY_CASHIER(c);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
+        for (const auto &[conn, base] : {std::pair{gAdoMain, "PanChit"}, std::pair{gAdoPos, "PanChitT"}}) {
+            const QString sql = QStringLiteral("Select PctHab, PctMoney, PctSss4, PctRGum, PctCGum From %1 Where PctChtNo=%2").arg(mm::monTable(base));
+            RsPtr rs;
+            QCOMPARE(glOpenRs(conn, rs, SqlStatement(sql.arg(backNo))), 1);
+            QStringList stored;
+            for (int f = 0; f < 5; ++f) stored << gcVal(rs->field(f)).toString();
+            CloseRs(rs);
+            QCOMPARE(stored, (QStringList{"-29800", "-28310", "-1490", "-29800", "0"}));
+        }
         gAdoMain.reset();
         gAdoPos.reset();
     }

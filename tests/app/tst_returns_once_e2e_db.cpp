@@ -975,6 +975,62 @@ private slots:
         QCOMPARE(storedChits(), chits);
         QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
     }
+
+    // A card sale of counter 1 recalled at counter 2, by its approval number or in the correction frame: the
+    // cashier reads, before the card host is asked anything, that counter 1's card terminal approved it and
+    // cancels it; nothing is recalled or stored. Counter 1 then returns it the same way, its card cancelled
+    // at the host.
+    void cardSaleOfTheOtherCounterIsToldFirst_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("6000") << "6000";
+        QTest::newRow("Del") << "chit";
+    }
+    void cardSaleOfTheOtherCounterIsToldFirst()
+    {
+        QFETCH(QString, way);
+        vktest::MsgBoxCapture boxes;
+        Sold sold;
+        play(1, false, [&](Cashier &c) { addSale(c, true, &sold); });
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!sold.cmitNo.isEmpty());
+        qint64 chits = -1;
+        qint32 asked = -1;
+        const auto told = [&](Cashier &c) {
+            frmMain *m = frmMain::instance();
+            const QString text = QStringLiteral("이 카드 판매(전표 %1, 승인번호 %2)는 1번 계산대의 카드 단말기로 승인되었습니다.\r\n"
+                                                "카드 승인취소는 승인한 단말기로만 할 수 있으니 1번 계산대에서 반품하십시오.")
+                                     .arg(shopNoOf(sold.ownNo))
+                                     .arg(sold.cmitNo);
+            c.check(texts(boxes) == QStringList{text}, QStringLiteral("told: ") + texts(boxes).join(u'|'));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
+            QWidget *box = way == QLatin1String("6000") ? static_cast<QWidget *>(m->txtCommitNo) : m->txtChtNoX;
+            c.check(Cashier::focus() == box, QStringLiteral("the box not left open"));
+            if (way != QLatin1String("6000")) c.check(!m->cmdSave->isEnabled(), QStringLiteral("확인 enabled"));
+            QTest::keyClick(box, Qt::Key_Escape);
+        };
+        play(2, false, [&](Cashier &c) {
+            c.add(QStringLiteral("logged in"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                chits = storedChits();
+                asked = gpCardLibSimulator()->requestsSeen;
+                boxes.boxes.clear();
+                return true;
+            });
+            if (way == QLatin1String("6000")) addApprovalBox(c, &sold.cmitNo, [&] { told(c); });
+            else ret::addCorrectionFrame(c, [&] { return shopNoOf(sold.ownNo); }, [&] { told(c); });
+            c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
+        play(1, false, [&](Cashier &c) { addFirstReturn(c, wayOf(way), true, false, &sold); });
+        if (QTest::currentTestFailed()) return;
+        bool cancelled = false;
+        for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
+            if (e.approvalNo == sold.cmitNo) cancelled = e.cancelled;
+        QVERIFY(cancelled);
+    }
 };
 
 VK_PROGRAM_TEST_MAIN(TstReturnsOnce)

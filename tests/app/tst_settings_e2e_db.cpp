@@ -1,6 +1,7 @@
 // The service technician's way through the running program, by keys (and a click on "S"): the login window's setup command
 // to the setup window, which saves and ends the program; the service login to the database settings, the
-// older settings window and back.
+// older settings window and back. The start as main() makes it on a settings file it cannot read whole (kept
+// aside, the cashier told) and on a program folder it cannot write into (told why, and ended).
 #include <QtTest>
 
 #include <QApplication>
@@ -9,14 +10,24 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/registry_store.h"
 #include "cards/card_lib_choice.h"
 #include "platform/card_libs.h"
 #include "startup/main_start.h"
@@ -29,6 +40,100 @@ namespace {
 
 
 const QString Code = QStringLiteral("28802206118");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The settings of an INI text by key, taken only from lines that end within the first `upTo` bytes.
+QMap<QString, QString> settingsIn(const QByteArray &ini, qsizetype upTo)
+{
+    QMap<QString, QString> found;
+    qsizetype at = 0;
+    for (const QByteArray &line : ini.split('\n')) {
+        at += line.size() + 1;
+        const qsizetype eq = line.indexOf('=');
+        if (at > upTo || eq < 0) continue;
+        found.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return found;
+}
+
+// The copies beside the settings file.
+QStringList damagedCopies()
+{
+    const QFileInfo ini(RegistryFilePath(gsRegApp));
+    QStringList copies;
+    for (const QString &f : ini.dir().entryList({ini.fileName() + QStringLiteral(".damaged-*")}, QDir::Files))
+        copies << ini.dir().filePath(f);
+    return copies;
+}
+
+// The program started on a folder as main() starts it, and left at its login window (when it gets there).
+void startAndLeave(const QString &folder)
+{
+    ProgramFolder::init({QStringLiteral("vokkemra"), QStringLiteral("--home"), folder});
+    Technician t;
+    t.add(QStringLiteral("the login window: Esc"), [] {
+        if (!Technician::activeModalIs("frmLog")) return false;
+        Technician::post(Qt::Key_Escape);
+        return true;
+    });
+    WireProgram();
+    t.start();
+    QCOMPARE(Main(), 0);
+}
+
+// A folder the program's user cannot write into, whoever that is: mounted onto itself read-only, else locked
+// against change, else (for a user other than root) without write permission. Empty when made, else why not.
+QString makeReadOnly(const QString &dir, QString *undo)
+{
+    const QByteArray d = QFile::encodeName(dir);
+    if (::mount(d.constData(), d.constData(), nullptr, MS_BIND, nullptr) == 0) {
+        if (::mount(nullptr, d.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+            *undo = QStringLiteral("umount");
+            return {};
+        }
+        ::umount2(d.constData(), MNT_DETACH);
+    }
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0) {
+        *undo = QStringLiteral("chattr");
+        return {};
+    }
+    if (::geteuid() != 0 && QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner)) {
+        *undo = QStringLiteral("chmod");
+        return {};
+    }
+    return QStringLiteral("neither a read-only bind mount nor chattr +i is allowed here, and root ignores permissions");
+}
+
+void undoReadOnly(const QString &dir, const QString &undo)
+{
+    if (undo == QLatin1String("umount")) ::umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
+    if (undo == QLatin1String("chattr")) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+    if (undo == QLatin1String("chmod")) QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A small disk of its own at dir, then filled. Empty when made, else why not.
+QString makeFullDisk(const QString &dir, const QByteArray &settings)
+{
+    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        return QStringLiteral("a tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!writeAll(dir + QStringLiteral("/VokKemra.ini"), settings)) return QStringLiteral("the settings do not fit");
+    QFile filler(dir + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly)) return filler.errorString();
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {}
+    return {};
+}
 
 } // namespace
 
@@ -120,6 +225,135 @@ private slots:
         QCOMPARE(glRegInt(QStringLiteral("VokMultiTable")), 0);
         gAdoMain.reset();
         gAdoPos.reset();
+    }
+
+    // A settings file the start cannot read whole is copied aside untouched, the cashier is told which file,
+    // where the copy is and what could not be read, and what could be read stays as it was.
+    void damagedSettingsKeptAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<QString>("missingTold"); // how the box's list begins; empty: it names the settings
+        QTest::newRow("random bytes") << "random" << 0 << "전부";
+        // The shop's connection is the first setting, longer than that: cut, it is not taken.
+        QTest::newRow("cut at 300 bytes") << "cut" << 300 << "전부";
+        // -1: in the middle of the scanner port's line, well after the connections.
+        QTest::newRow("cut after the connections") << "cut" << -1 << QString();
+        QTest::newRow("empty file") << "empty" << 0 << "전부";
+        QTest::newRow("section header missing") << "headless" << 0 << "없음";
+    }
+    void damagedSettingsKeptAside()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, cutAt);
+        QFETCH(QString, missingTold);
+        const QString ini = RegistryFilePath(gsRegApp);
+        const QByteArray good = readAll(ini);
+        QVERIFY(good.startsWith("[VokPosSet]\n") && good.contains("\ngiSetScanPort="));
+        if (cutAt < 0) cutAt = int(good.indexOf("\ngiSetScanPort=")) + 5;
+        const auto restore = qScopeGuard([&] {
+            for (const QString &copy : damagedCopies()) QFile::remove(copy);
+            writeAll(ini, good);
+            RereadSettings(gsRegApp);
+        });
+        QByteArray bytes;
+        qsizetype whole = 0; // the good file's lines kept whole in the damaged one end within this
+        if (damage == QLatin1String("random")) {
+            QRandomGenerator random(64);
+            for (int i = 0; i < 1000; ++i) bytes += char(random.bounded(256));
+        } else if (damage == QLatin1String("cut")) {
+            bytes = good.left(cutAt);
+            whole = cutAt;
+        } else if (damage == QLatin1String("headless")) {
+            bytes = good.mid(int(qstrlen("[VokPosSet]\n")));
+            whole = good.size();
+        }
+        QVERIFY(writeAll(ini, bytes));
+        const QMap<QString, QString> kept = settingsIn(good, whole);
+
+        vktest::MsgBoxCapture boxes;
+        startAndLeave(home.path());
+
+        const QStringList copies = damagedCopies();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(copies[0]), bytes);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString text = boxes.boxes[0].text;
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("설정 파일 손상"));
+        QVERIFY2(text.startsWith(QStringLiteral("설정 파일이 손상되어 전부 읽지 못했습니다: ") + ini + QStringLiteral("\r\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("원래 파일은 바꾸지 않고 그대로 보관했습니다: ") + copies[0]), qPrintable(text));
+        const QString missing = text.section(QStringLiteral("읽지 못한 설정: "), 1).section(QStringLiteral("\r\n"), 0, 0);
+        if (!missingTold.isEmpty()) {
+            QVERIFY2(missing.startsWith(missingTold), qPrintable(text));
+        } else {
+            const QStringList named = missing.split(QStringLiteral(", "));
+            QVERIFY2(named.contains(QStringLiteral("giSetScanPort")) && named.contains(QStringLiteral("giSetVan")), qPrintable(text));
+            for (const QString &key : kept.keys()) QVERIFY2(!named.contains(key), qPrintable(key));
+        }
+        // Nothing that was read is written over: the file now holds it as it was (the shop's connection among
+        // it), with the rest at their first-start values.
+        QCOMPARE(kept.isEmpty(), missingTold == QStringLiteral("전부"));
+        if (missingTold.isEmpty()) QVERIFY(kept.contains(QStringLiteral("gsSetMainDB")) && kept.contains(QStringLiteral("gsSetPosDB")));
+        RereadSettings(gsRegApp);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            if (it.key() != QLatin1String("Update") && it.key() != QLatin1String("gsSetVerInfo"))
+                QVERIFY2(GetPosSetting(it.key()) == it.value(), qPrintable(it.key() + u'=' + GetPosSetting(it.key())));
+        QVERIFY(!GetPosSetting(QStringLiteral("Update")).isEmpty());
+        if (kept.isEmpty()) QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("3"));
+
+        // The next start reads the file whole and says nothing.
+        boxes.boxes.clear();
+        startAndLeave(home.path());
+        QCOMPARE(boxes.shown(), QStringList());
+        QCOMPARE(damagedCopies(), copies);
+    }
+
+    // A program folder the program cannot write into is told as such at the start, never as a copy already
+    // running, and the program ends with nothing changed.
+    void unwritableFolderToldAtStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("read-only folder") << "read-only" << "프로그램 폴더에 쓸 수 없습니다: %1\n";
+        QTest::newRow("full disk") << "full" << "프로그램 폴더에 쓸 수 없습니다: %1\n디스크에 빈 공간이 없습니다.";
+        QTest::newRow("a file named as the folder") << "file" << "프로그램 폴더로 지정한 곳을 쓸 수 없습니다: %1\n폴더가 아니라 파일입니다.";
+    }
+    void unwritableFolderToldAtStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        const QByteArray settings = readAll(RegistryFilePath(gsRegApp));
+        QTemporaryDir outside;
+        const QString folder = outside.filePath(QStringLiteral("counter"));
+        QString undo, skip;
+        if (kind == QLatin1String("file")) {
+            QVERIFY(writeAll(folder, settings));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (kind == QLatin1String("full")) {
+                skip = makeFullDisk(folder, settings);
+                undo = QStringLiteral("umount");
+            } else {
+                QVERIFY(writeAll(folder + QStringLiteral("/VokKemra.ini"), settings));
+                skip = makeReadOnly(folder, &undo);
+            }
+        }
+        const auto cleanup = qScopeGuard([&] {
+            undoReadOnly(folder, undo);
+            ProgramFolder::set(home.path());
+            RereadSettings(gsRegApp);
+        });
+        if (!skip.isEmpty()) QSKIP(qPrintable(skip));
+
+        vktest::MsgBoxCapture boxes;
+        startAndLeave(folder);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("실행오류"));
+        QCOMPARE(boxes.boxes[0].buttons, vbCritical);
+        QVERIFY2(boxes.boxes[0].text.startsWith(told.arg(folder)), qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.endsWith(QStringLiteral("\n프로그램을 시작할 수 없습니다. 관리자에게 알려 주십시오.")),
+                 qPrintable(boxes.boxes[0].text));
+        if (kind != QLatin1String("file")) QCOMPARE(readAll(folder + QStringLiteral("/VokKemra.ini")), settings);
     }
 };
 

@@ -1,13 +1,12 @@
 // A sale whose store fails at the counter, played by the cashier's keys from the login: the shop database
 // locked by another terminal, a row it refuses, its connection lost in the middle of the store. The cashier
-// reads the driver's code and Korean words of what failed and what is kept, never the statement or the
+// reads Korean words of what failed, why and what is kept, never the driver's code, the statement or the
 // driver's English; the day's text log holds those. The sale stays on the screen and is stored once when saved
 // again; a card approval made for it is named and stays open at the card host.
 #include <QtTest>
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -25,6 +24,7 @@
 #include "startup/main_start.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -41,86 +41,7 @@ int count(const DbConn &c, const QString &sql, const QVariantList &values = {})
 }
 
 // A connection of the test's own to the shop database, beside the program's.
-DbConn openShop()
-{
-    int no = 0;
-    QString text;
-    return DbConnection::openPrivate(gsSetMainDB, 10, &no, &text);
-}
-
-void run(const DbConn &c, const QString &sql)
-{
-    if (!c->execute(SqlStatement(sql))) QFAIL(qPrintable(c->lastErrorText()));
-}
-
-// The faults, made and lifted in the shop database from the outside, as another terminal or the server would.
-struct Fault {
-    QString name;
-    DbConn holder; // holds a lock while the fault is on
-
-    void make(const DbConn &shop)
-    {
-        const bool pg = vktest::isPg();
-        if (name == QLatin1String("locked")) {
-            if (pg) {
-                // Another terminal holds the goods lines; this session waits half a second, not for ever.
-                run(shop, QStringLiteral("Create Or Replace Function vk_wait_short() Returns trigger Language plpgsql As $$ "
-                                         "Begin Perform set_config('lock_timeout', '500ms', true); Return New; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_wait_short()")
-                              .arg(table("PanChit")));
-                holder = openShop();
-                run(holder, QStringLiteral("Begin"));
-                run(holder, QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanGods")));
-            } else {
-                holder = openShop();
-                run(holder, QStringLiteral("Begin Immediate"));
-            }
-        } else if (name == QLatin1String("refused")) {
-            if (pg) {
-                run(shop, QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
-                                         "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()")
-                              .arg(table("PanList")));
-            } else {
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End")
-                              .arg(table("PanList")));
-            }
-        } else if (name == QLatin1String("lost")) {
-            if (pg) {
-                // The server ends the program's session while the sale's header goes in.
-                run(shop, QStringLiteral("Create Or Replace Function vk_lose() Returns trigger Language plpgsql As $$ "
-                                         "Begin Perform pg_terminate_backend(pg_backend_pid()); Return New; End $$"));
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_lose()")
-                              .arg(table("PanChit")));
-            } else {
-                // The shop's file can be read but no longer written, as a share that went away: its journal
-                // refuses the commit.
-                QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0);
-            }
-        }
-    }
-    static QString journal() { return ProgramFolder::file(QStringLiteral("VokShop.db-wal")); }
-    // Whether the file system here lets the test make the journal unwritable.
-    static bool canCutFile()
-    {
-        return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), journal()}) == 0
-            && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0;
-    }
-    void lift(const DbConn &shop)
-    {
-        if (holder) {
-            run(holder, QStringLiteral("Rollback"));
-            holder.reset();
-        }
-        if (name == QLatin1String("lost") && !vktest::isPg()) {
-            QVERIFY(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), journal()}) == 0);
-            return;
-        }
-        if (name == QLatin1String("locked") && !vktest::isPg()) return;
-        run(shop, vktest::isPg() ? QStringLiteral("Drop Trigger vk_fault On %1").arg(table(name == QLatin1String("refused") ? "PanList" : "PanChit"))
-                                 : QStringLiteral("Drop Trigger vk_fault"));
-    }
-};
+DbConn openShop() { return vktest::openShopOwn(); }
 
 } // namespace
 
@@ -168,7 +89,7 @@ private slots:
         const DbConn shop = openShop();
         QVERIFY(shop);
         // (The journal is there while a connection is open.)
-        if (fault == QLatin1String("lost") && !vktest::isPg() && !Fault::canCutFile())
+        if (fault == QLatin1String("lost") && !vktest::isPg() && !vktest::ShopFault::canCutFile())
             QSKIP("this file system does not let the test make the shop's file unwritable (chattr)");
         // A sale of the same goods stored within the same second is taken for this one by the store tried
         // again: each row's sale gets a second of its own, as sales at one counter have.
@@ -182,7 +103,7 @@ private slots:
         const int shopBefore = count(shop, QStringLiteral("Select Count(*) From ") + table("PanChit"));
         const int offlineBefore = count(pos, QStringLiteral("Select Count(*) From ") + table("PanChit"));
 
-        Fault f{fault, {}};
+        vktest::ShopFault f{fault, thisMonth(), {}};
         vktest::MsgBoxCapture boxes;
         Cashier c;
         c.deadlineMs = 90000;
@@ -236,7 +157,7 @@ private slots:
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
 
-        // One failure box: the code and Korean words; what is kept as it is kept.
+        // One failure box: Korean words of what failed, why and what is kept; the driver's code only in the log.
         QList<vktest::MsgBoxRecord> failures;
         for (const auto &b : boxes.boxes) {
             QVERIFY2(vktest::inKoreanOnly(b.text), qPrintable(b.text));
@@ -244,14 +165,15 @@ private slots:
         }
         QCOMPARE(failures.size(), 1);
         const QString text = failures[0].text;
-        QVERIFY2(text.startsWith(QStringLiteral("오류번호:") + code + QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")), qPrintable(text));
-        QVERIFY2(text.contains(cause), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("판매를 저장하지 못했습니다. ") + cause), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("오류번호")) && !text.contains(QString::number(DbConnection::GeneralErrorNumber)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.")), qPrintable(text));
         QCOMPARE(failures[0].buttons, vbCritical);
 
         // The log has what the box leaves out.
         const QString log = vktest::todaysTextLog().mid(logBefore.size());
         QVERIFY2(log.contains(logged, Qt::CaseInsensitive), qPrintable(log));
+        QVERIFY2(log.contains(code), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("판매를 저장하지 못했습니다.")), qPrintable(log));
         if (statementFailed)
             QVERIFY2(log.contains(QStringLiteral("판매 기록 실패")) && log.contains(QStringLiteral("Insert into"), Qt::CaseInsensitive),

@@ -1,5 +1,6 @@
-// What the cashier reads of a database failure: the driver's code and a Korean sentence of what failed, why,
-// and what is kept; the statement and the driver's words only in the day's text log, card numbers masked.
+// What the cashier reads of a database failure: the driver's code (where the box carries one) and a Korean
+// sentence of what failed, why, and what is kept; the statement and the driver's words only in the day's text
+// log, card numbers masked.
 #include <QtTest>
 
 #include <QDate>
@@ -211,10 +212,24 @@ private slots:
                                                   "Insert into PanCard2412 (PcdCardNo) Values ('941012******1203')")),
                  qPrintable(lines[0]));
 
+        // A box whose words carry no number (a sale's store): the same sentences; the number in the log alone.
+        shown.clear();
+        setMsgBoxHook([&](const QString &text, int, const QString &title) {
+            shown.append({title, text});
+            return vbOK;
+        });
+        const DbFailure lost{QStringLiteral("CommitTrans"), General, QStringLiteral("disk I/O error Unable to commit transaction"), QString()};
+        ShowFailureCause(QStringLiteral("저장오류"), QStringLiteral("판매를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."), lost);
+        setMsgBoxHook(nullptr);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].second, QStringLiteral("판매를 저장하지 못했습니다. 데이터베이스 서버나 파일에 연결할 수 없습니다. 판매는 화면에 그대로 있습니다."));
+        QVERIFY2(vktest::todaysTextLog().contains(QStringLiteral(",CommitTrans,%1,disk I/O error").arg(General)), qPrintable(vktest::todaysTextLog()));
+
         // Logging off: nothing is written, the box still shows.
+        const QString logged = vktest::todaysTextLog();
         giSetLog = 0;
         LogFailure(QStringLiteral("판매를 저장하지 못했습니다."), f);
-        QCOMPARE(vktest::todaysTextLog(), log);
+        QCOMPARE(vktest::todaysTextLog(), logged);
     }
 };
 

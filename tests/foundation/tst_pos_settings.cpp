@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <sys/stat.h>
 
+#include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/registry_store.h"
@@ -291,6 +292,63 @@ private slots:
         QCOMPARE(GetSetting("VokKemra", "VokPosSet", "gsAfter"), QString("next"));
         QCOMPARE(GetSetting("VokKemra", "Other", "gsTest"), QString("other section"));
         QCOMPARE(keysOf(GetAllSettings("VokKemra", "VokPosSet")), (QStringList{"gsTest", "gsAfter"}));
+    }
+
+    // What the start takes for a file it cannot read whole: its bytes copied aside before anything is saved
+    // over it, what could be read kept, the rest at its first-start value; a file read whole is simply loaded.
+    void damagedFileKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("posNo"); // stored afterwards
+        QTest::addColumn<QString>("van");
+        QTest::newRow("whole") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\n") << false << "7" << "";
+        QTest::newRow("line ends of CR LF, a comment") << QByteArray("; counter 1\r\n[VokPosSet]\r\nUpdate=20250102\r\ngiSetPosNo=7\r\n")
+                                                       << false << "7" << "";
+        QTest::newRow("a tab typed by hand") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=\t7\n") << false << "\t7" << "";
+        QTest::newRow("last line without its end") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7") << true << "1" << "3";
+        QTest::newRow("a line not UTF-8") << QByteArray("[VokPosSet]\nUpdate=20250102\ngsSetDanId=\xff\xfe\ngiSetPosNo=7\n") << true << "7" << "3";
+        QTest::newRow("a line without value") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetVa\ngiSetPosNo=7\n") << true << "7" << "3";
+        QTest::newRow("a NUL byte") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\0\n", 42) << true << "1" << "3";
+        QTest::newRow("keys before the section") << QByteArray("giSetPosNo=7\ngiSetVan=2\n[VokPosSet]\ngiSetVan=5\n") << true << "7" << "5";
+        QTest::newRow("empty") << QByteArray() << true << "1" << "3";
+        QTest::newRow("blank lines only") << QByteArray("\n \n") << true << "1" << "3";
+    }
+    void damagedFileKeptAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, damaged);
+        QFETCH(QString, posNo);
+        QFETCH(QString, van);
+        {
+            QFile f(iniPath());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        };
+        if (damaged) {
+            QVERIFY(!SavePosSetting("gcSetCdCount", "8"));
+            QCOMPARE(bytesOf(iniPath()), bytes);
+        }
+        QStringList titles;
+        setMsgBoxHook([&titles](const QString &, int, const QString &title) {
+            titles << title;
+            return vbOK;
+        });
+        LoadOrCreatePosSet();
+        setMsgBoxHook(nullptr);
+        const QStringList copies = QDir(ProgramFolder::path()).entryList({"VokKemra.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), damaged ? 1 : 0);
+        QCOMPARE(titles, damaged ? QStringList{"설정 파일 손상"} : QStringList{});
+        if (damaged) QCOMPARE(bytesOf(QDir(ProgramFolder::path()).filePath(copies[0])), bytes);
+        QCOMPARE(GetPosSetting("giSetPosNo"), posNo);
+        QCOMPARE(GetPosSetting("giSetVan"), van);
+        // Written whole: read again from the file, it is the same.
+        RereadSettings(gsRegApp);
+        QCOMPARE(GetPosSetting("giSetPosNo"), posNo);
+        QVERIFY(SavePosSetting("gcSetCdCount", "8"));
     }
 
     void fileIsPrivateAndReplacedWhole()

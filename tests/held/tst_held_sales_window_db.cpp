@@ -488,10 +488,8 @@ private slots:
         QTest::keyClick(w->vaSpread1, Qt::Key_PageDown);
         EnsureTable(gAdoPos, *findTableDef(QStringLiteral("WatGodsTSpeed")), QStringLiteral("WatGodsTSpeed"));
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].startsWith(QStringLiteral("오류번호:")), qPrintable(m_messages[0]));
-        QVERIFY2(m_messages[0].contains(QStringLiteral("\r\n오류내용:대기 판매를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
-                                                       "판매는 화면에 그대로 있으니 다시 저장하세요.")),
-                 qPrintable(m_messages[0]));
+        QCOMPARE(m_messages[0], QStringLiteral("대기 판매를 저장하지 못했습니다. 데이터베이스에 필요한 테이블이 없습니다. "
+                                               "판매는 화면에 그대로 있으니 다시 저장하세요."));
         QCOMPARE(cell(1, 8), QStringLiteral("601"));
         QCOMPARE(w->lblHabGum->text(), QStringLiteral("11,000"));
         QVERIFY(w->vaSpread1->isEnabled());

@@ -338,8 +338,7 @@ private slots:
         s.load();
         QCOMPARE(s.cmdSave_Click(), SaveOutcome::Refused);
         QCOMPARE(g_messages.size(), 1);
-        QVERIFY2(g_messages[0].startsWith(QStringLiteral("오류번호:")), qPrintable(g_messages[0]));
-        QVERIFY2(g_messages[0].contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")), qPrintable(g_messages[0]));
+        QVERIFY2(g_messages[0].startsWith(QStringLiteral("판매를 저장하지 못했습니다. ")), qPrintable(g_messages[0]));
         QVERIFY2(!g_messages[0].contains(QStringLiteral("CcdDegree")), qPrintable(g_messages[0]));
         QCOMPARE(s.iSaveBusy, qint16(0));
         QCOMPARE(giPanPayOk, qint16(0));
@@ -428,8 +427,7 @@ private slots:
             QCOMPARE(ints(terminal, QStringLiteral("Select last_value From VkRefusals")), QList<int>{2});
         } else {
             QCOMPARE(g_messages.size(), 1);
-            QVERIFY2(g_messages.first().startsWith(QStringLiteral("오류번호:")), qPrintable(g_messages.first()));
-            QVERIFY2(g_messages.first().contains(QStringLiteral("오류내용:단말기(POS) DB에 판매를 기록하지 못했습니다. ")), qPrintable(g_messages.first()));
+            QVERIFY2(g_messages.first().startsWith(QStringLiteral("단말기(POS) DB에 판매를 기록하지 못했습니다. ")), qPrintable(g_messages.first()));
             QVERIFY2(g_messages.first().endsWith(QStringLiteral(" 판매는 매장 DB에 저장되었습니다.")), qPrintable(g_messages.first()));
         }
         QCOMPARE(giPanPayOk, qint16(1));
@@ -581,7 +579,7 @@ private slots:
         QVERIFY2(waited.elapsed() < lockWaitMs + 10000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!g_messages.isEmpty());
         const QString told = g_messages.last();
-        QVERIFY2(told.startsWith(QStringLiteral("오류번호:")) && told.contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."))
+        QVERIFY2(told.startsWith(QStringLiteral("판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."))
                      && told.contains(QStringLiteral("판매는 화면에 그대로 있으니")),
                  qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("Insert"), Qt::CaseInsensitive) && !told.contains(QStringLiteral("locked")), qPrintable(told));

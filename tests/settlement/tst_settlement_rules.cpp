@@ -46,6 +46,8 @@ private slots:
     void customerEntry();
     void creditLimit_data();
     void creditLimit();
+    void nonCashOverTotal_data();
+    void nonCashOverTotal();
     void receivedShort_data();
     void receivedShort();
     void coveredToStore_data();
@@ -534,18 +536,48 @@ void TestSettlementRules::customerEntry()
 
 void TestSettlementRules::creditLimit_data()
 {
+    QTest::addColumn<Currency>("owed");
     QTest::addColumn<Currency>("credit");
     QTest::addColumn<bool>("over");
-    QTest::newRow("up to the limit") << C("200000") << false;
-    QTest::newRow("one won over") << C("200001") << true;
+    QTest::newRow("up to the limit") << C("300000") << C("200000") << false;
+    QTest::newRow("one won over") << C("300000") << C("200001") << true;
+    // What is owed already over the limit holds back only a sale that owes more.
+    QTest::newRow("over already, credit") << C("500001") << C("10") << true;
+    QTest::newRow("over already, no credit") << C("500001") << C("0") << false;
+    QTest::newRow("over already, a credit sale returned") << C("500001") << C("-950") << false;
 }
 
 void TestSettlementRules::creditLimit()
 {
+    QFETCH(Currency, owed);
     QFETCH(Currency, credit);
-    QTEST(gbTrsMisuOver(C("300000"), credit, C("500000")), "over");
+    QTEST(gbTrsMisuOver(owed, credit, C("500000")), "over");
     QCOMPARE(gsTrsMisuOverMsg(C("300000"), C("200001"), C("500000")),
              QStringLiteral("미수한도 초과로 저장불가 (500,001/500,000) ..... !"));
+}
+
+void TestSettlementRules::nonCashOverTotal_data()
+{
+    QTest::addColumn<Currency>("part");
+    QTest::addColumn<Currency>("nonCash");
+    QTest::addColumn<Currency>("payable");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("the whole total") << C("2350") << C("2350") << C("2350") << false;
+    QTest::newRow("above the total") << C("5000") << C("5000") << C("2350") << true;
+    QTest::newRow("with a voucher, up to the total") << C("350") << C("2350") << C("2350") << false;
+    QTest::newRow("with a voucher, above the total") << C("1000") << C("3000") << C("2350") << true;
+    QTest::newRow("a negative voucher does not make room") << C("4830") << C("2350") << C("2350") << true;
+    QTest::newRow("with the discount, above the total") << C("28310") << C("29810") << C("29800") << true;
+    QTest::newRow("return, the whole total") << C("-2350") << C("-2350") << C("-2350") << false;
+    QTest::newRow("return, above the total") << C("-5000") << C("-5000") << C("-2350") << true;
+}
+
+void TestSettlementRules::nonCashOverTotal()
+{
+    QFETCH(Currency, part);
+    QFETCH(Currency, nonCash);
+    QFETCH(Currency, payable);
+    QTEST(gbNonCashOverTotal(part, nonCash, payable), "over");
 }
 
 void TestSettlementRules::receivedShort_data()

@@ -318,7 +318,9 @@ private slots:
                 for (const QString &m : std::as_const(messages))
                     if (!m.contains(QStringLiteral("오프라인으로 전환합니다"))
                         && m != QStringLiteral("저장확인: 매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.\r\n영수증을 출력합니다."))
-                        QVERIFY2(m.contains(QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. 데이터베이스 서버나 파일에 연결할 수 없습니다.")), qPrintable(m));
+                        QVERIFY2(m.contains(QStringLiteral("판매를 저장하지 못했습니다. 데이터베이스 서버나 파일에 연결할 수 없습니다."))
+                                     && !m.contains(QStringLiteral("오류번호")),
+                                 qPrintable(m));
             // The shop keeps what it was sent before the link broke after the commit: the cashier is never told
             // such a sale is not stored.
             if (fault == Fault::CutAfterCommit)

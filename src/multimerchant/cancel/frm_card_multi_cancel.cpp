@@ -50,6 +50,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
+#include "sales/chit_recall.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 
@@ -272,10 +273,17 @@ void frmCardMultiCancel::LoadCardChtList()
         vaSpread1->setMaxRows(i);
         CloseRs(rs);
         markCancelledRows(keys, yymm);
-    } catch (const DbError &) {
+        listEmptyWhy = i > 0 ? QString()
+                             : QStringLiteral("%1의 판매 중 카드번호 %2인 카드 판매가 없습니다.\r\n"
+                                              "카드를 다시 읽히거나, 다른 날의 판매이면 작업일자를 판매한 날로 바꾸십시오.")
+                                       .arg(d.toString(QStringLiteral("yyyy.MM.dd")), masked)
+                                   + gsOfflineRecallNote(giOnLine);
+    } catch (const DbError &e) {
         // An unreadable month lists nothing.
         vaSpread1->setMaxRows(0);
         cancelledRows.clear();
+        LogFailure(QStringLiteral("복수가맹점 카드취소 판매 목록"), DbFailure::fromError(e, QStringLiteral("LoadCardChtList")));
+        listEmptyWhy = QStringLiteral("%1의 카드 판매를 읽지 못했습니다. 잠시 후 다시 Enter를 누르십시오.").arg(d.toString(QStringLiteral("yyyy.MM.dd")));
     }
     vaSpread1->verticalHeader()->setDefaultSectionSize(24);
     vaSpread1->setRow(-1);
@@ -594,6 +602,14 @@ void frmCardMultiCancel::showSignBanner(bool on)
     else m_signAsked.reset();
 }
 
+void frmCardMultiCancel::showRefused(int slot, const QString &message)
+{
+    lblGabu[slot]->setText(QStringLiteral("Err"));
+    lblMsg->setText(message);
+    for (int k = slot; k <= 4; ++k)
+        if (!gtPanCard[k].PcdCardGum.isZero() && !heldDone[size_t(k)]) lblCmitNo[k]->setText(gtPanCard[k].PcdCmitNo.trimmed());
+}
+
 void frmCardMultiCancel::Commit()
 {
     qint32 chtNo = 0;
@@ -749,7 +765,15 @@ bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (watched == txtCard) {
-                if (!noSale) LoadCardChtList();
+                if (noSale) return true;
+                listEmptyWhy.clear();
+                LoadCardChtList();
+                // Nothing listed: the cashier reads why, back on the empty list.
+                if (!listEmptyWhy.isEmpty()) {
+                    MsgBox(listEmptyWhy, vbInformation, QStringLiteral("신용취소"));
+                    activateWindow();
+                    vaSpread1->setFocus();
+                }
                 return true;
             }
             break;

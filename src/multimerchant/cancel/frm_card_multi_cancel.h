@@ -86,8 +86,13 @@ public:
 
     // Fills the grid for the card in txtCard and the picked date; an empty card box leaves it as it is.
     void LoadCardChtList();
+    // Why the last filled list is empty, in the cashier's words (empty when it lists a sale).
+    QString listEmptyWhy;
     // The banner that asks the customer to sign, shown only while a signature is being taken.
     void showSignBanner(bool on);
+    // The host refused the cancellation of `slot` (its words in the message line): that slot, and every later
+    // one no request went out for, shows the approval that still stands.
+    void showRefused(int slot, const QString &message);
     // F1: cancels the picked sale.
     void Commit();
     // Esc: leaves without doing anything.

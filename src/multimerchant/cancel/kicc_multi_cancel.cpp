@@ -175,8 +175,7 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
             w.heldRows[k] = gtPanCard[k];
             continue;
         }
-        w.lblGabu[k]->setText(QStringLiteral("Err"));
-        w.lblMsg->setText(gsNoSpace(gsMidB(reply, 136, 64).trimmed()));
+        w.showRefused(k, gsNoSpace(gsMidB(reply, 136, 64).trimmed()));
         // Approve again what this sale had cancelled, so the card holder is left as before. Approvals whose sale
         // is gone stay cancelled: no sale would carry them again.
         for (int j = 0; j < k && !w.noSale; ++j) {

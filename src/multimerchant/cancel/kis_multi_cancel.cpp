@@ -190,8 +190,7 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
             return 9999;
         }
         if (!KisReplyDone(text)) {
-            w.lblGabu[k]->setText(QStringLiteral("Err"));
-            w.lblMsg->setText(gsMidB(text, 119, 40).trimmed());
+            w.showRefused(k, gsMidB(text, 119, 40).trimmed());
             ClearPanCard();
             return 9999;
         }

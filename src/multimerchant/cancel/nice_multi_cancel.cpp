@@ -89,8 +89,7 @@ qint32 NiceRun::run()
             w.heldRows[k] = gtPanCard[k];
             continue;
         }
-        w.lblGabu[k]->setText(QStringLiteral("Err"));
-        w.lblMsg->setText(NiceRefusalText(text));
+        w.showRefused(k, NiceRefusalText(text));
         // Approve again what stands cancelled for this sale, so the card holder is left as before; a slot
         // whose request never went out is not approved a second time. Approvals whose sale is gone stay
         // cancelled: no sale would carry them again.
