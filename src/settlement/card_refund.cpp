@@ -180,7 +180,9 @@ CardRefund StoreCardRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
         QString error = gsPanChitInsert(1, 0);
         if (error.isEmpty()) error = gsPanChitTInsert(1);
         if (error.isEmpty()
-            && !gbRecordChitReturn(chit.date8, chit.chtNo, gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo)) {
+            && !gsRecordChitReturn(chit, ReturnedChit{gtPanChit.PctDate, gtPanChit.PctChtNo}, gtPanChit.PctPosNo, -gtPanChit.PctHab,
+                                   GoodsPaidBackOf(gtPanGods))
+                    .isEmpty()) {
             out.kind = CardRefund::Returned;
             return out;
         }
