@@ -5,8 +5,10 @@
 #include "foundation/program_folder.h"
 #include "platform/wave_player.h"
 
-void PlayAlarm()
+bool PlayAlarm()
 {
     const QString wav = ProgramFolder::file(QStringLiteral("eMedal.wav"));
-    if (QFileInfo::exists(wav)) PlayWave(wav);
+    if (!QFileInfo::exists(wav)) return false;
+    PlayWave(wav);
+    return true;
 }

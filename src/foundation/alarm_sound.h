@@ -1,4 +1,4 @@
 #pragma once
 // The program's alarm: the shop's "eMedal.wav" in the program folder, played to its end when the shop has
-// one (no file, no sound).
-void PlayAlarm();
+// one. False when there is no such file (nothing played).
+bool PlayAlarm();

@@ -125,6 +125,11 @@ void LoadPanChit()
     for (Currency *a : {&p.PclJaSangPum, &p.PclTaSangPum, &p.PclGum01, &p.PclGum02, &p.PclGum05, &p.PclGum06, &p.PclGum07})
         *a = -*a;
     gtCardCmit.gcCmitGum = -gtCardCmit.gcCmitGum;
+    // A pay-back hands out the cash the sale kept: what the customer gave less the change, with no change of
+    // its own (turned, the change would read as money owed back to the shop).
+    h.PctMoney -= h.PctCGum;
+    h.PctRGum -= h.PctCGum;
+    h.PctCGum = Currency();
     for (qint32 i = 1; i <= lines; ++i) {
         PanGodsLine &l = gtPanGods[i];
         for (Currency *a : {&l.PcgSu, &l.PcgMoneysu, &l.PcgCardsu, &l.PcgGum, &l.PcgMoneygum, &l.PcgCardgum, &l.PcgDc}) *a = -*a;

@@ -160,8 +160,11 @@ void frmMain::handToGrid(const QString &code)
 void frmMain::RefuseFullSale(const QString &code)
 {
     // Every row holds goods: the item would leave unpaid if the code went nowhere. The alarm sounds once the
-    // pop-up shows, and only Esc closes it, so the next scan cannot pass it unseen.
-    QTimer::singleShot(0, this, [] { PlayAlarm(); });
+    // pop-up shows (the system's beep when the shop has no alarm sound), and only Esc closes it, so the next scan
+    // cannot pass it unseen.
+    QTimer::singleShot(0, this, [] {
+        if (!PlayAlarm()) QApplication::beep();
+    });
     gsErrDispMsg = kSaleFullMsg;
     gsErrDispData = code;
     if (gfnShowErrDisp) gfnShowErrDisp();

@@ -132,20 +132,15 @@ bool readRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
     PanListRow &l = gtPanList;
     if (h.PctDate.isEmpty() || h.PctHab >= Currency()) return false;
     const QDateTime now = gfPosClock();
-    h.PctPosNo = giSetPosNo;
-    h.PctPsnKey = gcLogPsnKey;
+    SetPayBackOwner();
     h.PctWrtdate = now.toString(QStringLiteral("yyyyMMdd"));
     h.PctWrttime = now.toString(QStringLiteral("HHmmss"));
     h.PctJunsong = giOnLine == 1 ? 1 : 0;
-    l.PclPosNo = giSetPosNo;
-    l.PclPsnKey = gcLogPsnKey;
     // The card's part as the host cancelled it; a part of the chit's card the host did not take back is cash.
     const Currency cardLeft = h.PctCard - cancel.gcCmitGum;
     h.PctCard = cancel.gcCmitGum;
     SetChitCardFields(h, cancel);
-    h.PctMoney = h.PctMoney - h.PctCGum + cardLeft - l.PclJaSangPum - l.PclTaSangPum;
-    h.PctRGum -= h.PctCGum;
-    h.PctCGum = Currency();
+    h.PctMoney = h.PctMoney + cardLeft - l.PclJaSangPum - l.PclTaSangPum;
     // The points and money the chit earned the customer are taken back with it.
     if (!gtCstCode.CcdKey.isZero()) {
         gtCstCode.CcdJumsu += l.PclGum02;

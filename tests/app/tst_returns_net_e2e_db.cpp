@@ -374,8 +374,25 @@ private slots:
     // 쌀 (29,800) with 5 % off the whole sale (F1) paid in cash (28,310), then corrected away: the pay-back window
     // shows what is paid back (the cash and the discount turned) and no change, and so does the customer's display;
     // the refund stores the same.
-    void discountedSalePaidBackWithNoChange()
+    // A pay-back shows and stores no change: a discount is not money owed, and the change a sale gave is taken off
+    // the cash it pays back.
+    void payBackShowsNoChange_data()
     {
+        QTest::addColumn<QString>("rate"); // whole-sale discount typed after F1; empty: none
+        QTest::addColumn<QString>("cash"); // typed in the cash box; empty: Enter pays the total
+        QTest::addColumn<QStringList>("shown"); // total, cash, discount, received, change
+        QTest::addColumn<QStringList>("stored"); // PctHab, PctMoney, PctSss4, PctRGum, PctCGum
+        QTest::newRow("5 % off, cash exact") << "5" << "" << QStringList{"-29,800", "-28,310", "-1,490", "-29,800", "0"}
+                                            << QStringList{"-29800", "-28310", "-1490", "-29800", "0"};
+        QTest::newRow("50,000 given, 20,200 change") << "" << "50000" << QStringList{"-29,800", "-29,800", "0", "-29,800", "0"}
+                                                     << QStringList{"-29800", "-29800", "0", "-29800", "0"};
+    }
+    void payBackShowsNoChange()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, cash);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
         vktest::MsgBoxCapture boxes;
         qint32 saleNo = 0, backNo = 0;
         // Each store is the chit after the last one.
@@ -396,32 +413,34 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.addSettlementKey(QStringLiteral("F1"), Qt::Key_F1);
-        c.add(QStringLiteral("the rate box: 5 % off"), [&c] {
-            auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
-            if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
-            c.check(box->labelText() == QStringLiteral("할인율을 입력하세요"), box->labelText());
-            Cashier::type(QStringLiteral("5"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("paid in cash"), [&c] {
-            QLineEdit *cash = Cashier::cashBox();
-            if (!cash || mm::label("lblDcGum") != QStringLiteral("1,490")) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            c.check(cash->text() == QStringLiteral("28,310"), QStringLiteral("cash ") + cash->text());
+        if (!rate.isEmpty()) {
+            c.addSettlementKey(QStringLiteral("F1"), Qt::Key_F1);
+            c.add(QStringLiteral("the rate box"), [&c, rate] {
+                auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+                if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
+                c.check(box->labelText() == QStringLiteral("할인율을 입력하세요"), box->labelText());
+                Cashier::type(rate);
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        }
+        c.add(QStringLiteral("paid in cash"), [&c, rate, cash] {
+            QLineEdit *box = Cashier::cashBox();
+            if (!box || (!rate.isEmpty() && mm::label("lblDcGum") != QStringLiteral("1,490"))) return false;
+            if (!cash.isEmpty()) QTest::keyClicks(box, cash);
+            QTest::keyClick(box, Qt::Key_Return);
             return true;
         });
         c.addSave();
         addNext(c, &saleNo, &saleNo);
         ret::addCorrectionFrame(c, [&saleNo] { return saleNo; }, [] {});
         ret::addConfirmCancellation(c);
-        c.add(QStringLiteral("the pay-back window"), [&c] {
+        c.add(QStringLiteral("the pay-back window"), [&c, shown] {
             auto *save = Cashier::child<QPushButton>("cmdSave");
             if (!Cashier::activeModalIs("frmCash") || Cashier::focus() != save) return false;
-            const QStringList shown{mm::label("lblHabGum"), Cashier::box("txtPayGum"), mm::label("lblDcGum"), mm::label("lblRGum"),
-                                    mm::label("lblReGum")};
-            c.check(shown == QStringList{"-29,800", "-28,310", "-1,490", "-29,800", "0"}, QStringLiteral("shown ") + shown.join(u'/'));
+            const QStringList seen{mm::label("lblHabGum"), Cashier::box("txtPayGum"), mm::label("lblDcGum"), mm::label("lblRGum"),
+                                   mm::label("lblReGum")};
+            c.check(seen == shown, QStringLiteral("shown ") + seen.join(u'/'));
             c.check(gtDispPay.lblReGum.isZero() && gcDispReGum.isZero(),
                     QStringLiteral("customer display change ") + gtDispPay.lblReGum.toString() + u'/' + gcDispReGum.toString());
             return true;
@@ -435,10 +454,10 @@ private slots:
             const QString sql = QStringLiteral("Select PctHab, PctMoney, PctSss4, PctRGum, PctCGum From %1 Where PctChtNo=%2").arg(mm::monTable(base));
             RsPtr rs;
             QCOMPARE(glOpenRs(conn, rs, SqlStatement(sql.arg(backNo))), 1);
-            QStringList stored;
-            for (int f = 0; f < 5; ++f) stored << gcVal(rs->field(f)).toString();
+            QStringList row;
+            for (int f = 0; f < 5; ++f) row << gcVal(rs->field(f)).toString();
             CloseRs(rs);
-            QCOMPARE(stored, (QStringList{"-29800", "-28310", "-1490", "-29800", "0"}));
+            QCOMPARE(row, stored);
         }
         gAdoMain.reset();
         gAdoPos.reset();
