@@ -33,10 +33,11 @@ std::optional<ReturnedChit> gtChitPaidBack(bool multi)
 std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit)
 {
     RsPtr rs;
-    const QString table = gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(chit.date8.left(4).toInt()), qint16(chit.date8.mid(4, 2).toInt())));
+    const qint16 yymm = giYyMm(qint16(chit.date8.left(4).toInt()), qint16(chit.date8.mid(4, 2).toInt()));
     std::optional<ChitPayment> out;
     if (glOpenRs(gAdoMain, rs,
-                 SqlStatement(QStringLiteral("Select PctHab, PctCard, PctOiSang, PctCSobi From %1 Where PctDate=? And PctChtNo=?").arg(table),
+                 SqlStatement(QStringLiteral("Select PctHab, PctCard, PctOiSang, PctCSobi From %1 Where PctDate=? And PctChtNo=?")
+                                  .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
                               {chit.date8, chit.chtNo}))
         > 0) {
         ChitPayment p;
@@ -45,6 +46,16 @@ std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit)
         p.internal = gcVal(rs->field(3));
         p.rest = gcVal(rs->field(0)) - p.card - p.credit - p.internal;
         out = p;
+    }
+    CloseRs(rs);
+    // The customer's points it was paid with go back as points.
+    if (out && glOpenRs(gAdoMain, rs,
+                        SqlStatement(QStringLiteral("Select PclGum05 From %1 Where PclDate=? And PclChtNo=?")
+                                         .arg(gsMonTableName(QString(), QStringLiteral("PanList"), yymm)),
+                                     {chit.date8, chit.chtNo}))
+                   > 0) {
+        out->points = gcVal(rs->field(0));
+        out->rest -= out->points;
     }
     CloseRs(rs);
     return out;

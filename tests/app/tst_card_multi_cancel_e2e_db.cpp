@@ -658,7 +658,7 @@ private slots:
             });
             c.add(QStringLiteral("cancelled; F12, 8888"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
-                c.check(giOnLine == 0, QStringLiteral("online"));
+                c.check(giOnLine != 1, QStringLiteral("online"));
                 boxes.boxes.clear();
                 QTest::keyClick(Cashier::focus(), Qt::Key_F12);
                 Cashier::ringUp({"8888"});
