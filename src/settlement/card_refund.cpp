@@ -36,7 +36,7 @@ std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit)
     const qint16 yymm = giYyMm(qint16(chit.date8.left(4).toInt()), qint16(chit.date8.mid(4, 2).toInt()));
     std::optional<ChitPayment> out;
     if (glOpenRs(gAdoMain, rs,
-                 SqlStatement(QStringLiteral("Select PctHab, PctCard, PctOiSang, PctCSobi From %1 Where PctDate=? And PctChtNo=?")
+                 SqlStatement(QStringLiteral("Select PctHab, PctCard, PctOiSang, PctCSobi, PctSss4 From %1 Where PctDate=? And PctChtNo=?")
                                   .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
                               {chit.date8, chit.chtNo}))
         > 0) {
@@ -44,7 +44,8 @@ std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit)
         p.card = gcVal(rs->field(1));
         p.credit = gcVal(rs->field(2));
         p.internal = gcVal(rs->field(3));
-        p.rest = gcVal(rs->field(0)) - p.card - p.credit - p.internal;
+        p.discount = gcVal(rs->field(4));
+        p.rest = gcVal(rs->field(0)) - p.card - p.credit - p.internal - p.discount;
         out = p;
     }
     CloseRs(rs);

@@ -19,7 +19,7 @@ std::optional<ReturnedChit> gtChitPaidBack(bool multi);
 // How a stored chit was paid, net of its change: its card part, credit, internal use and the rest (cash and
 // vouchers); positive for a sale. Empty when the chit is not there. Throws DbError.
 struct ChitPayment {
-    Currency card, credit, internal, points, rest;
+    Currency card, credit, internal, points, discount, rest;
 };
 std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit);
 

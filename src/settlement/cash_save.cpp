@@ -92,13 +92,17 @@ Currency CashSettlement::splitApprovalPayBack()
     if (!paid || paid->card <= Currency()) return Currency();
     const Currency total = payable();
     // The screen pays back less than the chit took by card (lines it could not recall): the card, up to that.
-    const bool whole = -paid->card - paid->credit - paid->internal - paid->points < total;
+    const bool whole = -paid->card - paid->credit - paid->internal - paid->points - paid->discount < total;
     const Currency card = whole ? total : -paid->card;
     const Currency credit = whole ? Currency() : -paid->credit;
     const Currency internal = whole ? Currency() : -paid->internal;
     const Currency points = whole ? Currency() : -paid->points;
-    const Currency cash = total - card - credit - internal - points;
+    // Its whole-sale discount was never paid: it is not paid back either.
+    const Currency discount = whole ? Currency() : -paid->discount;
+    const Currency cash = total - card - credit - internal - points - discount;
     const auto text = [](Currency a) { return a.isZero() ? QString() : gsGumText(a, 0); };
+    v.lblDcGum = discount.isZero() ? QString() : gsGumText(discount, 1);
+    gtPanChit.PctSss4 = discount;
     v.txtCard = text(card);
     v.txtOisang = text(credit);
     v.txtCSobi = text(internal);

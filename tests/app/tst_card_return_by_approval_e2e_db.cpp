@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -395,15 +396,24 @@ private slots:
     // A sale of 2,350 paid 1,000 in cash and 1,350 by card, paid back by its approval number (6000) or by the
     // correction frame (Del, 거래취소): the card is cancelled at the host for the 1,350 it paid, without the
     // cashier typing the split (6000 refuses Enter alone in words naming F3), and the 1,000 goes back in cash.
+    // A sale with a whole-sale discount is paid back what it took, not its goods' price.
     void mixedSaleIsPaidBackAsItWasPaid_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("6000") << "6000";
-        QTest::newRow("Del, 거래취소") << "chit";
+        QTest::addColumn<QString>("rate"); // whole-sale discount typed after F1; empty: none
+        QTest::addColumn<QString>("cash"); // typed before F3; empty: the card pays what is left
+        QTest::addColumn<qint64>("card");
+        QTest::newRow("6000") << "6000" << "" << "1000" << qint64(1350);
+        QTest::newRow("Del, 거래취소") << "chit" << "" << "1000" << qint64(1350);
+        QTest::newRow("6000, 20 % off, all by card") << "6000" << "20" << "" << qint64(1880);
     }
     void mixedSaleIsPaidBackAsItWasPaid()
     {
         QFETCH(QString, way);
+        QFETCH(QString, rate);
+        QFETCH(QString, cash);
+        QFETCH(qint64, card);
+        const QString cardText = gsGumText(Currency(card), 0);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
         QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("0")));
         vktest::MsgBoxCapture boxes;
@@ -414,14 +424,24 @@ private slots:
         qint64 chits = 0;
         c.addLogin();
         c.addTwoGoodsToSettlement(QStringLiteral("sale rung up"));
-        c.add(QStringLiteral("1,000 in cash, F3"), [] {
-            QLineEdit *cash = Cashier::cashBox();
-            if (!cash) return false;
-            QTest::keyClicks(cash, QStringLiteral("1000"));
+        if (!rate.isEmpty()) {
+            c.addSettlementKey(QStringLiteral("F1"), Qt::Key_F1);
+            c.add(QStringLiteral("the rate box"), [rate] {
+                auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+                if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
+                Cashier::type(rate);
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        }
+        c.add(QStringLiteral("cash typed, F3"), [cash] {
+            QLineEdit *box = Cashier::cashBox();
+            if (!box) return false;
+            if (!cash.isEmpty()) QTest::keyClicks(box, cash);
             Cashier::post(Qt::Key_F3);
             return true;
         });
-        ret::addCardOnScreen(c, kCard, QStringLiteral("1,350"));
+        ret::addCardOnScreen(c, kCard, cardText);
         c.add(QStringLiteral("stored"), [&] {
             if (!Cashier::salesScreenReady() || sim().ledger.isEmpty()) return false;
             saleNo = goSetBFChtNo;
@@ -459,7 +479,7 @@ private slots:
             ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
             ret::addConfirmCancellation(c);
         }
-        ret::addPayBackByCard(c, kCard, QStringLiteral("1,350"));
+        ret::addPayBackByCard(c, kCard, cardText);
         c.add(QStringLiteral("the return stored"), [&] {
             if (!Cashier::salesScreenReady() || storedChits() != chits + 1) return false;
             backNo = goSetBFChtNo;
@@ -472,15 +492,15 @@ private slots:
         QVERIFY2(refusals(boxes).size() == boxes.boxes.size(), qPrintable(mm::texts(boxes).join(u'|')));
         bool cancelled = false;
         for (const auto &e : sim().ledger)
-            if (e.approvalNo == approvalNo) cancelled = e.cancelled && e.amount == 1350;
+            if (e.approvalNo == approvalNo) cancelled = e.cancelled && e.amount == card;
         QVERIFY2(cancelled, qPrintable(approvalNo));
         QVERIFY(saleNo != 0 && backNo != 0 && saleNo != backNo);
         for (const auto &[conn, base] : {std::pair{gAdoMain, QStringLiteral("PanChit")}, std::pair{gAdoPos, QStringLiteral("PanChitT")}}) {
             const Chit sale = chit(conn, base, saleNo), back = chit(conn, base, backNo);
-            QCOMPARE(sale.card, Currency(1350));
+            QCOMPARE(sale.card, Currency(card));
             QCOMPARE(back.hab, Currency(-2350));
-            QCOMPARE(back.card, Currency(-1350));
-            QCOMPARE(back.money - back.change, Currency(-1000));
+            QCOMPARE(back.card, Currency(-card));
+            QCOMPARE(back.money - back.change, -Currency(cash.toLongLong()));
             // The day's stored card is what the host holds.
             QCOMPARE(monthSum(conn, "PctCard", base), hostHolds());
         }
