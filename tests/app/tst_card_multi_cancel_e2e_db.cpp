@@ -107,12 +107,15 @@ qint64 hostOpen(const QString &card)
     return sum;
 }
 
-// Counter 2's pay-back of the chit as the shop records it.
+// Counter 2's pay-back of the whole chit (2,350), recorded in the shop as its store records it, while this
+// counter is busy with the chit.
 void returnedAtCounterTwo(qint32 chtNo)
 {
     EnsureChitReturns(gAdoMain);
-    gAdoMain->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
-                                   {today8(), chtNo, today8(), 999991, 2}));
+    QVERIFY(gAdoMain->beginTrans());
+    const QString refused = gsRecordChitReturn(ReturnedChit{today8(), chtNo}, ReturnedChit{today8(), 999991}, 2, Currency(2350), {});
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QVERIFY(gAdoMain->commitTrans());
 }
 
 bool refusedAsReturned(const vktest::MsgBoxCapture &boxes)
