@@ -30,6 +30,7 @@
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
+#include "return_script.h"
 #include "test_support.h"
 
 namespace {
@@ -494,22 +495,14 @@ private slots:
             return true;
         });
         if (second == QLatin1String("F12")) {
-            c.add(QStringLiteral("F12, 8888"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                Cashier::ringUp({"8888"});
-                return true;
-            });
-            c.add(QStringLiteral("the chit: refused"), [&] {
-                frmMain *m = frmMain::instance();
-                if (Cashier::focus() != m->txtChtNo) return false;
-                Cashier::type(QString::number(sale));
-                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
-                c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
-                c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
-                QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
-                return true;
-            });
+            ret::addReturnModeRecall(
+                c, [&] { return QString::number(sale); },
+                [&] {
+                    frmMain *m = frmMain::instance();
+                    c.check(refusedAsReturned(boxes), QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                    c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines recalled"));
+                    QTest::keyClick(m->txtChtNo, Qt::Key_Escape);
+                });
         } else {
             mm::addCancelListing(
                 c, card,

@@ -450,18 +450,7 @@ private slots:
             return true;
         });
         if (way == QLatin1String("6000")) {
-            c.add(QStringLiteral("6000"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                Cashier::ringUp({"6000"});
-                return true;
-            });
-            c.add(QStringLiteral("the approval number"), [&] {
-                frmMain *m = frmMain::instance();
-                if (Cashier::focus() != m->txtCommitNo) return false;
-                Cashier::type(approvalNo);
-                QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
-                return true;
-            });
+            ret::addApprovalRecall(c, [&] { return approvalNo; });
             c.add(QStringLiteral("the return on the screen, Enter"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
                 c.check(frmMain::instance()->lblHabGum->text() == QStringLiteral("-2,350"), frmMain::instance()->lblHabGum->text());

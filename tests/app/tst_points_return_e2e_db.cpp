@@ -284,34 +284,8 @@ private slots:
                 break;
             case Back::ByChitF12:
             case Back::ByApproval:
-                if (k.back == Back::ByChitF12) {
-                    c.add(QStringLiteral("F12, 8888"), [] {
-                        if (!Cashier::salesScreenReady()) return false;
-                        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                        Cashier::ringUp({"8888"});
-                        return true;
-                    });
-                    c.add(QStringLiteral("the chit's number"), [&k] {
-                        frmMain *m = frmMain::instance();
-                        if (Cashier::focus() != m->txtChtNo) return false;
-                        Cashier::type(QString::number(k.saleNo));
-                        QTest::keyClick(m->txtChtNo, Qt::Key_Return);
-                        return true;
-                    });
-                } else {
-                    c.add(QStringLiteral("6000"), [] {
-                        if (!Cashier::salesScreenReady()) return false;
-                        Cashier::ringUp({"6000"});
-                        return true;
-                    });
-                    c.add(QStringLiteral("the approval number"), [] {
-                        frmMain *m = frmMain::instance();
-                        if (Cashier::focus() != m->txtCommitNo) return false;
-                        Cashier::type(gpCardLibSimulator()->openApprovals().last().approvalNo);
-                        QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
-                        return true;
-                    });
-                }
+                if (k.back == Back::ByChitF12) ret::addReturnModeRecall(c, [&k] { return QString::number(k.saleNo); });
+                else ret::addApprovalRecall(c, [] { return gpCardLibSimulator()->openApprovals().last().approvalNo; });
                 c.add(QStringLiteral("the return with its customer to settlement"), [&c] {
                     frmMain *m = frmMain::instance();
                     if (!Cashier::salesScreenReady() || m->lblCcdName->text().isEmpty()) return false;

@@ -239,33 +239,10 @@ private slots:
             const QString backTotal = QStringLiteral("-") + gsGumText(Currency(k.total), 0);
             switch (k.back) {
             case Back::ByChit:
-                c.add(QStringLiteral("F12, 8888"), [] {
-                    if (!Cashier::salesScreenReady()) return false;
-                    QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                    Cashier::ringUp({"8888"});
-                    return true;
-                });
-                c.add(QStringLiteral("the chit's number"), [&k] {
-                    frmMain *m = frmMain::instance();
-                    if (Cashier::focus() != m->txtChtNo) return false;
-                    Cashier::type(QString::number(k.saleNo));
-                    QTest::keyClick(m->txtChtNo, Qt::Key_Return);
-                    return true;
-                });
+                ret::addReturnModeRecall(c, [&k] { return QString::number(k.saleNo); });
                 break;
             case Back::ByApproval:
-                c.add(QStringLiteral("6000"), [] {
-                    if (!Cashier::salesScreenReady()) return false;
-                    Cashier::ringUp({"6000"});
-                    return true;
-                });
-                c.add(QStringLiteral("the approval number"), [] {
-                    frmMain *m = frmMain::instance();
-                    if (Cashier::focus() != m->txtCommitNo) return false;
-                    Cashier::type(gpCardLibSimulator()->openApprovals().last().approvalNo);
-                    QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
-                    return true;
-                });
+                ret::addApprovalRecall(c, [] { return gpCardLibSimulator()->openApprovals().last().approvalNo; });
                 break;
             case Back::Corrected:
                 ret::addCorrectionFrame(c, [&k] { return k.saleNo; }, [] {});

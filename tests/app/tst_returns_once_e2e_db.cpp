@@ -774,19 +774,7 @@ private slots:
         Sold sold;
         play(1, false, [&](Cashier &c) {
             addSale(c, false, &sold, {kRamen});
-            c.add(QStringLiteral("F12, 8888"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                Cashier::ringUp({"8888"});
-                return true;
-            });
-            c.add(QStringLiteral("the chit"), [&] {
-                frmMain *m = frmMain::instance();
-                if (Cashier::focus() != m->txtChtNo) return false;
-                Cashier::type(QString::number(sold.ownNo));
-                QTest::keyClick(m->txtChtNo, Qt::Key_Return);
-                return true;
-            });
+            ret::addReturnModeRecall(c, [&] { return QString::number(sold.ownNo); });
             c.add(QStringLiteral("PgDn: refused"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
                 boxes.boxes.clear();

@@ -73,4 +73,41 @@ inline void addPayBackByCash(Cashier &c)
     });
 }
 
+// F12 and 8888 on the sales screen, then typed() in the chit box and Enter: return mode recalls that chit.
+// `entered` runs after the Enter (it may check a refusal and leave the box with Esc).
+inline void addReturnModeRecall(Cashier &c, const std::function<QString()> &typed, const std::function<void()> &entered = {})
+{
+    c.add(QStringLiteral("F12, 8888"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        Cashier::ringUp({"8888"});
+        return true;
+    });
+    c.add(QStringLiteral("the chit in the 8888 box"), [typed, entered] {
+        frmMain *m = frmMain::instance();
+        if (Cashier::focus() != m->txtChtNo) return false;
+        Cashier::type(typed());
+        QTest::keyClick(m->txtChtNo, Qt::Key_Return);
+        if (entered) entered();
+        return true;
+    });
+}
+
+// 6000 on the sales screen, then typed() in the approval box and Enter: the card sale of that approval is recalled.
+inline void addApprovalRecall(Cashier &c, const std::function<QString()> &typed)
+{
+    c.add(QStringLiteral("6000"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        Cashier::ringUp({"6000"});
+        return true;
+    });
+    c.add(QStringLiteral("the approval number"), [typed] {
+        frmMain *m = frmMain::instance();
+        if (Cashier::focus() != m->txtCommitNo) return false;
+        Cashier::type(typed());
+        QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+        return true;
+    });
+}
+
 } // namespace ret
