@@ -278,8 +278,8 @@ void WireProgram()
         UseCardLibOfSetting();
         ShowMultiMon();
     };
-    svc.ReadLoggedApproval = [](qint16 van, qint16 signPad, const QString &logged, QString &no, QString &date) {
-        return gbLoggedCardApproval(van, signPad, logged, no, date);
+    svc.ReadLoggedApproval = [](qint16 van, qint16 signPad, const QString &logged, QString &no, QString &date, bool cancel) {
+        return gbLoggedCardApproval(van, signPad, logged, no, date, cancel);
     };
     svc.NetworkCancelLogged = [](const QString &request) {
         UseCardLibOfSetting();

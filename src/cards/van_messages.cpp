@@ -306,12 +306,12 @@ qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenVa
     return 0;
 }
 
-bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate)
+bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate, bool cancel)
 {
     VanSettings set;
     set.van = van;
     set.signPad = signPad;
-    const VanReplyRead r = ReadVanReply(0, gbToCp949(logged), set, VanResultBoxes());
+    const VanReplyRead r = ReadVanReply(cancel ? 1 : 0, gbToCp949(logged), set, VanResultBoxes());
     if (r.result != 0 || r.boxes.txtiNo.trimmed().isEmpty()) return false;
     approvalNo = r.boxes.txtiNo.trimmed();
     approvalDate = r.boxes.txtiDate.trimmed();

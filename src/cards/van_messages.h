@@ -65,5 +65,7 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &reply, const VanSetting
 qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenValues &screen, VanResultBoxes &boxes);
 
 // An approval reply as the card log keeps it (its text with the NUL characters gone), read as network `van`
-// (sign pad `signPad`) replies: true with its approval number and date when it approved. Nothing is applied.
-bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate);
+// (sign pad `signPad`) replies: true with its approval number and date when it approved (a cancellation's reply
+// with `cancel`: when it cancelled). Nothing is applied.
+bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate,
+                          bool cancel = false);

@@ -30,6 +30,7 @@
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
+#include "settlement/card_refund.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/host_asking.h"
 #include "settlement/settlement_state.h"
@@ -164,13 +165,15 @@ void frmCash::cardKind(qint16 kind)
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
         giCmitOk = 0;
-        // Recorded before the host can be asked: an approval it gives is never lost with the program.
+        // Recorded before the host can be asked: an approval it gives, or a pay-back's cancellation it makes, is
+        // never lost with the program.
         std::optional<HostAsking> asking;
         if (approval) asking.emplace(false, false, gtCardCmit.gcCmitGum);
+        else if (!pendingCancel) asking.emplace(false, false, gtCardCmit.gcCmitGum, gtChitPaidBack(false));
         show();
-        if (approval && giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit)) {
+        if (!pendingCancel && giCmitOk == 1 && !gtCardCmit.gsCmitCardNo.isEmpty() && gbCardApproved(gtCardCmit)) {
             // The host holds it from here on: it stays with the sale until a save stores it or the cashier
-            // cancels it.
+            // cancels it (a cancellation: until its pay-back is stored).
             KeepCardResult(false, false);
             keptApproval = true;
         }

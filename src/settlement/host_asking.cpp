@@ -38,14 +38,20 @@ StandingResult answered(const StandingResult &asking)
 QString askedNamed(const StandingAsk &a, bool multi)
 {
     const QDateTime at = QDateTime::fromString(a.at, QStringLiteral("yyyyMMddHHmmss"));
-    const QString kind = a.receipt ? QStringLiteral("현금영수증 요청")
-                       : multi     ? QStringLiteral("복수가맹점 카드 승인 요청")
-                                   : QStringLiteral("카드 승인 요청");
-    return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount, 0), at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at);
+    const QString kind = a.receipt          ? QStringLiteral("현금영수증 요청")
+                       : a.isCancellation() ? QStringLiteral("카드 승인취소 요청")
+                       : multi              ? QStringLiteral("복수가맹점 카드 승인 요청")
+                                            : QStringLiteral("카드 승인 요청");
+    return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount.abs(), 0), at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at);
 }
 
 QString unknownText(const StandingAsk &a, bool multi)
 {
+    // The sale stays in the books as paid by card: only someone who can ask the card company can set them right.
+    if (a.isCancellation())
+        return askedNamed(a, multi)
+             + QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 반품 전표는 저장되지 않았습니다. "
+                              "카드사에 확인하여 취소되었으면 관리자에게 알려 주십시오.");
     return askedNamed(a, multi)
          + (a.receipt ? QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 발급되었는지 알 수 없습니다. 카드사에 확인하여 발급되었으면 "
                                        "현금영수증 화면(7777)에서 취소하십시오.")
@@ -104,8 +110,9 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
                                                          "이 단말기에 보관했다가 로그인할 때 다시 확인합니다.");
         return;
     }
-    const qint16 request = a.receipt ? kClgCashReceiptRequest : kClgApprovalRequest;
-    const qint16 reply = a.receipt ? kClgCashReceiptReply : kClgApprovalReply;
+    const bool cancel = a.isCancellation();
+    const qint16 request = a.receipt ? kClgCashReceiptRequest : cancel ? kClgCancelRequest : kClgApprovalRequest;
+    const qint16 reply = a.receipt ? kClgCashReceiptReply : cancel ? kClgCancelReply : kClgApprovalReply;
     bool asked = false, pending = false;
     QString pendingRequest;
     std::optional<StandingCard> approved;
@@ -118,18 +125,27 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
             // The one approval's answer, as the window would have kept it; the multi-merchant run and the
             // receipts kept theirs as they came.
             QString no, date;
-            if (!a.receipt && !s.multi && gtSettleSvc.ReadLoggedApproval && gtSettleSvc.ReadLoggedApproval(a.van, a.signPad, r.ClgData, no, date)) {
+            if (!a.receipt && !s.multi && gtSettleSvc.ReadLoggedApproval
+                && gtSettleSvc.ReadLoggedApproval(a.van, a.signPad, r.ClgData, no, date, cancel)) {
                 StandingCard c;
                 c.cmit.gsCmitNo = no;
                 c.cmit.gsCmitDate = date;
                 c.cmit.gcCmitGum = a.amount;
                 c.yymm = a.yymm;
+                c.returns = a.returns;
                 approved = c;
             }
         }
     }
+    if (approved && cancel && !approved->returns) {
+        logAsk(QStringLiteral("카드로그에서 찾은 반품전표 없는 카드승인취소 ") + approved->cmit.gsCmitNo, a, s.multi);
+        told << gsCardKeptText(approved->cmit, QStringLiteral("이 취소의 반품 전표는 저장되지 않았습니다. 관리자에게 알려 주십시오."));
+        return;
+    }
     if (approved) {
-        logAsk(QStringLiteral("카드로그에서 찾은 판매없는 카드승인 ") + approved->cmit.gsCmitNo, a, s.multi);
+        logAsk((cancel ? QStringLiteral("카드로그에서 찾은 반품전표 없는 카드승인취소 ") : QStringLiteral("카드로그에서 찾은 판매없는 카드승인 "))
+                   + approved->cmit.gsCmitNo,
+               a, s.multi);
         StandingResult found;
         found.kind = StandingResult::SaleGone;
         found.card = approved;
@@ -140,7 +156,8 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
         logAsk(asked ? QStringLiteral("응답없는 요청 없음, 모두 응답됨") : QStringLiteral("응답없는 요청 없음, 요청 전"), a, s.multi);
         return;
     }
-    if (!a.receipt && !s.multi && a.van == 9 && a.vanDan == 0) {
+    // A cancellation is not taken back by the network: what it did is told.
+    if (!a.receipt && !s.multi && !cancel && a.van == 9 && a.vanDan == 0) {
         StandingResult again = s;
         again.ask->request = pendingRequest;
         networkCancel(again, told, still);
@@ -152,11 +169,12 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
 
 } // namespace
 
-HostAsking::HostAsking(bool receipt, bool multi, Currency amount)
+HostAsking::HostAsking(bool receipt, bool multi, Currency amount, const std::optional<ReturnedChit> &returns)
 {
     StandingAsk a;
     a.receipt = receipt;
     a.amount = amount;
+    a.returns = returns;
     try {
         a.mark = gtCardLogMark();
     } catch (const DbError &e) {

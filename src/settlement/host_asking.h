@@ -6,14 +6,17 @@
 // settled as a result whose sale is gone; a request with no answer kept is looked up in the card log, whose
 // request rows are written before the host is asked and whose reply rows as it answers.
 #include <QStringList>
+#include <optional>
 
 #include "foundation/currency.h"
+#include "records/chit_returns.h"
 #include "records/sale_payments.h"
 
 class HostAsking {
 public:
-    // Before the window opens: card approvals (`receipt` false) or cash receipts, for `amount`.
-    HostAsking(bool receipt, bool multi, Currency amount);
+    // Before the window opens: card approvals (`receipt` false) or cash receipts, for `amount`; a pay-back's card
+    // cancellation for a negative amount, `returns` naming the chit it pays back.
+    HostAsking(bool receipt, bool multi, Currency amount, const std::optional<ReturnedChit> &returns = std::nullopt);
     // The window has closed and what it got is kept with the sale (KeepCardResult, KeepCashReceipt), or it
     // got nothing: what it asked is done with. An answer kept that the sale did not take stands at the host:
     // its sale is gone for it, and the next login settles it.
@@ -32,6 +35,7 @@ void KeepReceiptsIssued(bool multi);
 
 // At a login, before what the file keeps is settled: the windows an earlier run left asking. An answer kept
 // becomes a result whose sale is gone; a request without one is read back from the card log: an approval
-// found there becomes such a result too, one the network can name again is cancelled by its network
-// cancellation (NICE), and one whose outcome nothing here can learn is told. Returns what the cashier reads.
+// found there becomes such a result too (a pay-back's cancellation found there, one whose refund is to be
+// written), one the network can name again is cancelled by its network cancellation (NICE), and one whose
+// outcome nothing here can learn is told. Returns what the cashier reads.
 QStringList ResolveHostAskings();

@@ -88,9 +88,9 @@ struct SettlementServices {
     // The multi-merchant card screen (frmCardMulti) and cash-receipt screen (frmMultiMon).
     std::function<void()> ShowCardMulti;
     std::function<void()> ShowMultiMon;
-    // A card approval reply as the card log keeps it, read as network `van` (sign pad `signPad`) replies: true
-    // with its approval number and date when it approved.
-    std::function<bool(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate)>
+    // A card approval reply (a cancellation's with `cancel`) as the card log keeps it, read as network `van` (sign
+    // pad `signPad`) replies: true with its approval number and date when it approved (cancelled).
+    std::function<bool(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate, bool cancel)>
         ReadLoggedApproval;
     // NICE: the network cancellation of an approval request as the card log keeps it: 1 the host took the
     // approval back, 0 it holds none of that request, -1 no usable answer.

@@ -79,7 +79,7 @@ StandingCard cardFromJson(const QJsonObject &o)
 
 QJsonObject askToJson(const StandingAsk &a)
 {
-    return QJsonObject{{QStringLiteral("receipt"), a.receipt},
+    QJsonObject o{{QStringLiteral("receipt"), a.receipt},
                        {QStringLiteral("amount"), toJson(a.amount)},
                        {QStringLiteral("clgDate"), a.mark.date},
                        {QStringLiteral("clgNo"), int(a.mark.no)},
@@ -89,6 +89,11 @@ QJsonObject askToJson(const StandingAsk &a)
                        {QStringLiteral("at"), a.at},
                        {QStringLiteral("yymm"), int(a.yymm)},
                        {QStringLiteral("request"), a.request}};
+    if (a.returns) {
+        o.insert(QStringLiteral("returnsDate"), a.returns->date8);
+        o.insert(QStringLiteral("returnsChtNo"), int(a.returns->chtNo));
+    }
+    return o;
 }
 
 StandingAsk askFromJson(const QJsonObject &o)
@@ -104,6 +109,8 @@ StandingAsk askFromJson(const QJsonObject &o)
     a.at = o.value(QStringLiteral("at")).toString();
     a.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
     a.request = o.value(QStringLiteral("request")).toString();
+    if (o.contains(QStringLiteral("returnsChtNo")))
+        a.returns = ReturnedChit{o.value(QStringLiteral("returnsDate")).toString(), qint32(o.value(QStringLiteral("returnsChtNo")).toInt())};
     return a;
 }
 

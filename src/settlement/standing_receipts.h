@@ -38,6 +38,10 @@ struct StandingAsk {
     // NICE: the approval request that got no answer, as logged (card masked), once read back for its network
     // cancellation; then the card log is not read again.
     QString request;
+    // A pay-back's card cancellation (a negative amount): the chit it returns.
+    std::optional<ReturnedChit> returns;
+
+    bool isCancellation() const { return !receipt && amount < Currency(); }
 };
 
 struct StandingResult {

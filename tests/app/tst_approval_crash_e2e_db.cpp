@@ -23,6 +23,7 @@
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
@@ -92,7 +93,8 @@ struct SalesHeld {
 };
 
 // The sale rung up and paid as `pay` says ("card", "multi" for the merchants' approvals, "receipt" for cash
-// with a cash receipt); `held` takes the shop's sale table first when given. The run then waits to be killed.
+// with a cash receipt, "pay-back" for a card sale stored and then paid back by Del and 거래취소, its card
+// cancelled); `held` takes the shop's sale table first when given. The run then waits to be killed.
 void addSaleAsked(Cashier &c, const QString &pay, SalesHeld *held)
 {
     c.deadlineMs = 60000;
@@ -121,6 +123,11 @@ void addSaleAsked(Cashier &c, const QString &pay, SalesHeld *held)
             return true;
         });
         ret::addCardApproval(c, kCard);
+        if (pay == QLatin1String("pay-back")) {
+            ret::addCorrectionFrame(c, [] { return goSetBFChtNo; }, [] {});
+            ret::addConfirmCancellation(c);
+            ret::addPayBackByCard(c, kCard, QStringLiteral("2,350"));
+        }
     }
     c.add(QStringLiteral("killed by the test program"), [] { return false; });
 }
@@ -283,6 +290,75 @@ private slots:
             settings.emplace(std::initializer_list<std::pair<const char *, const char *>>{{"giSetVan", "9"}, {"giSetVanDan", "0"}, {"giSetSignPad", "0"}});
         if (network == QLatin1String("multi")) multi.emplace();
         if (QTest::currentTestFailed()) return;
+        killedThenRestarted(QStringLiteral("killedAroundTheAnswer"), script, instant);
+    }
+
+    // A card sale paid back by Del and 거래취소, the counter killed around the host's answer to the card's
+    // cancellation, then started again and logged in. Once the cancellation's reply is in the card log, the
+    // login writes the chit's refund with it (the host and the books agree); while the answer is still on its way
+    // nothing here can learn what the host did, and the cashier is told so in Korean.
+    void killedAroundThePayBacksCancellation_data()
+    {
+        // The host's lines: the sale's approval takes the first of its kind, the cancellation the second.
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("instant");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("refunds");
+        QTest::newRow("KICC: the cancellation in, not yet kept")
+            << "confirm 1\nconfirm 30" << "confirm 30" << "를 이 승인취소와 함께 저장했습니다" << 1;
+        QTest::newRow("KICC: the cancellation on its way back")
+            << "approve\nhold 30" << "hold 30" << "은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 반품 전표는 저장되지 않았습니다." << 0;
+    }
+    void killedAroundThePayBacksCancellation()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, instant);
+        QFETCH(QString, told);
+        QFETCH(int, refunds);
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            Cashier c;
+            addSaleAsked(c, QStringLiteral("pay-back"), nullptr);
+            VK_PLAY_CASHIER(c);
+            QFAIL("not killed");
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            const qsizetype ledgerBefore = qEnvironmentVariable(kLedgerBefore).toLongLong();
+            vktest::MsgBoxCapture boxes;
+            QString atEnd;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("on the sales screen: closed"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                atEnd = kept::allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            QVERIFY2(atEnd.contains(told), qPrintable(atEnd));
+            for (const QString &box : atEnd.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+            // The sale's approval, cancelled at the host; nothing asked anew, nothing left kept.
+            const QList<vktest::HostEntry> after = vktest::hostLedger().mid(ledgerBefore);
+            QCOMPARE(after.size(), qsizetype(1));
+            QVERIFY(after.first().cancelled);
+            QVERIFY(!QFile::exists(keptFile()));
+            // The books pay the card back once, with the host's cancellation, or not at all while no one knows of it:
+            // the refunds written after the sale of that approval.
+            const QString sale =
+                QStringLiteral("Select PctChtNo From %1 Where PctCmitNo='%2' And PctHab>0").arg(table("PanChit"), after.first().approvalNo);
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctHab=-2350 And PctCard=-2350 And PctChtNo>(%2)").arg(table("PanChit"), sale)),
+                     refunds);
+            return;
+        }
+        killedThenRestarted(QStringLiteral("killedAroundThePayBacksCancellation"), script, instant);
+    }
+
+private:
+    // The test function `function`'s run on a copy of this counter's folder, whose simulated host takes
+    // `script`, killed once the host has taken its line `instant` ("store": once the approval is kept with its
+    // sale), then run again on that folder.
+    void killedThenRestarted(const QString &function, const QString &script, const QString &instant)
+    {
         gAdoMain.reset();
         gAdoPos.reset();
         QTemporaryDir counter;
@@ -294,11 +370,11 @@ private slots:
         s.close();
         const QString folder = counter.path();
         qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
-        vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedAroundTheAnswer"), [&] {
+        vktest::runOnCopyKilledWhen(folder, function, [&] {
             return instant == QLatin1String("store") ? approvalKeptWithSale(folder) : hostRecord(folder).contains(instant);
         });
         if (QTest::currentTestFailed()) return;
-        vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedAroundTheAnswer"), false);
+        vktest::runOnCopy(vktest::kRestartedHome, folder, function, false);
         if (QTest::currentTestFailed()) return;
         // On PostgreSQL one shop serves both folders: this counter's host takes what the runs had it do.
         if (vktest::isPg()) vktest::takeLedgerOf(folder);
