@@ -136,6 +136,18 @@ void LoadPanChit()
     }
 }
 
+void TakeBackCardSalePoints()
+{
+    CstCodeRow &c = gtCstCode;
+    PanListRow &l = gtPanList;
+    c.CcdJumsu += l.PclGum02;
+    c.CcdTjumsu += l.PclGum02;
+    c.CcdKemra += l.PclGum01;
+    c.CcdTkemra += l.PclGum01;
+    l.PclGum03 = c.CcdTkemra;
+    l.PclGum04 = c.CcdTjumsu;
+}
+
 void SetPayBackOwner()
 {
     gtPanChit.PctPosNo = giSetPosNo;

@@ -30,3 +30,6 @@ void LoadPanChit();
 // cashier's chit: the drawer that pays it and the shift that closes it count it, and no other counter takes it
 // for one of its own. The chit it returns keeps its own counter and cashier.
 void SetPayBackOwner();
+// The customer read with a stored sale cancelled at the card host gives back what that sale earned (its list
+// row turned), and the row carries the customer's totals after it.
+void TakeBackCardSalePoints();

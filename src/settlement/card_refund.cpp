@@ -154,14 +154,7 @@ bool readRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
     SetChitCardFields(h, cancel);
     h.PctMoney = h.PctMoney + cardLeft - l.PclJaSangPum - l.PclTaSangPum;
     // The points and money the chit earned the customer are taken back with it.
-    if (!gtCstCode.CcdKey.isZero()) {
-        gtCstCode.CcdJumsu += l.PclGum02;
-        gtCstCode.CcdTjumsu += l.PclGum02;
-        gtCstCode.CcdKemra += l.PclGum01;
-        gtCstCode.CcdTkemra += l.PclGum01;
-        l.PclGum03 = gtCstCode.CcdTkemra;
-        l.PclGum04 = gtCstCode.CcdTjumsu;
-    }
+    if (!gtCstCode.CcdKey.isZero()) TakeBackCardSalePoints();
     return true;
 }
 

@@ -497,14 +497,7 @@ bool frmCardMultiCancel::readCancellingSale(qint32 chtNo)
     if (!gtPanChit.PctCstKey.isZero()) {
         const qint32 cst = readRows(SqlStatement(QStringLiteral("Select * From CstCode Where CcdKey=?"), {QVariant::fromValue(gtPanChit.PctCstKey)}),
                                     [](const Recordset &rs, qint32) { MoveCstCode(rs); });
-        if (cst > 0) {
-            gtCstCode.CcdJumsu += gtPanList.PclGum02;
-            gtCstCode.CcdTjumsu += gtPanList.PclGum02;
-            gtCstCode.CcdKemra += gtPanList.PclGum01;
-            gtCstCode.CcdTkemra += gtPanList.PclGum01;
-            gtPanList.PclGum03 = gtCstCode.CcdTkemra;
-            gtPanList.PclGum04 = gtCstCode.CcdTjumsu;
-        }
+        if (cst > 0) TakeBackCardSalePoints();
     }
     for (int k = 0; k <= 4; ++k) lblMultiGum[k]->setText(gsGumText(gtPanCard[k].PcdCardGum, 0));
     gtDispCardCancel.txtiGum = gtPanChit.PctCard.abs();
