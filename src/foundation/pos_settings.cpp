@@ -150,6 +150,13 @@ void LoadPosSet()
     }
 }
 
+void TellSettingsNotSaved()
+{
+    MsgBox(QStringLiteral("설정을 설정 파일에 저장하지 못했습니다: ") + RegistryFilePath(gsRegApp)
+               + QStringLiteral("\r\n프로그램 폴더에 쓸 수 없거나, 손상된 설정 파일을 따로 보관하지 못했습니다. 관리자에게 알려 주십시오."),
+           vbCritical, QStringLiteral("저장실패"));
+}
+
 bool SavePosSet()
 {
     const QList<SettingPair> values = {

@@ -80,6 +80,9 @@ void LoadPosSet();
 // The switches that their own screens write (giSetDangaStop, giSetMisuNotPrn, giSetSignNotUse,
 // giSetSale20, giKemraAllDc) are not written. False when the store could not be written.
 bool SavePosSet();
+// A settings window's save that did not reach the settings file (a folder that cannot be written, or a damaged
+// file that could not be kept aside first), told in Korean.
+void TellSettingsNotSaved();
 // Puts the first-start defaults into every variable of the set.
 void SetPosSetDefaults();
 // The settings step of the login window's load: when "Update" reads as a non-zero number, loads the set

@@ -78,7 +78,7 @@ QString suffixOf(const QString &date8)
 {
     const int year = date8.left(4).toInt(), month = date8.mid(4, 2).toInt();
     if (date8.size() != 8 || year < 1 || month < 1 || month > 12) return QString();
-    return QStringLiteral("%1%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    return gsMonthSuffixOf(year, month);
 }
 
 void addTo(QList<ReturnedGoods> &list, const ReturnedGoods &g)
@@ -597,7 +597,8 @@ void CopyShopReturns(qint16 posNo, const QString &orgDate8, qint32 orgShopNo)
         for (auto &[org, g] : groups) {
             org.chtNo = ownChitNo(posNo, org.date8, org.chtNo);
             // A refund this terminal sent is known here by its own number.
-            if (const qint32 own = ownChitNo(posNo, g.date8, g.chtNo); own != 0 && g.posNo == posNo) g.chtNo = own;
+            if (g.posNo != posNo) continue;
+            if (const qint32 own = ownChitNo(posNo, g.date8, g.chtNo); own != 0) g.chtNo = own;
         }
     }
     if (rows.isEmpty() && groups.isEmpty()) return;

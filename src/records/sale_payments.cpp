@@ -62,7 +62,8 @@ void MovePanListCancel(const Recordset &rs)
 {
     PanListRow &l = gtPanList;
     l.fromRow(rs);
-    for (Currency *a : {&l.PclJaSangPum, &l.PclTaSangPum, &l.PclGum01, &l.PclGum02}) *a = -*a;
+    // The parts its receipt names of the points it earned turn with them.
+    for (Currency *a : {&l.PclJaSangPum, &l.PclTaSangPum, &l.PclGum01, &l.PclGum02, &l.PclGum08, &l.PclGum09, &l.PclGum10}) *a = -*a;
 }
 
 SqlStatement gsPanListInsSql() { return gtPanList.insertSql(QStringLiteral("PanList") + gsWorkMonSuffix()); }

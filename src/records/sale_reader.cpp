@@ -122,7 +122,11 @@ void LoadPanChit()
                         &h.PctCard, &h.PctOiSang, &h.PctCSobi, &h.PctSss4})
         *a = -*a;
     PanListRow &p = gtPanList;
-    for (Currency *a : {&p.PclJaSangPum, &p.PclTaSangPum, &p.PclGum01, &p.PclGum02, &p.PclGum05, &p.PclGum06, &p.PclGum07})
+    // The points its receipt could claim without a customer go back with it, and the parts its receipt names
+    // (the grade's share and fixed bonus, the goods points) turn with the rest.
+    h.PctChk = -h.PctChk;
+    for (Currency *a : {&p.PclJaSangPum, &p.PclTaSangPum, &p.PclGum01, &p.PclGum02, &p.PclGum05, &p.PclGum06, &p.PclGum07, &p.PclGum08,
+                        &p.PclGum09, &p.PclGum10})
         *a = -*a;
     gtCardCmit.gcCmitGum = -gtCardCmit.gcCmitGum;
     // A pay-back hands out the cash the sale kept: what the customer gave less the change, with no change of

@@ -124,9 +124,9 @@ bool frmMain::refuseCardOfOtherCounter(const QString &date8, qint32 chtNo)
             > 0)
             h.fromRow(*rs);
         CloseRs(rs);
-    } catch (const DbError &e) {
+    } catch (const std::exception &e) {
         // The chit was read a moment ago; the pay-back reads it again and says what fails.
-        LogFailure(QStringLiteral("판매 계산대 확인 실패"), DbFailure::fromError(e, QStringLiteral("refuseCardOfOtherCounter")));
+        LogFailure(QStringLiteral("판매 계산대 확인 실패"), DbFailure::fromException(e, QStringLiteral("refuseCardOfOtherCounter")));
         return false;
     }
     const QString refusal = cardOfOtherCounterText(h);

@@ -361,7 +361,7 @@ void frmConfig::cmdOK_Click()
     gsSetSerialNo = txtSerialNo->text().trimmed();
     giSetSignPad = chkSignPad->isChecked() ? 1 : 0;
     takeNumber(txtSignPortNo, giSetSignPortNo);
-    SavePosSet();
+    if (!SavePosSet()) TellSettingsNotSaved();
 
     RunConfigStartup();
     MsgBox(QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다."), vbInformation, QStringLiteral("프로그램 종료"));

@@ -283,7 +283,7 @@ void frmDBSet::cmdSave_Click()
     giSetHandScaner = checkValue(chkHandScaner);
     giSetCcBcp = checkValue(chkCcBcp);
     auto n = [](qint16 v) { return QString::number(v); };
-    SaveSettings(gsRegApp, gsRegSection,
+    const bool saved = SaveSettings(gsRegApp, gsRegSection,
                  {{QStringLiteral("gsSetMainDB"), gsEncodeText(gsSetMainDB)},
                   {QStringLiteral("gsSetPosDB"), gsEncodeText(gsSetPosDB)},
                   {QStringLiteral("giSetSound"), n(giSetSound)},
@@ -299,12 +299,13 @@ void frmDBSet::cmdSave_Click()
                   {QStringLiteral("giSetHandScaner"), n(giSetHandScaner)},
                   {QStringLiteral("giSetInterVal"), n(giSetinterval)},
                   {QStringLiteral("giSetCcBcp"), n(giSetCcBcp)}});
+    if (!saved) TellSettingsNotSaved();
     DbFailure cstFailure, multiFailure;
     const bool cstStored = SetRegInt(QStringLiteral("VokSetCstIrt"), giCstIrt, &cstFailure);
     const bool multiStored = SetRegInt(QStringLiteral("VokMultiTable"), checkValue(chkMultiTable), &multiFailure);
     if (!cstStored || !multiStored)
         ShowFailure(QStringLiteral("저장실패"), QStringLiteral("분할DB사용과 고객점수 설정을 매장 DB에 저장하지 못했습니다."),
-                    QStringLiteral("나머지 설정은 이 단말기에 저장되었습니다."), multiStored ? cstFailure : multiFailure, vbOKOnly);
+                    saved ? QStringLiteral("나머지 설정은 이 단말기에 저장되었습니다.") : QString(), multiStored ? cstFailure : multiFailure, vbOKOnly);
     accept();
 }
 

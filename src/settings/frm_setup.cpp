@@ -548,7 +548,7 @@ void frmSetup::leaveBox(QLineEdit *box)
 void frmSetup::cmdSave_Click()
 {
     TakePosSet();
-    SavePosSet();
+    if (!SavePosSet()) TellSettingsNotSaved();
     m_endProgram = true;
     accept();
 }
@@ -686,7 +686,7 @@ void frmSetup::PcSaveCmd_Click()
         PcSaveCmd->setEnabled(false);
         if (OpenSetupConnection()) {
             TakePosSet();
-            SavePosSet();
+            if (!SavePosSet()) TellSettingsNotSaved();
             const int failed = WritePosSetCopy(AdoSetup, n, ReadPosSetTexts());
             CloseSetupConnection();
             iRestart = 1;

@@ -205,10 +205,6 @@ void CashSettlement::payBackPoints()
         c.CcdKemra += l.PclGum01;
         c.CcdJumsu += l.PclGum02;
     }
-    // The points its receipt could claim without a customer go back with it, and the parts its receipt
-    // names (the grade's share and fixed bonus, the goods points) turn with the rest.
-    gtPanChit.PctChk = -gtPanChit.PctChk;
-    for (Currency *a : {&l.PclGum08, &l.PclGum09, &l.PclGum10}) *a = -*a;
     l.PclGum03 = c.CcdKemra;
     l.PclGum04 = c.CcdJumsu;
 }

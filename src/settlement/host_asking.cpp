@@ -18,15 +18,6 @@
 
 namespace {
 
-// The window asking now, as the file keeps it; none while no such window is open.
-std::optional<StandingResult> g_asking;
-
-bool sameAsking(const StandingResult &a, const StandingResult &b)
-{
-    return a.ask && b.ask && a.ask->receipt == b.ask->receipt && a.ask->mark.date == b.ask->mark.date && a.ask->mark.no == b.ask->mark.no
-        && a.ask->at == b.ask->at;
-}
-
 // The window's own entry with an answer of the host in it.
 StandingResult answered(const StandingResult &asking)
 {
@@ -192,19 +183,17 @@ HostAsking::HostAsking(bool receipt, bool multi, Currency amount, const std::opt
     s.kind = StandingResult::Asking;
     s.multi = multi;
     s.ask = a;
-    g_asking = s;
-    m_open = true;
+    m_asking = s;
+    AskingNow() = s;
     UpdateStandingResults({}, {s});
 }
 
 HostAsking::~HostAsking()
 {
-    if (!m_open) return;
-    const StandingResult asking = *g_asking;
-    g_asking.reset();
+    AskingNow().reset();
     QList<StandingResult> settled, still;
     for (const StandingResult &s : gtStandingResults()) {
-        if (s.kind != StandingResult::Asking || !sameAsking(s, asking)) continue;
+        if (s.kind != StandingResult::Asking || !gbSameAsking(s, m_asking)) continue;
         settled << s;
         if (!s.answered) continue;
         StandingResult gone = s;
@@ -218,9 +207,10 @@ HostAsking::~HostAsking()
 
 void KeepSlotApproved(const PanCardSlot &slot)
 {
-    if (!g_asking || g_asking->ask->receipt) return;
-    StandingResult s = answered(*g_asking);
-    s.card = gtStandingCardOfSlot(slot, g_asking->ask->yymm);
+    const std::optional<StandingResult> &asking = AskingNow();
+    if (!asking || asking->ask->receipt) return;
+    StandingResult s = answered(*asking);
+    s.card = gtStandingCardOfSlot(slot, asking->ask->yymm);
     UpdateStandingResults({s}, {s});
 }
 
@@ -235,10 +225,11 @@ void ForgetSlotTakenBack(const PanCardSlot &slot)
 
 void KeepReceiptsIssued(bool multi)
 {
-    if (!g_asking || !g_asking->ask->receipt) return;
+    const std::optional<StandingResult> &asking = AskingNow();
+    if (!asking || !asking->ask->receipt) return;
     QList<StandingResult> answers;
     for (const PanMoneyRow &r : gtReceiptRowsOfItsOwn(gtPanMoney, multi, gtPanCard)) {
-        StandingResult s = answered(*g_asking);
+        StandingResult s = answered(*asking);
         s.row = r;
         answers << s;
     }

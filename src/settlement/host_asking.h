@@ -11,6 +11,7 @@
 #include "foundation/currency.h"
 #include "records/chit_returns.h"
 #include "records/sale_payments.h"
+#include "settlement/standing_receipts.h"
 
 class HostAsking {
 public:
@@ -25,7 +26,7 @@ public:
     HostAsking &operator=(const HostAsking &) = delete;
 
 private:
-    bool m_open = false;
+    StandingResult m_asking;  // this window's entry
 };
 
 // The host's answers while such a window is open (the cards' hooks of card_driver.h).

@@ -220,12 +220,26 @@ bool save(const QList<StandingResult> &all)
 
 } // namespace
 
+std::optional<StandingResult> &AskingNow()
+{
+    static std::optional<StandingResult> asking;
+    return asking;
+}
+
+bool gbSameAsking(const StandingResult &a, const StandingResult &b)
+{
+    return a.ask && b.ask && a.ask->receipt == b.ask->receipt && a.ask->mark.date == b.ask->mark.date && a.ask->mark.no == b.ask->mark.no
+        && a.ask->at == b.ask->at;
+}
+
 bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards)
 {
     QList<StandingResult> all = gtStandingResults();
     const qsizetype before = all.size();
-    all.removeIf([cards](const StandingResult &s) {
-        return (s.kind == StandingResult::WithSale || s.kind == StandingResult::Asking) && s.isCard() == cards;
+    const std::optional<StandingResult> &now = AskingNow();
+    all.removeIf([cards, &now](const StandingResult &s) {
+        if (s.isCard() != cards) return false;
+        return s.kind == StandingResult::WithSale || (s.kind == StandingResult::Asking && now && gbSameAsking(s, *now));
     });
     if (results.isEmpty() && all.size() == before) return true;
     for (StandingResult s : results) {

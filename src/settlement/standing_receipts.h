@@ -66,8 +66,13 @@ QList<StandingResult> gtStandingResults();
 // Writes the list (the file goes when it is empty); false when it cannot be written.
 bool SaveStandingResults(const QList<StandingResult> &all);
 // The results kept with the sale on the screen, of the same sort (card approvals or cash receipts), are these
-// from now on; what a window of that sort was still asking the host is done with.
+// from now on; what the window open now was still asking the host is done with (what earlier runs left asking
+// stays, for the next login).
 bool KeepStandingWithSale(const QList<StandingResult> &results, bool cards);
+// The entry of the window asking the host now (none while no such window is open).
+std::optional<StandingResult> &AskingNow();
+// The same asking: its sort, the card log mark and the time it was opened at, answered or not.
+bool gbSameAsking(const StandingResult &a, const StandingResult &b);
 // Receipts issued with no sale whose rows could not be written, kept until they can.
 bool KeepStandingRows(const QList<PanMoneyRow> &rows, bool multi);
 // The results settled are no longer kept; those still standing are kept as given (masked).

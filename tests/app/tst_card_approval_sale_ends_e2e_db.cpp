@@ -50,6 +50,7 @@ int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanC
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
 using kept::addToldAsItOpens;
+using kept::addToldAtLogin;
 using kept::allTexts;
 
 // The file kept on this counter names the approval by its masked card number alone, and only the cashier's
@@ -262,14 +263,7 @@ class TstCardApprovalSaleEndsE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!vktest::childHome().isEmpty()) {
-            // A run of its own on a counter's folder copied as it was: nothing prepared again.
-            ProgramFolder::set(vktest::childHome());
-            LoadPosSet();
-            frmMain::setScanPort(&scanPort);
-            return;
-        }
-        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        VK_PREPARE_KILLABLE_COUNTER(home, scanPort);
     }
 
     void init()
@@ -705,13 +699,7 @@ private slots:
             vktest::MsgBoxCapture again;
             QString atLogin;
             Cashier next;
-            next.addLogin();
-            next.add(QStringLiteral("told at the login"), [&] {
-                if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
-                atLogin = allTexts(again);
-                frmMain::instance()->close();
-                return true;
-            });
+            addToldAtLogin(next, again, atLogin);
             VK_PLAY_CASHIER(next);
             gAdoMain.reset();
             gAdoPos.reset();
@@ -775,13 +763,7 @@ private slots:
         vktest::MsgBoxCapture again;
         QString atLogin;
         Cashier next;
-        next.addLogin();
-        next.add(QStringLiteral("told at the login"), [&] {
-            if (!Cashier::salesScreenReady() || again.boxes.isEmpty()) return false;
-            atLogin = allTexts(again);
-            frmMain::instance()->close();
-            return true;
-        });
+        addToldAtLogin(next, again, atLogin);
         VK_PLAY_CASHIER(next);
         gAdoMain.reset();
         gAdoPos.reset();

@@ -119,14 +119,7 @@ class TstCashReceiptSaleEndsE2e : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!vktest::childHome().isEmpty()) {
-            // A run of its own on a counter's folder copied as it was: nothing prepared again.
-            ProgramFolder::set(vktest::childHome());
-            LoadPosSet();
-            frmMain::setScanPort(&scanPort);
-            return;
-        }
-        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        VK_PREPARE_KILLABLE_COUNTER(home, scanPort);
     }
 
     void init()

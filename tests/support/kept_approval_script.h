@@ -34,6 +34,19 @@ inline void addToldAsItOpens(Cashier &c, const QString &name, const char *window
     });
 }
 
+// A login that tells the cashier something on its way to the sales screen, which is then closed: what it told
+// is kept in `told`.
+inline void addToldAtLogin(Cashier &c, vktest::MsgBoxCapture &boxes, QString &told)
+{
+    c.addLogin();
+    c.add(QStringLiteral("told at the login"), [&boxes, &told] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        told = allTexts(boxes);
+        frmMain::instance()->close();
+        return true;
+    });
+}
+
 // The cancellation screen opened by itself for the approval: the customer's card read and F2, or, the card not
 // at hand, Esc.
 inline void addCancellationScreen(Cashier &c, const QString &card, bool cardAtHand)

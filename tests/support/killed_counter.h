@@ -30,6 +30,23 @@ inline QString childHome()
     return qEnvironmentVariableIsSet(kKilledHome) ? qEnvironmentVariable(kKilledHome) : qEnvironmentVariable(kRestartedHome);
 }
 
+} // namespace vktest
+
+// The sample counter prepared in `home`; in a run of its own on a counter's folder copied as it was, that folder
+// taken as it is (nothing prepared again).
+#define VK_PREPARE_KILLABLE_COUNTER(home, port)                     \
+    do {                                                            \
+        if (!vktest::childHome().isEmpty()) {                       \
+            ProgramFolder::set(vktest::childHome());                \
+            LoadPosSet();                                           \
+            frmMain::setScanPort(&(port));                          \
+        } else {                                                    \
+            VK_PREPARE_SAMPLE_COUNTER(home, port);                  \
+        }                                                           \
+    } while (0)
+
+namespace vktest {
+
 // The program folder copied as it is, but for the single-instance lock the running test program holds.
 inline bool copyFolder(const QString &from, const QString &to)
 {

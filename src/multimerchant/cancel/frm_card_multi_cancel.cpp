@@ -355,8 +355,9 @@ void frmCardMultiCancel::markReturnedRow(int r, qint32 chtNo)
 void frmCardMultiCancel::refuseReturned(int r, qint32 chtNo, const QString &refusal)
 {
     markReturnedRow(r, chtNo);
-    // Cancellations the host made here for this chit (its store failed before): nothing will store them now.
-    if (cancelledRows.value(r) && heldDate == pickedDate() && heldChtNo == chtNo && anyHeld()) {
+    // Cancellations the host made here for this chit (its store failed before): with any return of it stored,
+    // in whole or in part, nothing will store them now.
+    if (heldDate == pickedDate() && heldChtNo == chtNo && anyHeld()) {
         PanCardRows done;
         for (int k = 0; k <= 4; ++k)
             if (heldDone[k]) done[k] = heldRows[k];
