@@ -113,8 +113,9 @@ Currency chitTotal(const DbConn &c, const QString &date8, qint32 chtNo)
     return total;
 }
 
-// The goods' name for the cashier; its key when it is not on file.
-QString goodsName(Currency key)
+} // namespace
+
+QString gsGoodsNameOf(Currency key)
 {
     RsPtr rs;
     QString name;
@@ -123,6 +124,8 @@ QString goodsName(Currency key)
     CloseRs(rs);
     return name.isEmpty() ? key.toString() : name;
 }
+
+namespace {
 
 // ---- writing
 
@@ -475,7 +478,7 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
         const ReturnedGoods left = r.left(g.gdsKey);
         if (g.su > left.su || g.gum > left.gum)
             over << QStringLiteral("%1: 남은 수량 %2, 남은 금액 %3")
-                        .arg(g.name.trimmed().isEmpty() ? goodsName(g.gdsKey) : g.name.trimmed(), gsGumTextDec(left.su, 0), won(left.gum));
+                        .arg(g.name.trimmed().isEmpty() ? gsGoodsNameOf(g.gdsKey) : g.name.trimmed(), gsGumTextDec(left.su, 0), won(left.gum));
     }
     if (r.returnedMoney + money > r.soldMoney) over << QStringLiteral("전표 전체의 남은 금액 %1").arg(won(r.soldMoney - r.returnedMoney));
     if (!over.isEmpty())

@@ -96,6 +96,9 @@ QString gsRecordChitReturn(const ReturnedChit &org, const ReturnedChit &refund, 
 QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
                             const QList<ReturnedGoods> &lines);
 
+// The goods' name for the cashier; its key when it is not on file.
+QString gsGoodsNameOf(Currency key);
+
 // The goods a sale pays back (its lines of negative quantity), as its return records them.
 QList<ReturnedGoods> GoodsPaidBackOf(const PanGodsRows &gods);
 

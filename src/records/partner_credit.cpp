@@ -51,3 +51,15 @@ Currency gcTrsMisu(Currency trsKey, qint16 year, qint16 month)
 }
 
 Currency gcTrsMisuNow(Currency trsKey) { return gcTrsMisu(trsKey, giWorkYear, giWorkMon); }
+
+bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit)
+{
+    // A sale that adds nothing to what is owed (cash, a collection, a return) is never held back by it.
+    return credit > Currency() && receivable + credit > limit;
+}
+
+QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit)
+{
+    return QStringLiteral("미수한도 초과로 저장불가 (") + gsGumText(receivable + credit, 0) + QStringLiteral("/")
+         + gsGumText(limit, 0) + QStringLiteral(") ..... !");
+}

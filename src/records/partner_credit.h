@@ -1,5 +1,7 @@
 #pragma once
 // A partner's credit: the flag and limit of its code row and what it owes in the work month.
+#include <QString>
+
 #include "foundation/currency.h"
 
 // Reads a partner's credit flag and limit (giTrsMisuSel, gcTrsMisuLimit).
@@ -13,3 +15,7 @@ void ReadTrsMisuLimit(Currency trsKey);
 Currency gcTrsMisu(Currency trsKey, qint16 year, qint16 month);
 // The same for the work month.
 Currency gcTrsMisuNow(Currency trsKey);
+
+// true when a credit part adds to what is owed and receivable + credit is above the limit. Pure.
+bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit);
+QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit);

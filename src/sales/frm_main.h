@@ -359,6 +359,10 @@ private:
     // True when a key that would change the lines of a pay-back whose card the host has cancelled (its store
     // failed) is refused; the cashier is told how to go on. `scanned`: a code read by the scanner.
     bool CardRefundHolds(int qtKey, bool scanned = false);
+    // A card sale recalled by its approval number is paid back as it was sold: keys that would change its
+    // lines (price, quantity, line discount, goods or a customer added, a partner's prices) are refused; moving,
+    // deleting lines, settling and clearing go on.
+    bool WholeReturnHolds(int qtKey, bool scanned = false);
     void EditChange(int row, int col);
 
     // Settlement.

@@ -21,6 +21,7 @@
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "records/chit_returns.h"
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_reader.h"
@@ -128,6 +129,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (UnknownStoreHolds(ke->key())) return true;
         if (CardRefundHolds(ke->key())) return true;
+        if (WholeReturnHolds(ke->key())) return true;
         // Any key that types nothing ends a refused read in a number cell.
         if (ke->text().isEmpty() || !ke->text().at(0).isPrint()) m_typed.refused = false;
         int key = vbKeyCode(ke);
@@ -179,6 +181,36 @@ bool frmMain::CardRefundHolds(int qtKey, bool scanned)
                                                + QStringLiteral("\r\nEnter로 계산 화면을 열어 다시 저장하십시오. 판매를 지우면(Del, 취소) "
                                                                 "반품 전표를 따로 저장합니다.")),
            vbExclamation, QStringLiteral("반품저장요망"));
+    activateWindow();
+    vaSpread1->setFocus();
+    return true;
+}
+
+bool frmMain::WholeReturnHolds(int qtKey, bool scanned)
+{
+    if (!gtApprovalRecalledChit || fiGdsLineExists(*m_cells) == 0) return false;
+    switch (qtKey) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    // Del's frame, the drawer, deleting a line, return mode, Esc: none changes what a line pays back.
+    case Qt::Key_Delete: case Qt::Key_F8: case Qt::Key_F9: case Qt::Key_F10: case Qt::Key_F12: case Qt::Key_Escape:
+        if (!scanned) return false;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (scanned) break;
+        // Enter from any line opens the settlement, as on the empty code cell.
+        if (!m_cells->text(m_cells->activeRow(), salecol::Code).isEmpty()) StartSettlement();
+        else return false;
+        return true;
+    default: break;
+    }
+    MsgBox(QStringLiteral("승인번호로 불러온 카드 판매(전표 %1)는 판매한 그대로 반품합니다.\r\n"
+                          "단가, 수량, 할인을 바꾸거나 상품, 고객을 더할 수 없습니다. 반품하지 않을 상품은 F9로 지우고, "
+                          "Enter로 계산 화면을 여십시오.")
+               .arg(gtApprovalRecalledChit->chtNo),
+           vbInformation, ksChitReturnTitle);
     activateWindow();
     vaSpread1->setFocus();
     return true;

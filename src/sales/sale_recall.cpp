@@ -316,6 +316,8 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
                 CwtChtSobiLbl->setText(gsGumText(h.PctCSobi, 0));
             }
             WritePosLog(m_cells->activeRow(), kPlgSaleRecalled, QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString());
+            // Goods paid back move the chit's own customer, never the one the screen held before.
+            if (returns) ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);
             const qint32 n = glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix),
                                                              {t.date, gtPanChit.PctChtNo}));
@@ -400,6 +402,8 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
             WritePosLog(m_cells->activeRow(), kPlgCardSaleRecalled,
                         QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString() + u',' + gtPanChit.PctCmitDate + u','
                             + gtPanChit.PctCmitNo);
+            // The pay-back moves the chit's own customer, never the one the screen held before.
+            ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);
             const qint32 lines = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix),
                                                                       {date, gtPanChit.PctChtNo}));

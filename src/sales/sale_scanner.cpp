@@ -132,7 +132,6 @@ void frmMain::EnterScanCode(const QString &code)
 {
     // A line added to a sale the shop may hold already would be sold twice.
     if (gbFailedStoreUnknown && geLeaveFailedStore() != LeaveVerdict::Leave) return;
-    if (CardRefundHolds(0, true)) return;
     // A receipt's identification number, kept for the receipt points window.
     if (code.trimmed().size() == 14) gsChitIdText = code.trimmed();
     if (WorkDateCheck()) {
@@ -145,6 +144,8 @@ void frmMain::EnterScanCode(const QString &code)
 
 void frmMain::handToGrid(const QString &code)
 {
+    // Every scan path comes here: a sale whose lines must stay as they are takes no goods.
+    if (CardRefundHolds(0, true) || WholeReturnHolds(0, true)) return;
     vaSpread1->setFocus();
     const int row = flEmptyRow(*m_cells);
     if (row == 0) {
@@ -174,6 +175,7 @@ void frmMain::RefuseFullSale(const QString &code)
 
 void frmMain::EnterHandScanCode(const QString &code)
 {
+    if (CardRefundHolds(0, true) || WholeReturnHolds(0, true)) return;
     // The box writes past the cell's lock: on a full sale the code would stand over a line's own code (the code
     // the sale hands on for that line) or vanish with Enter on a line above the last.
     if (flEmptyRow(*m_cells) == 0) {

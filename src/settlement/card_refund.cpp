@@ -11,6 +11,7 @@
 #include "records/chit_numbering.h"
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
+#include "records/money_gate.h"
 #include "records/held_chits.h"
 #include "records/row_image.h"
 #include "records/sale_lines.h"
@@ -30,36 +31,24 @@ std::optional<ReturnedChit> gtChitPaidBack(bool multi)
     return std::nullopt;
 }
 
+std::optional<ReturnedChit> gtTiedChitOf(bool multi, bool *goodsOnly)
+{
+    if (goodsOnly) *goodsOnly = false;
+    if (giPanEditMode == 2 && !multi && glOrgChtNo != 0) return ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
+    if (gtApprovalRecalledChit) return gtApprovalRecalledChit;
+    if (gtReturnRecalledChit && !GoodsPaidBackOf(gtPanGods).isEmpty()) {
+        if (goodsOnly) *goodsOnly = true;
+        return gtReturnRecalledChit;
+    }
+    return std::nullopt;
+}
+
 std::optional<ChitPayment> gtChitPayment(const ReturnedChit &chit)
 {
-    RsPtr rs;
-    const qint16 yymm = giYyMm(qint16(chit.date8.left(4).toInt()), qint16(chit.date8.mid(4, 2).toInt()));
-    std::optional<ChitPayment> out;
-    if (glOpenRs(gAdoMain, rs,
-                 SqlStatement(QStringLiteral("Select PctHab, PctCard, PctOiSang, PctCSobi, PctSss4 From %1 Where PctDate=? And PctChtNo=?")
-                                  .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
-                              {chit.date8, chit.chtNo}))
-        > 0) {
-        ChitPayment p;
-        p.card = gcVal(rs->field(1));
-        p.credit = gcVal(rs->field(2));
-        p.internal = gcVal(rs->field(3));
-        p.discount = gcVal(rs->field(4));
-        p.rest = gcVal(rs->field(0)) - p.card - p.credit - p.internal - p.discount;
-        out = p;
-    }
-    CloseRs(rs);
-    // The customer's points it was paid with go back as points.
-    if (out && glOpenRs(gAdoMain, rs,
-                        SqlStatement(QStringLiteral("Select PclGum05 From %1 Where PclDate=? And PclChtNo=?")
-                                         .arg(gsMonTableName(QString(), QStringLiteral("PanList"), yymm)),
-                                     {chit.date8, chit.chtNo}))
-                   > 0) {
-        out->points = gcVal(rs->field(0));
-        out->rest -= out->points;
-    }
-    CloseRs(rs);
-    return out;
+    const std::optional<SaleParts> p = gtStoredSaleParts(gAdoMain, chit.date8, chit.chtNo);
+    if (!p) return std::nullopt;
+    // The customer's points it was paid with go back as points; the rest is what it kept in cash.
+    return ChitPayment{p->card, p->credit, p->internal, p->points, p->discount, p->total - p->nonCash()};
 }
 
 void SetChitCardFields(PanChitRow &h, const CardCmitRec &c)
@@ -177,6 +166,14 @@ CardRefund StoreCardRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
         }
         EnsureChitReturns();
         StoreTransaction trans(gAdoMain, gAdoPos, false);
+        // What the chit still allows, read with the chit locked.
+        const MoneyRefusal gate = gtMoneyGateRefusal(
+            gtMoneyGateAskOfImages(chit, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true), true);
+        if (gate.refused()) {
+            WriteTextLog(0, QStringLiteral("카드취소 반품 전표 거절 %1-%2 %3").arg(chit.date8).arg(chit.chtNo).arg(gate.text.simplified()));
+            out.kind = CardRefund::Returned;
+            return out;
+        }
         QString error = gsPanChitInsert(1, 0);
         if (error.isEmpty()) error = gsPanChitTInsert(1);
         if (error.isEmpty()

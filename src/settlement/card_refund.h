@@ -15,6 +15,9 @@
 // The chit the sale in the images pays back: a correction's remembered chit, or the card sale recalled by its
 // approval number when the sale is a return.
 std::optional<ReturnedChit> gtChitPaidBack(bool multi);
+// The chit the sale in the images is tied to, whatever its sign: the one it pays back (above), or the chit whose
+// goods it holds recalled in return mode (goodsOnly: then other goods may be sold beside them, an exchange).
+std::optional<ReturnedChit> gtTiedChitOf(bool multi, bool *goodsOnly = nullptr);
 
 // How a stored chit was paid, net of its change: its card part, credit, internal use and the rest (cash and
 // vouchers); positive for a sale. Empty when the chit is not there. Throws DbError.

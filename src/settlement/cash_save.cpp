@@ -28,6 +28,7 @@
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/kept_chit.h"
+#include "records/money_gate.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
 #include "records/store_transaction.h"
@@ -43,6 +44,11 @@
 #include "settlement/cash_settlement_local.h"
 
 // ---------------------------------------------------------------- save: checks
+
+namespace {
+// Change of this much or more is paid out only when the cashier says the cash typed is right.
+const Currency kChangeToConfirm(100000);
+} // namespace
 
 SaveOutcome CashSettlement::cmdSave_Click()
 {
@@ -64,10 +70,10 @@ bool CashSettlement::creditWithinLimit()
     return false;
 }
 
-bool CashSettlement::creditAndPayBackOk()
+bool CashSettlement::creditAndPayBackOk(bool cardAsked)
 {
     if (!creditWithinLimit()) return false;
-    if (cardApprovalOwed()) {
+    if (!cardAsked && cardApprovalOwed()) {
         MsgBox(QStringLiteral("카드 승인을 먼저 취소하십시오 (F3)."), vbInformation, QStringLiteral("카드취소요망"));
         return false;
     }
@@ -112,21 +118,52 @@ Currency CashSettlement::splitApprovalPayBack()
     return card;
 }
 
+bool CashSettlement::splitReturnPayBack()
+{
+    if (multi || giPanEditMode == 2 || gtApprovalRecalledChit || !gtReturnRecalledChit) return false;
+    const Currency total = payable();
+    if (total >= Currency()) return false;
+    const std::optional<PartsLeft> left = gtChitPartsLeft(gAdoMain, *gtReturnRecalledChit);
+    // Card and credit go back only their own ways, which return mode does not take.
+    if (!left || left->part[SaleParts::Card] > Currency() || left->part[SaleParts::Credit] > Currency()) return false;
+    const PartsLeft split = gtRefundSplit(*left, -total);
+    const auto text = [](Currency a) { return a.isZero() ? QString() : gsGumText(-a, 0); };
+    const Currency discount = -split.part[SaleParts::Discount];
+    v.lblDcGum = discount.isZero() ? QString() : gsGumText(discount, 1);
+    gtPanChit.PctSss4 = discount;
+    v.txtCSobi = text(split.part[SaleParts::Internal]);
+    v.txtCustJum = text(split.part[SaleParts::Points]);
+    v.txtPayGum = text(split.part[SaleParts::Cash]);
+    GumCalcRtn();
+    return true;
+}
+
 // A card approved for this sale stays its card payment when the cashier saves again.
 Currency CashSettlement::approvedCard() const { return gbCardApproved(gtCardCmit) && !cCardGum.isZero() ? cCardGum : Currency(); }
 
-bool CashSettlement::wouldStore()
+bool CashSettlement::wouldStore() { return wouldStoreAs(approvedCard(), false); }
+
+bool CashSettlement::wouldStoreWithCard(Currency card)
+{
+    const QString typed = v.txtCard;
+    v.txtCard = gsGumText(card, 0);
+    const bool ok = wouldStoreAs(card, true);
+    v.txtCard = typed;
+    return ok;
+}
+
+bool CashSettlement::wouldStoreAs(Currency cardGum, bool cardAsked)
 {
     // The save's own checks on the sale as it stands; every image and value is put back after them, only a
     // refusal's message and the box to go back to are left.
     const SaleSnapshot sale = SaleSnapshot::take();
     const CashSettlement before = *this;
-    bool ok = creditAndPayBackOk();
+    bool ok = creditAndPayBackOk(cardAsked);
     if (ok) {
         LoadPointUpRtn();
         focusBox.clear();
         Currency pointsValue;
-        ok = saveChecks(approvedCard(), pointsValue);
+        ok = saveChecks(cardGum, pointsValue);
         if (ok) {
             GumCalcRtn();
             PanDataMove();
@@ -135,12 +172,39 @@ bool CashSettlement::wouldStore()
             ok = rowsCover(pointsValue);
             if (!ok) MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
         }
+        if (ok) ok = gatePasses(cardGum < Currency(), false);
     }
     const QString focus = focusBox;
     *this = before;
     sale.restore();
     focusBox = focus;
     return ok;
+}
+
+MoneyRefusal CashSettlement::gateRefusal(bool inStore, bool cardCancelled) const
+{
+    bool goodsOnly = false;
+    const std::optional<ReturnedChit> tied = gtTiedChitOf(multi, &goodsOnly);
+    return gtMoneyGateRefusal(gtMoneyGateAskOfImages(tied, payable(), gtCstCode.CcdKey, cardCancelled, goodsOnly), inStore);
+}
+
+bool CashSettlement::gatePasses(bool cardCancelled, bool storeTells)
+{
+    MoneyRefusal r;
+    try {
+        r = gateRefusal(false, cardCancelled);
+    } catch (const DbError &e) {
+        // The shop cannot be read now: no rule refused it. The store asks again inside its transaction and tells
+        // its own failure, keeping whatever the host gave with the sale.
+        LogFailure(QStringLiteral("결제 확인 조회 실패"), DbFailure::fromError(e, QStringLiteral("gate")));
+        return true;
+    }
+    if (!r.refused()) return true;
+    // What no box of this screen mends is refused by the store itself, which says what stays with the sale.
+    if (storeTells && r.box.isEmpty()) return true;
+    MsgBox(r.text, vbInformation, r.title);
+    focusBox = r.box;
+    return false;
 }
 
 SaveOutcome CashSettlement::refuse(const QString &focus)
@@ -268,17 +332,25 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
             static const char *boxes[] = {"txtPayGum", "txtCard", "txtCSobi", "txtOisang", "txtJaSangPum", "txtTaSangPum", "txtCustJum"};
             return refused(chosenKind >= 2 && chosenKind <= 8 ? QString::fromLatin1(boxes[chosenKind - 2]) : QString());
         }
-        // Change is paid from cash only: a credit part above what the sale leaves to pay would hand the customer
-        // money that is booked as owed.
-        if (!h.PctOiSang.isZero() && gbNonCashOverTotal(h.PctOiSang, S - h.PctMoney, payable())) {
-            // The most the credit may be: what the other non-cash parts leave of the total, within 0 and the total.
-            const Currency total = payable(), left = total - (S - h.PctMoney - h.PctOiSang);
-            const Currency most = total < Currency() ? qBound(total, left, Currency()) : qBound(Currency(), left, total);
-            MsgBox(QStringLiteral("외상금액(") + gsGumText(h.PctOiSang, 0) + QStringLiteral(")이 결제할 금액(") + gsGumText(most, 0)
-                       + QStringLiteral(")보다 많습니다.\r\n외상에서는 거스름돈을 줄 수 없습니다."),
-                   vbInformation, QStringLiteral("외상금액오류"));
-            return refused(QStringLiteral("txtOisang"));
+        // Only cash gives change, and no part is on the wrong side of the total: told before anything reads the
+        // shop (the gate holds the same rule again with the shop's rows).
+        SaleParts parts = gtSalePartsOf(h, l);
+        parts.points = pointsValue;
+        parts.change = S - payable();
+        if (const MoneyRefusal r = gtSalePartsRefusal(parts, payable()); r.refused()) {
+            MsgBox(r.text, vbInformation, r.title);
+            return refused(r.box);
         }
+        // Cash no customer hands over (a barcode read into the cash box, a number typed twice): the cashier says
+        // whether the change is really to be paid out.
+        const Currency change = S - payable();
+        if (payable() > Currency() && change >= kChangeToConfirm && !h.PctMoney.isZero()
+            && MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
+                                     "'아니오'를 누르고 받은 금액을 고치십시오.")
+                          .arg(gsGumText(h.PctMoney, 0), gsGumText(change, 0)),
+                      vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("거스름돈확인"))
+                   != vbYes)
+            return refused(QStringLiteral("txtPayGum"));
     } catch (const DbError &e) {
         tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), QString());
         return refused(QString());
@@ -340,6 +412,9 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         MsgBox(shortText(), vbInformation, QStringLiteral("다시입력요망!"));
         return refuse(QString());
     }
+    // Told here in the rule's own words; inside the transaction the gate decides again.
+    const bool cardCancelled = approvedCard() < Currency();
+    if (!gatePasses(cardCancelled, true)) return refuse(focusBox);
     // Its store failed, yet the shop took it (the answer to the commit was lost with the link).
     bool inShop = false;
     try {
@@ -387,6 +462,12 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     try {
         if (returns || goodsReturned) EnsureChitReturns();
         trans.emplace(gAdoMain, gAdoPos);
+        // The gate again, the chit paid back and the partner locked: a second counter cannot pass it meanwhile.
+        // First in the transaction, so that the lock is taken before anything is read.
+        if (const MoneyRefusal gate = gateRefusal(true, cardCancelled); gate.refused()) {
+            alreadyReturned = gate.text;
+            fail(QStringLiteral("[MoneyGate:%1]").arg(gate.title));
+        }
         // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
         keptGum = keptJum = Currency();
         if (payBack()) {
@@ -403,7 +484,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             gtPanChit.PctCGum = change;
         }
         changeKept = gtPanChit.PctCGum;
-        if (keptChit == 1 && !replaceKeptChit()) {
+        if (!failure && keptChit == 1 && !replaceKeptChit()) {
             restore();
             if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
             else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
@@ -417,7 +498,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 gtPanCard[k].PcdWrtTime = QTime::currentTime().toString(QStringLiteral("HHmmss"));
             }
         }
-        fail(gsPanChitInsert(1, 0));
+        if (!failure) fail(gsPanChitInsert(1, 0));
         if (!failure) fail(gsPanChitTInsert(1));
         if (!failure && (returns || goodsReturned)) {
             const ReturnedChit refund{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};

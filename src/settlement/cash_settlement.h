@@ -9,6 +9,7 @@
 #include "foundation/currency.h"
 #include "foundation/failure_notice.h"
 #include "records/chit_returns.h"
+#include "records/money_gate.h"
 #include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
@@ -91,6 +92,17 @@ public:
     // Whether the record button would store the sale as it stands: its checks run and their refusal is shown,
     // nothing is stored and nothing of the sale or the screen changes (focusBox names the box to go back to).
     bool wouldStore();
+    // The same with the card amount a card screen is about to ask the host for (an approval, or a pay-back's
+    // cancellation when negative) in the card box: nothing is asked of the host that the save would refuse.
+    bool wouldStoreWithCard(Currency card);
+    // The one gate on the sale as its images stand (filled from the boxes): what any sale may hold, what a
+    // refund tied to a chit may take, the partner's credit limit. inStore: inside the store's transaction.
+    // cardCancelled: its card part is a cancellation of the chit's card. Shows nothing; throws DbError.
+    MoneyRefusal gateRefusal(bool inStore, bool cardCancelled) const;
+    // A pay-back of goods recalled in return mode, its cash box entered empty: what it pays back is split
+    // the way the chit was paid (points as points, internal use, the discount), the rest in the cash box.
+    // False, nothing changed, for any other sale or when the chit cannot tell. Throws DbError.
+    bool splitReturnPayBack();
     // The sale pays back a card approval the host still holds: only its cancellation through the card
     // screens (F3) may pay it back, never cash or any other kind.
     bool cardApprovalOwed() const;
@@ -110,8 +122,13 @@ private:
     } noCst;
 
     SaveOutcome refuse(const QString &focus);
-    // The credit limit and a card pay-back's cancellation, checked before a save.
-    bool creditAndPayBackOk();
+    // The credit limit and a card pay-back's cancellation, checked before a save (cardAsked: the card screen
+    // is about to ask for that cancellation).
+    bool creditAndPayBackOk(bool cardAsked = false);
+    bool wouldStoreAs(Currency cardGum, bool cardAsked);
+    // The gate asked on the images before a save or a host: false after the refusal's message. storeTells: a
+    // refusal no box mends passes here, for the store to refuse it and tell what stays with the sale.
+    bool gatePasses(bool cardCancelled, bool storeTells);
     Currency approvedCard() const;
     // The boxes read into the records and checked; false after a refusal's message.
     bool saveChecks(Currency cardGum, Currency &pointsValue);

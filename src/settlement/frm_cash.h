@@ -68,6 +68,9 @@ private:
     void coinPointKey();
     void disCoinPointKey();
     void cardKind(qint16 kind);
+    // Enter on the empty cash box of a pay-back of goods recalled in return mode, nothing typed elsewhere: the
+    // boxes take what it pays back the way its chit was paid. False when it is no such pay-back.
+    bool splitReturnPayBack();
     bool kftcMerchantOk();
     void finishSave(SaveOutcome o);
     void closeScreen();

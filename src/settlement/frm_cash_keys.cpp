@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -26,6 +27,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
@@ -171,7 +173,7 @@ bool frmCash::boxKey(QLineEdit *b, int key)
             gtPanChit.PctChtNo = giReuseChtNo != 0 && glReuseChtNo != 0 ? glReuseChtNo : 1;
             txtNo->setText(QString::number(gtPanChit.PctChtNo));
         }
-        if (CashSettlement::amountOf(b->text()).isZero())
+        if (CashSettlement::amountOf(b->text()).isZero() && !(b == txtPayGum && splitReturnPayBack()))
             b->setText(gsGumText(gcTextToGum(lblHabGum->text()) - gcTextToGum(lblRGum->text()), 0));
         toSave();
         return true;
@@ -186,6 +188,21 @@ bool frmCash::boxKey(QLineEdit *b, int key)
         return true;
     default: return false;
     }
+}
+
+bool frmCash::splitReturnPayBack()
+{
+    if (m_multi || !gtReturnRecalledChit || !CashSettlement::amountOf(lblRGum->text()).isZero()) return false;
+    toEngine();
+    try {
+        if (!eng.splitReturnPayBack()) return false;
+    } catch (const std::exception &e) {
+        // The plain fill goes on; the save's own check reads the chit again.
+        LogFailure(QStringLiteral("반품 결제 나누기 실패"), DbFailure::fromException(e, QStringLiteral("splitReturnPayBack")));
+        return false;
+    }
+    fromEngine();
+    return true;
 }
 
 void frmCash::boxLostFocus(QLineEdit *b)

@@ -260,22 +260,10 @@ CstEntryVerdict geCstEntryVerdict(Currency e, qint32 panPrt, Currency usableGum,
     return CstEntryVerdict::Ok;
 }
 
-bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit)
-{
-    // A sale that adds nothing to what is owed (cash, a collection, a return) is never held back by it.
-    return credit > Currency() && receivable + credit > limit;
-}
-
 bool gbNonCashOverTotal(Currency part, Currency nonCash, Currency payable)
 {
     if (payable < Currency()) return gbNonCashOverTotal(-part, -nonCash, -payable);
     return part > payable || nonCash > payable;
-}
-
-QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit)
-{
-    return QStringLiteral("미수한도 초과로 저장불가 (") + gsGumText(receivable + credit, 0) + QStringLiteral("/")
-         + gsGumText(limit, 0) + QStringLiteral(") ..... !");
 }
 
 QString gsCardCompCode(const QString &answer)

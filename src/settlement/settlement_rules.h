@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "foundation/currency.h"
+#include "records/partner_credit.h"  // gbTrsMisuOver, gsTrsMisuOverMsg
 
 // ---- Payable total, received and change ----
 
@@ -170,9 +171,6 @@ enum class CstEntryVerdict { Ok, ShortMoney, ShortPoints, BadEntry };
 CstEntryVerdict geCstEntryVerdict(Currency entry, qint32 panPrt, Currency usableGum, Currency usableJum,
                                   Currency unit, Currency hab, Currency payable);
 
-// true when a credit part adds to what is owed and receivable + credit is above the limit.
-bool gbTrsMisuOver(Currency receivable, Currency credit, Currency limit);
-QString gsTrsMisuOverMsg(Currency receivable, Currency credit, Currency limit);
 
 // ---- Manual card slip ----
 

@@ -23,84 +23,17 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "credit_script.h"
 #include "multi_merchant_fixture.h"
 #include "test_support.h"
 
 namespace {
 
+using namespace credit;
+
 // Set in a counter's start run by the test: its program folder, and what that start plays.
 const char *const kHome = "VK_CREDIT_LIMIT_HOME";
 const char *const kStart = "VK_CREDIT_LIMIT_START";
-
-const QString kRice = QStringLiteral("2000000000251");   // 쌀, 29,800
-const QString kRamen = QStringLiteral("8801043014809");  // 신라면, 950
-
-QString overLimit(const QString &owedWithCredit) { return QStringLiteral("미수한도 초과로 저장불가 (") + owedWithCredit + QStringLiteral("/300,000) ..... !"); }
-
-// F2 on the sales screen, the end of 박서준's mobile number: he and 보크식당 are on the sale, and the sales screen
-// shows what the partner owes, `owed`.
-void addCreditCustomer(Cashier &c, const QString &owed)
-{
-    c.add(QStringLiteral("F2"), [] {
-        if (!salesScreenReady()) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-        return true;
-    });
-    c.add(QStringLiteral("/9064"), [] {
-        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
-        Cashier::type(QStringLiteral("/9064"));
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("owed on the sales screen"), [&c, owed] {
-        if (!salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
-        frmMain *m = frmMain::instance();
-        c.check(m->lblTrsName->text() == QStringLiteral("보크식당") && m->lblTrsMisu->text() == owed,
-                QStringLiteral("partner ") + m->lblTrsName->text() + u'/' + m->lblTrsMisu->text());
-        return true;
-    });
-}
-
-// The goods rung up and Enter: the payment window `window` in front with the keyboard in its cash box. The
-// single-merchant window shows the partner's position with the sales screen's figure `owed`; the multi-merchant
-// one shows none.
-void addToPaymentWindow(Cashier &c, const char *window, const QStringList &codes, const QString &owed)
-{
-    c.addGoodsToSettlement(QStringLiteral("rung up"), codes);
-    c.add(QStringLiteral("owed in the payment window"), [&c, window, owed] {
-        if (!mm::typingIn(window, "txtPayGum")) return false;
-        if (QLatin1String(window) != QLatin1String("frmCash")) return true;
-        const QString shown = Cashier::child<QLabel>("TrsNowLbl")->text();
-        c.check(Cashier::child<QWidget>("TrsMisuFme")->isVisible() && shown == owed
-                    && Cashier::child<QLabel>("TrsCheckLbl")->text() == QStringLiteral("300,000"),
-                QStringLiteral("credit frame ") + shown + u'/' + Cashier::child<QLabel>("TrsCheckLbl")->text());
-        return true;
-    });
-}
-
-// F5, Enter (the whole sale on credit), Enter on the save button.
-void addAllOnCredit(Cashier &c, const char *window)
-{
-    c.add(QStringLiteral("F5, Enter"), [window] {
-        if (!mm::typingIn(window, "txtPayGum")) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_F5);
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        return true;
-    });
-    c.addSave(QStringLiteral("save on credit"));
-}
-
-// Refused with `message` as the message after the `before` shown already, the payment window still open.
-void addRefused(Cashier &c, const vktest::MsgBoxCapture &boxes, const char *window, const QString &message, qsizetype before = 0)
-{
-    c.add(QStringLiteral("refused"), [&c, &boxes, window, message, before] {
-        if (boxes.boxes.size() <= before) return false;
-        c.check(mm::texts(boxes).mid(before) == QStringList{message} && boxes.boxes.last().title == QStringLiteral("저장실패"),
-                QStringLiteral("messages ") + boxes.shown().join(u'|'));
-        c.check(Cashier::activeModalIs(window), QStringLiteral("the payment window closed"));
-        return true;
-    });
-}
 
 QString terminalDb(const QString &home) { return QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + home + QStringLiteral("/VokPos.db"); }
 

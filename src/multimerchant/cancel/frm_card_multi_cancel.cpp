@@ -32,6 +32,7 @@
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
 #include "records/chit_returns.h"
+#include "records/money_gate.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
 #include "records/sale_clear.h"
@@ -547,9 +548,11 @@ frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
     try {
         EnsureChitReturns();
         StoreTransaction trans(gAdoMain, gAdoPos, false);
-        error = gsPanChitInsert(1, 0);
-        if (error.isEmpty()) error = gsPanChitTInsert(1);
-        if (error.isEmpty())
+        // What the chit still allows, read with the chit locked.
+        returned = gtMoneyGateRefusal(gtMoneyGateAskOfImages(org, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true), true).text;
+        if (returned.isEmpty()) error = gsPanChitInsert(1, 0);
+        if (error.isEmpty() && returned.isEmpty()) error = gsPanChitTInsert(1);
+        if (error.isEmpty() && returned.isEmpty())
             returned = gsRecordChitReturn(org, ReturnedChit{gtPanChit.PctDate, gtPanChit.PctChtNo}, gtPanChit.PctPosNo, -gtPanChit.PctHab,
                                           GoodsPaidBackOf(gtPanGods));
         if (error.isEmpty() && returned.isEmpty()) {
