@@ -127,6 +127,16 @@ void RunCardDriver(CardScreen &s)
             giCmitOk = 1;
             const Currency amount = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
             gtCardCmit.gcCmitGum = cancel ? -amount : amount;
+            // The host has cancelled the approval the request named, whether or not its reply carries a number:
+            // the cancellation goes by that approval's.
+            if (cancel && gtCardCmit.gsCmitNo.trimmed().isEmpty()) {
+                gtCardCmit.gsCmitNo = cleared.txtiNo.trimmed();
+                if (gtCardCmit.gsCmitDate.trimmed().isEmpty()) gtCardCmit.gsCmitDate = cleared.txtiDate.trimmed();
+                VanResultBoxes shown = s.resultBoxes();
+                shown.txtiNo = gtCardCmit.gsCmitNo;
+                shown.txtiDate = gtCardCmit.gsCmitDate;
+                s.setResultBoxes(shown);
+            }
             s.setGabu(cancel ? QStringLiteral("취소완료") : QStringLiteral("승인완료"));
             QApplication::restoreOverrideCursor();
             s.keyPreview = true;

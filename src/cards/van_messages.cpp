@@ -213,7 +213,8 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
         }
         case 5:
             r.result = field(3).trimmed() == QStringLiteral("00") ? 0 : 1;
-            if (gcVal(field(11)).isZero()) r.result = 1;
+            // A cancellation's success code stands without an approval number: the host has cancelled.
+            if (mode == 0 && gcVal(field(11)).isZero()) r.result = 1;
             b.txtiDate = field(4).right(6);
             b.txtiNo = field(11);
             r.cardName = field(7);
@@ -279,7 +280,8 @@ VanReplyRead ReadVanReply(qint16 mode, const QByteArray &replyBytes, const VanSe
 
 qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenValues &screen, VanResultBoxes &boxes)
 {
-    const VanReplyRead r = ReadVanReply(mode, reply, gtVanSettingsNow(), boxes);
+    // Smartro and KIS replies are read alike in both modes; a cancellation's is judged as a cancellation all the same.
+    const VanReplyRead r = ReadVanReply(screen.cancellation ? qint16(1) : mode, reply, gtVanSettingsNow(), boxes);
     boxes = r.boxes;
     if (r.counter) CardCounterResync(*r.counter);
     if (r.result == 999) {
@@ -312,7 +314,7 @@ bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QSt
     set.van = van;
     set.signPad = signPad;
     const VanReplyRead r = ReadVanReply(cancel ? 1 : 0, gbToCp949(logged), set, VanResultBoxes());
-    if (r.result != 0 || r.boxes.txtiNo.trimmed().isEmpty()) return false;
+    if (r.result != 0 || (!cancel && r.boxes.txtiNo.trimmed().isEmpty())) return false;
     approvalNo = r.boxes.txtiNo.trimmed();
     approvalDate = r.boxes.txtiDate.trimmed();
     return true;

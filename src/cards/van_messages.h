@@ -66,6 +66,6 @@ qint16 fiReadVanRecvData(qint16 mode, const QByteArray &reply, const VanScreenVa
 
 // An approval reply as the card log keeps it (its text with the NUL characters gone), read as network `van`
 // (sign pad `signPad`) replies: true with its approval number and date when it approved (a cancellation's reply
-// with `cancel`: when it cancelled). Nothing is applied.
+// with `cancel`: when it cancelled, the number empty when the reply carries none). Nothing is applied.
 bool gbLoggedCardApproval(qint16 van, qint16 signPad, const QString &logged, QString &approvalNo, QString &approvalDate,
                           bool cancel = false);

@@ -627,23 +627,38 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
     if (gtCardKept.moneyHeld)
         kept += QStringLiteral("\r\n") + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("다시 저장하면 이 현금영수증과 함께 저장됩니다."));
     const QString &returned = alreadyReturned;
+    const bool cancellation = gtCardKept.held && gtCardKept.cmit.gcCmitGum < Currency();
     if (!gtCardKept.held) {
         if (!returned.isEmpty()) {
             LogFailure(what + u' ' + returned, failure);
-            MsgBox(returned, vbExclamation, ksChitReturnTitle);
+            MsgBox(gtCardKept.moneyHeld ? returned + QStringLiteral("\r\n")
+                                              + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("판매를 고치거나 지우면 이 현금영수증을 취소합니다."))
+                                        : returned,
+                   vbExclamation, ksChitReturnTitle);
         } else {
             ShowFailureCause(QStringLiteral("저장오류"), what, kept, failure);
         }
         return;
     }
-    if (!returned.isEmpty()) {
+    if (!returned.isEmpty() && cancellation) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone.
         const CardCmitRec c = gtCardKept.cmit;
         ForgetKeptCard();
         TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
         return;
     }
-    const bool cancellation = gtCardKept.cmit.gcCmitGum < Currency();
+    if (!returned.isEmpty()) {
+        // Refused by a rule, the sale is not stored as it stands; the approval stays kept with it (and on disk)
+        // until the cashier cancels it or the sale ends, which cancels it at the host.
+        QString next = returned + QStringLiteral("\r\n")
+                     + (gtCardKept.slip ? QStringLiteral("판매를 고치거나 지우십시오. 수기 승인은 승인한 카드 단말기에서 취소하십시오.")
+                        : multi         ? QStringLiteral("판매를 고치거나 지우면 가맹점별 승인을 취소하는 화면이 열립니다.")
+                                        : QStringLiteral("판매를 고치거나 지우면 이 승인을 취소하는 화면이 열립니다. "
+                                                         "지금 취소하려면 계산 화면에서 F3을 누르십시오."));
+        if (gtCardKept.moneyHeld) next += QStringLiteral("\r\n") + gsCashReceiptKeptText(gtCardKept.money, QString());
+        TellStoreFailedCardKept(what, gtCardKept.cmit, next, DbFailure());
+        return;
+    }
     // The pay-back on the sales screen is stored as the card was cancelled.
     if (gbCardRefundPending() && giPanEditMode != 2) kept += u' ' + ksCardRefundLinesStay;
     TellStoreFailedCardKept(what, gtCardKept.cmit,

@@ -118,6 +118,11 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
             QString no, date;
             if (!a.receipt && !s.multi && gtSettleSvc.ReadLoggedApproval
                 && gtSettleSvc.ReadLoggedApproval(a.van, a.signPad, r.ClgData, no, date, cancel)) {
+                // A cancellation's reply without a number of its own cancelled the approval it named.
+                if (no.isEmpty()) {
+                    no = a.cmitNo;
+                    if (date.isEmpty()) date = a.cmitDate;
+                }
                 StandingCard c;
                 c.cmit.gsCmitNo = no;
                 c.cmit.gsCmitDate = date;
@@ -166,6 +171,11 @@ HostAsking::HostAsking(bool receipt, bool multi, Currency amount, const std::opt
     a.receipt = receipt;
     a.amount = amount;
     a.returns = returns;
+    // A cancellation takes back the approval the card screen is handed.
+    if (a.isCancellation()) {
+        a.cmitNo = gtCardCmit.gsCmitNo.trimmed();
+        a.cmitDate = gtCardCmit.gsCmitDate.trimmed();
+    }
     try {
         a.mark = gtCardLogMark();
     } catch (const DbError &e) {

@@ -93,6 +93,10 @@ QJsonObject askToJson(const StandingAsk &a)
         o.insert(QStringLiteral("returnsDate"), a.returns->date8);
         o.insert(QStringLiteral("returnsChtNo"), int(a.returns->chtNo));
     }
+    if (!a.cmitNo.isEmpty()) {
+        o.insert(QStringLiteral("cmitNo"), a.cmitNo);
+        o.insert(QStringLiteral("cmitDate"), a.cmitDate);
+    }
     return o;
 }
 
@@ -111,6 +115,8 @@ StandingAsk askFromJson(const QJsonObject &o)
     a.request = o.value(QStringLiteral("request")).toString();
     if (o.contains(QStringLiteral("returnsChtNo")))
         a.returns = ReturnedChit{o.value(QStringLiteral("returnsDate")).toString(), qint32(o.value(QStringLiteral("returnsChtNo")).toInt())};
+    a.cmitNo = o.value(QStringLiteral("cmitNo")).toString();
+    a.cmitDate = o.value(QStringLiteral("cmitDate")).toString();
     return a;
 }
 

@@ -38,8 +38,10 @@ struct StandingAsk {
     // NICE: the approval request that got no answer, as logged (card masked), once read back for its network
     // cancellation; then the card log is not read again.
     QString request;
-    // A pay-back's card cancellation (a negative amount): the chit it returns.
+    // A pay-back's card cancellation (a negative amount): the chit it returns, and the approval it takes back
+    // (number and date), which a reply of the host's without a number of its own cancelled all the same.
     std::optional<ReturnedChit> returns;
+    QString cmitNo, cmitDate;
 
     bool isCancellation() const { return !receipt && amount < Currency(); }
 };

@@ -299,6 +299,9 @@ private slots:
         QTest::addColumn<int>("refunds");
         QTest::newRow("KICC: the cancellation in, not yet kept")
             << "confirm 1\nconfirm 30" << "confirm 30" << "를 이 승인취소와 함께 저장했습니다" << 1;
+        // A success without the approval number is the cancellation of the approval it named all the same.
+        QTest::newRow("KICC: the cancellation in without its approval number, not yet kept")
+            << "confirm 1\nconfirm 30\napprove\nno-approval-number" << "confirm 30" << "를 이 승인취소와 함께 저장했습니다" << 1;
         QTest::newRow("KICC: the cancellation on its way back")
             << "approve\nhold 30" << "hold 30" << "은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 반품 전표는 저장되지 않았습니다." << 0;
     }
@@ -340,6 +343,9 @@ private slots:
             const QString sale =
                 QStringLiteral("Select PctChtNo From %1 Where PctCmitNo='%2' And PctHab>0").arg(table("PanChit"), after.first().approvalNo);
             QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctHab=-2350 And PctCard=-2350 And PctChtNo>(%2)").arg(table("PanChit"), sale)),
+                     refunds);
+            // Under the approval it cancelled, whether or not the host's reply named it.
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), after.first().approvalNo)),
                      refunds);
             return;
         }

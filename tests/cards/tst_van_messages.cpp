@@ -332,6 +332,48 @@ private slots:
         }
     }
 
+    // A cancellation's reply with the success code but no approval number: the host has cancelled, on every
+    // network and in the mode its exchange reads it (Smartro and KIS read a cancellation's reply as an approval's),
+    // and so does the card log's copy of it read back. An approval of the same shape approves nothing.
+    void cancelledWithoutNumber_data()
+    {
+        QTest::addColumn<int>("van");
+        QTest::addColumn<int>("signPad");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("kicc pad") << 1 << 1 << 1 << fixedReply(200, {{9, "0000"}, {20, "261214"}});
+        QTest::newRow("kicc library") << 1 << 0 << 1
+                                      << fields({"\x02" "EFYY090807D2= 012340", "SIM00001", "0000", "026", "03", "261214090807", "12345",
+                                                 "", "", "01CARDNAME", "MERCH", "ACQNAME", "", " CANCELLED", "\x03\r"});
+        QTest::newRow("kftc") << 2 << 0 << 1
+                              << fields({"261214", "000", "", "", "", "", "", "", "  ", "M1", "MSG", "0000000123", "CARD", "11", "ACQ"});
+        QTest::newRow("smartro") << 5 << 0 << 0 << fields({"a", "b", "00", "20261214", "", "", "CARD", "0007", "GAM", "", "", "", "", ""});
+        QTest::newRow("nice") << 9 << 0 << 1 << fixedReply(380, {{56, "0000"}, {227, "261214"}});
+        QTest::newRow("kis") << 10 << 0 << 0 << fixedReply(200, {{27, "0000"}, {164, "20261214"}});
+    }
+    void cancelledWithoutNumber()
+    {
+        QFETCH(int, van);
+        QFETCH(int, signPad);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, reply);
+        giSetVan = qint16(van);
+        giSetSignPad = qint16(signPad);
+        gcSetCdCount = Currency(123);
+        VanScreenValues s = screen();
+        s.cancellation = true;
+        VanResultBoxes boxes;
+        QCOMPARE(int(fiReadVanRecvData(qint16(mode), reply, s, boxes)), 0);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+        QCOMPARE(gtCardCmit.gsCmitCardNo, QStringLiteral("941012******1234"));
+        QString no = QStringLiteral("x"), date;
+        QVERIFY(gbLoggedCardApproval(qint16(van), qint16(signPad), gsFromCp949(reply), no, date, true));
+        QVERIFY(no.isEmpty());
+        QVERIFY(!gbLoggedCardApproval(qint16(van), qint16(signPad), gsFromCp949(reply), no, date, false));
+        s.cancellation = false;
+        QVERIFY(fiReadVanRecvData(0, reply, s, boxes) != 0);
+    }
+
     // A library that got no answer leaves the reply as it was handed over: the cashier is told there was no
     // answer, and nothing is taken for an approval.
     void noAnswer_data()

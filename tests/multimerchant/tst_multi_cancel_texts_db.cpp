@@ -105,7 +105,10 @@ private slots:
         QTest::newRow("KIS kept as cut") << 10 << 1 << 3
                                          << reply(180, {{37, "07"}, {41, "MERCH10"}, {71, "K123"}, {99, "SH"}, {164, "20261216"}})
                                          << QStringList{"K123    ", "20261216", "0007", "SH" + QString(18, u' '), "MERCH10" + QString(13, u' '), "TIDM3"};
-        QTest::newRow("KIS short reply") << 10 << 1 << 3 << QStringLiteral("ABC") << QStringList{"", "", "0000", "", "", "TIDM3"};
+        // A reply without a number: the host cancelled the approval the slot holds, under its number and date.
+        QTest::newRow("KIS short reply") << 10 << 1 << 3 << QStringLiteral("ABC") << QStringList{"OLD", "260101", "0000", "", "", "TIDM3"};
+        QTest::newRow("KICC without number") << 1 << 1 << 3 << reply(200, {{13, "026"}, {106, "MERCH1"}})
+                                             << QStringList{"OLD", "260101", "026", "", "MERCH1", "TIDM3"};
         QTest::newRow("other network keeps the sale's") << 3 << 1 << 3 << reply(200, {{45, "999"}})
                                                         << QStringList{"OLD", "260101", "01", "OLDCO", "OLDM", "OLDTID"};
     }

@@ -30,10 +30,19 @@ void SetMultiCardSlot(qint16 slot, const QString &reply)
     const Cut kicc{45, 12, 20, 6, 13, 3, 121, 14, 106, 15};
     const Cut nice{239, 12, 227, 6, 190, 2, 170, 20, 212, 15};
     const Cut kis{71, 8, 164, 8, 37, 2, 99, 20, 41, 20};
+    // The host has cancelled the slot's approval whether or not its reply carries a number: without one the
+    // cancellation goes by the approval's own number and date.
+    const PanCardSlot approval = c;
+    const auto named = [&approval, &c] {
+        if (!c.PcdCmitNo.trimmed().isEmpty()) return;
+        c.PcdCmitNo = approval.PcdCmitNo;
+        if (c.PcdCmitDate.trimmed().isEmpty()) c.PcdCmitDate = approval.PcdCmitDate;
+    };
     if (giSetVan == 1 || giSetVan == 9) {
         const Cut &p = giSetVan == 1 ? kicc : nice;
         c.PcdCmitNo = gsMidB(reply, p.no, p.noLen).trimmed();
         c.PcdCmitDate = gsMidB(reply, p.date, p.dateLen).trimmed();
+        named();
         c.PcdCDComNo = gsMidB(reply, p.com, p.comLen).trimmed();
         c.PcdCDComName = gsMidB(reply, p.name, p.nameLen).trimmed();
         c.PcdGaMyNo = gsMidB(reply, p.gamy, p.gamyLen).trimmed();
@@ -41,6 +50,7 @@ void SetMultiCardSlot(qint16 slot, const QString &reply)
         // KIS fields are kept as cut, blanks and all.
         c.PcdCmitNo = gsMidB(reply, kis.no, kis.noLen);
         c.PcdCmitDate = gsMidB(reply, kis.date, kis.dateLen);
+        named();
         c.PcdCDComNo = (QStringLiteral("0000") + gsMidB(reply, kis.com, kis.comLen)).right(4);
         c.PcdCDComName = gsMidB(reply, kis.name, kis.nameLen);
         c.PcdGaMyNo = gsMidB(reply, kis.gamy, kis.gamyLen);
