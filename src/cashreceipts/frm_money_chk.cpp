@@ -763,7 +763,7 @@ qint16 frmMoneyChk::kis()
 qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
 {
     if (j.result != 0) {
-        MsgBox(j.failText);
+        MsgBox(j.failText, vbOKOnly, windowTitle());
         return j.result;
     }
     // The approval is recorded before anything can fail at the printer, so a retry never issues it twice.

@@ -205,6 +205,59 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
     return c;
 }
 
+QString gsSqliteFileProblem(const QString &connectionString, const QString &what,
+                            const std::function<bool(const QString &)> &ownTable)
+{
+    const QHash<QString, QString> kv = parseConnStr(connectionString);
+    QString driver = kv.value(QStringLiteral("driver")).toUpper();
+    if (driver.startsWith(u'{') && driver.endsWith(u'}')) driver = driver.mid(1, driver.size() - 2).trimmed();
+    const QString database = kv.value(QStringLiteral("database"));
+    if (driver != QLatin1String("QSQLITE") || database.isEmpty()) return {};
+    const QString path = QDir::isAbsolutePath(database) ? database : ProgramFolder::file(database);
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir()) return {};
+    const QString file = fi.absoluteFilePath();
+    // Every sale is written there: a file the program may only read would refuse each of them.
+    if (const QString why = ProgramFolder::fileWriteProblem(what + QStringLiteral(" 데이터베이스 파일에 쓸 수 없습니다"), file);
+        !why.isEmpty())
+        return why;
+
+    // Its tables, read through a connection that cannot write: opened as unchanging, SQLite neither locks the
+    // file nor makes a journal or shared-memory file beside it; a file it cannot read so is read as read-only.
+    QStringList tables;
+    auto readTables = [&](const QString &connectOptions, const QString &databaseName) {
+        bool read = false;
+        const QString name = QStringLiteral("vk_look_%1").arg(++g_connectionSerial);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setConnectOptions(connectOptions);
+            db.setDatabaseName(databaseName);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("Select name From sqlite_master Where type = 'table' And name Not Like 'sqlite!_%' Escape '!'"))) {
+                    read = true;
+                    while (q.next()) tables << q.value(0).toString();
+                } else {
+                    qWarning("%s: %s", qPrintable(file), qPrintable(q.lastError().text()));
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return read;
+    };
+    const bool readable =
+        readTables(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                   QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"))
+        || readTables(QStringLiteral("QSQLITE_OPEN_READONLY"), file);
+    if (!readable)
+        return what + QStringLiteral(" 데이터베이스 파일을 읽을 수 없습니다: ") + file
+             + QStringLiteral("\n데이터베이스 파일이 아니거나 손상되었습니다.");
+    if (tables.isEmpty() || std::any_of(tables.cbegin(), tables.cend(), ownTable)) return {};
+    return what + QStringLiteral(" 데이터베이스 파일이 이 프로그램의 것이 아닙니다: ") + file
+         + QStringLiteral("\n이 프로그램의 테이블은 하나도 없고 다른 프로그램의 테이블 %1개가 있습니다.").arg(tables.size());
+}
+
 qint16 giCreateDatabase(const QString &connectionString, int *errorNumber, QString *errorText)
 {
     auto fail = [&](int no, const QString &text) {
@@ -734,14 +787,31 @@ bool DbConnection::rollbackToSavepoint(const QString &name)
 
 // ---- opening from the stored settings
 
-qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB)
+namespace {
+bool openStored(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB, DbFailure &failure)
 {
     const QString cs = which == 0 ? gsResolveConnStr(mainDB) : posDB;
     int no = 0;
     QString text;
     conn = DbConnection::open(cs, &no, &text);
-    if (conn) return 0;
-    const DbFailure f{QStringLiteral("giOpenConnection"), no, text, QString()};
+    if (conn) return true;
+    failure = DbFailure{QStringLiteral("giOpenConnection"), no, text, QString()};
+    return false;
+}
+} // namespace
+
+bool gbOpenConnectionQuiet(DbConn &conn, qint16 which, DbFailure *failure)
+{
+    DbFailure f;
+    if (openStored(conn, which, gsSetMainDB, gsSetPosDB, f)) return true;
+    if (failure) *failure = f;
+    return false;
+}
+
+qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB)
+{
+    DbFailure f;
+    if (openStored(conn, which, mainDB, posDB, f)) return 0;
     const QString what = QStringLiteral("%1 데이터베이스에 연결하지 못했습니다.").arg(which == 0 ? QStringLiteral("매장") : QStringLiteral("단말기(POS)"));
     LogFailure(what, f);
     MsgBox(QStringLiteral("오류번호 : ") + gsFailureCode(f) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + gsFailureContent(what, QString(), f),

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -179,6 +180,7 @@ private:
 };
 
 using DbConn = std::shared_ptr<DbConnection>;
+struct DbFailure;
 
 // Connection 1 (shop database, or the terminal database offline), connection 2 (terminal database),
 // and the central integrated-customer database.
@@ -196,6 +198,17 @@ inline SqlStatement gsSqlStmt;
 qint16 giOpenConnection(DbConn &conn, qint16 which);
 // The same on the connection strings given.
 qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, const QString &posDB);
+// The same without a message: false when conn could not be opened, *failure then telling why (for a caller
+// that tells it in words of its own).
+bool gbOpenConnectionQuiet(DbConn &conn, qint16 which, DbFailure *failure);
+
+// Looks, without writing anything, at the SQLite file a stored-form connection string names before the program
+// keeps its data there: why it cannot, in Korean naming the file (what is the matter and why, each on a line),
+// or empty when it can, when the file is not there yet, or when the string names no SQLite file. `what` names
+// the database ("단말기"); `ownTable` tells a table of this program by its name. A file holding tables of which
+// none is the program's is another program's database.
+QString gsSqliteFileProblem(const QString &connectionString, const QString &what,
+                            const std::function<bool(const QString &)> &ownTable);
 
 // Creates an empty database named by a stored-form connection string: on SQLite a new empty file, on
 // PostgreSQL CREATE DATABASE on the server's maintenance database "postgres" with the string's user.

@@ -238,7 +238,7 @@ namespace {
 
 // What the cashier reads of a settings file read only in part: which file, where its bytes are kept, what
 // could not be read.
-QString damagedText(const QString &file, const QString &copy, const QStringList &missing, bool allMissing)
+QString damagedText(const QString &file, const QString &copy, const QStringList &missing, bool allMissing, bool endLost)
 {
     QString text = QStringLiteral("설정 파일이 손상되어 전부 읽지 못했습니다: ") + file + QStringLiteral("\r\n");
     if (copy.isEmpty()) {
@@ -250,15 +250,33 @@ QString damagedText(const QString &file, const QString &copy, const QStringList 
     }
     text += QStringLiteral("읽지 못한 설정: ")
           + (allMissing ? QStringLiteral("전부 (매장 DB와 단말기 DB 연결 포함)")
-                        : missing.isEmpty() ? QStringLiteral("없음") : missing.join(QStringLiteral(", ")))
-          + QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오.");
+                        : missing.isEmpty() ? QStringLiteral("없음") : missing.join(QStringLiteral(", ")));
+    if (endLost && !allMissing) text += QStringLiteral("\r\n파일이 중간에 잘려 그 뒤에 있던 설정은 알 수 없습니다.");
+    text += QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오.");
     return text;
 }
 
-// A settings file read only in part: its bytes kept aside, the cashier told, and the set made of what was
-// read and the defaults of the rest, saved whole. True when any setting of the set was read.
+// A scrambled setting that does not unscramble (cut short, or typed by hand) could not be read.
+bool unreadableValue(const Entry &e, const SettingPair *p)
+{
+    return p && std::holds_alternative<Scrambled>(e.target) && !p->second.isEmpty() && gsDecodeText(p->second).isEmpty();
+}
+
+bool anyUnreadableValue()
+{
+    const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
+    for (const Entry &e : kLoad)
+        if (unreadableValue(e, storedPair(stored, QLatin1String(e.key)))) return true;
+    return false;
+}
+
+// A settings file read only in part: its bytes kept aside, the set made of what was read and the defaults of
+// the rest, saved whole, and the cashier told which settings of the set and which other keys of the file
+// were not kept. True when any setting of the set was read.
 bool loadDamagedPosSet(const QString &file)
 {
+    bool endLost = false;
+    const QStringList original = SettingKeysInFile(gsRegApp, gsRegSection, &endLost);
     const QString copy = SetDamagedSettingsAside(gsRegApp, gsRegSection);
     const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
     SetPosSetDefaults();
@@ -266,14 +284,19 @@ bool loadDamagedPosSet(const QString &file)
     int read = 0, asked = 0;
     for (const Entry &e : kLoad) {
         const SettingPair *p = storedPair(stored, QLatin1String(e.key));
+        if (unreadableValue(e, p)) p = nullptr;
         if (p) loadEntry(e, p->second);
         if (ownScreenKey(e.key)) continue;
         ++asked;
         if (p) ++read;
         else missing << QLatin1String(e.key);
     }
-    MsgBox(damagedText(file, copy, missing, read == 0 && asked > 0), vbExclamation, QStringLiteral("설정 파일 손상"));
     if (!copy.isEmpty()) SavePosSet();
+    // Any other key of the file the settings as kept now lack.
+    const QList<SettingPair> kept = GetAllSettings(gsRegApp, gsRegSection);
+    for (const QString &key : original)
+        if (!storedPair(kept, key) && !missing.contains(key, Qt::CaseInsensitive)) missing << key;
+    MsgBox(damagedText(file, copy, missing, read == 0 && asked > 0, endLost), vbExclamation, QStringLiteral("설정 파일 손상"));
     if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");
     if (giSetScanPort == 0) giSetScanPort = 1;
     return read > 0;
@@ -285,6 +308,7 @@ bool LoadOrCreatePosSet()
 {
     RereadSettings(gsRegApp);
     if (const QString file = DamagedSettingsFile(gsRegApp); !file.isEmpty()) return loadDamagedPosSet(file);
+    if (anyUnreadableValue()) return loadDamagedPosSet(RegistryFilePath(gsRegApp));
     if (!gcGetPosSetting(QStringLiteral("Update")).isZero()) {
         LoadPosSet();
         if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");

@@ -128,4 +128,17 @@ QString writeProblem(const QStringList &files)
     return {};
 }
 
+QString fileWriteProblem(const QString &what, const QString &file)
+{
+    if (!QFileInfo::exists(file)) return {};
+    // Opened for writing without changing it: permissions, a read-only disk and a lock against change all
+    // refuse here as they would refuse the write itself.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return told(what, file, errno);
+}
+
 } // namespace ProgramFolder

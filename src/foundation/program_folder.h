@@ -20,4 +20,7 @@ QString file(const QString &relative);
 // what cannot be written, and why); empty when it can: the folder is a file or cannot be made, a new file in it cannot be written (read-only, no rights, the
 // disk full), or one of files that is there is locked against change.
 QString writeProblem(const QStringList &files = {});
+// Why a file that is there cannot be written, in Korean: what (naming the file) and why on the next line; empty
+// when it can be written or is not there.
+QString fileWriteProblem(const QString &what, const QString &file);
 }

@@ -25,6 +25,10 @@ struct IniFile {
     QList<Section> sections;
     QList<SettingPair> loose; // keys that stood before any section
     bool damaged = false;     // some of the file could not be read
+    bool endLost = false;     // its last line was cut: what stood after it is unknown
+    // Every key named in the file, in file order with the section it stood in (empty before any section),
+    // the keys of lines that could not be read among them where their names are whole.
+    QList<SettingPair> named;
 
     Section *find(const QString &name)
     {
@@ -119,25 +123,42 @@ bool unreadableLine(const QString &line)
     return false;
 }
 
+// The name of the key a line that could not be read begins with, where that name is whole; empty when it has none.
+QString keyOfUnreadable(const QByteArray &raw)
+{
+    const qsizetype eq = raw.indexOf('=');
+    if (eq <= 0) return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = utf8.decode(raw.left(eq));
+    if (utf8.hasError() || unreadableLine(name)) return {};
+    return unescape(trimSpaces(name));
+}
+
 // Takes every line it can read; a file it cannot read whole is marked damaged: bytes that are not UTF-8, a line
-// that is neither a section, a comment nor a key with its value, keys before any section (kept apart), no line
-// at all (every save writes a section), or a last line without its end (every save ends the file with one, so
-// the file was cut and that line is not taken).
+// that is neither a section, a comment nor a key with its value, keys before any section (kept apart), or no
+// line at all (every save writes a section). A last line without its end (as editors often save a hand edit)
+// is read as any other; one cut inside a character or before its "=" is damage like any such line, and
+// what stood after it is unknown.
 IniFile parse(QByteArray bytes)
 {
     IniFile ini;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.last().isEmpty()) ini.damaged = true;
-    lines.removeLast();
+    const bool openEnd = !lines.last().isEmpty();
+    if (!openEnd) lines.removeLast();
     Section *current = nullptr;
     bool anyLine = false;
-    for (const QByteArray &raw : std::as_const(lines)) {
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArray &raw = lines[n];
+        const bool last = n == lines.size() - 1;
+        const QString sectionName = current ? current->name : QString();
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString line = utf8.decode(raw);
         if (line.endsWith(u'\r')) line.chop(1);
         if (utf8.hasError() || unreadableLine(line)) {
             ini.damaged = true;
+            if (last && openEnd) ini.endLost = true;
+            if (const QString key = keyOfUnreadable(raw); !key.isEmpty()) ini.named.append({sectionName, key});
             continue;
         }
         const QString t = trimSpaces(line);
@@ -157,8 +178,10 @@ IniFile parse(QByteArray bytes)
         const QString key = eq < 0 ? QString() : unescape(trimSpaces(line.left(eq)));
         if (key.isEmpty()) {
             ini.damaged = true;
+            if (last && openEnd) ini.endLost = true;
             continue;
         }
+        ini.named.append({sectionName, key});
         QList<SettingPair> &entries = current ? current->entries : ini.loose;
         if (!current) ini.damaged = true;
         bool known = false;
@@ -317,6 +340,24 @@ QString SetDamagedSettingsAside(const QString &appName, const QString &section)
     g_setAside.insert(path, section);
     g_cache.remove(cacheKey(appName));
     return copy;
+}
+
+QStringList SettingKeysInFile(const QString &appName, const QString &section, bool *endLost)
+{
+    if (endLost) *endLost = false;
+    const QString path = RegistryFilePath(appName);
+    if (path.isEmpty()) return {};
+    QMutexLocker lock(&g_lock);
+    IniFile ini;
+    if (!readIni(path, ini)) return {};
+    if (endLost) *endLost = ini.endLost;
+    QStringList keys;
+    for (const SettingPair &n : std::as_const(ini.named)) {
+        // Keys before any section are the section's once the file is set aside.
+        if (!n.first.isEmpty() && n.first.compare(section, Qt::CaseInsensitive) != 0) continue;
+        if (!keys.contains(n.second, Qt::CaseInsensitive)) keys << n.second;
+    }
+    return keys;
 }
 
 void RereadSettings(const QString &appName)

@@ -5,11 +5,12 @@
 // Every save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file.
 // A file is read once and held: reads come from what was read or last saved, until RereadSettings.
 // A file that cannot be read whole (not text, a line that is no section, comment or key, keys before any
-// section, no line at all, or cut before the end of its last line) gives what could be read, and no save
-// writes over it until its bytes are copied aside (SetDamagedSettingsAside).
+// section, no line at all) gives what could be read, and no save writes over it until its bytes are copied
+// aside (SetDamagedSettingsAside). A last line without its end is read as any other line.
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 using SettingPair = QPair<QString, QString>;
 
@@ -31,6 +32,10 @@ QString DamagedSettingsFile(const QString &appName);
 // and takes what could be read as the store, keys that stood before any section in section; the next save
 // writes that over the file. Returns the copy; empty when it could not be made, and the file is left alone.
 QString SetDamagedSettingsAside(const QString &appName, const QString &section);
+// Every key named in the file as it stands now in a section (or before any section), in file order, also those
+// of lines that could not be read where the name is whole. endLost: the file's last line was cut, so keys that
+// stood after it are not known.
+QStringList SettingKeysInFile(const QString &appName, const QString &section, bool *endLost = nullptr);
 // The next read of the application's settings takes the file again (the whole-set load at start does).
 void RereadSettings(const QString &appName);
 

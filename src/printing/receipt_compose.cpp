@@ -337,7 +337,10 @@ private:
             line(R(G(h.PctHab), 11));
             doubleOff();
         }
-        line(QStringLiteral("받은금액:") + R(G(h.PctRGum - h.PctOiSang), 31));
+        // A pay-back gives the points paid back apart from the money: each is stated as it went.
+        const Currency pointsBack = h.PctHab < Currency(0) ? gtPanList.PclGum05 : Currency(0);
+        line(QStringLiteral("받은금액:") + R(G(h.PctRGum - h.PctOiSang - pointsBack), 31));
+        if (!pointsBack.isZero()) line(QStringLiteral("고객점수:") + R(G(pointsBack), 31));
         if (!h.PctSss4.isZero()) line(QStringLiteral("할인금액:") + R(G(h.PctSss4), 31));
         if (!h.PctOiSang.isZero()) line(QStringLiteral("외상금액:") + R(G(h.PctOiSang), 31));
         line(QStringLiteral("거 스 름:") + R(G(h.PctCGum - gtPanList.PclGum06), 31));

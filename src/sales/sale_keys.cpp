@@ -170,11 +170,11 @@ bool frmMain::CardRefundHolds(int qtKey, bool scanned)
 {
     if (!gbCardRefundPending()) return false;
     if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt || qtKey == Qt::Key_Meta) return false;
-    // Saving it again (Enter on the empty code cell, Esc in the code column), moving about, and Del, whose
-    // correction frame can clear the sale, leave its lines as they are; the refund is written when it ends.
-    const int row = m_cells->activeRow(), col = m_cells->activeCol();
+    // Saving it again (Enter on any line, Esc in the code column), moving about, and Del, whose correction frame
+    // can clear the sale, leave its lines as they are; the refund is written when it ends.
+    const int col = m_cells->activeCol();
     const bool enter = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
-    const bool settles = (enter && m_cells->text(row, salecol::Code).isEmpty()) || (qtKey == Qt::Key_Escape && col == 1);
+    const bool settles = enter || (qtKey == Qt::Key_Escape && col == 1);
     const bool moves = qtKey == Qt::Key_Up || qtKey == Qt::Key_Down || qtKey == Qt::Key_Left || qtKey == Qt::Key_Right;
     if (!scanned && (settles || moves || qtKey == Qt::Key_Delete)) return false;
     MsgBox(gsCardKeptText(gtCardKept.cmit, ksCardRefundLinesStay
@@ -342,7 +342,8 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
         // The shop database is probed before the entry or the settlement reads it.
         if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
         if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
-        if (m_cells->text(row, salecol::Code).isEmpty()) {
+        // A pay-back the card host has already made is only saved again, from whichever line the cursor is on.
+        if (m_cells->text(row, salecol::Code).isEmpty() || gbCardRefundPending()) {
             StartSettlement();
         } else if (row >= kSaleRows && !m_cells->text(row, salecol::GdsKey).isEmpty()) {
             StartSettlement();

@@ -412,7 +412,7 @@ void frmCash::MirrorToDisplay()
     p.lblReGum = gum(lblReGum->text());
     gcDispHabGum = p.lblHabGum;
     gcDispRGum = p.lblRGum;
-    gcDispReGum = p.lblRGum - p.lblHabGum;
+    gcDispReGum = p.lblReGum;
     gcDispCustGum = p.lblUseCustGum;
 }
 

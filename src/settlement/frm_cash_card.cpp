@@ -152,7 +152,7 @@ void frmCash::cardKind(qint16 kind)
             }
         }
         if (!approval && !pendingCancel && (!gbCardApproved(gtCardCmit) || h.PctHab >= Currency())) {
-            MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."), vbOKOnly, windowTitle());
             closeScreen();
             return;
         }

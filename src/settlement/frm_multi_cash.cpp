@@ -100,7 +100,7 @@ void frmCash::multiCardKind(qint16 kind)
         }
     } else {
         if (!gtCardCmit.gsCmitNo.isEmpty() || h.PctHab <= Currency()) {
-            if (h.PctHab >= Currency()) MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+            if (h.PctHab >= Currency()) MsgBox(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."), vbOKOnly, windowTitle());
             closeScreen();
             return;
         }

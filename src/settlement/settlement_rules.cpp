@@ -39,6 +39,8 @@ PayFigures gtPayFigures(Currency hab, qint16 threshold, PayAmounts &a, Currency 
     }
     f.received = a.sum() + discount;
     f.change = f.received - f.payable;
+    // A pay-back gives money to the customer: what is still to be paid back is no change.
+    if (f.payable < Currency() && f.change > Currency()) f.change = Currency();
     return f;
 }
 

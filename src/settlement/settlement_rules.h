@@ -33,7 +33,7 @@ struct PayAmounts {
 struct PayFigures {
     Currency payable;   // rounded total, lblHabGum
     Currency received;  // every kind plus the discount, lblRGum
-    Currency change;    // received - payable, lblReGum
+    Currency change;    // received - payable, lblReGum; never above 0 on a pay-back
 };
 
 // Figures of the screen from the sale total and the boxes. For a return every amount becomes -|amount|

@@ -46,6 +46,7 @@
 #include "platform/web_fetch.h"
 #include "records/action_log.h"
 #include "sales/frm_main.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "settlement/card_kept.h"
 #include "settings/frm_db_set.h"
@@ -430,7 +431,26 @@ void frmLog::loginSequence()
         return;
     }
 
-    if (giOpenConnection(gAdoMain, giOnLine == 1 ? 0 : 1) != 0) {
+    // A terminal database file no sale could be written to is told before anything opens it.
+    if (const QString why = gsSqliteFileProblem(gsSetPosDB, QStringLiteral("단말기"),
+                                                [](const QString &table) { return findLayoutOfTable(table) != nullptr; });
+        !why.isEmpty()) {
+        wait.restore();
+        MsgBox(why + QStringLiteral("\n파일은 바꾸지 않았습니다. 판매를 저장할 수 없어 로그인하지 않습니다.\n"
+                                    "관리자에게 알려 단말기 DB 설정이나 파일을 확인하십시오."),
+               vbCritical, QStringLiteral("DB연결실패"));
+        backToLogin();
+        return;
+    }
+
+    if (giOnLine == 1) {
+        if (const QString why = openShopOrWhy(); !why.isEmpty()) {
+            wait.restore();
+            MsgBox(why, vbCritical, QStringLiteral("DB연결실패"));
+            backToLogin();
+            return;
+        }
+    } else if (giOpenConnection(gAdoMain, 1) != 0) {
         endTheProgram();
         return;
     }
@@ -475,7 +495,13 @@ void frmLog::loginSequence()
     // Connections anew, then the tables.
     const qint16 mainWhich = giOnLine == 1 ? 0 : 1;
     gAdoMain.reset();
-    if (giOpenConnection(gAdoMain, mainWhich) != 0 || giOpenConnection(gAdoPos, 1) != 0) {
+    if (const QString why = mainWhich == 0 ? openShopOrWhy() : QString(); !why.isEmpty()) {
+        wait.restore();
+        MsgBox(why, vbCritical, QStringLiteral("DB연결실패"));
+        backToLogin();
+        return;
+    }
+    if ((mainWhich != 0 && giOpenConnection(gAdoMain, mainWhich) != 0) || giOpenConnection(gAdoPos, 1) != 0) {
         endTheProgram();
         return;
     }
@@ -581,6 +607,26 @@ void frmLog::loginSequence()
         m_main->activateWindow();
         m_main->vaSpread1->setFocus();
     }
+}
+
+QString frmLog::openShopOrWhy()
+{
+    DbFailure failure;
+    if (gbOpenConnectionQuiet(gAdoMain, 0, &failure)) return {};
+    const QString what = QStringLiteral("매장 DB(메인 컴퓨터)에 연결하지 못해 온라인으로 로그인할 수 없습니다.");
+    LogFailure(what, failure);
+    // The counter can go on selling on its own database.
+    return what + QStringLiteral("\r\n") + gsFailureCause(failure)
+         + QStringLiteral("\r\n오프라인(F2)으로 로그인하면 이 계산대의 단말기 DB로 판매를 계속할 수 있습니다. "
+                          "오프라인 판매는 다음 온라인 로그인 때 매장 DB로 보냅니다.");
+}
+
+void frmLog::backToLogin()
+{
+    Prs->setValue(0);
+    activateWindow();
+    if (txtID->isEnabled()) txtID->setFocus();
+    else cmdOK->setFocus();
 }
 
 void WriteLoginLog(qint32 rowNo, qint16 kind, const QString &text1, const QString &text2, const QString &text3)

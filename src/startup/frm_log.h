@@ -70,6 +70,11 @@ private:
     void setOptionColours();
     void endTheProgram();
     void loginSequence();
+    // Opens the shop database for an online login; when it cannot, what the cashier reads: why, and that the
+    // offline login goes on selling (the failure logged).
+    QString openShopOrWhy();
+    // The login window in front again with the keyboard in it, after a login that could not go on.
+    void backToLogin();
     // What the login was doing, in the cashier's words, and what a failure there leaves as it was.
     void doing(const QString &what, const QString &kept = QString());
     QString m_doing, m_kept;

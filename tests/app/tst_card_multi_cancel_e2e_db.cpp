@@ -195,15 +195,21 @@ private slots:
             Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410999912341234"));
             QTest::keyClick(Cashier::child<QLineEdit>("txtCard"), Qt::Key_Return);
             c.check(grid()->MaxRows() == 0, QStringLiteral("other card rows %1").arg(grid()->MaxRows()));
-            c.check(Cashier::focus() == grid(), QStringLiteral("grid not in focus after an empty list"));
+            // Back in the card number, all of it chosen: the next card typed takes its place.
+            auto *card = Cashier::child<QLineEdit>("txtCard");
+            c.check(Cashier::focus() == card && card->selectedText() == card->text(),
+                    QStringLiteral("card number not taking the keys after an empty list"));
             c.check(texts(boxes) == QStringList{QStringLiteral("%1의 판매 중 카드번호 941099******1234인 카드 판매가 없습니다.\r\n"
                                                                "카드를 다시 읽히거나, 다른 날의 판매이면 작업일자를 판매한 날로 바꾸십시오.")
                                                     .arg(today.toString(QStringLiteral("yyyy.MM.dd")))}
                         && boxes.boxes.last().title == QStringLiteral("신용취소"),
                     QStringLiteral("not told why: ") + texts(boxes).join(u'/'));
             boxes.boxes.clear();
+            Cashier::type(QStringLiteral("9410123412341234"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(card->text() == QStringLiteral("9410123412341234") && grid()->MaxRows() == 1,
+                    QStringLiteral("typed after the box: ") + card->text());
             // A month never used: its tables are made, nothing listed.
-            Cashier::child<QLineEdit>("txtCard")->setText(QStringLiteral("9410123412341234"));
             Cashier::child<QDateEdit>("dtpDate")->setDate(today.addYears(-3));
             c.check(grid()->MaxRows() == 0, QStringLiteral("old month rows %1").arg(grid()->MaxRows()));
             c.check(tableExists(oldMonth), QStringLiteral("old month table missing"));

@@ -306,7 +306,10 @@ private slots:
         QTest::newRow("line ends of CR LF, a comment") << QByteArray("; counter 1\r\n[VokPosSet]\r\nUpdate=20250102\r\ngiSetPosNo=7\r\n")
                                                        << false << "7" << "";
         QTest::newRow("a tab typed by hand") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=\t7\n") << false << "\t7" << "";
-        QTest::newRow("last line without its end") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7") << true << "1" << "3";
+        QTest::newRow("last line without its end") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7") << false << "7" << "";
+        QTest::newRow("last line cut inside its name") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\ngiSetVa") << true << "7" << "3";
+        QTest::newRow("last line cut inside a character") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\ngsSetDanId=\xea\xb0")
+                                                          << true << "7" << "3";
         QTest::newRow("a line not UTF-8") << QByteArray("[VokPosSet]\nUpdate=20250102\ngsSetDanId=\xff\xfe\ngiSetPosNo=7\n") << true << "7" << "3";
         QTest::newRow("a line without value") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetVa\ngiSetPosNo=7\n") << true << "7" << "3";
         QTest::newRow("a NUL byte") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\0\n", 42) << true << "1" << "3";

@@ -113,8 +113,11 @@ void TestSettlementRules::figures_data()
                                                          << C("-1230") << C("-1230") << C("0") << C("-1230");
     QTest::newRow("return paid with more") << C("-1230") << C("2000") << C("0") << C("0") << C("0")
                                            << C("-1230") << C("-2000") << C("-770") << C("-2000");
+    // What is still to be paid back is no change.
     QTest::newRow("return: discount keeps its sign") << C("-1000") << C("900") << C("0") << C("0") << C("100")
-                                                     << C("-1000") << C("-800") << C("200") << C("-900");
+                                                     << C("-1000") << C("-800") << C("0") << C("-900");
+    QTest::newRow("return, nothing paid back yet") << C("-4800") << C("0") << C("0") << C("0") << C("0")
+                                                   << C("-4800") << C("0") << C("0") << C("0");
 }
 
 void TestSettlementRules::figures()

@@ -765,11 +765,12 @@ bool frmCardMultiCancel::eventFilter(QObject *watched, QEvent *event)
                 if (noSale) return true;
                 listEmptyWhy.clear();
                 LoadCardChtList();
-                // Nothing listed: the cashier reads why, back on the empty list.
+                // Nothing listed: the cashier reads why, back in the card number to type another.
                 if (!listEmptyWhy.isEmpty()) {
                     MsgBox(listEmptyWhy, vbInformation, QStringLiteral("신용취소"));
                     activateWindow();
-                    vaSpread1->setFocus();
+                    txtCard->setFocus();
+                    txtCard->selectAll();
                 }
                 return true;
             }

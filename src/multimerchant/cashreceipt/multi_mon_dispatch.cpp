@@ -76,7 +76,7 @@ qint16 frmMultiMon::ChkMonReply(const QString &reply)
     }
     if (giSetVan == 1 && giSetSignPad != 1 && j.counterMoved) CardCounterResync(j.counter);
     if (j.result != 0) {
-        MsgBox(j.failText);
+        MsgBox(j.failText, vbOKOnly, windowTitle());
         return j.result;
     }
     gtPanChit.PctSss5 = 1;

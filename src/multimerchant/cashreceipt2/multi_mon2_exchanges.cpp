@@ -169,7 +169,7 @@ qint32 frmMultiMon2::KisMonCmit()
         if (j.result != 0) {
             // A refused slot is not done: the run stops there, as the one-merchant form's does.
             showSlotFailed(k);
-            MsgBox(j.failText);
+            MsgBox(j.failText, vbOKOnly, windowTitle());
             return 9999;
         }
         gtPanChit.PctSss5 = 1;

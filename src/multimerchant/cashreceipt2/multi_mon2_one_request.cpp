@@ -48,7 +48,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
             const CashBillJudged j = gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount);
             if (j.counterMoved) CardCounterResync(j.counter);
             if (j.result != 0) {
-                MsgBox(j.failText);
+                MsgBox(j.failText, vbOKOnly, windowTitle());
                 return j.result;
             }
             return approved(approval());
