@@ -1,8 +1,13 @@
 #include "platform/port_faults.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QStringList>
 
 #include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 QString gsPortLabel(const QString &name, const QString &path)
@@ -35,11 +40,50 @@ QString gsPortFaultText(PortFault fault, const QString &name, const QString &pat
     return label.isEmpty() ? text : text + QStringLiteral(" (") + label + u')';
 }
 
-PortFault portFaultOfSerial(QSerialPort::SerialPortError error, bool deviceAccessible, PortFault otherwise)
+QString gsPortLockPath(const QString &devicePath)
+{
+    // The folders and the name the serial library uses, in its order: the first folder that holds the
+    // device's lock or may take it.
+    static const QStringList folders{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+                                     QStringLiteral("/var/spool/uucp"), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                     QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+                                     QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    QString name = devicePath.startsWith(QLatin1String("/dev/")) ? devicePath.mid(5) : devicePath;
+    name.replace(u'/', u'_');
+    name.prepend(QLatin1String("/LCK.."));
+    for (const QString &folder : folders) {
+        const QFileInfo info(folder);
+        if (folder.isEmpty() || !info.isReadable()) continue;
+        if (QFile::exists(folder + name) || info.isWritable()) return folder + name;
+    }
+    return {};
+}
+
+PortAccess portAccessOf(const QString &devicePath)
+{
+    PortAccess a;
+    const QString lock = gsPortLockPath(devicePath);
+    a.lockFolder = !lock.isEmpty();
+    qint64 pid = 0;
+    QString host, app;
+    // A lock whose program has ended is taken over by the next opening: only a running one holds the port.
+    if (a.lockFolder && QLockFile(lock).getLockInfo(&pid, &host, &app) && pid > 0)
+        a.lockHeld = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    a.deviceExists = QFileInfo::exists(devicePath);
+    a.deviceAccessible = a.deviceExists && gbPortAccessible(devicePath);
+    return a;
+}
+
+PortFault portFaultOfSerial(QSerialPort::SerialPortError error, const PortAccess &access, PortFault otherwise)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError: return PortFault::NotFound;
-    case QSerialPort::PermissionError: return deviceAccessible ? PortFault::InUse : PortFault::NoPermission;
+    case QSerialPort::PermissionError:
+        if (access.lockHeld) return PortFault::InUse;
+        if (!access.lockFolder || (access.deviceExists && !access.deviceAccessible)) return PortFault::NoPermission;
+        // A missing device is only reached once the lock is taken: its lock was held when the port was
+        // opened and has been let go since. A device this user may open was held exclusively.
+        return PortFault::InUse;
     case QSerialPort::OpenError: return PortFault::InUse;
     case QSerialPort::NotOpenError: return PortFault::NotOpen;
     case QSerialPort::WriteError: return PortFault::WriteFailed;

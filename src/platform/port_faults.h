@@ -26,10 +26,24 @@ QString gsPortLabel(const QString &name, const QString &path);
 // "포트를 찾을 수 없습니다 (COM3: /dev/ttyS2)".
 QString gsPortFaultText(PortFault fault, const QString &name, const QString &path = QString());
 
-// QSerialPort's error. Qt reports a port locked by another program and a port this user may not open
-// alike as a permission error: the device's own permissions tell them apart. `otherwise` (the failing
-// step's own fault) where Qt knows no more than that something failed.
-PortFault portFaultOfSerial(QSerialPort::SerialPortError error, bool deviceAccessible, PortFault otherwise);
+// What tells a port that another program holds from one this user may not open: the serial library takes
+// a lock file for each device before it opens the device, and reports a held lock as a permission error.
+struct PortAccess {
+    bool lockHeld = false;        // a running program holds the device's lock file
+    bool lockFolder = true;       // there is a lock folder this user may write
+    bool deviceExists = true;
+    bool deviceAccessible = true; // this user may read and write the device
+};
+// The lock file and the device as they stand now.
+PortAccess portAccessOf(const QString &devicePath);
+// The lock file the serial library takes for a device ("/var/lock/LCK..ttyS0"); empty when no lock folder
+// is open to this user.
+QString gsPortLockPath(const QString &devicePath);
+
+// QSerialPort's error, told apart by the port's access where Qt reports a permission error; `otherwise`
+// (the failing step's own fault) where Qt knows no more than that something failed. Steps after the
+// opening pass a default PortAccess.
+PortFault portFaultOfSerial(QSerialPort::SerialPortError error, const PortAccess &access, PortFault otherwise);
 // The errno of a failed open or write of a device or file; `otherwise` for any errno not listed.
 PortFault portFaultOfErrno(int err, PortFault otherwise);
 // Whether this user may read and write the device.

@@ -34,20 +34,20 @@ public:
         m_target = target;
         m_port.setPortName(target.path);
         if (!m_port.open(QIODevice::WriteOnly))
-            return fail(portFaultOfSerial(m_port.error(), gbPortAccessible(target.path), PortFault::OpenFailed));
+            return fail(portFaultOfSerial(m_port.error(), portAccessOf(target.path), PortFault::OpenFailed));
         if (!m_port.setBaudRate(QSerialPort::Baud9600) || !m_port.setDataBits(QSerialPort::Data8)
             || !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop)
             || !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
             const QSerialPort::SerialPortError e = m_port.error();
             m_port.close();
-            return fail(portFaultOfSerial(e, true, PortFault::Settings));
+            return fail(portFaultOfSerial(e, PortAccess{}, PortFault::Settings));
         }
         return true;
     }
     bool write(const QByteArray &bytes) override
     {
         if (!m_port.isOpen()) return fail(PortFault::NotOpen);
-        if (m_port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(m_port.error(), true, PortFault::WriteFailed));
+        if (m_port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(m_port.error(), PortAccess{}, PortFault::WriteFailed));
         return drain();
     }
     bool close() override
@@ -63,7 +63,7 @@ private:
     bool drain()
     {
         while (m_port.bytesToWrite() > 0)
-            if (!m_port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(m_port.error(), true, PortFault::TimedOut));
+            if (!m_port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(m_port.error(), PortAccess{}, PortFault::TimedOut));
         return true;
     }
     bool fail(PortFault fault)

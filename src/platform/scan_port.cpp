@@ -50,7 +50,7 @@ bool SerialScanPort::open(qint16 portNo, const QString &settings, const QString 
         // A port number without its device is the invalid port of the original.
         if (errorNumber) *errorNumber = d->port.error() == QSerialPort::DeviceNotFoundError ? kInvalidPort : int(d->port.error());
         if (error)
-            *error = gsPortFaultText(portFaultOfSerial(d->port.error(), gbPortAccessible(device), PortFault::OpenFailed),
+            *error = gsPortFaultText(portFaultOfSerial(d->port.error(), portAccessOf(device), PortFault::OpenFailed),
                                      QStringLiteral("COM%1").arg(portNo), device);
         return false;
     }

@@ -22,7 +22,7 @@ public:
         if (!s.parse(settings)) return fail(PortFault::Settings);
         QSerialPort port;
         port.setPortName(devicePath);
-        if (!port.open(QIODevice::WriteOnly)) return fail(portFaultOfSerial(port.error(), gbPortAccessible(devicePath), PortFault::OpenFailed));
+        if (!port.open(QIODevice::WriteOnly)) return fail(portFaultOfSerial(port.error(), portAccessOf(devicePath), PortFault::OpenFailed));
         QSerialPort::Parity parity = QSerialPort::NoParity;
         switch (s.parity) {
         case 'E': parity = QSerialPort::EvenParity; break;
@@ -35,10 +35,10 @@ public:
             && port.setDataBits(QSerialPort::DataBits(s.dataBits))
             && port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
             && port.setFlowControl(xonXoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
-        if (!set) return fail(portFaultOfSerial(port.error(), true, PortFault::Settings));
-        if (port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(port.error(), true, PortFault::WriteFailed));
+        if (!set) return fail(portFaultOfSerial(port.error(), PortAccess{}, PortFault::Settings));
+        if (port.write(bytes) != bytes.size()) return fail(portFaultOfSerial(port.error(), PortAccess{}, PortFault::WriteFailed));
         while (port.bytesToWrite() > 0)
-            if (!port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(port.error(), true, PortFault::TimedOut));
+            if (!port.waitForBytesWritten(WriteTimeoutMs)) return fail(portFaultOfSerial(port.error(), PortAccess{}, PortFault::TimedOut));
         port.close();
         return true;
     }

@@ -315,4 +315,37 @@ inline QMap<QString, QString> snapshot()
     return out;
 }
 
+// The several-days fixture of the cut-off runs: customers, cards, cash receipts, queue rows, delivery rows,
+// action logs and closing summaries over two months and an older one; 17 and 18 of the 14th taken.
+inline void fullFixture()
+{
+    emptyAll();
+    setRegInt(QStringLiteral("PosMultiCardDanSelt"), 1);
+    addCustomer(9);
+    addCustomer(11);
+    addChit({2026, 12, 14, 17, 2, 9, true, 2, true, true});
+    addChit({2026, 12, 14, 18, 3, 0, false, 0, false, false});
+    addChit({2026, 12, 13, 17, 1, 11, true, 1, true, false});
+    addChit({2026, 11, 30, 5, 2, 9, false, 1, true, true});
+    addChit({2026, 9, 2, 4, 1, 11, false, 0, false, false});
+    addMoneyWithoutChit(2026, 12, 14, 70);
+    addMoneyWithoutChit(2026, 11, 3, 71);
+    addLog(2026, 12, 14, 17, 1);
+    addLog(2026, 12, 14, 17, 2);
+    addLog(2026, 11, 30, 5, 1);
+    addTemData(dbs().term, 2026, 12, 14, 1);
+    addTemData(dbs().term, 2026, 11, 30, 2);
+    const QDate day(2026, 12, 14);
+    PanChitRow taken;
+    taken.PctYear = 2026; taken.PctMon = 12; taken.PctDay = 14; taken.PctDate = QStringLiteral("20261214"); taken.PctPosNo = 1;
+    for (qint32 no : {17, 18}) {
+        taken.PctChtNo = no;
+        exec(dbs().shop, taken.insertSql(QStringLiteral("PanChit2612")));
+    }
+    exec(dbs().shop, QStringLiteral("Insert Into PanMoney2612 (PmoYear, PmoMon, PmoDay, PmoDate, PmoNo, PmoChtNo, PmoPosNo, PmoPsnKey)"
+                                    " Values (2026,12,14,'20261214',1,17,1,1)"));
+    addTemData(dbs().shop, 2026, 12, 14, 1, 1);
+    Q_UNUSED(day);
+}
+
 } // namespace cfx

@@ -1,5 +1,6 @@
 // The pole display's writes for every model, byte for byte, and how failing writes are taken.
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "devices/pole_display.h"
@@ -174,7 +175,10 @@ private slots:
         SerialPolePort missing;
         QVERIFY(!missing.open(0, "9600,n,8,1", QString(), &number, &error));
         QCOMPARE(number, PolePort::kInvalidPort);
-        QVERIFY(!missing.open(4, "9600,n,8,1", "COM4=/dev/no-such-pole-display", &number, &error));
+        // A device that is not there, in a folder of this test's own: the serial library's lock file is named
+        // after it, and no other test or run may meet that lock.
+        QTemporaryDir dir;
+        QVERIFY(!missing.open(4, "9600,n,8,1", "COM4=" + dir.filePath("no-such-pole-display"), &number, &error));
         QCOMPARE(number, PolePort::kInvalidPort);
     }
 };

@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include <QLockFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include "platform/port_faults.h"
 #include "platform/printer_port.h"
 #include "test_support.h"
 
@@ -22,6 +24,10 @@ static int runFakeLp(int argc, char **argv)
 
 class TestPrinterPort : public QObject {
     Q_OBJECT
+    // Serial devices that are not there live here: the serial library takes a machine-wide lock file named
+    // after the device, which no other test or run may meet.
+    QTemporaryDir m_dir;
+
 private slots:
     void resolve_data()
     {
@@ -89,8 +95,8 @@ private slots:
                                           << "포트를 찾을 수 없습니다 (LPT2: /dev/vk-unplugged-lp)";
         QTest::newRow("device path as the name") << "/dev/vk-unplugged-lp" << ""
                                                  << "포트를 찾을 수 없습니다 (/dev/vk-unplugged-lp)";
-        QTest::newRow("missing serial device") << "COM3" << "COM3=/dev/vk-no-such-tty"
-                                               << "포트를 찾을 수 없습니다 (COM3: /dev/vk-no-such-tty)";
+        const QString tty = m_dir.filePath(QStringLiteral("ttyVK"));
+        QTest::newRow("missing serial device") << "COM3" << "COM3=" + tty << "포트를 찾을 수 없습니다 (COM3: " + tty + ")";
     }
     void failuresNameThePort()
     {
@@ -101,9 +107,18 @@ private slots:
         QCOMPARE(gsSendToPrinterPort(name, PortMap{PortMap::parsePaths(paths), {}}, "x"), why);
     }
 
-    // Qt's "Permission error while locking the device": the port is held by another program.
+    // Qt's "Permission error while locking the device": the port is held by another program, also when its
+    // device is not there.
     void serialPortInUse()
     {
+        const QString missing = m_dir.filePath(QStringLiteral("ttyHeld"));
+        {
+            QLockFile other(gsPortLockPath(missing));
+            QVERIFY(other.tryLock(0));
+            QCOMPARE(gsSendToPrinterPort("COM2", PortMap{{{"COM2", missing}}, {}}, "x"),
+                     QStringLiteral("포트가 다른 프로그램에서 사용 중입니다 (COM2: %1)").arg(missing));
+        }
+
         vktest::PtyPair pty;
         QVERIFY2(pty.error.isEmpty(), qPrintable(pty.error));
         QSerialPort holder;

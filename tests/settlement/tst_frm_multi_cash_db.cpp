@@ -11,6 +11,7 @@
 #include "cards/multi_card_rules.h"
 #include "customers/one_moa_state.h"
 #include "foundation/button_keys.h"
+#include "foundation/program_folder.h"
 #include "foundation/sign_image.h"
 #include "records/card_cmit.h"
 #include "records/sale_payments.h"
@@ -99,7 +100,8 @@ private slots:
         gtSettleSvc = SettlementServices{};
         gtSettleSvc.Print_FileSend = [](const QString &, qint16) {};
         gtSettleSvc.Print_Kemra = [](const QString &, qint32, qint16, qint16) {};
-        gsSetPrnPort = QDir::tempPath() + QStringLiteral("/vk_multi_cash_printer.bin");
+        // A file of the test's own program folder stands in for the printer.
+        gsSetPrnPort = ProgramFolder::file(QStringLiteral("printer.bin"));
         asked.clear();
         approveEveryMerchant();
         settlefx::handOverSale(Currency(20000), {Currency(8000)});

@@ -19,6 +19,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/values.h"
+#include "goods/frm_gds_code.h"
 #include "sales/frm_main.h"
 #include "startup/sample_shop.h"
 #include "test_support.h"
@@ -329,10 +330,12 @@ inline qint16 thisMonth()
     } while (0)
 
 // In initTestCase: the sample shop prepared in `home` (as above), with a serial scanner set as a shop sets
-// one, played by `port`, never this machine's serial port.
+// one, played by `port` on the sales screen and in the goods code window, never this machine's serial port
+// (whose lock file every other test and run would meet).
 #define VK_PREPARE_SAMPLE_COUNTER(home, port)                              \
     do {                                                                   \
         VK_PREPARE_SAMPLE_SHOP(home);                                      \
         QVERIFY(SavePosSetting(QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1"))); \
         frmMain::setScanPort(&(port));                                     \
+        frmGdsCode::setScanPort(&(port));                                  \
     } while (0)

@@ -1,5 +1,7 @@
 #include "pg_cluster.h"
 
+#include "test_support.h"
+
 #include <QCollator>
 #include <QDeadlineTimer>
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QThread>
 #include <pwd.h>
 #include <unistd.h>
@@ -56,9 +57,10 @@ PgCluster::PgCluster()
         m_error = QStringLiteral("initdb: ") + out;
         return;
     }
+    // Another test or run may take the probed port before the server binds it: then another is probed.
     for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
-        m_port = int(QRandomGenerator::global()->bounded(20000, 30000));
-        if (!start()) m_port = 0;
+        m_port = freeLoopbackPort();
+        if (m_port != 0 && !start()) m_port = 0;
     }
     if (m_port == 0) m_error = QStringLiteral("the server does not start");
 }

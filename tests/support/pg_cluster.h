@@ -1,7 +1,7 @@
 #pragma once
 // A PostgreSQL server of the test's own, for tests that stop it or end its sessions: made with initdb in a
 // temporary folder and started with pg_ctl on 127.0.0.1 (as the postgres user when the tests run as root),
-// on a free port in 20000-29999; stopped and removed when the object goes.
+// on a port in 20000-29999 probed free; stopped and removed when the object goes.
 #include <QString>
 #include <QTemporaryDir>
 

@@ -7,9 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
@@ -101,6 +107,23 @@ void makeDb()
     g_connStr = makeDb(QString());
 }
 } // namespace
+
+quint16 freeLoopbackPort(quint16 low, quint16 high)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const quint16 port = quint16(QRandomGenerator::global()->bounded(int(low), int(high)));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return 0;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
 
 bool pgUnavailable() { return isPg() && qEnvironmentVariable("VK_PG_PORT").isEmpty(); }
 

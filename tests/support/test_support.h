@@ -46,6 +46,12 @@ DbConn openDb(const QString &connStr);
 // The first column of the first row of a query, as a whole number (0 without a row).
 qint64 scalarOf(const DbConn &conn, const QString &sql);
 
+// ---- Ports
+// A TCP port on 127.0.0.1 that nothing listens on now, picked at random in [low, high) and probed by binding
+// it; 0 when none was found in a few tries. Servers a test starts on a port of their own (not one the system
+// hands out) keep below the kernel's range for outgoing connections, which could hold any port in it.
+quint16 freeLoopbackPort(quint16 low = 20000, quint16 high = 30000);
+
 // ---- Child processes that a test kills part way
 // In the child: writes line to its standard output and waits until the parent answers with a line. False
 // when the parent is gone.

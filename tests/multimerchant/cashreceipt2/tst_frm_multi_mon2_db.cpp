@@ -3,6 +3,8 @@
 // merchant slots with their undo, the one-request networks, the slip, and the rows the sales screen stores.
 #include <QtTest>
 
+#include <QTemporaryDir>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -41,8 +43,12 @@ CardLibSimulator::HostAnswer answer(CardLibSimulator::Answer kind)
     return a;
 }
 
-// One file per run: the two backends' runs go side by side.
-QString slipPath() { return QDir::temp().filePath(QStringLiteral("vk_multi_mon2_slip_%1.prn").arg(QCoreApplication::applicationPid())); }
+// A folder of the run's own: the two backends' runs, and other runs on the machine, go side by side.
+QString slipPath()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("slip.prn"));
+}
 
 QByteArray slipBytes()
 {
