@@ -301,6 +301,8 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     // Part by part: what the chit took in that way, less what its refunds paid back that way.
     const std::optional<SaleParts> sold = gtStoredSaleParts(c, r.org.date8, r.org.chtNo);
     if (!sold) return {QStringLiteral("반품할 %1을 찾지 못했습니다.").arg(which), title, QString()};
+    if (sold->total <= Currency())
+        return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표는 다시 반품할 수 없습니다.").arg(which), title, QString()};
     const PartsLeft left = partsLeft(c, *sold, returns);
     SaleParts asked = turned(r.parts);
     if (r.saleLines) {

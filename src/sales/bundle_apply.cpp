@@ -30,6 +30,7 @@
 #include "sales/bundle_promotion.h"
 #include "sales/code_entry.h"
 #include "sales/customer_hooks.h"
+#include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "sales/goods_edit.h"
 #include "sales/goods_lookup.h"
@@ -48,6 +49,8 @@
 void frmMain::ApplyBsnCode()
 {
     if (glHalSel != 1 || mcBssNo.isZero()) return;
+    // A card sale recalled by its approval number pays back what its lines were sold for, not today's bundle price.
+    if (gtApprovalRecalledChit) return;
     const QDate work(giWorkYear, giWorkMon, giWorkDay);
     const QString today = workDateText();
     const QString now = gfPosClock().time().toString(QStringLiteral("HHmmss"));

@@ -454,6 +454,7 @@ private:
     ScanAssembler m_scanPieces;
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
+    bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
 

@@ -177,8 +177,15 @@ bool frmMain::chitReturnedAlready()
     const QString d = CwtChtDateLbl->text();
     const QString date8 = d.left(4) + d.mid(5, 2) + d.mid(8, 2);
     const qint32 chtNo = qint32(gcVal(CwtChtNoLbl->text()).wholeTrunc());
+    // A return's own chit pays nothing back: correcting or cancelling it would pay its sale out again.
+    const bool refund = gcTextToGum(CwtChtHabLbl->text()) < Currency();
+    if (refund)
+        MsgBox(QStringLiteral("이 전표(%1, %2)는 반품(마이너스) 전표입니다.\r\n반품 전표는 수정하거나 다시 반품할 수 없습니다. 판매 전표의 번호를 넣으십시오.")
+                   .arg(d)
+                   .arg(chtNo),
+               vbInformation, ksChitReturnTitle);
     // A card sale of another counter is paid back only where its card can be cancelled.
-    if (!refuseReturnedChit(date8, chtNo) && !refuseCardOfOtherCounter(date8, chtNo)) return false;
+    if (!refund && !refuseReturnedChit(date8, chtNo) && !refuseCardOfOtherCounter(date8, chtNo)) return false;
     // The recalled lines, customer and partner go too: they are no sale to go on with.
     ClearSpr(vaSpread1);
     ReleaseCustomer();

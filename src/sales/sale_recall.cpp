@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -207,6 +209,12 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     for (int p = 0; p < 6; ++p) sizes[p] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(p + 1));
     QStringList missing;
     int n = 0;
+    // Pending events run after each line: a scan read then would enter goods between the recalled ones.
+    m_recalling = true;
+    const auto scansAgain = qScopeGuard([this] {
+        m_recalling = false;
+        QTimer::singleShot(0, this, &frmMain::MSComm2_OnComm);
+    });
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
         const PanGodsLine l = gtPanGods[i];
         if (!l.inUse()) continue;

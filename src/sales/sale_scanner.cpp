@@ -94,7 +94,7 @@ QString completeFromBarCode(const QString &digits)
 
 void frmMain::tmrScan_Timer()
 {
-    if (giSetHandScaner == 1) return;
+    if (giSetHandScaner == 1 || m_recalling) return;
     if (m_cells->activeCol() != 1) return;
     StopScanTimer();
     const QString read = m_scanPort && m_scanPort->isOpen() ? QString::fromLatin1(m_scanPort->readAll()) : QString();
@@ -117,7 +117,7 @@ void frmMain::tmrScan_Timer()
 
 void frmMain::MSComm2_OnComm()
 {
-    if (miScanPortErr == 1 || miScanMode != 1 || !m_scanPort || m_scanPort->bytesAvailable() <= 0) return;
+    if (m_recalling || miScanPortErr == 1 || miScanMode != 1 || !m_scanPort || m_scanPort->bytesAvailable() <= 0) return;
     // CR ends a code as a point does; only digits and points are kept.
     QString read = QString::fromLatin1(m_scanPort->readAll());
     read.replace(u'\r', u'.');
