@@ -337,6 +337,12 @@ private slots:
                  s.chits << Spec{18, -2350, -10000, -7650, 0, 0, 0, 0, 0, 0, {}, 0, -2350, -2, {{12, -2, -2350}}};
                  s.ties << std::pair{2, 18};
              }},
+            {"a sale with a negative part paid back without that part", {R::PartWrongSign},
+             [](Shop &s) {
+                 s.chits << Spec{21, 1000, 6000, 0, 0, 0, -5000, 0, 0, 0, {}, 0, 1000, 1, {{21, 1, 1000}}};
+                 s.chits << Spec{22, -1000, -1000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -1000, -1, {{21, -1, -1000}}};
+                 s.ties << std::pair{21, 22};
+             }},
             {"change on a pay-back", {R::ChangeOnPayBack},
              [](Shop &s) { s.chits << Spec{18, -1000, -500, 500, 0, 0, 0, 0, 0, 0, {}, 0, -1000, 0, {{21, -1, -1000}}}; }},
             {"a refund moving the customer on the screen, not the sale's", {R::RefundOtherCustomer},

@@ -372,7 +372,8 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
             Sum given;
             for (const Chit &r : refunds) {
                 given += -partOf(r, p);
-                if (given > partOf(o, p)) {
+                // A sale's part below zero is a fault of its own (said above); paying nothing back of it is none.
+                if (given > partOf(o, p) && given > Sum()) {
                     out << BooksFault{BooksRule::RefundOverPart,
                                       QStringLiteral("%1 of %2: its refunds up to %3 paid back %4 as %5; the sale took %6 that way")
                                           .arg(orgName, o.hab.text(), chitName(r.key()), given.text(), QLatin1String(partNames[p]), partOf(o, p).text())};
