@@ -165,15 +165,14 @@ private:
 // screen does not come is given up, and the keys go back to chance.
 class RandomCashier : public QObject {
 public:
-    RandomCashier(quint32 seed, int actions, qint64 budgetMs, SimulatedScanPort &scan, BooksWatch &books)
-        : m_rng(seed), m_left(actions), m_budgetMs(budgetMs), m_scan(scan), m_books(books), m_caughtSeen(PosApplication::caughtCount())
+    RandomCashier(quint32 seed, int actions, qint64 budgetMs, SimulatedScanPort &scan, BooksWatch &books, QFile *trace = nullptr)
+        : m_rng(seed), m_left(actions), m_budgetMs(budgetMs), m_scan(scan), m_books(books), m_trace(trace), m_caughtSeen(PosApplication::caughtCount())
     {
-        connect(&m_tick, &QTimer::timeout, this, &RandomCashier::tick);
     }
     void start()
     {
         m_clock.start();
-        m_tick.start(5);
+        nextTick();
     }
     bool done() const { return m_left <= 0 || m_clock.elapsed() > m_budgetMs; }
     int played = 0;
@@ -274,15 +273,47 @@ private:
         if (w->vaSpread1->currentColumn() + 1 != 1) return;
         for (qsizetype i = 0; i < qMin<qsizetype>(text.size(), 40); ++i) post(Qt::Key_Backspace);
     }
-    // The next action waits until the keys before it have been delivered; a key counts as delivered when its
-    // handling starts, since a window it opens keeps its handling open.
+    // Keys wait in a queue and reach the program one at a time, as the keyboard's do: never while the program is
+    // still handling the key before (a handler that lets events through while it works takes no keys), but inside
+    // a window that key opened (its own event loop takes keys). The next action waits until the queue is empty.
+    struct Key {
+        Qt::Key key = Qt::Key_unknown;
+        QChar text;
+        Qt::KeyboardModifiers mods;
+    };
+    bool keysTaken() const { return m_handling.isEmpty() || QThread::currentThread()->loopLevel() > m_handling.last(); }
+    // Each step runs from a timer of its own, set before the step: a window the step opens runs the next one in
+    // its own event loop (a timer never fires again while its own handler runs).
+    void nextTick() { QTimer::singleShot(5, this, &RandomCashier::tick); }
+    void nextKey()
+    {
+        if (m_keyScheduled) return;
+        m_keyScheduled = true;
+        QTimer::singleShot(1, this, [this] {
+            m_keyScheduled = false;
+            deliver();
+        });
+    }
+    void deliver()
+    {
+        if (m_keys.isEmpty()) return;
+        if (!keysTaken() || programWaiting()) {
+            nextKey();
+            return;
+        }
+        const Key k = m_keys.takeFirst();
+        if (!m_keys.isEmpty()) nextKey();
+        QWidget *w = target();
+        if (!w) return;
+        m_handling << QThread::currentThread()->loopLevel();
+        if (k.text.isNull()) QTest::keyClick(w, k.key, k.mods);
+        else QTest::keyClick(w, k.text.toLatin1());
+        m_handling.removeLast();
+    }
     void post(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        ++m_pending;
-        QTimer::singleShot(0, this, [this, key, mods] {
-            --m_pending;
-            if (QWidget *w = target()) QTest::keyClick(w, key, mods);
-        });
+        m_keys << Key{key, QChar(), mods};
+        nextKey();
     }
     void typeInGrid(const QString &text)
     {
@@ -291,17 +322,22 @@ private:
     }
     void postText(const QString &text)
     {
-        for (QChar c : text) {
-            ++m_pending;
-            QTimer::singleShot(0, this, [this, c] {
-                --m_pending;
-                if (QWidget *w = target()) QTest::keyClick(w, c.toLatin1());
-            });
+        for (QChar c : text) m_keys << Key{Qt::Key_unknown, c, Qt::NoModifier};
+        if (!text.isEmpty()) nextKey();
+    }
+    // Every action and what the books took, kept for a report and written as it comes to the trace file when
+    // there is one (a run that dies keeps its last actions there).
+    void log(const QString &what)
+    {
+        all << what;
+        if (m_trace) {
+            m_trace->write(what.toUtf8() + '\n');
+            m_trace->flush();
         }
     }
     void note(const QString &what)
     {
-        all << what;
+        log(what);
         recent << what;
         if (recent.size() > 60) recent.removeFirst();
     }
@@ -323,19 +359,19 @@ private:
                     if (e.cancelled) m_cancelSeen.insert(e.approvalNo);
             }
             for (qsizetype i = m_hostSeen; i < host->ledger.size(); ++i)
-                all << QStringLiteral("host: approval %1 of %2").arg(host->ledger[i].approvalNo).arg(host->ledger[i].amount);
+                log(QStringLiteral("host: approval %1 of %2").arg(host->ledger[i].approvalNo).arg(host->ledger[i].amount));
             m_hostSeen = host->ledger.size();
             for (const CardLibSimulator::LedgerEntry &e : host->ledger)
                 if (e.cancelled && !m_cancelSeen.contains(e.approvalNo)) {
                     m_cancelSeen.insert(e.approvalNo);
-                    all << QStringLiteral("host: cancelled approval %1 of %2").arg(e.approvalNo).arg(e.amount);
+                    log(QStringLiteral("host: cancelled approval %1 of %2").arg(e.approvalNo).arg(e.amount));
                 }
         }
         for (const Made &m : m_books.fresh()) {
-            all << QStringLiteral("books: %1 chit %2-%3 of %4, card %5 %6")
-                       .arg(m.offline ? QStringLiteral("terminal") : QStringLiteral("shop"), m.date8)
-                       .arg(m.no)
-                       .arg(m.hab.toString(), m.card.toString(), m.cmitNo);
+            log(QStringLiteral("books: %1 chit %2-%3 of %4, card %5 %6")
+                    .arg(m.offline ? QStringLiteral("terminal") : QStringLiteral("shop"), m.date8)
+                    .arg(m.no)
+                    .arg(m.hab.toString(), m.card.toString(), m.cmitNo));
         }
     }
 
@@ -648,7 +684,9 @@ private:
 
     void tick()
     {
-        if (m_finishing || m_pending > 0 || programWaiting()) return;
+        if (m_finishing) return;
+        nextTick();
+        if ( !m_keys.isEmpty() || !keysTaken() || programWaiting()) return;
         if (PosApplication::caughtCount() != m_caughtSeen && atCaught.isEmpty()) atCaught = recent;
         watchBooks();
         if (done()) {
@@ -826,25 +864,27 @@ private:
     void finish()
     {
         m_finishing = true;
-        m_tick.stop();
-        connect(&m_closer, &QTimer::timeout, this, [this] {
-            if (programWaiting()) return;
-            if (QWidget *m = QApplication::activeModalWidget()) {
-                if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
-                else m->close();
-                return;
-            }
-            frmMain *w = frmMain::instance();
-            if (!w || !w->isVisible()) {
-                m_closer.stop();
-                watchBooks();
-            } else if (!m_closing) {
-                m_closing = true;
-                w->close();
-                m_closing = false;
-            }
-        });
-        m_closer.start(5);
+        closeStep();
+    }
+    void closeStep()
+    {
+        frmMain *w = frmMain::instance();
+        if (!QApplication::activeModalWidget() && (!w || !w->isVisible())) {
+            watchBooks();
+            return;
+        }
+        QTimer::singleShot(5, this, &RandomCashier::closeStep);
+        if (programWaiting() || !keysTaken()) return;
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            return;
+        }
+        if (!m_closing) {
+            m_closing = true;
+            w->close();
+            m_closing = false;
+        }
     }
 
     std::mt19937 m_rng;
@@ -852,13 +892,14 @@ private:
     qint64 m_budgetMs;
     SimulatedScanPort &m_scan;
     BooksWatch &m_books;
-    QTimer m_tick;
-    QTimer m_closer;
+    QFile *m_trace;
     bool m_closing = false;
     QElapsedTimer m_clock;
     QElapsedTimer m_waitingSince;
     bool m_finishing = false;
-    int m_pending = 0;
+    QList<Key> m_keys;
+    bool m_keyScheduled = false;
+    QList<int> m_handling;  // the event loop level each key being handled was delivered at
     int m_caughtSeen;
     QPointer<QWidget> m_loginSeen;
     qsizetype m_hostSeen = -1;

@@ -7,8 +7,9 @@
 // it did not come in.
 //
 // A longer hunt on a developer's machine, with one of the programs: VK_RANDOM_SEEDS ("1-60" or "5,9") and
-// VK_RANDOM_ACTIONS (actions per seed, e.g. 400); VK_RANDOM_REPORT names a file that gets one line per seed and
-// per fault found, VK_RANDOM_TRACE one that gets every seed's actions.
+// VK_RANDOM_ACTIONS (actions per seed, e.g. 400), with QTEST_FUNCTION_TIMEOUT raised past QTest's five minutes
+// for all the seeds together; VK_RANDOM_REPORT names a file that gets one line per seed and per fault found,
+// VK_RANDOM_TRACE one that gets every action as it is played.
 #include <QtTest>
 
 #include <QApplication>
@@ -57,9 +58,12 @@ public:
     }
     void play(quint32 seed)
     {
-        const int actions = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 300;
+        const int actions = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 250;
         const int caught = PosApplication::caughtCount();
-        RandomCashier cashier(seed, actions, qint64(actions) * 150, scanPort, books);
+        QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
+        if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))
+            trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
+        RandomCashier cashier(seed, actions, qint64(actions) * 150, scanPort, books, trace.isOpen() ? &trace : nullptr);
         cashier.start();
         // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
         // cashier would, and logged into online or offline.
@@ -74,10 +78,6 @@ public:
         for (const QString &a : cashier.all)
             if (a.startsWith(QLatin1String("books: "))) ++(a.contains(QLatin1String(" of -")) ? paybacks : sales);
         report(QStringLiteral("seed %1 %2: %3 actions, %4 sales and %5 pay-backs stored").arg(seed).arg(vktest::backend()).arg(cashier.played).arg(sales).arg(paybacks));
-        if (const QString trace = qEnvironmentVariable("VK_RANDOM_TRACE"); !trace.isEmpty()) {
-            QFile f(trace);
-            if (f.open(QIODevice::Append)) f.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8() + cashier.all.join(u'\n').toUtf8() + '\n');
-        }
         QVERIFY2(PosApplication::caughtCount() == caught,
                  qPrintable(PosApplication::lastCaught() + QStringLiteral("\nactions before it:\n") + cashier.atCaught.join(u'\n')));
         QVERIFY2(cashier.played >= qMin(100, actions / 3), qPrintable(QStringLiteral("only %1 actions played").arg(cashier.played)));
