@@ -1,7 +1,8 @@
 // More fixed seeds of the random cashier (see tst_random_keys_e2e_db.cpp). 29 and 34 once left a cash receipt
 // standing at the host that no stored row recorded (a sale of 0 whose receipt took a typed amount; a receipt of a
 // sale part paid by voucher, stored at the sale's total); 305 once had the card approve more than the sale (a
-// negative own voucher typed before F3).
+// negative own voucher typed before F3). Now 29 pays an in-house part above the total out as change, and 305 pays
+// a pay-back back again by Del and 거래취소, booking card money the host never approved.
 #include "random_keys_run.h"
 
 class TstRandomKeys2E2e : public QObject {

@@ -1,8 +1,8 @@
 // The random cashier (random_cashier.h) hunting for money moved out by a way of paying back, on the sample shop
-// started as main() starts it: a few fixed seeds of a few hundred actions each, the books audited after each
+// started as main() starts it: a few fixed seeds of 200 actions each, the books audited after each
 // (random_keys_run.h). The other fixed seeds play in tst_random_keys2_e2e_db.cpp, so each program stays short.
-// 7 once put a voucher part of -53 on a sale of 169,350 paid 1,999,999,947 in cash; 20260101 once had the host
-// cancel a card sale's approval, answering without the approval number, with no refund booked.
+// 20260101 has the host cancel a card sale's approval by 6000, answering without the approval number: no refund
+// is booked and nothing is kept.
 #include "random_keys_run.h"
 
 class TstRandomKeysE2e : public QObject {

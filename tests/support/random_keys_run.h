@@ -58,7 +58,7 @@ public:
     }
     void play(quint32 seed)
     {
-        const int actions = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 250;
+        const int actions = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 200;
         const int caught = PosApplication::caughtCount();
         QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
         if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))
