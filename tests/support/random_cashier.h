@@ -526,7 +526,10 @@ private:
         static const Qt::Key boxes[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F4,
                                         Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
         const Qt::Key box = boxes[pick(int(std::size(boxes)))];
-        const QString a = box == Qt::Key_F1 ? QString::number(pick(120)) : amount();
+        // Points are paid a few thousand at most: the customers hold no more.
+        const QString a = box == Qt::Key_F1                  ? QString::number(pick(120))
+                        : box == Qt::Key_F8 && chance(70) ? QString::number(100 * (1 + pick(30)))
+                                                            : amount();
         return keys(QStringLiteral("%1 %2").arg(QKeySequence(box).toString(), a), [] { return windowIs("frmCash"); }, [this, box, a] {
             post(box);
             postText(a);

@@ -30,11 +30,20 @@ namespace hunt {
 
 class SeedRuns {
 public:
-    void prepare()
+    // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
+    void prepare(bool pointsPayment = false)
     {
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
+        if (pointsPayment) {
+            for (const auto &[key, value] : QList<std::pair<const char *, int>>{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1}, {"PosBnsJumsu", 1},
+                                                                                 {"PosBnsGum", 1}, {"PosBnsMoney", 1}}) {
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                                   {QString::fromLatin1(key), value, QString()})));
+            }
+        }
         start = vktest::booksStart(shop, thisMonth());
         books.open();
     }
