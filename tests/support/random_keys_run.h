@@ -67,12 +67,15 @@ public:
     }
     void play(quint32 seed)
     {
-        const int actions = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS") ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 200;
+        // The fixed seeds stop at 18 s each on a busy machine, so each program stays near a minute.
+        const bool hunt = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS");
+        const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 200;
+        const qint64 budgetMs = hunt ? qint64(actions) * 150 : 18000;
         const int caught = PosApplication::caughtCount();
         QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
         if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))
             trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
-        RandomCashier cashier(seed, actions, qint64(actions) * 150, scanPort, books, trace.isOpen() ? &trace : nullptr);
+        RandomCashier cashier(seed, actions, budgetMs, scanPort, books, trace.isOpen() ? &trace : nullptr);
         cashier.start();
         // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
         // cashier would, and logged into online or offline.
