@@ -3,6 +3,7 @@
 // total, what was paid covers the total (cash less change, card, credit, internal use, vouchers, points,
 // the discount), and the shop database holds the same sale as the terminal's own copy.
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "foundation/database.h"
@@ -59,11 +60,25 @@ inline QHash<QString, StoredSale> storedSales(const DbConn &c, qint16 yymm, bool
     return out;
 }
 
+// The terminal's sales made offline and not sent to the shop yet: the shop holds none of them so far.
+inline QSet<QString> unsentSales(const DbConn &terminal, qint16 yymm)
+{
+    QSet<QString> out;
+    const QString table = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+    if (giTableExists(terminal, table) == 0) return out;
+    RsPtr rs;
+    glOpenRs(terminal, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo From %1 Where PctJunsong=0").arg(table)));
+    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)) + u'/' + QString::number(gcVal(rs->field(1)).wholeTrunc());
+    CloseRs(rs);
+    return out;
+}
+
 // Every fault found among the month's sales; empty when all hold.
 inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &terminal, qint16 yymm)
 {
     QStringList faults;
     const QHash<QString, StoredSale> main = storedSales(shop, yymm, false), pos = storedSales(terminal, yymm, true);
+    const QSet<QString> unsent = unsentSales(terminal, yymm);
     for (auto it = main.cbegin(); it != main.cend(); ++it) {
         const StoredSale &s = it.value();
         const QString chit = QStringLiteral("chit ") + it.key();
@@ -84,7 +99,7 @@ inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &termi
             faults << chit + QStringLiteral(": shop %1, terminal %2").arg(s.key(), pos.value(it.key()).key());
     }
     for (auto it = pos.cbegin(); it != pos.cend(); ++it)
-        if (!main.contains(it.key())) faults << QStringLiteral("chit ") + it.key() + QStringLiteral(": only in the terminal's copy");
+        if (!main.contains(it.key()) && !unsent.contains(it.key())) faults << QStringLiteral("chit ") + it.key() + QStringLiteral(": only in the terminal's copy");
     return faults;
 }
 

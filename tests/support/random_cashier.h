@@ -1,0 +1,915 @@
+#pragma once
+// A cashier pressing keys at random on the running program, as main() starts it on the sample shop, weighted
+// toward the ways money goes back: a card sale recalled by 6000 and its approval number, a chit recalled by Del
+// (거래취소 F2 and 수정기록 F1) and by F12 + 8888 in return mode, each followed by edits (F6 prices, F7, quantities,
+// more goods scanned) and a settlement whose parts (F1 discount, F2..F8 boxes) get ordinary, huge, negative and
+// barcode-like amounts; customers brought in and changed between a sale and its return; the program ended and
+// logged into again, offline (F2 on the login window) or online; the simulated card host answering from lines the
+// cashier writes into its script (approve, decline, late, hold, broken, no approval number, time-out).
+//
+// Between these, keys at random: scans by keyboard and serial scanner, digits, huge numbers, number codes,
+// function and arrow keys, Esc and Enter, cards on the card screens, numbers and amounts on the cash-receipt
+// screens. The chits and approvals it pays back are the ones it made: read from the books as they are stored.
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <random>
+
+#include "app/pos_application.h"
+#include "foundation/database.h"
+#include "foundation/login_state.h"
+#include "foundation/pos_settings.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "cards/card_lib_choice.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+
+namespace hunt {
+
+inline const char *const kGoods[] = {"8801043014809", "8801019306402", "8801117750408", "8801094017200", "8801045520056",
+                                     "8809012345673", "2000000000206", "8801007148212", "8801043016049", "2000000000305"};
+inline const char *const kNumberCodes[] = {"2701", "2702", "2800", "2900", "3000", "4000", "4444", "5000", "6000", "7000", "7777",
+                                           "8000", "8888", "0500", "2700", "1001", "9999", "7777", "7777"};
+inline const char *const kCards[] = {"9410123412341234", "4111111111111112", "9410123412341236", "4111111111111111", "94101234"};
+// What a customer hands over for a cash receipt: mobile numbers, a business number, a number too short.
+inline const char *const kReceiptNumbers[] = {"01012345678", "01098765432", "2148612345", "0101234"};
+// The sample shop's customers by their cards.
+inline const char *const kCustomers[] = {"2910000000017", "2910000000024", "2910000000031"};
+// What the simulated host may answer next (README: scripting the simulated card host); waits kept short.
+inline const char *const kHostLines[] = {"approve", "approve", "decline", "decline 5101", "late 1", "hold 1", "broken",
+                                         "no-approval-number", "no-approval-number", "timeout", "blank", "short", "fail"};
+
+// A chit the books hold, as the cashier can name it again.
+struct Made {
+    QString date8;
+    qint32 no = 0;
+    Currency hab, card;
+    QString cmitNo;
+    bool offline = false;
+};
+
+// The books as the cashier reads them between actions: a connection of the test's own to each database. The
+// chits stored stay known from one cashier to the next, so a later one pays back an earlier one's sales too.
+class BooksWatch {
+public:
+    QList<Made> made;  // the chits stored, in order
+    QSet<QString> returned;  // of those, the ones a return is recorded for ("S" or "T", date/no)
+
+    void open()
+    {
+        m_shop = DbConnection::openPrivate(gsResolveConnStr(gsSetMainDB), 10, nullptr, nullptr);
+        m_pos = DbConnection::openPrivate(gsSetPosDB, 10, nullptr, nullptr);
+    }
+    // The chits stored since the last look (the shop's, and the terminal's own offline ones); read only when a
+    // table's count moved, and then the ones written since the last look unless the count says more came.
+    QList<Made> fresh()
+    {
+        QList<Made> out;
+        const QDate d = QDate::currentDate();
+        const QString today = d.toString(QStringLiteral("yyyyMMdd"));
+        const QString table = gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(d.year()), qint16(d.month())));
+        for (const bool offline : {false, true}) {
+            const DbConn &c = offline ? m_pos : m_shop;
+            if (!c) continue;
+            Seen &seen = offline ? m_seenPos : m_seenShop;
+            RsPtr rs;
+            try {
+                if (giTableExists(c, table) == 0) continue;
+                glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Count(*) From %1").arg(table)));
+                const qint64 n = rs && !rs->eof() ? gcVal(rs->field(0)).wholeTrunc() : 0;
+                CloseRs(rs);
+                if (n == seen.count) continue;
+                const qint64 more = n - seen.count;
+                seen.count = n;
+                const bool recent = !seen.time.isEmpty();
+                glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctCard, PctCmitNo, PctWrtTime From %1 Where PctDate=?%2")
+                                                 .arg(table, recent ? QStringLiteral(" And PctWrtTime>=?") : QString()),
+                                             recent ? QVariantList{today, seen.time} : QVariantList{today}));
+                qint64 found = 0;
+                for (; rs && !rs->eof(); rs->moveNext()) {
+                    Made m{gsVal(rs->field(0)).trimmed(), qint32(gcVal(rs->field(1)).wholeTrunc()), gcVal(rs->field(2)),
+                           gcVal(rs->field(3)), gsVal(rs->field(4)).trimmed(), offline};
+                    seen.time = qMax(seen.time, gsVal(rs->field(5)).trimmed());
+                    const QString key = (offline ? QStringLiteral("T") : QStringLiteral("S")) + m.date8 + u'/' + QString::number(m.no);
+                    if (m_known.contains(key)) continue;
+                    m_known.insert(key);
+                    ++found;
+                    out << m;
+                }
+                CloseRs(rs);
+                // Sales sent from offline keep the time they were made: a whole look finds them.
+                if (recent && found < more) {
+                    seen.time.clear();
+                    seen.count = -1;
+                }
+            } catch (const std::exception &) {
+                CloseRs(rs);
+            }
+        }
+        made << out;
+        if (!out.isEmpty()) readReturns();
+        return out;
+    }
+    static QString keyOf(const Made &m) { return (m.offline ? QStringLiteral("T") : QStringLiteral("S")) + m.date8 + u'/' + QString::number(m.no); }
+    void close()
+    {
+        m_shop.reset();
+        m_pos.reset();
+    }
+
+private:
+    void readReturns()
+    {
+        for (const bool offline : {false, true}) {
+            const DbConn &c = offline ? m_pos : m_shop;
+            RsPtr rs;
+            try {
+                if (!c || giTableExists(c, QStringLiteral("PanRetGods")) == 0) continue;
+                glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Distinct PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgShop=0")));
+                for (; rs && !rs->eof(); rs->moveNext())
+                    returned << (offline ? QStringLiteral("T") : QStringLiteral("S")) + gsVal(rs->field(0)).trimmed() + u'/'
+                                    + QString::number(gcVal(rs->field(1)).wholeTrunc());
+                CloseRs(rs);
+            } catch (const std::exception &) {
+                CloseRs(rs);
+            }
+        }
+    }
+    struct Seen {
+        qint64 count = -1;
+        QString time;  // the latest time of writing read
+    };
+    DbConn m_shop, m_pos;
+    Seen m_seenShop, m_seenPos;
+    QSet<QString> m_known;
+};
+
+// Plays actions from the event loop, one at a time; every key is posted, so a key that opens a window returns
+// at once and the window's own loop goes on delivering the next keys to it. A run of steps (a pay-back and its
+// edits, a sale and its settlement) goes on step after step, each once the screen it needs is there; a step whose
+// screen does not come is given up, and the keys go back to chance.
+class RandomCashier : public QObject {
+public:
+    RandomCashier(quint32 seed, int actions, qint64 budgetMs, SimulatedScanPort &scan, BooksWatch &books, QFile *trace = nullptr)
+        : m_rng(seed), m_left(actions), m_budgetMs(budgetMs), m_scan(scan), m_books(books), m_trace(trace), m_caughtSeen(PosApplication::caughtCount())
+    {
+    }
+    void start()
+    {
+        m_clock.start();
+        nextTick();
+    }
+    bool done() const { return m_left <= 0 || m_clock.elapsed() > m_budgetMs; }
+    int played = 0;
+    QStringList recent;    // the last actions, for a failure's report
+    QStringList all;       // every action, with what the host gave and what the books took between them
+    QStringList atCaught;  // the last actions when a failure first reached the last guard
+    // The actions before the fault's chit or approval came to be (and a few after); the last actions when the
+    // line names neither, or nothing that was seen.
+    QString around(const QString &fault) const
+    {
+        static const QRegularExpression chit(QStringLiteral("chit (\\d{8})-(\\d+)( \\(terminal\\))?")), approval(QStringLiteral("approval (\\d+)"));
+        QString mark;
+        if (const auto m = chit.match(fault); m.hasMatch())
+            mark = QStringLiteral("books: %1 chit %2-%3").arg(m.captured(3).isEmpty() ? QStringLiteral("shop") : QStringLiteral("terminal"),
+                                                               m.captured(1), m.captured(2));
+        else if (const auto a = approval.match(fault); a.hasMatch())
+            mark = (fault.contains(QLatin1String("(cancelled)")) ? QStringLiteral("host: cancelled approval ") : QStringLiteral("host: approval "))
+                 + a.captured(1);
+        const qsizetype at = mark.isEmpty() ? -1 : all.indexOf(QRegularExpression(QRegularExpression::escape(mark) + QStringLiteral("\\b.*")));
+        if (at < 0) return QStringLiteral("(last actions)\n") + recent.mid(qMax<qsizetype>(0, recent.size() - 30)).join(u'\n');
+        return all.mid(qMax<qsizetype>(0, at - 30), qMin<qsizetype>(at, 30) + 4).join(u'\n');
+    }
+
+private:
+    using Step = std::pair<QString, std::function<bool()>>;  // name, and the step: false while its screen is not there
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <typename T, std::size_t N>
+    QString any(const T (&list)[N])
+    {
+        return QString::fromUtf8(list[pick(int(N))]);
+    }
+    QString digits(int n)
+    {
+        QString s;
+        for (int i = 0; i < n; ++i) s += QChar(u'0' + pick(10));
+        return s;
+    }
+    static QWidget *target()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        QWidget *f = QApplication::focusWidget();
+        if (m && (!f || f->window() != m)) return m;
+        return f ? f : m;
+    }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    static QString windowName()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m) return m->objectName();
+        frmMain *w = frmMain::instance();
+        QWidget *f = focus();
+        return w && f && f != static_cast<QWidget *>(w->vaSpread1) ? QStringLiteral("sales/") + f->objectName() : QStringLiteral("sales");
+    }
+    static bool windowIs(const char *name)
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String(name) && m->isActiveWindow() && focus() && focus()->window() == m;
+    }
+    // The keyboard in one of the sales window's own boxes (the recall boxes, the correction frame).
+    template <typename W>
+    static bool focusOn(W *frmMain::*box)
+    {
+        frmMain *w = frmMain::instance();
+        return w && focus() && focus() == w->*box;
+    }
+    static bool salesReady()
+    {
+        frmMain *m = frmMain::instance();
+        return m && m->isVisible() && !QApplication::activeModalWidget() && focus() == static_cast<QWidget *>(m->vaSpread1);
+    }
+    // A library that holds the counter while the host answers (a late or held answer) runs an event loop of its
+    // own that takes no keys: the cashier waits for it, as the keyboard would.
+    static bool loopOfItsOwn()
+    {
+        int modal = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) ++modal;
+        return QThread::currentThread()->loopLevel() > 1 + modal;
+    }
+    // The same, for a few seconds at most: a loop that waits on longer is taken to wait for keys.
+    bool programWaiting()
+    {
+        if (!loopOfItsOwn()) {
+            m_waitingSince.invalidate();
+            return false;
+        }
+        if (!m_waitingSince.isValid()) m_waitingSince.start();
+        return m_waitingSince.elapsed() < 5000;
+    }
+    // What the cashier typed into the grid's current cell and left there is taken out first.
+    void clearCell()
+    {
+        frmMain *w = frmMain::instance();
+        if (!w) return;
+        const QString text = gsSprText(w->vaSpread1, w->vaSpread1->currentRow() + 1, w->vaSpread1->currentColumn() + 1);
+        if (w->vaSpread1->currentColumn() + 1 != 1) return;
+        for (qsizetype i = 0; i < qMin<qsizetype>(text.size(), 40); ++i) post(Qt::Key_Backspace);
+    }
+    // Keys wait in a queue and reach the program one at a time, as the keyboard's do: never while the program is
+    // still handling the key before (a handler that lets events through while it works takes no keys), but inside
+    // a window that key opened (its own event loop takes keys). The next action waits until the queue is empty.
+    struct Key {
+        Qt::Key key = Qt::Key_unknown;
+        QChar text;
+        Qt::KeyboardModifiers mods;
+    };
+    bool keysTaken() const { return m_handling.isEmpty() || QThread::currentThread()->loopLevel() > m_handling.last(); }
+    // Each step runs from a timer of its own, set before the step: a window the step opens runs the next one in
+    // its own event loop (a timer never fires again while its own handler runs).
+    void nextTick() { QTimer::singleShot(5, this, &RandomCashier::tick); }
+    void nextKey()
+    {
+        if (m_keyScheduled) return;
+        m_keyScheduled = true;
+        QTimer::singleShot(1, this, [this] {
+            m_keyScheduled = false;
+            deliver();
+        });
+    }
+    void deliver()
+    {
+        if (m_keys.isEmpty()) return;
+        if (!keysTaken() || programWaiting()) {
+            nextKey();
+            return;
+        }
+        const Key k = m_keys.takeFirst();
+        if (!m_keys.isEmpty()) nextKey();
+        QWidget *w = target();
+        if (!w) return;
+        m_handling << QThread::currentThread()->loopLevel();
+        if (k.text.isNull()) QTest::keyClick(w, k.key, k.mods);
+        else QTest::keyClick(w, k.text.toLatin1());
+        m_handling.removeLast();
+    }
+    void post(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        m_keys << Key{key, QChar(), mods};
+        nextKey();
+    }
+    void typeInGrid(const QString &text)
+    {
+        clearCell();
+        postText(text);
+    }
+    void postText(const QString &text)
+    {
+        for (QChar c : text) m_keys << Key{Qt::Key_unknown, c, Qt::NoModifier};
+        if (!text.isEmpty()) nextKey();
+    }
+    // Every action and what the books took, kept for a report and written as it comes to the trace file when
+    // there is one (a run that dies keeps its last actions there).
+    void log(const QString &what)
+    {
+        all << what;
+        if (m_trace) {
+            m_trace->write(what.toUtf8() + '\n');
+            m_trace->flush();
+        }
+    }
+    void note(const QString &what)
+    {
+        log(what);
+        recent << what;
+        if (recent.size() > 60) recent.removeFirst();
+    }
+    // The host's next answer, written into its script as a person would.
+    void scriptHost()
+    {
+        const QString line = any(kHostLines);
+        QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost")));
+        QFile f(ProgramFolder::file(QStringLiteral("CardHost/script.txt")));
+        if (f.open(QIODevice::Append)) f.write(line.toUtf8() + '\n');
+        note(QStringLiteral("host script: ") + line);
+    }
+    void watchBooks()
+    {
+        if (const CardLibSimulator *host = gpCardLibSimulator()) {
+            if (m_hostSeen < 0) {
+                m_hostSeen = host->ledger.size();
+                for (const CardLibSimulator::LedgerEntry &e : host->ledger)
+                    if (e.cancelled) m_cancelSeen.insert(e.approvalNo);
+            }
+            for (qsizetype i = m_hostSeen; i < host->ledger.size(); ++i)
+                log(QStringLiteral("host: approval %1 of %2").arg(host->ledger[i].approvalNo).arg(host->ledger[i].amount));
+            m_hostSeen = host->ledger.size();
+            for (const CardLibSimulator::LedgerEntry &e : host->ledger)
+                if (e.cancelled && !m_cancelSeen.contains(e.approvalNo)) {
+                    m_cancelSeen.insert(e.approvalNo);
+                    log(QStringLiteral("host: cancelled approval %1 of %2").arg(e.approvalNo).arg(e.amount));
+                }
+        }
+        for (const Made &m : m_books.fresh()) {
+            log(QStringLiteral("books: %1 chit %2-%3 of %4, card %5 %6")
+                    .arg(m.offline ? QStringLiteral("terminal") : QStringLiteral("shop"), m.date8)
+                    .arg(m.no)
+                    .arg(m.hab.toString(), m.card.toString(), m.cmitNo));
+        }
+    }
+
+    // ---- Runs of steps
+
+    void run(const QList<Step> &steps)
+    {
+        m_run = steps;
+        m_waited = 0;
+    }
+    Step keys(const QString &name, std::function<bool()> ready, std::function<void()> act)
+    {
+        return {name, [ready, act] {
+                    if (!ready()) return false;
+                    act();
+                    return true;
+                }};
+    }
+    // A chit of the books to pay back: one of this counter's mode (offline only its own offline sales are there),
+    // mostly a recent one; `cards`: a card sale with its approval number.
+    std::optional<Made> someChit(bool cards)
+    {
+        QList<Made> fit;
+        const bool offline = giOnLine != 1;
+        // Mostly one not paid back yet; now and then one that was.
+        const bool again = chance(15);
+        for (const Made &m : m_books.made)
+            if (m.offline == offline && (!cards || (!m.card.isZero() && !m.cmitNo.isEmpty())) && m.hab > Currency()
+                && (again || !m_books.returned.contains(BooksWatch::keyOf(m))))
+                fit << m;
+        if (fit.isEmpty()) return std::nullopt;
+        // Mostly one of the last few: a customer comes back soon; sometimes any.
+        const int n = int(fit.size());
+        return fit[chance(70) ? n - 1 - pick(qMin(n, 4)) : pick(n)];
+    }
+    QString approvalToType()
+    {
+        if (const std::optional<Made> m = someChit(true); m && chance(80)) return m->cmitNo;
+        if (const CardLibSimulator *host = gpCardLibSimulator(); host && !host->ledger.isEmpty() && chance(70))
+            return host->ledger[pick(int(host->ledger.size()))].approvalNo;
+        return digits(8);
+    }
+    QString chitToType(bool forReturn)
+    {
+        std::optional<Made> m = someChit(false);
+        if (!m) {
+            // A negative chit (a refund) or one never made now and then.
+            for (const Made &x : m_books.made)
+                if (x.offline == (giOnLine != 1)) m = x;
+        }
+        if (!m || chance(5)) return QString::number(1 + pick(forReturn ? 9999 : 99));
+        // The date form ("yymmdd-no") now and then, as the receipt prints it.
+        return chance(20) ? m->date8.mid(2) + u'-' + QString::number(m->no) : QString::number(m->no);
+    }
+    // An amount a settlement box may get: ordinary, the exact rest (Enter alone), huge, negative, a barcode.
+    QString amount()
+    {
+        switch (pick(9)) {
+        case 0:
+        case 1: return QString::number(100 * (1 + pick(400)));
+        case 2: return QString();
+        case 3: return QString::number(1 + pick(9)) + digits(9 + pick(8));
+        case 4: return QStringLiteral("-") + QString::number(100 * (1 + pick(400)));
+        case 5: return any(kGoods);
+        case 6: return QStringLiteral("1234567890");
+        case 7: return QString::number(1 + pick(99));
+        default: return QStringLiteral("-") + digits(1 + pick(12));
+        }
+    }
+    // Edits of the sale on the screen after a recall: a price by F6, a line discount by F7, a quantity typed under
+    // a line, more goods scanned, a customer scanned, the cursor moved.
+    QList<Step> edits()
+    {
+        QList<Step> out;
+        const int n = pick(4);
+        for (int i = 0; i < n; ++i) {
+            switch (pick(7)) {
+            case 0:
+            case 1: {
+                const QString price = chance(50) ? QStringLiteral("99999") : QString::number(100 * (1 + pick(500)));
+                out << keys(QStringLiteral("F6, price ") + price, salesReady, [this, price] {
+                    post(Qt::Key_F6);
+                    postText(price);
+                    post(Qt::Key_Return);
+                });
+                break;
+            }
+            case 2: {
+                const QString rate = QString::number(pick(120));
+                out << keys(QStringLiteral("F7 ") + rate, salesReady, [this, rate] {
+                    post(Qt::Key_F7);
+                    postText(rate);
+                    post(Qt::Key_Return);
+                });
+                break;
+            }
+            case 3: {
+                const QString su = chance(80) ? QString::number(1 + pick(5)) : QStringLiteral("-") + QString::number(1 + pick(3));
+                const bool above = chance(50);
+                out << keys(QStringLiteral("quantity %1%2").arg(su, above ? QStringLiteral(" under the line") : QStringLiteral(" in a line")), salesReady,
+                            [this, su, above] {
+                                // Typed under the last line it is that line's quantity; Enter on a line opens its quantity.
+                                if (above) {
+                                    typeInGrid(su);
+                                } else {
+                                    post(Qt::Key_Up);
+                                    post(Qt::Key_Return);
+                                    postText(su);
+                                }
+                                post(Qt::Key_Return);
+                            });
+                break;
+            }
+            case 4: {
+                const QString code = any(kGoods);
+                out << keys(QStringLiteral("scan ") + code, salesReady, [this, code] {
+                    typeInGrid(code);
+                    post(Qt::Key_Return);
+                });
+                break;
+            }
+            case 5: {
+                const QString c = any(kCustomers);
+                out << keys(QStringLiteral("customer ") + c, salesReady, [this, c] {
+                    typeInGrid(c);
+                    post(Qt::Key_Return);
+                });
+                break;
+            }
+            default:
+                // A line taken off (F9), or the cursor moved.
+                if (chance(50)) out << keys(QStringLiteral("Up, F9: a line off"), salesReady, [this] {
+                    post(Qt::Key_Up);
+                    post(Qt::Key_F9);
+                });
+                else out << keys(QStringLiteral("arrows"), salesReady, [this] { post(chance(50) ? Qt::Key_Up : Qt::Key_Down); });
+            }
+        }
+        return out;
+    }
+    // Enter on the empty code cell: the settlement, and now and then a part or two of it typed.
+    QList<Step> settlement()
+    {
+        QList<Step> out;
+        out << keys(QStringLiteral("Enter: settlement"), salesReady, [this] { post(Qt::Key_Return); });
+        const int parts = chance(50) ? 0 : 1 + pick(2);
+        for (int i = 0; i < parts; ++i) out << settlementPart();
+        return out;
+    }
+    Step settlementPart()
+    {
+        static const Qt::Key boxes[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F4,
+                                        Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+        const Qt::Key box = boxes[pick(int(std::size(boxes)))];
+        // Points are paid a few thousand at most: the customers hold no more.
+        const QString a = box == Qt::Key_F1                  ? QString::number(pick(120))
+                        : box == Qt::Key_F8 && chance(70) ? QString::number(100 * (1 + pick(30)))
+                                                            : amount();
+        return keys(QStringLiteral("%1 %2").arg(QKeySequence(box).toString(), a), [] { return windowIs("frmCash"); }, [this, box, a] {
+            post(box);
+            postText(a);
+            post(Qt::Key_Return);
+        });
+    }
+    static bool onCardScreen()
+    {
+        for (const char *w : {"frmCardChk", "frmDisCard"}) {
+            QWidget *m = QApplication::activeModalWidget();
+            if (windowIs(w) && m && focus() == m->findChild<QWidget *>(QStringLiteral("txtiCard"))) return true;
+        }
+        return false;
+    }
+    // The customer's card on the card screen in front: approved (F1) or cancelled (F2, the cancellation screen),
+    // the host answering as its script says; a card the host declines now and then.
+    void cardOnScreen()
+    {
+        if (chance(35)) scriptHost();
+        const bool cancel = windowName() == QLatin1String("frmDisCard");
+        const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+        postText(card);
+        post(cancel ? Qt::Key_F2 : Qt::Key_F1);
+        note(windowName() + QStringLiteral(": card ") + card.left(6));
+    }
+    // The money is settled as the screen in front asks: the card screen takes the card, the settlement the rest in
+    // cash (Enter in the box, Enter on the save button) or, by F3, the card.
+    Step pay(bool card)
+    {
+        return {QStringLiteral("pays"), [this, card] {
+                    if (onCardScreen()) {
+                        cardOnScreen();
+                        return true;
+                    }
+                    if (!windowIs("frmCash")) return false;
+                    if (card) {
+                        post(Qt::Key_F3);
+                    } else {
+                        post(Qt::Key_Return);
+                        post(Qt::Key_Return);
+                    }
+                    return true;
+                }};
+    }
+    // After F3 the card screen, after a store the pay-back's screen: what comes is paid, a screen that does not
+    // come is not waited for long.
+    Step payIfAsked()
+    {
+        return {QStringLiteral("pays what is asked"), [this] {
+                    if (onCardScreen()) {
+                        cardOnScreen();
+                        return true;
+                    }
+                    if (windowIs("frmCash")) {
+                        post(Qt::Key_Return);
+                        post(Qt::Key_Return);
+                        return true;
+                    }
+                    return salesReady() && ++m_idle > 20;
+                }};
+    }
+    QList<Step> customerMaybe(int percent)
+    {
+        if (!chance(percent)) return {};
+        const QString c = any(kCustomers);
+        return {keys(QStringLiteral("customer ") + c, salesReady, [this, c] {
+            typeInGrid(c);
+            post(Qt::Key_Return);
+        })};
+    }
+    QList<Step> sale(int goods)
+    {
+        QStringList codes;
+        for (int i = 0; i < goods; ++i) codes << any(kGoods);
+        return {keys(QStringLiteral("sale ") + codes.join(u' '), salesReady, [this, codes] {
+            for (const QString &c : codes) {
+                if (&c == &codes.first()) typeInGrid(c);
+                else postText(c);
+                post(Qt::Key_Return);
+            }
+        })};
+    }
+    void startRun()
+    {
+        bool toPayBack = false;
+        for (const Made &x : m_books.made) toPayBack = toPayBack || (x.offline == (giOnLine != 1) && x.hab > Currency());
+        // Nothing of this mode to pay back yet: a sale first.
+        const int roll = toPayBack ? pick(100) : pick(30);
+        QList<Step> steps = customerMaybe(30);
+        const bool finish = chance(80);
+        m_idle = 0;
+        if (roll < 20) {
+            // A card sale to pay back later.
+            steps << sale(1 + pick(3)) << settlement() << pay(true) << pay(true) << payIfAsked();
+        } else if (roll < 30) {
+            // A sale paid in cash or in parts.
+            steps << sale(1 + pick(3)) << settlement();
+            if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 48) {
+            // 6000 and an approval: the card sale comes back as its return; edits; the card cancelled by F3.
+            const QString no = approvalToType();
+            steps << keys(QStringLiteral("6000"), salesReady, [this] {
+                typeInGrid(QStringLiteral("6000"));
+                post(Qt::Key_Return);
+            });
+            steps << keys(QStringLiteral("approval ") + no, [] { return focusOn(&frmMain::txtCommitNo); }, [this, no] {
+                postText(no);
+                post(Qt::Key_Return);
+            });
+            steps << customerMaybe(30) << edits() << settlement();
+            if (finish) steps << pay(chance(80)) << payIfAsked();
+        } else if (roll < 68) {
+            // Del, a chit, 거래취소 (F2) or 수정기록 (F1), 확인.
+            const QString no = chitToType(false);
+            const bool cancel = chance(60);
+            steps << keys(QStringLiteral("Del"), salesReady, [this] { post(Qt::Key_Delete); });
+            steps << keys(QStringLiteral("chit %1, %2").arg(no, cancel ? QStringLiteral("F2 거래취소") : QStringLiteral("F1 수정기록")),
+                          [] { return focusOn(&frmMain::txtChtNoX); }, [this, no, cancel] {
+                              postText(no);
+                              post(cancel ? Qt::Key_F2 : Qt::Key_F1);
+                              post(Qt::Key_Return);
+                          });
+            steps << keys(QStringLiteral("확인"), [] { return focusOn(&frmMain::cmdSave); }, [this] { post(Qt::Key_Space); });
+            if (!cancel) {
+                // The corrected sale is paid, then the chit it corrects is paid back.
+                steps << customerMaybe(30) << edits() << settlement();
+                if (finish) steps << pay(chance(30)) << payIfAsked() << payIfAsked();
+            } else {
+                if (chance(30)) steps << settlementPart();
+                if (finish) steps << payIfAsked();
+            }
+        } else if (roll < 86) {
+            // Return mode, 8888 and a chit: its goods come back to be paid back, whole or in part.
+            const QString no = chitToType(true);
+            steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
+                if (frmMain::instance()->returnMode() == 0 || chance(10)) post(Qt::Key_F12);
+                typeInGrid(QStringLiteral("8888"));
+                post(Qt::Key_Return);
+            });
+            steps << keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
+                postText(no);
+                post(Qt::Key_Return);
+            });
+            steps << customerMaybe(30) << edits() << settlement();
+            if (finish) steps << pay(chance(10)) << payIfAsked();
+        } else if (roll < 92) {
+            // The program ended (the window closed) and started again: the next login online or offline.
+            steps << keys(QStringLiteral("program closed"), salesReady, [] { frmMain::instance()->close(); });
+        } else if (steps.isEmpty()) {
+            // A customer on the screen, nothing more.
+            steps << customerMaybe(100);
+        }
+        run(steps);
+    }
+
+    void tick()
+    {
+        if (m_finishing) return;
+        nextTick();
+        if ( !m_keys.isEmpty() || !keysTaken() || programWaiting()) return;
+        if (PosApplication::caughtCount() != m_caughtSeen && atCaught.isEmpty()) atCaught = recent;
+        watchBooks();
+        if (done()) {
+            finish();
+            return;
+        }
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m->objectName() == QLatin1String("frmLog")) {
+            if (!m->isActiveWindow() || !QApplication::focusWidget() || m == m_loginSeen) return;
+            m_loginSeen = m;
+            m_run.clear();
+            const bool offline = chance(30);
+            if (offline) post(Qt::Key_F2);
+            postText(QStringLiteral("1001"));
+            post(Qt::Key_Return);
+            postText(QStringLiteral("1234"));
+            post(Qt::Key_Return);
+            note(offline ? QStringLiteral("login offline") : QStringLiteral("login"));
+            return;
+        }
+        if (!frmMain::instance()) return;
+        if (!target()) {
+            // No window holds the keyboard (one closed without handing it back): the cashier clicks the sale.
+            frmMain::instance()->activateWindow();
+            frmMain::instance()->vaSpread1->setFocus();
+            note(QStringLiteral("click on the sale"));
+            return;
+        }
+        const QString on = windowName();
+        if (!m_run.isEmpty()) {
+            if (m_run.first().second()) {
+                note(on + QStringLiteral(": ") + m_run.first().first);
+                m_run.removeFirst();
+                m_waited = 0;
+                --m_left;
+                ++played;
+                return;
+            }
+            // Its screen did not come (a refusal said why, or the keys went elsewhere): chance takes over.
+            if (++m_waited < 60) return;
+            note(QStringLiteral("gave up at: ") + m_run.first().first);
+            m_run.clear();
+        }
+        --m_left;
+        ++played;
+        // A box of the sales window that keeps the keyboard (a recall refused, the correction frame): left mostly.
+        if (!m && !salesReady() && chance(40)) {
+            post(Qt::Key_Escape);
+            note(on + QStringLiteral(": leave"));
+            return;
+        }
+        if (!m && salesReady() && chance(35)) {
+            startRun();
+            note(on + QStringLiteral(": begins a run"));
+            return;
+        }
+        const bool cardScreen = on == QLatin1String("frmCardChk") || on == QLatin1String("frmDisCard") || on == QLatin1String("frmCardMulti");
+        if (cardScreen && chance(10)) {
+            post(Qt::Key_Escape);
+            note(on + QStringLiteral(": leave"));
+            return;
+        }
+        if (cardScreen && pick(3) != 0) {
+            if (chance(40)) scriptHost();
+            // Mostly a card the host approves, the cancellation screen's own key for a cancellation.
+            const QString card = chance(75) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+            postText(card);
+            const Qt::Key key = on == QLatin1String("frmDisCard") && chance(80) ? Qt::Key_F2 : chance(85) ? Qt::Key_F1 : Qt::Key_F2;
+            post(key);
+            note(on + QStringLiteral(": card %1 %2").arg(card.left(6), QKeySequence(key).toString()));
+            return;
+        }
+        // On a cash-receipt screen: the customer's number, an amount, the issue key, Enter or Esc at any step.
+        const bool receiptScreen = on == QLatin1String("frmMoneyChk") || on == QLatin1String("frmMultiMon2");
+        if (receiptScreen && pick(3) != 0) {
+            if (chance(20)) scriptHost();
+            const int roll = pick(6);
+            if (roll < 3) {
+                const QString number = any(kReceiptNumbers);
+                postText(number);
+                post(roll == 0 ? Qt::Key_F1 : Qt::Key_Return);
+                note(on + QStringLiteral(": number ") + number);
+            } else if (roll == 3) {
+                const QString a = QString::number(100 * (1 + pick(50)));
+                postText(a);
+                post(Qt::Key_Return);
+                note(on + QStringLiteral(": amount ") + a);
+            } else {
+                const Qt::Key k = roll == 4 ? Qt::Key_F1 : Qt::Key_Escape;
+                post(k);
+                note(on + QStringLiteral(": key ") + QKeySequence(k).toString());
+            }
+            return;
+        }
+        // A cashier mostly pays in settlement and leaves the windows she opened by mistake.
+        if (on == QLatin1String("frmCash")) {
+            if (chance(25)) {
+                const Step s = settlementPart();
+                s.second();
+                note(on + QStringLiteral(": ") + s.first);
+                return;
+            }
+            if (pick(3) == 0) {
+                static const Qt::Key pay[] = {Qt::Key_Return, Qt::Key_Return, Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_Tab, Qt::Key_M};
+                const Qt::Key k = pay[pick(int(std::size(pay)))];
+                post(k);
+                note(on + QStringLiteral(": pay ") + QKeySequence(k).toString());
+                return;
+            }
+        }
+        if (m && !cardScreen && on != QLatin1String("frmCash") && pick(4) == 0) {
+            post(Qt::Key_Escape);
+            note(on + QStringLiteral(": leave"));
+            return;
+        }
+        if (!m && pick(12) == 0) {
+            post(Qt::Key_Return);
+            note(on + QStringLiteral(": settle"));
+            return;
+        }
+        static const Qt::Key singles[] = {Qt::Key_Return, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down,
+                                          Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End,
+                                          Qt::Key_Delete, Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
+                                          Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11,
+                                          Qt::Key_F12};
+        const int roll = pick(100);
+        if (roll < 18) {
+            const QString code = any(kGoods);
+            postText(code);
+            post(Qt::Key_Return);
+            note(on + QStringLiteral(": scan ") + code);
+        } else if (roll < 24) {
+            const QString code = any(kGoods);
+            m_scan.feed(code.toLatin1() + '\r');
+            note(on + QStringLiteral(": serial scan ") + code);
+        } else if (roll < 28) {
+            const QString code = QStringLiteral("88") + digits(11);
+            postText(code);
+            post(Qt::Key_Return);
+            note(on + QStringLiteral(": unknown ") + code);
+        } else if (roll < 43) {
+            const QString d = digits(1 + pick(4));
+            postText(d);
+            if (pick(2) == 0) post(Qt::Key_Return);
+            note(on + QStringLiteral(": digits ") + d);
+        } else if (roll < 49) {
+            const QString d = QString::number(1 + pick(9)) + digits(13 + pick(12));
+            postText(d);
+            if (pick(2) == 0) post(Qt::Key_Return);
+            note(on + QStringLiteral(": huge ") + d);
+        } else if (roll < 55) {
+            const QString code = any(kNumberCodes);
+            postText(code);
+            post(Qt::Key_Return);
+            note(on + QStringLiteral(": code ") + code);
+        } else if (roll < 59) {
+            static const char *const odd[] = {"-", ".", "=", "a", "12.5", "1e5", "-2480", "M", "+"};
+            const QString t = any(odd);
+            postText(t);
+            note(on + QStringLiteral(": typed ") + t);
+        } else if (roll < 61) {
+            const QString t = digits(20) + QStringLiteral("x7");
+            QApplication::clipboard()->setText(t);
+            post(Qt::Key_V, Qt::ControlModifier);
+            note(on + QStringLiteral(": pasted ") + t);
+        } else {
+            const Qt::Key k = singles[pick(int(std::size(singles)))];
+            post(k);
+            note(on + QStringLiteral(": key ") + QKeySequence(k).toString());
+        }
+    }
+
+    // Out of actions or time: every window closed, the sales window last, as the program ends; a box the
+    // closing itself shows (what became of a sale's kept receipt) is closed as well.
+    void finish()
+    {
+        m_finishing = true;
+        closeStep();
+    }
+    void closeStep()
+    {
+        frmMain *w = frmMain::instance();
+        if (!QApplication::activeModalWidget() && (!w || !w->isVisible())) {
+            watchBooks();
+            return;
+        }
+        QTimer::singleShot(5, this, &RandomCashier::closeStep);
+        if (programWaiting() || !keysTaken()) return;
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
+            else m->close();
+            return;
+        }
+        if (!m_closing) {
+            m_closing = true;
+            w->close();
+            m_closing = false;
+        }
+    }
+
+    std::mt19937 m_rng;
+    int m_left;
+    qint64 m_budgetMs;
+    SimulatedScanPort &m_scan;
+    BooksWatch &m_books;
+    QFile *m_trace;
+    bool m_closing = false;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_waitingSince;
+    bool m_finishing = false;
+    QList<Key> m_keys;
+    bool m_keyScheduled = false;
+    QList<int> m_handling;  // the event loop level each key being handled was delivered at
+    int m_caughtSeen;
+    QPointer<QWidget> m_loginSeen;
+    qsizetype m_hostSeen = -1;
+    QSet<QString> m_cancelSeen;
+    QList<Step> m_run;
+    int m_waited = 0;
+    int m_idle = 0;
+};
+
+} // namespace hunt

@@ -1,0 +1,136 @@
+#pragma once
+// The random cashier's test programs (tst_random_keys*_e2e_db.cpp): the sample shop prepared once, then one seed
+// after another played on the running program, started as main() starts it, and the books checked after each.
+// Nothing may end the program or reach the application's last guard; afterwards every stored sale holds in both
+// databases (those made offline once sent) and the audit of the books (books_audit.h) finds nothing new: every
+// approval or cash receipt standing at the host is named by a stored row or kept, and no money went out by a way
+// it did not come in.
+//
+// A longer hunt on a developer's machine, with one of the programs: VK_RANDOM_SEEDS ("1-60" or "5,9") and
+// VK_RANDOM_ACTIONS (actions per seed, e.g. 400), with QTEST_FUNCTION_TIMEOUT raised past QTest's five minutes
+// for all the seeds together; VK_RANDOM_REPORT names a file that gets one line per seed and per fault found,
+// VK_RANDOM_TRACE one that gets every action as it is played.
+#include <QtTest>
+
+#include <QApplication>
+#include <QFile>
+
+#include "app/pos_application.h"
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "platform/scan_port.h"
+#include "startup/main_start.h"
+#include "books_audit.h"
+#include "cashier_script.h"
+#include "random_cashier.h"
+#include "sale_consistency.h"
+#include "test_support.h"
+
+namespace hunt {
+
+class SeedRuns {
+public:
+    // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
+    void prepare(bool pointsPayment = false)
+    {
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        DbConn shop;
+        QCOMPARE(giOpenConnection(shop, 0), qint16(0));
+        if (pointsPayment) {
+            for (const auto &[key, value] : QList<std::pair<const char *, int>>{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1}, {"PosBnsJumsu", 1},
+                                                                                 {"PosBnsGum", 1}, {"PosBnsMoney", 1}}) {
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
+                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                                   {QString::fromLatin1(key), value, QString()})));
+            }
+        }
+        start = vktest::booksStart(shop, thisMonth());
+        books.open();
+    }
+    void finish()
+    {
+        books.close();
+        report(QStringLiteral("backend %1: %2 actions").arg(vktest::backend()).arg(totalActions));
+    }
+    // The seeds given, unless VK_RANDOM_SEEDS names others: "first-last" or a comma list.
+    static void seeds(const QList<quint32> &defaults)
+    {
+        QTest::addColumn<quint32>("seed");
+        QList<quint32> seeds = defaults;
+        const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
+        if (!more.isEmpty()) seeds.clear();
+        for (const QString &part : more.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList range = part.split(u'-');
+            for (quint32 s = range.first().toUInt(); s <= range.last().toUInt(); ++s) seeds << s;
+        }
+        for (quint32 seed : seeds) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void play(quint32 seed)
+    {
+        // The fixed seeds stop at 18 s each on a busy machine, so each program stays near a minute.
+        const bool hunt = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS");
+        const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 200;
+        const qint64 budgetMs = hunt ? qint64(actions) * 150 : 18000;
+        const int caught = PosApplication::caughtCount();
+        QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
+        if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))
+            trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
+        RandomCashier cashier(seed, actions, budgetMs, scanPort, books, trace.isOpen() ? &trace : nullptr);
+        cashier.start();
+        // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
+        // cashier would, and logged into online or offline.
+        for (int runs = 0; runs < 400 && !cashier.done(); ++runs) {
+            WireProgram();
+            Main();
+        }
+        // Whatever keys ended the last run, the windows are closed by now.
+        for (int i = 0; i < 200 && QApplication::activeModalWidget(); ++i) QTest::qWait(10);
+        totalActions += cashier.played;
+        int sales = 0, paybacks = 0;
+        for (const QString &a : cashier.all)
+            if (a.startsWith(QLatin1String("books: "))) ++(a.contains(QLatin1String(" of -")) ? paybacks : sales);
+        report(QStringLiteral("seed %1 %2: %3 actions, %4 sales and %5 pay-backs stored").arg(seed).arg(vktest::backend()).arg(cashier.played).arg(sales).arg(paybacks));
+        QVERIFY2(PosApplication::caughtCount() == caught,
+                 qPrintable(PosApplication::lastCaught() + QStringLiteral("\nactions before it:\n") + cashier.atCaught.join(u'\n')));
+        QVERIFY2(cashier.played >= qMin(100, actions / 3), qPrintable(QStringLiteral("only %1 actions played").arg(cashier.played)));
+        DbConn shop, terminal;
+        QCOMPARE(giOpenConnection(shop, 0), qint16(0));
+        QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
+        QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
+        for (const vktest::BooksFault &f : vktest::booksAudit(shop, terminal, thisMonth(), start))
+            faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+        // What an earlier seed found stays in the books; each seed answers for what it adds.
+        QStringList fresh;
+        QString made;
+        for (const QString &f : faults) {
+            if (reported.contains(f)) continue;
+            reported.insert(f);
+            fresh << f;
+            made += QStringLiteral("\n---- %1\n").arg(f) + cashier.around(f);
+            report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
+        }
+        // The actions go to the output whole: a failure's own message is cut short.
+        if (!fresh.isEmpty()) qWarning().noquote() << made;
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QVERIFY2(fresh.isEmpty(), qPrintable(fresh.join(u'\n')));
+    }
+
+private:
+    void report(const QString &line)
+    {
+        const QString file = qEnvironmentVariable("VK_RANDOM_REPORT");
+        if (file.isEmpty()) return;
+        QFile f(file);
+        if (f.open(QIODevice::Append)) f.write(line.toUtf8() + '\n');
+    }
+
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    BooksWatch books;
+    vktest::BooksStart start;
+    QSet<QString> reported;  // faults an earlier seed found: the books keep them
+    int totalActions = 0;
+};
+
+} // namespace hunt
