@@ -82,9 +82,12 @@ public:
                     QSqlQuery q(c);
                     const bool ok = q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
                     m_locked = ok ? 1 : -1;
-                    // Another session waiting for a lock: the program's, held up by this one.
+                    // Another session waiting for a lock in this database: the program's, held up by this one
+                    // (tests running beside this one wait for locks in their own databases).
                     const auto waiting = [&q] {
-                        return q.exec(QStringLiteral("Select Count(*) From pg_locks Where Not granted")) && q.next() && q.value(0).toInt() > 0;
+                        return q.exec(QStringLiteral("Select Count(*) From pg_locks Where Not granted And database = "
+                                                     "(Select oid From pg_database Where datname = current_database())"))
+                               && q.next() && q.value(0).toInt() > 0;
                     };
                     for (int k = 0; ok && k < 6000 && !m_release.load(); ++k) {
                         if (waiting()) {
