@@ -68,6 +68,9 @@ private:
     void coinPointKey();
     void disCoinPointKey();
     void cardKind(qint16 kind);
+    // The sale as it would be stored with the card amount asked passes the save's checks; when it does not, the
+    // cashier was told and the screen closes. Nothing is asked of the host that the save would then refuse.
+    bool cardAskPasses();
     // Enter on the empty cash box of a pay-back of goods recalled in return mode, nothing typed elsewhere: the
     // boxes take what it pays back the way its chit was paid. False when it is no such pay-back.
     bool splitReturnPayBack();

@@ -162,20 +162,7 @@ void frmCash::cardKind(qint16 kind)
             closeScreen();
             return;
         }
-        // Nothing is asked of the host that the save would then refuse: the sale as it would be stored with this
-        // card amount passes the save's checks first.
-        if (!pendingCancel) {
-            toEngine();
-            const Currency asked = gtCardCmit.gcCmitGum;
-            const bool passes = eng.wouldStoreWithCard(asked);
-            gtCardCmit.gcCmitGum = asked;
-            if (!passes) {
-                // Told already; the screen closes as for the card's other refusals (the card box keeps its
-                // amount, so the keyboard must not leave it for another box).
-                closeScreen();
-                return;
-            }
-        }
+        if (!pendingCancel && !cardAskPasses()) return;
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
         giCmitOk = 0;
@@ -221,6 +208,18 @@ void frmCash::cardKind(qint16 kind)
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));
+}
+
+bool frmCash::cardAskPasses()
+{
+    toEngine();
+    const Currency asked = gtCardCmit.gcCmitGum;
+    const bool passes = eng.wouldStoreWithCard(asked);
+    gtCardCmit.gcCmitGum = asked;
+    // Told already; the screen closes as for the card's other refusals (the card box keeps its amount, so the
+    // keyboard must not leave it for another box).
+    if (!passes) closeScreen();
+    return passes;
 }
 
 bool frmCash::kftcMerchantOk()

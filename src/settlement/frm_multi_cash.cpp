@@ -142,17 +142,7 @@ void frmCash::multiCardKind(qint16 kind)
             ShowNotAvailable(QStringLiteral("복수가맹점 카드승인"));
             return;
         }
-        // Nothing is asked of the host that the save would then refuse.
-        {
-            toEngine();
-            const Currency asked = gtCardCmit.gcCmitGum;
-            const bool passes = eng.wouldStoreWithCard(asked);
-            gtCardCmit.gcCmitGum = asked;
-            if (!passes) {
-                closeScreen();
-                return;
-            }
-        }
+        if (!cardAskPasses()) return;
         gtCardCmit.gsCmitCardNo.clear();
         bool ok = false;
         {

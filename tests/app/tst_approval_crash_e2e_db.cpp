@@ -163,14 +163,7 @@ private slots:
         VK_PREPARE_KILLABLE_COUNTER(home, scanPort);
     }
 
-    void cleanup()
-    {
-        if (!vktest::childHome().isEmpty()) return;
-        const QStringList faults = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanup() { VK_APPROVALS_HAVE_ROWS_AFTER_CASE(); }
 
     // The counter killed at an instant around the host's answer, then started again and logged in. `script`:
     // the simulated host's coming answers; `instant`: the line of it the host has taken when the counter is

@@ -186,14 +186,7 @@ class TstApprovalStoreRefusedE2e : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_KILLABLE_COUNTER(home, scanPort); }
 
-    void cleanup()
-    {
-        if (!vktest::childHome().isEmpty()) return;
-        const QStringList faults = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanup() { VK_APPROVALS_HAVE_ROWS_AFTER_CASE(); }
 
     // `pay`: how the exchange was paid; `then`: "enter" (Enter: the settlement refused, the sale taken off the
     // screen), "killed" (the counter dies and is started again); `cardAtHand`: the customer's card read where the

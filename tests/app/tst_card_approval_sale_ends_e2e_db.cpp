@@ -272,15 +272,7 @@ private slots:
         QTest::qWait(1100);
     }
 
-    void cleanup()
-    {
-        if (!vktest::childHome().isEmpty()) return;
-        const DbConn shop = vktest::openShop();
-        QStringList faults = vktest::approvalsWithoutTheirRow(shop, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanup() { VK_APPROVALS_HAVE_ROWS_AFTER_CASE(); }
 
     // The approval is kept with the sale; then the sale ends another way than being stored. The cashier reads
     // why and that the approval is to be cancelled; the cancellation screen opens with it, and the customer's

@@ -29,6 +29,7 @@
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
+#include "killed_counter.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "test_support.h"
@@ -67,13 +68,7 @@ class TstCardCancelNoNumberE2e : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
-    void cleanup()
-    {
-        const QStringList faults = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void cleanup() { VK_APPROVALS_HAVE_ROWS_AFTER_CASE(); }
 
     // `way`: "Del" (the correction frame's 거래취소), "6000" (recalled by its approval number), "F11" (the
     // multi-merchant cancellation of a sale approved merchant by merchant).

@@ -100,6 +100,14 @@ inline void useBoth()
     gsSetPosDB = dbs().termCs;
 }
 
+// Before each case of a sending test: both databases in use, online, no step watched.
+inline void sendCaseStart()
+{
+    useBoth();
+    gfSendStep = nullptr;
+    giOnLine = 1;
+}
+
 // Opens both databases and creates the tables the sending touches.
 inline void open()
 {

@@ -18,12 +18,7 @@ class tst_OfflineSendCuts : public QObject {
 private slots:
     void initTestCase() { open(); }
     void cleanupTestCase() { close(); }
-    void init()
-    {
-        useBoth();
-        gfSendStep = nullptr;
-        giOnLine = 1;
-    }
+    void init() { sendCaseStart(); }
 
     // Cut off after every single step of a full run, then run to the end: the shop holds what one clean run
     // gives, every unit once.

@@ -88,12 +88,7 @@ class tst_OfflineSend : public QObject {
 private slots:
     void initTestCase() { open(); }
     void cleanupTestCase() { close(); }
-    void init()
-    {
-        useBoth();
-        gfSendStep = nullptr;
-        giOnLine = 1;
-    }
+    void init() { sendCaseStart(); }
 
     // 17 with 17 and 18 taken becomes 19 in every row kind and the queue; the terminal keeps 17, marked.
     void chitTakesFirstFreeNumber_data()

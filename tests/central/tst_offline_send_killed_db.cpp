@@ -13,12 +13,7 @@ class tst_OfflineSendKilled : public QObject {
 private slots:
     void initTestCase() { open(); }
     void cleanupTestCase() { close(); }
-    void init()
-    {
-        useBoth();
-        gfSendStep = nullptr;
-        giOnLine = 1;
-    }
+    void init() { sendCaseStart(); }
 
     // A child process sending, killed at random moments; each time the next run completes it.
     void killedSender()

@@ -143,3 +143,14 @@ struct ReceiptRowsRefused {
 };
 
 } // namespace vktest
+
+// A case's cleanup on the counter the test drives (not in a started child): every approval standing at the host
+// has its row in the shop, and the test's own process lets go of both databases.
+#define VK_APPROVALS_HAVE_ROWS_AFTER_CASE()                                                              \
+    do {                                                                                                 \
+        if (!vktest::childHome().isEmpty()) break;                                                       \
+        const QStringList faults_ = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());   \
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));                                   \
+        gAdoMain.reset();                                                                                \
+        gAdoPos.reset();                                                                                 \
+    } while (0)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QDate>
@@ -338,4 +339,23 @@ inline qint16 thisMonth()
         QVERIFY(SavePosSetting(QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1"))); \
         frmMain::setScanPort(&(port));                                     \
         frmGdsCode::setScanPort(&(port));                                  \
+    } while (0)
+
+// In initTestCase of a test with two counters on one shop database (VK_SHARED_SHOP_DB): the sample shop prepared
+// once with counter 1 in `home1` and counter 2 in `home2`, both folders under the QTemporaryDir `dir`.
+#define VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2)                                   \
+    do {                                                                                      \
+        QVERIFY((dir).isValid());                                                             \
+        VK_SHARED_SHOP_DB(shopConn, dir);                                                     \
+        if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());                      \
+        home1 = (dir).filePath(QStringLiteral("counter1"));                                   \
+        home2 = (dir).filePath(QStringLiteral("counter2"));                                   \
+        for (const auto &[home_, no_] : {std::pair{home1, 1}, std::pair{home2, 2}}) {         \
+            QVERIFY(QDir().mkpath(home_));                                                    \
+            ProgramFolder::set(home_);                                                        \
+            ShopPreparation p_;                                                               \
+            p_.shopConn = shopConn;                                                           \
+            p_.terminal = qint16(no_);                                                        \
+            QCOMPARE(gsPrepareShop(p_), QString());                                           \
+        }                                                                                     \
     } while (0)

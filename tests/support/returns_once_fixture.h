@@ -424,19 +424,7 @@ protected:
     // Both counters prepared on one shop database, the scanner played, the clock held still.
     void setUpCounters()
     {
-        QVERIFY(dir.isValid());
-        VK_SHARED_SHOP_DB(shopConn, dir);
-        if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());
-        home1 = dir.filePath(QStringLiteral("counter1"));
-        home2 = dir.filePath(QStringLiteral("counter2"));
-        for (const auto &[home, no] : {std::pair{home1, 1}, std::pair{home2, 2}}) {
-            QVERIFY(QDir().mkpath(home));
-            ProgramFolder::set(home);
-            ShopPreparation p;
-            p.shopConn = shopConn;
-            p.terminal = qint16(no);
-            QCOMPARE(gsPrepareShop(p), QString());
-        }
+        VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2);
         frmMain::setScanPort(&scanPort);
         // Every chit of the test is written in one second: counter 1's sales and refunds of the same goods are
         // alike but for their numbers, and each still reaches the shop once, whichever way it went.
