@@ -14,6 +14,7 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
+        if (!shop) return;  // skipped: no PostgreSQL server
         for (const char *t : {"GdsCode", "TrsPris", "BsnCode", "BssCode", "ComCode", "SleDate", "BarCode", "TrsCode", "CstWnjg"}) ensureTable(shop, QString::fromLatin1(t));
     }
     void cleanupTestCase() { closeShopAndTerminal(); }

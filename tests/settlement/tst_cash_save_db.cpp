@@ -52,6 +52,7 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
+        if (!shop) return;  // skipped: no PostgreSQL server
         // The tables the receipt reads beside the sale.
         for (const char *t : {"TrsCode", "ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
     }

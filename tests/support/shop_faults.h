@@ -47,14 +47,15 @@ struct ShopFault {
         const bool pg = isPg();
         if (name == QLatin1String("locked")) {
             if (pg) {
-                // Another terminal holds the goods lines; this session waits half a second, not for ever.
+                // Another terminal writes the goods lines (reads pass, as beside a writer on a database file);
+                // this session's write waits half a second, not for ever.
                 run(shop, QStringLiteral("Create Or Replace Function vk_wait_short() Returns trigger Language plpgsql As $$ "
                                          "Begin Perform set_config('lock_timeout', '500ms', true); Return New; End $$"));
                 run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_wait_short()")
                               .arg(table("PanChit")));
                 holder = openShopOwn();
                 run(holder, QStringLiteral("Begin"));
-                run(holder, QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanGods")));
+                run(holder, QStringLiteral("Lock Table %1 In Exclusive Mode").arg(table("PanGods")));
             } else {
                 holder = openShopOwn();
                 run(holder, QStringLiteral("Begin Immediate"));
