@@ -129,9 +129,8 @@ void RunCardDriver(CardScreen &s)
             gtCardCmit.gcCmitGum = cancel ? -amount : amount;
             // The host has cancelled the approval the request named, whether or not its reply carries a number:
             // the cancellation goes by that approval's.
-            if (cancel && gtCardCmit.gsCmitNo.trimmed().isEmpty()) {
-                gtCardCmit.gsCmitNo = cleared.txtiNo.trimmed();
-                if (gtCardCmit.gsCmitDate.trimmed().isEmpty()) gtCardCmit.gsCmitDate = cleared.txtiDate.trimmed();
+            if (cancel && !gbCardApproved(gtCardCmit)) {
+                NameCancellationByApproval(gtCardCmit.gsCmitNo, gtCardCmit.gsCmitDate, cleared.txtiNo.trimmed(), cleared.txtiDate.trimmed());
                 VanResultBoxes shown = s.resultBoxes();
                 shown.txtiNo = gtCardCmit.gsCmitNo;
                 shown.txtiDate = gtCardCmit.gsCmitDate;

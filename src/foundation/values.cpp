@@ -359,6 +359,8 @@ QString gsLngText(qint32 value, qint16 blank)
 
 QString gsLngText4(qint32 value, qint16 blank) { return gsLngText(value, blank); }
 
+QString gsWonText(Currency amount) { return gsGumText(amount, 0) + QStringLiteral("원"); }
+
 QString gsGumText(Currency amount, qint16 blank)
 {
     if (blank == 1 && amount.isZero()) return QString();

@@ -54,6 +54,7 @@ Currency gcGumDiv(Currency a, Currency b, qint16 mode);
 QString gsLngText(qint32 value, qint16 blank);
 QString gsLngText4(qint32 value, qint16 blank);
 QString gsGumText(Currency amount, qint16 blank);     // "1,235": whole, halves away from zero
+QString gsWonText(Currency amount);                  // "1,235원", for the cashier's messages
 QString gsGumText2(Currency amount, qint16 blank);    // "1,234.50": two decimals, halves away from zero
 QString gsGumTextDec(Currency amount, qint16 blank);  // gsGumText2 without ".00"
 QString gsCyText(Currency amount, qint16 blank);      // plain text form ("1234.5")

@@ -143,14 +143,14 @@ frmOiReturn::frmOiReturn(QWidget *parent) : QDialog(parent)
     lblTsName->setObjectName(QStringLiteral("lblTsName"));
     lblTsName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     grid->addWidget(lblTsName, 0, 1);
-    struct Spec { QLineEdit **box; const char *name; const char *caption; };
-    const Spec specs[] = {{&txtBefore, "txtBefore", "이전미수"},   {&txtNow, "txtNow", "금일미수"},
+    struct BoxDef { QLineEdit **box; const char *name; const char *caption; };
+    const BoxDef boxDefs[] = {{&txtBefore, "txtBefore", "이전미수"},   {&txtNow, "txtNow", "금일미수"},
                           {&txtKemra, "txtKemra", "판매금액"},     {&txtIpGum, "txtIpGum", "입금금액"},
                           {&txtOisang, "txtOisang", "외상금액"},   {&txtOiIpgum, "txtOiIpgum", "외회(현금)"},
                           {&txtOiIpCard, "txtOiIpCard", "외회(카드)"}, {&txtOiHab, "txtOiHab", "외매누계"},
                           {&txtResent, "txtResent", "현재미수"}};
     int row = 1;
-    for (const Spec &s : specs) {
+    for (const BoxDef &s : boxDefs) {
         caption(row, QString::fromUtf8(s.caption));
         auto *box = new QLineEdit(QStringLiteral("0"), this);
         box->setObjectName(QString::fromLatin1(s.name));

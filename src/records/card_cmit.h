@@ -30,3 +30,6 @@ void ClearCardCmit();
 // True when the record holds an approval number. The number is text: one beginning with a letter or made
 // of zeros is an approval all the same, so it is never judged by its numeric value.
 bool gbCardApproved(const CardCmitRec &c);
+// A cancellation the host answered with success but without a number of its own took back the approval it
+// named: it goes by that approval's number, and its date where the reply has none.
+void NameCancellationByApproval(QString &no, QString &date, const QString &approvalNo, const QString &approvalDate);

@@ -69,29 +69,7 @@ QString dateText(const QString &date8)
     return date8.size() == 8 ? date8.left(4) + u'.' + date8.mid(4, 2) + u'.' + date8.mid(6, 2) : date8;
 }
 
-QString won(Currency amount) { return gsGumText(amount, 0) + QStringLiteral("원"); }
-
 bool oneDatabase() { return gAdoMain.get() == gAdoPos.get() || gAdoMain->identity() == gAdoPos->identity(); }
-
-// The month suffix of a yyyymmdd date; empty when it names no month.
-QString suffixOf(const QString &date8)
-{
-    const int year = date8.left(4).toInt(), month = date8.mid(4, 2).toInt();
-    if (date8.size() != 8 || year < 1 || month < 1 || month > 12) return QString();
-    return gsMonthSuffixOf(year, month);
-}
-
-void addTo(QList<ReturnedGoods> &list, const ReturnedGoods &g)
-{
-    for (ReturnedGoods &e : list)
-        if (e.gdsKey == g.gdsKey) {
-            e.su += g.su;
-            e.gum += g.gum;
-            if (e.name.isEmpty()) e.name = g.name;
-            return;
-        }
-    list << g;
-}
 
 ReturnedGoods find(const QList<ReturnedGoods> &list, Currency key)
 {
@@ -103,7 +81,7 @@ ReturnedGoods find(const QList<ReturnedGoods> &list, Currency key)
 // The total of a stored chit (0 when it is not there).
 Currency chitTotal(const DbConn &c, const QString &date8, qint32 chtNo)
 {
-    const QString suffix = suffixOf(date8);
+    const QString suffix = gsChitMonthSuffix(date8);
     if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return Currency();
     RsPtr rs;
     Currency total;
@@ -238,7 +216,7 @@ QString partlyReturnedText(const QString &date8, qint32 chtNo, const ChitReturns
                           "전표 전체를 반품하거나 수정할 수 없습니다. 남은 상품은 반품(F12)을 켜고 8888에서 전표번호로 불러 반품하십시오.")
         .arg(dateText(date8))
         .arg(chtNo)
-        .arg(won(r.returnedMoney));
+        .arg(gsWonText(r.returnedMoney));
 }
 
 QString refusalOf(const QString &date8, qint32 chtNo, bool goods)
@@ -310,12 +288,12 @@ QString paidTwiceLine(const QString &orgDate8, qint32 orgNo, const ChitReturns &
                   .arg(offline ? QStringLiteral(" 오프라인") : QString())
                   .arg(dateText(date8))
                   .arg(chtNo)
-                  .arg(won(-chitTotal(gAdoMain, date8, chtNo)));
+                  .arg(gsWonText(-chitTotal(gAdoMain, date8, chtNo)));
     };
     if (r.whole) add(r.whole->date8, r.whole->chtNo, r.whole->posNo);
     for (const ChitReturns::Refund &f : r.refunds) add(f.date8, f.chtNo, f.posNo);
     add(sent.date8, sent.chtNo, sent.posNo);
-    return QStringLiteral("판매전표 %1-%2 (%3)\r\n%4").arg(dateText(orgDate8)).arg(orgNo).arg(won(r.soldMoney), by.join(QStringLiteral("\r\n")));
+    return QStringLiteral("판매전표 %1-%2 (%3)\r\n%4").arg(dateText(orgDate8)).arg(orgNo).arg(gsWonText(r.soldMoney), by.join(QStringLiteral("\r\n")));
 }
 
 void putInShop(const SentReturn &s)
@@ -356,6 +334,27 @@ bool ChitReturns::nothingLeft() const
     return anySold;
 }
 
+QString gsChitMonthSuffix(const QString &date8)
+{
+    const int year = date8.left(4).toInt(), month = date8.mid(4, 2).toInt();
+    if (date8.size() != 8 || year < 1 || month < 1 || month > 12) return QString();
+    return gsMonthSuffixOf(year, month);
+}
+
+void AddReturnedGoods(QList<ReturnedGoods> &list, const ReturnedGoods &g)
+{
+    for (ReturnedGoods &e : list)
+        if (e.gdsKey == g.gdsKey) {
+            e.su += g.su;
+            e.gum += g.gum;
+            if (e.name.isEmpty()) e.name = g.name;
+            return;
+        }
+    list << g;
+}
+
+ReturnedGoods ChitReturns::soldOf(Currency gdsKey) const { return find(sold, gdsKey); }
+
 ReturnedGoods ChitReturns::left(Currency gdsKey) const
 {
     const ReturnedGoods s = find(sold, gdsKey), r = find(returned, gdsKey);
@@ -368,7 +367,7 @@ ReturnedGoods ChitReturns::left(Currency gdsKey) const
 ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
 {
     ChitReturns r;
-    const QString suffix = suffixOf(date8);
+    const QString suffix = gsChitMonthSuffix(date8);
     if (!suffix.isEmpty() && giTableExists(c, QStringLiteral("PanChit") + suffix) != 0) {
         RsPtr rs;
         if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctHab From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), {date8, chtNo})) > 0) {
@@ -381,7 +380,7 @@ ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
                                                           {date8, chtNo}));
             for (qint32 i = 0; i < n && !rs->eof(); ++i, rs->moveNext())
                 if (const Currency key = gcVal(rs->field(0)); !key.isZero())
-                    addTo(r.sold, ReturnedGoods{key, gcVal(rs->field(1)), gcVal(rs->field(2)), QString()});
+                    AddReturnedGoods(r.sold, ReturnedGoods{key, gcVal(rs->field(1)), gcVal(rs->field(2)), QString()});
             CloseRs(rs);
         }
     }
@@ -395,7 +394,7 @@ ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
         for (const auto &[org, g] : readGroups(c, QStringLiteral("PrgOrgDate=? And PrgOrgChtNo=?"), {date8, chtNo}, false)) {
             r.refunds << ChitReturns::Refund{g.date8, g.chtNo, g.posNo, g.money};
             r.returnedMoney += g.money;
-            for (const ReturnedGoods &l : g.lines) addTo(r.returned, l);
+            for (const ReturnedGoods &l : g.lines) AddReturnedGoods(r.returned, l);
         }
     }
     return r;
@@ -458,7 +457,7 @@ QString gsRecordChitReturn(const ReturnedChit &org, const ReturnedChit &refund, 
     if (r.any()) return partlyReturnedText(org.date8, org.chtNo, r);
     insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo);
     QList<ReturnedGoods> goods;
-    for (const ReturnedGoods &l : lines) addTo(goods, l);
+    for (const ReturnedGoods &l : lines) AddReturnedGoods(goods, l);
     insertGroup(gAdoMain, org.date8, org.chtNo, Group{refund.date8, refund.chtNo, posNo, kWholeKind, money, goods}, 0);
     return QString();
 }
@@ -472,15 +471,15 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
     if (!r.found)
         return which + QStringLiteral("를 찾지 못해 반품할 수 있는 만큼을 확인하지 못했습니다.\r\n전표를 판매한 곳(온라인/오프라인)에서 다시 불러 반품하십시오.");
     QList<ReturnedGoods> goods;
-    for (const ReturnedGoods &l : lines) addTo(goods, l);
+    for (const ReturnedGoods &l : lines) AddReturnedGoods(goods, l);
     QStringList over;
     for (const ReturnedGoods &g : goods) {
         const ReturnedGoods left = r.left(g.gdsKey);
         if (g.su > left.su || g.gum > left.gum)
             over << QStringLiteral("%1: 남은 수량 %2, 남은 금액 %3")
-                        .arg(g.name.trimmed().isEmpty() ? gsGoodsNameOf(g.gdsKey) : g.name.trimmed(), gsGumTextDec(left.su, 0), won(left.gum));
+                        .arg(g.name.trimmed().isEmpty() ? gsGoodsNameOf(g.gdsKey) : g.name.trimmed(), gsGumTextDec(left.su, 0), gsWonText(left.gum));
     }
-    if (r.returnedMoney + money > r.soldMoney) over << QStringLiteral("전표 전체의 남은 금액 %1").arg(won(r.soldMoney - r.returnedMoney));
+    if (r.returnedMoney + money > r.soldMoney) over << QStringLiteral("전표 전체의 남은 금액 %1").arg(gsWonText(r.soldMoney - r.returnedMoney));
     if (!over.isEmpty())
         return which + QStringLiteral("에 남은 것보다 많이 반품하려고 했습니다.\r\n") + over.join(QStringLiteral("\r\n"))
              + QStringLiteral("\r\n전표에 없는 상품을 지우거나 반품 수량을 줄인 뒤 다시 저장하십시오.");
@@ -489,7 +488,7 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
     // The last of its goods returned: the chit is returned as a whole from now on.
     r.refunds << ChitReturns::Refund{g.date8, g.chtNo, g.posNo, g.money};
     r.returnedMoney += money;
-    for (const ReturnedGoods &l : goods) addTo(r.returned, l);
+    for (const ReturnedGoods &l : goods) AddReturnedGoods(r.returned, l);
     if (r.nothingLeft()) insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo);
     return QString();
 }

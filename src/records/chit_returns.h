@@ -61,7 +61,13 @@ struct ChitReturns {
     bool nothingLeft() const;
     // What is still returnable of the goods (quantity and amount each at least 0).
     ReturnedGoods left(Currency gdsKey) const;
+    // What the chit sold of the goods (zero when none).
+    ReturnedGoods soldOf(Currency gdsKey) const;
 };
+// The month table suffix of a yyyymmdd date; empty when it names no month.
+QString gsChitMonthSuffix(const QString &date8);
+// Adds the goods to the list, to its line of the same goods key when there is one.
+void AddReturnedGoods(QList<ReturnedGoods> &list, const ReturnedGoods &g);
 // Reads the chit of that date (yyyymmdd) and number and its returns on the connection. A database without the
 // tables holds no return. Throws DbError when it cannot read.
 ChitReturns ReadChitReturns(const DbConn &conn, const QString &date8, qint32 chtNo);

@@ -1,7 +1,6 @@
 #include "records/money_gate.h"
 
 #include <QSet>
-#include <cmath>
 
 #include "foundation/kv_settings.h"
 #include "foundation/recordset.h"
@@ -14,8 +13,6 @@
 #include "schema/table_creation.h"
 
 namespace {
-
-QString won(Currency a) { return gsGumText(a, 0) + QStringLiteral("원"); }
 
 QString dateText(const QString &date8)
 {
@@ -54,20 +51,13 @@ QString boxOf(SaleParts::Part p)
     return QString();
 }
 
-QString suffixOf(const QString &date8)
-{
-    const int year = date8.left(4).toInt(), month = date8.mid(4, 2).toInt();
-    if (date8.size() != 8 || year < 1 || month < 1 || month > 12) return QString();
-    return gsMonthSuffixOf(year, month);
-}
-
 void lockFailed(const DbConn &c) { throw DbError(c->lastErrorNumber(), c->lastErrorText()); }
 
 // Inside the store's transaction: the row is written to itself, which holds it until the commit, so a second
 // counter storing against it waits here and then reads what this store wrote.
 void lockChit(const DbConn &c, const ReturnedChit &org)
 {
-    const QString suffix = suffixOf(org.date8);
+    const QString suffix = gsChitMonthSuffix(org.date8);
     if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return;
     if (!c->execute(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
                                  {org.date8, org.chtNo})))
@@ -174,7 +164,7 @@ SaleParts gtSalePartsOf(const PanChitRow &h, const PanListRow &l)
 
 std::optional<SaleParts> gtStoredSaleParts(const DbConn &c, const QString &date8, qint32 chtNo)
 {
-    const QString suffix = suffixOf(date8);
+    const QString suffix = gsChitMonthSuffix(date8);
     if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return std::nullopt;
     std::optional<SaleParts> out;
     RsPtr rs;
@@ -272,27 +262,16 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     // Goods by goods: no more than is left of each, and never above the unit price it was sold at.
     QStringList over;
     QList<ReturnedGoods> goods;
-    for (const ReturnedGoods &g : r.goods) {
-        bool added = false;
-        for (ReturnedGoods &e : goods)
-            if (e.gdsKey == g.gdsKey) {
-                e.su += g.su;
-                e.gum += g.gum;
-                added = true;
-            }
-        if (!added) goods << g;
-    }
+    for (const ReturnedGoods &g : r.goods) AddReturnedGoods(goods, g);
     for (const ReturnedGoods &g : goods) {
         const ReturnedGoods left = returns.left(g.gdsKey);
-        ReturnedGoods sold;
-        for (const ReturnedGoods &s : returns.sold)
-            if (s.gdsKey == g.gdsKey) sold = s;
+        const ReturnedGoods sold = returns.soldOf(g.gdsKey);
         const auto name = [&g] { return g.name.trimmed().isEmpty() ? gsGoodsNameOf(g.gdsKey) : g.name.trimmed(); };
         if (g.su > left.su || g.gum > left.gum)
-            over << QStringLiteral("%1: 남은 수량 %2, 남은 금액 %3").arg(name(), gsGumTextDec(left.su, 0), won(left.gum));
+            over << QStringLiteral("%1: 남은 수량 %2, 남은 금액 %3").arg(name(), gsGumTextDec(left.su, 0), gsWonText(left.gum));
         else if (sold.su > Currency() && g.gum * sold.su > sold.gum * g.su)
             over << QStringLiteral("%1: 판매한 단가보다 비싸게 반품할 수 없습니다 (판매 %2, 수량 %3)")
-                        .arg(name(), won(sold.gum), gsGumTextDec(sold.su, 0));
+                        .arg(name(), gsWonText(sold.gum), gsGumTextDec(sold.su, 0));
     }
     if (!over.isEmpty())
         return {QStringLiteral("이 %1에 남은 것보다 많이 반품하려고 했습니다.\r\n").arg(which) + over.join(QStringLiteral("\r\n"))
@@ -319,7 +298,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     }
     QStringList leftText;
     for (int p = 0; p < SaleParts::Count; ++p)
-        if (left.part[p] > Currency()) leftText << gsPartName(SaleParts::Part(p)) + u' ' + won(left.part[p]);
+        if (left.part[p] > Currency()) leftText << gsPartName(SaleParts::Part(p)) + u' ' + gsWonText(left.part[p]);
     const QString ways = leftText.isEmpty() ? QStringLiteral("돌려줄 금액이 남아 있지 않습니다.")
                                             : QStringLiteral("받은 방법대로 돌려줄 수 있는 금액: ") + leftText.join(QStringLiteral(", "));
     for (int p = 0; p < SaleParts::Count; ++p) {
@@ -327,7 +306,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
         const Currency a = asked.part(part);
         if (a <= Currency() || a <= left.part[p]) continue;
         QString text = QStringLiteral("이 %1에서 %2 돌려줄 수 있는 금액은 %3입니다. %4을 %2 돌려줄 수 없습니다.\r\n")
-                           .arg(which, partBy(part), won(qMax(Currency(), left.part[p])), won(a))
+                           .arg(which, partBy(part), gsWonText(qMax(Currency(), left.part[p])), gsWonText(a))
                      + ways;
         if (part == SaleParts::Cash && sold->card > Currency())
             text += QStringLiteral("\r\n카드로 받은 금액은 카드 승인취소로만 돌려줍니다.");
@@ -340,7 +319,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     if (!r.cstKey.isZero() && r.cstKey != [&] {
             RsPtr rs;
             Currency key;
-            if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCstKey From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffixOf(r.org.date8)),
+            if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCstKey From PanChit%1 Where PctDate=? And PctChtNo=?").arg(gsChitMonthSuffix(r.org.date8)),
                                              {r.org.date8, r.org.chtNo}))
                 > 0)
                 key = gcVal(rs->field(0));
@@ -381,8 +360,14 @@ PartsLeft gtRefundSplit(const PartsLeft &left, Currency amount)
     Currency others;
     for (int p = 0; p < SaleParts::Count; ++p) {
         if (p == SaleParts::Cash || left.part[p] <= Currency()) continue;
-        // Rounded up, so the cash never takes more than its own share.
-        const Currency share = amount >= all ? left.part[p] : qMin(left.part[p], Currency::fromDouble(std::ceil((left.part[p] * amount / all).toDouble())));
+        // Rounded up to the won, so the cash never takes more than its own share.
+        Currency share = left.part[p];
+        if (amount < all) {
+            const Currency exact = left.part[p] * amount / all;
+            share = exact.floorWhole();
+            if (share < exact) share += Currency(1);
+            share = qMin(left.part[p], share);
+        }
         out.part[p] = share;
         others += share;
     }

@@ -175,7 +175,9 @@ bool CashSettlement::wouldStoreAs(Currency cardGum, bool cardAsked)
         if (ok) ok = gatePasses(cardGum < Currency(), false);
     }
     const QString focus = focusBox;
+    const auto confirmed = changeConfirmed;
     *this = before;
+    changeConfirmed = confirmed;
     sale.restore();
     focusBox = focus;
     return ok;
@@ -344,13 +346,16 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
         // Cash no customer hands over (a barcode read into the cash box, a number typed twice): the cashier says
         // whether the change is really to be paid out.
         const Currency change = S - payable();
-        if (payable() > Currency() && change >= kChangeToConfirm && !h.PctMoney.isZero()
-            && MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
-                                     "'아니오'를 누르고 받은 금액을 고치십시오.")
-                          .arg(gsGumText(h.PctMoney, 0), gsGumText(change, 0)),
-                      vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("거스름돈확인"))
-                   != vbYes)
-            return refused(QStringLiteral("txtPayGum"));
+        const std::pair<Currency, Currency> asked{h.PctMoney, change};
+        if (payable() > Currency() && change >= kChangeToConfirm && !h.PctMoney.isZero() && changeConfirmed != asked) {
+            if (MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
+                                      "'아니오'를 누르고 받은 금액을 고치십시오.")
+                           .arg(gsGumText(h.PctMoney, 0), gsGumText(change, 0)),
+                       vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("거스름돈확인"))
+                != vbYes)
+                return refused(QStringLiteral("txtPayGum"));
+            changeConfirmed = asked;
+        }
     } catch (const DbError &e) {
         tellStoreFailed(DbFailure::fromError(e, QStringLiteral("cmdSave_Click")), QString());
         return refused(QString());

@@ -120,6 +120,9 @@ private:
     struct NoCstTotals {
         Currency earnedBase, earnedPoints;
     } noCst;
+    // The cash and change the cashier said were right: the same figures are not asked again (a card or receipt
+    // screen's check before the host, then the save).
+    std::optional<std::pair<Currency, Currency>> changeConfirmed;
 
     SaveOutcome refuse(const QString &focus);
     // The credit limit and a card pay-back's cancellation, checked before a save (cardAsked: the card screen

@@ -9,6 +9,7 @@
 #include "foundation/session.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "records/chit_numbering.h"
 #include "records/sale_header.h"
@@ -118,11 +119,7 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
             QString no, date;
             if (!a.receipt && !s.multi && gtSettleSvc.ReadLoggedApproval
                 && gtSettleSvc.ReadLoggedApproval(a.van, a.signPad, r.ClgData, no, date, cancel)) {
-                // A cancellation's reply without a number of its own cancelled the approval it named.
-                if (no.isEmpty()) {
-                    no = a.cmitNo;
-                    if (date.isEmpty()) date = a.cmitDate;
-                }
+                NameCancellationByApproval(no, date, a.cmitNo, a.cmitDate);
                 StandingCard c;
                 c.cmit.gsCmitNo = no;
                 c.cmit.gsCmitDate = date;

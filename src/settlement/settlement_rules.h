@@ -171,7 +171,6 @@ enum class CstEntryVerdict { Ok, ShortMoney, ShortPoints, BadEntry };
 CstEntryVerdict geCstEntryVerdict(Currency entry, qint32 panPrt, Currency usableGum, Currency usableJum,
                                   Currency unit, Currency hab, Currency payable);
 
-
 // ---- Manual card slip ----
 
 // The card-company answer with "=" as "00" and "." as "000".

@@ -421,6 +421,12 @@ void frmLog::loginSequence()
 {
     WaitCursor wait;
     doing(QStringLiteral("로그인하지 못했습니다."));
+    // A database the login cannot use: the cashier reads why, back in the login window.
+    const auto refused = [&wait, this](const QString &why) {
+        wait.restore();
+        MsgBox(why, vbCritical, QStringLiteral("DB연결실패"));
+        backToLogin();
+    };
 
     // Service login: the database settings instead of a login.
     if (txtPwd->text() == gsMaintenanceCode() && txtID->text() == gsServiceLoginID()) {
@@ -435,19 +441,14 @@ void frmLog::loginSequence()
     if (const QString why = gsSqliteFileProblem(gsSetPosDB, QStringLiteral("단말기"),
                                                 [](const QString &table) { return findLayoutOfTable(table) != nullptr; });
         !why.isEmpty()) {
-        wait.restore();
-        MsgBox(why + QStringLiteral("\n파일은 바꾸지 않았습니다. 판매를 저장할 수 없어 로그인하지 않습니다.\n"
-                                    "관리자에게 알려 단말기 DB 설정이나 파일을 확인하십시오."),
-               vbCritical, QStringLiteral("DB연결실패"));
-        backToLogin();
+        refused(why + QStringLiteral("\n파일은 바꾸지 않았습니다. 판매를 저장할 수 없어 로그인하지 않습니다.\n"
+                                     "관리자에게 알려 단말기 DB 설정이나 파일을 확인하십시오."));
         return;
     }
 
     if (giOnLine == 1) {
         if (const QString why = openShopOrWhy(); !why.isEmpty()) {
-            wait.restore();
-            MsgBox(why, vbCritical, QStringLiteral("DB연결실패"));
-            backToLogin();
+            refused(why);
             return;
         }
     } else if (giOpenConnection(gAdoMain, 1) != 0) {
@@ -496,9 +497,7 @@ void frmLog::loginSequence()
     const qint16 mainWhich = giOnLine == 1 ? 0 : 1;
     gAdoMain.reset();
     if (const QString why = mainWhich == 0 ? openShopOrWhy() : QString(); !why.isEmpty()) {
-        wait.restore();
-        MsgBox(why, vbCritical, QStringLiteral("DB연결실패"));
-        backToLogin();
+        refused(why);
         return;
     }
     if ((mainWhich != 0 && giOpenConnection(gAdoMain, mainWhich) != 0) || giOpenConnection(gAdoPos, 1) != 0) {

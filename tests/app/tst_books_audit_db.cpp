@@ -28,7 +28,7 @@ constexpr qint16 kYymm = 2603;
 const QString kDate = QStringLiteral("20260314");
 
 // One chit as the case writes it; amounts in won. `cash` holds the vouchers too, as the writer stores it.
-struct Spec {
+struct ChitRow {
     qint32 no = 0;
     qint64 hab = 0, cash = 0, change = 0, card = 0, credit = 0, internal = 0, discount = 0, vouchers = 0, points = 0;
     QString cmit;
@@ -45,7 +45,7 @@ struct Host {
 
 // The books of a case: chits, returns recorded, the host's ledger, what the counter keeps, the customers now.
 struct Shop {
-    QList<Spec> chits;
+    QList<ChitRow> chits;
     QList<std::pair<qint32, qint32>> ties;  // chit returned, its refund (shop numbers)
     QList<std::pair<qint32, qint32>> terminalTies;
     QList<std::pair<QString, qint64>> receipts;  // cash-receipt rows: approval, amount
@@ -53,11 +53,11 @@ struct Shop {
     QList<std::pair<QString, qint64>> keptCards;  // approval, amount (negative: a pay-back's cancellation)
     QHash<qint64, std::pair<qint64, qint64>> customers;  // key: purchases, points
 
-    Spec &chit(qint32 no)
+    ChitRow &chit(qint32 no)
     {
-        for (Spec &s : chits)
+        for (ChitRow &s : chits)
             if (s.no == no && !s.terminal) return s;
-        static Spec none;
+        static ChitRow none;
         return none;
     }
     Host &approval(const QString &no)
@@ -74,27 +74,27 @@ Shop holdingShop()
 {
     Shop s;
     // A card sale to customer 1, returned whole: the card cancelled at the host, the points taken back.
-    s.chits << Spec{1, 29800, 0, 0, 29800, 0, 0, 0, 0, 0, QStringLiteral("10000001"), 1, 29800, 30, {{11, 1, 29800}}};
-    s.chits << Spec{3, -29800, 0, 0, -29800, 0, 0, 0, 0, 0, QStringLiteral("10000001"), 1, -29800, -30, {{11, -1, -29800}}};
+    s.chits << ChitRow{1, 29800, 0, 0, 29800, 0, 0, 0, 0, 0, QStringLiteral("10000001"), 1, 29800, 30, {{11, 1, 29800}}};
+    s.chits << ChitRow{3, -29800, 0, 0, -29800, 0, 0, 0, 0, 0, QStringLiteral("10000001"), 1, -29800, -30, {{11, -1, -29800}}};
     s.ties << std::pair{1, 3};
     s.host << Host{QStringLiteral("10000001"), 29800, true};
     // A cash sale with change and its cash receipt.
-    s.chits << Spec{2, 2350, 10000, 7650, 0, 0, 0, 0, 0, 0, {}, 0, 2350, 2, {{12, 2, 2350}}};
+    s.chits << ChitRow{2, 2350, 10000, 7650, 0, 0, 0, 0, 0, 0, {}, 0, 2350, 2, {{12, 2, 2350}}};
     s.receipts << std::pair{QStringLiteral("10000002"), qint64(2350)};
     s.host << Host{QStringLiteral("10000002"), 2350, false};
     // A cash sale of three paid back one by return mode, and one paid with a voucher and cash beside a discount.
-    s.chits << Spec{4, 3000, 3000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 3000, 3, {{13, 3, 3000}}};
-    s.chits << Spec{5, -1000, -1000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -1000, -1, {{13, -1, -1000}}};
+    s.chits << ChitRow{4, 3000, 3000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 3000, 3, {{13, 3, 3000}}};
+    s.chits << ChitRow{5, -1000, -1000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -1000, -1, {{13, -1, -1000}}};
     s.ties << std::pair{4, 5};
-    s.chits << Spec{6, 5000, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 5000, 5, {{14, 1, 5000}}};
+    s.chits << ChitRow{6, 5000, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 5000, 5, {{14, 1, 5000}}};
     s.host << Host{QStringLiteral("10000003"), 5000, false};
-    s.chits << Spec{10, 6000, 6000, 500, 0, 0, 0, 500, 2000, 0, {}, 0, 6000, 6, {{15, 2, 6000}}};
+    s.chits << ChitRow{10, 6000, 6000, 500, 0, 0, 0, 500, 2000, 0, {}, 0, 6000, 6, {{15, 2, 6000}}};
     // An approval kept for a sale the counter could not store.
     s.host << Host{QStringLiteral("10000004"), 1200, false};
     s.keptCards << std::pair{QStringLiteral("10000004"), qint64(1200)};
     // Offline: a card sale not sent yet, and a sale sent (the shop holds it under its own number).
-    s.chits << Spec{7, 800, 0, 0, 800, 0, 0, 0, 0, 0, QStringLiteral("10000005"), 0, 800, 0, {{16, 1, 800}}, true, true};
-    s.chits << Spec{8, 900, 900, 0, 0, 0, 0, 0, 0, 0, {}, 0, 900, 0, {{17, 1, 900}}, true, false};
+    s.chits << ChitRow{7, 800, 0, 0, 800, 0, 0, 0, 0, 0, QStringLiteral("10000005"), 0, 800, 0, {{16, 1, 800}}, true, true};
+    s.chits << ChitRow{8, 900, 900, 0, 0, 0, 0, 0, 0, 0, {}, 0, 900, 0, {{17, 1, 900}}, true, false};
     s.host << Host{QStringLiteral("10000005"), 800, false};
     s.customers = {{1, {100000, 320}}, {2, {50000, 40}}};
     return s;
@@ -114,7 +114,7 @@ void write(const DbConn &shop, const DbConn &terminal, const Shop &s)
         exec(c, SqlStatement(QStringLiteral("Delete From PanReturn")));
     }
     exec(shop, SqlStatement(QStringLiteral("Delete From CstCode")));
-    for (const Spec &x : s.chits) {
+    for (const ChitRow &x : s.chits) {
         const DbConn &c = x.terminal ? terminal : shop;
         PanChitRow h;
         h.PctYear = 2026;
@@ -265,12 +265,12 @@ private slots:
              }},
             {"a refund of card money the host still holds", {R::RefundWithoutCancel},
              [](Shop &s) {
-                 s.chits << Spec{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, -5000, -5, {{14, -1, -5000}}};
+                 s.chits << ChitRow{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, -5000, -5, {{14, -1, -5000}}};
                  s.ties << std::pair{6, 9};
              }},
             {"a cancellation answered without its number books the refund", {},
              [](Shop &s) {
-                 s.chits << Spec{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, {}, 0, -5000, -5, {{14, -1, -5000}}};
+                 s.chits << ChitRow{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, {}, 0, -5000, -5, {{14, -1, -5000}}};
                  s.ties << std::pair{6, 9};
                  s.approval(QStringLiteral("10000003")).cancelled = true;
              }},
@@ -282,7 +282,7 @@ private slots:
                  s.chit(6).earned = 5500;
              }},
             {"card money without an approval", {R::CardNotFromHost},
-             [](Shop &s) { s.chits << Spec{11, 700, 0, 0, 700, 0, 0, 0, 0, 0, {}, 0, 700, 0, {{18, 1, 700}}}; }},
+             [](Shop &s) { s.chits << ChitRow{11, 700, 0, 0, 700, 0, 0, 0, 0, 0, {}, 0, 700, 0, {{18, 1, 700}}}; }},
             {"a cash receipt cancelled at the host while its row stands", {R::ReceiptsDiffer},
              [](Shop &s) { s.approval(QStringLiteral("10000002")).cancelled = true; }},
             {"more goods paid back than sold", {R::RefundOverGoods},
@@ -291,60 +291,60 @@ private slots:
              [](Shop &s) { s.chit(5).lines = {{19, -1, -1000}}; }},
             {"more money paid back than sold", {R::RefundOverMoney, R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{12, -2500, -2500, 0, 0, 0, 0, 0, 0, 0, {}, 0, -2500, -2, {{13, -2, -2000}}};
+                 s.chits << ChitRow{12, -2500, -2500, 0, 0, 0, 0, 0, 0, 0, {}, 0, -2500, -2, {{13, -2, -2000}}};
                  s.ties << std::pair{4, 12};
              }},
             {"a credit sale paid back in cash", {R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{13, 4000, 0, 0, 0, 4000, 0, 0, 0, 0, {}, 0, 4000, 0, {{20, 1, 4000}}};
-                 s.chits << Spec{14, -4000, -4000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -4000, 0, {{20, -1, -4000}}};
+                 s.chits << ChitRow{13, 4000, 0, 0, 0, 4000, 0, 0, 0, 0, {}, 0, 4000, 0, {{20, 1, 4000}}};
+                 s.chits << ChitRow{14, -4000, -4000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -4000, 0, {{20, -1, -4000}}};
                  s.ties << std::pair{13, 14};
              }},
             {"a sale paid with points paid back in cash", {R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{13, 2000, 0, 0, 0, 0, 0, 0, 0, 2000, {}, 0, 0, 0, {{20, 1, 2000}}};
-                 s.chits << Spec{14, -2000, -2000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {{20, -1, -2000}}};
+                 s.chits << ChitRow{13, 2000, 0, 0, 0, 0, 0, 0, 0, 2000, {}, 0, 0, 0, {{20, 1, 2000}}};
+                 s.chits << ChitRow{14, -2000, -2000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {{20, -1, -2000}}};
                  s.ties << std::pair{13, 14};
              }},
             {"a sale with a discount paid back, the discount as discount", {},
              [](Shop &s) {
-                 s.chits << Spec{15, -6000, -5500, 0, 0, 0, 0, -500, -2000, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
+                 s.chits << ChitRow{15, -6000, -5500, 0, 0, 0, 0, -500, -2000, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
                  s.ties << std::pair{10, 15};
              }},
             {"the discount paid out in cash", {R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{15, -6000, -6000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
+                 s.chits << ChitRow{15, -6000, -6000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
                  s.ties << std::pair{10, 15};
              }},
             {"a card sale paid back in cash", {R::CardBackInCash, R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{9, -5000, -5000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -5000, -5, {{14, -1, -5000}}};
+                 s.chits << ChitRow{9, -5000, -5000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -5000, -5, {{14, -1, -5000}}};
                  s.ties << std::pair{6, 9};
              }},
             {"a refund that cancels another sale's approval", {R::RefundOtherApproval},
              [](Shop &s) {
-                 s.chits << Spec{16, 5000, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000007"), 0, 5000, 5, {{14, 1, 5000}}};
+                 s.chits << ChitRow{16, 5000, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000007"), 0, 5000, 5, {{14, 1, 5000}}};
                  s.host << Host{QStringLiteral("10000007"), 5000, true};
-                 s.chits << Spec{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000007"), 0, -5000, -5, {{14, -1, -5000}}};
+                 s.chits << ChitRow{9, -5000, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000007"), 0, -5000, -5, {{14, -1, -5000}}};
                  s.ties << std::pair{6, 9};
              }},
             {"change beside an in-house part above the total", {R::ChangeOverCash},
-             [](Shop &s) { s.chits << Spec{17, 950, 0, 4050, 0, 0, 5000, 0, 0, 0, {}, 0, 950, 0, {{21, 1, 950}}}; }},
+             [](Shop &s) { s.chits << ChitRow{17, 950, 0, 4050, 0, 0, 5000, 0, 0, 0, {}, 0, 950, 0, {{21, 1, 950}}}; }},
             {"a negative cash part on a sale", {R::PartWrongSign},
-             [](Shop &s) { s.chits << Spec{17, 1000, -4000, 0, 0, 0, 5000, 0, 0, 0, {}, 0, 1000, 1, {{21, 1, 1000}}}; }},
+             [](Shop &s) { s.chits << ChitRow{17, 1000, -4000, 0, 0, 0, 5000, 0, 0, 0, {}, 0, 1000, 1, {{21, 1, 1000}}}; }},
             {"a sale with change paid back, its change turned", {},
              [](Shop &s) {
-                 s.chits << Spec{18, -2350, -10000, -7650, 0, 0, 0, 0, 0, 0, {}, 0, -2350, -2, {{12, -2, -2350}}};
+                 s.chits << ChitRow{18, -2350, -10000, -7650, 0, 0, 0, 0, 0, 0, {}, 0, -2350, -2, {{12, -2, -2350}}};
                  s.ties << std::pair{2, 18};
              }},
             {"a sale with a negative part paid back without that part", {R::PartWrongSign},
              [](Shop &s) {
-                 s.chits << Spec{21, 1000, 6000, 0, 0, 0, -5000, 0, 0, 0, {}, 0, 1000, 1, {{21, 1, 1000}}};
-                 s.chits << Spec{22, -1000, -1000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -1000, -1, {{21, -1, -1000}}};
+                 s.chits << ChitRow{21, 1000, 6000, 0, 0, 0, -5000, 0, 0, 0, {}, 0, 1000, 1, {{21, 1, 1000}}};
+                 s.chits << ChitRow{22, -1000, -1000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -1000, -1, {{21, -1, -1000}}};
                  s.ties << std::pair{21, 22};
              }},
             {"change on a pay-back", {R::ChangeOnPayBack},
-             [](Shop &s) { s.chits << Spec{18, -1000, -500, 500, 0, 0, 0, 0, 0, 0, {}, 0, -1000, 0, {{21, -1, -1000}}}; }},
+             [](Shop &s) { s.chits << ChitRow{18, -1000, -500, 500, 0, 0, 0, 0, 0, 0, {}, 0, -1000, 0, {{21, -1, -1000}}}; }},
             {"a refund moving the customer on the screen, not the sale's", {R::RefundOtherCustomer},
              [](Shop &s) {
                  s.chit(3).cst = 2;
@@ -357,17 +357,17 @@ private slots:
             {"a return recorded for a chit not stored", {R::RefundLost}, [](Shop &s) { s.ties << std::pair{2, 99}; }},
             {"an offline sale not sent yet gives change above its cash", {R::ChangeOverCash},
              [](Shop &s) {
-                 s.chits << Spec{19, 950, 0, 4050, 0, 0, 5000, 0, 0, 0, {}, 0, 950, 0, {{21, 1, 950}}, true, true};
+                 s.chits << ChitRow{19, 950, 0, 4050, 0, 0, 5000, 0, 0, 0, {}, 0, 950, 0, {{21, 1, 950}}, true, true};
              }},
             {"an offline card sale returned offline with its card cancelled", {},
              [](Shop &s) {
-                 s.chits << Spec{20, -800, 0, 0, -800, 0, 0, 0, 0, 0, QStringLiteral("10000005"), 0, -800, 0, {{16, -1, -800}}, true, true};
+                 s.chits << ChitRow{20, -800, 0, 0, -800, 0, 0, 0, 0, 0, QStringLiteral("10000005"), 0, -800, 0, {{16, -1, -800}}, true, true};
                  s.terminalTies << std::pair{7, 20};
                  s.approval(QStringLiteral("10000005")).cancelled = true;
              }},
             {"an offline card sale paid back offline in cash", {R::CardBackInCash, R::RefundOverPart},
              [](Shop &s) {
-                 s.chits << Spec{20, -800, -800, 0, 0, 0, 0, 0, 0, 0, {}, 0, -800, 0, {{16, -1, -800}}, true, true};
+                 s.chits << ChitRow{20, -800, -800, 0, 0, 0, 0, 0, 0, 0, {}, 0, -800, 0, {{16, -1, -800}}, true, true};
                  s.terminalTies << std::pair{7, 20};
              }},
         };
@@ -375,7 +375,7 @@ private slots:
             // The customers' figures at the start are those of the holding shop before any chit.
             Shop before = holdingShop();
             for (auto it = before.customers.begin(); it != before.customers.end(); ++it) {
-                for (const Spec &x : before.chits)
+                for (const ChitRow &x : before.chits)
                     if (x.cst == it.key() && !x.terminal) {
                         it.value().first -= x.earned;
                         it.value().second -= x.earnedPoints;
@@ -385,7 +385,7 @@ private slots:
             const vktest::BooksStart start = vktest::booksStart(shop, kYymm);
             Shop s = holdingShop();
             for (auto it = s.customers.begin(); it != s.customers.end(); ++it) it.value() = before.customers.value(it.key());
-            for (const Spec &x : s.chits)
+            for (const ChitRow &x : s.chits)
                 if (x.cst != 0 && !x.terminal) {
                     s.customers[x.cst].first += x.earned;
                     s.customers[x.cst].second += x.earnedPoints;

@@ -86,19 +86,6 @@ Totals customer(qint64 key)
     return t;
 }
 
-// The shop's points payment as tests/app/tst_points_return_e2e_db.cpp sets it: a point pays a won, 1,000 won earn one.
-void setPointsPayment(const DbConn &shop)
-{
-    const QList<std::pair<const char *, int>> settings{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1},   {"PosBnsJumsu", 1},
-                                                        {"PosBnsGum", 1},     {"PosBnsMoney", 1},    {"PosCstJumsu", 1000},
-                                                        {"PosCstJumsu2", 1000}};
-    for (const auto &[key, value] : settings) {
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                           {QString::fromLatin1(key), value, QString()})));
-    }
-}
-
 // Waits for the sales screen with `count` chits stored, then runs `then`.
 void addStored(Cashier &c, const QString &name, const std::function<qint64()> &count, const std::function<void()> &then = {})
 {
@@ -149,7 +136,7 @@ private slots:
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
-        setPointsPayment(shop);
+        vktest::setPointsPayment(shop);
     }
     void cleanup()
     {

@@ -54,18 +54,6 @@ QStringList valuesOf(const QString &receipts, const QString &label)
 }
 
 // The shop's points payment: a point pays a won, 1,000 won of purchases earn a point.
-void setPointsPayment()
-{
-    const DbConn shop = vktest::openShop();
-    const QList<std::pair<const char *, int>> settings{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1}, {"PosBnsJumsu", 1}, {"PosBnsGum", 1},
-                                                        {"PosBnsMoney", 1},  {"PosCstJumsu", 1000}, {"PosCstJumsu2", 1000}};
-    for (const auto &[key, value] : settings) {
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                           {QString::fromLatin1(key), value, QString()})));
-    }
-}
-
 // The settlement's change as the cashier reads it.
 QString changeShown() { return mm::label("lblReGum"); }
 
@@ -157,7 +145,7 @@ private slots:
     // back and the points given back each as it went.
     void pointsPayBackReceipt()
     {
-        setPointsPayment();
+        vktest::setPointsPayment(vktest::openShop());
         const qsizetype before = printed().size();
         vktest::MsgBoxCapture boxes;
         Cashier c;
@@ -255,7 +243,8 @@ private slots:
         VK_PLAY_CASHIER(c);
 
         // Told once when the store failed; nothing more on the way to the settlement.
-        QVERIFY(!titles.isEmpty() && !titles.contains(QStringLiteral("반품저장요망")));
+        QCOMPARE(titles.size(), 1);
+        QVERIFY2(!titles.contains(QStringLiteral("반품저장요망")), qPrintable(titles.join(u'|')));
         QCOMPARE(boxes.shown(), QStringList());
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(mm::monTable("PanChit"), no)), 1);
         QVERIFY(!gbCardRefundPending());

@@ -33,20 +33,6 @@ const QString kCustomerCard = QStringLiteral("2910000000017"); // 김하늘
 const char *const kChocoPie = "8801117750408";                  // 4,800
 const char *const kShrimp = "8801019306402";                    // 1,400
 
-// The shop's points payment: 1 point pays 1 won (counted in points); 1,000 won of purchases earn a point,
-// paid in cash or by card alike.
-void setPointsPayment(const DbConn &shop)
-{
-    const QList<std::pair<const char *, int>> settings{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1},   {"PosBnsJumsu", 1},
-                                                        {"PosBnsGum", 1},     {"PosBnsMoney", 1},    {"PosCstJumsu", 1000},
-                                                        {"PosCstJumsu2", 1000}};
-    for (const auto &[key, value] : settings) {
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                           {QString::fromLatin1(key), value, QString()})));
-    }
-}
-
 // The customer's six running totals.
 struct Totals {
     qint64 tcnt = 0, tkemra = 0, tjumsu = 0, cnt = 0, kemra = 0, jumsu = 0;
@@ -201,7 +187,7 @@ private slots:
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
-        setPointsPayment(shop);
+        vktest::setPointsPayment(shop);
     }
 
     void eachReturnGivesBackWhatItsSaleMoved()

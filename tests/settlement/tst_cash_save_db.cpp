@@ -194,6 +194,51 @@ private slots:
         QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
     }
 
+    // Change of 100,000 or more (a barcode read into the cash box) is paid out only when the cashier says the cash
+    // is right; the same figures are asked once, by the check before a card or receipt host and the save alike.
+    // No leaves the cash box to mend and stores nothing.
+    void largeChangeConfirmedOnce_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes: stored") << int(vbYes);
+        QTest::newRow("no: refused at the check and at the save") << int(vbNo);
+    }
+    void largeChangeConfirmedOnce()
+    {
+        QFETCH(int, answer);
+        QStringList asked;
+        setMsgBoxHook([&](const QString &prompt, int, const QString &title) {
+            g_messages << prompt;
+            if (title != QStringLiteral("거스름돈확인")) return vbOK;
+            asked << prompt;
+            return answer;
+        });
+        const auto hookBack = qScopeGuard([] {
+            setMsgBoxHook([](const QString &prompt, int, const QString &) {
+                g_messages << prompt;
+                return vbOK;
+            });
+        });
+        handOver(Currency(15000));
+        CashSettlement s;
+        s.load();
+        s.v.txtPayGum = QStringLiteral("120,000");
+        s.GumCalcRtn();
+        const bool yes = answer == vbYes;
+        QVERIFY2(s.wouldStore() == yes, qPrintable(g_messages.join(u'|') + u' ' + s.focusBox));
+        QCOMPARE(s.cmdSave_Click(), yes ? SaveOutcome::Stored : SaveOutcome::Refused);
+        QCOMPARE(asked.size(), yes ? 1 : 2);
+        for (const QString &a : asked) QVERIFY2(a.contains(QStringLiteral("거스름돈 105,000원")), qPrintable(a));
+        QCOMPARE(g_messages.size(), asked.size());
+        if (yes) {
+            QCOMPARE(rows(shop, QStringLiteral("PanChit")), 1);
+            QCOMPARE(gcVal(headerRow(shop, QStringLiteral("PanChit"), {QStringLiteral("PctCGum")}).value(0)), Currency(105000));
+        } else {
+            QCOMPARE(s.focusBox, QStringLiteral("txtPayGum"));
+            expectNothingStored();
+        }
+    }
+
     // A total beyond what the payment boxes hold is refused whichever kind pays it, the card after its
     // approval too: the range message, nothing stored.
     void totalNoBoxTakesRefused_data()

@@ -51,6 +51,7 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
+        if (!shop) return;  // skipped: no PostgreSQL server
         installButtonKeys(*qApp);
         // The tables the receipt and the card check read beside the sale.
         for (const char *t : {"ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));

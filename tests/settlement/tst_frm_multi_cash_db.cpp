@@ -83,6 +83,7 @@ private slots:
     void initTestCase()
     {
         openShopAndTerminal(shop, terminal);
+        if (!shop) return;  // skipped: no PostgreSQL server
         installButtonKeys(*qApp);
         for (const char *t : {"ComCode", "GdsCode"}) ensureTable(shop, QString::fromLatin1(t));
     }

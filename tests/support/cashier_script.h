@@ -359,3 +359,19 @@ inline qint16 thisMonth()
             QCOMPARE(gsPrepareShop(p_), QString());                                           \
         }                                                                                     \
     } while (0)
+
+namespace vktest {
+// The shop takes its customers' points as payment (F8), a point for a won, and 1,000 won earn a point, as a
+// shop sets it in its registry.
+inline void setPointsPayment(const DbConn &shop)
+{
+    const QList<std::pair<const char *, int>> settings{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1},   {"PosBnsJumsu", 1},
+                                                        {"PosBnsGum", 1},     {"PosBnsMoney", 1},    {"PosCstJumsu", 1000},
+                                                        {"PosCstJumsu2", 1000}};
+    for (const auto &[key, value] : settings) {
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                           {QString::fromLatin1(key), value, QString()})));
+    }
+}
+} // namespace vktest

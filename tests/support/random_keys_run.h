@@ -36,14 +36,7 @@ public:
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
-        if (pointsPayment) {
-            for (const auto &[key, value] : QList<std::pair<const char *, int>>{{"PosBnsMnySel", 1}, {"PosCstPanPrt", 1}, {"PosBnsJumsu", 1},
-                                                                                 {"PosBnsGum", 1}, {"PosBnsMoney", 1}}) {
-                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From VokRegistry Where RegKey=?"), {QString::fromLatin1(key)})));
-                QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
-                                                   {QString::fromLatin1(key), value, QString()})));
-            }
-        }
+        if (pointsPayment) vktest::setPointsPayment(shop);
         start = vktest::booksStart(shop, thisMonth());
         books.open();
     }
@@ -67,10 +60,11 @@ public:
     }
     void play(quint32 seed)
     {
-        // The fixed seeds stop at 18 s each on a busy machine, so each program stays near a minute.
+        // A fixed seed plays a few hundred actions within 40 s; each program plays one seed, so it stays near a
+        // minute on a busy machine.
         const bool hunt = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS");
-        const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 200;
-        const qint64 budgetMs = hunt ? qint64(actions) * 150 : 18000;
+        const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 300;
+        const qint64 budgetMs = hunt ? qint64(actions) * 150 : 40000;
         const int caught = PosApplication::caughtCount();
         QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
         if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))

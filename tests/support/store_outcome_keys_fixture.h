@@ -8,6 +8,8 @@
 // waits for the shop), so each stays near a minute.
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -120,6 +122,9 @@ protected:
                 {"영업마감", [](frmMain *m) { m->cmdTerMinate->click(); }, {kStillNotKnown}},
                 {"the window's close", [](frmMain *m) { m->close(); }, {kStillNotKnown}},
             };
+            // Every key asked for is one of them: a name spelt otherwise would leave its key unpressed.
+            for (const QString &k : keys)
+                QVERIFY2(std::any_of(held.cbegin(), held.cend(), [&k](const Held &h) { return k == QString::fromUtf8(h.name); }), qPrintable(k));
             int asked = 0;
             for (const Held &h : held) {
                 const QString name = QString::fromUtf8(h.name);

@@ -7,6 +7,7 @@
 #include "foundation/session.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "records/card_cmit.h"
 #include "records/sale_payments.h"
 
 namespace {
@@ -33,11 +34,7 @@ void SetMultiCardSlot(qint16 slot, const QString &reply)
     // The host has cancelled the slot's approval whether or not its reply carries a number: without one the
     // cancellation goes by the approval's own number and date.
     const PanCardSlot approval = c;
-    const auto named = [&approval, &c] {
-        if (!c.PcdCmitNo.trimmed().isEmpty()) return;
-        c.PcdCmitNo = approval.PcdCmitNo;
-        if (c.PcdCmitDate.trimmed().isEmpty()) c.PcdCmitDate = approval.PcdCmitDate;
-    };
+    const auto named = [&approval, &c] { NameCancellationByApproval(c.PcdCmitNo, c.PcdCmitDate, approval.PcdCmitNo, approval.PcdCmitDate); };
     if (giSetVan == 1 || giSetVan == 9) {
         const Cut &p = giSetVan == 1 ? kicc : nice;
         c.PcdCmitNo = gsMidB(reply, p.no, p.noLen).trimmed();
