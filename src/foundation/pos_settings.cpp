@@ -1,6 +1,8 @@
 #include "foundation/pos_settings.h"
+#include "foundation/pos_settings_file.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QVariant>
 #include <variant>
 
@@ -281,6 +283,9 @@ bool loadDamagedPosSet(const QString &file)
     const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
     SetPosSetDefaults();
     QStringList missing;
+    // Every save of the set writes it: a file without it was cut before it or edited by hand.
+    if (!storedPair(stored, QStringLiteral("Update")) || readNumber(storedPair(stored, QStringLiteral("Update"))->second).isZero())
+        missing << QStringLiteral("Update");
     int read = 0, asked = 0;
     for (const Entry &e : kLoad) {
         const SettingPair *p = storedPair(stored, QLatin1String(e.key));
@@ -304,12 +309,21 @@ bool loadDamagedPosSet(const QString &file)
 
 } // namespace
 
+QString PosSetFileNotWhole()
+{
+    if (const QString file = DamagedSettingsFile(gsRegApp); !file.isEmpty()) return file;
+    const QString file = RegistryFilePath(gsRegApp);
+    if (file.isEmpty() || !QFileInfo::exists(file)) return {};
+    if (anyUnreadableValue() || gcGetPosSetting(QStringLiteral("Update")).isZero()) return file;
+    return {};
+}
+
 bool LoadOrCreatePosSet()
 {
     RereadSettings(gsRegApp);
-    if (const QString file = DamagedSettingsFile(gsRegApp); !file.isEmpty()) return loadDamagedPosSet(file);
-    if (anyUnreadableValue()) return loadDamagedPosSet(RegistryFilePath(gsRegApp));
-    if (!gcGetPosSetting(QStringLiteral("Update")).isZero()) {
+    // Only a missing file is a first start: a file there is never written over with the defaults.
+    if (const QString file = PosSetFileNotWhole(); !file.isEmpty()) return loadDamagedPosSet(file);
+    if (QFileInfo::exists(RegistryFilePath(gsRegApp))) {
         LoadPosSet();
         if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");
         if (giSetScanPort == 0) giSetScanPort = 1;

@@ -85,9 +85,10 @@ bool SavePosSet();
 void TellSettingsNotSaved();
 // Puts the first-start defaults into every variable of the set.
 void SetPosSetDefaults();
-// The settings step of the login window's load: when "Update" reads as a non-zero number, loads the set
-// and fills in an empty printer port ("LPT1") and a scanner port of 0 (1) in memory only; otherwise writes
-// the defaults. A settings file that cannot be read whole is first copied aside untouched and the cashier told
+// The settings step of the login window's load: a whole settings file loads the set and fills in an empty
+// printer port ("LPT1") and a scanner port of 0 (1) in memory only; only a missing file is a first start and
+// gets the defaults written. A settings file that cannot be read whole (PosSetFileNotWhole, its last line
+// without an end then taken for cut) is first copied aside untouched and the cashier told
 // which file, where the copy is and which settings could not be read; the set is then what was read with
 // the defaults of the rest, saved whole. Returns true when a stored set (or part of one) was loaded.
 bool LoadOrCreatePosSet();

@@ -26,6 +26,9 @@ struct IniFile {
     QList<SettingPair> loose; // keys that stood before any section
     bool damaged = false;     // some of the file could not be read
     bool endLost = false;     // its last line was cut: what stood after it is unknown
+    // The section and key of a last line read without its line end: whole when the file is otherwise whole
+    // (an editor's save), cut when it is not.
+    SettingPair openEnd;
     // Every key named in the file, in file order with the section it stood in (empty before any section),
     // the keys of lines that could not be read among them where their names are whole.
     QList<SettingPair> named;
@@ -186,7 +189,10 @@ IniFile parse(QByteArray bytes)
         if (!current) ini.damaged = true;
         bool known = false;
         for (const SettingPair &e : std::as_const(entries)) known = known || e.first.compare(key, Qt::CaseInsensitive) == 0;
-        if (!known) entries.append({key, unescape(line.mid(eq + 1))}); // the first spelling wins
+        if (!known) {
+            entries.append({key, unescape(line.mid(eq + 1))}); // the first spelling wins
+            if (last && openEnd) ini.openEnd = {sectionName, key};
+        }
     }
     if (!anyLine) ini.damaged = true;
     return ini;
@@ -258,7 +264,12 @@ bool readStore(const QString &path, IniFile &ini)
 {
     if (!readIni(path, ini)) return false;
     const auto aside = g_setAside.constFind(path);
-    if (!ini.damaged || aside == g_setAside.constEnd()) return true;
+    if (aside == g_setAside.constEnd()) return true;
+    // A file that could not be read whole may have been cut inside its last value: that line is not taken.
+    if (!ini.openEnd.second.isEmpty()) {
+        QList<SettingPair> &entries = ini.openEnd.first.isEmpty() ? ini.loose : ini.find(ini.openEnd.first)->entries;
+        entries.removeIf([&](const SettingPair &e) { return e.first.compare(ini.openEnd.second, Qt::CaseInsensitive) == 0; });
+    }
     Section *s = ini.find(*aside);
     if (!s) {
         ini.sections.append({*aside, {}});
@@ -350,7 +361,7 @@ QStringList SettingKeysInFile(const QString &appName, const QString &section, bo
     QMutexLocker lock(&g_lock);
     IniFile ini;
     if (!readIni(path, ini)) return {};
-    if (endLost) *endLost = ini.endLost;
+    if (endLost) *endLost = ini.endLost || !ini.openEnd.second.isEmpty();
     QStringList keys;
     for (const SettingPair &n : std::as_const(ini.named)) {
         // Keys before any section are the section's once the file is set aside.

@@ -6,7 +6,8 @@
 // A file is read once and held: reads come from what was read or last saved, until RereadSettings.
 // A file that cannot be read whole (not text, a line that is no section, comment or key, keys before any
 // section, no line at all) gives what could be read, and no save writes over it until its bytes are copied
-// aside (SetDamagedSettingsAside). A last line without its end is read as any other line.
+// aside (SetDamagedSettingsAside). A last line without its end is read as any other line while the file is
+// otherwise whole; once a file is set aside as not whole, that line is taken for cut inside its value and left out.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,12 +30,13 @@ QList<SettingPair> GetAllSettings(const QString &appName, const QString &section
 // missing, a new store).
 QString DamagedSettingsFile(const QString &appName);
 // Copies the damaged file's bytes, untouched, to a dated file beside it ("VokKemra.ini.damaged-yyyyMMdd-HHmmss")
-// and takes what could be read as the store, keys that stood before any section in section; the next save
-// writes that over the file. Returns the copy; empty when it could not be made, and the file is left alone.
+// and takes what could be read as the store, keys that stood before any section in section, a last line without
+// its end left out; the next save writes that over the file. Also for a file whose lines all read but that the
+// caller cannot take whole. Returns the copy; empty when it could not be made, and the file is left alone.
 QString SetDamagedSettingsAside(const QString &appName, const QString &section);
 // Every key named in the file as it stands now in a section (or before any section), in file order, also those
-// of lines that could not be read where the name is whole. endLost: the file's last line was cut, so keys that
-// stood after it are not known.
+// of lines that could not be read where the name is whole. endLost: the file's last line was cut or has no end,
+// so keys that stood after it are not known.
 QStringList SettingKeysInFile(const QString &appName, const QString &section, bool *endLost = nullptr);
 // The next read of the application's settings takes the file again (the whole-set load at start does).
 void RereadSettings(const QString &appName);

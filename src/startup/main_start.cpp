@@ -5,6 +5,7 @@
 
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
+#include "foundation/pos_settings_file.h"
 #include "foundation/program_folder.h"
 #include "foundation/registry_store.h"
 #include "platform/host_lookup.h"
@@ -21,7 +22,7 @@ QString gsUpdaterPath()
 bool RunUpdateStep()
 {
     // A settings file read only in part is told at the login window before any of it is acted on.
-    if (!DamagedSettingsFile(gsRegApp).isEmpty()) return true;
+    if (!PosSetFileNotWhole().isEmpty()) return true;
     if (gcGetPosSetting(QStringLiteral("giSetAutoUpdate")) != Currency(1)) return true;
     // The network probe: a payment-network host chosen per installation; none set means no network.
     if (GetIPFromHostName(GetPosSetting(QStringLiteral("gsSetProbeHost")).trimmed()) == QLatin1String("No DNS Entry"))

@@ -273,6 +273,59 @@ private slots:
         else QVERIFY2(!is.contains(key), after.constData());
     }
 
+    // A settings file there but without its "Update" line (deleted by hand, or the file cut before it) is no
+    // first start: its bytes are kept aside and told, and the settings it holds (the connections among them)
+    // stay; a value the cut went through is not read as it stands.
+    void settingsWithoutUpdateKept_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("cutKey"); // the key whose value the cut went through; empty when none
+        const QByteArray update = lineOf(goodSettings, "Update");
+        QTest::newRow("Update line deleted") << QByteArray(goodSettings).replace(update, QByteArray()) << QString();
+        const qsizetype port = goodSettings.indexOf(lineOf(goodSettings, "gsSetPrnPort"));
+        QTest::newRow("cut inside the printer port's value") << goodSettings.left(port + qsizetype(strlen("gsSetPrnPort=LP")))
+                                                            << QStringLiteral("gsSetPrnPort");
+    }
+    void settingsWithoutUpdateKept()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, cutKey);
+        const QString ini = RegistryFilePath(gsRegApp);
+        QVERIFY(!lineOf(goodSettings, "Update").isEmpty());
+        QVERIFY(writeAll(ini, before));
+
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.add(QStringLiteral("the login window: Esc"), [] {
+            if (!Cashier::activeModalIs("frmLog")) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString text = boxes.boxes[0].text;
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("설정 파일 손상"));
+        QVERIFY2(text.startsWith(QStringLiteral("설정 파일이 손상되어 전부 읽지 못했습니다: ") + ini + QStringLiteral("\r\n")), qPrintable(text));
+        const QStringList missing = text.section(QStringLiteral("읽지 못한 설정: "), 1).section(QStringLiteral("\r\n"), 0, 0).split(QStringLiteral(", "));
+        QCOMPARE(missing.first(), QStringLiteral("Update"));
+        QCOMPARE(missing.contains(cutKey), !cutKey.isEmpty());
+        QCOMPARE(text.contains(QStringLiteral("\r\n파일이 중간에 잘려 그 뒤에 있던 설정은 알 수 없습니다.\r\n")), !cutKey.isEmpty());
+        const QStringList copies = damagedCopies();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readAll(copies[0]), before);
+        // Every whole line given is kept as it was, the connections among them.
+        const QByteArray after = readAll(ini);
+        const QMap<QByteArray, QByteArray> was = settingLines(before), is = settingLines(after);
+        QVERIFY(!was.value("gsSetMainDB").isEmpty() && !was.value("gsSetPosDB").isEmpty());
+        for (auto it = was.cbegin(); it != was.cend(); ++it) {
+            if (it.key() == cutKey.toLatin1() || it.key() == "gsSetVerInfo") continue;
+            QVERIFY2(is.value(it.key(), "<gone>") == it.value(), it.key().constData());
+        }
+        QCOMPARE(is.value("Update").size(), 8);
+        if (!cutKey.isEmpty()) QCOMPARE(is.value(cutKey.toLatin1()), QByteArray("LPT1"));
+    }
+
     // A terminal database file no sale could be written to, or that another program keeps, is refused at the
     // login in Korean, naming the file and why; the file is left byte for byte as it was, and the cashier is
     // back at the login window, where Esc ends the program.

@@ -115,30 +115,53 @@ private slots:
         QCOMPARE(gsSetMainDB, QString());
     }
 
-    // "Update" decides between loading the stored set and writing the defaults.
+    // Only a missing file is a first start (firstStartWritesDefaults): a file without a non-zero "Update", which
+    // every save of the set writes, was cut before it or edited by hand; it is kept aside and told, and what it
+    // holds is kept rather than written over with the defaults.
     void updateDecides_data()
     {
-        QTest::addColumn<QString>("update");
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("missing") << QString() << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("zero") << "0" << false;
-        QTest::newRow("not a number") << "abc" << false;
-        QTest::newRow("a date") << "20250102" << true;
-        QTest::newRow("one") << " 1" << true;
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("van"); // loaded and kept
+        const QString lines = "[VokPosSet]\ngiSetPosNo=7\ngiSetVan=5\n";
+        QTest::newRow("missing") << lines << false << 5;
+        QTest::newRow("empty") << lines + "Update=\n" << false << 5;
+        QTest::newRow("zero") << lines + "Update=0\n" << false << 5;
+        QTest::newRow("not a number") << lines + "Update=abc\n" << false << 5;
+        QTest::newRow("a date") << lines + "Update=20250102\n" << true << 5;
+        QTest::newRow("one") << lines + "Update= 1\n" << true << 5;
+        // Cut before "Update" inside the last value: that value is not taken as it stands.
+        QTest::newRow("cut inside the last value") << QString("[VokPosSet]\ngiSetPosNo=7\ngiSetVan=5") << false << 3;
     }
     void updateDecides()
     {
-        QFETCH(QString, update);
-        QFETCH(bool, loaded);
-        QString ini = "[VokPosSet]\ngiSetPosNo=7\ngiSetVan=5\n";
-        if (!update.isNull()) ini += "Update=" + update + "\n";
+        QFETCH(QString, ini);
+        QFETCH(bool, whole);
+        QFETCH(int, van);
         writeIni(ini);
-        QCOMPARE(LoadOrCreatePosSet(), loaded);
-        QCOMPARE(giSetPosNo, qint16(loaded ? 7 : 1));
-        QCOMPARE(giSetVan, qint16(loaded ? 5 : 3));
-        QCOMPARE(GetPosSetting("giSetPosNo"), QString(loaded ? "7" : "1"));
-        QCOMPARE(GetPosSetting("Update"), loaded ? update : today());
+        QStringList boxes;
+        setMsgBoxHook([&boxes](const QString &text, int, const QString &title) {
+            boxes << title + u'|' + text;
+            return vbOK;
+        });
+        QVERIFY(LoadOrCreatePosSet());
+        setMsgBoxHook(nullptr);
+        QCOMPARE(giSetPosNo, qint16(7));
+        QCOMPARE(giSetVan, qint16(van));
+        QCOMPARE(GetPosSetting("giSetPosNo"), QString("7"));
+        QCOMPARE(GetPosSetting("giSetVan"), QString::number(van));
+        if (!whole) QCOMPARE(GetPosSetting("Update"), today());
+        const QStringList copies = QDir(ProgramFolder::path()).entryList({"VokKemra.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), whole ? 0 : 1);
+        QCOMPARE(boxes.size(), whole ? 0 : 1);
+        if (!whole) {
+            QVERIFY2(boxes[0].startsWith(QStringLiteral("설정 파일 손상|")), qPrintable(boxes[0]));
+            QVERIFY2(boxes[0].contains(QStringLiteral("읽지 못한 설정: Update, gsSetMainDB, ")), qPrintable(boxes[0]));
+            QCOMPARE(boxes[0].contains(QStringLiteral("giSetVan")), van != 5);
+            QFile f(QDir(ProgramFolder::path()).filePath(copies[0]));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()), ini);
+        }
     }
 
     // An empty printer port and a scanner port of 0 are filled in for the run only.
@@ -307,6 +330,9 @@ private slots:
                                                        << false << "7" << "";
         QTest::newRow("a tab typed by hand") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=\t7\n") << false << "\t7" << "";
         QTest::newRow("last line without its end") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7") << false << "7" << "";
+        // In a file that cannot be read whole, a last line without its end is taken for cut inside its value.
+        QTest::newRow("cut inside its last value, a line unread")
+            << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetVa\ngiSetPosNo=7\ngiSetVan=1") << true << "7" << "3";
         QTest::newRow("last line cut inside its name") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\ngiSetVa") << true << "7" << "3";
         QTest::newRow("last line cut inside a character") << QByteArray("[VokPosSet]\nUpdate=20250102\ngiSetPosNo=7\ngsSetDanId=\xea\xb0")
                                                           << true << "7" << "3";
