@@ -401,6 +401,53 @@ private slots:
         QCOMPARE(besideTerminal(), filesBefore);
     }
 
+    // Another program's SQLite file named as the shop database: refused at the online login before anything
+    // opens it, in Korean, naming the file; no box offers to make our tables there, the file and what lies
+    // beside it stay byte for byte, and the offline login still sells.
+    void foreignShopFileRefusedUntouched()
+    {
+        const QString file = ProgramFolder::file(QStringLiteral("members.db"));
+        QCOMPARE(makeForeignDatabase(file), QString());
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetMainDB"),
+                               gsEncodeText(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=members.db"))));
+        const auto beside = [] { return QDir(ProgramFolder::path()).entryList({QStringLiteral("members.db*")}, QDir::Files); };
+        const QByteArray before = readAll(file);
+        const QStringList filesBefore = beside();
+        QCOMPARE(filesBefore, QStringList{QStringLiteral("members.db")});
+
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("refused; F2, Enter, Enter: offline"), [&] {
+            if (boxes.boxes.size() != 1 || !Cashier::activeModalIs("frmLog")) return false;
+            c.check(Cashier::focus() == Cashier::child<QLineEdit>("txtID"), QStringLiteral("the keyboard is not in the ID"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("offline: the sales screen"), [&] {
+            if (!salesScreenReady()) return false;
+            c.check(giOnLine == 2, QStringLiteral("not offline"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        const vktest::MsgBoxRecord &b = boxes.boxes[0];
+        QCOMPARE(b.title, QStringLiteral("DB연결실패"));
+        QCOMPARE(b.buttons, vbCritical);
+        QCOMPARE(b.text, QStringLiteral("매장 데이터베이스 파일이 이 프로그램의 것이 아닙니다: ") + QFileInfo(file).absoluteFilePath()
+                             + QStringLiteral("\n이 프로그램의 테이블은 하나도 없고 다른 프로그램의 테이블 2개가 있습니다.\n"
+                                              "파일은 바꾸지 않았습니다. 온라인으로 로그인하지 않습니다.\n"
+                                              "오프라인(F2)으로 로그인하면 이 계산대의 단말기 DB로 판매를 계속할 수 있습니다. "
+                                              "관리자에게 알려 매장 DB 설정이나 파일을 확인하십시오."));
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(beside(), filesBefore);
+        QFile::remove(file);
+    }
+
     // An online login while the shop's server refuses connections: the cashier reads why in Korean, without
     // the driver's number, and that the offline login (F2) goes on selling; the program stays, and F2 logs in.
     void shopRefusingConnectionsToldAtLogin()
