@@ -157,7 +157,8 @@ private slots:
         if (!whole) {
             QVERIFY2(boxes[0].startsWith(QStringLiteral("설정 파일 손상|")), qPrintable(boxes[0]));
             QVERIFY2(boxes[0].contains(QStringLiteral("읽지 못한 설정: Update, gsSetMainDB, ")), qPrintable(boxes[0]));
-            QCOMPARE(boxes[0].contains(QStringLiteral("giSetVan")), van != 5);
+            const QStringList told = boxes[0].section(QStringLiteral("읽지 못한 설정: "), 1).section(QStringLiteral("\r\n"), 0, 0).split(QStringLiteral(", "));
+            QCOMPARE(told.contains(QStringLiteral("giSetVan")), van != 5);
             QFile f(QDir(ProgramFolder::path()).filePath(copies[0]));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()), ini);
