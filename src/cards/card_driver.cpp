@@ -150,7 +150,8 @@ void RunCardDriver(CardScreen &s)
             clearSaleCard();
         }
         unlock(s);
-        s.focusCardBox();
+        if (result != kCardNoExchange) s.cardRefused();
+        else s.focusCardBox();
         s.keyPreview = true;
     } catch (const CardRunEnded &) {
         unlock(s);

@@ -186,6 +186,7 @@ void CardScreen::build()
     installEventFilter(this);
     for (QLineEdit *e : {txtiCard, txtiHalbu, txtiGum, txtiNo, txtiDate})
         connect(e, &QLineEdit::textChanged, this, [this, e] { filter(e); });
+    connect(txtiCard, &QLineEdit::textEdited, this, [this] { m_cardRefused = false; });
     connect(mode == 0 ? cmdiCommit : cmdiCancel, &QPushButton::clicked, this, [this] { Commit(); });
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -432,6 +433,12 @@ void CardScreen::focusCardBox()
     if (txtiCard->isEnabled()) txtiCard->setFocus();
 }
 
+void CardScreen::cardRefused()
+{
+    m_cardRefused = true;
+    focusCardBox();
+}
+
 void CardScreen::mirror()
 {
     // The result labels follow their captions at once (lblBalName too).
@@ -603,6 +610,11 @@ bool CardScreen::eventFilter(QObject *watched, QEvent *event)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool down = key == Qt::Key_Down;
     if (watched == txtiCard && (enter || down)) {
+        // Enter after a refusal acknowledges it: the keys stay for the next card.
+        if (giSetVanDan == 0 && m_cardRefused) {
+            txtiCard->selectAll();
+            return true;
+        }
         txtiHalbu->setFocus();
         return true;
     }

@@ -75,6 +75,9 @@ public:
     void setGabu(const QString &text);
     // After a refusal or a question the keys go to the card box again: the next card goes in without a click.
     void focusCardBox();
+    // After the host refused the card in the card box: the keys go to the card box, and Enter leaves them there
+    // until another card is typed, so the next card's digits never land in the instalment months.
+    void cardRefused();
     // The driver's wait for a device event: returns after the next event handler ran.
     void waitForEvent();
     void wakeWaiter();
@@ -100,6 +103,7 @@ private:
     void dateEnter();
     bool m_filtering = false;
     bool m_unloaded = false;
+    bool m_cardRefused = false; // the card in the card box was refused and nothing typed there since
     QEventLoop *m_wait = nullptr;
 };
 

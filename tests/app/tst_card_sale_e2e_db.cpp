@@ -128,6 +128,54 @@ private slots:
         gAdoPos.reset();
     }
 
+    // After a refusal the next card's digits go to the card number, never to the instalment months: Enter that
+    // acknowledges the refusal leaves the keys in the card box, the next card typed goes there, and Enter, Enter
+    // approves it as a lump sum.
+    void nextCardAfterARefusalIsNoInstalment()
+    {
+        CardLibSimulator *sim = gpCardLibSimulator();
+        const int approvedBefore = sim ? int(sim->openApprovals().size()) : 0;
+        Cashier c;
+        auto cardScreen = [] { return Cashier::modalIs("frmCardChk") ? Cashier::modal() : nullptr; };
+        auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("a card the host refuses; F1"), [&] {
+            if (!cardScreen() || Cashier::focus() != box("txtiCard")) return false;
+            Cashier::type(QStringLiteral("9410123412341235"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("refused: Enter, the next card, Enter, Enter"), [&] {
+            if (!cardScreen() || Cashier::focus() != box("txtiCard")) return false;
+            auto *msg = Cashier::modal()->findChild<QLabel *>(QStringLiteral("lblMsg2"));
+            if (!msg || !msg->text().contains(QStringLiteral("거래거절"))) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::focus() == box("txtiCard"), QStringLiteral("Enter took the keys to ") + Cashier::focus()->objectName());
+            Cashier::type(QStringLiteral("9410123412341234"));
+            c.check(box("txtiCard")->text() == QStringLiteral("9410123412341234"), QStringLiteral("card ") + box("txtiCard")->text());
+            c.check(box("txtiHalbu")->text() == QStringLiteral("00"), QStringLiteral("months ") + box("txtiHalbu")->text());
+            c.check(Cashier::focus() == box("txtiCard"), QStringLiteral("keys in ") + Cashier::focus()->objectName());
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::focus() == box("txtiHalbu"), QStringLiteral("Enter on the new card took the keys to ") + Cashier::focus()->objectName());
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("approved and stored"));
+        VK_PLAY_CASHIER(c);
+
+        sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const QList<CardLibSimulator::LedgerEntry> open = sim->openApprovals();
+        QCOMPARE(int(open.size()), approvedBefore + 1);
+        QCOMPARE(open.last().maskedCard, QStringLiteral("941012******1234"));
+        QCOMPARE(open.last().months, qint16(0));
+        QCOMPARE(open.last().amount, qint64(2350));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
     // The sample shop switched to Smartro with a sign pad: the login's start-up gets the pad code from the
     // host, the customer signs, and the signed sale is approved and stored.
     void smartroSignPadSale()
