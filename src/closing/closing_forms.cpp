@@ -28,3 +28,13 @@ void installKeyPreview(QWidget *form, QObject *filter)
     for (QWidget *w : form->findChildren<QWidget *>()) w->installEventFilter(filter);
 }
 
+void takeKeysBack(QWidget *form, QWidget *control)
+{
+    if (!form->isVisible()) return;
+    form->activateWindow();
+    form->raise();
+    QWidget *w = form->focusWidget();
+    if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) w = control;
+    if (w) w->setFocus(Qt::ActiveWindowFocusReason);
+}
+

@@ -10,6 +10,9 @@
 int closingKeyCode(const QKeyEvent *e);
 // Installs filter on form and every widget inside it, so the form sees each key before its controls.
 void installKeyPreview(QWidget *form, QObject *filter);
+// A window in front again after a box or a window of its own closed: activated, the keys in the control they
+// were in (or in control when that one is gone), so the cashier goes on by keys without a click.
+void takeKeysBack(QWidget *form, QWidget *control);
 
 // The hourglass pointer while an object of this lives.
 class WaitCursor {

@@ -521,6 +521,7 @@ void frmTemSave::Save()
     ClearTemInitGum();
     if (!gAdoPos->beginTrans()) {
         tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit")));
+        takeKeysBack(this, txtBigo);
         return;
     }
     if (SaveTemChit() == 0 && SaveTemDetail() == 0 && SaveTemInitGum() == 0) {
@@ -531,6 +532,8 @@ void frmTemSave::Save()
         tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("CommitTrans")));
     }
     if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+    // The box told the failure: the keys are back for the retry.
+    takeKeysBack(this, txtBigo);
 }
 
 qint16 frmTemSave::SaveTemChit()

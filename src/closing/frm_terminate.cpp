@@ -561,6 +561,7 @@ void frmTerminate::cmdInitGum_Click()
     fcOiReturnSerch();
     fcPanChitSerch();
     WriteTextLog(12, QString());
+    takeKeysBack(this, vaSpread1);
 }
 
 void frmTerminate::cmdMidGum_Click()
@@ -573,24 +574,28 @@ void frmTerminate::cmdMidGum_Click()
     fcInitGumSerch();
     fcOiReturnSerch();
     fcPanChitSerch();
+    takeKeysBack(this, vaSpread1);
 }
 
 void frmTerminate::cmdLogView_Click()
 {
     frmInitLog f(this);
     f.exec();
+    takeKeysBack(this, vaSpread1);
 }
 
 void frmTerminate::cmdSave_Click()
 {
     frmTemSave f(months, this);
     f.exec();
+    takeKeysBack(this, vaSpread1);
 }
 
 void frmTerminate::cmdCoinComp_Click()
 {
     frmCoinComp f(this);
     f.exec();
+    takeKeysBack(this, vaSpread1);
 }
 
 void frmTerminate::cmdLoad_Click()

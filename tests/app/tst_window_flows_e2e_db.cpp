@@ -108,6 +108,64 @@ private slots:
         gAdoPos.reset();
     }
 
+    // The closing save refused by a full disk, then saved by F1 again: after each the keys are in the window in
+    // front, so the cashier goes on without a click; the closing screen is left by Esc typed into its control.
+    void closingSavedAgainAfterAFullDiskKeepsTheKeys()
+    {
+        // The terminal database refuses the saved closing's header as a full disk refuses it.
+        const SqlStatement full(QStringLiteral("Create Trigger vk_full Before Insert On TemChit"
+                                               " Begin Select Raise(Abort, 'database or disk is full'); End"));
+        const SqlStatement freed(QStringLiteral("Drop Trigger vk_full"));
+        auto keysIn = [](const char *window) {
+            QWidget *w = Cashier::focus();
+            return Cashier::activeModalIs(window) && w && w->window() == Cashier::modal();
+        };
+        vktest::MsgBoxCapture boxes(vbYes);
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.addOpenClosing();
+        qint32 savedBefore = 0;
+        c.add(QStringLiteral("the closing screen: F5"), [&] {
+            if (!keysIn("frmTerminate")) return false;
+            RsPtr saved;
+            savedBefore = glOpenRs(gAdoPos, saved, SqlStatement(QStringLiteral("Select TemChtNo From TemChit")));
+            CloseRs(saved);
+            Cashier::post(Qt::Key_F5);
+            return true;
+        });
+        c.add(QStringLiteral("the disk full; F1"), [&] {
+            if (!keysIn("frmTemSave")) return false;
+            c.check(gAdoPos->execute(full), QStringLiteral("trigger"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("refused: the keys in the save window; room again, F1"), [&] {
+            if (boxes.boxes.size() < 2 || !keysIn("frmTemSave")) return false;
+            c.check(Cashier::focus()->objectName() == QLatin1String("txtBigo"), QStringLiteral("keys in ") + Cashier::focus()->objectName());
+            c.check(gAdoPos->execute(freed), QStringLiteral("trigger dropped"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("saved: the keys in the closing screen; Esc"), [&] {
+            if (Cashier::modalIs("frmTemSave") || !keysIn("frmTerminate")) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        // The question, the refusal, the question again.
+        QCOMPARE(boxes.boxes.size(), 3);
+        QVERIFY2(boxes.boxes[1].text.contains(QStringLiteral("영업마감 내역을 저장하지 못했습니다.")), qPrintable(boxes.boxes[1].text));
+        // Saved once: the refused save left nothing.
+        RsPtr rs;
+        QCOMPARE(glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select TemChtNo From TemChit"))), savedBefore + 1);
+        CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
     void customerWithAnApostropheFoundByTheGoodsSearch()
     {
         Cashier c;
