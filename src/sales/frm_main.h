@@ -150,6 +150,10 @@ public:
     void MSComm2_OnComm();
     void EnterScanCode(const QString &code);
     void EnterHandScanCode(const QString &code);
+    // Rings up the codes the serial scanner has read, in order: each goes to the grid, or is refused in Korean
+    // when the sale cannot take it; codes read while one is being rung up (or a stored sale's lines are entered)
+    // wait their turn.
+    void RingUpScans();
     int scanMode() const { return miScanMode; }
     // The status caption of a terminal working offline.
     void ShowOffLine();
@@ -455,6 +459,9 @@ private:
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
+    QStringList m_scanQueue;       // codes read by the serial scanner and not yet rung up
+    QList<bool> m_scanArrived;     // for each: read on the port's receive events (else by the timer)
+    bool m_ringingScans = false;   // a scanned code is being rung up: codes read meanwhile wait their turn
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
 

@@ -1,11 +1,14 @@
 // The sale grid's key dispatcher: the grid's key events, typing into cells, the common tail.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
@@ -127,6 +130,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         miGridFocus = 0;
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // Codes the scanner read are still being rung up: a key typed after them (Enter to pay) comes after them.
+        if (m_ringingScans || !m_scanQueue.isEmpty()) {
+            std::shared_ptr<QEvent> later(ke->clone());
+            QTimer::singleShot(20, watched, [watched, later] { QCoreApplication::sendEvent(watched, later.get()); });
+            return true;
+        }
         if (UnknownStoreHolds(ke->key())) return true;
         if (CardRefundHolds(ke->key())) return true;
         if (WholeReturnHolds(ke->key())) return true;

@@ -213,7 +213,10 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     m_recalling = true;
     const auto scansAgain = qScopeGuard([this] {
         m_recalling = false;
-        QTimer::singleShot(0, this, &frmMain::MSComm2_OnComm);
+        QTimer::singleShot(0, this, [this] {
+            MSComm2_OnComm();
+            RingUpScans();
+        });
     });
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
         const PanGodsLine l = gtPanGods[i];

@@ -1,5 +1,6 @@
 // The serial scanner (polled or on the port's receive events) and the hand-scanner box.
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "foundation/alarm_sound.h"
@@ -108,23 +109,56 @@ void frmMain::tmrScan_Timer()
     for (const QString &raw : codes) {
         const QString code = gsNormaliseScanCode(raw);
         if (code.isEmpty()) continue;
-        const QString full = completeFromBarCode(code);
-        if (m_cells->activeCol() == 1 && miGridFocus == 1) handToGrid(full);
+        m_scanQueue << code;
+        m_scanArrived << false;
     }
+    RingUpScans();
     if (!codes.isEmpty() && !gtCstCode.CcdKey.isZero()) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
     StartScanTimer();
 }
 
 void frmMain::MSComm2_OnComm()
 {
-    if (m_recalling || miScanPortErr == 1 || miScanMode != 1 || !m_scanPort || m_scanPort->bytesAvailable() <= 0) return;
-    // CR ends a code as a point does; only digits and points are kept.
-    QString read = QString::fromLatin1(m_scanPort->readAll());
-    read.replace(u'\r', u'.');
-    const QStringList codes = m_scanPieces.take(gsDigitsOnly(read, 1));
-    for (const QString &c : codes) {
-        // A code completed while the grid is not ready is dropped.
-        if (m_cells->activeCol() == 1 && miGridFocus == 1) EnterScanCode(c);
+    if (miScanPortErr == 1 || miScanMode != 1 || !m_scanPort) return;
+    if (m_scanPort->bytesAvailable() > 0) {
+        // CR ends a code as a point does; only digits and points are kept.
+        QString read = QString::fromLatin1(m_scanPort->readAll());
+        read.replace(u'\r', u'.');
+        for (const QString &c : m_scanPieces.take(gsDigitsOnly(read, 1))) {
+            m_scanQueue << c;
+            m_scanArrived << true;
+        }
+    }
+    RingUpScans();
+}
+
+namespace {
+const QString kScanNotTakenMsg = QStringLiteral("* 스캔한 상품을 판매에 넣지 못했습니다 *\n판매 화면에서 다시 스캔하세요");
+} // namespace
+
+void frmMain::RingUpScans()
+{
+    // Ringing up a code runs pending events (a shop server's answer awaited): codes read then join the queue and
+    // are rung up here in turn, never between the lines of a stored sale being entered.
+    if (m_ringingScans || m_recalling) return;
+    m_ringingScans = true;
+    const auto done = qScopeGuard([this] { m_ringingScans = false; });
+    while (!m_scanQueue.isEmpty() && !m_recalling) {
+        const QString code = m_scanQueue.takeFirst();
+        const bool arrived = m_scanArrived.takeFirst();
+        // A window over the sales screen has the keys: the code cannot go into the sale now, and is not kept
+        // for a later sale either.
+        if (QApplication::activeModalWidget() || !isVisible()) {
+            QTimer::singleShot(0, this, [] {
+                if (!PlayAlarm()) QApplication::beep();
+            });
+            gsErrDispMsg = kScanNotTakenMsg;
+            gsErrDispData = code;
+            if (gfnShowErrDisp) gfnShowErrDisp();
+            continue;
+        }
+        if (arrived) EnterScanCode(code);
+        else handToGrid(completeFromBarCode(code));
     }
 }
 
