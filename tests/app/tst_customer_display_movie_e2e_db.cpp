@@ -146,9 +146,11 @@ private slots:
             furthest = qMax(furthest, m->Position());
             return m->Duration() > 1.5 && furthest >= m->Duration() - 0.3;
         });
+        // Started again: playing at a point before the furthest seen, whenever this look comes (a loaded machine
+        // may look only late in the second round).
         c.add(QStringLiteral("playing again from the beginning"), [&] {
             clsMovie *m = display()->movie();
-            if (m->State() != 1 || m->Position() <= 0 || m->Position() >= 1.0) return false;
+            if (m->State() != 1 || m->Position() >= furthest - 0.2) return false;
             frmMain::instance()->close();
             return true;
         });

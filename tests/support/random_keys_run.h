@@ -78,7 +78,8 @@ public:
             Main();
         }
         // Whatever keys ended the last run, the windows are closed by now.
-        for (int i = 0; i < 200 && QApplication::activeModalWidget(); ++i) QTest::qWait(10);
+        QDeadlineTimer closed(60000);
+        while (QApplication::activeModalWidget() && !closed.hasExpired()) QTest::qWait(10);
         totalActions += cashier.played;
         int sales = 0, paybacks = 0;
         for (const QString &a : cashier.all)

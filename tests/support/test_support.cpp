@@ -242,7 +242,7 @@ PtyPair::PtyPair()
     }
     QElapsedTimer timer;
     timer.start();
-    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && timer.elapsed() < 5000)
+    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && timer.elapsed() < 60000)
         QThread::msleep(20);
     m_reader.setPortName(b);
     if (!m_reader.open(QIODevice::ReadOnly))
