@@ -1028,10 +1028,11 @@ private slots:
         QCOMPARE(cell(3, 1), QString());
         m_port.feed("67893.");
         QCOMPARE(cell(3, 2), QStringLiteral("우유"));
-        // Outside the code column a code is dropped.
+        // Outside the code column a code read is not dropped: it is rung up on the next empty line.
         w->vaSpread1->setCurrentCell(0, 2);
         m_port.feed("8801234567893\r");
-        QCOMPARE(cell(4, 1), QString());
+        QCOMPARE(cell(4, 1), QStringLiteral("8801234567893"));
+        QCOMPARE(cell(4, 2), QStringLiteral("우유"));
     }
 
     void scannerPortMissing()

@@ -22,6 +22,9 @@ private slots:
     void initTestCase()
     {
         vktest::freshHome();
+        // A counter set up already: its settings file whole.
+        SetPosSetDefaults();
+        QVERIFY(SavePosSet());
         setMsgBoxHook([this](const QString &p, int, const QString &) {
             messages << p;
             return vbOK;
