@@ -1,6 +1,7 @@
 // The serial scanner at its own speed, played from main(): five barcodes read 60 ms apart and Enter after them
-// ring up five lines, each stored, whichever way the port is read; a barcode read over a card sale recalled by
-// its approval number (whose lines stay as sold) is refused in Korean as the same digits typed are, and the
+// ring up five lines, each stored, whichever way the port is read; a barcode read after the cashier clicked a
+// line's quantity is rung up on the next line, not dropped; a barcode read over a card sale recalled by its
+// approval number (whose lines stay as sold) is refused in Korean as the same digits typed are, and the
 // recalled lines stay as they were.
 #include <QtTest>
 
@@ -122,6 +123,44 @@ private slots:
         VK_PLAY_CASHIER(c);
 
         QCOMPARE(storedLines(goSetBFChtNo), (QStringList{"950", "1400", "950", "950", "1400"}));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // A barcode read on the port's receive events after the cashier clicked a line's quantity: rung up on
+    // the next empty line, not dropped because the keys were not in the code column.
+    void scanWhileTheKeysAreInAQuantity()
+    {
+        QVERIFY(SavePosSetting(QStringLiteral("giSetScanSets"), QStringLiteral("1")));
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        c.add(QStringLiteral("ramen typed"), [&] {
+            if (!salesScreenReady()) return false;
+            Cashier::ringUp({kRamen});
+            return true;
+        });
+        c.add(QStringLiteral("the quantity clicked; a barcode read"), [&] {
+            if (!salesScreenReady() || linesRungUp() != 1) return false;
+            // The cashier clicks the line's quantity.
+            SpreadGrid *g = w()->vaSpread1;
+            const QRect quantity = g->visualRect(g->model()->index(0, 1));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, quantity.center());
+            c.check(g->currentColumn() > 0, QStringLiteral("the keys still in the code column"));
+            QTimer::singleShot(0, this, [this] { scanPort.feed(QByteArray(kShrimp) + '\r'); });
+            return true;
+        });
+        c.add(QStringLiteral("rung up on the next line; Enter"), [&] {
+            if (!salesScreenReady() || linesRungUp() != 2) return false;
+            c.check(cell(2, 1) == QLatin1String(kShrimp), QStringLiteral("line 2 ") + cell(2, 1));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(storedLines(goSetBFChtNo), (QStringList{"950", "1400"}));
         gAdoMain.reset();
         gAdoPos.reset();
     }
