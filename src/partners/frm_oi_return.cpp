@@ -368,6 +368,9 @@ void frmOiReturn::CardStep(int kind)
         }
         if (!gbCardApproved(gtCardCmit)) m_cancelOf.clear();
         m_cardSign = gtPanList.PclSss2;
+        // The card screen has closed: the keyboard comes back to this window.
+        activateWindow();
+        if (!gbCardApproved(gtCardCmit)) CardEscFocus(false);
     } else {
         frmCardOK slip(this);
         slip.exec();
