@@ -6,6 +6,7 @@
 // The host's ledger and the shop's rows are read after each.
 #include <QtTest>
 
+#include <QFile>
 #include <QLineEdit>
 
 #include "app/program_wiring.h"
@@ -337,6 +338,61 @@ private slots:
             if (!Cashier::salesScreenReady()) return false;
             c.check(boxes.boxes.isEmpty(), QStringLiteral("told ") + kept::allTexts(boxes));
             c.check(vktest::hostLedger().size() == ledger, QStringLiteral("the host was asked"));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        const QStringList faults = vktest::booksAuditFaults(vktest::openShop(), nullptr, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The card approved, the store fails (another program holds the shop's chits): the approval stays with the
+    // window, told; Esc asks, and closing takes it back at the host through the cancellation screen.
+    void approvalNotLostWhenTheStoreFails()
+    {
+        vktest::MsgBoxCapture boxes;
+        DbConn holder = vktest::openShop();
+        QString approval;
+        Cashier c;
+        c.deadlineMs = 150000;
+        c.addLogin();
+        addCollectionWindow(c, QStringLiteral("293,000"));
+        addKey(c, QStringLiteral("F2"), Qt::Key_F2);
+        c.add(QStringLiteral("frmCardChk: 20,000, the shop's chits held"), [&] {
+            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+            Cashier::type(kCard);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("20000"));
+            c.check(holder->beginTrans()
+                        && holder->execute(SqlStatement(vktest::isPg() ? QStringLiteral("Lock Table %1 In Exclusive Mode").arg(chits())
+                                                                       : QStringLiteral("Delete From %1 Where 1=0").arg(chits()))),
+                    QStringLiteral("the chits not held"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the store failed, the approval kept"), [&] {
+            if (boxes.boxes.isEmpty() || !Cashier::modalIs("frmOiReturn")) return false;
+            holder->rollbackTrans();
+            approval = vktest::hostLedger().last().approvalNo;
+            c.check(boxes.boxes.last().title == QStringLiteral("저장오류")
+                        && kept::allTexts(boxes).contains(QStringLiteral("카드 승인(승인번호 %1, 20,000원)은 취소되지 않고 그대로 유지됩니다.").arg(approval)),
+                    QStringLiteral("told ") + kept::allTexts(boxes));
+            c.check(QFile::exists(ProgramFolder::file(QStringLiteral("StandingReceipts.json"))), QStringLiteral("the approval not kept on disk"));
+            boxes.boxes.clear();
+            boxes.answer = kYes;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        kept::addCancellationScreen(c, kCard, true);
+        c.add(QStringLiteral("cancelled at the host"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(kept::allTexts(boxes).contains(QStringLiteral("입금으로 저장되지 않았습니다. 닫으면 카드사에 승인을 취소합니다."))
+                        && kept::allTexts(boxes).contains(QStringLiteral("카드 승인(승인번호 %1, 20,000원)을 취소했습니다.").arg(approval)),
+                    QStringLiteral("told ") + kept::allTexts(boxes));
+            c.check(vktest::hostLedger().last().approvalNo == approval && vktest::hostLedger().last().cancelled, QStringLiteral("not cancelled"));
+            c.check(collections() == QStringLiteral("4/50000/0"), QStringLiteral("collections ") + collections());
+            c.check(!QFile::exists(ProgramFolder::file(QStringLiteral("StandingReceipts.json"))), QStringLiteral("still kept"));
             frmMain::instance()->close();
             return true;
         });
