@@ -479,6 +479,7 @@ void CardScreen::Commit()
         MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly);
         return;
     }
+    if (!multi && gfnCardBeforeAsk && !gfnCardBeforeAsk(*this)) return;
     miCmitBusy = 1;
     // Neither the key nor the button starts a second run while this one goes on.
     if (cmdiCommit) cmdiCommit->setEnabled(false);

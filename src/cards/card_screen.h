@@ -107,6 +107,11 @@ private:
     QEventLoop *m_wait = nullptr;
 };
 
+// Asked before a single-card screen sends its request (after the screen's own checks of the amount): false
+// stops it there, the asker having told the cashier why. The credit collection sets it while its card
+// screens are open.
+inline std::function<bool(const CardScreen &screen)> gfnCardBeforeAsk;
+
 // Opens the approval screen modally for gtCardCmit.gcCmitGum (the settlement and credit collection call it).
 void ShowCardChk(QWidget *parent = nullptr);
 // Opens the cancellation screen modally for gtCardCmit's approval number, date and amount.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTime>
+#include <optional>
 
 #include "foundation/database.h"
 #include "foundation/failure_notice.h"
@@ -30,6 +31,8 @@
 #include "records/card_cmit.h"
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
+#include "records/partner_collection.h"
+#include "records/partner_credit.h"
 #include "records/held_chits.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -38,9 +41,11 @@
 #include "printing/receipt_compose.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
+#include "cards/card_screen.h"
 #include "sales/sales_state.h"
 #include "schema/table_creation.h"
 #include "settlement/card_kept.h"
+#include "settlement/host_asking.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/kftc_merchant.h"
 #include "settlement/settlement_state.h"
@@ -48,6 +53,8 @@
 namespace {
 constexpr qint16 kReceiptCollect = 8;
 constexpr qint16 kLogCashCollect = 107;
+// An amount from here up, above what the partner owes, may be a barcode read in: the cashier confirms it.
+const Currency kAmountToConfirm(100000);
 
 QPointer<frmOiReturn> g_current;
 
@@ -61,6 +68,12 @@ Currency num(const QVariant &v)
 }
 
 Currency boxAmount(const QLineEdit *box) { return gcTextToGum(gsStripChar(box->text(), QStringLiteral(","))); }
+
+// The collection's check before a card screen sends its request, while that screen is open.
+struct CardAskGuard {
+    explicit CardAskGuard(std::function<bool(const CardScreen &)> check) { gfnCardBeforeAsk = std::move(check); }
+    ~CardAskGuard() { gfnCardBeforeAsk = nullptr; }
+};
 
 QString dateText(qint16 y, qint16 m, qint16 d)
 {
@@ -236,8 +249,65 @@ void frmOiReturn::SelectCash()
     txtOiIpCard->setEnabled(false);
 }
 
+bool frmOiReturn::largeAmountConfirmed(Currency amount, QLineEdit *box)
+{
+    if (amount < kAmountToConfirm || (m_confirmedBox == box->objectName() && m_confirmed == amount)) return true;
+    Currency owed;
+    try {
+        owed = gcTrsMisuNow(gcTrsKey);
+    } catch (const DbError &) {
+        owed = Currency();  // not known: the cashier says
+    }
+    if (amount <= owed) return true;
+    if (MsgBox(QStringLiteral("입금 %1원은 이 거래처의 현재 미수 %2원보다 많습니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
+                              "'아니오'를 누르고 금액을 고치십시오.")
+                   .arg(gsGumText(amount, 0), gsGumText(owed, 0)),
+               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("입금확인"))
+        != vbYes)
+        return false;
+    m_confirmedBox = box->objectName();
+    m_confirmed = amount;
+    return true;
+}
+
+bool frmOiReturn::beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo)
+{
+    PartnerCollection c;
+    c.trsKey = gcTrsKey;
+    c.card = cancellation ? -amount.abs() : amount;
+    c.cancels = approvalNo.trimmed();
+    MoneyRefusal r;
+    if (!cancellation && amount <= Currency())
+        r = {QStringLiteral("카드 입금금액을 입력하십시오."), QStringLiteral("외매회수"), QString()};
+    else if (!cancellation && !largeAmountConfirmed(amount, txtOiIpCard))
+        return false;
+    if (!r.refused()) {
+        try {
+            r = gtCollectionRefusal(c, false);
+        } catch (const DbError &e) {
+            ShowFailure(QStringLiteral("외매회수"), QStringLiteral("거래처의 입금 내역을 읽지 못했습니다."), QStringLiteral("카드사에는 요청하지 않았습니다."),
+                        DbFailure::fromError(e, QStringLiteral("beforeCardAsk")), vbOKOnly);
+            return false;
+        }
+    }
+    if (r.refused()) {
+        MsgBox(r.text + QStringLiteral("\r\n카드사에는 요청하지 않았습니다."), vbExclamation, r.title);
+        return false;
+    }
+    m_cancelOf = cancellation ? c.cancels : QString();
+    return true;
+}
+
 void frmOiReturn::CardStep(int kind)
 {
+    // An approval not stored yet is this window's until it is stored or taken back: no second one beside it, nor
+    // one over a sale's kept card result.
+    if (m_approvalKept || gtCardKept.held || gtCardKept.moneyHeld) {
+        MsgBox(m_approvalKept ? gsCardKeptText(gtCardKept.cmit, QStringLiteral("카드 입금란에서 Enter를 눌러 저장하거나, Esc로 닫으면 승인을 취소합니다."))
+                              : QStringLiteral("판매 화면에 저장되지 않은 카드 결과가 있습니다. 그 판매를 먼저 마치십시오."),
+               vbExclamation, QStringLiteral("카드확인요망"));
+        return;
+    }
     txtOiIpgum->setEnabled(false);
     txtOiIpCard->setEnabled(true);
     if (giSetVan == 3) {
@@ -267,11 +337,40 @@ void frmOiReturn::CardStep(int kind)
         }
     }
     if (kind != 2) m_cardSign = 0;
+    m_cancelOf.clear();
     if (kind == 1 || kind == 3) {
         const auto &screen = kind == 1 ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
-        // Without a card screen linked in the step ends as one without approval.
-        if (screen) screen();
+        // An approval is written down before the host is asked, for the amount the screen sends: a counter that
+        // dies before the approval is kept finds the request at its next login.
+        std::optional<HostAsking> asking;
+        const CardAskGuard guard([this, kind, &asking](const CardScreen &s) {
+            const Currency amount = gcTextToGum(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            if (!beforeCardAsk(kind == 3, amount, s.txtiNo->text())) return false;
+            if (kind == 1) {
+                asking.reset();
+                asking.emplace(false, false, amount);
+            }
+            return true;
+        });
+        if (kind == 1) {
+            gtCardCmit.gsCmitNo.clear();
+            gtCardCmit.gsCmitCardNo.clear();
+            giCmitOk = 0;
+            if (screen) screen();
+            // Kept until a stored chit carries it, on disk too: Esc or the next login takes it back.
+            if (giCmitOk == 1 && gbCardApproved(gtCardCmit) && gtCardCmit.gcCmitGum > Currency()) {
+                KeepCardResult();
+                m_approvalKept = true;
+            }
+        } else if (screen) {
+            // Without a card screen linked in the step ends as one without approval.
+            screen();
+        }
+        if (!gbCardApproved(gtCardCmit)) m_cancelOf.clear();
         m_cardSign = gtPanList.PclSss2;
+        // The card screen has closed: the keyboard comes back to this window.
+        activateWindow();
+        if (!gbCardApproved(gtCardCmit)) CardEscFocus(false);
     } else {
         frmCardOK slip(this);
         slip.exec();
@@ -312,10 +411,17 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
     switch (ke->key()) {
     case Qt::Key_Escape:
-        // An approval the host holds for a collection not stored stays there without it: the cashier decides.
-        if (!m_stored && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)
-            && MsgBox(gsCardKeptText(gtCardCmit, QStringLiteral("저장하지 않고 닫으면 이 카드 결과는 입금 기록 없이 카드사에만 남습니다. 닫으시겠습니까?")),
-                      vbOKCancel + vbExclamation, QStringLiteral("카드확인요망")) != vbOK)
+        // An approval the host holds for a collection not stored is taken back when the window closes
+        // (ShowOiReturn); a cancellation done stays done. The cashier decides, staying by default.
+        if (!m_stored && m_approvalKept
+            && MsgBox(gsCardKeptText(gtCardKept.cmit, QStringLiteral("입금으로 저장되지 않았습니다. 닫으면 카드사에 승인을 취소합니다. 닫으시겠습니까?")),
+                      vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("카드확인요망"))
+                   != vbYes)
+            return true;
+        if (!m_stored && !m_approvalKept && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)
+            && MsgBox(gsCardKeptText(gtCardCmit, QStringLiteral("저장하지 않고 닫으면 이 취소는 입금 기록 없이 카드사에만 남으니 관리자에게 알려 주십시오. 닫으시겠습니까?")),
+                      vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("카드확인요망"))
+                   != vbYes)
             return true;
         reject();
         return true;
@@ -369,7 +475,8 @@ void frmOiReturn::SetOiPanChit(const Currency &cash, const Currency &card)
     h.PctCardDate = c.gsCmitValid;
     h.PctCdGubun = QStringLiteral("%1").arg(c.giCmitHalbu, 2, 10, QChar(u'0'));
     h.PctGamyNo = c.gsCmitGaM;
-    h.PctCmitNo = c.gsCmitNo;
+    // A collection's cancellation goes under the approval it takes back, whatever number the host's reply carried.
+    h.PctCmitNo = card < Currency() && !m_cancelOf.isEmpty() ? m_cancelOf : c.gsCmitNo;
     h.PctCmitDate = c.gsCmitDate;
     h.PctWrtdate = now.toString(QStringLiteral("yyyyMMdd"));
     h.PctWrttime = now.toString(QStringLiteral("HHmmss"));
@@ -430,7 +537,13 @@ void frmOiReturn::OiCstJumCalc()
 
 void frmOiReturn::SaveOiChit(bool card)
 {
-    if (boxAmount(card ? txtOiIpCard : txtOiIpgum).isZero()) return;
+    QLineEdit *box = card ? txtOiIpCard : txtOiIpgum;
+    if (boxAmount(box).isZero()) return;
+    // A card amount the host approved was confirmed before it was asked.
+    if (!(card && m_approvalKept) && !largeAmountConfirmed(boxAmount(box), box)) {
+        box->setFocus();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DisableFormControls(this);
     ClearPanChit();
@@ -439,49 +552,53 @@ void frmOiReturn::SaveOiChit(bool card)
     ClearPanGodsT();
     ClearPanList();
     ClearPanListT();
-    QString err;
-    bool posOpen = false, mainOpen = false;
+    // An approval is stored for the amount the host approved, whatever the box says since.
+    if (m_approvalKept && boxAmount(txtOiIpCard) != gtCardKept.cmit.gcCmitGum) txtOiIpCard->setText(gsCyText(gtCardKept.cmit.gcCmitGum, 0));
+    PartnerCollection c;
+    c.trsKey = gcTrsKey;
+    c.cash = boxAmount(txtOiIpgum);
+    c.card = boxAmount(txtOiIpCard);
+    c.cancels = m_cancelOf.isEmpty() ? gtCardCmit.gsCmitNo.trimmed() : m_cancelOf;
+    CollectionStored r;
     try {
-        SetOiPanChit(boxAmount(txtOiIpgum), boxAmount(txtOiIpCard));
+        SetOiPanChit(c.cash, c.card);
         SetOiPanList();
         if (!gtCstCode.CcdKey.isZero()) OiCstJumCalc();
-        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        posOpen = true;
-        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        mainOpen = true;
-        err = gsPanChitInsert(1, 1);
-        if (err.isEmpty()) err = gsPanChitTInsert(1);
+        r = gtStoreCollection(c);
     } catch (const DbError &e) {
-        err = QStringLiteral("[SaveOiChit:%1:%2]").arg(e.number).arg(e.text);
+        r.error = QStringLiteral("[SaveOiChit:%1:%2]").arg(e.number).arg(e.text);
     } catch (const std::exception &e) {
-        err = QStringLiteral("[SaveOiChit:0:%1]").arg(QString::fromUtf8(e.what()));
+        r.error = QStringLiteral("[SaveOiChit:0:%1]").arg(QString::fromUtf8(e.what()));
     }
-    if (err.isEmpty()) {
-        // Main first: the chit counts once the shop holds it.
-        if (!gAdoMain->commitTrans())
-            err = QStringLiteral("[CommitTrans:%1:%2]").arg(gAdoMain->lastErrorNumber()).arg(gAdoMain->lastErrorText());
-        mainOpen = false;
-    }
-    if (!err.isEmpty()) {
-        if (posOpen) gAdoPos->rollbackTrans();
-        if (mainOpen) gAdoMain->rollbackTrans();
+    if (!r.stored()) {
         QApplication::restoreOverrideCursor();
         EnableFormControls(this);
         // An approval the host holds stays in the card box for the next try; the cashier is told so.
+        const bool cardHeld = !c.card.isZero() && gbCardApproved(gtCardCmit);
+        if (r.refusal.refused()) {
+            MsgBox(cardHeld ? r.refusal.text + QStringLiteral("\r\n") + gsCardKeptText(gtCardCmit, QString()) : r.refusal.text, vbExclamation,
+                   r.refusal.title);
+            if (QLineEdit *back = findChild<QLineEdit *>(r.refusal.box); back && back->isEnabled()) back->setFocus();
+            else box->setFocus();
+            return;
+        }
         const QString what = QStringLiteral("외상 입금 전표를 저장하지 못했습니다.");
-        if (!boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit))
+        if (cardHeld)
             TellStoreFailedCardKept(what, gtCardCmit, QStringLiteral("입금 내용은 화면에 그대로 있으니 카드 입금란에서 다시 Enter를 누르면 이 승인으로 저장됩니다."),
-                                    DbFailure::fromErrorText(err));
+                                    DbFailure::fromErrorText(r.error));
         else
             ShowFailure(QStringLiteral("저장오류"), what, QStringLiteral("입금 내용은 화면에 그대로 있으니 다시 저장하세요."),
-                        DbFailure::fromErrorText(err));
+                        DbFailure::fromErrorText(r.error));
         return;
     }
+    // The chit carries the approval now.
+    if (m_approvalKept) ForgetKeptResults();
+    m_approvalKept = false;
     // What failed after the shop took the chit, and its error text.
     QString afterWhat, after;
-    if (!gAdoPos->commitTrans()) {
+    if (!r.terminalError.isEmpty()) {
         afterWhat = QStringLiteral("단말기(POS) DB에 입금 전표를 기록하지 못했습니다.");
-        after = QStringLiteral("[CommitTrans:%1:%2]").arg(gAdoPos->lastErrorNumber()).arg(gAdoPos->lastErrorText());
+        after = r.terminalError;
     }
     m_stored = true;
 
@@ -546,5 +663,7 @@ bool ShowOiReturn(QWidget *parent)
 {
     frmOiReturn w(parent);
     w.exec();
+    // However the window closed, an approval no chit carries is not left at the host unsaid.
+    if (w.approvalKept()) GiveUpKeptResults(QStringLiteral("외상 입금을 저장하지 않고 닫았습니다."));
     return w.stored();
 }

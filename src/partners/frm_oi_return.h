@@ -33,6 +33,8 @@ public:
     void CardEscFocus(bool cardResult);
     // True once a collection chit has been stored.
     bool stored() const { return m_stored; }
+    // A card approval of this window the host holds and no stored chit carries yet.
+    bool approvalKept() const { return m_approvalKept; }
     static frmOiReturn *current();
 
 protected:
@@ -43,11 +45,21 @@ private:
     void SetOiPanChit(const Currency &cash, const Currency &card);
     void SetOiPanList();
     void OiCstJumCalc();
+    // Asked before a card screen of this window sends its request: false stops it (the cashier was told why).
+    bool beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo);
+    // An amount above what the partner owes, large enough to be a barcode: the cashier confirms it (true).
+    bool largeAmountConfirmed(Currency amount, QLineEdit *box);
     QString m_date;
     qint16 m_yymm = 0;
     qint16 m_cardBusy = 0;
     qint16 m_cardSign = 0;
     bool m_stored = false;
+    bool m_approvalKept = false;
+    // The partner's card collection a cancellation of this window takes back (its approval number).
+    QString m_cancelOf;
+    // The figures the cashier confirmed as they are (box name and amount).
+    QString m_confirmedBox;
+    Currency m_confirmed;
     bool m_filtering = false;
 };
 

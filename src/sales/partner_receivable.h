@@ -5,9 +5,7 @@
 
 #include "foundation/currency.h"
 #include "records/partner_credit.h"  // gcTrsMisu
+#include "records/shop_texts.h"     // SetKoreaChar
 
-// Inserts or updates the VokKorea row of the key with the text (cut to 50 display bytes); only the text
-// changes in an existing row. Never reports: a failure leaves the row as it was.
-void SetKoreaChar(const QString &key, const QString &text);
 // The key of this terminal's program version: the terminal number (none for 0) and "gsSetPosVersion".
 QString gsPosVersionKey(qint16 posNo);

@@ -27,6 +27,7 @@
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
+#include "credit_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
 #include "killed_counter.h"
@@ -94,12 +95,36 @@ struct SalesHeld {
 
 // The sale rung up and paid as `pay` says ("card", "multi" for the merchants' approvals, "receipt" for cash
 // with a cash receipt, "pay-back" for a card sale stored and then paid back by Del and 거래취소, its card
-// cancelled); `held` takes the shop's sale table first when given. The run then waits to be killed.
+// cancelled, "collection" for 20,000 of 보크식당's credit collected by card (5000, F2)); `held` takes the shop's
+// sale table first when given. The run then waits to be killed.
 void addSaleAsked(Cashier &c, const QString &pay, SalesHeld *held)
 {
     c.deadlineMs = 60000;
     c.addLogin();
-    if (pay == QLatin1String("multi")) {
+    if (pay == QLatin1String("collection")) {
+        credit::addCreditCustomer(c, QStringLiteral("45,000"));
+        c.add(QStringLiteral("code 5000"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("5000"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("collection window: F2"), [] {
+            if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
+            Cashier::post(Qt::Key_F2);
+            return true;
+        });
+        c.add(QStringLiteral("frmCardChk: the card, 20,000"), [&c, held] {
+            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
+            Cashier::type(kCard);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(QStringLiteral("20000"));
+            if (held) c.check(held->hold(), QStringLiteral("the sale table not held"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+    } else if (pay == QLatin1String("multi")) {
         mm::addMultiCardSale(c, kMultiCard + QStringLiteral("=26121010000"));
     } else if (pay == QLatin1String("receipt")) {
         c.addTwoGoodsToSettlement();
@@ -184,6 +209,7 @@ private slots:
         const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 승인되었는지 알 수 없습니다. 카드사에 확인하여 승인되었으면 "
                                                "카드사에 취소를 요청하십시오.");
         const QString asked = QStringLiteral("카드 승인 요청(2,350원, ");
+        const QString collected = QStringLiteral("카드 승인 요청(20,000원, ");
         const QStringList cancelled{QStringLiteral("카드 승인(승인번호 %1, %2원)이 판매 없이 카드사에 남지 않도록 승인을 취소합니다."),
                                     QStringLiteral("카드 승인(승인번호 %1, %2원)을 취소했습니다.")};
         QTest::newRow("KICC: the request not yet at the host") << "kicc" << "card" << "late 30" << "late 30" << "" << QStringList{asked, unknown} << 0 << false;
@@ -198,6 +224,12 @@ private slots:
             << "multi" << "multi" << "approve\nlate 30" << "late 30" << "frmCardMultiCancel"
             << QStringList{QStringLiteral("카드 승인(승인번호 %1, %2원)을 취소했습니다."), QStringLiteral("복수가맹점 카드 승인 요청(2,350원, "), unknown} << 1
             << false;
+        // 보크식당's credit collected by card in the collection window (5000, F2).
+        QTest::newRow("collection: the approval on its way back") << "kicc" << "collection" << "hold 30" << "hold 30" << ""
+                                                                  << QStringList{collected, unknown} << 1 << true;
+        QTest::newRow("collection: the approval in, not yet kept") << "kicc" << "collection" << "confirm 30" << "confirm 30" << "frmDisCard"
+                                                                   << cancelled << 1 << false;
+        QTest::newRow("collection: during the store") << "kicc" << "collection" << "" << "store" << "frmDisCard" << cancelled << 1 << false;
         QTest::newRow("cash receipt: issued and printed, not yet kept")
             << "kicc" << "receipt" << "confirm 30" << "confirm 30" << ""
             << QStringList{QStringLiteral("현금영수증(승인번호 %1, %2원)은 판매 없이 승인된 채로 남아 있습니다. 판매 없이 승인내역만 기록했으니 "

@@ -35,6 +35,8 @@ struct ChitRow {
     qint64 cst = 0, earned = 0, earnedPoints = 0;
     QList<std::tuple<qint64, qint64, qint64>> lines;  // goods key, quantity, amount
     bool terminal = false, unsent = false;
+    qint64 trs = 0;           // the partner
+    bool collection = false;  // a credit collection of that partner (cash and card only)
 };
 
 struct Host {
@@ -133,6 +135,8 @@ void write(const DbConn &shop, const DbConn &terminal, const Shop &s)
         h.PctSss4 = Currency(x.discount);
         h.PctCmitNo = x.cmit;
         h.PctCstKey = Currency(x.cst);
+        h.PctTrsKey = Currency(x.trs);
+        h.PctSss2 = x.collection ? 9 : 0;
         h.PctJunsong = x.terminal && x.unsent ? 0 : 1;
         exec(c, h.insertSql(table("PanChit")));
         PanListRow l;
@@ -370,6 +374,22 @@ private slots:
                  s.chits << ChitRow{20, -800, -800, 0, 0, 0, 0, 0, 0, 0, {}, 0, -800, 0, {{16, -1, -800}}, true, true};
                  s.terminalTies << std::pair{7, 20};
              }},
+            {"a partner's card collection taken back once, for its amount", {},
+             [](Shop &s) {
+                 s.chits << ChitRow{30, 0, 0, 0, 20000, 0, 0, 0, 0, 0, QStringLiteral("10000008"), 0, 0, 0, {}, false, false, 100, true};
+                 s.chits << ChitRow{31, 0, 0, 0, -20000, 0, 0, 0, 0, 0, QStringLiteral("10000008"), 0, 0, 0, {}, false, false, 100, true};
+                 s.host << Host{QStringLiteral("10000008"), 20000, true};
+             }},
+            {"a walk-in's card sale cancelled as a partner's collection", {R::PartnerReceivable},
+             [](Shop &s) {
+                 s.chits << ChitRow{30, 0, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 0, 0, {}, false, false, 100, true};
+                 s.approval(QStringLiteral("10000003")).cancelled = true;
+             }},
+            {"cash taken back above what the partner paid in", {R::PartnerReceivable},
+             [](Shop &s) {
+                 s.chits << ChitRow{30, 0, 10000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {}, false, false, 100, true};
+                 s.chits << ChitRow{31, 0, -400000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {}, false, false, 100, true};
+             }},
         };
         for (const Case &c : cases) {
             // The customers' figures at the start are those of the holding shop before any chit.
@@ -403,7 +423,7 @@ private slots:
             QVERIFY2(rules == expected, qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(c.name), lines.join(u'\n'))));
             for (const QString &l : lines)
                 QVERIFY2(l.contains(QLatin1String("chit ")) || l.contains(QLatin1String("approval")) || l.contains(QLatin1String("receipt"))
-                             || l.contains(QLatin1String("customer")),
+                             || l.contains(QLatin1String("customer")) || l.contains(QLatin1String("partner")),
                          qPrintable(l));
         }
     }

@@ -162,7 +162,6 @@ private slots:
         QTest::addColumn<int>("card");
         QTest::addColumn<int>("sign");
         QTest::newRow("F2 approval") << int(Qt::Key_F2) << 1 << QString() << 20000 << 20000 << 1;
-        QTest::newRow("F4 cancellation") << int(Qt::Key_F4) << 1 << QString() << -20000 << -20000 << 1;
         QTest::newRow("no network, cash and card") << int(Qt::Key_F2) << 3 << QStringLiteral("3000") << 8000 << 5000 << 0;
     }
     void cardCollections()
@@ -203,6 +202,27 @@ private slots:
             QCOMPARE(count(shop, QStringLiteral("Select Count(*) From PanChit2101 Where PctCmitNo='A1234567'")), 1);
         }
         gtSettleSvc.ShowCardChk = nullptr;
+        gtSettleSvc.ShowDisCard = nullptr;
+    }
+
+    // A cancellation of an approval that is not one of the partner's own card collections is not stored.
+    void cardCancellationOfAnotherApprovalRefused()
+    {
+        giSetVan = 1;
+        gtSettleSvc.ShowDisCard = [] {
+            gtCardCmit.gsCmitNo = QStringLiteral("A1234567");
+            gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
+            gtCardCmit.gcCmitGum = Currency(-20000);
+        };
+        g_messages.clear();
+        {
+            frmOiReturn w;
+            w.show();
+            QTest::keyClick(&w, Qt::Key_F4);
+            QVERIFY(!w.stored());
+        }
+        QVERIFY2(g_messages.join(u'/').contains(QStringLiteral("승인번호 A1234567은 이 거래처의 카드 외상 입금이 아닙니다.")), qPrintable(g_messages.join(u'/')));
+        QCOMPARE(count(shop, QStringLiteral("Select Count(*) From PanChit2101")), 0);
         gtSettleSvc.ShowDisCard = nullptr;
     }
 
@@ -253,7 +273,7 @@ private slots:
     }
 
     // The amount boxes: a digit making 14 characters refused, the amount typed so far kept; the sign typed
-    // with "-" makes a negative cash collection.
+    // with "-" takes back part of a cash collection.
     void amountBoxes()
     {
         QStringList titles;
@@ -267,9 +287,13 @@ private slots:
         QCOMPARE(titles, QStringList{QStringLiteral("입력오류:입력된 숫자가 범위를 넘었습니다.")});
         QCOMPARE(w.txtOiIpgum->text(), QStringLiteral("1,234,567,890"));
         w.txtOiIpgum->clear();
-        typeAndEnter(w.txtOiIpgum, QStringLiteral("-7000"));
+        typeAndEnter(w.txtOiIpgum, QStringLiteral("10000"));
         QVERIFY(w.stored());
-        QCOMPARE(chitRow(shop, kChit).value(1).toInt(), -7000);
+        frmOiReturn back;
+        back.show();
+        typeAndEnter(back.txtOiIpgum, QStringLiteral("-7000"));
+        QVERIFY(back.stored());
+        QCOMPARE(ints(shop, QStringLiteral("Select PctMoney From PanChit2101 Order By PctChtNo")), (QList<int>{10000, -7000}));
         setMsgBoxHook([](const QString &prompt, int, const QString &) {
             g_messages << prompt;
             return vbOK;

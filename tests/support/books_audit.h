@@ -17,6 +17,7 @@
 
 #include "cash_receipt_ledger.h"
 #include "foundation/database.h"
+#include "foundation/kv_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "schema/table_creation.h"
@@ -43,6 +44,7 @@ enum class BooksRule {
     PartWrongSign,           // a part of a sale below zero, of a pay-back above zero
     RefundOtherCustomer,     // a refund moves another customer than its sale's
     CustomerTotals,          // a customer's points or purchases differ from what his chits moved
+    PartnerReceivable,       // a partner's receivable is not opening + credit - collections, or is past its limit
 };
 
 inline QString booksRuleName(BooksRule r)
@@ -65,6 +67,7 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::PartWrongSign: return QStringLiteral("part on the wrong side of zero");
     case BooksRule::RefundOtherCustomer: return QStringLiteral("refund moves another customer");
     case BooksRule::CustomerTotals: return QStringLiteral("customer totals differ from his chits");
+    case BooksRule::PartnerReceivable: return QStringLiteral("partner's receivable off its chits or past its limit");
     }
     return QString();
 }
@@ -126,6 +129,7 @@ struct Chit {
     qint32 no = 0;
     qint16 pos = 0;
     bool unsent = false;  // an offline sale the terminal has not sent to the shop yet
+    bool collection = false;  // a partner's credit collection, no sale: its partner's rules hold it
     Sum hab, cash, change, card, credit, internal, discount, vouchers, points, earned, earnedPoints;
     QString cmitNo;
     Currency cst;
@@ -176,7 +180,7 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
     if (!c || giTableExists(c, monthTable("PanChit", yymm)) == 0) return b;
     RsPtr rs;
     glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctPosNo, PctHab, PctMoney, PctCGum, PctCard, PctOiSang, "
-                                                "PctCSobi, PctSss4, PctCmitNo, PctCstKey, PctJunsong From %1")
+                                                "PctCSobi, PctSss4, PctCmitNo, PctCstKey, PctJunsong, PctSss2 From %1")
                                      .arg(monthTable("PanChit", yymm))));
     for (; rs && !rs->eof(); rs->moveNext()) {
         Chit h;
@@ -193,6 +197,7 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         h.cmitNo = gsVal(rs->field(10)).trimmed();
         h.cst = gcVal(rs->field(11));
         h.unsent = terminal && gcVal(rs->field(12)).isZero();
+        h.collection = gcVal(rs->field(13)) == Currency(9);
         b.chits.insert(h.key(), h);
     }
     CloseRs(rs);
@@ -274,7 +279,7 @@ inline QString partsText(const QList<std::pair<QString, Sum>> &parts)
 inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 {
     for (const Chit &h : b.chits) {
-        if (onlyUnsent && !h.unsent) continue;
+        if ((onlyUnsent && !h.unsent) || h.collection) continue;
         const QString name = chitName(h.key()) + (b.where == QLatin1String("terminal") ? QStringLiteral(" (terminal)") : QString());
         const Sum zero;
         const QList<std::pair<const char *, Sum>> parts{{"cash", h.cash},         {"card", h.card},         {"credit", h.credit},
@@ -431,6 +436,64 @@ inline BooksStart booksStart(const DbConn &shop, qint16 yymm)
     return s;
 }
 
+// Each partner's receivable: the month's opening in its ledger plus its credit sales less its collections, the
+// collections counted by the money they moved (cash and card), which must be what they book; collections taken
+// back never above what was paid in, a card collection taken back only under one of the partner's own card
+// collections; and, where the shop holds the credit limit, never past it.
+inline void partnerRules(const DbConn &shop, qint16 yymm, QList<BooksFault> &out)
+{
+    using books::Sum;
+    const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+    if (giTableExists(shop, chits) != 1) return;
+    struct Partner {
+        Sum credit, booked, moved;
+    };
+    QMap<QString, Partner> partners;
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctOiSang) From %1 Where PctJunsong=1 And PctOiSang<>0 Group By PctTrsKey").arg(chits)));
+    for (; rs && !rs->eof(); rs->moveNext()) partners[gcVal(rs->field(0)).toString()].credit = gcVal(rs->field(1));
+    CloseRs(rs);
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctRGum), Sum(PctMoney), Sum(PctCard) From %1 Where PctJunsong=1 And PctSss2=9 "
+                                                   "Group By PctTrsKey").arg(chits)));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        Partner &p = partners[gcVal(rs->field(0)).toString()];
+        p.booked = gcVal(rs->field(1));
+        p.moved = Sum(gcVal(rs->field(2))) + Sum(gcVal(rs->field(3)));
+    }
+    CloseRs(rs);
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select A.PctTrsKey, A.PctChtNo, A.PctCmitNo From %1 A Where A.PctJunsong=1 And A.PctSss2=9 And A.PctCard<0 "
+                                                   "And Not Exists (Select 1 From %1 B Where B.PctJunsong=1 And B.PctSss2=9 And B.PctCard=-A.PctCard "
+                                                   "And B.PctCmitNo=A.PctCmitNo And B.PctTrsKey=A.PctTrsKey)").arg(chits)));
+    for (; rs && !rs->eof(); rs->moveNext())
+        out << BooksFault{BooksRule::PartnerReceivable, QStringLiteral("partner %1: collection chit %2 takes back card approval '%3', none of its own card collections")
+                                                            .arg(gcVal(rs->field(0)).toString(), gsVal(rs->field(1)), gsVal(rs->field(2)).trimmed())};
+    CloseRs(rs);
+    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
+    const bool limits = giTableExists(shop, QStringLiteral("TrsCode")) == 1 && glRegIntOn(shop, QStringLiteral("TrsMisuLimit")) == 1;
+    for (auto it = partners.cbegin(); it != partners.cend(); ++it) {
+        const Partner &p = it.value();
+        if (p.booked != p.moved)
+            out << BooksFault{BooksRule::PartnerReceivable, QStringLiteral("partner %1: its collections book %2 and moved %3").arg(it.key(), p.booked.text(), p.moved.text())};
+        if (p.moved < Sum())
+            out << BooksFault{BooksRule::PartnerReceivable, QStringLiteral("partner %1: collections taken back above what it paid in (%2)").arg(it.key(), p.moved.text())};
+        Sum opening;
+        if (giTableExists(shop, ledger) == 1) {
+            glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select Sum(TmsMcMisu) - Sum(TmsMiMiji) From %1 Where TmsTrsKey=?").arg(ledger),
+                                            {QVariant::fromValue(gcVal(QVariant(it.key())))}));
+            if (rs && !rs->eof()) opening = gcVal(rs->field(0));
+            CloseRs(rs);
+        }
+        if (!limits) continue;
+        const Sum owed = opening + p.credit - p.moved;
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TcdSss5, TcdKemra From TrsCode Where TcdKey=?"), {QVariant::fromValue(gcVal(QVariant(it.key())))}));
+        if (rs && !rs->eof() && gcVal(rs->field(0)) == Currency(1) && !gcVal(rs->field(1)).isZero() && owed > Sum(gcVal(rs->field(1))))
+            out << BooksFault{BooksRule::PartnerReceivable, QStringLiteral("partner %1 owes %2 (opening %3 + credit %4 - collections %5), past its limit %6")
+                                                                .arg(it.key(), owed.text(), opening.text(), p.credit.text(), p.moved.text(),
+                                                                     Sum(gcVal(rs->field(1))).text())};
+        CloseRs(rs);
+    }
+}
+
 // The audit of the month's books. `terminal` may be null (a test without offline sales); without `start` the
 // customers are not audited.
 inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, qint16 yymm, const BooksStart &start = {})
@@ -530,6 +593,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
     returnRules(main, false, out);
     chitRules(pos, true, out);
     returnRules(pos, true, out);
+    partnerRules(shop, yymm, out);
 
     // ---- Customers: what the shop's chits moved, and nothing else. A customer added to a chit afterwards
     // (the receipt's points added later) moves by its total, not by its list: not audited here, the random
