@@ -22,6 +22,7 @@
 #include "startup/main_start.h"
 #include "books_audit.h"
 #include "cashier_script.h"
+#include "multi_merchant_fixture.h"
 #include "random_cashier.h"
 #include "sale_consistency.h"
 #include "test_support.h"
@@ -31,9 +32,19 @@ namespace hunt {
 class SeedRuns {
 public:
     // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
+    // VK_RANDOM_SHOP chooses another for a hunt: "sample", "points" or "multi" (the sample shop made
+    // multi-merchant).
     void prepare(bool pointsPayment = false)
     {
-        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        const QString shopKind = qEnvironmentVariable("VK_RANDOM_SHOP");
+        if (shopKind == QLatin1String("points")) pointsPayment = true;
+        if (shopKind == QLatin1String("sample")) pointsPayment = false;
+        if (shopKind == QLatin1String("multi")) {
+            VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
+            pointsPayment = false;
+        } else {
+            VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        }
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         if (pointsPayment) vktest::setPointsPayment(shop);
