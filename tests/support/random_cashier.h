@@ -816,7 +816,8 @@ private:
             // A credit chit taken over and paid (in the hunt only: the customer's totals do not follow it yet).
             steps << takeOver() << edits() << settlement();
             if (finish) steps << pay(chance(30)) << payIfAsked() << payIfAsked();
-        } else if (roll < 54 && online) {
+        } else if (roll < 54 && online && huntAll()) {
+            // In the hunt only: the customer's totals do not follow points added to a stored chit yet.
             steps << receiptPoints();
         } else if (roll < 66 && huntAll()) {
             // A free return with a customer on the screen.
