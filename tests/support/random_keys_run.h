@@ -34,9 +34,11 @@ public:
     // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
     // VK_RANDOM_SHOP chooses another for a hunt: "sample", "points" or "multi" (the sample shop made
     // multi-merchant).
-    void prepare(bool pointsPayment = false)
+    // multiMerchant: the sample shop made multi-merchant (its own settlement window, F11).
+    void prepare(bool pointsPayment = false, bool multiMerchant = false)
     {
-        const QString shopKind = qEnvironmentVariable("VK_RANDOM_SHOP");
+        QString shopKind = qEnvironmentVariable("VK_RANDOM_SHOP");
+        if (shopKind.isEmpty() && multiMerchant) shopKind = QStringLiteral("multi");
         if (shopKind == QLatin1String("points")) pointsPayment = true;
         if (shopKind == QLatin1String("sample")) pointsPayment = false;
         if (shopKind == QLatin1String("multi")) {
