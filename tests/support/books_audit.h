@@ -9,6 +9,7 @@
 //
 // Each fault is one plain line naming the chit or approval and the figures; none when the books hold.
 #include <QFile>
+#include <tuple>
 #include <algorithm>
 #include <QHash>
 #include <QMap>
@@ -45,6 +46,9 @@ enum class BooksRule {
     RefundOtherCustomer,     // a refund moves another customer than its sale's
     CustomerTotals,          // a customer's points or purchases differ from what his chits moved
     PartnerReceivable,       // a partner's receivable is not opening + credit - collections, or is past its limit
+    ReceivedBeyondHand,      // cash and vouchers received that no customer hands over at a counter
+    CustomerBelowZero,       // a customer's points or purchases below zero
+    PartnerOverLimit,        // a partner owes more than its credit limit
 };
 
 inline QString booksRuleName(BooksRule r)
@@ -68,6 +72,9 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::RefundOtherCustomer: return QStringLiteral("refund moves another customer");
     case BooksRule::CustomerTotals: return QStringLiteral("customer totals differ from his chits");
     case BooksRule::PartnerReceivable: return QStringLiteral("partner's receivable off its chits or past its limit");
+    case BooksRule::ReceivedBeyondHand: return QStringLiteral("received more than a customer hands over");
+    case BooksRule::CustomerBelowZero: return QStringLiteral("customer below zero");
+    case BooksRule::PartnerOverLimit: return QStringLiteral("partner owes past its limit");
     }
     return QString();
 }
@@ -303,6 +310,11 @@ inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
                                        h.vouchers.text())};
         else if (!payBack && h.change < zero)
             out << BooksFault{BooksRule::PartWrongSign, QStringLiteral("%1 of %2: change %3").arg(name, h.hab.text(), h.change.text())};
+        // Ten million won in notes and vouchers is more than a customer brings to a counter: a barcode or a
+        // number typed into a box, stored as money.
+        if (!payBack && h.cash > Sum(Currency(10000000)))
+            out << BooksFault{BooksRule::ReceivedBeyondHand,
+                              QStringLiteral("%1 of %2: cash and vouchers received %3, change %4").arg(name, h.hab.text(), h.cash.text(), h.change.text())};
     }
 }
 
@@ -409,7 +421,54 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 struct BooksStart {
     bool read = false;
     QHash<QString, std::pair<books::Sum, books::Sum>> customers;  // key: purchases, points
+    QSet<QString> belowZero;  // customers below zero before the cashier starts
 };
+
+// Customers whose purchases or points are below zero: key, purchases, points.
+inline QList<std::tuple<QString, books::Sum, books::Sum>> customersBelowZero(const DbConn &shop)
+{
+    QList<std::tuple<QString, books::Sum, books::Sum>> out;
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select CcdKey, CcdKemra, CcdJumsu From CstCode Where CcdKemra<0 Or CcdJumsu<0")));
+    for (; rs && !rs->eof(); rs->moveNext()) out << std::tuple{gcVal(rs->field(0)).toString(), books::Sum(gcVal(rs->field(1))), books::Sum(gcVal(rs->field(2)))};
+    CloseRs(rs);
+    return out;
+}
+
+// What each partner with a credit limit owes this month, read from the rows: the month's opening in its
+// ledger, plus the credit of its chits, less its collections.
+inline QList<BooksFault> partnerRules(const DbConn &shop, qint16 yymm)
+{
+    using books::Sum;
+    QList<BooksFault> out;
+    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
+    const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+    if (giTableExists(shop, chits) == 0) return out;
+    const bool hasLedger = giTableExists(shop, ledger) != 0;
+    auto sumOf = [&shop](const SqlStatement &st) {
+        RsPtr rs;
+        Sum v;
+        if (glOpenRs(shop, rs, st) > 0 && !rs->eof() && !rs->field(0).isNull()) v = Sum(gcVal(rs->field(0)));
+        CloseRs(rs);
+        return v;
+    };
+    QList<std::tuple<QVariant, QString, Sum>> partners;
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdName, TcdKemra From TrsCode Where TcdKemra>0 And TcdSss5=1")));
+    for (; rs && !rs->eof(); rs->moveNext()) partners << std::tuple{rs->field(0), gsVal(rs->field(1)).trimmed(), Sum(gcVal(rs->field(2)))};
+    CloseRs(rs);
+    for (const auto &[key, name, limit] : partners) {
+        const Sum opening = hasLedger ? sumOf(SqlStatement(QStringLiteral("Select Sum(TmsMcMisu) - Sum(TmsMiMiji) From %1 Where TmsTrsKey=?").arg(ledger), {key}))
+                                      : Sum();
+        const Sum credit = sumOf(SqlStatement(QStringLiteral("Select Sum(PctOiSang) From %1 Where PctTrsKey=? And PctJunsong=1").arg(chits), {key}));
+        const Sum collected = sumOf(SqlStatement(QStringLiteral("Select Sum(PctRGum) From %1 Where PctTrsKey=? And PctJunsong=1 And PctSss2=9").arg(chits), {key}));
+        const Sum owed = opening + credit - collected;
+        if (owed > limit)
+            out << BooksFault{BooksRule::PartnerOverLimit, QStringLiteral("partner %1 owes %2 (opening %3, credit %4, collected %5) past its limit %6")
+                                                             .arg(name, owed.text(), opening.text(), credit.text(), collected.text(), limit.text())};
+    }
+    return out;
+}
 
 inline QHash<QString, std::pair<books::Sum, books::Sum>> customerBases(const DbConn &shop, const books::Book &b)
 {
@@ -432,6 +491,7 @@ inline BooksStart booksStart(const DbConn &shop, qint16 yymm)
 {
     BooksStart s;
     s.customers = customerBases(shop, books::readBook(shop, yymm, false));
+    for (const auto &[key, purchases, points] : customersBelowZero(shop)) s.belowZero << key;
     s.read = true;
     return s;
 }
@@ -607,7 +667,12 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
                               QStringLiteral("customer %1: purchases and points less his chits' moves are %2 and %3; they were %4 and %5")
                                   .arg(it.key(), it.value().first.text(), it.value().second.text(), was.first.text(), was.second.text())};
         }
+        for (const auto &[key, purchases, points] : customersBelowZero(shop))
+            if (!start.belowZero.contains(key))
+                out << BooksFault{BooksRule::CustomerBelowZero, QStringLiteral("customer %1: purchases %2, points %3").arg(key, purchases.text(), points.text())};
     }
+    // ---- Partners: what each owes, within its limit.
+    out << partnerRules(shop, yymm);
     return out;
 }
 

@@ -27,7 +27,9 @@
 #include <random>
 
 #include "app/pos_application.h"
+#include "foundation/check_digits.h"
 #include "foundation/database.h"
+#include "foundation/kv_settings.h"
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -36,6 +38,7 @@
 #include "platform/card_libs.h"
 #include "cards/card_lib_choice.h"
 #include "platform/scan_port.h"
+#include "records/goods_customer_records.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 
@@ -232,6 +235,14 @@ private:
     {
         QWidget *m = QApplication::activeModalWidget();
         return m && m->objectName() == QLatin1String(name) && m->isActiveWindow() && focus() && focus()->window() == m;
+    }
+    // The settlement, in the single-merchant window or in the multi-merchant one.
+    static bool isPayWindow(const QString &on) { return on == QLatin1String("frmCash") || on == QLatin1String("frmMultiCash"); }
+    static bool onPayWindow() { return windowIs("frmCash") || windowIs("frmMultiCash"); }
+    static bool multiMerchant()
+    {
+        static const bool multi = glRegInt(QStringLiteral("PosMultiCardDanSelt")) == 1;
+        return multi;
     }
     // The keyboard in one of the sales window's own boxes (the recall boxes, the correction frame).
     template <typename W>
@@ -451,7 +462,10 @@ private:
             switch (pick(7)) {
             case 0:
             case 1: {
-                const QString price = chance(50) ? QStringLiteral("99999") : QString::number(100 * (1 + pick(500)));
+                // A price below zero now and then: the box takes a sign.
+                const QString price = chance(50)   ? QStringLiteral("99999")
+                                    : chance(20) && huntAll() ? QStringLiteral("-") + QString::number(100 * (1 + pick(500)))
+                                                   : QString::number(100 * (1 + pick(500)));
                 out << keys(QStringLiteral("F6, price ") + price, salesReady, [this, price] {
                     post(Qt::Key_F6);
                     postText(price);
@@ -530,7 +544,7 @@ private:
         const QString a = box == Qt::Key_F1                  ? QString::number(pick(120))
                         : box == Qt::Key_F8 && chance(70) ? QString::number(100 * (1 + pick(30)))
                                                             : amount();
-        return keys(QStringLiteral("%1 %2").arg(QKeySequence(box).toString(), a), [] { return windowIs("frmCash"); }, [this, box, a] {
+        return keys(QStringLiteral("%1 %2").arg(QKeySequence(box).toString(), a), onPayWindow, [this, box, a] {
             post(box);
             postText(a);
             post(Qt::Key_Return);
@@ -538,7 +552,7 @@ private:
     }
     static bool onCardScreen()
     {
-        for (const char *w : {"frmCardChk", "frmDisCard"}) {
+        for (const char *w : {"frmCardChk", "frmDisCard", "frmCardMulti"}) {
             QWidget *m = QApplication::activeModalWidget();
             if (windowIs(w) && m && focus() == m->findChild<QWidget *>(QStringLiteral("txtiCard"))) return true;
         }
@@ -564,7 +578,7 @@ private:
                         cardOnScreen();
                         return true;
                     }
-                    if (!windowIs("frmCash")) return false;
+                    if (!onPayWindow()) return false;
                     if (card) {
                         post(Qt::Key_F3);
                     } else {
@@ -583,7 +597,7 @@ private:
                         cardOnScreen();
                         return true;
                     }
-                    if (windowIs("frmCash")) {
+                    if (onPayWindow()) {
                         post(Qt::Key_Return);
                         post(Qt::Key_Return);
                         return true;
@@ -612,11 +626,251 @@ private:
             }
         })};
     }
+    // ---- The other screens that move money: each a run of its own, chosen now and then.
+
+    // A run of the ones the fixed seeds would meet a known fault with: played only when VK_HUNT_ALL=1.
+    static bool huntAll() { return qEnvironmentVariableIntValue("VK_HUNT_ALL") == 1; }
+    // 박서준, who buys for the partner 보크식당 (F2 and the end of his mobile number); a customer on the sale
+    // is released first by F2.
+    QList<Step> partnerBuyer()
+    {
+        return {keys(QStringLiteral("F2, /9064 (보크식당's buyer)"), salesReady, [this] {
+                    clearCell();
+                    if (!gtCstCode.CcdKey.isZero()) post(Qt::Key_F2);
+                    post(Qt::Key_F2);
+                }),
+                keys(QStringLiteral("/9064"), [] { return focusOn(&frmMain::txtCstNo); }, [this] {
+                    postText(QStringLiteral("/9064"));
+                    post(Qt::Key_Return);
+                })};
+    }
+    // A number code typed on the empty code cell.
+    Step code(const QString &c)
+    {
+        return keys(QStringLiteral("code ") + c, salesReady, [this, c] {
+            typeInGrid(c);
+            post(Qt::Key_Return);
+        });
+    }
+    // What a partner hands over or is paid back in the collection window: ordinary, negative, a barcode, huge
+    // (the last three in the hunt only: the fixed seeds keep to ordinary amounts for now).
+    QString collectionAmount()
+    {
+        const int roll = pick(8);
+        switch (huntAll() || roll == 7 ? roll : roll % 3) {
+        case 0:
+        case 1:
+        case 2: return QString::number(1000 * (1 + pick(80)));
+        case 3: return QStringLiteral("-") + QString::number(1000 * (1 + pick(500)));
+        case 4: return any(kGoods);
+        case 5: return any(kGoods).left(10);
+        case 6: return QString::number(1 + pick(9)) + digits(6 + pick(6));
+        default: return QString();
+        }
+    }
+    // The collection window (외매회수): cash (F1, an amount, Enter), a card approved (F2), keyed (F3) or cancelled
+    // (F4), then left by Esc.
+    QList<Step> collection()
+    {
+        QList<Step> out;
+        const int parts = 1 + pick(3);
+        for (int i = 0; i < parts; ++i) {
+            const int roll = pick(10);
+            const QString a = collectionAmount();
+            if (roll < 5) {
+                out << keys(QStringLiteral("외매회수: F1, cash ") + a, [] { return windowIs("frmOiReturn"); }, [this, a] {
+                    post(Qt::Key_F1);
+                    postText(a);
+                    post(Qt::Key_Return);
+                });
+            } else {
+                // The card cancellation (F4) in the hunt only.
+                const Qt::Key k = roll < 7 ? Qt::Key_F2 : roll < 8 || !huntAll() ? Qt::Key_F3 : Qt::Key_F4;
+                out << keys(QStringLiteral("외매회수: %1").arg(QKeySequence(k).toString()), [] { return windowIs("frmOiReturn"); },
+                            [this, k] { post(k); });
+                out << collectionCard(k == Qt::Key_F4);
+            }
+        }
+        out << keys(QStringLiteral("외매회수: Esc"), [] { return windowIs("frmOiReturn"); }, [this] { post(Qt::Key_Escape); });
+        return out;
+    }
+    // The card screen the collection opened: the card, the instalment, the amount, and for a cancellation the
+    // approval number and its date, any of them as the partner says them; F1 approves, F2 cancels. A screen
+    // that does not come (a keyed slip) is passed.
+    Step collectionCard(bool cancel)
+    {
+        const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+        const QString a = collectionAmount();
+        const QString no = cancel ? approvalToType() : QString();
+        const QString date = chance(70) ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) : QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        return {QStringLiteral("collection card %1 %2 %3").arg(card.left(6), a, no), [this, cancel, card, a, no, date] {
+                    if (windowIs("frmOiReturn") && ++m_idle > 30) return true;
+                    if (!onCardScreen()) return false;
+                    if (chance(30)) scriptHost();
+                    postText(card);
+                    post(Qt::Key_Return);
+                    post(Qt::Key_Return);
+                    postText(a);
+                    post(Qt::Key_Return);
+                    if (cancel) {
+                        postText(no);
+                        post(Qt::Key_Return);
+                        postText(date);
+                        post(Qt::Key_Return);
+                    }
+                    post(cancel ? Qt::Key_F2 : Qt::Key_F1);
+                    return true;
+                }};
+    }
+    // 외상현황 조회 (3000): a credit chit of the list taken over, mostly the one on top.
+    QList<Step> takeOver()
+    {
+        const int down = chance(60) ? 0 : pick(4);
+        return {code(QStringLiteral("3000")), keys(QStringLiteral("외상현황: %1 down, Enter").arg(down), [] { return windowIs("frmOisang"); }, [this, down] {
+                    for (int i = 0; i < down; ++i) post(Qt::Key_Down);
+                    post(Qt::Key_Return);
+                })};
+    }
+    // A chit's slip number as its receipt prints it: date, number and check digits.
+    QString slipNumber(const Made &m)
+    {
+        const QString check = QString::number(giChitBarCheck(m.hab, glRegInt(QStringLiteral("PosChitBar1M")))).rightJustified(2, u'0');
+        return m.date8.mid(2) + QString::number(m.no).rightJustified(6, u'0') + check;
+    }
+    // F5 on the empty row: receipt points for a stored chit (any: a refund, one paid back) and a customer by his
+    // number or his card, saved by Enter on 저장.
+    QList<Step> receiptPoints()
+    {
+        // A refund, or a sale paid back, in the hunt only.
+        QList<Made> fit;
+        for (const Made &m : m_books.made)
+            if (!m.offline && (huntAll() || (m.hab > Currency() && !m_books.returned.contains(BooksWatch::keyOf(m))))) fit << m;
+        const QString slip = fit.isEmpty() || chance(5) ? digits(14) : slipNumber(fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))]);
+        const bool byCard = chance(60);
+        const QString who = byCard ? any(kCustomers) : QString::number(1 + pick(60));
+        return {keys(QStringLiteral("F5 (receipt points)"), salesReady, [this] {
+                    clearCell();
+                    post(Qt::Key_F5);
+                }),
+                keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard] {
+                    postText(slip);
+                    // Enter steps through the date, the chit number and the name to the customer's number.
+                    for (int i = 0; i < 6; ++i) post(Qt::Key_Return);
+                    if (byCard) post(Qt::Key_Return);
+                    postText(who);
+                    post(Qt::Key_Return);
+                    if (!byCard) post(Qt::Key_Return);
+                    post(Qt::Key_Return);
+                })};
+    }
+    // Vouchers (F6, F7) on the settlement, a part or two.
+    Step voucherPart()
+    {
+        const Qt::Key box = chance(50) ? Qt::Key_F6 : Qt::Key_F7;
+        // Odd amounts (huge, negative, a barcode) in the hunt only.
+        const QString a = chance(60) || !huntAll() ? QString::number(1000 * (1 + pick(50))) : amount();
+        return keys(QStringLiteral("voucher %1 %2").arg(QKeySequence(box).toString(), a), onPayWindow, [this, box, a] {
+            post(box);
+            postText(a);
+            post(Qt::Key_Return);
+        });
+    }
+    // F11 on the multi-merchant shop: a card's sales listed, the first cancelled (F1).
+    QList<Step> multiCancel()
+    {
+        const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+        return {keys(QStringLiteral("F11"), salesReady, [this] {
+                    clearCell();
+                    post(Qt::Key_F11);
+                }),
+                keys(QStringLiteral("F11: card %1, F1").arg(card.left(6)), [] { return windowIs("frmCardMultiCancel"); }, [this, card] {
+                    if (chance(30)) scriptHost();
+                    postText(card);
+                    post(Qt::Key_Return);
+                    if (chance(30)) post(Qt::Key_Down);
+                    post(Qt::Key_F1);
+                })};
+    }
+    // One run of the screens above; false when this counter has none to play now.
+    bool startScreenRun()
+    {
+        const bool online = giOnLine == 1;
+        const bool finish = chance(85);
+        QList<Step> steps;
+        m_idle = 0;
+        const int roll = pick(100);
+        if (roll < 14 && online && !multiMerchant()) {
+            // A sale on credit for the partner: F5, the rest or an amount, saved.
+            steps << partnerBuyer() << sale(1 + pick(3)) << settlement();
+            const QString a = chance(70) ? QString() : amount();
+            steps << keys(QStringLiteral("F5 credit ") + a, onPayWindow, [this, a] {
+                post(Qt::Key_F5);
+                postText(a);
+                post(Qt::Key_Return);
+            });
+            if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 30 && online && !multiMerchant()) {
+            // The partner's collection.
+            steps << partnerBuyer() << code(QStringLiteral("5000")) << collection();
+        } else if (roll < 42 && online && !multiMerchant() && huntAll()) {
+            // A credit chit taken over and paid (in the hunt only: the customer's totals do not follow it yet).
+            steps << takeOver() << edits() << settlement();
+            if (finish) steps << pay(chance(30)) << payIfAsked() << payIfAsked();
+        } else if (roll < 54 && online && huntAll()) {
+            // In the hunt only: the customer's totals do not follow points added to a stored chit yet.
+            steps << receiptPoints();
+        } else if (roll < 66 && huntAll()) {
+            // A free return with a customer on the screen.
+            steps << keys(QStringLiteral("F12 (return mode)"), salesReady, [this] {
+                if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
+            });
+            const QString c = any(kCustomers);
+            steps << keys(QStringLiteral("customer ") + c, salesReady, [this, c] {
+                typeInGrid(c);
+                post(Qt::Key_Return);
+            });
+            steps << sale(1 + pick(2)) << settlement();
+            if (chance(40)) steps << voucherPart();
+            if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 78 && huntAll()) {
+            // A recalled chit whose customer is released (F2) before it is paid back.
+            const QString no = chitToType(true);
+            steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
+                if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
+                typeInGrid(QStringLiteral("8888"));
+                post(Qt::Key_Return);
+            });
+            steps << keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
+                postText(no);
+                post(Qt::Key_Return);
+            });
+            steps << keys(QStringLiteral("F2: customer released"), salesReady, [this] { post(Qt::Key_F2); });
+            if (chance(30)) steps << customerMaybe(100);
+            steps << settlement();
+            if (chance(50)) steps << voucherPart();
+            if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 88) {
+            // A sale paid partly by vouchers, or with a cash receipt (M).
+            steps << customerMaybe(30) << sale(1 + pick(3)) << settlement() << voucherPart();
+            if (chance(40)) steps << voucherPart();
+            if (chance(40))
+                steps << keys(QStringLiteral("M (cash receipt)"), onPayWindow, [this] { post(Qt::Key_M); });
+            if (finish) steps << pay(false) << payIfAsked();
+        } else if (multiMerchant()) {
+            steps << multiCancel();
+        } else {
+            return false;
+        }
+        run(steps);
+        return true;
+    }
+
     void startRun()
     {
         bool toPayBack = false;
         for (const Made &x : m_books.made) toPayBack = toPayBack || (x.offline == (giOnLine != 1) && x.hab > Currency());
         // Nothing of this mode to pay back yet: a sale first.
+        if (chance(35) && startScreenRun()) return;
         const int roll = toPayBack ? pick(100) : pick(30);
         QList<Step> steps = customerMaybe(30);
         const bool finish = chance(80);
@@ -628,6 +882,9 @@ private:
             // A sale paid in cash or in parts.
             steps << sale(1 + pick(3)) << settlement();
             if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 48 && multiMerchant()) {
+            // 6000 on the multi-merchant shop lists a card's sales to cancel.
+            steps << multiCancel();
         } else if (roll < 48) {
             // 6000 and an approval: the card sale comes back as its return; edits; the card cancelled by F3.
             const QString no = approvalToType();
@@ -785,7 +1042,7 @@ private:
             return;
         }
         // A cashier mostly pays in settlement and leaves the windows she opened by mistake.
-        if (on == QLatin1String("frmCash")) {
+        if (isPayWindow(on)) {
             if (chance(25)) {
                 const Step s = settlementPart();
                 s.second();
@@ -800,7 +1057,7 @@ private:
                 return;
             }
         }
-        if (m && !cardScreen && on != QLatin1String("frmCash") && pick(4) == 0) {
+        if (m && !cardScreen && !isPayWindow(on) && pick(4) == 0) {
             post(Qt::Key_Escape);
             note(on + QStringLiteral(": leave"));
             return;
