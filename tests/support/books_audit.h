@@ -48,7 +48,6 @@ enum class BooksRule {
     PartnerReceivable,       // a partner's receivable is not opening + credit - collections, or is past its limit
     ReceivedBeyondHand,      // cash and vouchers received that no customer hands over at a counter
     CustomerBelowZero,       // a customer's points or purchases below zero
-    PartnerOverLimit,        // a partner owes more than its credit limit
 };
 
 inline QString booksRuleName(BooksRule r)
@@ -74,7 +73,6 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::PartnerReceivable: return QStringLiteral("partner's receivable off its chits or past its limit");
     case BooksRule::ReceivedBeyondHand: return QStringLiteral("received more than a customer hands over");
     case BooksRule::CustomerBelowZero: return QStringLiteral("customer below zero");
-    case BooksRule::PartnerOverLimit: return QStringLiteral("partner owes past its limit");
     }
     return QString();
 }
@@ -435,41 +433,6 @@ inline QList<std::tuple<QString, books::Sum, books::Sum>> customersBelowZero(con
     return out;
 }
 
-// What each partner with a credit limit owes this month, read from the rows: the month's opening in its
-// ledger, plus the credit of its chits, less its collections.
-inline QList<BooksFault> partnerRules(const DbConn &shop, qint16 yymm)
-{
-    using books::Sum;
-    QList<BooksFault> out;
-    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
-    const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
-    if (giTableExists(shop, chits) == 0) return out;
-    const bool hasLedger = giTableExists(shop, ledger) != 0;
-    auto sumOf = [&shop](const SqlStatement &st) {
-        RsPtr rs;
-        Sum v;
-        if (glOpenRs(shop, rs, st) > 0 && !rs->eof() && !rs->field(0).isNull()) v = Sum(gcVal(rs->field(0)));
-        CloseRs(rs);
-        return v;
-    };
-    QList<std::tuple<QVariant, QString, Sum>> partners;
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdName, TcdKemra From TrsCode Where TcdKemra>0 And TcdSss5=1")));
-    for (; rs && !rs->eof(); rs->moveNext()) partners << std::tuple{rs->field(0), gsVal(rs->field(1)).trimmed(), Sum(gcVal(rs->field(2)))};
-    CloseRs(rs);
-    for (const auto &[key, name, limit] : partners) {
-        const Sum opening = hasLedger ? sumOf(SqlStatement(QStringLiteral("Select Sum(TmsMcMisu) - Sum(TmsMiMiji) From %1 Where TmsTrsKey=?").arg(ledger), {key}))
-                                      : Sum();
-        const Sum credit = sumOf(SqlStatement(QStringLiteral("Select Sum(PctOiSang) From %1 Where PctTrsKey=? And PctJunsong=1").arg(chits), {key}));
-        const Sum collected = sumOf(SqlStatement(QStringLiteral("Select Sum(PctRGum) From %1 Where PctTrsKey=? And PctJunsong=1 And PctSss2=9").arg(chits), {key}));
-        const Sum owed = opening + credit - collected;
-        if (owed > limit)
-            out << BooksFault{BooksRule::PartnerOverLimit, QStringLiteral("partner %1 owes %2 (opening %3, credit %4, collected %5) past its limit %6")
-                                                             .arg(name, owed.text(), opening.text(), credit.text(), collected.text(), limit.text())};
-    }
-    return out;
-}
-
 inline QHash<QString, std::pair<books::Sum, books::Sum>> customerBases(const DbConn &shop, const books::Book &b)
 {
     QHash<QString, std::pair<books::Sum, books::Sum>> out;
@@ -671,8 +634,6 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
             if (!start.belowZero.contains(key))
                 out << BooksFault{BooksRule::CustomerBelowZero, QStringLiteral("customer %1: purchases %2, points %3").arg(key, purchases.text(), points.text())};
     }
-    // ---- Partners: what each owes, within its limit.
-    out << partnerRules(shop, yymm);
     return out;
 }
 
