@@ -5,19 +5,8 @@
 #include <functional>
 
 #include "foundation/currency.h"
+#include "records/offline_send.h"  // SendProgress, SendOffLineData
 
-// Where the sending shows its progress (the login window's SendMsgLbl and Prs) and how it keeps the
-// login window's controls disabled while it runs.
-struct SendProgress {
-    std::function<void(const QString &)> message;
-    std::function<void(int)> percent;
-    std::function<void(bool)> enableControls;
-};
-
-// Sends the terminal database's unsent sales to the shop database: the current and the previous month,
-// any older month still holding unsent rows, then the saved closing summaries. A failing unit is rolled
-// back on both sides, the controls are enabled again and the error (DbError) reaches the caller.
-void SendOffLineData(const SendProgress &progress = {});
 // The daily copy of master data into the terminal database. An error is shown titled "전송오류!!".
 void CopyCcCode();
 // The daily copy through the code-data receive window.

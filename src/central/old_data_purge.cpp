@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"

@@ -1,5 +1,6 @@
 // F6 of the closing screen: the summary row, the terminal transaction, the held sales and the log rows.
 #include "closing/shift_close.h"
+#include "records/chit_marks.h"
 
 #include <QLabel>
 
@@ -115,14 +116,7 @@ bool frmTerminate::WriteTerminate()
         ClearInitGumLog();
         run(gAdoPos, gsInitGumDelSql());
         probe(2);
-        for (qint16 m : months.present()) {
-            run(gAdoPos, SqlStatement(QStringLiteral("Update %1 Set PctSss3=1 Where PctPsnKey=?")
-                                          .arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), m)),
-                                      {QVariant::fromValue(gcLogPsnKey)}));
-            run(gAdoPos, SqlStatement(QStringLiteral("Update %1 Set PclSss1=1 Where PclPsnKey=?")
-                                          .arg(gsMonTableName(QString(), QStringLiteral("PanListT"), m)),
-                                      {QVariant::fromValue(gcLogPsnKey)}));
-        }
+        MarkCashierChitsClosed(months.present(), gcLogPsnKey);
         probe(3);
         const QDateTime now = gfPosClock();
         InitGumLogRow &l = gtInitGumLog;

@@ -38,16 +38,6 @@ bool gbDecodeChitId(const QString &digits, ChitId *id)
     return true;
 }
 
-qint32 glFirstFreeEntry(const QList<qint32> &taken)
-{
-    qint32 i = 1;
-    for (qint32 n : taken) {
-        if (n != i) return i;
-        ++i;
-    }
-    return i;
-}
-
 void ChitReadRtn(PaddValues &v, qint16 year, qint16 month, qint16 day, qint32 chtNo)
 {
     v.PanHab = v.PanPoint = v.PanCstKey = Currency();
@@ -126,87 +116,6 @@ QString gsPaddRefusal(const PaddValues &v, qint16 workYear, qint16 workMon)
     if (!v.PanCstKey.isZero()) return QStringLiteral("* 이미 등록한 전표입니다 ..... !");
     if (v.CstKey.isZero() || v.CstNo == 0) return QStringLiteral("* 고객을 선택 하십시오 ..... !");
     if (gsDateText(v.PanYear, v.PanMon, v.PanDay, 0, 0) < gsDateText(py, pm, 1, 0, 0)) return QStringLiteral("* 기일경과 (당월,전월만 해당됨) ..... !");
-    return {};
-}
-
-QString gsPaddWrite(const PaddValues &v)
-{
-    const QDateTime now = gfPosClock();
-    const QString today = now.date().toString(QStringLiteral("yyyyMMdd"));
-    const QString time = now.time().toString(QStringLiteral("HHmmss"));
-    const QString gods = gsCutByte(QStringLiteral("고객점수추가(영수증)"), 30);
-    const QString psn = gsCutByte(gsTrim(gsCutByte(gsLogID, 10)) + u'(' + gsTrim(gsCutByte(gsLogPsnName, 10)) + u')', 30);
-    const QString bigo = gsCutByte(QStringLiteral("Pos[") + QString::number(giLogPosNo) + u']', 30);
-    const bool central = v.TsMode == 1;
-    const DbConn &cst = central ? gAdoTs : gAdoMain;
-    const bool two = central && gAdoTs != gAdoMain;
-    const qint16 yymm = giYyMm(v.PanYear, v.PanMon);
-    const QString ledger = central ? gsMonTableName(QString(), QStringLiteral("CstWnjgT"), yymm) : QStringLiteral("CstWnjg");
-    bool mainOpen = false, tsOpen = false;
-    auto fail = [](const DbConn &c) { throw DbError(c->lastErrorNumber(), c->lastErrorText()); };
-    try {
-        if (!gAdoMain->beginTrans()) fail(gAdoMain);
-        mainOpen = true;
-        if (two) {
-            if (!gAdoTs->beginTrans()) fail(gAdoTs);
-            tsOpen = true;
-        }
-        if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
-                                                .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
-                                            {QVariant::fromValue(v.CstKey), v.PanYear, v.PanMon, v.PanDay, v.PanChtNo})))
-            fail(gAdoMain);
-        RsPtr rs;
-        if (glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select CcdTkemra, CcdTjumsu, CcdKemra, CcdJumsu From CstCode Where CcdKey=?"),
-                                           {QVariant::fromValue(v.CstKey)}))
-            == 0) {
-            CloseRs(rs);
-            if (mainOpen) gAdoMain->rollbackTrans();
-            if (tsOpen) gAdoTs->rollbackTrans();
-            return QStringLiteral("* 기록 중 오류발생...... !");
-        }
-        const Currency tk = gcVal(rs->field(0)), tj = gcVal(rs->field(1)), k = gcVal(rs->field(2)), j = gcVal(rs->field(3));
-        CloseRs(rs);
-        // Cumulative totals take only what adds; a returned sale lowers the balance alone.
-        const Currency ntk = v.CstGum > Currency() ? tk + v.CstGum : tk;
-        const Currency ntj = v.CstPoint > Currency() ? tj + v.CstPoint : tj;
-        const Currency nk = k + v.CstGum, nj = j + v.CstPoint;
-        if (!cst->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdTkemra=?, CcdTjumsu=?, CcdKemra=?, CcdJumsu=? Where CcdKey=?"),
-                                       {QVariant::fromValue(ntk), QVariant::fromValue(ntj), QVariant::fromValue(nk), QVariant::fromValue(nj),
-                                        QVariant::fromValue(v.CstKey)})))
-            fail(cst);
-        const qint16 y = qint16(today.left(4).toInt()), m = qint16(today.mid(4, 2).toInt()), d = qint16(today.mid(6, 2).toInt());
-        glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select CwjChtNo From %1 Where CwjKey=? And CwjYear=? And CwjMon=? And CwjDay=? Order By CwjKey, CwjYear, CwjMon, CwjDay, CwjChtNo")
-                                           .arg(ledger),
-                                       {QVariant::fromValue(v.CstKey), y, m, d}));
-        QList<qint32> taken;
-        for (; !rs->eof(); rs->moveNext()) taken << qint32(gcVal(rs->field(0)).toLong());
-        CloseRs(rs);
-        const qint32 entry = glFirstFreeEntry(taken);
-        QString cols = QStringLiteral("CwjKey,CwjYear,CwjMon,CwjDay,CwjDate,");
-        QVariantList vals{QVariant::fromValue(v.CstKey), y, m, d, today};
-        if (central) {
-            cols += QStringLiteral("CwjComNo,");
-            vals << giSupTrsNo;
-        }
-        cols += QStringLiteral("CwjChtNo,CwjGdsKey,CwjGods,CwjPsn,CwjYkemra,CwjYJumsu,CwjRKemra,CwjKemra,CwjJumsu,CwjNkemra,CwjNJumsu,"
-                               "CwjWrtdate,CwjWrtTime,CwjBigo,CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5");
-        vals << entry << 0 << gods << psn << QVariant::fromValue(k) << QVariant::fromValue(j) << 0 << QVariant::fromValue(v.CstGum)
-             << QVariant::fromValue(v.CstPoint) << QVariant::fromValue(nk) << QVariant::fromValue(nj) << today << time << bigo << 1 << 0 << 0 << 0 << 0;
-        QStringList marks;
-        for (int i = 0; i < vals.size(); ++i) marks << QStringLiteral("?");
-        if (!cst->execute(SqlStatement(QStringLiteral("Insert into %1 (%2) Values(%3)").arg(ledger, cols, marks.join(u',')), vals))) fail(cst);
-        mainOpen = false;
-        if (!gAdoMain->commitTrans()) fail(gAdoMain);
-        if (tsOpen) {
-            tsOpen = false;
-            if (!gAdoTs->commitTrans()) fail(gAdoTs);
-        }
-    } catch (const DbError &e) {
-        if (mainOpen) gAdoMain->rollbackTrans();
-        if (tsOpen) gAdoTs->rollbackTrans();
-        LogFailure(QStringLiteral("고객점수 추가 실패"), DbFailure::fromError(e, QStringLiteral("gsPaddWrite")));
-        return QStringLiteral("* 기록 중 오류발생...... !\n") + gsFailureCause(DbFailure::fromError(e));
-    }
     return {};
 }
 

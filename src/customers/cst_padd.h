@@ -1,25 +1,12 @@
 #pragma once
 // Rules of the receipt points window that need no window: the receipt identification, the save's checks
-// and writers, the ledger entry number and the two points slips.
+// and the two points slips. Its writer is in the books (records/receipt_points.h).
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 
 #include "foundation/currency.h"
-
-// The window's values: the identified chit and the chosen customer.
-struct PaddValues {
-    qint16 TsMode = 0; // 1: customers on the central database
-    qint16 PanYear = 0, PanMon = 0, PanDay = 0;
-    qint32 PanChtNo = 0;
-    Currency PanHab, PanPoint, PanCstKey;
-    qint32 PanCstNo = 0;
-    QString PanCstName;
-    Currency CstKey;
-    qint32 CstNo = 0;
-    QString CstBarcode, CstName, CstTele, CstHp, CstJuso, CstEMail;
-    Currency CstYgum, CstYpoint, CstGum, CstPoint, CstNgum, CstNpoint;
-};
+#include "records/receipt_points.h"
 
 // A receipt's 14-digit identification: yymmdd, chit number (6), check (2). False for any other length.
 struct ChitId {
@@ -29,9 +16,6 @@ struct ChitId {
 };
 bool gbDecodeChitId(const QString &digits, ChitId *id);
 
-// The lowest entry number not taken by the numbers given in ascending order.
-qint32 glFirstFreeEntry(const QList<qint32> &taken);
-
 // Reads the chit (total, points, its customer); all 0 when it or its month table is missing.
 void ChitReadRtn(PaddValues &v, qint16 year, qint16 month, qint16 day, qint32 chtNo);
 // Reads one customer: kind 0 by number, 1 by barcode, 2 by the number or barcode of a search text.
@@ -39,9 +23,6 @@ void CstReadRtn(PaddValues &v, qint16 kind, qint32 number, const QString &text);
 
 // The first refusal of the save, empty when the chit may take the points.
 QString gsPaddRefusal(const PaddValues &v, qint16 workYear, qint16 workMon);
-// The writers: the chit marked with the customer, the customer's totals and a ledger entry, in one
-// transaction per connection. Empty on success, else the cashier's message (everything rolled back).
-QString gsPaddWrite(const PaddValues &v);
 
 // The slips' printer bytes: kind 0 the points added (with the chit), 1 the current points.
 // date = the work date, time = "hh:mm:ss"; chit = year, month, day, number of the window's boxes.

@@ -1,10 +1,11 @@
 #pragma once
 // Manual points change: the rates that turn points into money and back, the entry boxes' filter, and the
-// save (ledger entry, customer totals and action-log row). No widgets here.
+// save, which is in the books. No widgets here.
 #include <QString>
 
 #include "foundation/currency.h"
 #include "foundation/database.h"
+#include "records/receipt_points.h"  // gsCstEditLedger, SaveCstEdit
 
 struct CstEditRate {
     qint16 won = 1000;   // VokRegistry PosCstJumsu
@@ -23,10 +24,3 @@ Currency gcCstEditPointsOfAmount(Currency amount, const CstEditRate &r);
 // What an entry box keeps of typed text: digits and "-", grouped; zero shows as an empty box.
 QString gsCstEditEntryText(const QString &typed);
 
-// The ledger of the customers: CstWnjgT on the central database while integrated customers are in use.
-QString gsCstEditLedger(qint16 tsState);
-
-// Saves a manual change of gtCstCode's points and amount on conn: ledger entry, customer totals and the
-// kind-102 action-log row in one transaction. false (rolled back, nothing written) when the customer row is
-// gone or a statement fails; the caller tells the cashier.
-bool SaveCstEdit(const DbConn &conn, Currency addPoints, Currency addAmount);

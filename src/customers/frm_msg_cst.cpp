@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "customers/cst_exchange.h"
+#include "records/cst_exchange.h"
 #include "foundation/form_helpers.h"
 #include "foundation/recordset.h"
 #include "foundation/text_log.h"

@@ -1,4 +1,5 @@
 #include "customers/one_moa_send.h"
+#include "records/chit_marks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,54 +75,6 @@ QString linesUrl(const QString &member, const QString &code, const QString &name
 
 qint16 workYyMm() { return giYyMm(giWorkYear, giWorkMon); }
 
-// The status of the sale's rows on both connections, in one transaction each (one when they share a database).
-void writeStatus(qint16 status, bool withMember)
-{
-    const PanChitRow &h = gtPanChit;
-    const PanChitRow &t = gtPanChitT;
-    const qint16 yymm = workYyMm();
-    const bool shared = gAdoMain == gAdoPos;
-    const qint32 head = gsOneMoaCode.left(7).toLong();
-    const qint32 tail = gsOneMoaCode.right(6).toLong();
-    QList<std::pair<const DbConn *, SqlStatement>> steps;
-    auto add = [&](const DbConn &c, const QString &suffix, const PanChitRow &k) {
-        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PctSss1=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
-                                           .arg(gsMonTableName(QString(), QStringLiteral("PanChit") + suffix, yymm)),
-                                       {status, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
-        if (!withMember) return;
-        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PclSss3=?, PclSss4=? Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=?")
-                                           .arg(gsMonTableName(QString(), QStringLiteral("PanList") + suffix, yymm)),
-                                       {head, tail, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
-        steps.append({&c, SqlStatement(QStringLiteral("Update %1 Set PcgSss3=?, PcgSss4=? Where PcgYear=? And PcgMon=? And PcgDay=? And PcgChtNo=?")
-                                           .arg(gsMonTableName(QString(), QStringLiteral("PanGods") + suffix, yymm)),
-                                       {head, tail, k.PctYear, k.PctMon, k.PctDay, k.PctChtNo})});
-    };
-    add(gAdoMain, QString(), h);
-    add(gAdoPos, QStringLiteral("T"), t);
-    bool mainOpen = false, posOpen = false;
-    try {
-        if (!gAdoMain->beginTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        mainOpen = true;
-        if (!shared) {
-            if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-            posOpen = true;
-        }
-        for (const auto &[conn, st] : steps) {
-            int rows = 0;
-            if (!(*conn)->execute(st, &rows)) throw DbError((*conn)->lastErrorNumber(), (*conn)->lastErrorText());
-        }
-        mainOpen = false;
-        if (!gAdoMain->commitTrans()) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        if (posOpen) {
-            posOpen = false;
-            if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        }
-    } catch (...) {
-        if (mainOpen) gAdoMain->rollbackTrans();
-        if (posOpen) gAdoPos->rollbackTrans();
-        throw;
-    }
-}
 
 class Hourglass {
 public:
@@ -199,7 +152,7 @@ void WriteOneMoaChit()
     const QString dateTime = gsOneMoaDateTime(h.PctDate, h.PctWrttime);
     const QString chtNo = QString::number(h.PctChtNo);
     try {
-        writeStatus(2, false);
+        WriteOneMoaStatus(gtPanChit, gtPanChitT, workYyMm(), 2, false, gsOneMoaCode.left(7).toLong(), gsOneMoaCode.right(6).toLong());
         sendAndLog(sellsUrl(gsOneMoaCode, h.PctHab, dateTime, QString::number(gtPanList.PclSss1)), h.PctDate, h.PctWrttime, chtNo,
                    QStringLiteral("WriteChit"));
         WaitOneMoa();
@@ -210,7 +163,7 @@ void WriteOneMoaChit()
                        h.PctWrttime, chtNo, QStringLiteral("WriteGods-%1:").arg(i) + gsNoSpace(gsPanGdsName[size_t(i)]));
         }
         WaitOneMoa();
-        writeStatus(giOneMoaErr == 0 ? 1 : 2, true);
+        WriteOneMoaStatus(gtPanChit, gtPanChitT, workYyMm(), giOneMoaErr == 0 ? 1 : 2, true, gsOneMoaCode.left(7).toLong(), gsOneMoaCode.right(6).toLong());
     } catch (const std::exception &e) {
         tellSaveError(e);
     }

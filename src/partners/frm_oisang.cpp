@@ -17,6 +17,7 @@
 #include "foundation/sql_statement.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "records/books.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "schema/table_creation.h"
@@ -176,6 +177,20 @@ bool frmOisang::pick(int row)
     CloseRs(rs);
     QApplication::restoreOverrideCursor();
     if (!gtPanChit.PctCard.isZero() || gtPanChit.PctChtNo == 0) {
+        gtPanChit = keepChit;
+        gtPanGods = keepGods;
+        return false;
+    }
+    // A refund chit, or a chit with returns, is no credit left to collect: its take-over would pay it out again.
+    bool refused = true;
+    try {
+        const QString refusal = gsBooksTakeOverRefusal(gtPanChit.PctDate, gtPanChit.PctChtNo);
+        if (!refusal.isEmpty()) MsgBox(refusal, vbInformation, QStringLiteral("외상회수불가"));
+        refused = !refusal.isEmpty();
+    } catch (const DbError &e) {
+        ShowFailure(windowTitle(), QStringLiteral("외상 전표를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmOisang")));
+    }
+    if (refused) {
         gtPanChit = keepChit;
         gtPanGods = keepGods;
         return false;

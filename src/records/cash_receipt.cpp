@@ -1,4 +1,5 @@
 #include "records/cash_receipt.h"
+#include "records/rows/sale_statements.h"
 
 #include <exception>
 

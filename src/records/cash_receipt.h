@@ -27,11 +27,6 @@ inline PanMoneyRow gtPanMoney;
 
 void ClearPanMoney();
 void MovePanMoney(const Recordset &rs);
-// Gives gtPanMoney the next free receipt number of the work date in PanMoney + suffix (read on gAdoMain)
-// and returns its INSERT. yymm 0 means the table without a suffix. A failing query throws DbError.
-SqlStatement gsPanMoneyInsSql(qint16 yymm);
-// Numbers gtPanMoney and inserts it through gAdoMain; throws DbError when the row cannot be stored.
-void WritePanMoney(qint16 yymm);
 
 // A cash receipt without a sale: supply value Int(total / 1.1 + 0.5) and VAT the rest; a cancellation's
 // amount split by its size, the sign put back after.

@@ -1,4 +1,5 @@
 #include "records/chit_returns.h"
+#include "records/rows/chit_returns_rows.h"
 
 #include <QMap>
 

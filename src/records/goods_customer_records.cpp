@@ -1,4 +1,5 @@
 #include "records/goods_customer_records.h"
+#include "records/rows/customer_rows.h"
 
 #include "foundation/kv_settings.h"
 #include "foundation/session.h"

@@ -72,9 +72,6 @@ void ClearCstCode();
 void MoveCstCode(const Recordset &rs);
 // The update of the customer's last-purchase date and totals in CstCode: each total grows by what it
 // gained in gtCstCode since it was read (or last written).
-SqlStatement gsCstCodeUptSql();
-// Runs gsCstCodeUptSql on the connection and takes the totals as stored; throws DbError on failure.
-void RunCstCodeUpt(const DbConn &conn);
 // The customer's barcode by key: CstCode on gAdoMain (no central database), CstCodeTs on gAdoPos (central
 // configured, not connected) or CstCode on gAdoTs (connected); empty when not found.
 QString gsCstBarcode(Currency cstKey);

@@ -1,5 +1,6 @@
 // The kept credit chit's reads and deletes, and the ledger row of its payment.
-#include "records/kept_chit.h"
+#include "records/rows/kept_chit_rows.h"
+#include "records/rows/sale_statements.h"
 
 #include <QScopeGuard>
 
@@ -11,6 +12,7 @@
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "records/sale_lines.h"
+#include "records/rows/sale_statements.h"
 #include "schema/table_creation.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "records/sale_header.h"
+#include "records/rows/sale_statements.h"
 
 #include "foundation/card_mask.h"
 #include "foundation/pos_settings.h"

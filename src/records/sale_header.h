@@ -44,7 +44,3 @@ void MovePanChit(const Recordset &rs);
 // The cancelling chit of the row: the twelve amounts negated, the sent flag as for a chit made now.
 void MovePanChitCancel(const Recordset &rs);
 void MovePanChitT(const Recordset &rs);
-SqlStatement gsPanChitInsSql();
-SqlStatement gsPanChitTInsSql();
-SqlStatement gsPanChitDelSql();
-SqlStatement gsPanChitTDelSql();

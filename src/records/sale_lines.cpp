@@ -1,4 +1,5 @@
 #include "records/sale_lines.h"
+#include "records/rows/sale_statements.h"
 
 #include "foundation/pos_settings.h"
 #include "records/row_image.h"

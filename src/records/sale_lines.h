@@ -52,9 +52,3 @@ void ClearPanGodsP();
 void MovePanGods(const Recordset &rs, qint32 line);
 // The cancelling line: quantities, amounts, discount and tax kind negated; the sent flag as now.
 void MovePanGodsCancel(const Recordset &rs, qint32 line);
-// The line under the number in glPanChtNo.
-SqlStatement gsPanGodsInsSql(qint32 line);
-SqlStatement gsPanGodsTInsSql(qint32 line);
-// Every line of the header's chit (gtPanChit, respectively gtPanChitT).
-SqlStatement gsPanGodsDelSql();
-SqlStatement gsPanGodsTDelSql();

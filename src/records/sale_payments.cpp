@@ -1,4 +1,5 @@
 #include "records/sale_payments.h"
+#include "records/rows/sale_statements.h"
 
 #include "foundation/card_mask.h"
 #include "records/row_image.h"

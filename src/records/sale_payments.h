@@ -68,16 +68,9 @@ void ClearPanListT();
 void MovePanList(const Recordset &rs);
 // Vouchers and the two credited amounts negated.
 void MovePanListCancel(const Recordset &rs);
-SqlStatement gsPanListInsSql();
-SqlStatement gsPanListTInsSql();
-// Every payment-list row of the header's chit (gtPanChit, respectively gtPanChitT).
-SqlStatement gsPanListDelSql();
-SqlStatement gsPanListTDelSql();
 
 void ClearPanCard();
 void ClearPanCardT();
 void MovePanCard(const Recordset &rs, qint32 slot);
 // The three amounts negated.
 void MovePanCardCancel(const Recordset &rs, qint32 slot);
-SqlStatement gsPanCardInsSql(qint32 slot);
-SqlStatement gsPanCardTInsSql(qint32 slot);

@@ -1,4 +1,6 @@
 #include "records/sale_writer.h"
+#include "records/rows/sale_rows.h"
+#include "records/rows/sale_statements.h"
 #include "records/store_transaction.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 #include "records/goods_customer_records.h"
+#include "records/rows/customer_rows.h"
 #include "records/held_chits.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"

@@ -13,6 +13,7 @@
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books.h"
 #include "records/sale_screen_records.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
@@ -63,6 +64,13 @@ void frmMain::StartSettlement()
     SetPanChit();
     SetPanGods();
     SetPanList();
+    // Told here; the books refuse it all the same.
+    if (giPanEditMode == 1) {
+        if (const QString refusal = gsBooksCorrectionRefusal(); !refusal.isEmpty()) {
+            MsgBox(refusal, vbInformation, QStringLiteral("수정기록"));
+            return;
+        }
+    }
     if (MSComm1) DisplayHabGum(*MSComm1, gsGumText(gtPanChit.PctHab, 1));
     if (giSetKeyCheck != 1) {
         StopScanTimer();

@@ -19,7 +19,7 @@
 #include "records/sale_reader.h"
 #include "records/sale_snapshot.h"
 #include "records/sale_writer.h"
-#include "records/store_transaction.h"
+#include "records/books.h"
 #include "schema/table_creation.h"
 #include "settlement/payment_handoff.h"
 #include "settlement/settlement_rules.h"
@@ -164,44 +164,31 @@ CardRefund StoreCardRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
             out.failure = DbFailure{QStringLiteral("StoreCardRefund"), 0, QStringLiteral("chit not found"), QString()};
             return out;
         }
-        EnsureChitReturns();
-        StoreTransaction trans(gAdoMain, gAdoPos, false);
-        // What the chit still allows, read with the chit locked.
-        const MoneyRefusal gate = gtMoneyGateRefusal(
-            gtMoneyGateAskOfImages(chit, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true), true);
-        if (gate.refused()) {
-            WriteTextLog(0, QStringLiteral("카드취소 반품 전표 거절 %1-%2 %3").arg(chit.date8).arg(chit.chtNo).arg(gate.text.simplified()));
-            out.kind = CardRefund::Returned;
-            return out;
-        }
-        QString error = gsPanChitInsert(1, 0);
-        if (error.isEmpty()) error = gsPanChitTInsert(1);
-        if (error.isEmpty()
-            && !gsRecordChitReturn(chit, ReturnedChit{gtPanChit.PctDate, gtPanChit.PctChtNo}, gtPanChit.PctPosNo, -gtPanChit.PctHab,
-                                   GoodsPaidBackOf(gtPanGods))
-                    .isEmpty()) {
-            out.kind = CardRefund::Returned;
-            return out;
-        }
-        if (!error.isEmpty()) {
-            out.failure = DbFailure::fromErrorText(error);
-            return out;
-        }
-        trans.commitShop();
-        out.kind = CardRefund::Stored;
-        out.chtNo = gtPanChit.PctChtNo;
-        out.cash = gtPanChit.PctMoney;
-        try {
-            trans.commitTerminal();
-        } catch (const TerminalCommitFailed &e) {
-            // The shop holds the refund, which is what counts; the terminal's missing copy is logged.
-            WriteTextLog(0, QStringLiteral("반품 전표 단말기 저장실패 %1 %2 %3").arg(out.chtNo).arg(e.number).arg(e.text.simplified()));
-        }
     } catch (const DbError &e) {
-        if (out.kind != CardRefund::Stored) out.failure = DbFailure::fromError(e, QStringLiteral("StoreCardRefund"));
+        out.failure = DbFailure::fromError(e, QStringLiteral("StoreCardRefund"));
         return out;
     }
-    if (giOnLine == 1) CopyShopReturnsOf(giSetPosNo, chit);
+    BooksChange change;
+    change.ask = gtMoneyGateAskOfImages(chit, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true);
+    change.returns = chit;
+    change.restoreImages = false;
+    const BooksOutcome stored = gtBooksWrite(change);
+    if (stored.kind == BooksOutcome::Refused) {
+        // What the chit still allows, read with the chit locked, or its return recorded meanwhile.
+        WriteTextLog(0, QStringLiteral("카드취소 반품 전표 거절 %1-%2 %3").arg(chit.date8).arg(chit.chtNo).arg(stored.refusal.text.simplified()));
+        out.kind = CardRefund::Returned;
+        return out;
+    }
+    if (!stored.stored()) {
+        out.failure = stored.failure.value_or(DbFailure());
+        return out;
+    }
+    out.kind = CardRefund::Stored;
+    out.chtNo = gtPanChit.PctChtNo;
+    out.cash = gtPanChit.PctMoney;
+    // The shop holds the refund, which is what counts; the terminal's missing copy is logged.
+    if (!stored.terminalError.isEmpty())
+        WriteTextLog(0, QStringLiteral("반품 전표 단말기 저장실패 %1 %2").arg(out.chtNo).arg(stored.terminalError.simplified()));
     WriteTextLog(0, QStringLiteral("카드취소 반품 전표 저장 %1-%2 %3 %4 %5")
                         .arg(chit.date8)
                         .arg(chit.chtNo)

@@ -27,11 +27,10 @@
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
-#include "records/kept_chit.h"
+#include "records/books.h"
 #include "records/money_gate.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
-#include "records/store_transaction.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
@@ -434,15 +433,6 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     if (!pointsValue.isZero()) gcPointOutGum = gcPointOutWith(gcPointOutGum, pointsValue, gtPanChit.PctHab);
     if (giReuseChtNo != 0 && glReuseChtNo != 0) keptChit = 1;
 
-    QString terminalErr;
-    // The first failure of the store, as the cashier is told of it.
-    std::optional<DbFailure> failure;
-    auto fail = [&](const QString &errorText) {
-        if (!failure && !errorText.isEmpty()) failure = DbFailure::fromErrorText(errorText);
-    };
-    auto failWith = [&](const DbFailure &f) {
-        if (!failure) failure = f;
-    };
     // A correction's pay-back, and a card sale recalled by its approval number paid back, record which chit
     // they return, in their own transaction: a chit is returned once.
     const std::optional<ReturnedChit> returns = gtChitPaidBack(multi);
@@ -451,29 +441,27 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     std::optional<ReturnedChit> goodsReturned;
     if (!returns && gtReturnRecalledChit && !refunded.isEmpty()) goodsReturned = gtReturnRecalledChit;
     QString alreadyReturned;
-    // The shop was sent its commit: from then on a failure may hide a sale the shop holds, under the number it
-    // was written with (a refused commit puts the images back as they were before).
-    bool commitSent = false;
-    qint32 committedNo = 0;
-    // Leaving scope before the shop commit rolls both back and puts the sale images back.
-    std::optional<StoreTransaction> trans;
     auto restore = [&] {
-        trans.reset();
         gcPointOutGum = savedPointOut;
         // A card payment made for this sale stays with it until a save stores it or the cashier cancels it.
         if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult(multi);
         iSaveBusy = 0;
     };
-    try {
-        if (returns || goodsReturned) EnsureChitReturns();
-        trans.emplace(gAdoMain, gAdoPos);
-        // The gate again, the chit paid back and the partner locked: a second counter cannot pass it meanwhile.
-        // First in the transaction, so that the lock is taken before anything is read.
-        if (const MoneyRefusal gate = gateRefusal(true, cardCancelled); gate.refused()) {
-            alreadyReturned = gate.text;
-            fail(QStringLiteral("[MoneyGate:%1]").arg(gate.title));
-        }
-        // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
+    BooksChange change;
+    bool goodsOnly = false;
+    const std::optional<ReturnedChit> tied = gtTiedChitOf(multi, &goodsOnly);
+    change.ask = gtMoneyGateAskOfImages(tied, payable(), gtCstCode.CcdKey, cardCancelled, goodsOnly);
+    if (returns) change.returns = returns;
+    else if (goodsReturned) change.returns = goodsReturned;
+    change.goodsOnly = !returns && goodsReturned;
+    // The corrected sale is stored only while the chit it corrects can still be paid back after it.
+    if (giPanEditMode == 1 && !multi && glOrgChtNo != 0) change.corrects = ReturnedChit{gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo};
+    if (keptChit == 1) change.takesOver = BooksTakeOver{workDateText(), glReuseChtNo, gcLogPsnKey, giSetPosNo, giTsState == 0};
+    change.receipt = true;
+    change.receiptOwnAmount = multi;
+    change.holdShopStored = true;
+    // Points inside the transactions: the grade bonus's day counter is stored with the sale or not at all.
+    change.beforeRows = [&](const BooksTakenOver *taken) {
         keptGum = keptJum = Currency();
         if (payBack()) {
             payBackPoints();
@@ -483,18 +471,13 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
             NoCstJumCalc();
             gtPanChit.PctChk = noCst.earnedPoints.toLong();
         }
-        const Currency change = gtPanChit.PctRGum - payable();
-        if (change != gtPanChit.PctCGum) {
-            v.lblReGum = gsGumText(change, 0);
-            gtPanChit.PctCGum = change;
+        const Currency back = gtPanChit.PctRGum - payable();
+        if (back != gtPanChit.PctCGum) {
+            v.lblReGum = gsGumText(back, 0);
+            gtPanChit.PctCGum = back;
         }
         changeKept = gtPanChit.PctCGum;
-        if (!failure && keptChit == 1 && !replaceKeptChit()) {
-            restore();
-            if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
-            else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
-            return SaveOutcome::Failed;
-        }
+        if (taken) tookOver(*taken);
         if (multi) {
             // Every merchant paid by card carries the time of the save.
             for (int k = 0; k < 5; ++k) {
@@ -503,49 +486,26 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
                 gtPanCard[k].PcdWrtTime = QTime::currentTime().toString(QStringLiteral("HHmmss"));
             }
         }
-        if (!failure) fail(gsPanChitInsert(1, 0));
-        if (!failure) fail(gsPanChitTInsert(1));
-        if (!failure && (returns || goodsReturned)) {
-            const ReturnedChit refund{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
-            const Currency paidBack = gtPanChit.PctHab < Currency() ? -gtPanChit.PctHab : Currency();
-            const ReturnedChit &org = returns ? *returns : *goodsReturned;
-            alreadyReturned = returns ? gsRecordChitReturn(org, refund, gtPanChit.PctPosNo, paidBack, refunded)
-                                      : gsRecordGoodsReturn(org, refund, gtPanChit.PctPosNo, paidBack, refunded);
-            if (!alreadyReturned.isEmpty()) fail(QStringLiteral("[PanReturn:%1:%2]").arg(org.date8).arg(org.chtNo));
-        }
-        if (!failure) {
-            PanMoneyRow &m = gtPanMoney;
-            m.PmoChtNo = gtPanChit.PctChtNo;
-            // A receipt keeps the amount its screen had approved (the sale's cash part, without vouchers, internal
-            // use or points): that is what the host holds. The multi-merchant receipts keep theirs likewise.
-            if (!multi && m.PmoCmitNo.isEmpty()) m.PmoHab = gtPanChit.PctHab;
-            m.PmoTax = gtPanChit.PctTax;
-            m.PmoGum = gtPanChit.PctGum;
-            m.PmoBuga = gtPanChit.PctBuga;
-            m.PmoNtx = gtPanChit.PctNtx;
-            if (!m.PmoCmitNo.isEmpty() && !m.PmoCmitDate.isEmpty()
-                && !gAdoMain->execute(gsPanMoneyInsSql(workYyMm())))
-                throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-        }
-        if (!failure) {
-            if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
-            commitSent = true;
-            committedNo = gtPanChit.PctChtNo;
-            trans->commitShop();
-            // From here the sale is stored: the shop holds it.
-            HoldShopStoredSale(false);
-            try {
-                trans->commitTerminal();
-                gtShopStoredSale->terminalStored = true;
-            } catch (const TerminalCommitFailed &e) {
-                terminalErr = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
-            }
-        }
-    } catch (const DbError &e) {
-        failWith(DbFailure::fromError(e, QStringLiteral("store")));
-    } catch (const std::exception &e) {
-        failWith(DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()});
+        return QString();
+    };
+    change.beforeCommit = [&] {
+        if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+    };
+    const BooksOutcome stored = gtBooksWrite(change);
+    if (stored.takeOverMissing) {
+        restore();
+        if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
+        else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+        return SaveOutcome::Failed;
     }
+    std::optional<DbFailure> failure = stored.failure;
+    if (stored.kind == BooksOutcome::Refused) {
+        alreadyReturned = stored.refusal.text;
+        failure = DbFailure::fromErrorText(QStringLiteral("[MoneyGate:%1]").arg(stored.refusal.title));
+    }
+    const bool commitSent = stored.commitSent;
+    const qint32 committedNo = stored.chtNo;
+    const QString terminalErr = stored.terminalError;
     if (failure) {
         restore();
         if (commitSent) {
@@ -569,9 +529,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         tellStoreFailed(*failure, alreadyReturned);
         return SaveOutcome::Failed;
     }
-    trans.reset();
     if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
-    if ((returns || goodsReturned) && giOnLine == 1) CopyShopReturnsOf(giSetPosNo, returns ? *returns : *goodsReturned);
     finish();
     return SaveOutcome::Stored;
 }
@@ -675,27 +633,19 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
 
 // ---------------------------------------------------------------- kept credit chit
 
-bool CashSettlement::replaceKeptChit()
+// The credit chit the sale takes over, as the door read and deleted it: kept for the receipt and the integrated
+// customers' copy, and the sale marked as its collection.
+void CashSettlement::tookOver(const BooksTakenOver &taken)
 {
-    const PanChitRow savedChit = gtPanChit;
-    const PanGodsRows savedGods = gtPanGods;
-    const PanListRow savedList = gtPanList;
-    const QString date = workDateText();
-    const KeptChitRead read = ReadKeptChit(date, glReuseChtNo, gcLogPsnKey, giSetPosNo);
-    if (!read.found) return false;
-    gtPanChitKept = gtPanChit;
+    gtPanChitKept = taken.chit;
+    gtPanGodsKept = taken.gods;
     gsKeptPersonCode.clear();
-    if (read.listRead) {
-        if (giTsState == 0) OiIpGumWrite();
-        gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(gtPanList.PclSss3)).right(7)
-                         + (QStringLiteral("000000") + QString::number(gtPanList.PclSss4)).right(6);
-    }
-    gtPanGodsKept = gtPanGods;
-    if (!gbDeleteKeptChit(date, glReuseChtNo, gcLogPsnKey, giSetPosNo)) return false;
-    const qint16 junsong = gtPanChitKept.PctJunsong;
-    gtPanChit = savedChit;
-    gtPanGods = savedGods;
-    gtPanList = savedList;
+    if (taken.listRead)
+        gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(taken.list.PclSss3)).right(7)
+                         + (QStringLiteral("000000") + QString::number(taken.list.PclSss4)).right(6);
+    // A failure here loses only the ledger entry; the sale goes on.
+    if (taken.ledgerLost) MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
+    const qint16 junsong = taken.chit.PctJunsong;
     if (junsong == 2) gtPanChit.PctJunsong = 10;
     if (multi) {
         // The new chit and its goods lines are marked as a collected credit chit.
@@ -706,16 +656,5 @@ bool CashSettlement::replaceKeptChit()
             g.PcgSss2 = 1;
             if (junsong == 2) g.PcgJunsong = 10;
         }
-    }
-    return true;
-}
-
-void CashSettlement::OiIpGumWrite()
-{
-    // A failure here loses only the ledger entry; the sale goes on (the cashier is told).
-    try {
-        WriteCstWnjgPayIn(gtPanChit, gtPanList);
-    } catch (const DbError &) {
-        MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
     }
 }

@@ -13,6 +13,8 @@
 #include "records/partner_credit.h"  // ReadTrsMisuLimit, gcTrsMisuNow
 #include "settlement/settlement_rules.h"
 
+struct BooksTakenOver;
+
 // What the screen shows; amounts as the boxes hold them ("12,340").
 struct CashScreenValues {
     QString txtPayGum, txtCard, txtCSobi, txtOisang, txtJaSangPum, txtTaSangPum, txtCustJum;
@@ -160,8 +162,7 @@ private:
     SaveOutcome finishShopStored();
     // The lost answer's sale found stored after all: the cashier is told and it is finished.
     SaveOutcome tellStoredAfterAll();
-    bool replaceKeptChit();
-    void OiIpGumWrite();
+    void tookOver(const BooksTakenOver &taken);
     void finish();
     void printMulti(const QString &date, qint32 chtNo, qint16 kind);
 };

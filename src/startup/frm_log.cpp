@@ -16,7 +16,7 @@
 
 #include "cards/card_startup.h"
 #include "central/central_link.h"
-#include "central/terminal_copy_restore.h"
+#include "records/terminal_copy_restore.h"
 #include "devices/coin_open.h"
 #include "devices/pc_any_frm.h"
 #include "foundation/database.h"

@@ -32,6 +32,7 @@
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "test_support.h"
+#include "records/rows/chit_returns_rows.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "app/program_wiring.h"
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/message_box.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "central/central_link.h"
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"

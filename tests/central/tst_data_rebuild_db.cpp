@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "central/data_rebuild.h"
+#include "records/data_rebuild.h"
 #include "central_fixture.h"
 #include "foundation/input_box.h"
 

@@ -3,10 +3,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include "central/terminal_copy_restore.h"
+#include "records/terminal_copy_restore.h"
 #include "central_fixture.h"
 #include "records/goods_customer_records.h"
 #include "records/sale_writer.h"
+#include "records/rows/sale_rows.h"
 
 using namespace cfx;
 

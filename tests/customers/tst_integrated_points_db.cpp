@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "customers/cst_exchange.h"
-#include "customers/cst_ts_writers.h"
+#include "records/cst_exchange.h"
+#include "records/cst_ts_writers.h"
 #include "customers/frm_msg_cst.h"
 #include "customers/ts_link.h"
 #include "foundation/database.h"

@@ -16,6 +16,7 @@
 #include "foundation/text_log.h"
 #include "failure_texts.h"
 #include "test_support.h"
+#include "records/rows/sale_statements.h"
 
 using Kind = SqlDialect::FailureKind;
 Q_DECLARE_METATYPE(SqlDialect::FailureKind)

@@ -9,6 +9,7 @@
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
+#include "records/rows/sale_statements.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "sale_fixture.h"
+#include "records/rows/sale_rows.h"
 
 using namespace salefx;
 

@@ -10,6 +10,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/goods_customer_records.h"
+#include "records/rows/customer_rows.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "test_support.h"

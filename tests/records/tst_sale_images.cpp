@@ -8,6 +8,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
+#include "records/rows/sale_statements.h"
 
 using Builder = std::function<SqlStatement()>;
 Q_DECLARE_METATYPE(Builder)

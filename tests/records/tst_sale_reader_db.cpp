@@ -3,6 +3,7 @@
 #include "records/card_cmit.h"
 #include "records/sale_reader.h"
 #include "sale_fixture.h"
+#include "records/rows/sale_rows.h"
 
 using namespace salefx;
 

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "records/kept_chit.h"
 #include "records/sale_screen_records.h"
 #include "sale_fixture.h"
+#include "records/rows/kept_chit_rows.h"
 
 using namespace salefx;
 

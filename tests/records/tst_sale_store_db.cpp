@@ -3,6 +3,8 @@
 #include "failure_texts.h"
 #include "foundation/pos_settings.h"
 #include "sale_fixture.h"
+#include "records/rows/sale_rows.h"
+#include "records/rows/sale_statements.h"
 
 using namespace salefx;
 

@@ -2,6 +2,7 @@
 
 #include "records/store_transaction.h"
 #include "sale_fixture.h"
+#include "records/rows/sale_rows.h"
 
 using namespace salefx;
 

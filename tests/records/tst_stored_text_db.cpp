@@ -3,6 +3,8 @@
 #include "foundation/card_mask.h"
 #include "records/cash_receipt.h"
 #include "sale_fixture.h"
+#include "records/rows/sale_rows.h"
+#include "records/rows/sale_statements.h"
 
 using namespace salefx;
 

@@ -6,6 +6,7 @@
 #include "settlement/cash_settlement.h"
 #include "settlement/manual_slip.h"
 #include "settlement/settlement_state.h"
+#include "records/rows/sale_rows.h"
 
 using namespace salefx;
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "central/central_link.h"
-#include "central/offline_send.h"
-#include "central/terminal_copy_restore.h"
+#include "records/offline_send.h"
+#include "records/terminal_copy_restore.h"
 #include "cut_relay.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"

@@ -40,7 +40,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_reader.h"
 #include "records/sale_writer.h"
-#include "records/store_transaction.h"
+#include "records/books.h"
 #include "settlement/card_kept.h"
 #include "settlement/payment_handoff.h"
 #include "foundation/database.h"
@@ -540,38 +540,19 @@ void frmCardMultiCancel::showNoSale()
 
 frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
 {
-    QString error, returned;
+    QString returned;
     // The cancelling sale returns the picked chit as a whole, recorded in its own transaction: a chit is
     // returned once, whichever way and counter returns it.
     const ReturnedChit org{heldDate, heldChtNo};
-    bool stored = false;
-    try {
-        EnsureChitReturns();
-        StoreTransaction trans(gAdoMain, gAdoPos, false);
-        // What the chit still allows, read with the chit locked.
-        returned = gtMoneyGateRefusal(gtMoneyGateAskOfImages(org, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true), true).text;
-        if (returned.isEmpty()) error = gsPanChitInsert(1, 0);
-        if (error.isEmpty() && returned.isEmpty()) error = gsPanChitTInsert(1);
-        if (error.isEmpty() && returned.isEmpty())
-            returned = gsRecordChitReturn(org, ReturnedChit{gtPanChit.PctDate, gtPanChit.PctChtNo}, gtPanChit.PctPosNo, -gtPanChit.PctHab,
-                                          GoodsPaidBackOf(gtPanGods));
-        if (error.isEmpty() && returned.isEmpty()) {
-            trans.commit();
-            stored = true;
-        } else {
-            trans.rollback();
-        }
-    } catch (const TerminalCommitFailed &e) {
-        // The shop holds the cancelling sale: it counts as stored.
-        Q_UNUSED(e);
-        stored = true;
-    } catch (const DbError &e) {
-        if (error.isEmpty()) error = QStringLiteral("[storeCancellingSale:%1:%2]").arg(e.number).arg(e.text);
-    }
-    if (stored) {
-        if (giOnLine == 1) CopyShopReturnsOf(giSetPosNo, org);
-        return StoreOutcome::Stored;
-    }
+    BooksChange change;
+    change.ask = gtMoneyGateAskOfImages(org, gtPanChit.PctRGum - gtPanChit.PctCGum, gtPanChit.PctCstKey, true);
+    change.returns = org;
+    change.restoreImages = false;
+    // The shop holding the cancelling sale is what counts, whatever became of the terminal's copy.
+    const BooksOutcome outcome = gtBooksWrite(change);
+    const bool stored = outcome.stored();
+    if (outcome.kind == BooksOutcome::Refused) returned = outcome.refusal.text;
+    if (stored) return StoreOutcome::Stored;
     if (!returned.isEmpty()) {
         tellReturnedMeanwhile(gtPanCard, returned);
         return StoreOutcome::Returned;
@@ -579,7 +560,7 @@ frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
     // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
     TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), cancellationsOf(gtPanCard),
                             QStringLiteral("확인(F1)을 다시 누르면 카드사에 다시 보내지 않고 취소 전표만 저장합니다."),
-                            DbFailure::fromErrorText(error));
+                            outcome.failure.value_or(DbFailure()));
     return StoreOutcome::Failed;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The credit chit a later payment replaces: read into the sale images, deleted from both databases, and
-// the customer's ledger entry of the payment. Each throws DbError when the database refuses.
+// Beneath the door (records/books.h): only records/ includes this. The credit chit a later payment replaces: read
+// into the sale images, deleted from both databases, and the customer's ledger entry of the payment. Each throws DbError when the database refuses.
 #include <QString>
 
 #include "foundation/currency.h"

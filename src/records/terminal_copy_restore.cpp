@@ -1,4 +1,4 @@
-#include "central/terminal_copy_restore.h"
+#include "records/terminal_copy_restore.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "customers/cst_exchange.h"
+#include "records/cst_exchange.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "customers/cst_ts_writers.h"
+#include "records/cst_ts_writers.h"
 
 #include "foundation/database.h"
 #include "foundation/message_box.h"

@@ -1,4 +1,4 @@
-#include "central/data_rebuild.h"
+#include "records/data_rebuild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/input_box.h"
@@ -32,6 +32,7 @@
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
 #include "schema/table_creation.h"
+#include "records/rows/sale_rows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,6 +23,7 @@
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
+#include "records/rows/chit_returns_rows.h"
 
 namespace {
 

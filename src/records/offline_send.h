@@ -9,9 +9,21 @@
 #include <QVector>
 #include <functional>
 
-#include "central/central_link.h"
 #include "foundation/recordset.h"
 #include "records/cash_receipt.h"
+
+// Where the sending shows its progress (the login window's SendMsgLbl and Prs) and how it keeps the
+// login window's controls disabled while it runs.
+struct SendProgress {
+    std::function<void(const QString &)> message;
+    std::function<void(int)> percent;
+    std::function<void(bool)> enableControls;
+};
+
+// Sends the terminal database's unsent sales to the shop database: the current and the previous month,
+// any older month still holding unsent rows, then the saved closing summaries. A failing unit is rolled
+// back on both sides, the controls are enabled again and the error (DbError) reaches the caller.
+void SendOffLineData(const SendProgress &progress = {});
 
 // Clock readings (GetNowYmd, GetNowHms) from the program's clock gfPosClock.
 inline qint16 giNowYear = 0;

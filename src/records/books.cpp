@@ -1,0 +1,241 @@
+// The one door to the books: the gate, then the rows, in one transaction per database.
+#include "records/books.h"
+
+#include <QScopeGuard>
+#include <exception>
+
+#include "foundation/database.h"
+#include "foundation/login_state.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
+#include "foundation/values.h"
+#include "records/rows/chit_returns_rows.h"
+#include "records/rows/kept_chit_rows.h"
+#include "records/rows/sale_rows.h"
+#include "records/rows/sale_statements.h"
+#include "records/sale_writer.h"
+#include "records/store_transaction.h"
+#include "schema/table_creation.h"
+
+namespace {
+
+const QString kTakeOverTitle = QStringLiteral("외상회수불가");
+const QString kCorrectionTitle = QStringLiteral("수정기록");
+
+QString date8Of(const QString &date)
+{
+    QString d;
+    for (const QChar ch : date)
+        if (ch.isDigit()) d += ch;
+    return d;
+}
+
+// The chit's row written to itself: a second counter taking it over or paying it back waits for this store.
+void lockChitRow(const QString &date8, qint32 chtNo)
+{
+    const QString suffix = gsChitMonthSuffix(date8);
+    if (suffix.isEmpty() || giTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return;
+    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
+                                        {date8, chtNo})))
+        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+}
+
+// Reads, checks and deletes the credit chit taken over; the sale images are put back as they were.
+BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &taken)
+{
+    BooksOutcome out;
+    const QString date8 = date8Of(t.date);
+    lockChitRow(date8, t.chtNo);
+    if (const QString refusal = gsBooksTakeOverRefusal(t.date, t.chtNo); !refusal.isEmpty()) {
+        out.kind = BooksOutcome::Refused;
+        out.refusal = {refusal, kTakeOverTitle, QString()};
+        return out;
+    }
+    const PanChitRow savedChit = gtPanChit;
+    const PanGodsRows savedGods = gtPanGods;
+    const PanListRow savedList = gtPanList;
+    const auto restore = qScopeGuard([&] {
+        gtPanChit = savedChit;
+        gtPanGods = savedGods;
+        gtPanList = savedList;
+    });
+    const KeptChitRead read = ReadKeptChit(t.date, t.chtNo, t.psnKey, t.posNo);
+    if (!read.found) {
+        out.kind = BooksOutcome::Refused;
+        out.takeOverMissing = true;
+        return out;
+    }
+    BooksTakenOver found;
+    found.chit = gtPanChit;
+    found.gods = gtPanGods;
+    found.list = gtPanList;
+    found.listRead = read.listRead;
+    if (read.listRead && t.ledger) {
+        // Only the ledger entry is lost with it; the payment goes on.
+        try {
+            WriteCstWnjgPayIn(gtPanChit, gtPanList);
+        } catch (const DbError &) {
+            found.ledgerLost = true;
+        }
+    }
+    if (!gbDeleteKeptChit(t.date, t.chtNo, t.psnKey, t.posNo)) {
+        out.kind = BooksOutcome::Refused;
+        out.takeOverMissing = true;
+        return out;
+    }
+    taken = found;
+    out.kind = BooksOutcome::Stored;
+    return out;
+}
+
+} // namespace
+
+QString gsBooksTakeOverRefusal(const QString &date, qint32 chtNo)
+{
+    const QString date8 = date8Of(date);
+    const QString suffix = gsChitMonthSuffix(date8);
+    if (suffix.isEmpty() || giTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return QString();
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctHab, PctOiSang From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix),
+                                            {date8, chtNo}))
+        == 0)
+        return QString();
+    const Currency hab = gcVal(rs->field(0));
+    const Currency credit = gcVal(rs->field(1));
+    CloseRs(rs);
+    const QString chit = QStringLiteral("이 외상전표(%1.%2.%3, %4)").arg(date8.left(4), date8.mid(4, 2), date8.mid(6, 2)).arg(chtNo);
+    // A refund chit holds credit paid back: taken over, its pay-back would be paid out in cash again.
+    if (hab <= Currency() || credit <= Currency())
+        return chit + QStringLiteral("는 반품(마이너스) 전표입니다.\r\n반품 전표는 외상회수로 계산할 수 없습니다.");
+    // Returned in whole or in part: what is left of it is no longer the chit as it was sold.
+    if (ReadChitReturns(gAdoMain, date8, chtNo).any())
+        return chit + QStringLiteral("는 반품된 전표입니다.\r\n반품된 전표는 외상회수로 계산할 수 없습니다.");
+    return QString();
+}
+
+QString gsBooksCorrectionRefusal()
+{
+    // The corrected sale is a sale: the earlier chit is paid back whole after it, so a line below zero would pay
+    // out beside that pay-back what the sale never took.
+    bool below = gtPanChit.PctHab < Currency();
+    for (int i = 1; i <= PanGodsRows::MaxLine && !below; ++i) {
+        const PanGodsLine &g = gtPanGods[i];
+        if (g.inUse() && (g.PcgSu < Currency() || g.PcgDanga < Currency() || g.PcgGum < Currency())) below = true;
+    }
+    if (!below) return QString();
+    return QStringLiteral("수정기록 중에는 마이너스 단가나 금액의 상품을 계산할 수 없습니다.\r\n"
+                          "이전 전표는 수정한 판매를 계산한 뒤 전체가 반품됩니다. 마이너스 상품을 지우고 다시 계산하십시오.");
+}
+
+BooksOutcome gtBooksWrite(const BooksChange &c)
+{
+    BooksOutcome out;
+    std::optional<StoreTransaction> trans;
+    auto refuse = [&](const MoneyRefusal &r) {
+        out.kind = BooksOutcome::Refused;
+        out.refusal = r;
+    };
+    auto failWith = [&](const QString &errorText) {
+        out.kind = BooksOutcome::Failed;
+        out.failure = DbFailure::fromErrorText(errorText);
+    };
+    try {
+        if (c.returns || c.corrects || c.takesOver) EnsureChitReturns();
+        trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+        // First in the transaction, so that the chit and the partner are locked before anything is read.
+        if (const MoneyRefusal gate = gtMoneyGateRefusal(c.ask, true); gate.refused()) {
+            refuse(gate);
+            return out;
+        }
+        if (!c.collectsFrom.isZero()
+            && !gAdoMain->execute(SqlStatement(QStringLiteral("Update TrsCode Set TcdKey=TcdKey Where TcdKey=?"), {QVariant::fromValue(c.collectsFrom)})))
+            throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (c.corrects) {
+            // The new sale and the earlier chit's pay-back are one change: the sale only while that chit can
+            // still be paid back whole.
+            if (const QString r = gsBooksCorrectionRefusal(); !r.isEmpty()) {
+                refuse({r, kCorrectionTitle, QString()});
+                return out;
+            }
+            lockChitRow(c.corrects->date8, c.corrects->chtNo);
+            if (const QString r = gsChitReturnRefusal(c.corrects->date8, c.corrects->chtNo); !r.isEmpty()) {
+                refuse({r, ksChitReturnTitle, QString()});
+                return out;
+            }
+        }
+        if (c.takesOver) {
+            const BooksOutcome t = takeOver(*c.takesOver, out.takenOver);
+            if (t.kind != BooksOutcome::Stored) {
+                out.kind = t.kind;
+                out.refusal = t.refusal;
+                out.takeOverMissing = t.takeOverMissing;
+                return out;
+            }
+        }
+        if (c.beforeRows) {
+            if (const QString r = c.beforeRows(out.takenOver ? &*out.takenOver : nullptr); !r.isEmpty()) {
+                refuse({r, QString(), QString()});
+                return out;
+            }
+        }
+        if (const QString err = gsPanChitInsert(1, c.kind); !err.isEmpty()) {
+            failWith(err);
+            return out;
+        }
+        if (const QString err = gsPanChitTInsert(1); !err.isEmpty()) {
+            failWith(err);
+            return out;
+        }
+        if (c.returns) {
+            const ReturnedChit refund{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
+            const Currency paidBack = gtPanChit.PctHab < Currency() ? -gtPanChit.PctHab : Currency();
+            const QList<ReturnedGoods> goods = GoodsPaidBackOf(gtPanGods);
+            const QString returned = c.goodsOnly ? gsRecordGoodsReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods)
+                                                 : gsRecordChitReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods);
+            if (!returned.isEmpty()) {
+                refuse({returned, ksChitReturnTitle, QString()});
+                return out;
+            }
+        }
+        if (c.receipt) {
+            PanMoneyRow &m = gtPanMoney;
+            m.PmoChtNo = gtPanChit.PctChtNo;
+            // A receipt keeps the amount its screen had approved: that is what the host holds.
+            if (!c.receiptOwnAmount && m.PmoCmitNo.isEmpty()) m.PmoHab = gtPanChit.PctHab;
+            m.PmoTax = gtPanChit.PctTax;
+            m.PmoGum = gtPanChit.PctGum;
+            m.PmoBuga = gtPanChit.PctBuga;
+            m.PmoNtx = gtPanChit.PctNtx;
+            if (!m.PmoCmitNo.isEmpty() && !m.PmoCmitDate.isEmpty()
+                && !gAdoMain->execute(gsPanMoneyInsSql(giYyMm(giWorkYear, giWorkMon))))
+                throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        }
+        if (c.beforeCommit) c.beforeCommit();
+        out.commitSent = true;
+        out.chtNo = gtPanChit.PctChtNo;
+        trans->commitShop();
+        out.kind = BooksOutcome::Stored;
+        if (c.holdShopStored) HoldShopStoredSale(false);
+        try {
+            trans->commitTerminal();
+            if (c.holdShopStored && gtShopStoredSale) gtShopStoredSale->terminalStored = true;
+        } catch (const TerminalCommitFailed &e) {
+            out.terminalError = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
+        }
+    } catch (const DbError &e) {
+        if (out.kind != BooksOutcome::Stored) {
+            out.kind = BooksOutcome::Failed;
+            out.failure = DbFailure::fromError(e, QStringLiteral("store"));
+        }
+    } catch (const std::exception &e) {
+        if (out.kind != BooksOutcome::Stored) {
+            out.kind = BooksOutcome::Failed;
+            out.failure = DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()};
+        }
+    }
+    trans.reset();
+    if (out.stored() && c.returns && giOnLine == 1) CopyShopReturnsOf(giSetPosNo, *c.returns);
+    return out;
+}

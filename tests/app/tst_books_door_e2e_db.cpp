@@ -1,0 +1,293 @@
+// What the books' one door refuses, played by the cashier's keys on the sample shop from main(): a credit chit
+// paid back (its refund chit, or the chit itself) is not taken over by 3000, so its credit is never paid out again
+// in cash; a correction (Del, 수정기록) whose new sale comes below zero by a negative unit price (F6) is never
+// stored, so the original's pay-back after it is all that goes back. After each, the host's ledger, the stored
+// rows and the partner's receivable agree.
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/session.h"
+#include "foundation/spread_grid.h"
+#include "records/goods_customer_records.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/values.h"
+#include "schema/table_creation.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "settlement/settlement_state.h"
+#include "startup/main_start.h"
+#include "cashier_script.h"
+#include "credit_script.h"
+#include "multi_merchant_fixture.h"
+#include "return_script.h"
+#include "sale_consistency.h"
+#include "test_support.h"
+
+namespace {
+
+const char *const kRice = "2000000000251"; // 쌀 29,800
+
+qint64 hostHolds()
+{
+    qint64 sum = 0;
+    if (!gpCardLibSimulator()) return sum;
+    for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->openApprovals()) sum += e.amount;
+    return sum;
+}
+
+qint64 number(const DbConn &c, const QString &sql) { return vktest::scalarOf(c, sql); }
+QString chitTable(bool terminal) { return mm::monTable(terminal ? "PanChitT" : "PanChit"); }
+qint64 storedChits() { return number(gAdoPos, QStringLiteral("Select Count(*) From %1").arg(chitTable(true))); }
+
+// What the stored chits hold in all, on one database: their total, cash kept (cash less change), credit.
+struct Books {
+    qint64 chits = 0, hab = 0, cash = 0, credit = 0;
+    bool operator==(const Books &) const = default;
+};
+Books books(bool terminal)
+{
+    const DbConn &c = terminal ? gAdoPos : gAdoMain;
+    const QString t = chitTable(terminal);
+    return {number(c, QStringLiteral("Select Count(*) From %1").arg(t)),
+            number(c, QStringLiteral("Select Coalesce(Sum(PctHab),0) From %1").arg(t)),
+            number(c, QStringLiteral("Select Coalesce(Sum(PctMoney - PctCGum),0) From %1").arg(t)),
+            number(c, QStringLiteral("Select Coalesce(Sum(PctOiSang),0) From %1").arg(t))};
+}
+QString shown(const Books &b) { return QStringLiteral("%1 chits, total %2, cash %3, credit %4").arg(b.chits).arg(b.hab).arg(b.cash).arg(b.credit); }
+
+// The boxes shown with this title.
+QStringList titled(const vktest::MsgBoxCapture &boxes, const QString &title)
+{
+    QStringList out;
+    for (const auto &b : boxes.boxes)
+        if (b.title == title) out << b.text;
+    return out;
+}
+
+// Waits for the sales screen with `count` chits stored, then runs `then`.
+void addStored(Cashier &c, const QString &name, const std::function<qint64()> &count, const std::function<void()> &then = {})
+{
+    c.add(name, [count, then] {
+        if (!Cashier::salesScreenReady() || storedChits() != count()) return false;
+        if (then) then();
+        return true;
+    });
+}
+
+} // namespace
+
+class TstBooksDoorE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    void cleanup()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // 박서준 buys 쌀 (29,800) for 보크식당 on credit and the chit is paid back by Del and 거래취소: its refund chit
+    // holds the credit paid back. 3000 lists both; picking either is refused in words, nothing is taken over or
+    // stored, and the partner owes what it owed before the sale.
+    void aCreditChitPaidBackIsNotTakenOver_data()
+    {
+        QTest::addColumn<bool>("refundChit");
+        QTest::newRow("the refund chit") << true;
+        QTest::newRow("the chit paid back") << false;
+    }
+    void aCreditChitPaidBackIsNotTakenOver()
+    {
+        QFETCH(bool, refundChit);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 90000;
+        qint64 chits = 0, held = 0;
+        qint32 saleNo = 0, backNo = 0;
+        Books before[2], after[2];
+        c.addLogin();
+        c.add(QStringLiteral("what stands so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chits = storedChits();
+            held = hostHolds();
+            before[0] = books(false);
+            before[1] = books(true);
+            return true;
+        });
+        c.add(QStringLiteral("F2"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            return true;
+        });
+        c.add(QStringLiteral("/9064: 박서준"), [] {
+            if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
+            Cashier::type(QStringLiteral("/9064"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("박서준 and 보크식당 on the sale"), [&c] {
+            if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
+            c.check(frmMain::instance()->lblTrsName->text() == QStringLiteral("보크식당"), frmMain::instance()->lblTrsName->text());
+            return true;
+        });
+        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+        credit::addAllOnCredit(c, "frmCash");
+        addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+        });
+        ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+        ret::addConfirmCancellation(c);
+        ret::addPayBackByCash(c);
+        addStored(c, QStringLiteral("the pay-back stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            backNo = goSetBFChtNo;
+            after[0] = books(false);
+            after[1] = books(true);
+        });
+        c.add(QStringLiteral("3000"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("3000"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the chit picked in 외상현황 조회"), [&] {
+            if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
+            auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+            const qint32 wanted = refundChit ? backNo : saleNo;
+            int row = 0;
+            for (int r = 1; g && r <= g->MaxRows(); ++r)
+                if (gsSprText(g, r, 1) == QString::number(wanted)) row = r;
+            c.check(row > 0, QStringLiteral("chit %1 not listed").arg(wanted));
+            if (row > 0) g->setCurrentCell(row - 1, 0);
+            g->setFocus();
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("refused in words; Esc"), [&] {
+            if (titled(boxes, QStringLiteral("외상회수불가")).isEmpty() || !Cashier::activeModalIs("frmOisang")) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("nothing taken over"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(giReuseChtNo == 0 && glReuseChtNo == 0, QStringLiteral("the chit kept for a take-over"));
+            c.check(gsSprText(m->vaSpread1, 1, 1).isEmpty(), QStringLiteral("lines on the screen: ") + gsSprText(m->vaSpread1, 1, 1));
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        const QStringList refused = titled(boxes, QStringLiteral("외상회수불가"));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(refundChit ? QStringLiteral("반품(마이너스) 전표입니다") : QStringLiteral("반품된 전표입니다")),
+                 qPrintable(refused.first()));
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(hostHolds(), held);
+        for (int t : {0, 1}) {
+            const Books now = books(t == 1);
+            // The sale and its pay-back cancel out: no cash left the drawer and the partner owes what it owed.
+            QVERIFY2(now == after[t], qPrintable(shown(now) + QStringLiteral(" / ") + shown(after[t])));
+            QCOMPARE(now.chits, before[t].chits + 2);
+            QCOMPARE(now.hab, before[t].hab);
+            QCOMPARE(now.cash, before[t].cash);
+            QCOMPARE(now.credit, before[t].credit);
+        }
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // 쌀 (29,800) sold for cash, then Del, its number, 수정기록: on the corrected sale F6 makes its unit price
+    // -29,800. The settlement is refused in words; nothing is stored, and the chit is paid back whole once, by
+    // 거래취소, for what it took.
+    void aCorrectionNeverPaysOutMoreThanTheSale()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 90000;
+        qint64 chits = 0, held = 0;
+        qint32 saleNo = 0;
+        Books before[2];
+        c.addLogin();
+        c.add(QStringLiteral("what stands so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chits = storedChits();
+            held = hostHolds();
+            before[0] = books(false);
+            before[1] = books(true);
+            return true;
+        });
+        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+        c.addCashEnter(QStringLiteral("cash"), QStringLiteral("29800"));
+        c.addSave();
+        addStored(c, QStringLiteral("the sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+        });
+        ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+        c.add(QStringLiteral("수정기록(F1), 확인"), [&c] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->cmdSave) return false;
+            QTest::keyClick(m->cmdSave, Qt::Key_F1);
+            c.check(m->ChtWrite0Opt->isChecked(), QStringLiteral("수정기록 not chosen"));
+            Cashier::post(Qt::Key_Space);
+            return true;
+        });
+        c.add(QStringLiteral("F6 -29800 on the corrected line, Enter, Enter"), [&c] {
+            if (!Cashier::salesScreenReady() || giPanEditMode != 1) return false;
+            frmMain *m = frmMain::instance();
+            QTest::keyClick(Cashier::focus(), Qt::Key_F6);
+            Cashier::type(QStringLiteral("-29800"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(m->lblHabGum->text() == QStringLiteral("-29,800"), QStringLiteral("total ") + m->lblHabGum->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("refused in words"), [&] {
+            if (titled(boxes, QStringLiteral("수정기록")).isEmpty() || !Cashier::salesScreenReady()) return false;
+            c.check(!Cashier::modal(), QStringLiteral("the settlement opened"));
+            return true;
+        });
+        // The cashier gives up the correction and cancels the sale instead: Del, 거래취소.
+        c.add(QStringLiteral("the screen cleared (F9 on every line)"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            for (int i = 0; i < 3 && !gsSprText(m->vaSpread1, 1, 1).isEmpty(); ++i) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            }
+            return true;
+        });
+        ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+        ret::addConfirmCancellation(c);
+        ret::addPayBackByCash(c);
+        addStored(c, QStringLiteral("the pay-back stored"), [&] { return chits + 1; }, [&] { ++chits; });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        const QStringList refused = titled(boxes, QStringLiteral("수정기록"));
+        QVERIFY2(!refused.isEmpty() && refused.first().contains(QStringLiteral("마이너스 단가나 금액")), qPrintable(boxes.shown().join(u'|')));
+        QCOMPARE(hostHolds(), held);
+        for (int t : {0, 1}) {
+            const Books now = books(t == 1);
+            // The sale and its one pay-back: nothing more went out than came in.
+            QCOMPARE(now.chits, before[t].chits + 2);
+            QCOMPARE(now.hab, before[t].hab);
+            QCOMPARE(now.cash, before[t].cash);
+        }
+        const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+VK_PROGRAM_TEST_MAIN(TstBooksDoorE2e)
+#include "tst_books_door_e2e_db.moc"
