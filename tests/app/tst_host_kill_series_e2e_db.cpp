@@ -149,7 +149,11 @@ private slots:
                 return true;
             });
             VK_PLAY_CASHIER(c);
-            for (const QString &box : told.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+            for (const QString &box : told.split(u'|', Qt::SkipEmptyParts)) {
+                // Whole, where a failure's message would be cut.
+                if (!vktest::inKoreanOnly(box.section(u':', 1))) qInfo("not in Korean only: %s", qPrintable(box));
+                QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+            }
             const QStringList faults = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());
             for (const vktest::HostEntry &e : vktest::hostLedger().mid(ledgerBefore)) {
                 const QString amount = gsGumText(Currency(e.amount), 0) + QStringLiteral("원");
