@@ -288,6 +288,8 @@ void WireProgram()
     gfnSlotApproved = KeepSlotApproved;
     gfnSlotTakenBack = ForgetSlotTakenBack;
     gfnReceiptsIssued = KeepReceiptsIssued;
+    gfnJournalHostRequest = gsJournalHostRequest;
+    gfnHostRequestAnswered = EndHostRequest;
     svc.ShowSupyoChk = [] {
         UseCardLibOfSetting();
         ShowSupyoChk();
@@ -441,6 +443,8 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnSlotApproved", gfnSlotApproved),
         hook("gfnSlotTakenBack", gfnSlotTakenBack),
         hook("gfnReceiptsIssued", gfnReceiptsIssued),
+        hook("gfnJournalHostRequest", gfnJournalHostRequest),
+        hook("gfnHostRequestAnswered", gfnHostRequestAnswered),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),
         hook("gfnOiReturnCardEscFocus", gfnOiReturnCardEscFocus),
         hook("gfnShowTrsPicker", gfnShowTrsPicker),

@@ -32,8 +32,21 @@ QMap<qint16, CardExchange> &gCardExchanges()
     return table;
 }
 
+void JournalHostRequest(qint16 step)
+{
+    if (!gfnJournalHostRequest) return;
+    const QString refused = gfnJournalHostRequest(step);
+    if (!refused.isEmpty()) throw CardRunError(0, refused);
+}
+
+void HostRequestAnswered()
+{
+    if (gfnHostRequestAnswered) gfnHostRequestAnswered();
+}
+
 void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers)
 {
+    if (kind == kClgApprovalRequest || kind == kClgCancelRequest || kind == kClgCashReceiptRequest) JournalHostRequest(kind);
     SetCardLog(text, kind, numbers);
     try {
         WriteCardLog();
@@ -50,6 +63,7 @@ void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers)
     } catch (const DbError &e) {
         WriteTextLog(0, QStringLiteral("카드로그 기록실패 %1 %2").arg(e.number).arg(e.text));
     }
+    if (kind == kClgApprovalReply || kind == kClgCancelReply || kind == kClgCashReceiptReply) HostRequestAnswered();
 }
 
 namespace {
@@ -83,6 +97,10 @@ void RunCardDriver(CardScreen &s)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint16 result = kCardNoExchange;
     CardCmitRec kept;
+    // However the run ends, the answer (or none) is the screen's from here.
+    const struct Answered {
+        ~Answered() { HostRequestAnswered(); }
+    } answered;
     try {
         s.setFocus();
         s.keyPreview = false;
@@ -123,6 +141,22 @@ void RunCardDriver(CardScreen &s)
         s.setGabu(QString());
         const auto exchange = gCardExchanges().value(giSetVan);
         if (exchange) result = exchange(s, s.mode);
+        if (result == kCardDone && !cancel && !gbCardApproved(gtCardCmit)) {
+            // An approval no number names can be neither booked nor taken back by this counter: refused, and the
+            // cashier told what stands at the host.
+            const Currency amount = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
+            WriteTextLog(0, QStringLiteral("승인번호 없는 카드승인 응답 ") + gsCyText(amount, 0));
+            clearSaleCard();
+            s.setGabu(QStringLiteral("승인실패"));
+            unlock(s);
+            MsgBox(QStringLiteral("카드사가 승인번호 없이 승인했다고 응답했습니다(%1원).\r\n승인번호가 없어 이 승인으로 결제하지 않았습니다. "
+                                  "카드사에 확인하여 승인되었으면 카드사에 취소를 요청하십시오.")
+                       .arg(gsGumText(amount, 0)),
+                   vbExclamation, gsCardFailureTitle(false));
+            s.focusCardBox();
+            s.keyPreview = true;
+            return;
+        }
         if (result == kCardDone) {
             giCmitOk = 1;
             const Currency amount = gcVal(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
@@ -173,8 +207,12 @@ void RunCardDriver(CardScreen &s)
             clearSaleCard();
         }
         EnableFormControls(&s);
-        MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
-               gsCardFailureTitle(cancel));
+        // A request refused before it went (number 0) is told in its own words.
+        if (number == 0 && dynamic_cast<const CardRunError *>(&e))
+            MsgBox(text, vbExclamation, gsCardFailureTitle(cancel));
+        else
+            MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
+                   gsCardFailureTitle(cancel));
         s.focusCardBox();
         s.keyPreview = true;
     }

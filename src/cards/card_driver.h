@@ -38,6 +38,19 @@ void RunCardDriver(CardScreen &screen);
 void CmitCard(CardScreen &screen);
 void CancelCard(CardScreen &screen);
 
+// The journal of host requests: every request to a card or cash-receipt host (an approval, a cancellation, a
+// cash receipt's issue or cancellation) is written down durably by gfnJournalHostRequest before it goes out; an
+// empty answer lets it go, else the Korean reason it may not. gfnHostRequestAnswered: the host's answer is in
+// the screen's hands, or the run ended without one.
+inline std::function<QString(qint16 step)> gfnJournalHostRequest;
+inline std::function<void()> gfnHostRequestAnswered;
+// Asks the journal for a request of card-log step `step`; throws CardRunError (number 0, the reason) when the
+// request may not go. LogCardRequest asks it for every request step; a network that logs no request asks it
+// itself.
+void JournalHostRequest(qint16 step);
+// The answer is in hand: what the journal noted of this request alone is done with.
+void HostRequestAnswered();
+
 // Writes one card-log row of an exchange. Before the network was asked a failing row stops the run;
 // after the network answered it is only noted in the text log, so an approval the customer was charged
 // for still reaches settlement. `numbers` says where the text carries the card or customer number

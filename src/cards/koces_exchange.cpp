@@ -10,6 +10,7 @@
 #include "cards/van_messages.h"
 #include "foundation/card_mask.h"
 #include "foundation/message_box.h"
+#include "records/card_log.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_bytes.h"
@@ -119,6 +120,8 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
         a.approvalNo = gbToCp949(s.txtiNo->text().trimmed());
         a.approvalDate = gbToCp949(s.txtiDate->text().trimmed());
     }
+    // KOCES logs no request: the journal is asked here.
+    JournalHostRequest(cancel ? kClgCancelRequest : kClgApprovalRequest);
     QByteArray reply(kReplyBytes, '\0');
     qint32 r;
     if (giSetSignPad == 1)

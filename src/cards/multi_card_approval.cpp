@@ -623,8 +623,11 @@ void RunMultiCardDriver(FrmCardMulti &s)
         failedEnd();
         EnableFormControls(&s);
         s.keyPreview = true;
-        MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
-               QStringLiteral("승인실패"));
+        if (number == 0 && dynamic_cast<const CardRunError *>(&e))
+            MsgBox(text, vbExclamation, QStringLiteral("승인실패"));
+        else
+            MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
+                   QStringLiteral("승인실패"));
         s.focusCardBox();
     }
     if (s.closeAfterRun) s.Leave();

@@ -558,9 +558,10 @@ qint16 frmMoneyChk::CashBillProc()
         default: break;
         }
     } catch (const CardRunError &e) {
-        MsgBox(e.text);
+        MsgBox(e.text, vbExclamation, windowTitle());
         r = 999;
     }
+    HostRequestAnswered();
     QApplication::restoreOverrideCursor();
     return r;
 }
@@ -693,6 +694,8 @@ qint16 frmMoneyChk::koces()
     r.idNo = msCardNo;
     r.amount = mcGum;
     r.saup = chkSaup->isChecked() ? 1 : 0;
+    // KOCES logs no request: the journal is asked here.
+    JournalHostRequest(kClgCashReceiptRequest);
     const std::optional<CashBillApproval> a = gtKocesCashApproval(r, [this] { return amountOk(); });
     if (!a) return -1;
     CashBillJudged j;

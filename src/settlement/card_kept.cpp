@@ -34,7 +34,7 @@ void KeepCardResult(bool multi, bool slip)
     gtCardKept.sale = SaleSnapshot::take();
     // Kept on disk too: should the program end before the sale is stored, its next login settles the approval.
     const QList<StandingResult> cards = cardsOfItsOwn(gtCardKept);
-    if (!cards.isEmpty()) KeepStandingWithSale(cards, true);
+    if (!cards.isEmpty() && !KeepStandingWithSale(cards, true)) NoteHostAnswerNotKept();
 }
 
 bool gbCardRefundPending()
@@ -61,6 +61,7 @@ void ForgetKeptCard()
     const CardKept k = gtCardKept;
     gtCardKept.clearCard();
     UpdateStandingResults(cardsOfItsOwn(k), {});
+    ForgetLostAsking();
 }
 
 QString gsCardKeptText(const CardCmitRec &c, const QString &next)
@@ -401,6 +402,11 @@ void settleCancellation(const StandingResult &s, bool storeMayHoldThem, Told &ou
         keep(refund + QStringLiteral("가 저장되었는지 확인하지 못해 승인취소 내역을 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인하면 확인하여 저장합니다."));
         return;
     }
+    if (!online) {
+        // The chit it pays back is the shop's: its refund is written where the shop can be read.
+        keep(refund + QStringLiteral("는 매장 DB에 연결되어야 저장할 수 있어 승인취소 내역을 이 단말기에 보관합니다. 온라인으로 로그인할 때 저장합니다."));
+        return;
+    }
     const CardRefund r = StoreCardRefund(*c.returns, c.cmit);
     switch (r.kind) {
     case CardRefund::Stored:
@@ -551,7 +557,15 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
                         + later;
     }
     settleMulti(multi, why, out, still);
-    UpdateStandingResults(handled, still);
+    const bool written = UpdateStandingResults(handled, still);
+    if (written && !quiet) ForgetLostAsking();
+    if (!written && !still.isEmpty()) {
+        // Never told as kept what the file did not take: the cashier notes it now, no login will.
+        const QString notKept = gsStandingNotKeptText();
+        for (QString &line : told)
+            if (const qsizetype at = line.indexOf(QStringLiteral("이 단말기에 보관")); at >= 0) line = line.left(at) + notKept;
+        out.allCancelled = false;
+    }
     return out;
 }
 
@@ -567,7 +581,7 @@ void KeepCashReceipt(bool multi)
     gtCardKept.cards = gtPanCard;
     gtCardKept.sale = SaleSnapshot::take();
     // Kept on disk too: should the program end before the sale is stored, its next login settles it.
-    KeepStandingWithSale(receiptsOfItsOwn(gtCardKept), false);
+    if (!KeepStandingWithSale(receiptsOfItsOwn(gtCardKept), false)) NoteHostAnswerNotKept();
 }
 
 void ForgetKeptResults()
@@ -577,6 +591,7 @@ void ForgetKeptResults()
     QList<StandingResult> done = cardsOfItsOwn(k);
     if (k.moneyHeld) done += receiptsOfItsOwn(k);
     UpdateStandingResults(done, {});
+    ForgetLostAsking();
 }
 
 QString gsCashReceiptKeptText(const PanMoneyRow &m, const QString &next)
@@ -659,6 +674,10 @@ void GiveUpKeptResults(const QString &why)
 
 void SettleStandingResults(bool atLogin)
 {
+    // A damaged file of kept results is told before anything read of it is settled.
+    gtStandingResults();
+    if (const QString damaged = TakeStandingFileNotice(); !damaged.isEmpty())
+        MsgBox(damaged, vbExclamation, QStringLiteral("승인 보관 파일 손상"));
     // What an earlier run's windows left asking the host becomes what it stands for first.
     const QStringList asked = atLogin ? ResolveHostAskings() : QStringList();
     const auto tell = [&asked](QStringList lines, const QString &intro) {

@@ -1,6 +1,7 @@
 #include "settlement/host_asking.h"
 
 #include <QDateTime>
+#include <utility>
 #include <optional>
 
 #include "foundation/database.h"
@@ -18,6 +19,50 @@
 #include "settlement/standing_receipts.h"
 
 namespace {
+
+// The journal's state in this run.
+struct Journal {
+    bool written = true;       // the open window's entry is on disk
+    bool answerLost = false;   // an answer the open window got could not be written
+    std::optional<StandingResult> loose;  // a request of a screen with no such window, until its answer is in
+    std::optional<StandingResult> lost;   // a closed window's entry left asking because its answer was not written
+};
+Journal &journal()
+{
+    static Journal j;
+    return j;
+}
+
+// A request as the journal writes it down: what is asked, where the card log stood, the network.
+StandingAsk newAsk(bool receipt, Currency amount)
+{
+    StandingAsk a;
+    a.receipt = receipt;
+    a.amount = amount;
+    try {
+        a.mark = gtCardLogMark();
+    } catch (const DbError &e) {
+        // Read from the day's first row: a later login finds more rows than this request's, never fewer.
+        LogFailure(QStringLiteral("카드로그 위치 조회"), DbFailure::fromError(e, QStringLiteral("HostAsking")));
+        a.mark.date = gfPosClock().toString(QStringLiteral("yyyyMMdd"));
+        a.mark.no = 0;
+    }
+    a.van = giSetVan;
+    a.signPad = giSetSignPad;
+    a.vanDan = giSetVanDan;
+    a.at = gfPosClock().toString(QStringLiteral("yyyyMMddHHmmss"));
+    a.yymm = giYyMm(gtPanChit.PctYear != 0 ? gtPanChit.PctYear : giWorkYear, gtPanChit.PctMon != 0 ? gtPanChit.PctMon : giWorkMon);
+    return a;
+}
+
+QString refusedText(qint16 step)
+{
+    const QString what = step == kClgCashReceiptRequest ? QStringLiteral("현금영수증 요청")
+                       : step == kClgCancelRequest      ? QStringLiteral("카드 승인취소 요청")
+                                                        : QStringLiteral("카드 승인 요청");
+    return what + QStringLiteral("을 이 단말기에 먼저 기록하지 못해 카드사에 보내지 않았습니다.\r\n") + gsStandingWriteCause()
+         + QStringLiteral("\r\n카드사에는 아무것도 요청되지 않았습니다. 관리자에게 알려 디스크를 확인한 뒤 다시 하십시오.");
+}
 
 // The window's own entry with an answer of the host in it.
 StandingResult answered(const StandingResult &asking)
@@ -164,40 +209,37 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
 
 HostAsking::HostAsking(bool receipt, bool multi, Currency amount, const std::optional<ReturnedChit> &returns)
 {
-    StandingAsk a;
-    a.receipt = receipt;
-    a.amount = amount;
+    StandingAsk a = newAsk(receipt, amount);
     a.returns = returns;
     // A cancellation takes back the approval the card screen is handed.
     if (a.isCancellation()) {
         a.cmitNo = gtCardCmit.gsCmitNo.trimmed();
         a.cmitDate = gtCardCmit.gsCmitDate.trimmed();
     }
-    try {
-        a.mark = gtCardLogMark();
-    } catch (const DbError &e) {
-        // Read from the day's first row: a later login finds more rows than this window's, never fewer.
-        LogFailure(QStringLiteral("카드로그 위치 조회"), DbFailure::fromError(e, QStringLiteral("HostAsking")));
-        a.mark.date = gfPosClock().toString(QStringLiteral("yyyyMMdd"));
-        a.mark.no = 0;
-    }
-    a.van = giSetVan;
-    a.signPad = giSetSignPad;
-    a.vanDan = giSetVanDan;
-    a.at = gfPosClock().toString(QStringLiteral("yyyyMMddHHmmss"));
-    a.yymm = giYyMm(gtPanChit.PctYear != 0 ? gtPanChit.PctYear : giWorkYear, gtPanChit.PctMon != 0 ? gtPanChit.PctMon : giWorkMon);
     StandingResult s;
     s.kind = StandingResult::Asking;
     s.multi = multi;
     s.ask = a;
     m_asking = s;
     AskingNow() = s;
-    UpdateStandingResults({}, {s});
+    Journal &j = journal();
+    j.answerLost = false;
+    // Not written, the window opens all the same: each request it would send is refused and told.
+    j.written = UpdateStandingResults({}, {s});
+    if (!j.written) WriteTextLog(0, QStringLiteral("카드 요청 기록 실패, 요청 안함 ") + askedNamed(a, multi));
 }
 
 HostAsking::~HostAsking()
 {
     AskingNow().reset();
+    Journal &j = journal();
+    // An answer the file did not take: the entry stays as it was written, asking, and the next login reads
+    // what the host said from the card log.
+    if (std::exchange(j.answerLost, false)) {
+        WriteTextLog(0, QStringLiteral("응답 기록 못한 카드 요청 보관 ") + askedNamed(*m_asking.ask, m_asking.multi));
+        j.lost = m_asking;
+        return;
+    }
     QList<StandingResult> settled, still;
     for (const StandingResult &s : gtStandingResults()) {
         if (s.kind != StandingResult::Asking || !gbSameAsking(s, m_asking)) continue;
@@ -212,13 +254,54 @@ HostAsking::~HostAsking()
     if (!settled.isEmpty()) UpdateStandingResults(settled, still);
 }
 
+bool HostAsking::written() const { return journal().written; }
+
+QString gsJournalHostRequest(qint16 step)
+{
+    Journal &j = journal();
+    if (AskingNow()) return j.written ? QString() : refusedText(step);
+    if (j.loose) return {};
+    // A screen with no window entry of its own: this request alone, until its answer is in hand.
+    const bool receipt = step == kClgCashReceiptRequest;
+    Currency amount = receipt ? gtPanMoney.PmoHab : gtCardCmit.gcCmitGum.abs();
+    if (step == kClgCancelRequest) amount = -amount;
+    StandingResult s;
+    s.kind = StandingResult::Asking;
+    s.ask = newAsk(receipt, amount);
+    if (!UpdateStandingResults({}, {s})) {
+        WriteTextLog(0, QStringLiteral("카드 요청 기록 실패, 요청 안함 ") + askedNamed(*s.ask, false));
+        return refusedText(step);
+    }
+    j.loose = s;
+    return {};
+}
+
+void EndHostRequest()
+{
+    Journal &j = journal();
+    if (!j.loose) return;
+    UpdateStandingResults({*j.loose}, {});
+    j.loose.reset();
+}
+
+void ForgetLostAsking()
+{
+    Journal &j = journal();
+    if (j.lost && UpdateStandingResults({*j.lost}, {})) j.lost.reset();
+}
+
+void NoteHostAnswerNotKept()
+{
+    if (AskingNow()) journal().answerLost = true;
+}
+
 void KeepSlotApproved(const PanCardSlot &slot)
 {
     const std::optional<StandingResult> &asking = AskingNow();
     if (!asking || asking->ask->receipt) return;
     StandingResult s = answered(*asking);
     s.card = gtStandingCardOfSlot(slot, asking->ask->yymm);
-    UpdateStandingResults({s}, {s});
+    if (!UpdateStandingResults({s}, {s})) NoteHostAnswerNotKept();
 }
 
 void ForgetSlotTakenBack(const PanCardSlot &slot)
@@ -240,7 +323,7 @@ void KeepReceiptsIssued(bool multi)
         s.row = r;
         answers << s;
     }
-    UpdateStandingResults(answers, answers);
+    if (!UpdateStandingResults(answers, answers)) NoteHostAnswerNotKept();
 }
 
 QStringList ResolveHostAskings()

@@ -23,11 +23,26 @@ public:
     // its sale is gone for it, and the next login settles it.
     ~HostAsking();
     HostAsking(const HostAsking &) = delete;
+    // The entry is on disk; when not, every request the window would send is refused and told.
+    bool written() const;
     HostAsking &operator=(const HostAsking &) = delete;
 
 private:
     StandingResult m_asking;  // this window's entry
 };
+
+// The journal of host requests (the card driver's gfnJournalHostRequest): before a request of card-log step
+// `step` goes to the host it is written down. Inside a window that opened a HostAsking that window's entry
+// covers it, or, when that entry could not be written, the request is refused. A screen with no such window
+// gets an entry for the request alone, done with by EndHostRequest once the answer is in hand. Empty when the
+// request may go, else the Korean reason it may not.
+QString gsJournalHostRequest(qint16 step);
+void EndHostRequest();
+// The open window's answer could not be written (KeepCardResult, KeepCashReceipt and the hooks below):
+// its entry stays on disk as asked, for the next login to read in the card log.
+void NoteHostAnswerNotKept();
+// What that entry asked is booked, taken back, or kept in the file after all: the entry goes.
+void ForgetLostAsking();
 
 // The host's answers while such a window is open (the cards' hooks of card_driver.h).
 void KeepSlotApproved(const PanCardSlot &slot);

@@ -1,6 +1,9 @@
 #include "settlement/standing_receipts.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonParseError>
+#include <utility>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,39 +167,172 @@ bool gbSameStanding(const StandingResult &a, const StandingResult &b)
         && a.card->terminal == b.card->terminal;
 }
 
+namespace {
+
+// The file as last read: a damaged one is set aside once, before anything is written over it.
+struct FileState {
+    QByteArray setAside;  // the damaged bytes already copied aside
+    QString copy;         // where they went; empty while they could not be copied
+    bool damaged = false; // the file as it stands now could not be taken whole
+    QString notice;       // what the cashier has still to read of it
+};
+FileState &fileState()
+{
+    static FileState s;
+    return s;
+}
+
+const QStringList &knownKeys()
+{
+    static const QStringList keys{QStringLiteral("kind"), QStringLiteral("multi"), QStringLiteral("ask"),
+                                  QStringLiteral("answered"), QStringLiteral("card"), QStringLiteral("row")};
+    return keys;
+}
+
+// An entry as this program writes it: a kind it knows and what that kind carries; nothing else.
+bool known(const QJsonValue &v)
+{
+    if (!v.isObject()) return false;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!knownKeys().contains(it.key())) return false;
+    const QJsonValue kind = o.value(QStringLiteral("kind"));
+    if (!kind.isDouble() || kind.toDouble() != double(kind.toInt()) || kind.toInt() < StandingResult::WithSale
+        || kind.toInt() > StandingResult::Asking)
+        return false;
+    if (o.contains(QStringLiteral("ask")) && !o.value(QStringLiteral("ask")).isObject()) return false;
+    if (o.contains(QStringLiteral("card")) && !o.value(QStringLiteral("card")).isObject()) return false;
+    if (o.contains(QStringLiteral("row")) && !o.value(QStringLiteral("row")).isObject()) return false;
+    const bool bare = o.contains(QStringLiteral("ask")) && !o.value(QStringLiteral("answered")).toBool();
+    if (kind.toInt() == StandingResult::Asking && !o.contains(QStringLiteral("ask"))) return false;
+    // A result names its approval: a card, or a receipt's row; only a request with no answer has neither.
+    return bare || o.contains(QStringLiteral("card")) || o.contains(QStringLiteral("row"));
+}
+
+// Copies the damaged bytes, untouched, to a dated file beside it; empty when that could not be done whole.
+QString copyAside(const QByteArray &bytes)
+{
+    const QString stem = fileName() + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString copy = n == 1 ? stem : stem + u'-' + QString::number(n);
+        bool existed = false;
+        if (gbCreateFileDurably(copy, bytes, &existed)) return copy;
+        if (!existed) return {};
+    }
+    return {};
+}
+
+// True when the bytes were copied aside just now: what could be read of them is then written over the file.
+bool noteDamaged(const QByteArray &bytes, qsizetype unread, bool whole)
+{
+    FileState &st = fileState();
+    st.damaged = true;
+    if (bytes == st.setAside && !st.copy.isEmpty()) return false;
+    st.setAside = bytes;
+    st.copy = copyAside(bytes);
+    WriteTextLog(0, QStringLiteral("보관 승인내역 파일 손상 ") + fileName()
+                        + (st.copy.isEmpty() ? QStringLiteral(" 따로 보관 못함") : QStringLiteral(" 따로 보관 ") + st.copy));
+    QString text = QStringLiteral("카드 승인과 현금영수증을 보관하는 파일이 손상되어 ")
+                 + (whole ? QStringLiteral("읽지 못했습니다: ") : QStringLiteral("%1건을 읽지 못했습니다: ").arg(unread)) + fileName()
+                 + QStringLiteral("\r\n");
+    if (st.copy.isEmpty())
+        text += QStringLiteral("원래 파일을 따로 보관하지 못해 파일은 바꾸지 않았습니다. 파일을 보관할 수 있을 때까지 카드사에 승인을 요청하지 "
+                               "않습니다.\r\n");
+    else
+        text += QStringLiteral("원래 파일은 바꾸지 않고 그대로 보관했습니다: ") + st.copy + QStringLiteral("\r\n");
+    text += QStringLiteral("읽지 못한 카드 승인이나 현금영수증이 매장 DB에 기록되지 않은 채 카드사에 남아 있을 수 있습니다. "
+                           "관리자에게 알려 카드사 승인내역과 매장 DB를 확인하십시오.");
+    st.notice = text;
+    return !st.copy.isEmpty();
+}
+
+bool writeList(const QList<StandingResult> &all);
+
+} // namespace
+
 QList<StandingResult> gtStandingResults()
 {
     QList<StandingResult> out;
+    FileState &st = fileState();
     QFile f(fileName());
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return out;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    if (!doc.isArray()) {
-        WriteTextLog(0, QStringLiteral("보관 승인내역 파일을 읽지 못함 ") + fileName());
+    if (!f.exists()) {
+        st.damaged = false;
         return out;
     }
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Not read is not empty: nothing is written over what it may hold.
+        st.damaged = true;
+        WriteTextLog(0, QStringLiteral("보관 승인내역 파일을 읽지 못함 ") + fileName());
+        if (st.notice.isEmpty())
+            st.notice = QStringLiteral("카드 승인과 현금영수증을 보관하는 파일을 읽지 못했습니다: ") + fileName()
+                      + QStringLiteral("\r\n파일을 읽을 수 있을 때까지 카드사에 승인을 요청하지 않습니다. 관리자에게 알려 주십시오.");
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        if (noteDamaged(bytes, 0, true) && writeList(out)) st.damaged = false;
+        return out;
+    }
+    qsizetype unread = 0;
     for (const QJsonValue &v : doc.array()) {
+        if (!known(v)) {
+            ++unread;
+            continue;
+        }
         const QJsonObject o = v.toObject();
         const int kind = o.value(QStringLiteral("kind")).toInt();
         StandingResult s;
-        s.kind = kind == StandingResult::SaleGone   ? StandingResult::SaleGone
-               : kind == StandingResult::OnItsOwn ? StandingResult::OnItsOwn
-               : kind == StandingResult::Asking   ? StandingResult::Asking
-                                                  : StandingResult::WithSale;
+        s.kind = StandingResult::Kind(kind);
         s.multi = o.value(QStringLiteral("multi")).toBool();
         if (o.contains(QStringLiteral("ask"))) {
             s.ask = askFromJson(o.value(QStringLiteral("ask")).toObject());
             s.answered = o.value(QStringLiteral("answered")).toBool();
         }
-        // An asking read back as anything else would be settled as a result it never had.
-        if (s.kind == StandingResult::Asking && !s.ask) continue;
         if (o.contains(QStringLiteral("card"))) s.card = cardFromJson(o.value(QStringLiteral("card")).toObject());
         else if (!bareAsk(s)) s.row = rowFromJson(o.value(QStringLiteral("row")).toObject());
         out << s;
     }
+    if (unread == 0) st.damaged = false;
+    else if (noteDamaged(bytes, unread, false) && writeList(out)) st.damaged = false;
     return out;
 }
 
+QString TakeStandingFileNotice()
+{
+    return std::exchange(fileState().notice, QString());
+}
+
+bool gbStandingFileWritable()
+{
+    gtStandingResults();
+    const FileState &st = fileState();
+    return !st.damaged || !st.copy.isEmpty();
+}
+
+QString gsStandingWriteCause()
+{
+    if (!gbStandingFileWritable()) return QStringLiteral("승인 보관 파일이 손상되어 따로 보관하지 못했습니다.");
+    const QString problem = ProgramFolder::writeProblem({fileName()});
+    return problem.isEmpty() ? QStringLiteral("승인 보관 파일을 쓰지 못했습니다.") : problem.section(u'\n', 1).trimmed();
+}
+
+QString gsStandingNotKeptText()
+{
+    return QStringLiteral("이 단말기에 보관하지 못했습니다(") + gsStandingWriteCause()
+         + QStringLiteral(") 다음 로그인에서 알릴 수 없으니 승인번호와 금액을 적어 두고 관리자에게 알려 주십시오.");
+}
+
 bool SaveStandingResults(const QList<StandingResult> &all)
+{
+    // A damaged file is never written over before its bytes are kept aside.
+    return gbStandingFileWritable() && writeList(all);
+}
+
+namespace {
+
+bool writeList(const QList<StandingResult> &all)
 {
     if (all.isEmpty()) return !QFile::exists(fileName()) || QFile::remove(fileName());
     QJsonArray a;
@@ -214,6 +350,8 @@ bool SaveStandingResults(const QList<StandingResult> &all)
     // What the host holds must outlive a crash the moment after: synced before the host is asked further.
     return gbWriteFileDurably(fileName(), QJsonDocument(a).toJson());
 }
+
+} // namespace
 
 namespace {
 

@@ -63,8 +63,20 @@ struct StandingResult {
     bool isCard() const { return card.has_value() || (ask && !ask->receipt); }
 };
 
-// The results kept, in the order they were kept; none when the file is missing or unreadable.
+// The results kept, in the order they were kept; none when the file is missing or unreadable. A damaged file
+// (bytes that are not such a list, entries this program does not write) gives what could be read; its bytes
+// are copied aside, untouched, to a dated file beside it ("StandingReceipts.json.damaged-yyyyMMdd-HHmmss"),
+// and the cashier is told (TakeStandingFileNotice).
 QList<StandingResult> gtStandingResults();
+// What the cashier has still to read of a damaged or unreadable file (once); empty when nothing.
+QString TakeStandingFileNotice();
+// False while the file is damaged and its bytes could not be copied aside, or cannot be read: nothing is
+// written over it then, and no request goes to the host.
+bool gbStandingFileWritable();
+// Why the file cannot be written now, in Korean (one sentence).
+QString gsStandingWriteCause();
+// The end of a sentence for a result the file did not take: not kept, and what the cashier must do.
+QString gsStandingNotKeptText();
 // Writes the list (the file goes when it is empty); false when it cannot be written.
 bool SaveStandingResults(const QList<StandingResult> &all);
 // The results kept with the sale on the screen, of the same sort (card approvals or cash receipts), are these
