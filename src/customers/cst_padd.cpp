@@ -14,6 +14,8 @@
 #include "records/chit_numbering.h" // gfPosClock
 #include "printing/receipt_sender.h"
 #include "records/customer_search.h"
+#include "records/money_gate.h"
+#include "records/row_image.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 
@@ -150,6 +152,16 @@ QString gsPaddWrite(const PaddValues &v)
         if (two) {
             if (!gAdoTs->beginTrans()) fail(gAdoTs);
             tsOpen = true;
+        }
+        // Asked again with the chit written to itself, so that a return stored meanwhile is seen.
+        if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=PctCstKey Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
+                                                .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
+                                            {v.PanYear, v.PanMon, v.PanDay, v.PanChtNo})))
+            fail(gAdoMain);
+        if (const MoneyRefusal r = gtPointsAttachRefusal(gAdoMain, ReturnedChit{gsDate8(v.PanYear, v.PanMon, v.PanDay), v.PanChtNo}); r.refused()) {
+            gAdoMain->rollbackTrans();
+            if (tsOpen) gAdoTs->rollbackTrans();
+            return r.text;
         }
         if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
                                                 .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
