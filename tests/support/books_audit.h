@@ -43,6 +43,10 @@ enum class BooksRule {
     PartWrongSign,           // a part of a sale below zero, of a pay-back above zero
     RefundOtherCustomer,     // a refund moves another customer than its sale's
     CustomerTotals,          // a customer's points or purchases differ from what his chits moved
+    ChangeBelowZero,         // change below zero: money the customer hands back on a pay-back not its sale's mirror
+    ReceivedBeyondHanding,   // a received amount no customer hands over (change of a million won or more)
+    CustomerBelowZero,       // a customer's points or purchases below zero
+    RefundOverShare,         // a goods paid back above its share of what its sale was paid (its discount as money)
 };
 
 inline QString booksRuleName(BooksRule r)
@@ -65,6 +69,10 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::PartWrongSign: return QStringLiteral("part on the wrong side of zero");
     case BooksRule::RefundOtherCustomer: return QStringLiteral("refund moves another customer");
     case BooksRule::CustomerTotals: return QStringLiteral("customer totals differ from his chits");
+    case BooksRule::ChangeBelowZero: return QStringLiteral("change below zero");
+    case BooksRule::ReceivedBeyondHanding: return QStringLiteral("received amount no customer hands over");
+    case BooksRule::CustomerBelowZero: return QStringLiteral("customer below zero");
+    case BooksRule::RefundOverShare: return QStringLiteral("goods paid back above their share of what was paid");
     }
     return QString();
 }
@@ -270,9 +278,14 @@ inline QString partsText(const QList<std::pair<QString, Sum>> &parts)
     return out.isEmpty() ? QStringLiteral("none") : out.join(QStringLiteral(", "));
 }
 
+// Change of a million won or more: no customer hands over that much beyond what he owes.
+inline const Sum kChangeNoCustomerHands = Currency(1000000);
+
 // Every chit of a book on its own: the sign of each part, the change.
 inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 {
+    QHash<QString, QString> orgOf;
+    for (const auto &[org, refund] : b.ties) orgOf.insert(refund, org);
     for (const Chit &h : b.chits) {
         if (onlyUnsent && !h.unsent) continue;
         const QString name = chitName(h.key()) + (b.where == QLatin1String("terminal") ? QStringLiteral(" (terminal)") : QString());
@@ -298,6 +311,17 @@ inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
                                        h.vouchers.text())};
         else if (!payBack && h.change < zero)
             out << BooksFault{BooksRule::PartWrongSign, QStringLiteral("%1 of %2: change %3").arg(name, h.hab.text(), h.change.text())};
+        else if (payBack && h.change < zero) {
+            // Only its sale turned whole: the cash it took and the change it gave, taken back as they were.
+            const auto org = b.chits.constFind(orgOf.value(h.key()));
+            const bool mirror = org != b.chits.cend() && org->change == -h.change && org->cash == -h.cash;
+            if (!mirror)
+                out << BooksFault{BooksRule::ChangeBelowZero, QStringLiteral("%1 of %2: change %3 (cash %4): the customer hands money back on a pay-back")
+                                                                  .arg(name, h.hab.text(), h.change.text(), h.cash.text())};
+        }
+        if (!payBack && h.change >= kChangeNoCustomerHands)
+            out << BooksFault{BooksRule::ReceivedBeyondHanding, QStringLiteral("%1 of %2: received %3 in cash and vouchers, change %4")
+                                                                    .arg(name, h.hab.text(), h.cash.text(), h.change.text())};
     }
 }
 
@@ -381,6 +405,34 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
                 }
             }
         }
+        // Goods by goods: what a refund paid back (its discount aside) falls on its goods by their worth; over its
+        // refunds a goods never takes back more than its share of what the sale was paid (its worth less its
+        // share of the discount). A won of rounding per refund.
+        if (o.hab > Sum()) {
+            const long double paidRate = (long double)(o.hab - o.discount).raw / (long double)o.hab.raw;
+            QMap<qint64, long double> taken, returned;
+            for (const Chit &r : refunds) {
+                Sum worth;
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) worth += -l.gum;
+                const Sum paidBack = -(r.cashNet() + r.card + r.credit + r.internal + r.points);
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) returned[l.key.raw()] += (long double)(-l.gum).raw;
+                if (worth <= Sum() || paidBack <= Sum()) continue;
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) taken[l.key.raw()] += (long double)paidBack.raw * (long double)(-l.gum).raw / (long double)worth.raw;
+            }
+            for (auto g = taken.cbegin(); g != taken.cend(); ++g) {
+                if (!sold.contains(g.key())) continue;
+                // The share of what of it was returned: its worth less its part of the discount.
+                const long double share = returned.value(g.key()) * paidRate;
+                if (g.value() > share + (long double)Currency::Scale * refunds.size())
+                    out << BooksFault{BooksRule::RefundOverShare,
+                                      QStringLiteral("%1 of %2 (discount %3): goods %4 paid back %5 by %6; its share of what was paid is %7")
+                                          .arg(orgName, o.hab.text(), o.discount.text(), Currency::fromRaw(g.key()).toString(),
+                                               Sum(Currency::fromRaw(qint64(g.value()))).text(), by, Sum(Currency::fromRaw(qint64(share))).text())};
+            }
+        }
         for (const Chit &r : refunds) {
             if (r.hab >= Sum()) continue;
             if (o.card > Sum() && r.card.isZero())
@@ -404,7 +456,19 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 struct BooksStart {
     bool read = false;
     QHash<QString, std::pair<books::Sum, books::Sum>> customers;  // key: purchases, points
+    QSet<QString> belowZero;  // customers already below zero before the cashier started: not this run's fault
 };
+
+// Customers whose points or purchases are below zero, by key: purchases, points.
+inline QHash<QString, std::pair<books::Sum, books::Sum>> customersBelowZero(const DbConn &shop)
+{
+    QHash<QString, std::pair<books::Sum, books::Sum>> out;
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select CcdKey, CcdKemra, CcdJumsu From CstCode Where CcdKemra<0 Or CcdJumsu<0")));
+    for (; rs && !rs->eof(); rs->moveNext()) out.insert(gcVal(rs->field(0)).toString(), {gcVal(rs->field(1)), gcVal(rs->field(2))});
+    CloseRs(rs);
+    return out;
+}
 
 inline QHash<QString, std::pair<books::Sum, books::Sum>> customerBases(const DbConn &shop, const books::Book &b)
 {
@@ -427,6 +491,7 @@ inline BooksStart booksStart(const DbConn &shop, qint16 yymm)
 {
     BooksStart s;
     s.customers = customerBases(shop, books::readBook(shop, yymm, false));
+    for (const QString &key : customersBelowZero(shop).keys()) s.belowZero << key;
     s.read = true;
     return s;
 }
@@ -543,6 +608,16 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
                               QStringLiteral("customer %1: purchases and points less his chits' moves are %2 and %3; they were %4 and %5")
                                   .arg(it.key(), it.value().first.text(), it.value().second.text(), was.first.text(), was.second.text())};
         }
+        // Points paid spend the purchases they were earned by, as the shop's points setting counts them: a
+        // customer who paid by points may stand below zero in purchases, never in points.
+        QSet<QString> paidByPoints;
+        for (const Chit &h : main.chits)
+            if (!h.cst.isZero() && !h.points.isZero()) paidByPoints << h.cst.toString();
+        const auto below = customersBelowZero(shop);
+        for (auto it = below.cbegin(); it != below.cend(); ++it)
+            if (!start.belowZero.contains(it.key()) && (it.value().second < Sum() || !paidByPoints.contains(it.key())))
+                out << BooksFault{BooksRule::CustomerBelowZero, QStringLiteral("customer %1 below zero: purchases %2, points %3")
+                                                                    .arg(it.key(), it.value().first.text(), it.value().second.text())};
     }
     return out;
 }
