@@ -2,11 +2,13 @@
 // only to a sale never returned; a sale recalled to be paid back keeps its own customer; a pay-back pays exactly
 // what is owed and every box that gives change asks about a large change; a free return takes a customer to
 // zero at most; a card sale holding a returned line is paid back; an exchange on a chit paid by in-house use is
-// stored as the settlement proposes it. After each, the host's ledger and the audit of the books hold.
+// stored as the settlement proposes it; a return of a discounted sale pays each goods its share. After each, the
+// host's ledger and the audit of the books hold.
 #include <QtTest>
 
 #include <QCheckBox>
 #include <QDate>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,6 +600,96 @@ private slots:
         QCOMPARE(back.internal, internal);
         QCOMPARE(back.money - back.change, cash);
         QCOMPARE(hostHolds(), held);
+        auditHolds();
+    }
+    // 신라면 and 새우깡 (2,350) sold with 10% off, the rest in cash. Return mode pays back 새우깡, then 신라면: F1
+    // gives no second discount, and Enter on the empty cash box proposes each goods' share of what was paid,
+    // which is stored; the discount goes back as discount, the cash as it was taken.
+    void aReturnPaysEachGoodsItsShare()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 120000;
+        qint32 saleNo = 0;
+        QList<qint32> backs;
+        qint64 chits = 0;
+        addStart(c, [&] { chits = storedChits(); });
+        c.addTwoGoodsToSettlement(QStringLiteral("신라면, 새우깡"));
+        c.addSettlementKey(QStringLiteral("F1"), Qt::Key_F1);
+        c.add(QStringLiteral("10%"), [] {
+            auto *rate = qobject_cast<QInputDialog *>(Cashier::modal());
+            if (!rate || !rate->isActiveWindow() || !Cashier::focus()) return false;
+            Cashier::type(QStringLiteral("10"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("the rest in cash"));
+        c.addSave();
+        addStored(c, QStringLiteral("sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+        });
+        for (const bool first : {true, false}) {
+            addReturnModeOff(c);
+            ret::addReturnModeRecall(c, [&] { return QString::number(saleNo); });
+            c.add(first ? QStringLiteral("신라면 off; to settlement") : QStringLiteral("신라면 left; to settlement"), [&c, first] {
+                frmMain *m = frmMain::instance();
+                if (!Cashier::salesScreenReady()) return false;
+                if (first) {
+                    if (m->lblHabGum->text() != QStringLiteral("-2,350")) return false;
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                    // Down to the empty row, where Enter settles.
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Down);
+                }
+                const QString want = first ? QStringLiteral("-1,400") : QStringLiteral("-950");
+                c.check(m->lblHabGum->text() == want, QStringLiteral("total ") + m->lblHabGum->text());
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("F1"), [&boxes] {
+                if (!Cashier::cashBox()) return false;
+                boxes.boxes.clear();
+                QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+                return true;
+            });
+            c.add(QStringLiteral("refused; Enter on the empty cash box"), [&c, &boxes] {
+                if (!Cashier::cashBox() || titled(boxes, QStringLiteral("전체할인")).isEmpty()) return false;
+                c.check(titled(boxes, QStringLiteral("전체할인")).first().contains(QStringLiteral("반품에는 할인을 넣을 수 없습니다")),
+                        titled(boxes, QStringLiteral("전체할인")).first());
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                return true;
+            });
+            c.addSave();
+            addStored(c, QStringLiteral("paid back"), [&] { return chits + 1; }, [&] {
+                ++chits;
+                backs << goSetBFChtNo;
+            });
+        }
+        addReturnModeOff(c);
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(backs.size(), 2);
+        const QString t = mm::monTable("PanChit");
+        const auto of = [&t](const char *col, qint32 no) {
+            return vktest::scalarOf(gAdoMain, QStringLiteral("Select %1 From %2 Where PctChtNo=%3").arg(QLatin1String(col), t).arg(no));
+        };
+        const qint64 discount = of("PctSss4", saleNo), paid = of("PctHab", saleNo) - discount;
+        QVERIFY(discount > 0);
+        // 새우깡's 1,400 of 2,350: no more than its share of what was paid, the rest of it as discount.
+        const qint64 shrimpCash = -(of("PctMoney", backs[0]) - of("PctCGum", backs[0]));
+        QVERIFY2(shrimpCash <= (1400 * paid + 2349) / 2350, qPrintable(QString::number(shrimpCash)));
+        QCOMPARE(shrimpCash - of("PctSss4", backs[0]), qint64(1400));
+        // Both together: the cash taken and the discount given, to the won.
+        qint64 cashBack = 0, discountBack = 0;
+        for (qint32 b : backs) {
+            cashBack += of("PctMoney", b) - of("PctCGum", b);
+            discountBack += of("PctSss4", b);
+        }
+        QCOMPARE(-cashBack, of("PctMoney", saleNo) - of("PctCGum", saleNo));
+        QCOMPARE(-discountBack, discount);
         auditHolds();
     }
 };
