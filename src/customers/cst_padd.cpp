@@ -14,6 +14,8 @@
 #include "records/chit_numbering.h" // gfPosClock
 #include "printing/receipt_sender.h"
 #include "records/customer_search.h"
+#include "records/money_gate.h"
+#include "records/row_image.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 

@@ -21,6 +21,8 @@
 #include "foundation/check_digits.h"
 #include "held/held_screen.h"
 #include "records/customer_search.h"
+#include "records/money_gate.h"
+#include "records/row_image.h"
 #include "records/goods_customer_records.h"
 #include "records/chit_numbering.h"
 #include "sales/sales_state.h"
@@ -389,7 +391,14 @@ void CstPaddFrm::cmdAction_Click(int index)
 
 void CstPaddFrm::PaddSaveRtn()
 {
-    const QString refusal = gsPaddRefusal(v, giWorkYear, giWorkMon);
+    // Points go only to a sale never returned: told first, and held again inside the write.
+    QString refusal;
+    try {
+        if (v.PanChtNo != 0) refusal = gtPointsAttachRefusal(gAdoMain, ReturnedChit{gsDate8(v.PanYear, v.PanMon, v.PanDay), v.PanChtNo}).text;
+    } catch (const DbError &) {
+        // The write asks again and tells its own failure.
+    }
+    if (refusal.isEmpty()) refusal = gsPaddRefusal(v, giWorkYear, giWorkMon);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, vbOKOnly, QStringLiteral("저장오류"));
         return;

@@ -5,6 +5,7 @@
 #include "foundation/kv_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/goods_customer_records.h"
 #include "records/partner_credit.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
@@ -101,6 +102,28 @@ PartsLeft partsLeft(const DbConn &c, const SaleParts &sold, const ChitReturns &r
         }
     }
     return left;
+}
+
+// The customer a stored chit moved (0 for none).
+Currency chitCustomer(const DbConn &c, const ReturnedChit &org)
+{
+    RsPtr rs;
+    Currency key;
+    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCstKey From PanChit%1 Where PctDate=? And PctChtNo=?").arg(gsChitMonthSuffix(org.date8)),
+                                     {org.date8, org.chtNo}))
+        > 0)
+        key = gcVal(rs->field(0));
+    CloseRs(rs);
+    return key;
+}
+
+bool customerOnFile(const DbConn &c, Currency key)
+{
+    if (key.isZero() || giTableExists(c, QStringLiteral("CstCode")) == 0) return false;
+    RsPtr rs;
+    const bool found = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select CcdKey From CstCode Where CcdKey=?"), {QVariant::fromValue(key)})) > 0;
+    CloseRs(rs);
+    return found;
 }
 
 } // namespace
@@ -237,6 +260,14 @@ MoneyRefusal gtSalePartsRefusal(const SaleParts &p, Currency payable)
                     .arg(name, gsGumText(most->amount, 0), gsGumText(back ? -left : left, 0)),
                 most->part == SaleParts::Credit ? QStringLiteral("외상금액오류") : title, boxOf(most->part)};
     }
+    // A pay-back hands over exactly what is owed: more typed into a box would be change the customer hands back.
+    if (back && !p.change.isZero()) {
+        const bool byVouchers = p.cash.isZero() && !p.vouchers.isZero();
+        return {QStringLiteral("반품은 돌려줄 금액(%1)만 돌려줍니다. 넣은 금액의 합계(%2)가 돌려줄 금액과 다릅니다.\r\n"
+                               "반품에는 거스름돈이 없습니다. %3 금액을 고쳐 다시 저장하십시오.")
+                    .arg(gsGumText(-payable, 0), gsGumText(-(payable + p.change), 0), byVouchers ? QStringLiteral("상품권") : QStringLiteral("현금")),
+                title, byVouchers ? QStringLiteral("txtJaSangPum") : QStringLiteral("txtPayGum")};
+    }
     if (side(p.change) < Currency() || side(p.change) > side(p.cash + p.vouchers))
         return {QStringLiteral("거스름돈(%1)은 받은 현금(%2)에서만 줄 수 있습니다.\r\n받은 금액을 고쳐 다시 저장하십시오.")
                     .arg(gsGumText(p.change, 0), gsGumText(p.cash + p.vouchers, 0)),
@@ -248,12 +279,23 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
 {
     const QString title = QStringLiteral("반품불가");
     const QString which = chitText(r.org);
-    if (r.saleLines && !r.goodsOnly)
+    const ChitReturns returns = ReadChitReturns(c, r.org.date8, r.org.chtNo);
+    // A line of goods the chit itself took back (a line returned on the sale) comes back with its pay-back:
+    // it is the chit's own, not goods sold beside the refund.
+    bool saleLines = r.saleLines;
+    {
+        QList<ReturnedGoods> added;
+        for (const ReturnedGoods &g : r.added) AddReturnedGoods(added, g);
+        for (const ReturnedGoods &g : added) {
+            const ReturnedGoods own = returns.soldOf(g.gdsKey);
+            if (own.su >= Currency() || g.su > -own.su || g.gum > -own.gum || r.goodsOnly) saleLines = true;
+        }
+    }
+    if (saleLines && !r.goodsOnly)
         return {QStringLiteral("반품으로 불러온 %1에 판매할 상품을 더해 계산할 수 없습니다.\r\n"
                                "더한 상품을 지우고 반품만 계산한 뒤, 새 판매로 계산하십시오.")
                     .arg(which),
                 title, QString()};
-    const ChitReturns returns = ReadChitReturns(c, r.org.date8, r.org.chtNo);
     if (!returns.found)
         return {QStringLiteral("반품할 %1을 찾지 못해 돌려줄 수 있는 금액을 확인하지 못했습니다.\r\n전표를 판매한 곳(온라인/오프라인)에서 다시 불러 반품하십시오.")
                     .arg(which),
@@ -284,16 +326,12 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
         return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표는 다시 반품할 수 없습니다.").arg(which), title, QString()};
     const PartsLeft left = partsLeft(c, *sold, returns);
     SaleParts asked = turned(r.parts);
-    if (r.saleLines) {
-        // An exchange: the goods' worth goes back against the goods sold, as cash would; what the other ways pay
-        // back besides is counted as they are.
-        Currency worth, others;
-        for (const ReturnedGoods &g : r.goods) worth += g.gum;
-        for (Currency *p : {&asked.card, &asked.credit, &asked.internal, &asked.points, &asked.discount}) {
-            *p = qMax(Currency(), *p);
-            others += *p;
-        }
-        asked.cash = qMax(Currency(), worth - others);
+    if (saleLines) {
+        // An exchange: the goods' worth pays for the goods sold beside them and stays with the shop; what goes
+        // back is what each way hands back, the cash as the customer gets it in hand.
+        const Currency inHand = qMax(Currency(), asked.cashNet());
+        for (Currency *p : {&asked.card, &asked.credit, &asked.internal, &asked.points, &asked.discount}) *p = qMax(Currency(), *p);
+        asked.cash = inHand;
         asked.vouchers = asked.change = Currency();
     }
     QStringList leftText;
@@ -312,20 +350,35 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
             text += QStringLiteral("\r\n카드로 받은 금액은 카드 승인취소로만 돌려줍니다.");
         return {text, title, boxOf(part)};
     }
+    // Goods by goods, a refund pays back no more than their share of what the chit was paid: its discount was
+    // never paid, so it is not paid back as anything else. Counted over the chit's refunds so far, so that the
+    // won each split rounds stays within the chit.
+    if (const Currency paid = sold->total - sold->discount; paid < sold->total && paid >= Currency()) {
+        Currency worth, before, now;
+        for (const ReturnedGoods &g : returns.returned) worth += g.gum;
+        for (const ReturnedGoods &g : r.goods) worth += g.gum;
+        for (int p = 0; p < SaleParts::Count; ++p) {
+            if (p == SaleParts::Discount) continue;
+            before += sold->part(SaleParts::Part(p)) - left.part[p];
+            now += qMax(Currency(), asked.part(SaleParts::Part(p)));
+        }
+        Currency share = worth * paid / sold->total;
+        if (const Currency whole = share.floorWhole(); whole < share) share = whole + Currency(1);
+        if (before + now > share) {
+            QStringList names;
+            for (const ReturnedGoods &g : r.goods) names << (g.name.trimmed().isEmpty() ? gsGoodsNameOf(g.gdsKey) : g.name.trimmed());
+            return {QStringLiteral("이 %1에서 %2의 몫으로 돌려줄 수 있는 금액은 %3입니다. %4을 돌려줄 수 없습니다.\r\n"
+                                   "할인받은 금액은 할인으로만 돌려줍니다 (판매 %5, 할인 %6).")
+                        .arg(which, names.join(QStringLiteral(", ")), gsWonText(qMax(Currency(), share - before)), gsWonText(now),
+                             gsWonText(sold->total), gsWonText(sold->discount)),
+                    title, QStringLiteral("txtPayGum")};
+        }
+    }
     // A card part goes back only by the card's cancellation.
     if (asked.card > Currency() && !r.cardByCancellation)
         return {QStringLiteral("이 %1의 카드 결제는 카드 승인취소로만 돌려줍니다.").arg(which), title, QStringLiteral("txtCard")};
-    // Only the chit's own customer is moved (a customer who cannot be brought back leaves nobody moved).
-    if (!r.cstKey.isZero() && r.cstKey != [&] {
-            RsPtr rs;
-            Currency key;
-            if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCstKey From PanChit%1 Where PctDate=? And PctChtNo=?").arg(gsChitMonthSuffix(r.org.date8)),
-                                             {r.org.date8, r.org.chtNo}))
-                > 0)
-                key = gcVal(rs->field(0));
-            CloseRs(rs);
-            return key;
-        }())
+    // Only the chit's own customer is moved, always (a customer no longer on file leaves nobody moved).
+    if (const Currency own = chitCustomer(c, r.org); r.cstKey != own && !(r.cstKey.isZero() && !customerOnFile(c, own)))
         return {QStringLiteral("이 %1의 반품은 그 판매의 고객에게만 점수와 구매금액을 돌려 계산합니다.\r\n전표를 다시 불러 반품하십시오.").arg(which),
                 title, QString()};
     return {};
@@ -402,9 +455,54 @@ MoneyGateAsk gtMoneyGateAskOfImages(const std::optional<ReturnedChit> &tied, Cur
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
         const PanGodsLine &l = gtPanGods[i];
         if (!l.inUse()) continue;
-        if (l.PcgSu > Currency() || l.PcgGum > Currency()) r.saleLines = true;
+        if (l.PcgSu > Currency() || l.PcgGum > Currency()) r.added << ReturnedGoods{l.PcgGdsKey, l.PcgSu, l.PcgGum, QString()};
         if (l.PcgSu < Currency()) r.goods << ReturnedGoods{l.PcgGdsKey, -l.PcgSu, -l.PcgGum, QString()};
     }
     ask.refund = r;
     return ask;
+}
+
+MoneyRefusal gtPointsAttachRefusal(const DbConn &c, const ReturnedChit &chit)
+{
+    const QString title = QStringLiteral("저장오류");
+    const QString which = chitText(chit);
+    const std::optional<SaleParts> sold = gtStoredSaleParts(c, chit.date8, chit.chtNo);
+    if (!sold) return {QStringLiteral("* 판매 전표가 없습니다 ..... !"), title, QString()};
+    if (sold->total <= Currency())
+        return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
+    const ChitReturns returns = ReadChitReturns(c, chit.date8, chit.chtNo);
+    if (returns.any())
+        return {QStringLiteral("%1은 반품된 판매입니다. 반품된 판매에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
+    // A chit that pays back another one (a goods line returned, or recorded as a refund) is no sale to earn on.
+    const QString suffix = gsChitMonthSuffix(chit.date8);
+    RsPtr rs;
+    bool refund = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgChtNo From PanGods%1 Where PcgDate=? And PcgChtNo=? And PcgSu<0").arg(suffix),
+                                               {chit.date8, chit.chtNo}))
+                  > 0;
+    CloseRs(rs);
+    if (!refund && giTableExists(c, QStringLiteral("PanRetGods")) != 0) {
+        refund = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=?"), {chit.date8, chit.chtNo})) > 0;
+        CloseRs(rs);
+    }
+    if (refund)
+        return {QStringLiteral("%1에는 반품한 상품이 있습니다. 반품이 있는 전표에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
+    return {};
+}
+
+void gtKeepCustomerAboveZero(CstCodeRow &c, PanListRow &l)
+{
+    if (c.CcdKey.isZero()) return;
+    // Only what this sale takes is held back: a balance below zero before it is not this sale's to mend.
+    if (const Currency d = qMin(-c.CcdKemra, c.stored.CcdKemra - c.CcdKemra); d > Currency()) {
+        c.CcdKemra += d;
+        c.CcdTkemra += d;
+        l.PclGum01 += d;
+    }
+    if (const Currency d = qMin(-c.CcdJumsu, c.stored.CcdJumsu - c.CcdJumsu); d > Currency()) {
+        c.CcdJumsu += d;
+        c.CcdTjumsu += d;
+        l.PclGum02 += d;
+    }
+    l.PclGum03 = c.CcdKemra;
+    l.PclGum04 = c.CcdJumsu;
 }

@@ -12,7 +12,8 @@
 //   by part, so each part goes back the way it came (a card part only by its card's cancellation, points as
 //   points, credit as credit, a discount as discount, never as cash); it holds no line sold and moves the
 //   chit's own customer;
-// - the partner's credit limit, against the shop's rows.
+// - the partner's credit limit, against the shop's rows;
+// - a customer's points added to a chit afterwards only for a sale never returned and holding no return.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -23,6 +24,7 @@
 
 struct PanChitRow;
 struct PanListRow;
+struct CstCodeRow;
 struct PanGodsRows;
 
 // A sale's money by the way it came in or went out.
@@ -75,7 +77,10 @@ struct ChitRefund {
     ReturnedChit org;
     SaleParts parts;
     QList<ReturnedGoods> goods;  // the goods it pays back (positive quantities and amounts)
-    bool saleLines = false;      // it holds a line sold (positive), or comes to a total of 0 or more
+    bool saleLines = false;      // it comes to a total of 0 or more
+    // Its lines of positive quantity: goods sold beside the refund, unless they are the chit's own returned
+    // lines coming back with its pay-back.
+    QList<ReturnedGoods> added;
     // Goods of the chit returned, not the chit as a whole: other goods may be sold beside them (an exchange),
     // the goods' worth going back as cash does.
     bool goodsOnly = false;
@@ -103,3 +108,12 @@ MoneyRefusal gtMoneyGateRefusal(const MoneyGateAsk &ask, bool inStore);
 // Reads nothing.
 MoneyGateAsk gtMoneyGateAskOfImages(const std::optional<ReturnedChit> &tied, Currency payable, Currency cstKey, bool cardByCancellation,
                                     bool goodsOnly = false);
+
+// Points of a receipt attached afterwards to a stored chit: only a sale, never returned, holding no goods paid
+// back. Throws DbError.
+MoneyRefusal gtPointsAttachRefusal(const DbConn &c, const ReturnedChit &chit);
+
+// A customer's points and purchases never go below zero by a pay-back of no sale of his (a free return): what
+// the sale on the images (c, l) would take from him beyond what he holds is not taken, and its list records what
+// it moved. Pure.
+void gtKeepCustomerAboveZero(CstCodeRow &c, PanListRow &l);

@@ -14,6 +14,7 @@
 #include "records/action_log.h"
 #include "records/chit_numbering.h" // gfPosClock
 #include "records/customer_search.h"
+#include "records/money_gate.h"
 #include "records/goods_customer_records.h"
 #include "records/row_image.h"
 #include "records/rows/customer_rows.h"
@@ -50,6 +51,16 @@ QString gsPaddWrite(const PaddValues &v)
         if (two) {
             if (!gAdoTs->beginTrans()) fail(gAdoTs);
             tsOpen = true;
+        }
+        // Asked again with the chit written to itself, so that a return stored meanwhile is seen.
+        if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=PctCstKey Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
+                                                .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
+                                            {v.PanYear, v.PanMon, v.PanDay, v.PanChtNo})))
+            fail(gAdoMain);
+        if (const MoneyRefusal r = gtPointsAttachRefusal(gAdoMain, ReturnedChit{gsDate8(v.PanYear, v.PanMon, v.PanDay), v.PanChtNo}); r.refused()) {
+            gAdoMain->rollbackTrans();
+            if (tsOpen) gAdoTs->rollbackTrans();
+            return r.text;
         }
         if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
                                                 .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),

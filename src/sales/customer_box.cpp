@@ -18,6 +18,8 @@
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "customers/one_moa_state.h"
+#include "foundation/message_box.h"
+#include "records/chit_returns.h"
 #include "records/customer_search.h"
 #include "records/goods_customer_records.h"
 #include "sales/customer_hooks.h"
@@ -270,6 +272,12 @@ bool frmMain::CstBoxEvent(QEvent *event)
 
 void frmMain::CustomerKey(int row)
 {
+    // A sale recalled to be paid back moves its own customer: none other is chosen, and he is not released.
+    if (gtReturnRecalledChit || gtApprovalRecalledChit) {
+        MsgBox(QStringLiteral("반품으로 불러온 판매는 그 판매의 고객으로 계산합니다.\r\n반품하는 동안에는 고객을 해제하거나 바꿀 수 없습니다."),
+               vbInformation, ksChitReturnTitle);
+        return;
+    }
     // F2: a chosen customer is released; otherwise the search box opens.
     if (!gtCstCode.CcdKey.isZero()) {
         ReleaseCustomer();

@@ -21,12 +21,14 @@
 #include "records/chit_writer_state.h"
 #include "records/goods_customer_records.h"
 #include "records/held_chits.h"
+#include "records/money_gate.h"
 #include "records/sale_payments.h"
 #include "records/sale_writer.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
 #include "printing/receipt_sender.h"
 #include "schema/table_creation.h"
+#include "settlement/card_refund.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
@@ -215,6 +217,8 @@ void CashSettlement::CstJumCalc()
     keptChitSubtract();
     pointsPaymentAdjust();
     changeAsPoints();
+    // A free return takes back at most what the customer holds: it pays back no sale of his that gave it.
+    if (gtPanChit.PctHab < Currency() && !gtTiedChitOf(multi, nullptr)) gtKeepCustomerAboveZero(gtCstCode, gtPanList);
 }
 
 void CashSettlement::NoCstJumCalc()

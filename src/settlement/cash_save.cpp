@@ -119,7 +119,7 @@ Currency CashSettlement::splitApprovalPayBack()
 
 bool CashSettlement::splitReturnPayBack()
 {
-    if (multi || giPanEditMode == 2 || gtApprovalRecalledChit || !gtReturnRecalledChit) return false;
+    if (giPanEditMode == 2 || gtApprovalRecalledChit || !gtReturnRecalledChit) return false;
     const Currency total = payable();
     if (total >= Currency()) return false;
     const std::optional<PartsLeft> left = gtChitPartsLeft(gAdoMain, *gtReturnRecalledChit);
@@ -342,17 +342,23 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
             MsgBox(r.text, vbInformation, r.title);
             return refused(r.box);
         }
-        // Cash no customer hands over (a barcode read into the cash box, a number typed twice): the cashier says
-        // whether the change is really to be paid out.
+        // Cash no customer hands over (a barcode read into the cash box or a voucher box, a number typed twice):
+        // the cashier says whether the change is really to be paid out. Vouchers give change as cash does.
         const Currency change = S - payable();
-        const std::pair<Currency, Currency> asked{h.PctMoney, change};
-        if (payable() > Currency() && change >= kChangeToConfirm && !h.PctMoney.isZero() && changeConfirmed != asked) {
+        const Currency received = h.PctMoney + l.PclJaSangPum + l.PclTaSangPum;
+        const std::pair<Currency, Currency> asked{received, change};
+        if (payable() > Currency() && change >= kChangeToConfirm && !received.isZero() && changeConfirmed != asked) {
             if (MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
                                       "'아니오'를 누르고 받은 금액을 고치십시오.")
-                           .arg(gsGumText(h.PctMoney, 0), gsGumText(change, 0)),
+                           .arg(gsGumText(received, 0), gsGumText(change, 0)),
                        vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("거스름돈확인"))
-                != vbYes)
-                return refused(QStringLiteral("txtPayGum"));
+                != vbYes) {
+                // Back to the box that holds the most of what was received.
+                QString box = QStringLiteral("txtPayGum");
+                if (l.PclJaSangPum > h.PctMoney && l.PclJaSangPum >= l.PclTaSangPum) box = QStringLiteral("txtJaSangPum");
+                else if (l.PclTaSangPum > h.PctMoney && l.PclTaSangPum > l.PclJaSangPum) box = QStringLiteral("txtTaSangPum");
+                return refused(box);
+            }
             changeConfirmed = asked;
         }
     } catch (const DbError &e) {

@@ -65,6 +65,13 @@ bool frmCash::CstGumCheck()
 
 void frmCash::discountKey()
 {
+    // A pay-back gives back what the sale took: its discount goes back as the sale's own share, never as a new
+    // rate that would turn part of it into cash.
+    if (gtPanChit.PctHab < Currency()) {
+        MsgBox(QStringLiteral("반품에는 할인을 넣을 수 없습니다.\r\n판매할 때 받은 할인은 그 판매의 몫대로 할인으로 돌려줍니다."), vbInformation,
+               QStringLiteral("전체할인"));
+        return;
+    }
     QWidget *had = QApplication::focusWidget();
     const QString answer = gsInputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), QString());
     toEngine();
@@ -192,7 +199,7 @@ bool frmCash::boxKey(QLineEdit *b, int key)
 
 bool frmCash::splitReturnPayBack()
 {
-    if (m_multi || !gtReturnRecalledChit || !CashSettlement::amountOf(lblRGum->text()).isZero()) return false;
+    if (!gtReturnRecalledChit || !CashSettlement::amountOf(lblRGum->text()).isZero()) return false;
     toEngine();
     try {
         if (!eng.splitReturnPayBack()) return false;

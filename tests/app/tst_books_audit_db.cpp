@@ -293,7 +293,7 @@ private slots:
              [](Shop &s) { s.chit(5).lines = {{13, -4, -1000}}; }},
             {"goods paid back the chit never sold", {R::RefundOverGoods},
              [](Shop &s) { s.chit(5).lines = {{19, -1, -1000}}; }},
-            {"more money paid back than sold", {R::RefundOverMoney, R::RefundOverPart},
+            {"more money paid back than sold", {R::RefundOverMoney, R::RefundOverPart, R::RefundOverShare},
              [](Shop &s) {
                  s.chits << ChitRow{12, -2500, -2500, 0, 0, 0, 0, 0, 0, 0, {}, 0, -2500, -2, {{13, -2, -2000}}};
                  s.ties << std::pair{4, 12};
@@ -315,7 +315,7 @@ private slots:
                  s.chits << ChitRow{15, -6000, -5500, 0, 0, 0, 0, -500, -2000, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
                  s.ties << std::pair{10, 15};
              }},
-            {"the discount paid out in cash", {R::RefundOverPart},
+            {"the discount paid out in cash", {R::RefundOverPart, R::RefundOverShare},
              [](Shop &s) {
                  s.chits << ChitRow{15, -6000, -6000, 0, 0, 0, 0, 0, 0, 0, {}, 0, -6000, -6, {{15, -2, -6000}}};
                  s.ties << std::pair{10, 15};
@@ -349,6 +349,21 @@ private slots:
              }},
             {"change on a pay-back", {R::ChangeOnPayBack},
              [](Shop &s) { s.chits << ChitRow{18, -1000, -500, 500, 0, 0, 0, 0, 0, 0, {}, 0, -1000, 0, {{21, -1, -1000}}}; }},
+            {"one of two goods paid back beyond its share of a discounted sale", {R::RefundOverShare},
+             [](Shop &s) {
+                 s.chits << ChitRow{15, -3000, -2900, 0, 0, 0, 0, -100, 0, 0, {}, 0, -3000, -3, {{15, -1, -3000}}};
+                 s.ties << std::pair{10, 15};
+             }},
+            {"a free return paying out more cash than owed, the customer handing change back", {R::ChangeBelowZero},
+             [](Shop &s) { s.chits << ChitRow{23, -950, -10950, -10000, 0, 0, 0, 0, 0, 0, {}, 0, -950, 0, {{21, -1, -950}}}; }},
+            {"change out of a barcode read as cash", {R::ReceivedBeyondHanding},
+             [](Shop &s) { s.chits << ChitRow{24, 950, 2000000, 1999050, 0, 0, 0, 0, 0, 0, {}, 0, 950, 0, {{21, 1, 950}}}; }},
+            {"a free return taking a customer below zero", {R::CustomerBelowZero},
+             [](Shop &s) {
+                 s.chits << ChitRow{25, -60000, -60000, 0, 0, 0, 0, 0, 0, 0, {}, 2, -60000, -50, {{21, -2, -60000}}};
+                 s.customers[2].first -= 60000;
+                 s.customers[2].second -= 50;
+             }},
             {"a refund moving the customer on the screen, not the sale's", {R::RefundOtherCustomer},
              [](Shop &s) {
                  s.chit(3).cst = 2;

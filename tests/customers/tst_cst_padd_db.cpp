@@ -289,7 +289,8 @@ private slots:
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("totals"); // CcdTkemra,CcdTjumsu,CcdKemra,CcdJumsu after
         QTest::newRow("sale") << 15000 << 15 << "115000,1015,65000,515";
-        QTest::newRow("return leaves cumulative totals") << -15000 << -15 << "100000,1000,35000,485";
+        // A refund chit earns nothing: refused, nobody moved.
+        QTest::newRow("a refund chit refused") << -15000 << -15 << "100000,1000,50000,500";
     }
     void saveOnShop()
     {
@@ -315,7 +316,24 @@ private slots:
         {
             vktest::MsgBoxCapture boxes;
             f.cmdAction_Click(0);
-            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+            if (hab < 0) {
+                QCOMPARE(boxes.boxes.size(), 1);
+                QCOMPARE(boxes.boxes[0].title, QStringLiteral("저장오류"));
+                QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("반품 전표에는 고객점수를 추가할 수 없습니다")), qPrintable(boxes.boxes[0].text));
+            } else {
+                QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+            }
+        }
+        if (hab < 0) {
+            QCOMPARE(int(giFormOk), 0);
+            QCOMPARE(value(m_shop, QStringLiteral("Select PctCstKey From PanChit2603 Where PctChtNo=123")), QStringLiteral("0"));
+            RsPtr rs;
+            glOpenRs(m_shop, rs, SqlStatement(QStringLiteral("Select CcdTkemra,CcdTjumsu,CcdKemra,CcdJumsu From CstCode Where CcdKey=901")));
+            QStringList t;
+            for (int i = 0; i < 4; ++i) t << QString::number(gcVal(rs->field(i)).toLong());
+            CloseRs(rs);
+            QTEST(t.join(u','), "totals");
+            return;
         }
         QCOMPARE(int(giFormOk), 1);
         QVERIFY(!f.isVisible());

@@ -67,6 +67,12 @@ private slots:
                                                     << QStringLiteral("반품에 사내소비금액(1,000)을 받을 수 없습니다.");
         QTest::newRow("a pay-back's card above it") << parts(-2350, 1000, 0, -3350) << qint64(-2350) << QStringLiteral("txtPayGum")
                                                     << QStringLiteral("반품에 현금금액(1,000)을 받을 수 없습니다.");
+        QTest::newRow("a pay-back handing out more cash than owed") << parts(-950, -941041195, -941040245) << qint64(-950) << QStringLiteral("txtPayGum")
+                                                                    << QStringLiteral("넣은 금액의 합계(941,041,195)가 돌려줄 금액과 다릅니다.");
+        QTest::newRow("a pay-back in cash and vouchers beyond it") << parts(-2350, -5000, -6680, 0, 0, 0, 0, 0, -4030) << qint64(-2350)
+                                                                   << QStringLiteral("txtPayGum") << QStringLiteral("반품에는 거스름돈이 없습니다.");
+        QTest::newRow("a pay-back in vouchers beyond it") << parts(-2350, 0, -650, 0, 0, 0, 0, 0, -3000) << qint64(-2350)
+                                                          << QStringLiteral("txtJaSangPum") << QStringLiteral("상품권 금액을 고쳐");
         QTest::newRow("a zero sale paid by points") << parts(0, 0, 100, 0, 0, 0, 100) << qint64(0) << QStringLiteral("txtCustJum")
                                                     << QStringLiteral("고객점수에서는 거스름돈을 줄 수 없습니다.");
     }

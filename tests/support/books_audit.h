@@ -46,8 +46,10 @@ enum class BooksRule {
     RefundOtherCustomer,     // a refund moves another customer than its sale's
     CustomerTotals,          // a customer's points or purchases differ from what his chits moved
     PartnerReceivable,       // a partner's receivable is not opening + credit - collections, or is past its limit
-    ReceivedBeyondHand,      // cash and vouchers received that no customer hands over at a counter
+    ChangeBelowZero,         // change below zero: money the customer hands back on a pay-back not its sale's mirror
+    ReceivedBeyondHanding,   // a received amount no customer hands over (change of a million won or more)
     CustomerBelowZero,       // a customer's points or purchases below zero
+    RefundOverShare,         // a goods paid back above its share of what its sale was paid (its discount as money)
 };
 
 inline QString booksRuleName(BooksRule r)
@@ -71,8 +73,10 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::RefundOtherCustomer: return QStringLiteral("refund moves another customer");
     case BooksRule::CustomerTotals: return QStringLiteral("customer totals differ from his chits");
     case BooksRule::PartnerReceivable: return QStringLiteral("partner's receivable off its chits or past its limit");
-    case BooksRule::ReceivedBeyondHand: return QStringLiteral("received more than a customer hands over");
+    case BooksRule::ChangeBelowZero: return QStringLiteral("change below zero");
+    case BooksRule::ReceivedBeyondHanding: return QStringLiteral("received amount no customer hands over");
     case BooksRule::CustomerBelowZero: return QStringLiteral("customer below zero");
+    case BooksRule::RefundOverShare: return QStringLiteral("goods paid back above their share of what was paid");
     }
     return QString();
 }
@@ -280,9 +284,14 @@ inline QString partsText(const QList<std::pair<QString, Sum>> &parts)
     return out.isEmpty() ? QStringLiteral("none") : out.join(QStringLiteral(", "));
 }
 
+// Change of a million won or more: no customer hands over that much beyond what he owes.
+inline const Sum kChangeNoCustomerHands = Currency(1000000);
+
 // Every chit of a book on its own: the sign of each part, the change.
 inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 {
+    QHash<QString, QString> orgOf;
+    for (const auto &[org, refund] : b.ties) orgOf.insert(refund, org);
     for (const Chit &h : b.chits) {
         if ((onlyUnsent && !h.unsent) || h.collection) continue;
         const QString name = chitName(h.key()) + (b.where == QLatin1String("terminal") ? QStringLiteral(" (terminal)") : QString());
@@ -308,11 +317,17 @@ inline void chitRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
                                        h.vouchers.text())};
         else if (!payBack && h.change < zero)
             out << BooksFault{BooksRule::PartWrongSign, QStringLiteral("%1 of %2: change %3").arg(name, h.hab.text(), h.change.text())};
-        // Ten million won in notes and vouchers is more than a customer brings to a counter: a barcode or a
-        // number typed into a box, stored as money.
-        if (!payBack && h.cash > Sum(Currency(10000000)))
-            out << BooksFault{BooksRule::ReceivedBeyondHand,
-                              QStringLiteral("%1 of %2: cash and vouchers received %3, change %4").arg(name, h.hab.text(), h.cash.text(), h.change.text())};
+        else if (payBack && h.change < zero) {
+            // Only its sale turned whole: the cash it took and the change it gave, taken back as they were.
+            const auto org = b.chits.constFind(orgOf.value(h.key()));
+            const bool mirror = org != b.chits.cend() && org->change == -h.change && org->cash == -h.cash;
+            if (!mirror)
+                out << BooksFault{BooksRule::ChangeBelowZero, QStringLiteral("%1 of %2: change %3 (cash %4): the customer hands money back on a pay-back")
+                                                                  .arg(name, h.hab.text(), h.change.text(), h.cash.text())};
+        }
+        if (!payBack && h.change >= kChangeNoCustomerHands)
+            out << BooksFault{BooksRule::ReceivedBeyondHanding, QStringLiteral("%1 of %2: received %3 in cash and vouchers, change %4")
+                                                                    .arg(name, h.hab.text(), h.cash.text(), h.change.text())};
     }
 }
 
@@ -396,6 +411,34 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
                 }
             }
         }
+        // Goods by goods: what a refund paid back (its discount aside) falls on its goods by their worth; over its
+        // refunds a goods never takes back more than its share of what the sale was paid (its worth less its
+        // share of the discount). A won of rounding per refund.
+        if (o.hab > Sum()) {
+            const long double paidRate = (long double)(o.hab - o.discount).raw / (long double)o.hab.raw;
+            QMap<qint64, long double> taken, returned;
+            for (const Chit &r : refunds) {
+                Sum worth;
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) worth += -l.gum;
+                const Sum paidBack = -(r.cashNet() + r.card + r.credit + r.internal + r.points);
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) returned[l.key.raw()] += (long double)(-l.gum).raw;
+                if (worth <= Sum() || paidBack <= Sum()) continue;
+                for (const Line &l : r.lines)
+                    if (l.su < Sum()) taken[l.key.raw()] += (long double)paidBack.raw * (long double)(-l.gum).raw / (long double)worth.raw;
+            }
+            for (auto g = taken.cbegin(); g != taken.cend(); ++g) {
+                if (!sold.contains(g.key())) continue;
+                // The share of what of it was returned: its worth less its part of the discount.
+                const long double share = returned.value(g.key()) * paidRate;
+                if (g.value() > share + (long double)Currency::Scale * refunds.size())
+                    out << BooksFault{BooksRule::RefundOverShare,
+                                      QStringLiteral("%1 of %2 (discount %3): goods %4 paid back %5 by %6; its share of what was paid is %7")
+                                          .arg(orgName, o.hab.text(), o.discount.text(), Currency::fromRaw(g.key()).toString(),
+                                               Sum(Currency::fromRaw(qint64(g.value()))).text(), by, Sum(Currency::fromRaw(qint64(share))).text())};
+            }
+        }
         for (const Chit &r : refunds) {
             if (r.hab >= Sum()) continue;
             if (o.card > Sum() && r.card.isZero())
@@ -419,16 +462,16 @@ inline void returnRules(const Book &b, bool onlyUnsent, QList<BooksFault> &out)
 struct BooksStart {
     bool read = false;
     QHash<QString, std::pair<books::Sum, books::Sum>> customers;  // key: purchases, points
-    QSet<QString> belowZero;  // customers below zero before the cashier starts
+    QSet<QString> belowZero;  // customers already below zero before the cashier started: not this run's fault
 };
 
-// Customers whose purchases or points are below zero: key, purchases, points.
-inline QList<std::tuple<QString, books::Sum, books::Sum>> customersBelowZero(const DbConn &shop)
+// Customers whose points or purchases are below zero, by key: purchases, points.
+inline QHash<QString, std::pair<books::Sum, books::Sum>> customersBelowZero(const DbConn &shop)
 {
-    QList<std::tuple<QString, books::Sum, books::Sum>> out;
+    QHash<QString, std::pair<books::Sum, books::Sum>> out;
     RsPtr rs;
     glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select CcdKey, CcdKemra, CcdJumsu From CstCode Where CcdKemra<0 Or CcdJumsu<0")));
-    for (; rs && !rs->eof(); rs->moveNext()) out << std::tuple{gcVal(rs->field(0)).toString(), books::Sum(gcVal(rs->field(1))), books::Sum(gcVal(rs->field(2)))};
+    for (; rs && !rs->eof(); rs->moveNext()) out.insert(gcVal(rs->field(0)).toString(), {gcVal(rs->field(1)), gcVal(rs->field(2))});
     CloseRs(rs);
     return out;
 }
@@ -454,7 +497,7 @@ inline BooksStart booksStart(const DbConn &shop, qint16 yymm)
 {
     BooksStart s;
     s.customers = customerBases(shop, books::readBook(shop, yymm, false));
-    for (const auto &[key, purchases, points] : customersBelowZero(shop)) s.belowZero << key;
+    for (const QString &key : customersBelowZero(shop).keys()) s.belowZero << key;
     s.read = true;
     return s;
 }
@@ -630,9 +673,16 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
                               QStringLiteral("customer %1: purchases and points less his chits' moves are %2 and %3; they were %4 and %5")
                                   .arg(it.key(), it.value().first.text(), it.value().second.text(), was.first.text(), was.second.text())};
         }
-        for (const auto &[key, purchases, points] : customersBelowZero(shop))
-            if (!start.belowZero.contains(key))
-                out << BooksFault{BooksRule::CustomerBelowZero, QStringLiteral("customer %1: purchases %2, points %3").arg(key, purchases.text(), points.text())};
+        // Points paid spend the purchases they were earned by, as the shop's points setting counts them: a
+        // customer who paid by points may stand below zero in purchases, never in points.
+        QSet<QString> paidByPoints;
+        for (const Chit &h : main.chits)
+            if (!h.cst.isZero() && !h.points.isZero()) paidByPoints << h.cst.toString();
+        const auto below = customersBelowZero(shop);
+        for (auto it = below.cbegin(); it != below.cend(); ++it)
+            if (!start.belowZero.contains(it.key()) && (it.value().second < Sum() || !paidByPoints.contains(it.key())))
+                out << BooksFault{BooksRule::CustomerBelowZero, QStringLiteral("customer %1 below zero: purchases %2, points %3")
+                                                                    .arg(it.key(), it.value().first.text(), it.value().second.text())};
     }
     return out;
 }

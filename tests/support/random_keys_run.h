@@ -110,7 +110,7 @@ public:
         // hunt (VK_HUNT_ALL=1) for now.
         const bool all = qEnvironmentVariableIntValue("VK_HUNT_ALL") == 1;
         for (const vktest::BooksFault &f : vktest::booksAudit(shop, terminal, thisMonth(), start))
-            if (all || (f.rule != vktest::BooksRule::ReceivedBeyondHand && f.rule != vktest::BooksRule::CustomerBelowZero))
+            if (all || (f.rule != vktest::BooksRule::ReceivedBeyondHanding && f.rule != vktest::BooksRule::CustomerBelowZero))
                 faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
