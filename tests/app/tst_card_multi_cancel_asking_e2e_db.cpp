@@ -143,9 +143,9 @@ private slots:
         kept::MultiMerchantShop multi;
         if (QTest::currentTestFailed()) return;
         using A = CardLibSimulator::Answer;
-        CardLibSimulator *sim = gpCardLibSimulator();
-        QVERIFY(sim);
-        const qsizetype ledgerBefore = sim->ledger.size();
+        // The simulated host is there once the program has started.
+        CardLibSimulator *sim = nullptr;
+        qsizetype ledgerListed = 0;
         QStringList rowsBefore;
         {
             vktest::MsgBoxCapture boxes(vbYes);
@@ -153,7 +153,11 @@ private slots:
             c.deadlineMs = 90000;
             c.addLogin();
             mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
-            mm::addCancelListing(c, card, [&] { rowsBefore = cardRows(card); });
+            mm::addCancelListing(c, card, [&] {
+                sim = gpCardLibSimulator();
+                ledgerListed = sim ? sim->ledger.size() : -1;
+                rowsBefore = cardRows(card);
+            });
             addF1(c, QStringLiteral("F1: first cancelled, second refused, re-approval not given"), [&] {
                 for (A a : {A::Approve, A::Decline, A(reapproval)}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
             });
@@ -176,6 +180,7 @@ private slots:
             });
             VK_PLAY_CASHIER(c);
         }
+        QVERIFY(sim);
         // The host: the first merchant cancelled and not approved again, the second standing.
         QList<vktest::HostEntry> host = hostOf(card);
         QCOMPARE(host.size(), qsizetype(2));
@@ -208,7 +213,7 @@ private slots:
         QCOMPARE(standing(host), 0);
         QCOMPARE(booked(card), 0);
         QVERIFY(!QFile::exists(askingFile()));
-        QCOMPARE(sim->ledger.size() - ledgerBefore, qsizetype(2));
+        QCOMPARE(sim->ledger.size(), ledgerListed);
     }
 
     // The counter killed while the host holds its answer to the cancellation window: the first merchant's
@@ -217,25 +222,26 @@ private slots:
     // was done and what to do; nothing is asked of the host anew and nothing is left kept.
     void killedWhileTheAnswerIsHeld_data()
     {
+        QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("told");   // %1, %2: the first and second merchants' approval numbers
         QTest::addColumn<qint64>("stands");      // what stands at the host afterwards
         const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
         QTest::newRow("the first merchant's cancellation")
-            << "approve\napprove\nhold 30" << QStringList{QStringLiteral("가맹점 0 승인번호 %1 950원)") + unknown} << qint64(1400);
+            << "9410123412341246" << "approve\napprove\nhold 30" << QStringList{QStringLiteral("가맹점 0 승인번호 %1 950원)") + unknown} << qint64(1400);
         QTest::newRow("the second merchant's cancellation")
-            << "approve\napprove\napprove\nhold 30"
+            << "9410123412341248" << "approve\napprove\napprove\nhold 30"
             << QStringList{QStringLiteral("가맹점 1 승인번호 %2 1,400원)") + unknown, QStringLiteral("는 카드사에서 처리되었습니다.")} << qint64(0);
         QTest::newRow("the first merchant's re-approval")
-            << "approve\napprove\napprove\ndecline\nhold 30"
+            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30"
             << QStringList{QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다.")} << qint64(2350);
     }
     void killedWhileTheAnswerIsHeld()
     {
+        QFETCH(QString, card);
         QFETCH(QString, script);
         QFETCH(QStringList, told);
         QFETCH(qint64, stands);
-        const QString card = QStringLiteral("9410123412341246");
         if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
             Cashier c;
             c.deadlineMs = 60000;
@@ -264,7 +270,7 @@ private slots:
             });
             VK_PLAY_CASHIER(c);
             for (QString t : told) {
-                t = t.arg(gave[0].approvalNo, gave[1].approvalNo);
+                t.replace(QStringLiteral("%1"), gave[0].approvalNo).replace(QStringLiteral("%2"), gave[1].approvalNo);
                 QVERIFY2(atLogin.contains(t), qPrintable(QStringLiteral("not told: ") + t + QStringLiteral("\ntold: ") + atLogin));
             }
             for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
