@@ -134,7 +134,13 @@ private slots:
             Cashier::post(Qt::Key_Escape);
             return true;
         });
+        c.add(QStringLiteral("back on the sale: Enter to settle again"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
         c.addCashEnter();
+        c.addSave();
         c.addCloseOnSalesScreen(QStringLiteral("stored in cash"));
         VK_PLAY_CASHIER(c);
         QCOMPARE(sim->ledger.size(), ledgerBefore);
