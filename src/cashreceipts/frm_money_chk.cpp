@@ -763,11 +763,21 @@ qint16 frmMoneyChk::kis()
     return checked(gtCashBillKisCheck(reply), [&] { return gtCashBillKisApproval(reply, saup); });
 }
 
+QString gsCashReceiptWithoutNumberText()
+{
+    return QStringLiteral("현금영수증 응답에 승인번호가 없어 발급된 것으로 저장하지 않았습니다.\r\n"
+                          "카드사에 확인하여 발급되었으면 취소를 요청한 뒤 다시 발급하십시오.");
+}
+
 qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
 {
     if (j.result != 0) {
         MsgBox(j.failText, vbOKOnly, windowTitle());
         return j.result;
+    }
+    if (a.pmoCmitNo.trimmed().isEmpty()) {
+        MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
+        return 9999;
     }
     // The approval is recorded before anything can fail at the printer, so a retry never issues it twice.
     gtPanChit.PctSss5 = 1;

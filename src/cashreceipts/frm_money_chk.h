@@ -135,3 +135,7 @@ bool gbCashReceiptCancels();
 // network that cancels (the KICC library without its pad does not): else nothing is sent. The sale's images,
 // the receipt record and the screen's flags are as they were afterwards.
 bool CancelCashReceiptAtHost(const PanMoneyRow &issued);
+
+// A receipt the host answered with success but no approval number cannot be printed, named or cancelled: it is
+// not stored as issued, and the cashier reads this.
+QString gsCashReceiptWithoutNumberText();

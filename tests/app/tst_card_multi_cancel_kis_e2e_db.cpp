@@ -152,6 +152,8 @@ private slots:
         });
         c.add(QStringLiteral("listed, F1"), [&] {
             if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
+            // What a login told of an earlier case's cancellations left unstored is that case's.
+            capture.boxes.clear();
             auto *kis = Cashier::child<QWidget>("Kis");
             kisShown = kis && !kis->isHidden();
             // Merchant captions: numbers until the commit reads the shop's names.

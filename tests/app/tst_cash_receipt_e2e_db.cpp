@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "app/program_wiring.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "cards/card_lib_choice.h"
 #include "platform/card_libs.h"
 #include "records/card_cmit.h"
@@ -90,6 +91,62 @@ private slots:
         QVERIFY2(lines.contains(QStringLiteral("[현금영수증발행분]")), qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.contains(QStringLiteral("현금영수: 010****4-5678")), qPrintable(lines.join(u'\n')));
         QVERIFY2(lines.contains(QStringLiteral("승인번호: ") + no), qPrintable(lines.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The host answers the receipt with success but no approval number (and keeps nothing): the cashier is told,
+    // nothing is stored as issued, and the sale paid in cash is stored without a receipt mark.
+    void receiptAnsweredWithoutNumber()
+    {
+        vktest::MsgBoxCapture boxes;
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const qsizetype ledgerBefore = sim->ledger.size();
+        const QString money = gsMonTableName(QString(), QStringLiteral("PanMoney"), thisMonth());
+        const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth());
+        auto scalar = [](const QString &sql) {
+            RsPtr rs;
+            qint64 v = 0;
+            if (glOpenRs(gAdoMain, rs, SqlStatement(sql)) > 0) v = gcVal(rs->field(0)).wholeTrunc();
+            CloseRs(rs);
+            return v;
+        };
+        Cashier c;
+        auto box = [](const char *name) { return Cashier::modal()->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        qint64 receiptsBefore = 0;
+        c.addLogin();
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("M in settlement"), Qt::Key_M);
+        c.add(QStringLiteral("receipt screen: the phone number and F1"), [&] {
+            if (!Cashier::modalIs("frmMoneyChk") || Cashier::focus() != box("txtiCard")) return false;
+            receiptsBefore = scalar(QStringLiteral("Select Count(*) From %1").arg(money));
+            sim->scriptHost({CardLibSimulator::Answer::NoApprovalNo});
+            Cashier::type(QStringLiteral("010-1234-5678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("told; Esc"), [&] {
+            if (!Cashier::activeModalIs("frmMoneyChk") || boxes.boxes.isEmpty()) return false;
+            sim->unscriptHost();
+            c.check(boxes.boxes.last().text == gsCashReceiptWithoutNumberText() && boxes.boxes.last().title == Cashier::modal()->windowTitle(),
+                    QStringLiteral("told ") + boxes.shown().join(u'|'));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("back on the sale: Enter to settle again"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("stored in cash"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(sim->ledger.size(), ledgerBefore);
+        QCOMPARE(scalar(QStringLiteral("Select Count(*) From %1").arg(money)), receiptsBefore);
+        QCOMPARE(scalar(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=(Select Max(PctChtNo) From %1)").arg(chits)), 0);
+        QCOMPARE(scalar(QStringLiteral("Select PctMoney From %1 Where PctChtNo=(Select Max(PctChtNo) From %1)").arg(chits)), 2350);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -363,6 +364,7 @@ void frmCardMultiCancel::refuseReturned(int r, qint32 chtNo, const QString &refu
         for (int k = 0; k <= 4; ++k)
             if (heldDone[k]) done[k] = heldRows[k];
         tellReturnedMeanwhile(done, refusal);
+        ForgetMultiCancelAsksOf(ReturnedChit{heldDate, heldChtNo});
         dropHeld();
         return;
     }
@@ -538,6 +540,126 @@ void frmCardMultiCancel::showNoSale()
     txtCard->setFocus();
 }
 
+MultiCancelAsk frmCardMultiCancel::askOf(MultiCancelAsk::Kind kind, int slot) const
+{
+    MultiCancelAsk a;
+    a.kind = kind;
+    a.chit = ReturnedChit{heldDate, heldChtNo};
+    a.yymm = pickedYyMm();
+    a.slot = slot;
+    a.row = kind == MultiCancelAsk::Reapprove ? heldRows[slot] : gtPanCard[slot];
+    a.at = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return a;
+}
+
+bool frmCardMultiCancel::noteAsked(MultiCancelAsk::Kind kind, int slot)
+{
+    if (noSale) return true;
+    if (KeepMultiCancelAsk(askOf(kind, slot))) return true;
+    lblMsg->setText(QStringLiteral("요청 기록 실패"));
+    MsgBox(QStringLiteral("카드사에 보낼 요청을 이 단말기에 기록하지 못해 보내지 않았습니다.\r\n"
+                          "프로그램 폴더의 디스크 공간과 쓰기 권한을 확인한 뒤 다시 확인(F1)을 누르십시오."),
+           vbOKOnly | vbCritical, windowTitle());
+    return false;
+}
+
+void frmCardMultiCancel::forgetAsked(MultiCancelAsk::Kind kind, int slot)
+{
+    if (!noSale) ForgetMultiCancelAsk(kind, ReturnedChit{heldDate, heldChtNo}, slot);
+}
+
+void frmCardMultiCancel::cancelDone(int slot)
+{
+    heldDone[slot] = true;
+    heldRows[slot] = gtPanCard[slot];
+    if (noSale) return;
+    MultiCancelAsk a = askOf(MultiCancelAsk::Cancel, slot);
+    a.answered = true;
+    KeepMultiCancelAsk(a);
+}
+
+void frmCardMultiCancel::takeReapproval(int slot, const QString &cmitNo, const QString &cmitDate)
+{
+    if (cmitNo.trimmed().isEmpty()) {
+        // No number to carry: the host's cancellation of the slot is what stands, as the window holds it.
+        forgetAsked(MultiCancelAsk::Reapprove, slot);
+        lblGabu[slot]->setText(QStringLiteral("OK"));
+        lblCmitNo[slot]->setText(heldRows[slot].PcdCmitNo.trimmed());
+        MsgBox(QStringLiteral("가맹점 %1의 재승인 응답에 승인번호가 없어 재승인으로 저장하지 않았습니다.\r\n"
+                              "이 가맹점의 카드 취소(승인번호 %2, %3원)는 카드사에 처리된 그대로입니다.\r\n"
+                              "확인(F1)을 다시 누르면 처리된 취소는 다시 보내지 않고 나머지 가맹점을 취소하여 취소 전표를 저장합니다.")
+                   .arg(slot)
+                   .arg(heldRows[slot].PcdCmitNo.trimmed(), gsGumText(heldRows[slot].PcdCardGum.abs(), 0)),
+               vbOKOnly | vbExclamation, QStringLiteral("재승인오류!!"));
+        return;
+    }
+    if (!noSale) {
+        MultiCancelAsk a = askOf(MultiCancelAsk::Reapprove, slot);
+        a.answered = true;
+        a.row.PcdCmitNo = cmitNo;
+        a.row.PcdCmitDate = cmitDate;
+        KeepMultiCancelAsk(a);
+    }
+    // The slot stands approved again under the new number; once the sale's row carries it nothing is kept.
+    if (StoreMultiReapproval(*this, slot, cmitNo, cmitDate) && !noSale) {
+        ForgetMultiCancelAsk(MultiCancelAsk::Reapprove, ReturnedChit{heldDate, heldChtNo}, slot);
+        ForgetMultiCancelAsk(MultiCancelAsk::Cancel, ReturnedChit{heldDate, heldChtNo}, slot);
+    }
+    heldDone[slot] = false;
+    heldRows[slot] = PanCardSlot{};
+}
+
+void frmCardMultiCancel::adoptKeptCancellations()
+{
+    const QList<MultiCancelAsk> kept = gtMultiCancelAsks();
+    const auto mine = [this](const MultiCancelAsk &a) { return a.chit.date8 == heldDate && a.chit.chtNo == heldChtNo; };
+    for (const MultiCancelAsk &a : kept) {
+        if (!mine(a) || a.kind != MultiCancelAsk::Cancel || !a.answered || a.slot < 0 || a.slot > 4 || heldDone[a.slot]) continue;
+        // A re-approval given since stands in its place.
+        bool again = false;
+        for (const MultiCancelAsk &r : kept)
+            again = again || (mine(r) && r.kind == MultiCancelAsk::Reapprove && r.answered && r.slot == a.slot);
+        if (again) continue;
+        PanCardSlot row = a.row;
+        row.PcdYear = gtPanChit.PctYear;
+        row.PcdMon = gtPanChit.PctMon;
+        row.PcdDay = gtPanChit.PctDay;
+        row.PcdDate = gtPanChit.PctDate;
+        heldDone[a.slot] = true;
+        heldRows[a.slot] = row;
+        lblCmitNo[a.slot]->setText(row.PcdCmitNo.trimmed());
+        lblGabu[a.slot]->setText(QStringLiteral("OK"));
+    }
+}
+
+bool frmCardMultiCancel::gatePasses(qint32 chtNo)
+{
+    MoneyRefusal gate;
+    try {
+        gate = gtMoneyGateRefusal(gtMoneyGateAskOfImages(ReturnedChit{pickedDate(), chtNo}, gtPanChit.PctRGum - gtPanChit.PctCGum,
+                                                         gtPanChit.PctCstKey, true),
+                                  false);
+    } catch (const DbError &e) {
+        ShowFailure(windowTitle(), QStringLiteral("취소할 판매를 확인하지 못했습니다."), QStringLiteral("카드사에는 아무것도 보내지 않았습니다."),
+                    DbFailure::fromError(e, QStringLiteral("gatePasses")), vbOKOnly);
+        return false;
+    }
+    if (!gate.refused()) return true;
+    if (anyHeld()) {
+        // Cancellations done for it before: the cashier reads them with why the sale cannot take them.
+        PanCardRows done;
+        for (int k = 0; k <= 4; ++k)
+            if (heldDone[k]) done[k] = heldRows[k];
+        tellReturnedMeanwhile(done, gate.text);
+        ForgetMultiCancelAsksOf(ReturnedChit{heldDate, heldChtNo});
+        dropHeld();
+        return false;
+    }
+    MsgBox(gate.text + QStringLiteral("\r\n카드사에는 아무것도 보내지 않았습니다."), vbOKOnly | vbExclamation,
+           gate.title.isEmpty() ? windowTitle() : gate.title);
+    return false;
+}
+
 frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
 {
     QString returned;
@@ -552,9 +674,13 @@ frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
     const BooksOutcome outcome = gtBooksWrite(change);
     const bool stored = outcome.stored();
     if (outcome.kind == BooksOutcome::Refused) returned = outcome.refusal.text;
-    if (stored) return StoreOutcome::Stored;
+    if (stored) {
+        ForgetMultiCancelAsksOf(org);
+        return StoreOutcome::Stored;
+    }
     if (!returned.isEmpty()) {
         tellReturnedMeanwhile(gtPanCard, returned);
+        ForgetMultiCancelAsksOf(org);
         return StoreOutcome::Returned;
     }
     // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
@@ -639,6 +765,12 @@ void frmCardMultiCancel::Commit()
         }
         heldDate = pickedDate();
         heldChtNo = chtNo;
+        adoptKeptCancellations();
+        // The books must take the cancelling sale before the host is asked to cancel anything for it.
+        if (!gatePasses(chtNo)) {
+            clearAllImages();
+            return;
+        }
     }
     frmProcess->show();
     if (giSetSignPad != 1) {
@@ -712,7 +844,17 @@ void frmCardMultiCancel::unload()
 void frmCardMultiCancel::CloseWindow()
 {
     // Cancellations the network made for this sale would be left without their cancelling sale.
-    if (!noSale && anyHeld() && MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
+    if (!noSale && anyHeld()) {
+        if (MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
+        // The host's cancellations stay kept on this counter: the cashier reads which, and how they are stored.
+        PanCardRows done;
+        for (int k = 0; k <= 4; ++k)
+            if (heldDone[k]) done[k] = heldRows[k];
+        MsgBox(gsCardKeptText(cancellationsOf(done),
+                              QStringLiteral("취소 전표는 저장되지 않았습니다. 복수가맹점 카드취소(F11)에서 이 전표를 다시 골라 확인(F1)을 누르면 "
+                                             "카드사에 다시 보내지 않고 취소 전표를 저장합니다. 로그인할 때마다 다시 알려 드립니다.")),
+               vbExclamation, QStringLiteral("복수가맹점 카드취소"));
+    }
     unload();
     reject();
 }

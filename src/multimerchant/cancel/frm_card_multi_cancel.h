@@ -11,6 +11,7 @@
 #include "foundation/currency.h"
 #include "foundation/database.h"
 #include "records/sale_payments.h"
+#include "settlement/multi_cancel_asking.h"
 
 class QDateEdit;
 class QFrame;
@@ -84,6 +85,17 @@ public:
     PanCardRows noSaleRows;
     void showNoSale();
 
+    // Each request of a sale's run written down before it goes (multi_cancel_asking.h): false when it could
+    // not be, the cashier told and nothing sent. Runs without a sale keep nothing of their own.
+    bool noteAsked(MultiCancelAsk::Kind kind, int slot);
+    // The request got no done answer: nothing of it stands at the host.
+    void forgetAsked(MultiCancelAsk::Kind kind, int slot);
+    // The host cancelled the slot (gtPanCard[slot] as its cancelling row): held, and kept with its answer.
+    void cancelDone(int slot);
+    // The host answered a re-approval of the slot with success: with an approval number the sale carries it
+    // from now on; without one it is not booked, the slot's cancellation stands and the cashier is told.
+    void takeReapproval(int slot, const QString &cmitNo, const QString &cmitDate);
+
     // Fills the grid for the card in txtCard and the picked date; an empty card box leaves it as it is.
     void LoadCardChtList();
     // Why the last filled list is empty, in the cashier's words (empty when it lists a sale).
@@ -114,6 +126,12 @@ private:
     // The host's cancellations in done, for the held sale whose return another pay-back stored first.
     void tellReturnedMeanwhile(const PanCardRows &done, const QString &returned);
     bool readCancellingSale(qint32 chtNo);
+    // The cancellations of the picked sale an earlier run had done and not stored are held again.
+    void adoptKeptCancellations();
+    // Whether the money gate lets the picked sale be cancelled as a whole; refused, the cashier is told
+    // (with the host's cancellations already done for it) and nothing goes to the host.
+    bool gatePasses(qint32 chtNo);
+    MultiCancelAsk askOf(MultiCancelAsk::Kind kind, int slot) const;
     void readNoSale();
     // Returned: the picked chit's return was stored meanwhile, and the cashier told.
     enum class StoreOutcome { Stored, Failed, Returned };

@@ -17,6 +17,7 @@
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "platform/card_libs.h"
 #include "records/card_log.h"
+#include "records/multi_card_reapproval.h"
 #include "records/sale_header.h"
 #include "schema/table_creation.h"
 
@@ -93,25 +94,13 @@ void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numb
     }
 }
 
-void StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate)
+bool StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate)
 {
     w.reapproved = true;
     // The slot's row shows the approval that stands now, not the cancellation it replaced.
     w.lblCmitNo[slot]->setText(cmitNo);
     w.lblGabu[slot]->setText(QStringLiteral("재승인"));
-    const qint16 yymm = w.pickedYyMm();
-    const QList<std::pair<const DbConn *, QString>> targets{{&gAdoMain, QStringLiteral("PanCard")}, {&gAdoPos, QStringLiteral("PanCardT")}};
-    for (const auto &[conn, base] : targets) {
-        if (!*conn) continue;
-        try {
-            (*conn)->execute(SqlStatement(QStringLiteral("Update %1 Set PcdCmitNo=?, PcdCmitDate=? Where PcdDate=? And PcdChtNo=? And PcdSeqNo=?")
-                                              .arg(gsMonTableName(QString(), base, yymm)),
-                                          {cmitNo, cmitDate, w.pickedDate(), int(w.heldChtNo), slot}));
-        } catch (const DbError &) {
-            // The card log keeps the re-approval's reply.
-        }
-        if (conn == &gAdoMain && gAdoPos == gAdoMain) break;
-    }
+    return gbStoreSlotReapproval(w.pickedYyMm(), w.pickedDate(), w.heldChtNo, slot, cmitNo, cmitDate);
 }
 
 qint32 KiccMultiCancel(frmCardMultiCancel &w)
@@ -165,16 +154,20 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
                 pad.setProperty(22, w.SignSave->text());
             }
         }
+        if (!w.noteAsked(MultiCancelAsk::Cancel, k)) {
+            ClearPanCard();
+            return 9999;
+        }
         const QString reply = exchange(pad, text, gtPanCard[k].PcdDanNo, kClgCancelRequest);
         pad.call(51);
         if (KiccReplyDone(reply)) {
             w.lblCmitNo[k]->setText(gsMidB(reply, 45, 12));
             w.lblGabu[k]->setText(QStringLiteral("OK"));
             SetMultiCardSlot(qint16(k), reply);
-            w.heldDone[k] = true;
-            w.heldRows[k] = gtPanCard[k];
+            w.cancelDone(k);
             continue;
         }
+        w.forgetAsked(MultiCancelAsk::Cancel, k);
         w.showRefused(k, gsNoSpace(gsMidB(reply, 136, 64).trimmed()));
         // Approve again what this sale had cancelled, so the card holder is left as before. Approvals whose sale
         // is gone stay cancelled: no sale would carry them again.
@@ -187,13 +180,12 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
                 pad.setProperty(18, w.Seed->text());
                 pad.setProperty(22, w.SignSave->text());
             }
+            if (!w.noteAsked(MultiCancelAsk::Reapprove, j)) break;
             const QString back = exchange(pad, redo, again.PcdDanNo, kClgApprovalRequest);
             if (KiccReplyDone(back)) {
-                // The slot stands approved again under the new number.
-                StoreMultiReapproval(w, j, gsMidB(back, 45, 12).trimmed(), gsMidB(back, 20, 6).trimmed());
-                w.heldDone[j] = false;
-                w.heldRows[j] = PanCardSlot{};
+                w.takeReapproval(j, gsMidB(back, 45, 12).trimmed(), gsMidB(back, 20, 6).trimmed());
             } else {
+                w.forgetAsked(MultiCancelAsk::Reapprove, j);
                 MsgBox(QStringLiteral("재승인에 문제가 발생했습니다. 카드사에 문의하세요"), vbOKOnly, QStringLiteral("재승인오류!!"));
             }
             pad.call(51);

@@ -21,8 +21,8 @@ bool KiccReplyDone(const QString &reply);
 qint32 KiccMultiCancel(frmCardMultiCancel &w);
 
 // Writes a standing re-approval into the original sale's card row of slot, on both databases, shows it in
-// the slot's row of the window and marks the window's sale as approved again.
-void StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate);
+// the slot's row of the window and marks the window's sale as approved again. True when the shop's row holds it.
+bool StoreMultiReapproval(frmCardMultiCancel &w, int slot, const QString &cmitNo, const QString &cmitDate);
 // One card-log row of the message (kind 0 to 3), the card number masked where `numbers` says a request
 // carries it (none for a reply).
 void LogMultiCancel(const QString &message, qint16 gbn, const NumberFields &numbers = {});

@@ -165,6 +165,10 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
         CardCounterStep(999999);
         const QByteArray request = MakeKisMultiCancelRequest(gtPanCard[k], card, giSetPosNo, gcSetCdCount.wholeTrunc(),
                                                              QDate::currentDate(), QTime::currentTime());
+        if (!w.noteAsked(MultiCancelAsk::Cancel, k)) {
+            ClearPanCard();
+            return 9999;
+        }
         QByteArray reply(kReplyBytes, ' ');
         qint16 r;
         if (w.signNot != 0) {
@@ -190,6 +194,7 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
             return 9999;
         }
         if (!KisReplyDone(text)) {
+            w.forgetAsked(MultiCancelAsk::Cancel, k);
             w.showRefused(k, gsMidB(text, 119, 40).trimmed());
             ClearPanCard();
             return 9999;
@@ -197,8 +202,7 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
         w.lblCmitNo[k]->setText(gsMidB(text, 71, 8));
         w.lblGabu[k]->setText(QStringLiteral("OK"));
         SetMultiCardSlot(qint16(k), text);
-        w.heldDone[k] = true;
-        w.heldRows[k] = gtPanCard[k];
+        w.cancelDone(k);
     }
     return 0;
 }

@@ -73,6 +73,10 @@ qint32 NiceRun::run()
         CardCounterStep(999999);
         const QByteArray request = MakeNiceMultiRequest(NiceMultiKind::Cancel, gtPanCard[k], card,
                                                         gcSetCdCount.wholeTrunc(), signData, ident);
+        if (!w.noteAsked(MultiCancelAsk::Cancel, k)) {
+            ClearPanCard();
+            return 9999;
+        }
         LogMultiCancel(gsFromCp949(request), kClgCancelRequest, NiceNumber());
         if (send(request) < 0) {
             MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
@@ -85,10 +89,10 @@ qint32 NiceRun::run()
             w.lblCmitNo[k]->setText(gsMidB(text, 239, 12));
             w.lblGabu[k]->setText(QStringLiteral("OK"));
             SetMultiCardSlot(qint16(k), text);
-            w.heldDone[k] = true;
-            w.heldRows[k] = gtPanCard[k];
+            w.cancelDone(k);
             continue;
         }
+        w.forgetAsked(MultiCancelAsk::Cancel, k);
         w.showRefused(k, NiceRefusalText(text));
         // Approve again what stands cancelled for this sale, so the card holder is left as before; a slot
         // whose request never went out is not approved a second time. Approvals whose sale is gone stay
@@ -106,22 +110,22 @@ void NiceRun::reapprove(int j)
     CardCounterStep(999999);
     const QByteArray request = MakeNiceMultiRequest(NiceMultiKind::Reapprove, w.heldRows[j], card,
                                                     gcSetCdCount.wholeTrunc(), signData, ident);
+    if (!w.noteAsked(MultiCancelAsk::Reapprove, j)) return;
     LogMultiCancel(gsFromCp949(request), kClgApprovalRequest, NiceNumber());
     const qint32 r = send(request);
     if (r >= 0) {
         const QString text = replyText();
         LogMultiCancel(text, kClgApprovalReply);
         if (replyCode() == QStringLiteral("0000")) {
-            // The slot stands approved again under the new number.
-            StoreMultiReapproval(w, j, gsMidB(text, 239, 12).trimmed(), gsMidB(text, 227, 6).trimmed());
-            w.heldDone[j] = false;
-            w.heldRows[j] = PanCardSlot{};
+            w.takeReapproval(j, gsMidB(text, 239, 12).trimmed(), gsMidB(text, 227, 6).trimmed());
         } else {
+            w.forgetAsked(MultiCancelAsk::Reapprove, j);
             MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
         }
         return;
     }
     if (r == -1 || r == -6 || r == -7) {
+        w.forgetAsked(MultiCancelAsk::Reapprove, j);
         MsgBox(QStringLiteral("거래에 문제가 발생했습니다"), vbInformation, QStringLiteral("승인실패"));
         return;
     }
@@ -132,6 +136,7 @@ void NiceRun::reapprove(int j)
     LogMultiCancel(gsFromCp949(reversal), kClgCancelRequest, NiceNumber());
     NiceNetworkCancel(request, server, port, sign, signData.isEmpty() ? 0 : 1, reply);
     LogMultiCancel(replyText(), kClgCancelReply);
+    w.forgetAsked(MultiCancelAsk::Reapprove, j);
 }
 
 } // namespace

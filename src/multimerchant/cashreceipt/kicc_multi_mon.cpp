@@ -29,14 +29,16 @@ qint32 frmMultiMon::KiccMonCmit()
         if (share.isZero() || mtStanding[k].standing) continue;
         const QString reply = CashReceiptKiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
                                                              gsKiccCancelIdentText()));
-        if (approved(reply)) {
+        const bool numbered = !gsVal(gsMidB(reply, 45, 12)).isEmpty();
+        if (approved(reply) && numbered) {
             approvedSlot(k, gsVal(gsMidB(reply, 45, 12)), gsVal(gsMidB(reply, 20, 6)));
             continue;
         }
         lblCmitNo[k]->clear();
         lblGabu[k]->setText(QStringLiteral("ERR"));
         const QString text = gsMidB(reply, 136, 64);
-        MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text);
+        if (approved(reply)) MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
+        else MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text);
         // Take back, in slot order, every receipt standing before the refused slot.
         if (!KiccUndoStanding(k)) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
         return 9999;

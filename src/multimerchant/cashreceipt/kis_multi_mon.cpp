@@ -13,6 +13,7 @@
 #include "foundation/session.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "platform/card_libs.h"
@@ -49,6 +50,12 @@ qint32 frmMultiMon::KisMonCmit()
         if (ChkMonReply(reply) != 0) {
             lblCmitNo[k]->clear();
             lblGabu[k]->setText(QStringLiteral("ERR"));
+            return 9999;
+        }
+        if (gsVal(gsMidB(reply, 71, 8)).isEmpty()) {
+            lblCmitNo[k]->clear();
+            lblGabu[k]->setText(QStringLiteral("ERR"));
+            MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
             return 9999;
         }
         approvedSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));

@@ -54,8 +54,11 @@ QString frmMultiMon::MakeMonMsg(qint16 mode, qint16 numberKind)
     in.cardText = txtiCard->text();
     in.gumText = txtiGum->text();
     in.saup = saupOf(chkSaup);
-    in.cancelNo = txtiNo->text();
-    in.cancelDate = txtiDate->text();
+    // The approval box holds the last slot's issue as well: only a cancellation names a receipt.
+    if (gcMultiMonGum(txtiGum->text()) < Currency(0)) {
+        in.cancelNo = txtiNo->text();
+        in.cancelDate = txtiDate->text();
+    }
     in.danId = gsSetDanId;
     in.counter = gcSetCdCount;
     in.sendYmd = msSendYmd;

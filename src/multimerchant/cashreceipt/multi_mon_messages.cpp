@@ -53,8 +53,11 @@ QString gsMultiMonKis(Currency share, const QString &cardNo, qint16 saup, const 
     in.saup = saup;
     in.danId = danId;
     in.counter = counter;
-    in.cancelNo = cancelNo;
-    in.cancelDate = cancelDate;
+    // Only a cancellation ("H2") names the receipt it takes back.
+    if (share < Currency(0)) {
+        in.cancelNo = cancelNo;
+        in.cancelDate = cancelDate;
+    }
     in.reason = QStringLiteral("1");
     return gsCashBillKis(share < Currency(0) ? 1 : 0, in, posNo, now);
 }

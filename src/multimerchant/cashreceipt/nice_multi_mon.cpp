@@ -5,6 +5,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_log_fields.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -155,8 +156,11 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
     t.saup = f.business() ? 1 : 0;
     const Currency amount = f.amount(k);
     t.amount = gsNiceCashAmount(signedAmount ? amount : amount.abs());
-    t.cancelNo = earlierNo;
-    t.cancelDate = earlierDate;
+    // Only a cancellation names a receipt: an issue's original-approval fields stay blank.
+    if (kind != NiceMonKind::Issue) {
+        t.cancelNo = earlierNo;
+        t.cancelDate = earlierDate;
+    }
     t.counter = counter;
     t.closing = closing;
     t.ident = gsNiceIdentText();
@@ -232,7 +236,13 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
         }
         Approval a;
         QString reply;
-        if (approvedReply(area, a, &reply)) {
+        if (approvedReply(area, a, &reply) && a.no.trimmed().isEmpty()) {
+            if (f.refused) f.refused(k);
+            MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, QStringLiteral("현금영수증"));
+            undoIssued(s, f, k, counter, closing, area);
+            return 9999;
+        }
+        if (!a.no.trimmed().isEmpty()) {
             sl = NiceMonSlots::Slot();
             sl.state = State::Issued;
             sl.no = a.no;

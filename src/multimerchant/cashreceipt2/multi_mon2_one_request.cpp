@@ -29,8 +29,10 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
     in.cardText = txtiCard->text();
     in.gumText = txtMultiGum[0]->text();
     in.saup = saup;
-    in.cancelNo = gsVal(txtCmitNo[0]->text());
-    in.cancelDate = m_typedDate;
+    if (cancel) {
+        in.cancelNo = gsVal(txtCmitNo[0]->text());
+        in.cancelDate = m_typedDate;
+    }
     in.danId = gsMultiMon2DanNo(0);
     in.now = QDateTime::currentDateTime();
     in.kiccIdent = gsKiccIdentText();

@@ -1,0 +1,197 @@
+#include "settlement/multi_cancel_asking.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "foundation/card_mask.h"
+#include "foundation/durable_file.h"
+#include "foundation/program_folder.h"
+#include "foundation/text_log.h"
+#include "foundation/values.h"
+#include "records/multi_card_reapproval.h"
+#include "settlement/card_refund.h"
+
+namespace {
+
+QString fileName() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
+
+QJsonValue toJson(qint16 v) { return int(v); }
+QJsonValue toJson(qint32 v) { return int(v); }
+QJsonValue toJson(Currency v) { return QString::number(v.raw()); }
+QJsonValue toJson(const QString &v) { return v; }
+void fromJson(const QJsonValue &j, qint16 &v) { v = qint16(j.toInt()); }
+void fromJson(const QJsonValue &j, qint32 &v) { v = qint32(j.toInt()); }
+void fromJson(const QJsonValue &j, Currency &v) { v = Currency::fromRaw(j.toString().toLongLong()); }
+void fromJson(const QJsonValue &j, QString &v) { v = j.toString(); }
+
+QJsonObject toJson(const MultiCancelAsk &a)
+{
+    QJsonObject row;
+#define VK_FIELD_TO_JSON(T, N) row.insert(QStringLiteral(#N), toJson(a.row.N));
+    VK_PANCARD_FIELDS(VK_FIELD_TO_JSON)
+#undef VK_FIELD_TO_JSON
+    row.insert(QStringLiteral("PcdCardNo"), gsMaskCardNo(a.row.PcdCardNo));
+    return {{QStringLiteral("kind"), a.kind == MultiCancelAsk::Reapprove ? QStringLiteral("reapprove") : QStringLiteral("cancel")},
+            {QStringLiteral("answered"), a.answered},
+            {QStringLiteral("date"), a.chit.date8},
+            {QStringLiteral("chtNo"), int(a.chit.chtNo)},
+            {QStringLiteral("yymm"), int(a.yymm)},
+            {QStringLiteral("slot"), a.slot},
+            {QStringLiteral("at"), a.at},
+            {QStringLiteral("row"), row}};
+}
+
+MultiCancelAsk fromJson(const QJsonObject &o)
+{
+    MultiCancelAsk a;
+    a.kind = o.value(QStringLiteral("kind")).toString() == QStringLiteral("reapprove") ? MultiCancelAsk::Reapprove : MultiCancelAsk::Cancel;
+    a.answered = o.value(QStringLiteral("answered")).toBool();
+    a.chit = ReturnedChit{o.value(QStringLiteral("date")).toString(), qint32(o.value(QStringLiteral("chtNo")).toInt())};
+    a.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
+    a.slot = o.value(QStringLiteral("slot")).toInt();
+    a.at = o.value(QStringLiteral("at")).toString();
+    const QJsonObject row = o.value(QStringLiteral("row")).toObject();
+#define VK_FIELD_FROM_JSON(T, N) fromJson(row.value(QStringLiteral(#N)), a.row.N);
+    VK_PANCARD_FIELDS(VK_FIELD_FROM_JSON)
+#undef VK_FIELD_FROM_JSON
+    return a;
+}
+
+bool save(const QList<MultiCancelAsk> &all)
+{
+    bool ok;
+    if (all.isEmpty()) {
+        ok = !QFile::exists(fileName()) || QFile::remove(fileName());
+    } else {
+        QJsonArray arr;
+        for (const MultiCancelAsk &a : all) arr.append(toJson(a));
+        // What the host was asked must outlive a kill the moment after: synced before the request goes.
+        ok = gbWriteFileDurably(fileName(), QJsonDocument(arr).toJson());
+    }
+    if (!ok) WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 쓰지 못함 ") + fileName());
+    return ok;
+}
+
+QString chitNamed(const ReturnedChit &c) { return gsRefundNamed(c).section(QStringLiteral("의 "), 0, 0); }
+
+QString unknownText(const MultiCancelAsk &a)
+{
+    if (a.kind == MultiCancelAsk::Reapprove)
+        return QStringLiteral("복수가맹점 카드 재승인 요청(%1, %2)은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다. "
+                              "이 가맹점의 카드 취소는 카드사에서 처리되어 있습니다. 카드사에 확인하여 재승인되었으면 관리자에게 알려 주십시오.")
+            .arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+    // Sent again, a cancellation the host did make would be refused, and the window would approve the others again.
+    return QStringLiteral("복수가맹점 카드 취소 요청(%1, %2)은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. "
+                          "취소 전표는 저장되지 않았습니다. 카드사에 확인하여 취소되었으면 관리자에게 알려 주십시오.")
+        .arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+}
+
+} // namespace
+
+QString gsMultiCancelSlotText(const MultiCancelAsk &a)
+{
+    return QStringLiteral("가맹점 %1 승인번호 %2 %3원").arg(a.slot).arg(a.row.PcdCmitNo.trimmed(), gsGumText(a.row.PcdCardGum.abs(), 0));
+}
+
+QList<MultiCancelAsk> gtMultiCancelAsks()
+{
+    QList<MultiCancelAsk> out;
+    QFile f(fileName());
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return out;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isArray()) {
+        // Kept aside as it is, so nothing in it is written over; the log names the copy.
+        const QString aside = fileName() + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile::rename(fileName(), aside);
+        WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 읽지 못해 따로 둠 ") + aside);
+        return out;
+    }
+    for (const QJsonValue &v : doc.array()) out << fromJson(v.toObject());
+    return out;
+}
+
+bool KeepMultiCancelAsk(const MultiCancelAsk &a)
+{
+    QList<MultiCancelAsk> all = gtMultiCancelAsks();
+    all.removeIf([&a](const MultiCancelAsk &s) { return s.sameRequest(a); });
+    all << a;
+    return save(all);
+}
+
+bool ForgetMultiCancelAsk(MultiCancelAsk::Kind kind, const ReturnedChit &chit, int slot)
+{
+    QList<MultiCancelAsk> all = gtMultiCancelAsks();
+    MultiCancelAsk key;
+    key.kind = kind;
+    key.chit = chit;
+    key.slot = slot;
+    if (all.removeIf([&key](const MultiCancelAsk &s) { return s.sameRequest(key); }) == 0) return true;
+    return save(all);
+}
+
+bool ForgetMultiCancelAsksOf(const ReturnedChit &chit)
+{
+    QList<MultiCancelAsk> all = gtMultiCancelAsks();
+    if (all.removeIf([&chit](const MultiCancelAsk &s) { return s.chit.date8 == chit.date8 && s.chit.chtNo == chit.chtNo; }) == 0) return true;
+    return save(all);
+}
+
+QStringList SettleMultiCancelAsks()
+{
+    QStringList told;
+    const QList<MultiCancelAsk> all = gtMultiCancelAsks();
+    if (all.isEmpty()) return told;
+    QList<MultiCancelAsk> still;
+    // A re-approval given takes the place of its slot's cancellation.
+    QList<MultiCancelAsk> reapproved;
+    for (const MultiCancelAsk &a : all) {
+        if (a.kind != MultiCancelAsk::Reapprove || !a.answered) continue;
+        if (gbStoreSlotReapproval(a.yymm, a.chit.date8, a.chit.chtNo, a.slot, a.row.PcdCmitNo.trimmed(), a.row.PcdCmitDate.trimmed())) {
+            WriteTextLog(0, QStringLiteral("복수가맹점 재승인 기록 %1-%2 가맹점 %3 %4").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot).arg(a.row.PcdCmitNo));
+            reapproved << a;
+        } else {
+            still << a;
+            told << QStringLiteral("복수가맹점 카드 재승인(%1, %2)을 판매 전표에 기록하지 못했습니다. 다음 로그인 때 다시 기록합니다.")
+                        .arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+        }
+    }
+    const auto replaced = [&reapproved](const MultiCancelAsk &a) {
+        for (const MultiCancelAsk &r : reapproved)
+            if (r.slot == a.slot && r.chit.date8 == a.chit.date8 && r.chit.chtNo == a.chit.chtNo) return true;
+        return false;
+    };
+    // A chit with a cancellation or re-approval whose outcome is unknown cannot be finished by the window (the host would refuse
+    // that merchant again and the window approve the others again): told whole, for someone who can ask the host.
+    const auto unknownOf = [&all](const ReturnedChit &c) {
+        for (const MultiCancelAsk &a : all)
+            if (!a.answered && a.chit.date8 == c.date8 && a.chit.chtNo == c.chtNo) return true;
+        return false;
+    };
+    QStringList done;
+    for (const MultiCancelAsk &a : all) {
+        if (a.kind == MultiCancelAsk::Reapprove && a.answered) continue;
+        if (replaced(a)) continue;
+        if (!a.answered) {
+            WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 응답없는 요청 알림 %1-%2 가맹점 %3").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot));
+            told << unknownText(a);
+            continue;
+        }
+        if (unknownOf(a.chit)) {
+            told << QStringLiteral("같은 전표의 복수가맹점 카드 취소(%1, %2)는 카드사에서 처리되었습니다.").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+            continue;
+        }
+        still << a;
+        done << QStringLiteral("%1 %2").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+    }
+    if (!done.isEmpty())
+        told << QStringLiteral("복수가맹점 카드 취소가 카드사에서 처리되었으나 취소 전표가 저장되지 않았습니다.\r\n") + done.join(QStringLiteral("\r\n"))
+                    + QStringLiteral("\r\n복수가맹점 카드취소(F11)에서 이 전표를 골라 확인(F1)을 누르면 처리된 취소는 카드사에 다시 보내지 않고 "
+                                     "나머지를 취소하여 취소 전표를 저장합니다.");
+    save(still);
+    return told;
+}

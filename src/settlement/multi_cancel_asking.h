@@ -1,0 +1,46 @@
+#pragma once
+// What the multi-merchant cancellation window asks the card host, written down before each request goes and
+// kept with its answer until the cancelling sale is stored: a program killed while the host holds its answer,
+// or closed before the sale is stored, finds at its next login which merchants' approvals were cancelled or
+// approved again, and the window takes the cancellations done as its own when the same chit is picked again.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "records/chit_returns.h"
+#include "records/sale_payments.h"
+
+struct MultiCancelAsk {
+    enum Kind { Cancel, Reapprove };
+    Kind kind = Cancel;
+    bool answered = false;  // the host's answer is in `row` (a cancellation done, a re-approval given)
+    ReturnedChit chit;      // the sale whose approvals are cancelled
+    qint16 yymm = 0;        // its month tables
+    int slot = 0;
+    // Asked: the approval as the sale holds it. A cancellation answered: the slot as its cancelling row holds
+    // it. A re-approval answered: the new number and date in PcdCmitNo, PcdCmitDate. The card number masked.
+    PanCardSlot row;
+    QString at;             // when it was asked, yyyyMMddHHmmss
+
+    bool sameRequest(const MultiCancelAsk &o) const
+    {
+        return kind == o.kind && slot == o.slot && chit.date8 == o.chit.date8 && chit.chtNo == o.chit.chtNo;
+    }
+};
+
+// What is kept; empty when nothing is (or the file cannot be read: it is then kept aside and logged).
+QList<MultiCancelAsk> gtMultiCancelAsks();
+// Kept in place of the same request's entry, synced before the host is asked; false when it could not be.
+bool KeepMultiCancelAsk(const MultiCancelAsk &a);
+// The request's entry is done with.
+bool ForgetMultiCancelAsk(MultiCancelAsk::Kind kind, const ReturnedChit &chit, int slot);
+// Every entry of the chit is done with (its cancelling sale is stored, or the cashier was told it never will be).
+bool ForgetMultiCancelAsksOf(const ReturnedChit &chit);
+
+// The cashier's words for a slot's cancellation done at the host: "가맹점 1 승인번호 12345678 1,400원".
+QString gsMultiCancelSlotText(const MultiCancelAsk &a);
+
+// At a login: a re-approval the host gave is written into its sale's card row; what the host may have done
+// without an answer kept is told and forgotten; cancellations done whose cancelling sale is not stored are told
+// with what the cashier does next, and kept. Returns what the cashier reads.
+QStringList SettleMultiCancelAsks();

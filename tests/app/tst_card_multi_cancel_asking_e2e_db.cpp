@@ -1,0 +1,333 @@
+// What the multi-merchant card cancellation asks the host, written down before each request: a re-approval
+// answered without its number, a re-approval refused and the window closed, and the counter killed while the
+// host holds its answer. The cashier's keys on the running program (F11, the card, F1, Esc), the simulated
+// card host's ledger read after each; at the next login nothing the host did is left silent.
+#include <QtTest>
+
+#include <QFile>
+
+#include "app/program_wiring.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/program_folder.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "startup/main_start.h"
+#include "cash_receipt_ledger.h"
+#include "cashier_script.h"
+#include "failure_texts.h"
+#include "kept_approval_script.h"
+#include "killed_counter.h"
+#include "multi_merchant_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+const char *const kLedgerBefore = "VK_LEDGER_BEFORE";
+
+QString askingFile() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
+QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
+int count(const QString &sql, const QVariantList &values)
+{
+    const DbConn shop = vktest::openShop();
+    RsPtr rs;
+    int n = 0;
+    if (glOpenRs(shop, rs, SqlStatement(sql, values)) > 0) n = int(gcVal(rs->field(0)).wholeTrunc());
+    CloseRs(rs);
+    return n;
+}
+QString masked(const QString &card) { return card.left(6) + QStringLiteral("******") + card.right(4); }
+
+// The host's entries of the card (the sale's two merchants first), as the ledger file has them.
+QList<vktest::HostEntry> hostOf(const QString &card)
+{
+    QList<vktest::HostEntry> out;
+    for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
+        if (e.maskedCard == masked(card)) out << vktest::HostEntry{e.approvalNo, e.amount, e.cancelled};
+    return out;
+}
+
+// The sale's card rows as the shop stores them: "approval amount" by merchant slot.
+QStringList cardRows(const QString &card)
+{
+    RsPtr rs;
+    QStringList rows;
+    glOpenRs(gAdoMain, rs,
+             SqlStatement(QStringLiteral("Select PcdCmitNo, PcdCardGum From %1 Where PcdCardNo=? And PcdCardGum>0 Order By PcdSeqNo").arg(table("PanCard")),
+                          {masked(card)}));
+    for (; rs && !rs->eof(); rs->moveNext()) rows << gsVal(rs->field(0)).trimmed() + u' ' + gcVal(rs->field(1)).toString();
+    CloseRs(rs);
+    return rows;
+}
+
+// What the chits of the card hold on it in all (the sale and its cancelling sale).
+qint64 booked(const QString &card)
+{
+    RsPtr rs;
+    qint64 v = 0;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select Sum(PctCard) From %1 Where PctCardNo=?").arg(table("PanChit")), {masked(card)})) > 0)
+        v = gcVal(rs->field(0)).wholeTrunc();
+    CloseRs(rs);
+    return v;
+}
+
+qint64 standing(const QList<vktest::HostEntry> &host)
+{
+    qint64 sum = 0;
+    for (const vktest::HostEntry &e : host)
+        if (!e.cancelled) sum += e.amount;
+    return sum;
+}
+
+QString hostRecord(const QString &folder)
+{
+    QFile f(folder + QStringLiteral("/CardHost/script-used.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void addF1(Cashier &c, const QString &name, const std::function<void()> &first = {})
+{
+    c.add(name, [first] {
+        if (!Cashier::activeModalIs("frmCardMultiCancel")) return false;
+        if (first) first();
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
+
+void addClosed(Cashier &c)
+{
+    c.add(QStringLiteral("closed"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        frmMain::instance()->close();
+        return true;
+    });
+}
+
+} // namespace
+
+class TstCardMultiCancelAskingE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+
+private slots:
+    void initTestCase() { VK_PREPARE_KILLABLE_COUNTER(home, scanPort); }
+
+    void cleanup() { VK_APPROVALS_HAVE_ROWS_AFTER_CASE(); }
+
+    // The second merchant refuses its cancellation, and the first merchant's re-approval comes back either with
+    // success but no approval number, or refused and the window closed (예). Neither is booked with an empty
+    // number; the first merchant's cancellation stands, is told, outlives the program, and the next F1 on the
+    // chit (after a new login) sends only the second merchant's and stores the cancelling sale: the host and
+    // the books both end at nothing.
+    void reapprovalNotGiven_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<int>("reapproval");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("answered without its number")
+            << "9410123412341242" << int(CardLibSimulator::Answer::NoApprovalNo) << QStringLiteral("재승인 응답에 승인번호가 없어 재승인으로 저장하지 않았습니다");
+        QTest::newRow("refused, window closed")
+            << "9410123412341244" << int(CardLibSimulator::Answer::Decline) << QStringLiteral("는 카드사에 이미 처리되었습니다.");
+    }
+    void reapprovalNotGiven()
+    {
+        QFETCH(QString, card);
+        QFETCH(int, reapproval);
+        QFETCH(QString, told);
+        kept::MultiMerchantShop multi;
+        if (QTest::currentTestFailed()) return;
+        using A = CardLibSimulator::Answer;
+        // The simulated host is there once the program has started.
+        CardLibSimulator *sim = nullptr;
+        qsizetype ledgerListed = 0;
+        QStringList rowsBefore;
+        {
+            vktest::MsgBoxCapture boxes(vbYes);
+            Cashier c;
+            c.deadlineMs = 90000;
+            c.addLogin();
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            mm::addCancelListing(c, card, [&] {
+                sim = gpCardLibSimulator();
+                ledgerListed = sim ? sim->ledger.size() : -1;
+                rowsBefore = cardRows(card);
+            });
+            addF1(c, QStringLiteral("F1: first cancelled, second refused, re-approval not given"), [&] {
+                for (A a : {A::Approve, A::Decline, A(reapproval)}) sim->scriptHost({a, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            });
+            c.add(QStringLiteral("told; Esc, 예"), [&] {
+                if (!Cashier::activeModalIs("frmCardMultiCancel") || mm::label("lblGabu1") != QStringLiteral("Err")) return false;
+                sim->unscriptHost();
+                // Never an empty number in the sale's rows.
+                c.check(cardRows(card) == rowsBefore, QStringLiteral("rows ") + cardRows(card).join(u'/') + QStringLiteral(" were ") + rowsBefore.join(u'/'));
+                Cashier::post(Qt::Key_Escape);
+                return true;
+            });
+            c.add(QStringLiteral("closed"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                const QString all = kept::allTexts(boxes);
+                c.check(all.contains(told), QStringLiteral("not told: ") + all);
+                // What stands cancelled is named by its number and amount when the window closes.
+                c.check(all.contains(QStringLiteral("950원")) && all.contains(QStringLiteral("이 전표를 다시 골라")), QStringLiteral("close told: ") + all);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+        }
+        QVERIFY(sim);
+        // The host: the first merchant cancelled and not approved again, the second standing.
+        QList<vktest::HostEntry> host = hostOf(card);
+        QCOMPARE(host.size(), qsizetype(2));
+        QVERIFY(host[0].cancelled && !host[1].cancelled);
+        QCOMPARE(booked(card), 2350);
+        QVERIFY(QFile::exists(askingFile()));
+        {
+            vktest::MsgBoxCapture boxes;
+            QString atLogin;
+            Cashier c;
+            c.deadlineMs = 90000;
+            c.addLogin();
+            c.add(QStringLiteral("told at the login"), [&] {
+                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                atLogin = kept::allTexts(boxes);
+                return true;
+            });
+            mm::addCancelListing(c, card);
+            addF1(c, QStringLiteral("F1: only the second merchant sent"));
+            addClosed(c);
+            const qint32 seen = sim->requestsSeen;
+            VK_PLAY_CASHIER(c);
+            QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(host[0].approvalNo)
+                         && atLogin.contains(QStringLiteral("950원")),
+                     qPrintable(atLogin));
+            QCOMPARE(sim->requestsSeen - seen, 1);
+        }
+        host = hostOf(card);
+        QCOMPARE(host.size(), qsizetype(2));
+        QCOMPARE(standing(host), 0);
+        QCOMPARE(booked(card), 0);
+        QVERIFY(!QFile::exists(askingFile()));
+        QCOMPARE(sim->ledger.size(), ledgerListed);
+    }
+
+    // The counter killed while the host holds its answer to the cancellation window: the first merchant's
+    // cancellation, the second's (the first done), or the first's re-approval after the second refused. The host
+    // did its part at once. At the next login the cashier reads each approval by number and amount with what
+    // was done and what to do; nothing is asked of the host anew and nothing is left kept.
+    void killedWhileTheAnswerIsHeld_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("told");   // %1, %2: the first and second merchants' approval numbers
+        QTest::addColumn<qint64>("stands");      // what stands at the host afterwards
+        const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
+        QTest::newRow("the first merchant's cancellation")
+            << "9410123412341246" << "approve\napprove\nhold 30" << QStringList{QStringLiteral("가맹점 0 승인번호 %1 950원)") + unknown} << qint64(1400);
+        QTest::newRow("the second merchant's cancellation")
+            << "9410123412341248" << "approve\napprove\napprove\nhold 30"
+            << QStringList{QStringLiteral("가맹점 1 승인번호 %2 1,400원)") + unknown, QStringLiteral("는 카드사에서 처리되었습니다.")} << qint64(0);
+        QTest::newRow("the first merchant's re-approval")
+            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30"
+            << QStringList{QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다.")} << qint64(2350);
+    }
+    void killedWhileTheAnswerIsHeld()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, script);
+        QFETCH(QStringList, told);
+        QFETCH(qint64, stands);
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            mm::addCancelListing(c, card);
+            addF1(c, QStringLiteral("F1"));
+            c.add(QStringLiteral("killed by the test program"), [] { return false; });
+            VK_PLAY_CASHIER(c);
+            QFAIL("not killed");
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            const qsizetype ledgerBefore = qEnvironmentVariable(kLedgerBefore).toLongLong();
+            const QList<vktest::HostEntry> gave = vktest::hostLedger().mid(ledgerBefore);
+            QVERIFY(gave.size() >= 2);
+            vktest::MsgBoxCapture boxes;
+            QString atLogin;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("told at the login"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                atLogin = kept::allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            for (QString t : told) {
+                t.replace(QStringLiteral("%1"), gave[0].approvalNo).replace(QStringLiteral("%2"), gave[1].approvalNo);
+                QVERIFY2(atLogin.contains(t), qPrintable(QStringLiteral("not told: ") + t + QStringLiteral("\ntold: ") + atLogin));
+            }
+            for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+            // Nothing asked anew; nothing left kept; the sale stays booked as it was.
+            const QList<vktest::HostEntry> after = vktest::hostLedger().mid(ledgerBefore);
+            QCOMPARE(after.size(), gave.size());
+            qint64 open = 0;
+            for (const vktest::HostEntry &e : after) open += e.cancelled ? 0 : e.amount;
+            QCOMPARE(open, stands);
+            QVERIFY(!QFile::exists(askingFile()));
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCardNo=? And PctCard<0").arg(table("PanChit")), {masked(card)}), 0);
+            // What the cashier was told to take to the card company is set right there.
+            for (const vktest::HostEntry &e : after)
+                if (!e.cancelled) cancelAtCardCompany(e.approvalNo);
+            return;
+        }
+        kept::MultiMerchantShop multi;
+        if (QTest::currentTestFailed()) return;
+        gAdoMain.reset();
+        gAdoPos.reset();
+        QTemporaryDir counter;
+        QVERIFY(vktest::copyFolder(home.path(), counter.path()));
+        QVERIFY(QDir().mkpath(counter.filePath(QStringLiteral("CardHost"))));
+        QFile s(counter.filePath(QStringLiteral("CardHost/script.txt")));
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write(script.toUtf8() + '\n');
+        s.close();
+        const QString folder = counter.path();
+        qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
+        vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedWhileTheAnswerIsHeld"),
+                                    [&] { return hostRecord(folder).contains(QStringLiteral("hold 30")); });
+        if (QTest::currentTestFailed()) return;
+        vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheAnswerIsHeld"), false);
+        if (QTest::currentTestFailed()) return;
+        if (vktest::isPg()) vktest::takeLedgerOf(folder);
+        // The sale whose approvals were cancelled at the card company: the books keep it, which the cashier was
+        // told; it is taken out of this counter's audit with the ledger of the copy.
+    }
+
+private:
+    static void cancelAtCardCompany(const QString &no)
+    {
+        QFile f(ProgramFolder::file(QStringLiteral("CardHost/ledger.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        for (QByteArray &line : lines) {
+            QList<QByteArray> p = line.split('\t');
+            if (p.size() > 6 && p[0] == no.toLatin1()) {
+                p[6] = "1";
+                line = p.join('\t');
+            }
+        }
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n'));
+    }
+};
+
+VK_PROGRAM_TEST_MAIN(TstCardMultiCancelAskingE2e)
+#include "tst_card_multi_cancel_asking_e2e_db.moc"
