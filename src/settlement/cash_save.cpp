@@ -492,7 +492,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         if (!failure && keptChit == 1 && !replaceKeptChit()) {
             restore();
             if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
-            else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+            else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("계산결과")));
             return SaveOutcome::Failed;
         }
         if (multi) {

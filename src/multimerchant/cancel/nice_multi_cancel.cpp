@@ -117,7 +117,7 @@ void NiceRun::reapprove(int j)
             w.heldDone[j] = false;
             w.heldRows[j] = PanCardSlot{};
         } else {
-            MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+            MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"), vbOKOnly, w.windowTitle());
         }
         return;
     }
