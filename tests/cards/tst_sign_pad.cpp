@@ -86,7 +86,7 @@ private slots:
     {
         pad.script(QStringLiteral("SignPos.5"), 0);
         frmSignPad w;
-        QCOMPARE(shown, QStringList{QStringLiteral("사인패드 연결에 실패했습니다./")});
+        QCOMPARE(shown, QStringList{QStringLiteral("사인패드 연결에 실패했습니다./서명하세요!! (나이스)")});
         QVERIFY(!w.Timer1.isActive());
         w.show();
         w.cmdOK->click();
