@@ -4,6 +4,7 @@
 
 #include "foundation/card_mask.h"
 #include "foundation/currency.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
 #include "foundation/text_log.h"
@@ -18,7 +19,8 @@ QString cashierText(const std::exception *e)
 {
     QString what = QStringLiteral("예상하지 못한 오류가 생겼습니다.");
     if (dynamic_cast<const CurrencyOverflow *>(e)) what = QStringLiteral("금액이 계산할 수 있는 범위를 넘었습니다.");
-    else if (dynamic_cast<const DbError *>(e)) what = QStringLiteral("데이터베이스 작업이 실패했습니다.");
+    else if (auto *db = dynamic_cast<const DbError *>(e))
+        what = QStringLiteral("데이터베이스 작업이 실패했습니다. ") + gsFailureCause(DbFailure::fromError(*db));
     return what + QStringLiteral("\r\n하던 작업은 멈췄고, 화면의 판매 내용은 그대로 있습니다.");
 }
 

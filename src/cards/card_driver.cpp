@@ -14,6 +14,7 @@
 #include "cards/smartro_exchange.h"
 #include "cards/star_exchange.h"
 #include "cards/van_messages.h"
+#include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -51,7 +52,10 @@ void LogCardRequest(const QString &text, qint16 kind, const NumberFields &number
     try {
         WriteCardLog();
     } catch (const DbError &e) {
-        throw CardRunError(e.number, e.text);
+        const DbFailure f = DbFailure::fromError(e, QStringLiteral("WriteCardLog"));
+        const QString what = QStringLiteral("카드 로그를 기록하지 못해 승인 요청을 보내지 않았습니다.");
+        LogFailure(what, f);
+        throw CardRunError(e.number, gsFailureContent(what, QString(), f), gsFailureKindName(f));
     }
 }
 
@@ -64,6 +68,32 @@ void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers)
         WriteTextLog(0, QStringLiteral("카드로그 기록실패 %1 %2").arg(e.number).arg(e.text));
     }
     if (kind == kClgApprovalReply || kind == kClgCancelReply || kind == kClgCashReceiptReply) HostRequestAnswered();
+}
+
+QString gsCardRunFailureText(const std::exception &e)
+{
+    QString kind, text;
+    if (const auto *r = dynamic_cast<const CardRunError *>(&e)) {
+        kind = r->kind;
+        text = r->text;
+        if (kind.isEmpty()) {
+            switch (r->number) {
+            case 5:
+            case 13: kind = QStringLiteral("설정 오류"); break;
+            case 9: kind = QStringLiteral("자료 오류"); break;
+            case 75: kind = QStringLiteral("폴더 오류"); break;
+            default: kind = QStringLiteral("처리 실패"); break;
+            }
+            WriteTextLog(0, QStringLiteral("카드 처리 실패,%1,%2").arg(r->number).arg(r->text));
+        }
+    } else {
+        const DbFailure f = DbFailure::fromException(e, QStringLiteral("RunCardDriver"));
+        const QString what = QStringLiteral("카드 처리를 마치지 못했습니다.");
+        LogFailure(what, f);
+        kind = gsFailureKindName(f);
+        text = gsFailureContent(what, QString(), f);
+    }
+    return QStringLiteral("오류번호:") + kind + QStringLiteral("\r\n오류내용:") + text;
 }
 
 namespace {
@@ -193,12 +223,6 @@ void RunCardDriver(CardScreen &s)
         s.keyPreview = true;
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        int number = 0;
-        QString text = QString::fromUtf8(e.what());
-        if (auto *r = dynamic_cast<const CardRunError *>(&e)) {
-            number = r->number;
-            text = r->text;
-        }
         if (cancel) {
             // The caller's approval stays: its number is what a later cancellation needs.
             gtCardCmit = kept;
@@ -208,11 +232,11 @@ void RunCardDriver(CardScreen &s)
         }
         EnableFormControls(&s);
         // A request refused before it went (number 0) is told in its own words.
-        if (number == 0 && dynamic_cast<const CardRunError *>(&e))
-            MsgBox(text, vbExclamation, gsCardFailureTitle(cancel));
+        const auto *refused = dynamic_cast<const CardRunError *>(&e);
+        if (refused && refused->number == 0)
+            MsgBox(refused->text, vbExclamation, gsCardFailureTitle(cancel));
         else
-            MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
-                   gsCardFailureTitle(cancel));
+            MsgBox(gsCardRunFailureText(e), vbOKCancel, gsCardFailureTitle(cancel));
         s.focusCardBox();
         s.keyPreview = true;
     }

@@ -19,12 +19,19 @@ enum : qint16 {
     kCardToldFailure = 9999,   // told by the exchange
 };
 
-// A run-time failure inside an exchange: the driver's error step shows it.
+// A run-time failure inside an exchange: the driver's error step shows it. The number goes to the log; the
+// box names the kind in Korean (from the number when none is given).
 struct CardRunError : std::runtime_error {
-    CardRunError(int number, const QString &text) : std::runtime_error(text.toStdString()), number(number), text(text) {}
+    CardRunError(int number, const QString &text, const QString &kind = QString())
+        : std::runtime_error(text.toStdString()), number(number), text(text), kind(kind) {}
     int number;
     QString text;
+    QString kind;
 };
+
+// The box of a card run that failed: "오류번호:" and the kind in Korean, "오류내용:" and what failed and why.
+// A database's failure is told by its cause; the number and the driver's words go to the day's text log.
+QString gsCardRunFailureText(const std::exception &e);
 
 // An exchange that has told the cashier and ends the run at once: the screen is only unlocked, nothing cleared.
 struct CardRunEnded {};

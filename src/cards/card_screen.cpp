@@ -476,7 +476,7 @@ void CardScreen::Commit()
     const QString digits = digitsOf(txtiGum->text());
     Currency amount;
     if (!digits.isEmpty() && (!Currency::parse(digits, amount) || amount > gcCardAmountLimit())) {
-        MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly);
+        MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly, windowTitle());
         return;
     }
     if (!multi && gfnCardBeforeAsk && !gfnCardBeforeAsk(*this)) return;
@@ -539,7 +539,7 @@ void CardScreen::halbuEnter()
     const PanChitRow &h = gtPanChit;
     if (mode == 0) {
         if (h.PctHab > Currency()) Commit();
-        else MsgBox(QStringLiteral("승인금액이 잘못되었습니다."));
+        else MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly, windowTitle());
         return;
     }
     const CardCmitRec &c = gtCardCmit;
@@ -549,7 +549,7 @@ void CardScreen::halbuEnter()
         return;
     } else {
         MsgBox(QStringLiteral("승인번호 또는 승인금액이 잘못되었습니다.\n승인번호 : ") + c.gsCmitNo + QStringLiteral("\n승인금액 : ")
-               + gsCyText(c.gcCmitGum, 0) + QStringLiteral(" , ") + gsCyText(h.PctHab, 0));
+               + gsCyText(c.gcCmitGum, 0) + QStringLiteral(" , ") + gsCyText(h.PctHab, 0), vbOKOnly, windowTitle());
     }
 }
 

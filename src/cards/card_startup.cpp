@@ -3,6 +3,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_lib_choice.h"
 #include "cards/kftc_setup.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -19,6 +20,9 @@ void defaultLog(const QString &text, qint16 kind)
 }
 
 CardStartupLog g_log = defaultLog;
+
+// The start-up runs from the login or the settings; its boxes carry that window's title, else this one.
+const QString kTitle = QStringLiteral("카드 개시거래");
 
 const QChar FS(28);
 constexpr int KftcReplyBufferBytes = 2049;
@@ -73,7 +77,7 @@ void smartroStartup()
     const qint32 n = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gcVal(gsSetServerPort).toInt64()),
                                                      request, qint32(request.size()), reply);
     if (n < 1) {
-        MsgBox(QStringLiteral("스마트로사인패드오류: ") + QString::number(n) + QStringLiteral("\r\n"));
+        ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Receive, n, QStringLiteral("스마트로 승인 서버"));
     } else {
         // Each reply byte is one character, so positions count bytes and the key keeps its bytes.
         const QString text = QString::fromLatin1(reply.left(qMin(n, SmartroReplyBytes)));
@@ -84,7 +88,7 @@ void smartroStartup()
     QByteArray dongle(51, '\0');
     smartroSignLib().SMT_Dongle_Initial(2, dongle);
     if (smartroSignLib().SMT_Dongle_Start(giSetSignPortNo, 38400) < 0) {
-        MsgBox(QStringLiteral("사인패드 통신 OPEN 실패"), vbCritical);
+        MsgBox(QStringLiteral("사인패드 통신 연결 실패"), vbCritical, gsCurrentWindowTitle(kTitle));
         giSmtPadState = -1;
     }
 }
@@ -92,7 +96,7 @@ void smartroStartup()
 bool kocesStartup()
 {
     if (giSetSignPad == 1 && kocesSignPadLib().set_signpadA(gbToCp949(QStringLiteral("KSP-9020"))) != 0) {
-        MsgBox(QStringLiteral("사인패드 등록에 실패했습니다."));
+        MsgBox(QStringLiteral("사인패드 등록에 실패했습니다."), vbOKOnly, gsCurrentWindowTitle(kTitle));
         return false;
     }
     QByteArray server = gbToCp949(gsSetServerIp);
@@ -108,8 +112,8 @@ bool kocesStartup()
         gbToCp949(gsSetDanId.left(2) + QStringLiteral("201")), gbToCp949(gsKocesRegNo), businessNo);
     gsSetDanId = gsFromCp949(terminalId);
     gsSaupNo = gsFromCp949(businessNo);
-    if (r == -1) MsgBox(QStringLiteral("승인요구 에러..신용카드를 사용할수없습니다."));
-    else if (r == -2) MsgBox(QStringLiteral("승인요구 Timeout..신용카드를 사용할수없습니다."));
+    if (r == -1) MsgBox(QStringLiteral("승인요구 에러..신용카드를 사용할수없습니다."), vbOKOnly, gsCurrentWindowTitle(kTitle));
+    else if (r == -2) MsgBox(QStringLiteral("승인요구 시간초과..신용카드를 사용할수없습니다."), vbOKOnly, gsCurrentWindowTitle(kTitle));
     return true;
 }
 

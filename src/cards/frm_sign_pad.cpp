@@ -49,7 +49,7 @@ frmSignPad::frmSignPad(QWidget *parent) : QDialog(parent)
     if (pad.call(5, {qint16(66), kPrompt}).toInt() >= 1) {
         Timer1.start();
     } else {
-        MsgBox(QStringLiteral("사인패드 연결에 실패했습니다."));
+        MsgBox(QStringLiteral("사인패드 연결에 실패했습니다."), vbOKOnly, windowTitle());
         pad.call(4);
     }
 }
@@ -68,7 +68,7 @@ void frmSignPad::Tick()
         done(QDialog::Accepted);
     } else if (status <= 0) {
         Timer1.stop();
-        MsgBox(QStringLiteral("서명처리가 되지 않았습니다."), vbCritical, QStringLiteral("frmSignPad"));
+        MsgBox(QStringLiteral("서명처리가 되지 않았습니다."), vbCritical, windowTitle());
         pad.call(4);
         giSignPadResult = 1;
         done(QDialog::Accepted);

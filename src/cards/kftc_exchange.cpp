@@ -53,13 +53,13 @@ QString requestText(CardScreen &s, qint16 mode)
 QString KftcReturnMessage(qint32 code)
 {
     switch (code) {
-    case 1: return QStringLiteral("Transaction Time Out");
+    case 1: return QStringLiteral("거래 시간초과");
     case 2: return QStringLiteral("전용선 연결안됨.");
     case 3: return QStringLiteral("통신에러(데이터오류)");
     case 4: return QStringLiteral("회선장애(TCP/IP)");
     case 6: return QStringLiteral("부가장비사용여부확인");
     case 7: return QStringLiteral("핀패드입력 및 수표조회기 리딩타임아웃");
-    case 8: return QStringLiteral("회선장애(Port Open Error)");
+    case 8: return QStringLiteral("회선장애(포트 열기 오류)");
     case 9: return QStringLiteral("장치연결안됨");
     case 10: return QStringLiteral("장치데이터오류");
     case 11: return QStringLiteral("데이타포맷오류");
@@ -91,7 +91,7 @@ qint16 KftcExchange(CardScreen &s, qint16 mode)
     const qint32 code = lib.KFTC_POS_TRANS(mode == 1 ? 243 : 242, request, replyBuffer);
     const QString message = KftcReturnMessage(code);
     if (!message.isEmpty()) {
-        MsgBox(message);
+        MsgBox(message, vbOKOnly, s.windowTitle());
         throw CardRunEnded();
     }
     const QString reply = gsFromCp949(replyBuffer).left(1024);

@@ -230,7 +230,7 @@ bool frmGMDown::Confirm()
         return false;
     }
     const QStringList r = gsGMDownReply(buffer);
-    MsgBox(QStringLiteral("Terminal ID: ") + r[0] + QStringLiteral("\r\nWorking Key: ") + r[1] + QStringLiteral("\r\n가맹점   ID: ") + r[2],
+    MsgBox(QStringLiteral("단말기 ID: ") + r[0] + QStringLiteral("\r\n작업키: ") + r[1] + QStringLiteral("\r\n가맹점   ID: ") + r[2],
            vbInformation, QStringLiteral("정상처리 되었습니다."));
     gsSaupNo = txtSaupID->text();
     gsSetDanId = txtProNo->text();

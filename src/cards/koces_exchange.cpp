@@ -59,7 +59,7 @@ void signOnPad(CardScreen &s, const QString &amount)
     }
     s.miKocesPadResult = qint16(r);
     const QString message = KocesPadMessage(r);
-    if (!message.isEmpty()) MsgBox(message);
+    if (!message.isEmpty()) MsgBox(message, vbOKOnly, s.windowTitle());
 }
 
 } // namespace
@@ -132,7 +132,7 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
     gsSetDanId = gsFromCp949(a.terminalId);
     const QString message = KocesRequestMessage(r);
     if (!message.isEmpty()) {
-        MsgBox(message);
+        MsgBox(message, vbOKOnly, s.windowTitle());
         return kCardNoExchange;
     }
 

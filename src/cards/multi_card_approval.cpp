@@ -284,7 +284,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
 {
     runMonths(s);
     if (giSetSignPad != 1) {
-        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."));
+        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."), vbOKOnly, s.windowTitle());
         return kCardToldFailure;
     }
     KiccDscxControl &pad = kiccDscx();
@@ -614,20 +614,14 @@ void RunMultiCardDriver(FrmCardMulti &s)
         unlock(s);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
-        int number = 0;
-        QString text = QString::fromUtf8(e.what());
-        if (auto *r = dynamic_cast<const CardRunError *>(&e)) {
-            number = r->number;
-            text = r->text;
-        }
         failedEnd();
         EnableFormControls(&s);
         s.keyPreview = true;
-        if (number == 0 && dynamic_cast<const CardRunError *>(&e))
-            MsgBox(text, vbExclamation, QStringLiteral("승인실패"));
+        const auto *refused = dynamic_cast<const CardRunError *>(&e);
+        if (refused && refused->number == 0)
+            MsgBox(refused->text, vbExclamation, QStringLiteral("승인실패"));
         else
-            MsgBox(QStringLiteral("오류번호:") + QString::number(number) + QStringLiteral("\r\n오류내용:") + text, vbOKCancel,
-                   QStringLiteral("승인실패"));
+            MsgBox(gsCardRunFailureText(e), vbOKCancel, QStringLiteral("승인실패"));
         s.focusCardBox();
     }
     if (s.closeAfterRun) s.Leave();

@@ -275,11 +275,11 @@ QByteArray NiceCatRequest(qint16 mode, const QString &months, const QString &amo
 QString NiceCatFailure(qint32 code)
 {
     switch (code) {
-    case 0: return QStringLiteral("[Response Fail (After Cat Request), Time out] ");
-    case -1: return QStringLiteral("[Port Open Error] ");
-    case -2: return QStringLiteral("[Already Port Open] ");
-    case -3: return QStringLiteral("[Request Fail (Cat Connect Fail)] ");
-    case -4: return QStringLiteral("[LRC Fail or CAT Cancel] ");
+    case 0: return QStringLiteral("[단말기 응답 없음(시간초과)] ");
+    case -1: return QStringLiteral("[포트 열기 오류] ");
+    case -2: return QStringLiteral("[포트가 이미 열려 있음] ");
+    case -3: return QStringLiteral("[단말기 연결 실패] ");
+    case -4: return QStringLiteral("[자료 오류 또는 단말기 취소] ");
     default: return QString();
     }
 }

@@ -8,6 +8,7 @@
 #include "cards/card_startup.h"
 #include "cards/smartro_sign.h"
 #include "cards/van_messages.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr qint32 kReplyBytes = 1025;
+const QString kHost = QStringLiteral("스마트로 승인 서버");
 
 qint16 requestKind(qint16 mode) { return mode == 1 ? kClgCancelRequest : kClgApprovalRequest; }
 qint16 replyKind(qint16 mode) { return mode == 1 ? kClgCancelReply : kClgApprovalReply; }
@@ -57,7 +59,7 @@ qint16 padForm(CardScreen &s, qint16 mode)
             s.msSmtSign32.clear();
             s.msSmtSign50.clear();
             s.miSmtNoSign = 1;
-            MsgBox(QStringLiteral("서명을 받으셔야 됩니다."), vbCritical);
+            MsgBox(QStringLiteral("서명을 받으셔야 됩니다."), vbCritical, s.windowTitle());
         }
         if (s.miSmtNoSign == 0) gtPanList.PclSss2 = 1;
     }
@@ -68,14 +70,11 @@ qint16 padForm(CardScreen &s, qint16 mode)
     const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()), req,
                                                            qint32(req.size()), reply);
     if (count < 1) {
-        MsgBox(QStringLiteral("rcv: ") + (count < 0 ? QString() : QStringLiteral(" ")) + QString::number(count)
-               + QStringLiteral("\r\n"));
+        ShowLinkFailure(s.windowTitle(), LinkStep::Receive, count, kHost);
         return kCardLocalFailure;
     }
     return readReply(s, reply, count, mode);
 }
-
-QString linkFailure(qint32 result) { return result == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"); }
 
 qint16 serverForm(CardScreen &s, qint16 mode)
 {
@@ -87,13 +86,13 @@ qint16 serverForm(CardScreen &s, qint16 mode)
     LogCardRequest(loggedRequest(req), requestKind(mode), SmartroNumber());
     const qint32 sent = lib.ServerSendData(req, quint16(req.size()));
     if (sent < 1) {
-        MsgBox(linkFailure(sent));
+        ShowLinkFailure(s.windowTitle(), LinkStep::Send, sent, kHost);
         return kCardLocalFailure;
     }
     QByteArray reply(kReplyBytes, '\0');
     const qint32 count = lib.ServerReceiveData(reply, 15);
     if (count < 1) {
-        MsgBox(linkFailure(count));
+        ShowLinkFailure(s.windowTitle(), LinkStep::Receive, count, kHost);
         return kCardLocalFailure;
     }
     return readReply(s, reply, count, mode);
@@ -105,8 +104,8 @@ SmartroConnection::SmartroConnection() : m_lib(smartroVanLib())
 {
     const qint32 result = m_lib.ServerConnect(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()));
     m_connected = result >= 1;
-    if (result == -1) MsgBox(QStringLiteral("Socket Error!!"));
-    if (result == -2) MsgBox(QStringLiteral("SSL Error!!"));
+    if (result == -1) ShowLinkFailure(gsCurrentWindowTitle(QStringLiteral("카드승인/취소")), LinkStep::Connect, result, kHost);
+    if (result == -2) ShowLinkFailure(gsCurrentWindowTitle(QStringLiteral("카드승인/취소")), LinkStep::Secure, result, kHost);
 }
 
 SmartroConnection::~SmartroConnection() { m_lib.ServerClose(); }

@@ -44,7 +44,7 @@ void ReadSmartroSign(CardScreen &s)
     }
     if (n < 1) {
         s.miSmtNoSign = 1;
-        MsgBox(QStringLiteral("사인패드 데이타 실패"), vbCritical);
+        MsgBox(QStringLiteral("사인패드 데이타 실패"), vbCritical, s.windowTitle());
         return;
     }
     if (n > 1601) throw CardRunError(9, QStringLiteral("서명 데이터가 너무 깁니다."));

@@ -6,6 +6,7 @@
 #include "cards/card_driver.h"
 #include "cards/card_screen.h"
 #include "cards/van_messages.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -34,7 +35,7 @@ qint16 StarExchange(CardScreen &s, qint16 mode)
     QByteArray reply(kBufferBytes, ' ');
     const qint16 result = starPosLib().StarTran(request, reply, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {
-        MsgBox(QString::number(result));
+        ShowLinkFailure(s.windowTitle(), LinkStep::Module, result, QStringLiteral("스타밴 승인 서버"));
         return kCardLocalFailure;
     }
     VanResultBoxes boxes = s.resultBoxes();

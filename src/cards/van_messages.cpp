@@ -127,7 +127,7 @@ qint16 kiccCode(const QString &code)
 
 } // namespace
 
-QString gsCardNoAnswerText() { return QStringLiteral("승인요구 Timeout"); }
+QString gsCardNoAnswerText() { return QStringLiteral("승인요구 시간초과"); }
 
 QString gsCardFailureTitle(bool cancellation) { return cancellation ? QStringLiteral("승인취소실패") : QStringLiteral("승인실패"); }
 

@@ -5,12 +5,19 @@
 #include "cards/smartro_exchange.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "records/card_log.h"
+
+namespace {
+// The cash receipt window's title, when the step runs from no window of its own.
+const QString kTitle = QStringLiteral("현금영수증 발행!!");
+const QString kSmartro = QStringLiteral("스마트로 승인 서버");
+} // namespace
 
 QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, qint16 replyStep,
                       const NumberFields &numbers)
@@ -33,7 +40,7 @@ std::optional<QString> gsKftcCashTrans(bool cancel, const QByteArray &request)
     const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
     const QString failure = KftcReturnMessage(code);
     if (!failure.isEmpty()) {
-        MsgBox(failure);
+        MsgBox(failure, vbOKOnly, gsCurrentWindowTitle(kTitle));
         return std::nullopt;
     }
     LogCardReply(reply, kClgCashReceiptReply);
@@ -51,8 +58,7 @@ qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qin
         const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
                                                                gbToCp949(*text), qint32(text->size()), area);
         if (count > 0) return count;
-        MsgBox(QStringLiteral("rcv: ") + (spacedCount && count == 0 ? QStringLiteral(" ") : QString()) + QString::number(count)
-               + QStringLiteral("\r\n"));
+        ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Receive, count, kSmartro);
         return 0;
     }
     SmartroConnection link;
@@ -63,12 +69,12 @@ qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qin
     LogCardRequest(*text, requestStep, numbers);
     const qint32 sent = lib.ServerSendData(gbToCp949(*text), quint16(text->size()));
     if (sent < 1) {
-        MsgBox(sent == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+        ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Send, sent, kSmartro);
         return 0;
     }
     const qint32 count = lib.ServerReceiveData(area, 15);
     if (count > 0) return count;
-    MsgBox(count == 0 ? QStringLiteral("접속종료!!") : QStringLiteral("Error!!"));
+    ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Receive, count, kSmartro);
     return 0;
 }
 
@@ -79,7 +85,7 @@ std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, const
     QByteArray area(1024, ' ');
     const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {
-        MsgBox(QString::number(result));
+        ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Module, result, QStringLiteral("스타밴 승인 서버"));
         return std::nullopt;
     }
     return gsFromCp949(area);
@@ -103,10 +109,10 @@ std::optional<CashBillApproval> gtKocesCashApproval(const KocesCashRequest &r, c
     a.entry = r.idNo.size() <= 13 ? QByteArrayLiteral("K") : QByteArrayLiteral("S");
     QByteArray record(192, '\0');
     switch (lib.CashBillRequestA(record, a, 0)) {
-    case -1: MsgBox(QStringLiteral("승인요구 에러")); return std::nullopt;
-    case -2: MsgBox(QStringLiteral("승인요구 Timeout")); return std::nullopt;
-    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return std::nullopt;
-    case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return std::nullopt;
+    case -1: MsgBox(QStringLiteral("승인요구 에러"), vbOKOnly, gsCurrentWindowTitle(kTitle)); return std::nullopt;
+    case -2: MsgBox(QStringLiteral("승인요구 시간초과"), vbOKOnly, gsCurrentWindowTitle(kTitle)); return std::nullopt;
+    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망"), vbOKOnly, gsCurrentWindowTitle(kTitle)); return std::nullopt;
+    case -5: MsgBox(QStringLiteral("터미널ID 불일치"), vbOKOnly, gsCurrentWindowTitle(kTitle)); return std::nullopt;
     default: break;
     }
     auto field = [&record](int offset, int length) {
@@ -116,7 +122,7 @@ std::optional<CashBillApproval> gtKocesCashApproval(const KocesCashRequest &r, c
         return gsFromCp949(b);
     };
     if (field(61, 4) != QStringLiteral("0000")) {
-        MsgBox(field(91, 80));
+        MsgBox(field(91, 80), vbOKOnly, gsCurrentWindowTitle(kTitle));
         return std::nullopt;
     }
     return gtCashBillKocesApproval(field(65, 14).trimmed(), field(79, 12).trimmed(), r.saup);

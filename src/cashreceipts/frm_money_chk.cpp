@@ -337,7 +337,7 @@ void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1
         static const char *const failures[] = {"포트 오픈 실패", "초기화 실패", "고객 번호 요청 실패",
                                                "고객 번호 얻기 실패", "고객정보 입력 취소", "사인패드 등록 필요"};
         if (r <= -1 && r >= -6) {
-            MsgBox(QString::fromUtf8(failures[-r - 1]));
+            MsgBox(QString::fromUtf8(failures[-r - 1]), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("현금영수증 발행!!")));
             return;
         }
         txtiCard->setText(gsFromCp949(area.left(40)));
@@ -350,7 +350,7 @@ void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1
         if (pad.call(5, {69, QString()}).toInt() >= 1) {
             Timer1->start();
         } else {
-            MsgBox(QStringLiteral("-3 : 오류발생!!"));
+            MsgBox(QStringLiteral("사인패드 연결 오류발생!!"), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("현금영수증 발행!!")));
             pad.call(4);
         }
         break;
@@ -558,7 +558,10 @@ qint16 frmMoneyChk::CashBillProc()
         default: break;
         }
     } catch (const CardRunError &e) {
-        MsgBox(e.text, vbExclamation, windowTitle());
+        if (e.number == 0)
+            MsgBox(e.text, vbExclamation, windowTitle());
+        else
+            MsgBox(gsCardRunFailureText(e), vbOKOnly, windowTitle());
         r = 999;
     }
     HostRequestAnswered();
@@ -604,7 +607,7 @@ qint16 frmMoneyChk::kiccLibrary()
         if (j.counterMoved) CardCounterResync(j.counter);
         r = j.result == 0 ? judged(j, gtCashBillKiccLibApproval(text)) : judged(j, {});
     } catch (const CashBillUnreadable &e) {
-        MsgBox(QString::fromStdString(e.what()));
+        MsgBox(gsExceptionCause(e), vbOKOnly, windowTitle());
         r = 999;
     }
     kiccLib().Main_Confirm("KICC");
@@ -637,7 +640,7 @@ qint16 frmMoneyChk::kftc()
         const qint16 saup = chkSaup->isChecked() ? 1 : 0;
         return checked(gtCashBillKftcCheck(reply), [&] { return gtCashBillKftcApproval(reply, saup); });
     } catch (const CashBillUnreadable &e) {
-        MsgBox(QString::fromStdString(e.what()));
+        MsgBox(gsExceptionCause(e), vbOKOnly, windowTitle());
         return 999;
     }
 }
@@ -656,7 +659,7 @@ qint16 frmMoneyChk::smartro()
         try {
             r = checked(gtCashBillSmartroCheck(reply), [&] { return gtCashBillSmartroApproval(reply); });
         } catch (const CashBillUnreadable &e) {
-            MsgBox(QString::fromStdString(e.what()));
+            MsgBox(gsExceptionCause(e), vbOKOnly, windowTitle());
         }
         LogCardReply(reply, kClgCashReceiptReply);
         return r;

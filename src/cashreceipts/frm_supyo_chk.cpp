@@ -15,6 +15,7 @@
 
 #include "cards/card_counter.h"
 #include "cards/card_driver.h"
+#include "foundation/failure_notice.h"
 #include "cards/kftc_exchange.h"
 #include "cashreceipts/cash_bill.h"
 #include "cashreceipts/cash_bill_links.h"
@@ -271,7 +272,7 @@ void frmSupyoChk::kftc()
     QByteArray area(2048, '\0');
     const qint32 code = kftcPosLib().KFTC_POS_TRANS(248, request, area);
     const QString message = KftcReturnMessage(code);
-    if (!message.isEmpty()) MsgBox(message);
+    if (!message.isEmpty()) MsgBox(message, vbOKOnly, windowTitle());
     while (area.endsWith('\0')) area.chop(1);
     const QString reply = (QString(QChar(0)) + gsFromCp949(area)).left(1024);
     LogCardReply(reply, kClgDownloadReply);
@@ -327,10 +328,10 @@ void frmSupyoChk::koces()
     a.account = gbToCp949(in.gNo);
     QByteArray block(172, '\0');
     switch (lib.BillRequestA(block, a)) {
-    case -1: MsgBox(QStringLiteral("수표조회 에러")); return;
-    case -2: MsgBox(QStringLiteral("수표조회 Timeout")); return;
-    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망")); return;
-    case -5: MsgBox(QStringLiteral("터미널ID 불일치")); return;
+    case -1: MsgBox(QStringLiteral("수표조회 에러"), vbOKOnly, windowTitle()); return;
+    case -2: MsgBox(QStringLiteral("수표조회 시간초과"), vbOKOnly, windowTitle()); return;
+    case -4: MsgBox(QStringLiteral("다운로드 후 거래요망"), vbOKOnly, windowTitle()); return;
+    case -5: MsgBox(QStringLiteral("터미널ID 불일치"), vbOKOnly, windowTitle()); return;
     default: break;
     }
     showAnswer(gtSupyoKocesAnswer(block));
@@ -362,7 +363,7 @@ void frmSupyoChk::kis()
     const QByteArray bytes = gbToCp949(request);
     QByteArray area(253, ' ');
     if (kisvan32Lib().VB_Nacf_approval(bytes, qint32(request.size()), area) != 0) {
-        MsgBox(QStringLiteral("수표조회가 정상처리 되지 않았습니다"));
+        MsgBox(QStringLiteral("수표조회가 정상처리 되지 않았습니다"), vbOKOnly, windowTitle());
         return;
     }
     showAnswer(gtSupyoKisAnswer(gsFromCp949(area)));
@@ -385,10 +386,10 @@ void frmSupyoChk::SupyoCheckProc()
         setBusy(false);
     } catch (const CardRunError &e) {
         setBusy(false);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(e.number).arg(e.text), vbCritical, QStringLiteral("수표조회 실패"));
+        MsgBox(gsCardRunFailureText(e), vbCritical, QStringLiteral("수표조회 실패"));
     } catch (const CashBillUnreadable &e) {
         setBusy(false);
-        MsgBox(QStringLiteral("오류번호:%1\r\n오류내용:%2").arg(999).arg(QString::fromStdString(e.what())), vbCritical, QStringLiteral("수표조회 실패"));
+        MsgBox(QStringLiteral("오류번호:응답 오류\r\n오류내용:") + gsExceptionCause(e), vbCritical, QStringLiteral("수표조회 실패"));
     }
 }
 
@@ -407,7 +408,7 @@ bool frmSupyoChk::eventFilter(QObject *obj, QEvent *ev)
     if (obj == txtJuminNo && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         QString no = txtJuminNo->text();
         if (gbJuminCheck(no)) reject();
-        else MsgBox(QStringLiteral("주민번호가 잘못되었습니다."));
+        else MsgBox(QStringLiteral("주민번호가 잘못되었습니다."), vbOKOnly, windowTitle());
         return true;
     }
     struct Order {

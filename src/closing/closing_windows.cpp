@@ -89,7 +89,7 @@ SpreadGrid *lockedGrid(QWidget *parent, const QStringList &headers)
 // The saved closing did not come through: nothing of it stays (its transaction is rolled back).
 void tellTemSaveFailed(const DbFailure &f)
 {
-    ShowFailure(QString(), QStringLiteral("영업마감 내역을 저장하지 못했습니다."), QStringLiteral("저장하기 전 그대로이니 다시 저장하세요."), f,
+    ShowFailure(QStringLiteral("영업마감 저장하기"), QStringLiteral("영업마감 내역을 저장하지 못했습니다."), QStringLiteral("저장하기 전 그대로이니 다시 저장하세요."), f,
                 vbOKOnly);
 }
 
@@ -292,7 +292,7 @@ void frmMidInput::ReadMidGumList()
         txtMHabGum->setText(sum.toString());
         txtNowGum->setText((f + h - c - o - sum).toString());
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("중간입금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadMidGumList")),
+        ShowFailure(windowTitle(), QStringLiteral("중간입금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadMidGumList")),
                     vbOKOnly);
     }
 }
@@ -334,7 +334,7 @@ void frmMidInput::WriteMidGum(Currency amount)
         if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     } catch (const DbError &e) {
         if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-        ShowFailure(QString(), QStringLiteral("중간입금을 저장하지 못했습니다."), QStringLiteral("저장되어 있던 내역은 그대로 있습니다."),
+        ShowFailure(windowTitle(), QStringLiteral("중간입금을 저장하지 못했습니다."), QStringLiteral("저장되어 있던 내역은 그대로 있습니다."),
                     DbFailure::fromError(e, QStringLiteral("WriteMidGum")), vbOKOnly);
     }
 }
@@ -356,7 +356,7 @@ void frmMidInput::cmdDelete_Click()
         if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     } catch (const DbError &e) {
         if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-        ShowFailure(QString(), QStringLiteral("중간입금을 삭제하지 못했습니다."), QStringLiteral("내역은 그대로 있습니다."),
+        ShowFailure(windowTitle(), QStringLiteral("중간입금을 삭제하지 못했습니다."), QStringLiteral("내역은 그대로 있습니다."),
                     DbFailure::fromError(e, QStringLiteral("Delete_Init")), vbOKOnly);
         return;
     }
@@ -439,7 +439,7 @@ void frmInitLog::ReadInitGumLog()
             rightAligned(vaSpread1, i, 5, 13);
         }
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("준비금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadInitGumLog")),
+        ShowFailure(windowTitle(), QStringLiteral("준비금 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ReadInitGumLog")),
                     vbOKOnly);
     }
 }
@@ -506,7 +506,7 @@ void frmTemSave::ReadNextNo()
                                                {today, key(gcLogPsnKey)}));
         txtChtNo->setText(n > 0 ? (gcVal(rs->field(0)) + Currency(1)).toString() : QStringLiteral("1"));
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("마감 번호를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemSave")),
+        ShowFailure(windowTitle(), QStringLiteral("마감 번호를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemSave")),
                     vbOKOnly);
     }
 }
@@ -688,7 +688,7 @@ void frmTemLoad::ReadList()
         }
         if (n > 0) vaSpread1->setCurrentCell(0, 0);
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("저장된 마감 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemLoad")),
+        ShowFailure(windowTitle(), QStringLiteral("저장된 마감 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmTemLoad")),
                     vbOKOnly);
     }
 }

@@ -298,7 +298,7 @@ bool frmTerminate::handleKey(int key)
 
 void frmTerminate::reportFailure(const QString &where, const DbError &e)
 {
-    ShowFailure(where, QStringLiteral("마감 자료를 읽지 못했습니다."), QStringLiteral("저장된 판매와 마감은 그대로 있습니다."),
+    ShowFailure(windowTitle(), QStringLiteral("마감 자료를 읽지 못했습니다."), QStringLiteral("저장된 판매와 마감은 그대로 있습니다."),
                 DbFailure::fromError(e, where), vbOKOnly);
 }
 

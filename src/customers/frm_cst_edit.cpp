@@ -251,11 +251,11 @@ void frmCstEdit::GdsEnterCmd_Click()
     if (CcdJs1Txt->hasFocus()) RecomputeFromPoints();
     else if (CcdKemra1Txt->hasFocus()) RecomputeFromAmount();
     if (GdsNameTxt->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("* 고객선택오류입니다 !"), vbOKOnly);
+        MsgBox(QStringLiteral("* 고객선택오류입니다 !"), vbOKOnly, windowTitle());
         return;
     }
     if (m_addPoints.isZero() || m_addAmount.isZero()) {
-        MsgBox(QStringLiteral("* 추가금액오류입니다 !"), vbOKOnly);
+        MsgBox(QStringLiteral("* 추가금액오류입니다 !"), vbOKOnly, windowTitle());
         return;
     }
     if (GdsBarcdTxt->text().trimmed().isEmpty()) {

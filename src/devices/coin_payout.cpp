@@ -5,6 +5,7 @@
 #include "devices/coin_open.h"
 #include "devices/display_mirror.h"
 #include "foundation/kv_settings.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/values.h"
@@ -26,6 +27,9 @@ qint16 giCoinAmount(const QString &change, bool hundredsOnly)
     return won < 10 ? 0 : qint16(won);
 }
 
+// The change is paid out from the settlement window; its boxes carry that window's title.
+static const QString kTitle = QStringLiteral("계산결과");
+
 void PayOutCoin(const QString &change)
 {
     if (giCoinOn == 0 || change.isEmpty() || giSetPos == 0 || giSetCoin != 2) return;
@@ -39,9 +43,9 @@ void PayOutCoin(const QString &change)
             for (int i = 0; i < 10 && result == -1; ++i) result = CoinOut(amount);
             return;
         }
-        if (result == -2) MsgBox(QStringLiteral("입력금액 Error"));
-        else if (result > 0) MsgBox(QStringLiteral("인출 부족 금액"));
+        if (result == -2) MsgBox(QStringLiteral("입력금액 오류"), vbOKOnly, kTitle);
+        else if (result > 0) MsgBox(QStringLiteral("인출 부족 금액"), vbOKOnly, kTitle);
     } catch (const std::exception &e) {
-        MsgBox(QString::fromUtf8(e.what()));
+        MsgBox(QStringLiteral("동전을 내보내지 못했습니다. ") + gsExceptionCause(e, QStringLiteral("동전 인출 실패")), vbOKOnly, kTitle);
     }
 }

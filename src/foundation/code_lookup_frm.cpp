@@ -248,7 +248,7 @@ void CodeLookupFrm::Cancel()
 
 void CodeLookupFrm::InitCols()
 {
-    if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbYesNo + vbQuestion, QApplication::applicationName()) != vbYes) return;
+    if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbYesNo + vbQuestion, windowTitle()) != vbYes) return;
     for (int c = 1; c <= qMin(100, vaSpread1->MaxCols()); ++c) vaSpread1->setColWidth(c, m_designWidths.value(c - 1));
 }
 

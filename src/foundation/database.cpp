@@ -814,7 +814,7 @@ qint16 giOpenConnectionWith(DbConn &conn, qint16 which, const QString &mainDB, c
     if (openStored(conn, which, mainDB, posDB, f)) return 0;
     const QString what = QStringLiteral("%1 데이터베이스에 연결하지 못했습니다.").arg(which == 0 ? QStringLiteral("매장") : QStringLiteral("단말기(POS)"));
     LogFailure(what, f);
-    MsgBox(QStringLiteral("오류번호 : ") + gsFailureCode(f) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + gsFailureContent(what, QString(), f),
+    MsgBox(QStringLiteral("오류번호 : ") + gsFailureKindName(f) + QStringLiteral("\r\n") + QStringLiteral("오류내용 : ") + gsFailureContent(what, QString(), f),
            vbCritical, QStringLiteral("DB연결실패"));
     return 1;
 }

@@ -38,6 +38,16 @@ QList<Choice> choices(int buttons)
     default: return {ok};
     }
 }
+
+// Every call names its title; should one not, the box takes the title of the window in front, never the
+// program's name.
+QString fallbackTitle()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    const QString title = w ? w->windowTitle() : QString();
+    return title.isEmpty() || title.startsWith(QCoreApplication::applicationName()) ? QStringLiteral("알림") : title;
+}
 } // namespace
 
 void setMsgBoxHook(MsgBoxHook hook) { g_hook = std::move(hook); }
@@ -46,7 +56,7 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
 {
     auto box = std::make_unique<QMessageBox>();
     box->setText(prompt);
-    box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box->setWindowTitle(title.isEmpty() ? fallbackTitle() : title);
     switch (buttons & 0x70) {
     case vbCritical: box->setIcon(QMessageBox::Critical); break;
     case vbQuestion: box->setIcon(QMessageBox::Question); break;

@@ -368,6 +368,8 @@ FailureKind failureKind(int number, const QString &text)
         if (state == QLatin1String("28P01") || state == QLatin1String("28000")) return FailureKind::LoginRefused;
         if (state == QLatin1String("3D000")) return FailureKind::DatabaseMissing;
         if (state == QLatin1String("42501")) return FailureKind::NoRights;
+        if (state == QLatin1String("53100")) return FailureKind::DiskFull;
+        if (state == QLatin1String("25006")) return FailureKind::ReadOnly;
         if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return FailureKind::ConnectionLost;
         if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03")
             || state == QLatin1String("57014"))
@@ -385,6 +387,8 @@ FailureKind failureKind(int number, const QString &text)
         || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
         return FailureKind::Locked;
     if (text.contains(QLatin1String("constraint failed"), Qt::CaseInsensitive)) return FailureKind::Refused;
+    if (text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive)) return FailureKind::DiskFull;
+    if (number != 1032 && text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive)) return FailureKind::ReadOnly;
     if (text.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive)
         || text.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive))
         return FailureKind::ConnectionLost;
@@ -399,6 +403,10 @@ FailureKind failureKind(int number, const QString &text)
     case 19: // constraint
     case 20: // type mismatch
         return FailureKind::Refused;
+    case 13: // full
+        return FailureKind::DiskFull;
+    case 8: // read-only
+        return FailureKind::ReadOnly;
     case 10: // disk I/O
     case 14: // cannot open
     case 26: // not a database

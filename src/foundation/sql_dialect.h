@@ -88,6 +88,8 @@ enum class FailureKind {
     LoginRefused,   // the server refused the user name or the password
     DatabaseMissing, // the server has no database of the name asked for
     NoRights,       // the user may not do it (connect to that database, make a table, ...)
+    DiskFull,       // the disk (or the server's) has no room left for the write
+    ReadOnly,       // the database file or the session may only be read
     Other,
 };
 FailureKind failureKind(int number, const QString &text);

@@ -363,7 +363,7 @@ void frmGdsNew::cmdSave_Click()
     txtGcdNo2->setText(QStringLiteral("99"));
     txtGcdNo3->setText(QString::number(r.serial));
     if (!r.ok) {
-        ShowFailure(QStringLiteral("cmdSave_Click"), QStringLiteral("새 상품을 저장하지 못했습니다."), QStringLiteral("입력한 내용은 화면에 그대로 있습니다."),
+        ShowFailure(windowTitle(), QStringLiteral("새 상품을 저장하지 못했습니다."), QStringLiteral("입력한 내용은 화면에 그대로 있습니다."),
                     DbFailure{QStringLiteral("cmdSave_Click"), r.errorNumber, r.errorText, QString()});
         return;
     }

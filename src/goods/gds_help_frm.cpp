@@ -225,7 +225,7 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
         vaSpread1->setFocus();
     });
     connect(button(sb, "InitCol2Rtn", QStringLiteral("초기")), &QPushButton::clicked, this, [this] {
-        if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbQuestion + vbYesNo) != vbYes) return;
+        if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbQuestion + vbYesNo, windowTitle()) != vbYes) return;
         for (int c = 1; c <= vaSpread2->MaxCols(); ++c) vaSpread2->setColWidth(c, mcDefCol2Width.value(c - 1));
     });
     GdsSeltFme->hide();
@@ -258,7 +258,7 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent) : QDialog(parent)
     connect(button(bottom2, "GdsPgdnCmd", QStringLiteral("PDn")), &QPushButton::clicked, this, [=] { nav(cur() + kPage); });
     connect(button(bottom2, "GdsEndCmd", QStringLiteral("끝에")), &QPushButton::clicked, this, [=] { nav(vaSpread1->MaxRows()); });
     connect(button(bottom, "InitColsRtn", QStringLiteral("초기")), &QPushButton::clicked, this, [this] {
-        if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbQuestion + vbYesNo) != vbYes) return;
+        if (MsgBox(QStringLiteral("칼럼 사이즈를 초기화할까요 ?"), vbQuestion + vbYesNo, windowTitle()) != vbYes) return;
         for (int c = 1; c <= vaSpread1->MaxCols(); ++c) vaSpread1->setColWidth(c, mcDefColWidth.value(c - 1));
     });
     connect(button(bottom, "CdeInsertCmd", QStringLiteral("신규등록"), QStringLiteral("Shift+F3, Insert")), &QPushButton::clicked, this, [this] {

@@ -257,11 +257,11 @@ bool WriteDlvChit(const QString &date, qint32 chtNo, Currency hab, qint16 chitKi
         CloseRs(rs);
         if (n > 0) return true;
         if (!gAdoMain->execute(d.insertSql(table))) {
-            ShowFailure(QString(), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromConnection(*gAdoMain, QStringLiteral("WriteDlvChit")), vbOKOnly);
+            ShowFailure(gsCurrentWindowTitle(QStringLiteral("배달전표")), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromConnection(*gAdoMain, QStringLiteral("WriteDlvChit")), vbOKOnly);
             return false;
         }
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("WriteDlvChit")), vbOKOnly);
+        ShowFailure(gsCurrentWindowTitle(QStringLiteral("배달전표")), QStringLiteral("배달 기록을 저장하지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("WriteDlvChit")), vbOKOnly);
         return false;
     }
     return true;

@@ -172,7 +172,7 @@ void frmBaDalPrint::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBaDalPrint")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBaDalPrint")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -214,7 +214,7 @@ void frmBaDalPrint::ShowPanGods()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanGods")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanGods")), vbOKOnly);
     }
 }
 
@@ -396,7 +396,7 @@ void frmDlvList::ReadList(const QString &table)
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmDlvList")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("배달 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmDlvList")), vbOKOnly);
     }
 }
 
@@ -422,7 +422,7 @@ void frmDlvList::DeleteRow()
     if (!gAdoMain->execute(SqlStatement(QStringLiteral("Delete From %1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=? And DlvPosNo=? And DlvSss1=?").arg(table),
                                         {int(y), int(m), int(d), no, pos, kind}))) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("배달 기록을 삭제하지 못했습니다."), QStringLiteral("배달 기록은 그대로 있습니다."), DbFailure::fromConnection(*gAdoMain, QStringLiteral("frmDlvList")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("배달 기록을 삭제하지 못했습니다."), QStringLiteral("배달 기록은 그대로 있습니다."), DbFailure::fromConnection(*gAdoMain, QStringLiteral("frmDlvList")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     DlvDeltCmd->setEnabled(true);

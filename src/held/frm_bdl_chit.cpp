@@ -128,7 +128,7 @@ void frmBdlChit::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("배달 전표 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("배달 전표 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -168,7 +168,7 @@ void frmBdlChit::ChooseRow(int row)
         } catch (const DbError &e) {
             ClearBdlChit();
             QApplication::restoreOverrideCursor();
-            ShowFailure(QString(), QStringLiteral("배달 전표를 불러오지 못했습니다."), QStringLiteral("저장된 배달 전표는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
+            ShowFailure(windowTitle(), QStringLiteral("배달 전표를 불러오지 못했습니다."), QStringLiteral("저장된 배달 전표는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmBdlChit")), vbOKOnly);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

@@ -197,7 +197,7 @@ void frmWait::Form_Load()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("대기 판매 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("대기 판매 목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -237,7 +237,7 @@ void frmWait::ShowWatGods()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("대기 판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowWatGods")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("대기 판매 상품을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowWatGods")), vbOKOnly);
     }
 }
 
@@ -273,7 +273,7 @@ void frmWait::RecallRow(int row)
         } catch (const DbError &e) {
             ClearWatChitT();
             QApplication::restoreOverrideCursor();
-            ShowFailure(QString(), QStringLiteral("대기 판매를 불러오지 못했습니다."), QStringLiteral("저장된 대기 판매는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
+            ShowFailure(windowTitle(), QStringLiteral("대기 판매를 불러오지 못했습니다."), QStringLiteral("저장된 대기 판매는 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("frmWait")), vbOKOnly);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
     }

@@ -679,7 +679,8 @@ void runRecall(HeldSaleScreen &s, const ParkedChit &c, bool fast)
     s.setActiveSaleCell(n + 1, kCodeCol);
     s.setReturnMode(returnMode);
     if (!missing.isEmpty())
-        MsgBox(QStringLiteral("등록되지 않은 상품이 있어 불러오지 못했습니다: ") + missing.join(QStringLiteral(", ")));
+        MsgBox(QStringLiteral("등록되지 않은 상품이 있어 불러오지 못했습니다: ") + missing.join(QStringLiteral(", ")), vbOKOnly,
+               QStringLiteral("불러오기오류"));
 }
 
 } // namespace

@@ -200,7 +200,7 @@ void frmHabGum::Form_Load()
         lblSum3->setText(boxText(balance));
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("매출 합계를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmHabGum")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("매출 합계를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmHabGum")), vbOKOnly);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -204,7 +204,7 @@ void frmPanSerch::LookUpCashier()
         }
         CloseRs(rs);
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("사원 정보를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("PsnCode")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("사원 정보를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("PsnCode")), vbOKOnly);
     }
     ShowPanSerch(0);
 }
@@ -291,7 +291,7 @@ void frmPanSerch::ShowPanSerch(qint32 chtNo)
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("판매 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanSerch")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("판매 내역을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("ShowPanSerch")), vbOKOnly);
         return;
     }
     if (m_view == 0) CalcSerchGum();
@@ -353,7 +353,9 @@ void frmPanSerch::FindChit()
 void frmPanSerch::PrintChit()
 {
     if (giOnLine != 1) {
-        MsgBox(QStringLiteral("온라인 상태에서만 출력이 가능합니다."));
+        MsgBox(QStringLiteral("온라인 상태에서만 출력이 가능합니다.\r\n오프라인으로 로그인하면 매장 DB의 판매를 읽을 수 없어 영수증을 다시 출력하지 못합니다. "
+                              "온라인으로 로그인한 뒤 다시 출력하십시오."),
+               vbOKOnly, windowTitle());
         return;
     }
     const int r = vaSpread1->currentRow() + 1;

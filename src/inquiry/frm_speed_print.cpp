@@ -144,7 +144,7 @@ void frmSpeedPrint::fill()
         CloseRs(rs);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
-        ShowFailure(QString(), QStringLiteral("목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmSpeedPrint")), vbOKOnly);
+        ShowFailure(windowTitle(), QStringLiteral("목록을 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmSpeedPrint")), vbOKOnly);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -331,7 +331,7 @@ void frmOiReturn::CardStep(int kind)
             return;
         }
         if (k == KftcMerchant::DbFailed) {
-            ShowFailure(QString(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
+            ShowFailure(windowTitle(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
                         vbOKOnly);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 
+#include "platform/port_faults.h"
 #include "platform/serial_port_map.h"
 
 class SerialPolePort::Impl {
@@ -24,7 +25,7 @@ bool SerialPolePort::open(qint16 portNo, const QString &settings, const QString 
     const QString device = gsSerialDevicePath(portNo, mapText);
     if (device.isEmpty()) {
         if (errorNumber) *errorNumber = kInvalidPort;
-        if (error) *error = QStringLiteral("invalid port number");
+        if (error) *error = gsPortFaultText(PortFault::UnknownName, QStringLiteral("COM%1").arg(portNo));
         return false;
     }
     SerialLineSettings s;
@@ -45,7 +46,9 @@ bool SerialPolePort::open(qint16 portNo, const QString &settings, const QString 
         // A port number without its device is the invalid port of the original.
         if (errorNumber)
             *errorNumber = d->port.error() == QSerialPort::DeviceNotFoundError ? kInvalidPort : int(d->port.error());
-        if (error) *error = d->port.errorString();
+        if (error)
+            *error = gsPortFaultText(portFaultOfSerial(d->port.error(), portAccessOf(device), PortFault::OpenFailed),
+                                     QStringLiteral("COM%1").arg(portNo), device);
         return false;
     }
     return true;

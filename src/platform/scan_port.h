@@ -50,7 +50,7 @@ public:
     {
         if (failOpen) {
             if (errorNumber) *errorNumber = failNumber;
-            if (error) *error = QStringLiteral("port cannot be opened");
+            if (error) *error = QStringLiteral("포트를 열 수 없습니다.");
             return false;
         }
         m_open = true;

@@ -30,7 +30,7 @@ Made failed(const std::exception &e)
         return {gsFailureNotice(what, QStringLiteral("판매 기록은 그대로 있습니다."), f), gbLinkLost(f)};
     }
     if (auto *ri = dynamic_cast<const RowImageError *>(&e)) return {ri->text};
-    return {QString::fromLocal8Bit(e.what())};
+    return {gsExceptionCause(e, QStringLiteral("영수증을 만들지 못했습니다."))};
 }
 
 QString tell(const QString &why, const QString &title)

@@ -306,7 +306,7 @@ QString failWriter(const StepFailure &f)
 {
     // The statement and the driver's words are for the log; the caller tells the cashier what is kept.
     LogFailure(QStringLiteral("판매 기록 실패"), DbFailure{f.step, f.number, f.description, f.statement});
-    if (!f.message.isEmpty()) MsgBox(f.message, vbOKOnly);
+    if (!f.message.isEmpty()) MsgBox(f.message, vbOKOnly, gsCurrentWindowTitle(QStringLiteral("저장오류")));
     return errorText(f.step, f.number, f.description);
 }
 

@@ -61,7 +61,7 @@ void frmMain::ApplyBsnCode()
         const QSet<qint64> members = ReadBundleMembers(mcBssNo);
         spreadBundle(*m_cells, *b, [&](Currency key) { return members.contains(key.raw()); });
     } catch (const std::exception &e) {
-        ShowFailure(QString(), QStringLiteral("묶음 할인을 읽지 못했습니다."), QStringLiteral("판매는 할인 없이 화면에 그대로 있습니다."),
+        ShowFailure(QStringLiteral("묶음할인"), QStringLiteral("묶음 할인을 읽지 못했습니다."), QStringLiteral("판매는 할인 없이 화면에 그대로 있습니다."),
                     DbFailure::fromException(e, QStringLiteral("ApplyBsnCode")), vbOKOnly);
     }
 }

@@ -47,7 +47,7 @@ void frmMain::OpenPolePort()
         MsgBox(QStringLiteral("현재 포트:Com%1가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다.").arg(giCdpPortNo),
                vbInformation, QStringLiteral("포트열기실패"));
     else
-        MsgBox(QStringLiteral("[%1]%2").arg(number).arg(error), vbInformation, QStringLiteral("포트열기실패"));
+        MsgBox(error, vbInformation, QStringLiteral("포트열기실패"));
 }
 
 void frmMain::PoleGdsLine()

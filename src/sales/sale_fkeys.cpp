@@ -605,7 +605,7 @@ void frmMain::dtpWrkDate_Change()
             CreateMonTables(yymm);
             if (giTsState == 2) CreateTsMonTables(yymm);
         } catch (const std::exception &e) {
-            ShowFailure(QString(), QStringLiteral("새 판매일자의 테이블을 만들지 못했습니다."),
+            ShowFailure(QStringLiteral("일자설정오류!!"), QStringLiteral("새 판매일자의 테이블을 만들지 못했습니다."),
                         QStringLiteral("판매일자는 바뀌었으니 다시 바꾸면 나머지를 만듭니다."), DbFailure::fromException(e, QStringLiteral("CreateMonTables")),
                         vbOKOnly);
         }

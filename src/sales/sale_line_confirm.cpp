@@ -175,7 +175,7 @@ void frmMain::WriteTrsPris(Currency gdsKey, Currency price)
     try {
         WriteTrsPrisRow(gcTrsKey, gdsKey, price, gfPosClock());
     } catch (const DbError &e) {
-        ShowFailure(QString(), QStringLiteral("거래처 단가를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."),
+        ShowFailure(QStringLiteral("저장오류"), QStringLiteral("거래처 단가를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."),
                     DbFailure::fromError(e, QStringLiteral("WriteTrsPris")), vbOKOnly);
     }
 }

@@ -45,7 +45,7 @@ QString suffixOf(const QString &date) { return gsMonthSuffixOf(date.left(4).toIn
 // A stored sale read back only in part: the stored sale is untouched, the screen shows what was read.
 void tellRecallFailed(const std::exception &e)
 {
-    ShowFailure(QString(), QStringLiteral("저장된 판매를 불러오지 못했습니다."), QStringLiteral("저장된 판매는 그대로 있습니다."),
+    ShowFailure(QStringLiteral("불러오기오류"), QStringLiteral("저장된 판매를 불러오지 못했습니다."), QStringLiteral("저장된 판매는 그대로 있습니다."),
                 DbFailure::fromException(e, QStringLiteral("recall")), vbOKOnly);
 }
 
@@ -260,7 +260,8 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (!missing.isEmpty())
-        MsgBox(QStringLiteral("등록되지 않은 상품이 있어 불러오지 못했습니다: ") + missing.join(QStringLiteral(", ")));
+        MsgBox(QStringLiteral("등록되지 않은 상품이 있어 불러오지 못했습니다: ") + missing.join(QStringLiteral(", ")), vbOKOnly,
+               QStringLiteral("불러오기오류"));
     return n;
 }
 

@@ -47,7 +47,7 @@ void frmMain::setupScanner()
                 MsgBox(QStringLiteral("현재 포트:Com%1가 잘못되었습니다.\r\n스캐너가 제대로 작동될수 없습니다.").arg(giScanPortNo), vbInformation,
                        QStringLiteral("포트열기실패"));
             else
-                MsgBox(QStringLiteral("[%1]%2").arg(number).arg(error), vbInformation + vbYesNo, QStringLiteral("포트열기실패"));
+                MsgBox(error, vbInformation + vbYesNo, QStringLiteral("포트열기실패"));
         }
     }
     if (miScanMode == 2) tmrScan->start();

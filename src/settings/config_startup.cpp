@@ -5,6 +5,7 @@
 #include "cards/card_counter.h"
 #include "cards/card_lib_choice.h"
 #include "cards/card_startup.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -14,6 +15,8 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+// The start-up runs from the settings window; its boxes carry that window's title.
+const QString kTitle = QStringLiteral("설정작업");
 constexpr int SmartroReplyBytes = 1025;
 constexpr int StarBytes = 1024;
 constexpr int KocesRecordBytes = 595;
@@ -37,12 +40,12 @@ void smartro()
     const qint32 n = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(portOf(gsSetServerPort, 32767)),
                                                      request, qint32(request.size()), reply);
     if (n <= 0) {
-        MsgBox(QStringLiteral("rcv: ") + QString::number(n) + CrLf);
+        ShowLinkFailure(kTitle, LinkStep::Receive, n, QStringLiteral("스마트로 승인 서버"));
         return;
     }
     // One character per reply byte, so positions count bytes.
     const QString text = QString::fromLatin1(reply.left(qMin(n, SmartroReplyBytes)));
-    MsgBox(QStringLiteral("WorkingKeyIndex: ") + text.mid(42, 1) + CrLf + QStringLiteral("WorkingKey:") + text.mid(44, 16));
+    MsgBox(QStringLiteral("작업키 번호: ") + text.mid(42, 1) + CrLf + QStringLiteral("작업키:") + text.mid(44, 16), vbOKOnly, kTitle);
 }
 
 void star()
@@ -51,10 +54,10 @@ void star()
     QByteArray reply(StarBytes, ' ');
     const qint16 r = starPosLib().StarTran(request, reply, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (r < 0) {
-        MsgBox(QString::number(r));
+        ShowLinkFailure(kTitle, LinkStep::Module, r, QStringLiteral("스타밴 승인 서버"));
         return;
     }
-    MsgBox(QStringLiteral("[스타밴 개시거래]") + CrLf + gsFromCp949(reply));
+    MsgBox(QStringLiteral("[스타밴 개시거래]") + CrLf + gsFromCp949(reply), vbOKOnly, kTitle);
 }
 
 void koces()
@@ -67,9 +70,9 @@ void koces()
     QByteArray businessNo = gbToCp949(gsSaupNo);
     const qint32 r = kocesAuthCommLib().DownLoadRequestA(record, QByteArrayLiteral("T1"), terminalId, QByteArrayLiteral("VokSystem"),
                                                          gbToCp949(gsKocesProgramCode(gsSetDanId)), gbToCp949(gsSetSerialNo), businessNo);
-    if (r == -1) MsgBox(QStringLiteral("승인요구 에러"));
-    else if (r == -2) MsgBox(QStringLiteral("승인요구 Timeout"));
-    else MsgBox(gsKocesReplyText(record));
+    if (r == -1) MsgBox(QStringLiteral("승인요구 에러"), vbOKOnly, kTitle);
+    else if (r == -2) MsgBox(QStringLiteral("승인요구 시간초과"), vbOKOnly, kTitle);
+    else MsgBox(gsKocesReplyText(record), vbOKOnly, kTitle);
 }
 
 } // namespace

@@ -318,7 +318,7 @@ void frmConfig::Command2_Click()
             return;
         }
     }
-    MsgBox(QStringLiteral("완료!!"));
+    MsgBox(QStringLiteral("완료!!"), vbOKOnly, windowTitle());
 }
 
 void frmConfig::cmdExit_Click()

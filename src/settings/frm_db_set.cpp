@@ -334,11 +334,11 @@ void frmDBSet::cmdCreateData_Click()
                       txtPOSPWD->text().trimmed(), txtPOSDB->text().trimmed()};
     // A database file needs only its name.
     if (p.driver == gsDriverPostgres) {
-        if (p.server.isEmpty()) return void(MsgBox(QStringLiteral("컴퓨터명을 입력하세요")));
-        if (p.uid.isEmpty()) return void(MsgBox(QStringLiteral("사용자명을 입력하세요")));
-        if (p.pwd.isEmpty()) return void(MsgBox(QStringLiteral("비밀번호를 입력하세요")));
+        if (p.server.isEmpty()) return void(MsgBox(QStringLiteral("컴퓨터명을 입력하세요"), vbOKOnly, windowTitle()));
+        if (p.uid.isEmpty()) return void(MsgBox(QStringLiteral("사용자명을 입력하세요"), vbOKOnly, windowTitle()));
+        if (p.pwd.isEmpty()) return void(MsgBox(QStringLiteral("비밀번호를 입력하세요"), vbOKOnly, windowTitle()));
     }
-    if (p.database.isEmpty()) return void(MsgBox(QStringLiteral("데이타베이스명을 입력하세요")));
+    if (p.database.isEmpty()) return void(MsgBox(QStringLiteral("데이타베이스명을 입력하세요"), vbOKOnly, windowTitle()));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ConnParts mainParts{txtMainServer->text().trimmed(), cboMainDriver->currentText(), txtMainUID->text().trimmed(),
@@ -354,7 +354,7 @@ void frmDBSet::cmdCreateData_Click()
                     QStringLiteral("이미 만든 테이블은 남아 있으니 다시 [DB생성]을 누르면 나머지를 만듭니다."), *shopFailure, vbOKOnly);
     if (shopMade) MsgBox(QStringLiteral("매장 DB의 테이블을 만들었습니다."), vbInformation, QStringLiteral("DB생성"));
     // The terminal database that is there already is no news when the shop's tables were just made.
-    if (r == 1 && !shopMade) MsgBox(QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"));
+    if (r == 1 && !shopMade) MsgBox(QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"), vbOKOnly, windowTitle());
     else if (r != 0 && r != 1)
         ShowFailure(QStringLiteral("데이타베이스생성오류!"), QStringLiteral("단말기(POS) 데이터베이스를 만들지 못했습니다."), QString(),
                     DbFailure{QStringLiteral("giCreateDatabase"), no, text, QString()}, vbOKOnly);

@@ -605,8 +605,9 @@ bool frmSetup::OpenSetupConnection()
     QString text;
     AdoSetup = gOpenSetupConn(groupParts(0), &no, &text);
     if (AdoSetup) return true;
-    MsgBox(QStringLiteral("* 메인 DB에 연결할 수 없습니다 !") + QStringLiteral("\r\n") + QString::number(no) + u' ' + text,
-           vbCritical, QStringLiteral("DB연결실패"));
+    const DbFailure f{QStringLiteral("OpenSetupConnection"), no, text, QString()};
+    LogFailure(QStringLiteral("메인 DB에 연결할 수 없습니다."), f);
+    MsgBox(QStringLiteral("* 메인 DB에 연결할 수 없습니다 !") + QStringLiteral("\r\n") + gsFailureCause(f), vbCritical, QStringLiteral("DB연결실패"));
     return false;
 }
 
@@ -663,7 +664,7 @@ void frmSetup::CardTableCmd_Click()
     }
     CardTableCmd->setEnabled(true);
     wait.restore();
-    if (ok) MsgBox(QStringLiteral("* 작업 완료 !"));
+    if (ok) MsgBox(QStringLiteral("* 작업 완료 !"), vbOKOnly, windowTitle());
     else ShowFailure(QStringLiteral("카드정보"), QStringLiteral("* 카드사 테이블을 만들지 못했습니다."),
                      QStringLiteral("이전 목록이 그대로 남아 있습니다."), error);
 }

@@ -501,7 +501,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     if (stored.takeOverMissing) {
         restore();
         if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
-        else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."));
+        else MsgBox(QStringLiteral("외상전표를 찾을수없습니다."), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("계산결과")));
         return SaveOutcome::Failed;
     }
     std::optional<DbFailure> failure = stored.failure;

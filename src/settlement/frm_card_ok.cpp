@@ -112,7 +112,7 @@ void frmCardOK::Confirm()
     const SlipResult r = ConfirmManualSlip(e, answer, giSetVan);
     if (r == SlipResult::Stopped) return;
     if (r != SlipResult::Confirmed) {
-        MsgBox(gsSlipMessage(r));
+        MsgBox(gsSlipMessage(r), vbOKOnly, windowTitle());
         return;
     }
     // The typed number leaves the screen with it: only the masked number is kept.

@@ -135,7 +135,7 @@ void frmCash::cardKind(qint16 kind)
             && (card <= Currency()
                 || gbNonCashOverTotal(card, h.PctRGum - h.PctMoney - h.PctCard + card, CashSettlement::amountOf(lblHabGum->text())))) {
             gtCardCmit.gcCmitGum = Currency();
-            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"), vbOKOnly, windowTitle());
             closeScreen();
             return;
         }
@@ -158,7 +158,7 @@ void frmCash::cardKind(qint16 kind)
         }
         if (!approval && gtCardCmit.gcCmitGum >= Currency()) {
             gtCardCmit.gcCmitGum = Currency();
-            MsgBox(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+            MsgBox(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"), vbOKOnly, windowTitle());
             closeScreen();
             return;
         }
@@ -233,7 +233,7 @@ bool frmCash::kftcMerchantOk()
         MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), vbCritical, QStringLiteral("사업자번호불일치"));
         return false;
     case KftcMerchant::DbFailed:
-        ShowFailure(QString(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
+        ShowFailure(windowTitle(), QStringLiteral("가맹점 사업자번호를 읽지 못했습니다."), QStringLiteral("카드 승인은 하지 않았습니다."), dbError,
                     vbOKOnly);
         return false;
     case KftcMerchant::Ok:

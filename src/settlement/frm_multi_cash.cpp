@@ -115,7 +115,7 @@ void frmCash::multiCardKind(qint16 kind)
         // charging the card for money the customer is handed back.
         if (gbNonCashOverTotal(gtCardCmit.gcCmitGum, h.PctRGum - h.PctMoney - h.PctCard + gtCardCmit.gcCmitGum, h.PctHab)) {
             gtCardCmit.gcCmitGum = Currency();
-            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+            MsgBox(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"), vbOKOnly, windowTitle());
             closeScreen();
             return;
         }

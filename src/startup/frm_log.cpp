@@ -407,7 +407,7 @@ void frmLog::cmdOK_Click()
     try {
         loginSequence();
     } catch (const std::exception &e) {
-        ShowFailure(QString(), m_doing, m_kept, DbFailure::fromException(e, QStringLiteral("cmdOK_Click")), vbOKOnly);
+        ShowFailure(windowTitle(), m_doing, m_kept, DbFailure::fromException(e, QStringLiteral("cmdOK_Click")), vbOKOnly);
         Prs->setValue(0);
     }
 }
@@ -646,7 +646,7 @@ void WriteLoginLog(qint32 rowNo, qint16 kind, const QString &text1, const QStrin
     try {
         WritePosLogs(rowNo, kind, text1, text2, text3);
     } catch (const std::exception &e) {
-        ShowFailure(QString(), QStringLiteral("로그인 기록을 남기지 못했습니다."), QStringLiteral("로그인은 계속됩니다."),
+        ShowFailure(QStringLiteral("로그인"), QStringLiteral("로그인 기록을 남기지 못했습니다."), QStringLiteral("로그인은 계속됩니다."),
                     DbFailure::fromException(e, QStringLiteral("WriteLoginLog")), vbOKOnly);
     }
 }

@@ -349,13 +349,11 @@ void removeEntriesSince(const QStringList &before)
     }
 }
 
-// What failed and why in Korean, with the driver's own code where it gave one.
+// What failed and why in Korean; the driver's code stays in the log.
 QString gsPreparationFailure(const QString &what, const DbFailure &f)
 {
-    const QString content = gsFailureContent(what, QString(), f);
-    const QString code = gsFailureCode(f);
-    if (f.number == DbConnection::GeneralErrorNumber && code == QString::number(f.number)) return content;
-    return content + QStringLiteral(" (오류번호:") + code + u')';
+    LogFailure(what, f);
+    return gsFailureContent(what, QString(), f);
 }
 
 // Opens the shop (0) or the terminal (1) database of the settings; on failure why, in Korean.

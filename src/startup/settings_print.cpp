@@ -88,5 +88,5 @@ void PrintSettingsSummary()
     const QString answer = InputBox(QStringLiteral("비밀번호 입력??"), QStringLiteral("비밀번호#2"), true);
     if (answer != gsSummaryPrintCode()) return;
     const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbSettingsSummary());
-    if (!why.isEmpty()) MsgBox(gsSummaryPortSpec(gsSetPrnPort) + QStringLiteral("\r\n") + why, vbExclamation);
+    if (!why.isEmpty()) MsgBox(gsSummaryPortSpec(gsSetPrnPort) + QStringLiteral("\r\n") + why, vbExclamation, QStringLiteral("프린트실패"));
 }

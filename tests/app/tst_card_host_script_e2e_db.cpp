@@ -2,7 +2,7 @@
 // the cashier's keys: a decline with its code and text, a broken reply, a reply without approval number and a
 // time-out on the card screen, each holding nothing on the host, then the card approved by the host's rule; a
 // KOCES time-out in the network's own words; a NICE network cancellation that gets no answer; a KFTC merchant
-// download and a Star start-up refused; a multi-merchant run with slot 2 refused and the slots before it
+// download and a Star start-up refused by the host or failing in its module; a multi-merchant run with slot 2 refused and the slots before it
 // cancelled on the host. What the host answered is in the record beside the script.
 #include <QtTest>
 
@@ -18,6 +18,7 @@
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -172,7 +173,7 @@ private slots:
         const QList<std::pair<QString, QString>> refused{
             {QStringLiteral("broken reply"), QStringLiteral("카드 응답코드를 읽을 수 없습니다.")},
             {QStringLiteral("reply without approval number"), QStringLiteral("카드 응답에 승인번호가 없습니다.")},
-            {QStringLiteral("time-out"), QStringLiteral("승인요구 Timeout")},
+            {QStringLiteral("time-out"), QStringLiteral("승인요구 시간초과")},
         };
         for (qsizetype i = 0; i < refused.size(); ++i) {
             const auto [name, told] = refused[i];
@@ -220,7 +221,7 @@ private slots:
         addCardTyped(c);
         c.add(QStringLiteral("timed out: told, nothing held, tried again"), [&] {
             if (boxes.boxes.isEmpty() || !mm::typingIn("frmCardChk", "txtiCard")) return false;
-            c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인요구 Timeout")}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인요구 시간초과")}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
             c.check(open(sim().openApprovals()) == before, QStringLiteral("the host holds a new approval"));
             Cashier::type(kEvenCard);
             Cashier::post(Qt::Key_F1);
@@ -344,10 +345,28 @@ private slots:
     }
 
     // Star chosen in the older settings window through the service login: its start-up is refused by the host,
-    // and the technician reads the refusal in the host's words; the host holds nothing.
+    // or its module fails before the host answers; the technician reads the refusal in the host's words, or
+    // in Korean what failed and what to do (never the module's code), under the settings window's title; the
+    // host holds nothing.
+    void starStartUpRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("recordStarts");
+        QTest::newRow("refused by the host") << "decline 8001 개시불가 단말기미등록"
+                                             << "[스타밴 개시거래]\r\n0210908001 개시불가 단말기미등록" << false
+                                             << "decline 8001 개시불가 단말기미등록|declined 8001 개시불가 단말기미등록";
+        QTest::newRow("the module fails") << "fail -4" << gsLinkFailureText(LinkStep::Module, -4, QStringLiteral("스타밴 승인 서버")) << true
+                                          << "fail -4|";
+    }
     void starStartUpRefused()
     {
-        writeScript(QStringLiteral("decline 8001 개시불가 단말기미등록\n"));
+        QFETCH(QString, script);
+        QFETCH(QString, told);
+        QFETCH(bool, whole);
+        QFETCH(QString, recordStarts);
+        writeScript(script + u'\n');
         const qsizetype recorded = recordSize();
         const qsizetype ledgerBefore = sim().ledger.size();
         vktest::MsgBoxCapture boxes;
@@ -363,12 +382,14 @@ private slots:
         VK_PLAY_TECHNICIAN(t);
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("7"));
         const QStringList said = mm::texts(boxes);
-        QVERIFY2(said.size() == 2 && said[0].startsWith(QStringLiteral("[스타밴 개시거래]\r\n0210908001 개시불가 단말기미등록")),
-                 qPrintable(said.join(u'|')));
+        QVERIFY2(said.size() == 2 && (whole ? said[0] == told : said[0].startsWith(told)), qPrintable(said.join(u'|')));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("설정작업"));
+        QVERIFY2(!said[0].contains(QStringLiteral("-4")), qPrintable(said[0]));
         QCOMPARE(said[1], QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다."));
         QCOMPARE(sim().ledger.size(), ledgerBefore);
         QVERIFY(scriptUsedUp());
-        QCOMPARE(recordFrom(recorded), QStringList{QStringLiteral("decline 8001 개시불가 단말기미등록|declined 8001 개시불가 단말기미등록")});
+        const QStringList record = recordFrom(recorded);
+        QVERIFY2(record.size() == 1 && record[0].startsWith(recordStarts), qPrintable(record.join(u'/')));
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
         gAdoMain.reset();
         gAdoPos.reset();

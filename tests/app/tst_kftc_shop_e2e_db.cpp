@@ -100,7 +100,7 @@ private slots:
                 Technician::modal()->activateWindow();
                 return false;
             }
-            t.check(mm::texts(boxes).value(1) == QStringLiteral("Terminal ID: SIM00001\r\nWorking Key: SIMKFTCWORKKEY01\r\n가맹점   ID: 987654321"),
+            t.check(mm::texts(boxes).value(1) == QStringLiteral("단말기 ID: SIM00001\r\n작업키: SIMKFTCWORKKEY01\r\n가맹점   ID: 987654321"),
                     QStringLiteral("boxes ") + mm::texts(boxes).join(u'/'));
             t.check(Technician::box("txtDanNo") == QStringLiteral("SIM00001") && Technician::box("txtPortNo") == QStringLiteral("8002")
                         && Technician::box("txtSaupNo") == QStringLiteral("1012345672") && !Technician::box("txtServerIP").isEmpty(),

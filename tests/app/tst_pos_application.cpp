@@ -44,7 +44,9 @@ private slots:
         QTest::addColumn<Thrown>("kind");
         QTest::addColumn<QString>("told");
         QTest::newRow("money beyond its range") << Thrown::Overflow << "금액이 계산할 수 있는 범위를 넘었습니다.";
-        QTest::newRow("database failure with its statement") << Thrown::Db << "데이터베이스 작업이 실패했습니다.";
+        // The cause named (the database in use), never the statement or the driver's words.
+        QTest::newRow("database failure with its statement") << Thrown::Db
+                                                             << "데이터베이스 작업이 실패했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다.";
         QTest::newRow("any other failure") << Thrown::Other << "예상하지 못한 오류가 생겼습니다.";
         QTest::newRow("not a standard exception") << Thrown::NotStd << "예상하지 못한 오류가 생겼습니다.";
     }

@@ -352,7 +352,7 @@ private slots:
         gsSetServerPort.clear();
         QVERIFY(!approve(kEven));
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("오류번호:13\r\n오류내용:KOCES 서버 포트가 설정되지 않았습니다. "
+        QCOMPARE(boxes[0].text, QStringLiteral("오류번호:설정 오류\r\n오류내용:KOCES 서버 포트가 설정되지 않았습니다. "
                                                "단말기 설정 gsSetServerPort(서버 포트)를 확인하십시오."));
         QVERIFY2(!host.callNames().contains(QStringLiteral("sign_callA")), qPrintable(host.callNames().join(u',')));
         QVERIFY(host.openApprovals().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "cards/card_startup.h"
 #include "cards/kftc_setup.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -67,10 +68,10 @@ private slots:
         QTest::newRow("counter wraps at 9999") << 9999 << int(longReply.size()) << longReply << 0 << "000001" << "K"
                                                << "0123456789ABCDEF" << QStringList() << 0;
         QTest::newRow("exchange fails") << 5 << 0 << QByteArray() << 0 << "000006" << "" << ""
-                                        << QStringList{QStringLiteral("스마트로사인패드오류: 0\r\n")} << 0;
+                                        << QStringList{gsLinkFailureText(LinkStep::Receive, 0, QStringLiteral("스마트로 승인 서버"))} << 0;
         QTest::newRow("pad not opened") << 5 << -3 << QByteArray() << -1 << "000006" << "" << ""
-                                        << QStringList{QStringLiteral("스마트로사인패드오류: -3\r\n"),
-                                                       QStringLiteral("사인패드 통신 OPEN 실패")}
+                                        << QStringList{gsLinkFailureText(LinkStep::Receive, -3, QStringLiteral("스마트로 승인 서버")),
+                                                       QStringLiteral("사인패드 통신 연결 실패")}
                                         << -1;
     }
     void smartro()
@@ -230,7 +231,7 @@ private slots:
                                                << QStringList{QStringLiteral("승인요구 에러..신용카드를 사용할수없습니다.")}
                                                << full.mid(1);
         QTest::newRow("time-out") << 0 << 0 << -2 << true
-                                  << QStringList{QStringLiteral("승인요구 Timeout..신용카드를 사용할수없습니다.")}
+                                  << QStringList{QStringLiteral("승인요구 시간초과..신용카드를 사용할수없습니다.")}
                                   << full.mid(1);
     }
     void koces()

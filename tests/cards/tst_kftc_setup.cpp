@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(lib.calls[1].numbers.first(), 241);
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].title, QStringLiteral("설정완료"));
-        QCOMPARE(shown[1].text, QStringLiteral("Terminal ID: TID12345\r\nWorking Key: WKEY\r\n가맹점   ID: MID999"));
+        QCOMPARE(shown[1].text, QStringLiteral("단말기 ID: TID12345\r\n작업키: WKEY\r\n가맹점   ID: MID999"));
         QCOMPARE(shown[1].title, QStringLiteral("정상처리 되었습니다."));
     }
 

@@ -12,6 +12,7 @@
 #include "cards/card_startup.h"
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -221,25 +222,25 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QList<qint16>>("kinds");
         const QList<qint16> none, request{0};
-        QTest::newRow("pad rcv 0") << 5 << 1 << "SMT_S_ConnSndRcv" << 0 << QStringList{"rcv:  0\r\n"} << request;
-        QTest::newRow("pad rcv -3") << 5 << 1 << "SMT_S_ConnSndRcv" << -3 << QStringList{"rcv: -3\r\n"} << request;
-        QTest::newRow("connect -1") << 5 << 0 << "ServerConnect" << -1 << QStringList{"Socket Error!!"} << none;
-        QTest::newRow("connect -2") << 5 << 0 << "ServerConnect" << -2 << QStringList{"SSL Error!!"} << none;
+        QTest::newRow("pad rcv 0") << 5 << 1 << "SMT_S_ConnSndRcv" << 0 << QStringList{gsLinkFailureText(LinkStep::Receive, 0, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("pad rcv -3") << 5 << 1 << "SMT_S_ConnSndRcv" << -3 << QStringList{gsLinkFailureText(LinkStep::Receive, -3, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("connect -1") << 5 << 0 << "ServerConnect" << -1 << QStringList{gsLinkFailureText(LinkStep::Connect, -1, QStringLiteral("스마트로 승인 서버"))} << none;
+        QTest::newRow("connect -2") << 5 << 0 << "ServerConnect" << -2 << QStringList{gsLinkFailureText(LinkStep::Secure, -2, QStringLiteral("스마트로 승인 서버"))} << none;
         QTest::newRow("connect 0") << 5 << 0 << "ServerConnect" << 0 << QStringList{} << none;
         QTest::newRow("connect -3") << 5 << 0 << "ServerConnect" << -3 << QStringList{} << none;
-        QTest::newRow("send 0") << 5 << 0 << "ServerSendData" << 0 << QStringList{"접속종료!!"} << request;
-        QTest::newRow("send -1") << 5 << 0 << "ServerSendData" << -1 << QStringList{"Error!!"} << request;
-        QTest::newRow("receive 0") << 5 << 0 << "ServerReceiveData" << 0 << QStringList{"접속종료!!"} << request;
-        QTest::newRow("receive -4") << 5 << 0 << "ServerReceiveData" << -4 << QStringList{"Error!!"} << request;
-        QTest::newRow("Star -3") << 7 << 0 << "StarTran" << -3 << QStringList{"-3"} << request;
+        QTest::newRow("send 0") << 5 << 0 << "ServerSendData" << 0 << QStringList{gsLinkFailureText(LinkStep::Send, 0, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("send -1") << 5 << 0 << "ServerSendData" << -1 << QStringList{gsLinkFailureText(LinkStep::Send, -1, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("receive 0") << 5 << 0 << "ServerReceiveData" << 0 << QStringList{gsLinkFailureText(LinkStep::Receive, 0, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("receive -4") << 5 << 0 << "ServerReceiveData" << -4 << QStringList{gsLinkFailureText(LinkStep::Receive, -4, QStringLiteral("스마트로 승인 서버"))} << request;
+        QTest::newRow("Star -3") << 7 << 0 << "StarTran" << -3 << QStringList{gsLinkFailureText(LinkStep::Module, -3, QStringLiteral("스타밴 승인 서버"))} << request;
     }
     // KFTC return codes 1-4 and 6-11: the message, the request row only, the run ended with nothing cleared.
     void kftcReturnCodes_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        const QStringList m{"Transaction Time Out", "전용선 연결안됨.", "통신에러(데이터오류)", "회선장애(TCP/IP)", "",
-                            "부가장비사용여부확인", "핀패드입력 및 수표조회기 리딩타임아웃", "회선장애(Port Open Error)",
+        const QStringList m{"거래 시간초과", "전용선 연결안됨.", "통신에러(데이터오류)", "회선장애(TCP/IP)", "",
+                            "부가장비사용여부확인", "핀패드입력 및 수표조회기 리딩타임아웃", "회선장애(포트 열기 오류)",
                             "장치연결안됨", "장치데이터오류", "데이타포맷오류"};
         for (int code = 1; code <= 11; ++code)
             if (code != 5) QTest::addRow("%d", code) << code << m[code - 1];
@@ -258,7 +259,7 @@ private slots:
         QTest::keyClick(s.txtiCard, Qt::Key_F1);
         QVERIFY(s.isVisible() && s.keyPreview && s.txtiGum->isEnabled());
         QCOMPARE(texts(boxes), QStringList{message});
-        QVERIFY(boxes[0].title.isEmpty());
+        QCOMPARE(boxes[0].title, QStringLiteral("카드승인/취소"));
         QCOMPARE(vktest::cardLogKinds(), QList<qint16>{0});
         QCOMPARE(giCmitOk, qint16(0));
         QCOMPARE(gtPanChit.PctCmitNo, QStringLiteral("old"));
@@ -348,7 +349,7 @@ private slots:
         host.script(call, result);
         QVERIFY(!approve(kEven));
         QCOMPARE(texts(boxes), messages);
-        for (const auto &b : boxes) QVERIFY(b.title.isEmpty());
+        for (const auto &b : boxes) QCOMPARE(b.title, QStringLiteral("카드승인/취소"));
         QCOMPARE(vktest::cardLogKinds(), kinds);
         QVERIFY(host.ledger.isEmpty());
         QCOMPARE(GetPosSetting(QStringLiteral("gcSetCdCount")), QStringLiteral("42"));
@@ -549,7 +550,7 @@ private slots:
         s.show();
         type(s.txtiCard, kEven);
         QTest::keyClick(s.txtiCard, Qt::Key_F1);
-        QCOMPARE(texts(boxes), (QStringList{"서명 취소", "승인요구 Timeout"}));
+        QCOMPARE(texts(boxes), (QStringList{"서명 취소", "승인요구 시간초과"}));
         QVERIFY(s.isVisible());
         s.miSignNot = 1;
         QTest::keyClick(s.txtiCard, Qt::Key_F1);
@@ -569,7 +570,7 @@ private slots:
         for (int i = 1; i <= 6; ++i) QTest::addRow("pad %d", -i) << "sign_callA" << -i << pad[i - 1] << true;
         QTest::newRow("pad 7") << "sign_callA" << 7 << "" << true;
         QTest::newRow("request -1") << "AuthRequestA" << -1 << "승인요구 에러" << false;
-        QTest::newRow("request -2") << "AuthRequestA" << -2 << "승인요구 Timeout" << false;
+        QTest::newRow("request -2") << "AuthRequestA" << -2 << "승인요구 시간초과" << false;
         QTest::newRow("request -4") << "AuthRequestA" << -4 << "다운로드 후 거래요망" << false;
         QTest::newRow("request -5") << "AuthRequestA" << -5 << "터미널ID 불일치" << false;
     }
@@ -584,7 +585,7 @@ private slots:
         host.script(call, result);
         QCOMPARE(approve(kEven), approved);
         QCOMPARE(texts(boxes), message.isEmpty() ? QStringList{} : QStringList{message});
-        for (const auto &b : boxes) QVERIFY(b.title.isEmpty());
+        for (const auto &b : boxes) QCOMPARE(b.title, QStringLiteral("카드승인/취소"));
         QCOMPARE(host.openApprovals().size(), approved ? 1 : 0);
         if (!approved) QVERIFY(gtCardCmit.gsCmitNo.isEmpty() && gtPanChit.PctCmitNo.isEmpty());
     }
@@ -650,7 +651,7 @@ private slots:
         gsSetServerPort = QStringLiteral("91a");
         QVERIFY(!approve(kEven));
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("오류번호:13")), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("오류번호:설정 오류\r\n")), qPrintable(boxes[0].text));
         QVERIFY(!host.callNames().contains(QStringLiteral("AuthRequestA")));
     }
 };

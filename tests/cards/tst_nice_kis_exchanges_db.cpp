@@ -438,11 +438,11 @@ private slots:
     {
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << 0 << "* 승인을 다시 하세요 [Response Fail (After Cat Request), Time out] !";
-        QTest::newRow("-1") << -1 << "* 승인을 다시 하세요 [Port Open Error] !";
-        QTest::newRow("-2") << -2 << "* 승인을 다시 하세요 [Already Port Open] !";
-        QTest::newRow("-3") << -3 << "* 승인을 다시 하세요 [Request Fail (Cat Connect Fail)] !";
-        QTest::newRow("-4") << -4 << "* 승인을 다시 하세요 [LRC Fail or CAT Cancel] !";
+        QTest::newRow("0") << 0 << "* 승인을 다시 하세요 [단말기 응답 없음(시간초과)] !";
+        QTest::newRow("-1") << -1 << "* 승인을 다시 하세요 [포트 열기 오류] !";
+        QTest::newRow("-2") << -2 << "* 승인을 다시 하세요 [포트가 이미 열려 있음] !";
+        QTest::newRow("-3") << -3 << "* 승인을 다시 하세요 [단말기 연결 실패] !";
+        QTest::newRow("-4") << -4 << "* 승인을 다시 하세요 [자료 오류 또는 단말기 취소] !";
         QTest::newRow("2") << 2 << "* 승인을 다시 하세요 !";
     }
     void niceTerminalReturns()

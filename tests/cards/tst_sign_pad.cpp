@@ -44,7 +44,7 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("signed at once") << int(CardLibSimulator::Pad::Signs) << 1 << "0008SIGNDATA" << QStringList()
                                         << QStringList{"SignPos.3", "SignPos.5", "SignPos.1", "SignPos.4", "SignPos.10"};
-        QTest::newRow("pad fails") << int(CardLibSimulator::Pad::Fails) << 1 << "" << QStringList{"서명처리가 되지 않았습니다./frmSignPad"}
+        QTest::newRow("pad fails") << int(CardLibSimulator::Pad::Fails) << 1 << "" << QStringList{"서명처리가 되지 않았습니다./서명하세요!! (나이스)"}
                                    << QStringList{"SignPos.3", "SignPos.5", "SignPos.1", "SignPos.4"};
     }
     void endings()
@@ -86,7 +86,7 @@ private slots:
     {
         pad.script(QStringLiteral("SignPos.5"), 0);
         frmSignPad w;
-        QCOMPARE(shown, QStringList{QStringLiteral("사인패드 연결에 실패했습니다./")});
+        QCOMPARE(shown, QStringList{QStringLiteral("사인패드 연결에 실패했습니다./서명하세요!! (나이스)")});
         QVERIFY(!w.Timer1.isActive());
         w.show();
         w.cmdOK->click();

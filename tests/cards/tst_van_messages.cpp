@@ -396,7 +396,7 @@ private slots:
         gcSetCdCount = Currency(123);
         VanResultBoxes boxes;
         QCOMPARE(int(fiReadVanRecvData(0, reply, screen(), boxes)), 999);
-        QCOMPARE(shown, QStringList{QStringLiteral("승인요구 Timeout")});
+        QCOMPARE(shown, QStringList{QStringLiteral("승인요구 시간초과")});
         QVERIFY(gtCardCmit.gsCmitNo.isEmpty());
         QCOMPARE(gsCyText(gcSetCdCount, 0), QStringLiteral("123"));
     }

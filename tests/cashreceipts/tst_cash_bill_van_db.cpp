@@ -8,6 +8,7 @@
 
 #include "../settlement/settlement_fixture.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "foundation/failure_notice.h"
 #include "foundation/button_keys.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -163,9 +164,9 @@ private slots:
         struct Way { const char *name; int van, pad, counter; QString failure; QList<int> failLogged; };
         const QList<Way> ways{
             {"KFTC", 2, 0, 5, QStringLiteral("회선장애(TCP/IP)"), request},
-            {"Smartro pad", 5, 1, 6, QStringLiteral("rcv: -1\r\n"), request},
-            {"Smartro library", 5, 0, 6, QStringLiteral("Error!!"), request},
-            {"Star", 7, 0, 6, QStringLiteral("-1"), request},
+            {"Smartro pad", 5, 1, 6, gsLinkFailureText(LinkStep::Receive, -1, QStringLiteral("스마트로 승인 서버")), request},
+            {"Smartro library", 5, 0, 6, gsLinkFailureText(LinkStep::Receive, -1, QStringLiteral("스마트로 승인 서버")), request},
+            {"Star", 7, 0, 6, gsLinkFailureText(LinkStep::Module, -1, QStringLiteral("스타밴 승인 서버")), request},
             {"NICE", 9, 0, 6, QStringLiteral("승인을 다시 하세요"), request},
             {"KIS", 10, 0, 6, QStringLiteral("거래에 문제가 발생했습니다"), both},
         };
@@ -301,9 +302,9 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        const QStringList texts{QStringLiteral("Transaction Time Out"), QStringLiteral("전용선 연결안됨."), QStringLiteral("통신에러(데이터오류)"),
+        const QStringList texts{QStringLiteral("거래 시간초과"), QStringLiteral("전용선 연결안됨."), QStringLiteral("통신에러(데이터오류)"),
                                 QStringLiteral("회선장애(TCP/IP)"), QString(), QStringLiteral("부가장비사용여부확인"),
-                                QStringLiteral("핀패드입력 및 수표조회기 리딩타임아웃"), QStringLiteral("회선장애(Port Open Error)"),
+                                QStringLiteral("핀패드입력 및 수표조회기 리딩타임아웃"), QStringLiteral("회선장애(포트 열기 오류)"),
                                 QStringLiteral("장치연결안됨"), QStringLiteral("장치데이터오류"), QStringLiteral("데이타포맷오류")};
         for (int c = 1; c <= 11; ++c)
             if (c != 5) QTest::newRow(qPrintable(QString::number(c))) << c << texts[c - 1];
@@ -337,12 +338,12 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("message");
-        QTest::newRow("connect -1") << "ServerConnect" << -1 << "Socket Error!!";
-        QTest::newRow("connect -2") << "ServerConnect" << -2 << "SSL Error!!";
+        QTest::newRow("connect -1") << "ServerConnect" << -1 << gsLinkFailureText(LinkStep::Connect, -1, QStringLiteral("스마트로 승인 서버"));
+        QTest::newRow("connect -2") << "ServerConnect" << -2 << gsLinkFailureText(LinkStep::Secure, -2, QStringLiteral("스마트로 승인 서버"));
         QTest::newRow("connect -3: nothing shown") << "ServerConnect" << -3 << "";
-        QTest::newRow("send 0") << "ServerSendData" << 0 << "접속종료!!";
-        QTest::newRow("send -1") << "ServerSendData" << -1 << "Error!!";
-        QTest::newRow("receive 0") << "ServerReceiveData" << 0 << "접속종료!!";
+        QTest::newRow("send 0") << "ServerSendData" << 0 << gsLinkFailureText(LinkStep::Send, 0, QStringLiteral("스마트로 승인 서버"));
+        QTest::newRow("send -1") << "ServerSendData" << -1 << gsLinkFailureText(LinkStep::Send, -1, QStringLiteral("스마트로 승인 서버"));
+        QTest::newRow("receive 0") << "ServerReceiveData" << 0 << gsLinkFailureText(LinkStep::Receive, 0, QStringLiteral("스마트로 승인 서버"));
     }
     void smartroConnection()
     {
@@ -371,7 +372,7 @@ private slots:
         QTest::newRow("approved") << int(A::Approve) << 0 << QString();
         QTest::newRow("declined: the record's text") << int(A::Decline) << 0 << QStringLiteral("7001 거래거절");
         QTest::newRow("-1") << int(A::Rule) << -1 << QStringLiteral("승인요구 에러");
-        QTest::newRow("-2") << int(A::Rule) << -2 << QStringLiteral("승인요구 Timeout");
+        QTest::newRow("-2") << int(A::Rule) << -2 << QStringLiteral("승인요구 시간초과");
         QTest::newRow("-4") << int(A::Rule) << -4 << QStringLiteral("다운로드 후 거래요망");
         QTest::newRow("-5") << int(A::Rule) << -5 << QStringLiteral("터미널ID 불일치");
         QTest::newRow("-3 reads the zeroed record: an empty message") << int(A::Rule) << -3 << QString(QStringLiteral(""));
@@ -476,7 +477,7 @@ private slots:
                                 QStringLiteral("고객 번호 얻기 실패"), QStringLiteral("고객정보 입력 취소"), QStringLiteral("사인패드 등록 필요")};
         for (int r = 1; r <= 6; ++r)
             QTest::newRow(qPrintable(QStringLiteral("KOCES -%1").arg(r))) << 8 << 1 << "keypad_callA" << -r << QStringList{koces[r - 1]} << "";
-        QTest::newRow("NICE start refused: the pad closed") << 9 << 1 << "SignPos.5" << 0 << QStringList{QStringLiteral("-3 : 오류발생!!")} << "SignPos.4";
+        QTest::newRow("NICE start refused: the pad closed") << 9 << 1 << "SignPos.5" << 0 << QStringList{QStringLiteral("사인패드 연결 오류발생!!")} << "SignPos.4";
         QTest::newRow("Smartro nothing keyed: silent") << 5 << 1 << "SMT_Keypad_Input" << 0 << QStringList{} << "";
         QTest::newRow("KFTC without a pad: nothing") << 2 << 0 << "" << 0 << QStringList{} << "";
         QTest::newRow("Star: no button") << 7 << 1 << "" << 0 << QStringList{} << "";

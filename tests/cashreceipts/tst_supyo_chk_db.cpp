@@ -286,11 +286,11 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QList<int>>("logged");
         QTest::newRow("KFTC 2, nothing in the reply: then the failure path")
-            << 2 << "KFTC_POS_TRANS" << 2 << QStringList{QStringLiteral("전용선 연결안됨."), QStringLiteral("오류번호:999")} << QList<int>{6, 7};
-        QTest::newRow("Star -1: no reply row") << 7 << "StarTran" << -1 << QStringList{QStringLiteral("-1")} << QList<int>{6};
+            << 2 << "KFTC_POS_TRANS" << 2 << QStringList{QStringLiteral("전용선 연결안됨."), QStringLiteral("오류번호:응답 오류\r\n오류내용:")} << QList<int>{6, 7};
+        QTest::newRow("Star -1: no reply row") << 7 << "StarTran" << -1 << QStringList{QStringLiteral("스타밴 승인 서버와 거래하지 못했습니다.")} << QList<int>{6};
         QTest::newRow("Smartro connect -3: nothing shown, nothing sent") << 5 << "ServerConnect" << -3 << QStringList{} << QList<int>{};
-        QTest::newRow("Smartro receive 0") << 5 << "ServerReceiveData" << 0 << QStringList{QStringLiteral("접속종료!!")} << QList<int>{6};
-        const QStringList koces{QStringLiteral("수표조회 에러"), QStringLiteral("수표조회 Timeout"), QString(),
+        QTest::newRow("Smartro receive 0") << 5 << "ServerReceiveData" << 0 << QStringList{QStringLiteral("접속종료!! 스마트로 승인 서버가 연결을 끊어")} << QList<int>{6};
+        const QStringList koces{QStringLiteral("수표조회 에러"), QStringLiteral("수표조회 시간초과"), QString(),
                                 QStringLiteral("다운로드 후 거래요망"), QStringLiteral("터미널ID 불일치")};
         for (int r : {1, 2, 4, 5})
             QTest::newRow(qPrintable(QStringLiteral("KOCES -%1").arg(r))) << 8 << "BillRequestA" << -r << QStringList{koces[r - 1]} << QList<int>{};

@@ -597,8 +597,8 @@ private slots:
         QCOMPARE(tableState(), before);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("저장실패"));
         QCOMPARE(boxes.boxes.last().text,
-                 QStringLiteral("오류번호:-7\r\n오류내용:마감을 저장하지 못했습니다. 데이터베이스 처리 중 오류가 났습니다. "
-                                "마감되지 않았으며 판매 내역은 그대로 남아 있습니다."));
+                 QStringLiteral("오류번호:처리 실패\r\n오류내용:마감을 저장하지 못했습니다. 데이터베이스 처리 중 오류가 났습니다. "
+                                "다시 해도 안 되면 관리자에게 알리십시오. 마감되지 않았으며 판매 내역은 그대로 남아 있습니다."));
         QVERIFY(closingLogRows().isEmpty());
     }
 
@@ -713,7 +713,7 @@ private slots:
         frmTerminate f;
         f.show();
         QVERIFY(f.totalsFailed());
-        QCOMPARE(boxes.boxes.value(0).title, QStringLiteral("fcPanChitSerch"));
+        QCOMPARE(boxes.boxes.value(0).title, QStringLiteral("영업마감 내역"));
         const QStringList before = tableState();
         QTest::keyClick(&f, Qt::Key_F6);
         QCOMPARE(boxes.boxes.last().title, QStringLiteral("마감내역삭제!!"));

@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("eleven calls on -1, silent") << QList<qint16>(11, -1) << 11 << "";
         QTest::newRow("-1 then done") << QList<qint16>{-1, -1, 0} << 3 << "";
         QTest::newRow("-1 then short: silent") << QList<qint16>{-1, 50} << 2 << "";
-        QTest::newRow("refused amount") << QList<qint16>{-2} << 1 << "입력금액 Error";
+        QTest::newRow("refused amount") << QList<qint16>{-2} << 1 << "입력금액 오류";
         QTest::newRow("short") << QList<qint16>{120} << 1 << "인출 부족 금액";
         QTest::newRow("-3 ignored") << QList<qint16>{-3} << 1 << "";
         QTest::newRow("-4 ignored") << QList<qint16>{-4} << 1 << "";

@@ -32,6 +32,24 @@ QString contentOf(const QString &notice)
     return at < 0 ? QString() : notice.mid(at + 7);
 }
 
+// What the "오류번호:" line reads for each kind: never the driver's number.
+QString kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Locked: return QStringLiteral("사용 중");
+    case Kind::Refused: return QStringLiteral("자료 거부");
+    case Kind::ConnectionLost: return QStringLiteral("연결 안 됨");
+    case Kind::TableMissing: return QStringLiteral("테이블 없음");
+    case Kind::LoginRefused: return QStringLiteral("로그인 거부");
+    case Kind::DatabaseMissing: return QStringLiteral("데이터베이스 없음");
+    case Kind::NoRights: return QStringLiteral("권한 없음");
+    case Kind::DiskFull: return QStringLiteral("디스크 공간 부족");
+    case Kind::ReadOnly: return QStringLiteral("읽기 전용");
+    case Kind::Other: break;
+    }
+    return QStringLiteral("처리 실패");
+}
+
 } // namespace
 
 class TestFailureNotice : public QObject {
@@ -53,6 +71,13 @@ private slots:
         QTest::newRow("sqlite trigger refusal") << 1811 << "row refused 열을 가져올 수 없음" << Kind::Refused << "1811";
         QTest::newRow("sqlite no table") << 1 << "no such table: LogOn 문장을 실행할 수 없음" << Kind::TableMissing << "1";
         QTest::newRow("sqlite disk") << 10 << "disk I/O error" << Kind::ConnectionLost << "10";
+        QTest::newRow("sqlite full") << 13 << "database or disk is full 열을 가져올 수 없음" << Kind::DiskFull << "13";
+        QTest::newRow("sqlite commit, full") << General << "database or disk is full Unable to commit transaction" << Kind::DiskFull
+                                             << QString::number(General);
+        QTest::newRow("sqlite read-only file") << 8 << "attempt to write a readonly database 열을 가져올 수 없음" << Kind::ReadOnly << "8";
+        QTest::newRow("sqlite read-only, cannot lock") << 520 << "attempt to write a readonly database" << Kind::ReadOnly << "520";
+        QTest::newRow("sqlite commit, read-only") << General << "attempt to write a readonly database Unable to commit transaction"
+                                                  << Kind::ReadOnly << QString::number(General);
         QTest::newRow("sqlite file moved") << 1032 << "attempt to write a readonly database" << Kind::ConnectionLost << "1032";
         // A failed commit: Qt's driver keeps SQLite's words but not its code.
         QTest::newRow("sqlite commit, file gone") << General << "disk I/O error Unable to commit transaction" << Kind::ConnectionLost
@@ -70,6 +95,13 @@ private slots:
                                                    << "ERROR:  duplicate key value violates unique constraint \"pk_x\"\n"
                                                       "DETAIL:  Key (pcgchtno)=(12345) already exists.\n(23505) QPSQL: Unable to create query"
                                                    << Kind::Refused << "23505";
+        QTest::newRow("pg disk full") << General
+                                      << "ERROR:  could not extend file \"base/16384/2619\": No space left on device\n(53100) QPSQL: Unable to create query"
+                                      << Kind::DiskFull << "53100";
+        QTest::newRow("pg read-only session") << General
+                                              << "ERROR:  cannot execute INSERT in a read-only transaction\n(25006) QPSQL: Unable to create query"
+                                              << Kind::ReadOnly << "25006";
+        QTest::newRow("pg too many connections") << General << "FATAL:  sorry, too many clients already\n(53300)" << Kind::Other << "53300";
         QTest::newRow("pg check") << 23514 << "ERROR:  row refused\n(23514)" << Kind::Refused << "23514";
         QTest::newRow("pg value too long") << General << "ERROR:  value too long for type character(10)\n(22001) QPSQL: Unable to create query"
                                            << Kind::Refused << "22001";
@@ -118,13 +150,13 @@ private slots:
         QFETCH(QString, code);
         QCOMPARE(SqlDialect::failureKind(number, text), kind);
         QCOMPARE(SqlDialect::failureCode(number, text), code);
-        // Whatever the driver said, the cashier reads the code and Korean only.
+        // Whatever the driver said, the cashier reads Korean only: the kind where the number stood.
         const QString notice = gsFailureNotice(QStringLiteral("판매를 저장하지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."),
                                                DbFailure{QStringLiteral("gsPanChitInsSql"), number, text, QString()});
-        QVERIFY2(notice.startsWith(QStringLiteral("오류번호:") + code + QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")),
+        QVERIFY2(notice.startsWith(QStringLiteral("오류번호:") + kindName(kind) + QStringLiteral("\r\n오류내용:판매를 저장하지 못했습니다. ")),
                  qPrintable(notice));
         QVERIFY2(notice.endsWith(QStringLiteral(" 판매는 화면에 그대로 있습니다.")), qPrintable(notice));
-        QVERIFY2(!contentOf(notice).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(notice));
+        QVERIFY2(!notice.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9]"))), qPrintable(notice));
     }
 
     // The program's own Korean sentences are their own cause; a driver's words never are.
@@ -142,7 +174,11 @@ private slots:
         QTest::newRow("no database") << General << "FATAL:  database \"x\" does not exist" << "데이터베이스 서버에 그 이름의 데이터베이스가 없습니다.";
         QTest::newRow("no rights") << General << "ERROR:  permission denied for schema public\n(42501)"
                                    << "데이터베이스 사용자에게 그 일을 할 권한이 없습니다.";
-        QTest::newRow("anything else") << 0 << "Overflow: CcdDegree" << "데이터베이스 처리 중 오류가 났습니다.";
+        QTest::newRow("disk full") << 13 << "database or disk is full"
+                                   << "디스크에 빈 공간이 없어 데이터베이스에 쓰지 못했습니다. 필요 없는 파일을 지워 공간을 만든 뒤 다시 하십시오.";
+        QTest::newRow("read-only") << 8 << "attempt to write a readonly database"
+                                   << "데이터베이스 파일이 읽기 전용이어서 쓸 수 없습니다. 관리자에게 알려 파일과 폴더의 쓰기 권한을 확인하십시오.";
+        QTest::newRow("anything else") << 0 << "Overflow: CcdDegree" << "데이터베이스 처리 중 오류가 났습니다. 다시 해도 안 되면 관리자에게 알리십시오.";
         QTest::newRow("own sentence") << 0 << "오늘 전표번호(1~9999)를 모두 사용하여 저장할 수 없습니다."
                                       << "오늘 전표번호(1~9999)를 모두 사용하여 저장할 수 없습니다.";
         QTest::newRow("own sentence naming a file") << General << "데이터베이스 파일이 없습니다: VokShop.db"
@@ -204,7 +240,7 @@ private slots:
         setMsgBoxHook(nullptr);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].first, QStringLiteral("저장오류"));
-        QCOMPARE(shown[0].second, QStringLiteral("오류번호:5\r\n오류내용:판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 "
+        QCOMPARE(shown[0].second, QStringLiteral("오류번호:사용 중\r\n오류내용:판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 "
                                                  "기다리다 멈췄습니다. 판매는 화면에 그대로 있습니다."));
         const QString log = vktest::todaysTextLog();
         const QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

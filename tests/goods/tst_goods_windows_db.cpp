@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("오류번호:")));
         QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("\r\n오류내용:")));
-        QCOMPARE(boxes.boxes[0].title, QStringLiteral("cmdSave_Click"));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("신규상품등록"));
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsCode"))), 0);
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsName"))), 0);
         QVERIFY(f.result() != QDialog::Accepted);

@@ -131,7 +131,7 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
         QTest::newRow("invalid port") << 8002 << "포트열기실패|현재 포트:Com3가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다.";
-        QTest::newRow("other failure") << 2 << "포트열기실패|[2]port cannot be opened";
+        QTest::newRow("other failure") << 2 << "포트열기실패|포트를 열 수 없습니다.";
     }
     void missingPortToldAndSellingGoesOn()
     {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/failure_notice.h"
 #include "foundation/input_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/registry_store.h"
@@ -263,10 +264,10 @@ private slots:
         QByteArray reply(80, 'x');
         reply[42] = 'K';
         reply.replace(44, 16, "0123456789ABCDEF");
-        QTest::newRow("counter 41") << "41" << "000042" << 80 << "WorkingKeyIndex: K\r\nWorkingKey:0123456789ABCDEF";
-        QTest::newRow("counter 9999") << "9999" << "000001" << 80 << "WorkingKeyIndex: K\r\nWorkingKey:0123456789ABCDEF";
-        QTest::newRow("no reply") << "41" << "000042" << 0 << "rcv: 0\r\n";
-        QTest::newRow("failure") << "41" << "000042" << -3 << "rcv: -3\r\n";
+        QTest::newRow("counter 41") << "41" << "000042" << 80 << "작업키 번호: K\r\n작업키:0123456789ABCDEF";
+        QTest::newRow("counter 9999") << "9999" << "000001" << 80 << "작업키 번호: K\r\n작업키:0123456789ABCDEF";
+        QTest::newRow("no reply") << "41" << "000042" << 0 << gsLinkFailureText(LinkStep::Receive, 0, QStringLiteral("스마트로 승인 서버"));
+        QTest::newRow("failure") << "41" << "000042" << -3 << gsLinkFailureText(LinkStep::Receive, -3, QStringLiteral("스마트로 승인 서버"));
     }
     void smartroWorkingKey()
     {
@@ -295,7 +296,7 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("message");
         QTest::newRow("opened") << 0 << QStringLiteral("[스타밴 개시거래]\r\n") + QStringLiteral("OPEN OK").leftJustified(1024, u' ');
-        QTest::newRow("failed") << -3 << "-3";
+        QTest::newRow("failed") << -3 << gsLinkFailureText(LinkStep::Module, -3, QStringLiteral("스타밴 승인 서버"));
     }
     void starOpening()
     {
@@ -323,7 +324,7 @@ private slots:
         QTest::addColumn<QString>("programCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("request error") << "12345678" << -1 << "12201" << "승인요구 에러";
-        QTest::newRow("time-out") << "12345678" << -2 << "12201" << "승인요구 Timeout";
+        QTest::newRow("time-out") << "12345678" << -2 << "12201" << "승인요구 시간초과";
         QTest::newRow("empty terminal ID") << "" << -1 << "201" << "승인요구 에러";
         QTest::newRow("done") << "12345678" << 0 << "12201" << "";
     }

@@ -149,7 +149,7 @@ private slots:
         QTest::newRow("no such database") << server + "uid=pos;pwd=secret;database=vokshopp" << false
                                           << "매장 데이터베이스에 연결하지 못했습니다. 데이터베이스 서버에 그 이름의 데이터베이스가 없습니다.";
         QTest::newRow("no right to make tables") << server + "uid=clerk;pwd=secret;database=vokshop" << false
-                                                 << "데이터베이스에 테이블과 자료를 만들지 못했습니다. 데이터베이스 사용자에게 그 일을 할 권한이 없습니다. (오류번호:42501)";
+                                                 << "데이터베이스에 테이블과 자료를 만들지 못했습니다. 데이터베이스 사용자에게 그 일을 할 권한이 없습니다.";
         QTest::newRow("server stopped") << server + "uid=pos;pwd=secret;database=vokshop" << true
                                         << "매장 데이터베이스에 연결하지 못했습니다. 데이터베이스 서버나 파일에 연결할 수 없습니다.";
     }

@@ -774,12 +774,12 @@ void frmCardMultiCancel::Commit()
     }
     frmProcess->show();
     if (giSetSignPad != 1) {
-        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."));
+        MsgBox(QStringLiteral("싸인패드 모듈 사용시만 사용하실수있습니다."), vbOKOnly, windowTitle());
         ClearPanCard();
         return;
     }
     if (giSetVan != 1 && giSetVan != 9 && giSetVan != 10) {
-        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         ClearPanCard();
         return;
     }
@@ -845,7 +845,7 @@ void frmCardMultiCancel::CloseWindow()
 {
     // Cancellations the network made for this sale would be left without their cancelling sale.
     if (!noSale && anyHeld()) {
-        if (MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion) != vbYes) return;
+        if (MsgBox(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"), vbYesNo + vbQuestion, windowTitle()) != vbYes) return;
         // The host's cancellations stay kept on this counter: the cashier reads which, and how they are stored.
         PanCardRows done;
         for (int k = 0; k <= 4; ++k)

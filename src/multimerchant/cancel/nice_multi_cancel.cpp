@@ -120,7 +120,7 @@ void NiceRun::reapprove(int j)
             w.takeReapproval(j, gsMidB(text, 239, 12).trimmed(), gsMidB(text, 227, 6).trimmed());
         } else {
             w.forgetAsked(MultiCancelAsk::Reapprove, j);
-            MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+            MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"), vbOKOnly, w.windowTitle());
         }
         return;
     }

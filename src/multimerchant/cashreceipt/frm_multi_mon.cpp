@@ -217,7 +217,7 @@ qint32 frmMultiMon::MoneyCmit()
         return 9999;
     }
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
-        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         return 9999;
     }
     return dispatch(gum);

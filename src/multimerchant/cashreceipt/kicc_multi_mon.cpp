@@ -38,9 +38,9 @@ qint32 frmMultiMon::KiccMonCmit()
         lblGabu[k]->setText(QStringLiteral("ERR"));
         const QString text = gsMidB(reply, 136, 64);
         if (approved(reply)) MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
-        else MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text);
+        else MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text, vbOKOnly, windowTitle());
         // Take back, in slot order, every receipt standing before the refused slot.
-        if (!KiccUndoStanding(k)) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"));
+        if (!KiccUndoStanding(k)) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"), vbOKOnly, windowTitle());
         return 9999;
     }
     return 0;

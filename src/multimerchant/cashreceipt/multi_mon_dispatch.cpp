@@ -74,7 +74,7 @@ qint16 frmMultiMon::ChkMonReply(const QString &reply)
     try {
         j = gtMultiMonReplyCheck(giSetVan, giSetSignPad, reply, gcSetCdCount);
     } catch (const CashBillUnreadable &e) {
-        MsgBox(QString::fromStdString(e.what()));
+        MsgBox(gsExceptionCause(e), vbOKOnly, windowTitle());
         return 999;
     }
     if (giSetVan == 1 && giSetSignPad != 1 && j.counterMoved) CardCounterResync(j.counter);

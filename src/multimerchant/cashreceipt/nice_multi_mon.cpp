@@ -252,7 +252,7 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
             continue;
         }
         if (f.refused) f.refused(k);
-        MsgBox(NiceMonReplyMessage(reply));
+        MsgBox(NiceMonReplyMessage(reply), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
         undoIssued(s, f, k, counter, closing, area);
         return 9999;
     }
@@ -314,7 +314,7 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
             continue;
         }
         if (f.refused) f.refused(k);
-        MsgBox(NiceMonReplyMessage(reply));
+        MsgBox(NiceMonReplyMessage(reply), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
         return k == 0 ? 9999 : restoreCancelled(s, f, k, area);
     }
     return failed ? 999 : 0;

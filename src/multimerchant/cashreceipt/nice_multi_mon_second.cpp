@@ -1,5 +1,6 @@
 #include "multimerchant/cashreceipt/nice_multi_mon_second.h"
 
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
@@ -19,7 +20,7 @@ bool amountsRead(const NiceMon2Boxes &b)
     for (const QString &t : b.txtMultiGum) {
         Currency c;
         if (!NiceMon2Amount(t, c)) {
-            MsgBox(QStringLiteral("승인금액오류"));
+            MsgBox(QStringLiteral("승인금액오류"), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
             return false;
         }
     }

@@ -85,7 +85,7 @@ qint32 frmMultiMon2::KiccMonCmit()
             continue;
         }
         showSlotFailed(k);
-        MsgBox(gsMidB(reply, 136, 64));
+        MsgBox(gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
         // The slots this window left issued are taken back, each naming its own approval.
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
@@ -97,7 +97,7 @@ qint32 frmMultiMon2::KiccMonCmit()
                 const CashBillApproval a = gtCashBillKiccPadApproval(undo, saup);
                 accepted(b, -before, a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
             } else {
-                MsgBox(kUndoFailed);
+                MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
         }
         return 9999;
@@ -121,7 +121,7 @@ qint32 frmMultiMon2::KiccMonCancel()
             continue;
         }
         showSlotFailed(k);
-        MsgBox(gsMidB(reply, 136, 64));
+        MsgBox(gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
         // The slots this window left cancelled are issued again.
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
@@ -132,7 +132,7 @@ qint32 frmMultiMon2::KiccMonCancel()
                 const CashBillApproval a = gtCashBillKiccPadApproval(again, saup);
                 accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
             } else {
-                MsgBox(kUndoFailed);
+                MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
         }
         return 9999;
@@ -212,7 +212,7 @@ void frmMultiMon2::MoneyCmit()
         return;
     }
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
-        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."));
+        MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         return;
     }
     const bool cancel = a < Currency(0);

@@ -9,6 +9,7 @@
 #include "cashreceipts/cash_bill_links.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
@@ -55,7 +56,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
             }
             return approved(approval());
         } catch (const CashBillUnreadable &e) {
-            MsgBox(QString::fromStdString(e.what()));
+            MsgBox(gsExceptionCause(e), vbOKOnly, windowTitle());
             return 999;
         }
     };

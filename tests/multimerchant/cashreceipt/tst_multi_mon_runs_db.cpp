@@ -11,6 +11,7 @@
 
 #include "../../records/sale_fixture.h"
 #include "devices/display_mirror.h"
+#include "foundation/failure_notice.h"
 #include "foundation/form_result.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -424,7 +425,7 @@ private slots:
         };
         host.script(QStringLiteral("ServerConnect"), -2);
         QCOMPARE(run(5, 0, QStringLiteral("10000")), 999);
-        QCOMPARE(g_messages, QStringList{QStringLiteral("SSL Error!!")});
+        QCOMPARE(g_messages, QStringList{gsLinkFailureText(LinkStep::Secure, -2, QStringLiteral("스마트로 승인 서버"))});
         QVERIFY(host.callNames().contains(QStringLiteral("ServerClose")));
         QVERIFY(!host.callNames().contains(QStringLiteral("ServerSendData")));
 
