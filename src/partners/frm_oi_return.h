@@ -4,8 +4,6 @@
 #include <QDialog>
 
 #include "foundation/currency.h"
-// Its store still writes the sale rows itself; it is to store through gtBooksWrite (records/books.h).
-#include "records/rows/sale_rows.h"
 
 class QLabel;
 class QLineEdit;

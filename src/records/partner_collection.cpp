@@ -7,6 +7,7 @@
 #include "foundation/values.h"
 #include "records/partner_credit.h"
 #include "records/sale_writer.h"
+#include "records/rows/sale_rows.h"
 #include "records/store_transaction.h"
 #include "schema/table_creation.h"
 

@@ -200,7 +200,7 @@ private slots:
     // the door; once it does, it must leave this list, which only shrinks.
     void noSourceGoesRoundTheDoor()
     {
-        const QStringList stillRound{QStringLiteral("partners/frm_oi_return.cpp"), QStringLiteral("partners/frm_oi_return.h")};
+        const QStringList stillRound{};
         QList<Finding> list;
         QStringList seen;
         for (const Finding &f : findingsOfTree(writerNames())) {
