@@ -487,5 +487,6 @@ QStringList NonHookFunctions()
         QStringLiteral("refused"),
         QStringLiteral("undone"),
         QStringLiteral("store"),               // the second cash-receipt window's row store, given by its opener
+        QStringLiteral("gfnCardBeforeAsk"),    // set by the collection window while its card screen is open
     };
 }

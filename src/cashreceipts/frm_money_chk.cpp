@@ -558,8 +558,10 @@ qint16 frmMoneyChk::CashBillProc()
         default: break;
         }
     } catch (const CardRunError &e) {
-        if (e.number == 0)
-            MsgBox(e.text, vbExclamation, windowTitle());
+        // A request refused before it went (number 0) is told in its own words.
+        const CardRunError *refused = &e;
+        if (refused->number == 0)
+            MsgBox(refused->text, vbExclamation, windowTitle());
         else
             MsgBox(gsCardRunFailureText(e), vbOKOnly, windowTitle());
         r = 999;

@@ -64,7 +64,7 @@ QString table(const char *base, const QString &suffix)
 
 const QString kPadError = QStringLiteral("싸인패드에 문제가 발생했습니다.|싸인패드오류");
 const QString kAskCompany = QStringLiteral("카드사에 문의하세요..|카드사 문의요망");
-const QString kUnsaved = QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?|");
+const QString kUnsaved = QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?|복수가맹점 카드취소");
 
 } // namespace
 

@@ -215,8 +215,8 @@ private slots:
         if (host) QCOMPARE(host->requestsSeen, seen);
     }
 
-    // The shop's database file no one may write (locked against change) at the online login: the box carries
-    // the login window's title and says the file is read-only and what to do, never SQLite's number.
+    // The shop's database file no one may write (locked against change) at the online login: the box says the
+    // file cannot be written and why, in Korean under its title, never SQLite's number.
     void readOnlyShopFileAtLogin()
     {
         if (vktest::isPg()) QSKIP("the shop is a database server here, no file");
@@ -228,17 +228,21 @@ private slots:
         Cashier c;
         c.deadlineMs = 90000;
         c.addLogin();
-        c.add(QStringLiteral("told"), [&] { return !boxes.boxes.isEmpty(); });
-        addEscToTheEnd(c);
+        // Refused before anything opens the file; the login window stays, and Esc there ends the program.
+        c.add(QStringLiteral("told; Esc in the login window"), [&] {
+            if (boxes.boxes.isEmpty() || !Cashier::activeModalIs("frmLog")) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
+            return true;
+        });
         VK_PLAY_CASHIER(c);
 
-        QVERIFY(!boxes.boxes.isEmpty());
+        QCOMPARE(boxes.boxes.size(), 1);
         const vktest::MsgBoxRecord &b = boxes.boxes[0];
-        QCOMPARE(b.title, QStringLiteral("로그인"));
-        QVERIFY2(b.text.startsWith(QStringLiteral("오류번호:읽기 전용\r\n오류내용:")), qPrintable(b.text));
-        QVERIFY2(b.text.contains(QStringLiteral("데이터베이스 파일이 읽기 전용이어서 쓸 수 없습니다. 관리자에게 알려 파일과 폴더의 쓰기 권한을 확인하십시오.")),
-                 qPrintable(b.text));
-        QVERIFY2(vktest::inKoreanOnly(b.text), qPrintable(b.text));
+        QCOMPARE(b.title, QStringLiteral("DB연결실패"));
+        QVERIFY2(b.text.startsWith(QStringLiteral("매장 데이터베이스 파일에 쓸 수 없습니다: ") + QFileInfo(file).absoluteFilePath()), qPrintable(b.text));
+        QVERIFY2(b.text.contains(QStringLiteral("변경할 수 없게 잠겨 있습니다.")), qPrintable(b.text));
+        QVERIFY2(!b.text.contains(QStringLiteral("오류번호")), qPrintable(b.text));
+        QVERIFY2(vktest::inKoreanOnly(QString(b.text).remove(QFileInfo(file).absoluteFilePath())), qPrintable(b.text));
         for (const vktest::MsgBoxRecord &r : boxes.boxes) QVERIFY2(!r.title.isEmpty() && !r.title.startsWith(QStringLiteral("VokKemra")), qPrintable(r.text));
     }
 };

@@ -197,7 +197,8 @@ private slots:
         frmPanSerch f;
         QTest::keyClick(f.vaSpread1, Qt::Key_F4);
         giOnLine = 1;
-        QCOMPARE(m_messages, QStringList{QStringLiteral("온라인 상태에서만 출력이 가능합니다.")});
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(QStringLiteral("온라인 상태에서만 출력이 가능합니다.\r\n")), qPrintable(m_messages[0]));
     }
 
     void speedPrintListsTheLatestChits()

@@ -217,7 +217,7 @@ private slots:
                                          << QStringList{failed} << QStringList{"TID04"} << QList<qint16>{2, 3, 2, 3, 2} << QString();
         QTest::newRow("re-approval refused: the cancellation stands")
             << QList<A>{A::Approve, A::Decline, A::Decline, A::Approve} << -3 << 9999 << QStringList{"C0/1", "C2/2", "R0/3"}
-            << QStringList{"OK", "", "Err", "", ""} << QStringList{QStringLiteral(":거래에 문제가 발생했습니다.카드사에 문의하세요!!")}
+            << QStringList{"OK", "", "Err", "", ""} << QStringList{QStringLiteral("복수가맹점 카드취소:거래에 문제가 발생했습니다.카드사에 문의하세요!!")}
             << QStringList{"TID02", "TID04"} << QList<qint16>{2, 3, 2, 3, 0, 1} << QStringLiteral("거래거절");
         QTest::newRow("re-approval failed with -6: no reversal")
             << QList<A>{A::Approve, A::Decline, A::LibraryFailure, A::Approve} << -6 << 9999

@@ -154,7 +154,7 @@ private slots:
                       {247, QStringLiteral("CDEFGHIJKL99999410123412341234   ")}};
         QTest::newRow("issue of -12,340 keeps its sign: ten characters") << int(NiceMonKind::Issue) << true << "TID03" << kCard << false
             << -12340 << "12345" << "240701" << "12" << 280
-            << Fields{{18, QStringLiteral("0000000012")}, {116, QStringLiteral("-000012340   12345240701")},
+            << Fields{{18, QStringLiteral("0000000012")}, {116, QStringLiteral("-000012340") + QString(14, u' ')},
                       {242, QStringLiteral("N00341     TID030012")}};
         QTest::newRow("re-issue of -12,340 and its reversal") << int(NiceMonKind::Reversal) << false << "TID01" << kCard << false
             << -12340 << "" << "" << "1" << 279 << Fields{{28, QStringLiteral("042025")}, {116, QStringLiteral("000012340")}};

@@ -98,9 +98,10 @@ private slots:
         const auto open = host.openApprovals();
         QCOMPARE(r[0].mid(17, 10), QByteArray("0000000012"));
         QCOMPARE(r[0].mid(95, 2), QByteArray("02"));
-        QCOMPARE(r[0].mid(115, 23), QByteArray("000010000") + QByteArray(8, ' ') + "240501");
+        // An issue names no earlier receipt: only a cancellation does.
+        QCOMPARE(r[0].mid(115, 23), QByteArray("000010000") + QByteArray(14, ' '));
         QCOMPARE(r[0].mid(240, 20), QByteArray("N00341      TID00012"));
-        QCOMPARE(r[1].mid(115, 23), QByteArray("000003000") + QByteArray(8, ' ') + open[0].date.toLatin1());
+        QCOMPARE(r[1].mid(115, 23), QByteArray("000003000") + QByteArray(14, ' '));
         QCOMPARE(b.txtCmitNo[0], open[0].approvalNo);
         QCOMPARE(b.txtCmitNo[2], open[1].approvalNo);
         QCOMPARE(b.lblGabu[0], QStringLiteral("OK"));

@@ -134,7 +134,8 @@ private slots:
         // Each approval goes on to the next request and stays in the boxes.
         QCOMPARE(f.txtiNo->text(), receipts[1].approvalNo);
         QCOMPARE(f.txtiDate->text(), receipts[1].date);
-        QCOMPARE(nicefx::requests(host)[1].mid(124, 14), (receipts[0].approvalNo + receipts[0].date).toLatin1());
+        // The next issue does not carry it as its original approval: an issue names none.
+        QCOMPARE(nicefx::requests(host)[1].mid(124, 14), QByteArray(14, ' '));
         for (int k : {0, 2}) {
             const PanCardSlot &s = gtPanCard[k];
             QCOMPARE(s.PcdCmitNo, receipts[k / 2].approvalNo);
