@@ -8,6 +8,7 @@
 
 #include "foundation/card_mask.h"
 #include "foundation/durable_file.h"
+#include "foundation/json_values.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
@@ -16,16 +17,10 @@
 
 namespace {
 
-QString fileName() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
+using ::fromJson;
+using ::toJson;
 
-QJsonValue toJson(qint16 v) { return int(v); }
-QJsonValue toJson(qint32 v) { return int(v); }
-QJsonValue toJson(Currency v) { return QString::number(v.raw()); }
-QJsonValue toJson(const QString &v) { return v; }
-void fromJson(const QJsonValue &j, qint16 &v) { v = qint16(j.toInt()); }
-void fromJson(const QJsonValue &j, qint32 &v) { v = qint32(j.toInt()); }
-void fromJson(const QJsonValue &j, Currency &v) { v = Currency::fromRaw(j.toString().toLongLong()); }
-void fromJson(const QJsonValue &j, QString &v) { v = j.toString(); }
+QString fileName() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
 
 QJsonObject toJson(const MultiCancelAsk &a)
 {

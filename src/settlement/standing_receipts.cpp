@@ -10,24 +10,17 @@
 
 #include "foundation/card_mask.h"
 #include "foundation/durable_file.h"
+#include "foundation/json_values.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_log.h"
 
 namespace {
 
+using ::fromJson;
+using ::toJson;
+
 // The file keeps its name from when it held cash receipts alone: what a counter kept then is read as it was.
 QString fileName() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
-
-QJsonValue toJson(qint16 v) { return int(v); }
-QJsonValue toJson(qint32 v) { return int(v); }
-// Money as its fixed-point count, never through a double.
-QJsonValue toJson(Currency v) { return QString::number(v.raw()); }
-QJsonValue toJson(const QString &v) { return v; }
-
-void fromJson(const QJsonValue &j, qint16 &v) { v = qint16(j.toInt()); }
-void fromJson(const QJsonValue &j, qint32 &v) { v = qint32(j.toInt()); }
-void fromJson(const QJsonValue &j, Currency &v) { v = Currency::fromRaw(j.toString().toLongLong()); }
-void fromJson(const QJsonValue &j, QString &v) { v = j.toString(); }
 
 QJsonObject rowToJson(const PanMoneyRow &r)
 {
