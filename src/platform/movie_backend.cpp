@@ -97,7 +97,13 @@ int QtMovieBackend::state() const
     }
 }
 
-double QtMovieBackend::position() const { return d->player.position() / 1000.0; }
+// At its end a movie stands on its last frame: the player's own position there may lag behind on a busy
+// machine, and the end is what callers wait for to start it again.
+double QtMovieBackend::position() const
+{
+    if (d->player.mediaStatus() == QMediaPlayer::EndOfMedia) return duration();
+    return d->player.position() / 1000.0;
+}
 void QtMovieBackend::setPosition(double seconds) { d->player.setPosition(qint64(seconds * 1000)); }
 double QtMovieBackend::duration() const { return d->player.duration() / 1000.0; }
 double QtMovieBackend::rate() const { return d->player.playbackRate(); }

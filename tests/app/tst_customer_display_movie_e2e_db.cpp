@@ -130,6 +130,8 @@ private slots:
         QFile::remove(movieFile());
         QVERIFY(QFile::copy(vktest::dataFile(QStringLiteral("devices/ad_movie.avi")), movieFile()));
         Cashier c;
+        // A real player on a busy machine: loading and two rounds of the movie may take long.
+        c.deadlineMs = 90000;
         double furthest = 0;
         c.addLogin();
         c.add(QStringLiteral("the movie plays in the picture box"), [&] {
@@ -150,6 +152,8 @@ private slots:
         // may look only late in the second round).
         c.add(QStringLiteral("playing again from the beginning"), [&] {
             clsMovie *m = display()->movie();
+            c.seen = QStringLiteral("state %1 at %2 of %3, furthest %4")
+                         .arg(m->State()).arg(m->Position()).arg(m->Duration()).arg(furthest);
             if (m->State() != 1 || m->Position() >= furthest - 0.2) return false;
             frmMain::instance()->close();
             return true;

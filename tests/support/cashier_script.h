@@ -32,6 +32,8 @@ public:
     QStringList failures;
     // How long the whole script may take before it gives up, closing every window.
     qint64 deadlineMs = 30000;
+    // What a waiting step saw last, told when it never came true.
+    QString seen;
 
     void add(const QString &name, Step s) { steps.append({name, std::move(s)}); }
     void check(bool ok, const QString &what)
@@ -227,9 +229,10 @@ private:
     {
         if (m_busy || finished()) return;
         if (m_deadline.elapsed() > deadlineMs) {
-            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)")
+            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)%4")
                             .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
-                                 focus() ? focus()->objectName() : QStringLiteral("-"));
+                                 focus() ? focus()->objectName() : QStringLiteral("-"),
+                                 seen.isEmpty() ? QString() : QStringLiteral("; last seen: ") + seen);
             m_at = int(steps.size());
             giveUp();
             return;
