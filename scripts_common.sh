@@ -27,6 +27,8 @@ vk_build() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   # Clones in other folders share cached objects.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VK_ROOT}"
+  # Objects carry debug info, which would otherwise tie each to the folder it was built in.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
   if [ ! -f "$VK_BUILD/build.ninja" ]; then
     cmake -S "$VK_ROOT" -B "$VK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
