@@ -30,8 +30,9 @@ public:
     using Step = std::function<bool()>;
     QList<std::pair<QString, Step>> steps;
     QStringList failures;
-    // How long the whole script may take before it gives up, closing every window.
-    qint64 deadlineMs = 30000;
+    // How long the whole script may take before it gives up, closing every window: as long as a machine
+    // running the whole suite at once may need; only a stuck script waits it out.
+    qint64 deadlineMs = 90000;
     // What a waiting step saw last, told when it never came true.
     QString seen;
 
