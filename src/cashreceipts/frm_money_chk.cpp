@@ -774,16 +774,20 @@ QString gsCashReceiptWithoutNumberText()
                           "카드사에 확인하여 발급되었으면 취소를 요청한 뒤 다시 발급하십시오.");
 }
 
+bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title)
+{
+    if (!cmitNo.trimmed().isEmpty()) return true;
+    MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, title);
+    return false;
+}
+
 qint16 frmMoneyChk::judged(const CashBillJudged &j, const CashBillApproval &a)
 {
     if (j.result != 0) {
         MsgBox(j.failText, vbOKOnly, windowTitle());
         return j.result;
     }
-    if (a.pmoCmitNo.trimmed().isEmpty()) {
-        MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
-        return 9999;
-    }
+    if (!gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) return 9999;
     // The approval is recorded before anything can fail at the printer, so a retry never issues it twice.
     gtPanChit.PctSss5 = 1;
     gtPanMoney.PmoHab = mcGum;

@@ -139,3 +139,6 @@ bool CancelCashReceiptAtHost(const PanMoneyRow &issued);
 // A receipt the host answered with success but no approval number cannot be printed, named or cancelled: it is
 // not stored as issued, and the cashier reads this.
 QString gsCashReceiptWithoutNumberText();
+// A reply read as approved that names no approval number is no receipt: it is told under `title` and refused.
+// True when the number is there.
+bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title);

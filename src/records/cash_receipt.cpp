@@ -9,6 +9,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "foundation/vat_split.h"
+#include "records/chit_returns.h"
 #include "schema/table_creation.h"
 
 using rowimage::bind;
@@ -112,4 +113,49 @@ QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool j
         if (!failure.isEmpty()) gAdoMain->rollbackTrans();
     }
     return failure;
+}
+
+std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QString &date8, qint32 chtNo)
+{
+    std::array<ChitSlotReceipt, 5> out;
+    const QString suffix = gsChitMonthSuffix(date8);
+    if (suffix.isEmpty() || giTableExists(conn, QStringLiteral("PanChit") + suffix) == 0) return out;
+    RsPtr rs;
+    bool issued = false;
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PctSss5 From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), {date8, chtNo})) > 0)
+        issued = gcVal(rs->field(0)) == Currency(1);
+    CloseRs(rs);
+    if (!issued || giTableExists(conn, QStringLiteral("PanCard") + suffix) == 0) return out;
+    // A card slot carries its card part; a cash receipt's slot only its cash part.
+    glOpenRs(conn, rs,
+             SqlStatement(QStringLiteral("Select PcdSeqNo, PcdMoney, PcdCmitNo, PcdCmitDate, PcdCardNo From PanCard%1 Where PcdDate=? And PcdChtNo=?"
+                                         " And PcdCardGum=0 And PcdMoney<>0")
+                              .arg(suffix),
+                          {date8, chtNo}));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        const qint64 k = gcVal(rs->field(0)).wholeTrunc();
+        const QString no = gsVal(rs->field(2));
+        if (k < 0 || k > 4 || no.isEmpty()) continue;
+        out[size_t(k)] = {gcVal(rs->field(1)), no, gsVal(rs->field(3)), QString()};
+    }
+    CloseRs(rs);
+    // The slot rows keep the number masked as a card's; the chit's receipt row keeps a phone number whole.
+    if (giTableExists(conn, QStringLiteral("PanMoney") + suffix) == 0) return out;
+    QString cardNo;
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PmoCardNo From PanMoney%1 Where PmoDate=? And PmoChtNo=?").arg(suffix), {date8, chtNo})) > 0)
+        cardNo = gsVal(rs->field(0));
+    CloseRs(rs);
+    for (ChitSlotReceipt &r : out)
+        if (!r.cmitNo.isEmpty()) r.cardNo = cardNo;
+    return out;
+}
+
+std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency, 5> &shares)
+{
+    std::array<ChitSlotReceipt, 5> out;
+    if (!gtReturnRecalledChit) return out;
+    const std::array<ChitSlotReceipt, 5> all = gtChitSlotReceipts(gAdoMain, gtReturnRecalledChit->date8, gtReturnRecalledChit->chtNo);
+    for (size_t k = 0; k < out.size(); ++k)
+        if (!all[k].cmitNo.isEmpty() && all[k].money > Currency() && shares[k] == -all[k].money) out[k] = all[k];
+    return out;
 }

@@ -2,8 +2,10 @@
 // The cash receipt of a sale: one row of PanMoney + yymm, filled by the cash-receipt screens and settlement.
 #include <QList>
 #include <QString>
+#include <array>
 
 #include "foundation/currency.h"
+#include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
 #include "records/image_fields.h"
@@ -39,3 +41,16 @@ CashReceiptSplit cashReceiptSplit(Currency hab);
 // none in one transaction on gAdoMain (inside the caller's when joinOpen and one is open). gtPanMoney is only
 // borrowed for the numbering. Empty when stored, else the error text "[gsPanMoneyInsSql:number:description]".
 QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool joinOpen);
+
+// A merchant slot's cash receipt stored with a chit: its slot row of a cash part with an approval.
+struct ChitSlotReceipt {
+    Currency money;            // the receipt's amount
+    QString cmitNo, cmitDate;  // empty: the slot has no receipt
+    QString cardNo;            // the customer's number as the chit's receipt row keeps it (a card number masked)
+};
+// The merchants' cash receipts of the chit of that date (yyyymmdd) and number, by slot 0 to 4; none when the chit
+// was not marked issued. Throws DbError when it cannot read.
+std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QString &date8, qint32 chtNo);
+// Those of the chit the sale on the screen pays back (recalled in return mode) that the pay-back takes back
+// whole: slot k's share of the pay-back, `shares`[k], is minus the receipt's amount. Throws DbError.
+std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency, 5> &shares);

@@ -451,6 +451,8 @@ void frmCash::boxChanged(QLineEdit *b)
 
 SaveOutcome frmCash::cmdSave_Click()
 {
+    // The cash-receipt window stores the pay-back itself once it has cancelled the receipts.
+    if (m_multi && multiReceiptsBack()) return SaveOutcome::Refused;
     toEngine();
     setEnabled(false);
     const SaveOutcome o = eng.cmdSave_Click();

@@ -85,6 +85,10 @@ private:
     Currency multiShare(int k) const;
     void multiCardKind(qint16 kind);
     void multiMoneyKind();
+    // A pay-back's merchants' cash receipts, offered for cancellation or named to cancel by hand; true when the
+    // cash-receipt window took the save over.
+    bool multiReceiptsBack();
+    bool m_receiptsOffered = false;
 
     bool m_multi = false;
     bool m_sync = false;

@@ -14,7 +14,10 @@
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "foundation/failure_notice.h"
 #include "records/card_cmit.h"
+#include "records/cash_receipt.h"
+#include "records/chit_returns.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_card_ok.h"
@@ -205,6 +208,45 @@ void frmCash::multiMoneyKind()
     }
     if (issued) cmdSave_Click();
     else closeScreen();
+}
+
+bool frmCash::multiReceiptsBack()
+{
+    if (m_receiptsOffered || gtPanChit.PctSss5 == 1 || gtCardKept.moneyHeld || !gtReturnRecalledChit) return false;
+    m_receiptsOffered = true;
+    std::array<Currency, 5> shares;
+    for (int k = 0; k < 5; ++k) shares[size_t(k)] = multiShare(k);
+    std::array<ChitSlotReceipt, 5> back;
+    try {
+        back = gtPaidBackSlotReceipts(shares);
+    } catch (const DbError &e) {
+        LogFailure(QStringLiteral("반품 전표의 현금영수증 조회"), DbFailure::fromError(e, QStringLiteral("gtPaidBackSlotReceipts")));
+        MsgBox(QStringLiteral("반품하는 전표의 현금영수증을 확인하지 못했습니다.\r\n반품을 저장한 뒤 그 전표의 가맹점 현금영수증이 취소되었는지 카드사에 확인하십시오."),
+               vbExclamation, windowTitle());
+        return false;
+    }
+    QStringList named;
+    for (int k = 0; k < 5; ++k)
+        if (!back[size_t(k)].cmitNo.isEmpty())
+            named << QStringLiteral("%1 승인번호 %2, %3원")
+                         .arg(lblPosMultiCardCompBigo[k]->text(), back[size_t(k)].cmitNo, gsGumText(back[size_t(k)].money, 0));
+    if (named.isEmpty()) return false;
+    const QString list = named.join(QStringLiteral("\r\n"));
+    // Only NICE and KIS take a merchant's receipt back by its own approval.
+    if ((giSetVan != 9 && giSetVan != 10) || !gtSettleSvc.ShowMultiMon) {
+        MsgBox(QStringLiteral("반품하는 전표의 가맹점 현금영수증은 이 단말기에서 취소할 수 없습니다.\r\n"
+                              "반품을 저장하니 아래 현금영수증은 카드사에 직접 취소를 요청하십시오.\r\n")
+                   + list,
+               vbExclamation, windowTitle());
+        return false;
+    }
+    if (MsgBox(QStringLiteral("반품하는 전표의 가맹점 현금영수증을 거래취소하시겠습니까?\r\n") + list
+                   + QStringLiteral("\r\n(아니오: 현금영수증은 그대로 두고 반품을 저장합니다.)"),
+               vbYesNo | vbQuestion, windowTitle())
+        != vbYes)
+        return false;
+    multiMoneyKind();
+    return true;
 }
 
 void ShowMultiCashSettlement(QWidget *parent)

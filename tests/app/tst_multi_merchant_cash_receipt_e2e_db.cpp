@@ -140,7 +140,8 @@ private slots:
     }
 
     // KICC with its pad: one receipt per merchant, the sale saved with both slots, its receipt row, the slip's
-    // log row; then the sale recalled as a return and its receipts cancelled per merchant on KIS.
+    // log row; then the sale recalled as a return and its receipts cancelled per merchant on KIS, each by its own
+    // approval.
     void kiccIssueThenKisReturn()
     {
         SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
@@ -174,9 +175,10 @@ private slots:
                      e.amount);
         QCOMPARE(firstNumber(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2'").arg(monTable("PanMoney"), standing[1].approvalNo)), 2350);
         QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PlgSel=108").arg(monTable("PosLogs"))), 1);
-        const QByteArray typedNo = standing[1].approvalNo.toLatin1();
+        const QByteArray shopNo = standing[0].approvalNo.toLatin1(), merchantNo = standing[1].approvalNo.toLatin1();
 
-        // The return, on KIS: the typed approval on every slot's cancellation.
+        // The return, on KIS: each slot's cancellation names that merchant's own receipt of the chit, whatever
+        // the cashier typed.
         SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("10"));
         Cashier r;
         r.addLogin();
@@ -229,7 +231,9 @@ private slots:
         for (const auto &call : sim->calls)
             if (call.name == QStringLiteral("VB_Nacf_approval")) sent << call.texts.value(0);
         QCOMPARE(sent.size(), 2);
-        for (const QByteArray &t : sent) QVERIFY(t.mid(1, 2) == "H2" && t.contains(typedNo));
+        for (const QByteArray &t : sent) QVERIFY(t.mid(1, 2) == "H2");
+        QVERIFY(sent[0].contains(shopNo) && !sent[0].contains(merchantNo));
+        QVERIFY(sent[1].contains(merchantNo) && !sent[1].contains(shopNo));
         const QString back = firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit"));
         QVERIFY(back != chit);
         QCOMPARE(firstNumber(QStringLiteral("Select Sum(PcdMoney) From %1 Where PcdChtNo=%2").arg(monTable("PanCard"), back)), -2350);

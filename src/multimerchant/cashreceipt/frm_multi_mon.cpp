@@ -15,6 +15,7 @@
 #include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
 #include "foundation/money_entry.h"
+#include "foundation/failure_notice.h"
 #include "foundation/form_result.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -26,6 +27,7 @@
 #include "records/action_log.h"
 #include "records/cash_receipt.h"
 #include "records/goods_customer_records.h"
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/payment_handoff.h"
@@ -173,6 +175,17 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
     for (int k = 1; k < 5; ++k)
         lblPosMultiCardCompBigo[k]->setText(gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))));
     for (int k = 0; k < 5; ++k) lblMultiGum[k]->setText(gsGumText(gtMultiGum[k].MoneyGum, 1));
+    // A pay-back of a chit whose merchants' receipts were issued: each is cancelled by its own approval.
+    std::array<Currency, 5> shares;
+    for (int k = 0; k < 5; ++k) shares[size_t(k)] = gtMultiGum[k].MoneyGum;
+    try {
+        mtOriginal = gtPaidBackSlotReceipts(shares);
+    } catch (const DbError &e) {
+        LogFailure(QStringLiteral("반품 전표의 현금영수증 조회"), DbFailure::fromError(e, QStringLiteral("gtPaidBackSlotReceipts")));
+    }
+    // The number they were issued to, unless it was stored masked.
+    for (const ChitSlotReceipt &o : mtOriginal)
+        if (txtiCard->text().isEmpty() && !o.cardNo.isEmpty() && !o.cardNo.contains(u'*')) txtiCard->setText(o.cardNo);
     giFormOk = 0;
 
     installEventFilter(this);
@@ -195,6 +208,36 @@ void frmMultiMon::showEvent(QShowEvent *ev)
     if (QScreen *s = screen()) move(s->geometry().center() - rect().center());
     txtiGum->setText(QString::number(gcCashReceiptCashPart().wholeTrunc()));
     txtiCard->setFocus();
+}
+
+bool frmMultiMon::slotTakesPart(qint16 k) const
+{
+    const Currency share = gtMultiGum[k].MoneyGum;
+    return gcMultiMonGum(txtiGum->text()) < Currency() ? share < Currency() : share > Currency();
+}
+
+Currency frmMultiMon::receiptsTotal() const
+{
+    Currency total = gcMultiMonGum(txtiGum->text());
+    for (qint16 k = 0; k < 5; ++k)
+        if (!slotTakesPart(k)) total -= gtMultiGum[k].MoneyGum;
+    return total;
+}
+
+QString frmMultiMon::originalNo(qint16 k, const QString &typed) const
+{
+    return mtOriginal[size_t(k)].cmitNo.isEmpty() ? typed : mtOriginal[size_t(k)].cmitNo;
+}
+
+QString frmMultiMon::originalDate(qint16 k, const QString &typed) const
+{
+    return mtOriginal[size_t(k)].cmitNo.isEmpty() ? typed : mtOriginal[size_t(k)].cmitDate;
+}
+
+QString frmMultiMon::originalNamed(qint16 k) const
+{
+    const ChitSlotReceipt &o = mtOriginal[size_t(k)];
+    return QStringLiteral("%1 승인번호 %2, %3원").arg(lblPosMultiCardCompBigo[k]->text(), o.cmitNo, gsGumText(o.money, 0));
 }
 
 void frmMultiMon::cardChanged() { CashReceiptCardChanged(txtiCard, m_changing); }

@@ -8,6 +8,7 @@
 #include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 #include "multimerchant/cashreceipt/nice_multi_mon_first.h"
 #include "platform/card_libs.h"
+#include "records/cash_receipt.h"
 
 class QCheckBox;
 class QLabel;
@@ -61,6 +62,19 @@ public:
     Standing mtStanding[5];
     // Every exchange the network accepted on the KICC pad and KIS roads, in order (NICE keeps its own).
     QList<MultiMonExchange> mtAccepted;
+    // The receipts of the chit this pay-back returns, by slot (none when the slot's share does not take its
+    // receipt back whole): a cancellation names its own slot's receipt, whatever the approval box holds.
+    std::array<ChitSlotReceipt, 5> mtOriginal;
+    // A slot takes part in a run when its share has the run's sign: a refund share is never issued and a
+    // sale share never cancelled.
+    bool slotTakesPart(qint16 k) const;
+    // What the run's receipts add up to: the amount without the shares that take no part.
+    Currency receiptsTotal() const;
+    // The receipt a cancellation of slot k names: the chit's own, or what the cashier typed.
+    QString originalNo(qint16 k, const QString &typed) const;
+    QString originalDate(qint16 k, const QString &typed) const;
+    // Slot k's receipt to cancel by hand, as the cashier reads it.
+    QString originalNamed(qint16 k) const;
     // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
     void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
     // Slot k's receipt taken back at the network under an approval of its own: the slot no longer stands, so a

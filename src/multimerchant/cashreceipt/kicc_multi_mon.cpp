@@ -26,19 +26,18 @@ qint32 frmMultiMon::KiccMonCmit()
     for (qint16 k = 0; k < 5; ++k) {
         const Currency share = gtMultiGum[k].MoneyGum;
         // A slot already issued by this window stays as it is.
-        if (share.isZero() || mtStanding[k].standing) continue;
+        if (!slotTakesPart(k) || mtStanding[k].standing) continue;
         const QString reply = CashReceiptKiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
                                                              gsKiccCancelIdentText()));
-        const bool numbered = !gsVal(gsMidB(reply, 45, 12)).isEmpty();
-        if (approved(reply) && numbered) {
+        const bool ok = approved(reply);
+        if (ok && gbCashReceiptNumbered(gsVal(gsMidB(reply, 45, 12)), windowTitle())) {
             approvedSlot(k, gsVal(gsMidB(reply, 45, 12)), gsVal(gsMidB(reply, 20, 6)));
             continue;
         }
         lblCmitNo[k]->clear();
         lblGabu[k]->setText(QStringLiteral("ERR"));
         const QString text = gsMidB(reply, 136, 64);
-        if (approved(reply)) MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
-        else MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text, vbOKOnly, windowTitle());
+        if (!ok) MsgBox(text.trimmed().isEmpty() ? QStringLiteral("거래에 문제가 발생했습니다") : text, vbOKOnly, windowTitle());
         // Take back, in slot order, every receipt standing before the refused slot.
         if (!KiccUndoStanding(k)) MsgBox(QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!"), vbOKOnly, windowTitle());
         return 9999;

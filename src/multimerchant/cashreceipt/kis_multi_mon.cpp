@@ -25,7 +25,8 @@ qint32 frmMultiMon::KisMonCmit()
     const QString card = gsVal(txtiCard->text());
     bool anyStanding = false;
     for (const Standing &s : mtStanding) anyStanding = anyStanding || s.standing;
-    // Every cancellation names the receipt the cashier typed; the boxes later show each slot's own reply.
+    // A cancellation names its slot's receipt of the chit paid back, else the one the cashier typed; the boxes
+    // later show each slot's own reply.
     if (!anyStanding) {
         m_typedNo = gsVal(txtiNo->text());
         m_typedDate = gsVal(txtiDate->text());
@@ -33,9 +34,9 @@ qint32 frmMultiMon::KisMonCmit()
     for (qint16 k = 0; k < 5; ++k) {
         CardCounterStep(9999);
         const Currency share = gtMultiGum[k].MoneyGum;
-        if (share.isZero() || mtStanding[k].standing) continue;
+        if (!slotTakesPart(k) || mtStanding[k].standing) continue;
         const QString request = gsMultiMonKis(share, card, chkSaup->isChecked() ? 1 : 0, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount,
-                                              m_typedNo, m_typedDate, QDateTime::currentDateTime());
+                                              originalNo(k, m_typedNo), originalDate(k, m_typedDate), QDateTime::currentDateTime());
         LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
@@ -52,10 +53,9 @@ qint32 frmMultiMon::KisMonCmit()
             lblGabu[k]->setText(QStringLiteral("ERR"));
             return 9999;
         }
-        if (gsVal(gsMidB(reply, 71, 8)).isEmpty()) {
+        if (!gbCashReceiptNumbered(gsVal(gsMidB(reply, 71, 8)), windowTitle())) {
             lblCmitNo[k]->clear();
             lblGabu[k]->setText(QStringLiteral("ERR"));
-            MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
             return 9999;
         }
         approvedSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));

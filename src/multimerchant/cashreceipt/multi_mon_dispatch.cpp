@@ -95,6 +95,13 @@ qint32 frmMultiMon::dispatch(Currency gum)
         m_before = gtPanCard;
         m_beforeTaken = true;
     }
+    // A share of the other sign has no receipt in this run.
+    if (perSlot || giSetVan == 9)
+        for (qint16 k = 0; k < 5; ++k)
+            if (!gtMultiGum[k].MoneyGum.isZero() && !slotTakesPart(k)) {
+                lblCmitNo[k]->setText(gtMultiGum[k].MoneyGum < Currency() ? QStringLiteral("환불분 제외") : QStringLiteral("판매분 제외"));
+                lblGabu[k]->clear();
+            }
     {
         Busy busy;
         switch (giSetVan) {
@@ -106,7 +113,13 @@ qint32 frmMultiMon::dispatch(Currency gum)
                 pad.setProperty(55, 0);
                 if (gum < Currency(0)) {
                     // No cancellation is laid out for the pad per merchant: nothing is sent.
-                    MsgBox(QStringLiteral("KICC 복수가맹점 현금영수증은 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
+                    QString text = QStringLiteral("KICC 복수가맹점 현금영수증은 취소할 수 없습니다.");
+                    QStringList byHand;
+                    for (qint16 k = 0; k < 5; ++k)
+                        if (!mtOriginal[size_t(k)].cmitNo.isEmpty()) byHand << originalNamed(k);
+                    if (!byHand.isEmpty())
+                        text += QStringLiteral("\r\n아래 현금영수증은 카드사에 직접 취소를 요청하십시오.\r\n") + byHand.join(QStringLiteral("\r\n"));
+                    MsgBox(text, vbCritical, windowTitle());
                     return 9999;
                 }
                 result = KiccMonCmit();
@@ -224,6 +237,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
     default: return 9999;
     }
     if (r != 0) return r;
+    if (!cancel && !gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) return 9999;
     gtPanMoney.PmoHab = gum;
     gtPanMoney.PmoCmitNo = a.pmoCmitNo;
     gtPanMoney.PmoCmitDate = a.pmoCmitDate;
@@ -239,7 +253,7 @@ void frmMultiMon::approvedSlot(qint16 k, const QString &cmitNo, const QString &c
     SetPanMoney();
     gtPanMoney.PmoCmitNo = lblCmitNo[k]->text();
     gtPanMoney.PmoCmitDate = txtiDate->text();
-    gtPanMoney.PmoHab = gcMultiMonGum(txtiGum->text());
+    gtPanMoney.PmoHab = receiptsTotal();
     SetMultiMonSlot(k);
     // The approval box holds ten characters; the record keeps the number whole.
     gtPanCard[k].PcdCmitNo = gsVal(cmitNo);
@@ -268,7 +282,7 @@ void frmMultiMon::PrintMonSlip()
     // The library's one receipt has no merchant blocks.
     const bool perSlot = giSetVan == 9 || giSetVan == 10 || (giSetVan == 1 && giSetSignPad == 1);
     for (int k = 0; k < 5; ++k) {
-        in.slotRows[k] = {perSlot && !gtMultiGum[k].MoneyGum.isZero(), gtPanCard[k].PcdDanNo, gtPanCard[k].PcdCmitNo, gtPanCard[k].PcdMoney};
+        in.slotRows[k] = {perSlot && slotTakesPart(qint16(k)), gtPanCard[k].PcdDanNo, gtPanCard[k].PcdCmitNo, gtPanCard[k].PcdMoney};
         if (k > 0) in.merchants[k] = {gtMultiComp.Comp[k].Name, gtMultiComp.Comp[k].Saup, gtMultiComp.Comp[k].PosN};
     }
     const QString why = gsSendToPrinterPort(gsSetPrnPort, gtPrinterPortMap(), gbMultiMonSlip(in));

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "cards/card_counter.h"
+#include "cards/card_driver.h"
 #include "cards/card_log_fields.h"
 #include "cashreceipts/cash_bill_nice_kis.h"
 #include "cashreceipts/frm_money_chk.h"
@@ -44,6 +45,10 @@ bool sendLogged(const QString &request, bool log, QByteArray &area, qint16 &r)
     } catch (const DbError &e) {
         ShowFailure(QStringLiteral("저장오류"), QStringLiteral("카드 로그를 기록하지 못했습니다."), QStringLiteral("승인 요청은 보내지 않았습니다."),
                     DbFailure::fromError(e, QStringLiteral("SendNiceMonMsg")), vbOKOnly);
+        return false;
+    } catch (const CardRunError &e) {
+        // The journal could not note the request: the host was not asked.
+        MsgBox(e.text, vbExclamation, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
         return false;
     }
 }
@@ -100,7 +105,7 @@ qint32 restoreCancelled(NiceMonSlots &s, const NiceMonForm &f, qint16 k, QByteAr
         NiceMonSlots::Slot &sl = s.slot[size_t(j)];
         if (!f.takesPart(j) || sl.state != State::Cancelled) continue;
         const QString counter = NiceMonCounterStep();
-        const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, j, false, sl.no, f.earlierDate(), counter,
+        const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, j, false, sl.no, f.earlierDate(j), counter,
                                                NiceMonClosing(f, j, counter));
         qint16 r = 0;
         if (!sendLogged(request, f.logRestore, area, r)) return 9999;
@@ -170,6 +175,8 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
 qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area)
 {
     if (log) {
+        // Noted in the journal of host requests before it goes; refused (CardRunError) when it cannot be.
+        JournalHostRequest(kClgCashReceiptRequest);
         SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
@@ -177,6 +184,7 @@ qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area)
     const QByteArray bytes = gbToCp949(request);
     const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes,
                                            qint32(bytes.size()), QByteArray(1, '\0'), 0, area);
+    if (log && r >= 0) HostRequestAnswered();
     // Beyond 16 bits: a reply when positive, a broken exchange when negative.
     if (r > std::numeric_limits<qint16>::max()) return std::numeric_limits<qint16>::max();
     if (r < std::numeric_limits<qint16>::min()) return std::numeric_limits<qint16>::min();
@@ -221,7 +229,7 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
         if (!f.takesPart(k) || sl.state == State::Issued) continue;
         const QString counter = NiceMonCounterStep();
         const QString closing = NiceMonClosing(f, k, counter);
-        const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, k, true, f.earlierNo(k), f.earlierDate(), counter, closing);
+        const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, k, true, f.earlierNo(k), f.earlierDate(k), counter, closing);
         qint16 r = 0;
         if (!sendLogged(request, true, area, r)) return 999;
         if (r < 0) {
@@ -236,9 +244,8 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
         }
         Approval a;
         QString reply;
-        if (approvedReply(area, a, &reply) && a.no.trimmed().isEmpty()) {
+        if (approvedReply(area, a, &reply) && !gbCashReceiptNumbered(a.no, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")))) {
             if (f.refused) f.refused(k);
-            MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, QStringLiteral("현금영수증"));
             undoIssued(s, f, k, counter, closing, area);
             return 9999;
         }
@@ -294,7 +301,7 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         // A receipt the restore issued again is the one that stands.
         const bool again = !sl.againNo.isEmpty();
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, again ? sl.againNo : f.earlierNo(k),
-                                               again ? sl.againDate : f.earlierDate(), counter, NiceMonClosing(f, k, counter));
+                                               again ? sl.againDate : f.earlierDate(k), counter, NiceMonClosing(f, k, counter));
         qint16 r = 0;
         if (!sendLogged(request, true, area, r)) return 999;
         if (r < 0) {

@@ -18,10 +18,10 @@ struct NiceMonForm {
     std::function<bool(qint16 k)> takesPart;
     // The slot's amount with its sign, as its amount label or box reads.
     std::function<Currency(qint16 k)> amount;
-    // The earlier approval number and date of the slot's own request (the first form: txtiNo and txtiDate
-    // for every slot; the second: the slot's approval box and txtiDate).
+    // The earlier approval number and date of the slot's own request (the first form: the slot's receipt of
+    // the chit paid back, else txtiNo and txtiDate; the second: the slot's approval box and txtiDate).
     std::function<QString(qint16 k)> earlierNo;
-    std::function<QString()> earlierDate;
+    std::function<QString(qint16 k)> earlierDate;
     std::function<QString()> cardNo;   // the number box as it stands, untrimmed
     std::function<bool()> business;    // the business tick
     std::function<QString(qint16 k)> terminalId;
@@ -68,7 +68,8 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
 // The closing block of a request made right after a counter step.
 QString NiceMonClosing(const NiceMonForm &f, qint16 k, const QString &counter);
 // One exchange through Pos_Send into the run's 501-byte reply area (written over, never cleared). With log the
-// request is written to the card log first (kind 10); a failing row throws DbError and nothing is sent.
+// request is noted in the journal of host requests and written to the card log first (kind 10); a journal that
+// cannot note it throws CardRunError, a failing row DbError, and nothing is sent.
 qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area);
 // The reply area as text, and its fields.
 QString NiceMonReplyText(const QByteArray &area);

@@ -38,10 +38,10 @@ void refreshPanMoney(frmMultiMon &w)
 NiceMonForm formOf(frmMultiMon &w)
 {
     NiceMonForm f;
-    f.takesPart = [](qint16 k) { return !gtMultiGum[k].MoneyGum.isZero(); };
+    f.takesPart = [&w](qint16 k) { return w.slotTakesPart(k); };
     f.amount = [&w](qint16 k) { return amountOf(w.lblMultiGum[k]->text()); };
-    f.earlierNo = [&w](qint16) { return w.txtiNo->text(); };
-    f.earlierDate = [&w] { return w.txtiDate->text(); };
+    f.earlierNo = [&w](qint16 k) { return w.originalNo(k, w.txtiNo->text()); };
+    f.earlierDate = [&w](qint16 k) { return w.originalDate(k, w.txtiDate->text()); };
     f.cardNo = [&w] { return w.txtiCard->text(); };
     f.business = [&w] { return w.chkSaup->isChecked(); };
     f.terminalId = [](qint16 k) { return gsMultiSlotDanNo(k); };
@@ -56,7 +56,7 @@ NiceMonForm formOf(frmMultiMon &w)
         w.SetPanMoney();
         gtPanMoney.PmoCmitNo = no;
         gtPanMoney.PmoCmitDate = date;
-        gtPanMoney.PmoHab = amountOf(w.txtiGum->text());
+        gtPanMoney.PmoHab = w.receiptsTotal();
         w.SetMultiMonSlot(k);
         gtPanCard[k].PcdCmitNo = no;
         gtPanCard[k].PcdCmitDate = date;

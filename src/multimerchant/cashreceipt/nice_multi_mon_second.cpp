@@ -35,8 +35,8 @@ NiceMonForm formOf(NiceMon2Boxes &b, const std::function<void(qint16)> &setSlot,
     f.earlierNo = [&b](qint16 k) { return b.txtCmitNo[size_t(k)]; };
     // A cancellation carries the date the cashier typed for every slot.
     const QString typedDate = b.txtiDate;
-    if (cancellation) f.earlierDate = [typedDate] { return typedDate; };
-    else f.earlierDate = [&b] { return b.txtiDate; };
+    if (cancellation) f.earlierDate = [typedDate](qint16) { return typedDate; };
+    else f.earlierDate = [&b](qint16) { return b.txtiDate; };
     f.cardNo = [&b] { return b.txtiCard; };
     f.business = [&b] { return b.chkSaup; };
     f.terminalId = [](qint16 k) { return gsMultiSlotDanNo(k); };

@@ -80,12 +80,13 @@ qint32 frmMultiMon2::KiccMonCmit()
         if (gum.isZero() || alreadyLeft(k, gum)) continue;
         const QString reply = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
-        if (j.result == 0) {
-            kiccSlotDone(k, gum, gtCashBillKiccPadApproval(reply, saup));
+        const CashBillApproval a = j.result == 0 ? gtCashBillKiccPadApproval(reply, saup) : CashBillApproval();
+        if (j.result == 0 && gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) {
+            kiccSlotDone(k, gum, a);
             continue;
         }
         showSlotFailed(k);
-        MsgBox(gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
+        if (j.result != 0) MsgBox(gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
         // The slots this window left issued are taken back, each naming its own approval.
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
@@ -172,9 +173,13 @@ qint32 frmMultiMon2::KisMonCmit()
             MsgBox(j.failText, vbOKOnly, windowTitle());
             return 9999;
         }
+        const CashBillApproval a = gtCashBillKisApproval(reply, saup);
+        if (gum > Currency() && !gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) {
+            showSlotFailed(k);
+            return 9999;
+        }
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
-        const CashBillApproval a = gtCashBillKisApproval(reply, saup);
         showSlotDone(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
         SetMultiMonSlot(k);
         accepted(k, gum, a.pmoCmitNo, a.pmoCmitDate);

@@ -40,6 +40,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
     in.kiccCancelIdent = gsKiccCancelIdentText();
     // An approval: the row of the exchange and the sale's cash-receipt mark.
     auto approved = [&](const CashBillApproval &a) -> qint32 {
+        if (!cancel && !gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) return 9999;
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
         accepted(0, cancel ? -gum.abs() : gum, a.pmoCmitNo, a.pmoCmitDate, undo);

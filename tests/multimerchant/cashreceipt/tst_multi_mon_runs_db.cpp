@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "../../records/sale_fixture.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
 #include "foundation/failure_notice.h"
 #include "foundation/form_result.h"
@@ -429,11 +430,16 @@ private slots:
         QVERIFY(host.callNames().contains(QStringLiteral("ServerClose")));
         QVERIFY(!host.callNames().contains(QStringLiteral("ServerSendData")));
 
-        // KFTC code 5 is no failure: the reply is judged.
+        // KFTC code 5 is no failure: the reply is judged; approved without an approval number it is refused.
         const QChar FS(28);
+        const QString judged = QStringLiteral("x") + FS + QStringLiteral("000") + FS + QStringLiteral("ok") + QString(6, FS);
         host.reset();
-        host.script(QStringLiteral("KFTC_POS_TRANS"), 5, gbToCp949(QStringLiteral("x") + FS + QStringLiteral("000") + FS + QStringLiteral("ok")));
+        host.script(QStringLiteral("KFTC_POS_TRANS"), 5, gbToCp949(judged + QStringLiteral("12345678")));
         QCOMPARE(run(2, 0, QStringLiteral("10000")), 0);
+        host.reset();
+        host.script(QStringLiteral("KFTC_POS_TRANS"), 5, gbToCp949(judged));
+        QCOMPARE(run(2, 0, QStringLiteral("10000")), 9999);
+        QCOMPARE(g_messages, QStringList{gsCashReceiptWithoutNumberText()});
         host.reset();
         host.script(QStringLiteral("KFTC_POS_TRANS"), 2);
         QVERIFY(run(2, 0, QStringLiteral("10000")) != 0);

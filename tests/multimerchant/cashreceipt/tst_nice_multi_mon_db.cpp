@@ -41,7 +41,7 @@ struct Boxes {
         f.takesPart = [this](qint16 k) { return !amount[size_t(k)].isZero(); };
         f.amount = [this](qint16 k) { return amount[size_t(k)]; };
         f.earlierNo = [this](qint16 k) { return own[size_t(k)].isEmpty() ? txtiNo : own[size_t(k)]; };
-        f.earlierDate = [this] { return txtiDate; };
+        f.earlierDate = [this](qint16) { return txtiDate; };
         f.cardNo = [this] { return card; };
         f.business = [this] { return saup; };
         f.terminalId = [](qint16 k) { return QStringLiteral("TID%1").arg(k); };
