@@ -1,12 +1,12 @@
 // Paying back on the multi-merchant shop, played by the cashier's keys from main(): a discounted cash sale
 // returned in return mode gives no second discount and pays each goods back no more than its share of what was
-// paid, the settlement's own proposal being what the books take; and a card sale the books would refuse to take
-// back is refused by the card cancellation (F11, 6000) before any cancellation reaches the card host, leaving
-// nothing to tell at the next login. After each, the host's ledger and the audit of the books are read.
+// paid, the settlement's own proposal being what the books take; a card sale that took back goods it also sold
+// is cancelled whole by the card cancellation (F11, 6000); and a sale returned at the other counter while it is
+// listed there is refused before any cancellation reaches the card host, leaving nothing to tell at the next
+// login. After each, the host's ledger is read, and the audit of the books where the books are this counter's.
 #include <QtTest>
 
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,7 +15,6 @@
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/recordset.h"
-#include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
