@@ -104,6 +104,23 @@ PartsLeft partsLeft(const DbConn &c, const SaleParts &sold, const ChitReturns &r
     return left;
 }
 
+// The chit's own lines of goods taken back on it, by goods key, quantities and amounts positive.
+QList<ReturnedGoods> takenBackOn(const DbConn &c, const ReturnedChit &org)
+{
+    QList<ReturnedGoods> out;
+    const QString suffix = gsChitMonthSuffix(org.date8);
+    if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanGods") + suffix) == 0) return out;
+    RsPtr rs;
+    const qint32 n = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgGdsKey, PcgSu, PcgGum From PanGods%1 Where PcgDate=? And PcgChtNo=? And PcgSu<0")
+                                                      .arg(suffix),
+                                                  {org.date8, org.chtNo}));
+    for (qint32 i = 0; i < n && rs && !rs->eof(); ++i, rs->moveNext())
+        if (const Currency key = gcVal(rs->field(0)); !key.isZero())
+            AddReturnedGoods(out, ReturnedGoods{key, -gcVal(rs->field(1)), -gcVal(rs->field(2)), QString()});
+    CloseRs(rs);
+    return out;
+}
+
 // The customer a stored chit moved (0 for none).
 Currency chitCustomer(const DbConn &c, const ReturnedChit &org)
 {
@@ -281,15 +298,30 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     const QString which = chitText(r.org);
     const ChitReturns returns = ReadChitReturns(c, r.org.date8, r.org.chtNo);
     // A line of goods the chit itself took back (a line returned on the sale) comes back with its pay-back:
-    // it is the chit's own, not goods sold beside the refund.
+    // it is the chit's own, not goods sold beside the refund. Where the chit sold the same goods as well, that
+    // line and the sold one going back cancel out, leaving what the chit kept of the goods.
     bool saleLines = r.saleLines;
+    QList<ReturnedGoods> goods;
+    for (const ReturnedGoods &g : r.goods) AddReturnedGoods(goods, g);
     {
         QList<ReturnedGoods> added;
         for (const ReturnedGoods &g : r.added) AddReturnedGoods(added, g);
+        const QList<ReturnedGoods> taken = added.isEmpty() ? QList<ReturnedGoods>() : takenBackOn(c, r.org);
         for (const ReturnedGoods &g : added) {
-            const ReturnedGoods own = returns.soldOf(g.gdsKey);
-            if (own.su >= Currency() || g.su > -own.su || g.gum > -own.gum || r.goodsOnly) saleLines = true;
+            ReturnedGoods own;
+            for (const ReturnedGoods &t : taken)
+                if (t.gdsKey == g.gdsKey) own = t;
+            if (own.su <= Currency() || g.su > own.su || g.gum > own.gum || r.goodsOnly) {
+                saleLines = true;
+                continue;
+            }
+            for (ReturnedGoods &b : goods)
+                if (b.gdsKey == g.gdsKey) {
+                    b.su -= g.su;
+                    b.gum -= g.gum;
+                }
         }
+        goods.removeIf([](const ReturnedGoods &b) { return b.su <= Currency() && b.gum <= Currency(); });
     }
     if (saleLines && !r.goodsOnly)
         return {QStringLiteral("반품으로 불러온 %1에 판매할 상품을 더해 계산할 수 없습니다.\r\n"
@@ -303,8 +335,6 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     if (returns.whole) return {gsChitReturnedText(r.org.date8, r.org.chtNo), title, QString()};
     // Goods by goods: no more than is left of each, and never above the unit price it was sold at.
     QStringList over;
-    QList<ReturnedGoods> goods;
-    for (const ReturnedGoods &g : r.goods) AddReturnedGoods(goods, g);
     for (const ReturnedGoods &g : goods) {
         const ReturnedGoods left = returns.left(g.gdsKey);
         const ReturnedGoods sold = returns.soldOf(g.gdsKey);
@@ -356,7 +386,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     if (const Currency paid = sold->total - sold->discount; paid < sold->total && paid >= Currency()) {
         Currency worth, before, now;
         for (const ReturnedGoods &g : returns.returned) worth += g.gum;
-        for (const ReturnedGoods &g : r.goods) worth += g.gum;
+        for (const ReturnedGoods &g : goods) worth += g.gum;
         for (int p = 0; p < SaleParts::Count; ++p) {
             if (p == SaleParts::Discount) continue;
             before += sold->part(SaleParts::Part(p)) - left.part[p];

@@ -478,18 +478,24 @@ private slots:
         auditHolds();
     }
 
-    // 쌀 sold by card with 신라면 taken back on the same sale (F12 on its line): 28,850. Paid back by its
-    // approval number (6000) and by Del: its own returned line is not goods added, the card is cancelled for
-    // 28,850 and nothing else moves.
+    // 쌀 sold by card with 신라면 taken back on the same sale (F12 on its line): 28,850; or with 신라면 sold too,
+    // 29,800. Paid back by its approval number (6000) and by Del: its own returned line is not goods added (nor,
+    // with the same goods sold, more of them paid back), the card is cancelled for the sale and nothing else moves.
     void aCardSaleHoldingAReturnedLineIsPaidBack_data()
     {
         QTest::addColumn<bool>("byApproval");
-        QTest::newRow("6000") << true;
-        QTest::newRow("Del") << false;
+        QTest::addColumn<bool>("ramenSoldToo");
+        QTest::newRow("6000") << true << false;
+        QTest::newRow("Del") << false << false;
+        QTest::newRow("6000, 신라면 sold too") << true << true;
+        QTest::newRow("Del, 신라면 sold too") << false << true;
     }
     void aCardSaleHoldingAReturnedLineIsPaidBack()
     {
         QFETCH(bool, byApproval);
+        QFETCH(bool, ramenSoldToo);
+        const QString total = ramenSoldToo ? QStringLiteral("29,800") : QStringLiteral("28,850");
+        const qint64 amount = ramenSoldToo ? 29800 : 28850;
         vktest::MsgBoxCapture boxes;
         Cashier c;
         c.deadlineMs = 90000;
@@ -500,15 +506,16 @@ private slots:
             chits = storedChits();
             held = hostHolds();
         });
-        c.add(QStringLiteral("쌀, F12, 신라면, F12"), [] {
+        c.add(QStringLiteral("쌀, F12, 신라면, F12"), [ramenSoldToo] {
             if (!Cashier::salesScreenReady()) return false;
             Cashier::ringUp({kRice});
+            if (ramenSoldToo) Cashier::ringUp({kRamen});
             QTest::keyClick(Cashier::focus(), Qt::Key_F12);
             Cashier::ringUp({kRamen});
             QTest::keyClick(Cashier::focus(), Qt::Key_F12);
             return true;
         });
-        addTotalToSettlement(c, QStringLiteral("28,850 to settlement"), QStringLiteral("28,850"));
+        addTotalToSettlement(c, total + QStringLiteral(" to settlement"), total);
         c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
         ret::addCardApproval(c, kCard);
         addStored(c, QStringLiteral("card sale stored"), [&] { return chits + 1; }, [&] {
@@ -518,21 +525,21 @@ private slots:
         });
         if (byApproval) {
             ret::addApprovalRecall(c, [&] { return approvalNo; });
-            addTotalToSettlement(c, QStringLiteral("recalled; to settlement"), QStringLiteral("-28,850"));
+            addTotalToSettlement(c, QStringLiteral("recalled; to settlement"), u'-' + total);
             c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
         } else {
             ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
             ret::addConfirmCancellation(c);
         }
-        ret::addPayBackByCard(c, kCard, QStringLiteral("28,850"));
+        ret::addPayBackByCard(c, kCard, total);
         addStored(c, QStringLiteral("the pay-back stored"), [&] { return chits + 1; }, [&] { backNo = goSetBFChtNo; });
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
 
         QVERIFY2(titled(boxes, QStringLiteral("반품불가")).isEmpty(), qPrintable(mm::texts(boxes).join(u'|')));
         const Chit back = chit(backNo);
-        QCOMPARE(back.hab, qint64(-28850));
-        QCOMPARE(back.card, qint64(-28850));
+        QCOMPARE(back.hab, -amount);
+        QCOMPARE(back.card, -amount);
         QCOMPARE(back.money - back.change, qint64(0));
         // The host holds nothing of the sale any more.
         QCOMPARE(hostHolds(), held);

@@ -1,0 +1,428 @@
+// Paying back on the multi-merchant shop, played by the cashier's keys from main(): a discounted cash sale
+// returned in return mode gives no second discount and pays each goods back no more than its share of what was
+// paid, the settlement's own proposal being what the books take; a card sale that took back goods it also sold
+// is cancelled whole by the card cancellation (F11, 6000); and a sale returned at the other counter while it is
+// listed there is refused before any cancellation reaches the card host, leaving nothing to tell at the next
+// login. After each, the host's ledger is read, and the audit of the books where the books are this counter's.
+#include <QtTest>
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/program_wiring.h"
+#include "cards/card_lib_choice.h"
+#include "foundation/database.h"
+#include "foundation/message_box.h"
+#include "foundation/recordset.h"
+#include "foundation/values.h"
+#include "platform/card_libs.h"
+#include "platform/scan_port.h"
+#include "records/chit_returns.h"
+#include "sales/frm_main.h"
+#include "schema/table_creation.h"
+#include "settlement/settlement_state.h"
+#include "startup/main_start.h"
+#include "books_audit.h"
+#include "cashier_script.h"
+#include "failure_texts.h"
+#include "multi_merchant_fixture.h"
+#include "return_script.h"
+#include "test_support.h"
+#include "records/rows/chit_returns_rows.h"
+
+namespace {
+
+const char *const kRice = "2000000000251";   // 쌀 29,800, the shop's
+const char *const kRamen = "8801043014809";  // 신라면 950, the shop's
+const char *const kSnack = "8801019306402";  // 새우깡 1,400, merchant 1's
+
+CardLibSimulator &sim() { return *gpCardLibSimulator(); }
+
+// The host's ledger as the test reads it: every entry with whether it stands.
+QStringList hostLedger()
+{
+    QStringList out;
+    for (const CardLibSimulator::LedgerEntry &e : sim().ledger)
+        out << e.approvalNo + u' ' + QString::number(e.amount) + (e.cancelled ? QStringLiteral(" cancelled") : QString());
+    return out;
+}
+
+qint64 storedChits() { return vktest::scalarOf(gAdoPos, QStringLiteral("Select Count(*) From %1").arg(mm::monTable("PanChitT"))); }
+
+qint64 of(const char *col, qint32 no)
+{
+    return vktest::scalarOf(gAdoMain, QStringLiteral("Select %1 From %2 Where PctChtNo=%3").arg(QLatin1String(col), mm::monTable("PanChit")).arg(no));
+}
+
+// The number of the chit that cancels the card's sale.
+qint32 cancellingChitOf(const QString &card)
+{
+    RsPtr rs;
+    qint32 no = 0;
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctCardNo=? And PctCard<0").arg(mm::monTable("PanChit")),
+                              {card.left(6) + QStringLiteral("******") + card.right(4)}))
+        > 0)
+        no = qint32(gcVal(rs->field(0)).wholeTrunc());
+    CloseRs(rs);
+    return no;
+}
+
+QStringList titled(const vktest::MsgBoxCapture &boxes, const QString &title)
+{
+    QStringList out;
+    for (const auto &b : boxes.boxes)
+        if (b.title == title) out << b.text;
+    return out;
+}
+
+// The multi-merchant settlement in front with the keyboard in its cash box.
+QLineEdit *multiCashBox() { return mm::typingIn("frmMultiCash", "txtPayGum") ? mm::box("txtPayGum") : nullptr; }
+
+// Waits for the sales screen with `count` chits stored, then runs `then`.
+void addStored(Cashier &c, const QString &name, const std::function<qint64()> &count, const std::function<void()> &then = {})
+{
+    c.add(name, [count, then] {
+        if (!Cashier::salesScreenReady() || storedChits() != count()) return false;
+        if (then) then();
+        return true;
+    });
+}
+
+void addReturnModeOff(Cashier &c)
+{
+    c.add(QStringLiteral("out of return mode"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        if (frmMain::instance()->returnMode() == 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        return true;
+    });
+}
+
+// The save button of the multi-merchant settlement, once it has the keyboard.
+void addMultiSave(Cashier &c, const QString &name)
+{
+    c.add(name, [] {
+        auto *save = Cashier::child<QPushButton>("cmdSave");
+        if (!Cashier::activeModalIs("frmMultiCash") || !save || Cashier::focus() != save) return false;
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+// A whole-sale discount rate typed in the box F1 opens.
+void addRate(Cashier &c, const QString &rate)
+{
+    c.add(rate + QStringLiteral("%"), [rate] {
+        auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+        if (!box || !box->isActiveWindow() || !Cashier::focus()) return false;
+        Cashier::type(rate);
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+// 신라면 and 새우깡 rung up, 신라면 taken back on the same sale (F12 on a line of its own), 1,400 paid all by card.
+void addTakenBackCardSale(Cashier &c, const QString &card)
+{
+    c.add(QStringLiteral("신라면, 새우깡, F12, 신라면, F12"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        Cashier::ringUp({kRamen, kSnack});
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        Cashier::ringUp({kRamen});
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        return true;
+    });
+    c.add(QStringLiteral("1,400 to settlement"), [] {
+        if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("1,400")) return false;
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+    c.add(QStringLiteral("card swiped"), [card] {
+        if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+        Cashier::type(card + QStringLiteral("=26121010000"));
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
+
+} // namespace
+
+class TstMultiMerchantPayBackE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    SimulatedScanPort scanPort;
+    vktest::BooksStart books;
+
+    void auditHolds()
+    {
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), books);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+    void addStart(Cashier &c, const std::function<void()> &then = {})
+    {
+        c.addLogin();
+        c.add(QStringLiteral("the books as they start"), [this, then] {
+            if (!Cashier::salesScreenReady() || !gpCardLibSimulator()) return false;
+            books = vktest::booksStart(gAdoMain, thisMonth());
+            if (then) then();
+            return true;
+        });
+    }
+
+private slots:
+    void initTestCase() { VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort); }
+    void cleanup()
+    {
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // 쌀 (the shop's) and 새우깡 (merchant 1's), 31,200, sold with 10% off and the rest in cash, then recalled in
+    // return mode (F12, 8888) on the multi-merchant settlement. F1 gives no second discount; cash typed beyond a
+    // goods' share of what was paid is refused; Enter on the empty cash box proposes each way's share, which is
+    // stored. The discount goes back as discount, never as cash.
+    void aReturnOfADiscountedSalePaysEachGoodsItsShare_data()
+    {
+        QTest::addColumn<bool>("riceAlone");  // 새우깡 taken off the return
+        QTest::addColumn<QString>("first");   // "F1", a cash amount typed, or empty: the proposal at once
+        QTest::addColumn<QString>("title");   // the refusal's title
+        QTest::addColumn<QString>("says");
+        QTest::newRow("both goods: the proposal") << false << QString() << QString() << QString();
+        QTest::newRow("both goods: F1 refused") << false << QStringLiteral("F1") << QStringLiteral("전체할인")
+                                                << QStringLiteral("반품에는 할인을 넣을 수 없습니다");
+        QTest::newRow("쌀 alone: F1 refused") << true << QStringLiteral("F1") << QStringLiteral("전체할인")
+                                              << QStringLiteral("반품에는 할인을 넣을 수 없습니다");
+        QTest::newRow("쌀 alone: its price in cash refused") << true << QStringLiteral("-29800") << QStringLiteral("반품불가")
+                                                             << QStringLiteral("돌려줄 수 있는 금액은");
+        QTest::newRow("쌀 alone: the proposal") << true << QString() << QString() << QString();
+    }
+    void aReturnOfADiscountedSalePaysEachGoodsItsShare()
+    {
+        QFETCH(bool, riceAlone);
+        QFETCH(QString, first);
+        QFETCH(QString, title);
+        QFETCH(QString, says);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 120000;
+        qint32 saleNo = 0, backNo = 0;
+        qint64 chits = 0;
+        QStringList ledger;
+        addStart(c, [&] {
+            chits = storedChits();
+            ledger = hostLedger();
+        });
+        c.addGoodsToSettlement(QStringLiteral("쌀, 새우깡"), {QString::fromLatin1(kRice), QString::fromLatin1(kSnack)});
+        mm::addMultiCashKey(c, QStringLiteral("F1"), Qt::Key_F1);
+        addRate(c, QStringLiteral("10"));
+        c.add(QStringLiteral("the rest in cash"), [] {
+            QLineEdit *cash = multiCashBox();
+            if (!cash) return false;
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        addMultiSave(c, QStringLiteral("sale saved"));
+        addStored(c, QStringLiteral("sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+        });
+        ret::addReturnModeRecall(c, [&] { return QString::number(saleNo); });
+        c.add(riceAlone ? QStringLiteral("새우깡 off; to settlement") : QStringLiteral("to settlement"), [&c, riceAlone] {
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || m->lblHabGum->text() != QStringLiteral("-31,200")) return false;
+            if (riceAlone) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Down);
+                c.check(m->lblHabGum->text() == QStringLiteral("-29,800"), QStringLiteral("total ") + m->lblHabGum->text());
+            }
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        if (!first.isEmpty()) {
+            c.add(first, [first, &boxes] {
+                QLineEdit *cash = multiCashBox();
+                if (!cash) return false;
+                boxes.boxes.clear();
+                if (first == QLatin1String("F1")) {
+                    QTest::keyClick(cash, Qt::Key_F1);
+                    return true;
+                }
+                Cashier::type(first);
+                QTest::keyClick(cash, Qt::Key_Return);
+                if (Cashier::focus() == Cashier::child<QPushButton>("cmdSave")) Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("refused; the cash box emptied, Enter"), [&c, &boxes, title, says] {
+                QLineEdit *cash = multiCashBox();
+                if (!cash || titled(boxes, title).isEmpty()) return false;
+                const QString text = titled(boxes, title).first();
+                c.check(text.contains(says) && vktest::inKoreanOnly(text), title + u':' + text);
+                QTest::keyClick(cash, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(cash, Qt::Key_Backspace);
+                QTest::keyClick(cash, Qt::Key_Return);
+                return true;
+            });
+        } else {
+            c.add(QStringLiteral("Enter on the empty cash box"), [] {
+                QLineEdit *cash = multiCashBox();
+                if (!cash) return false;
+                QTest::keyClick(cash, Qt::Key_Return);
+                return true;
+            });
+        }
+        addMultiSave(c, QStringLiteral("the proposal saved"));
+        addStored(c, QStringLiteral("paid back"), [&] { return chits + 1; }, [&] { backNo = goSetBFChtNo; });
+        addReturnModeOff(c);
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        const qint64 total = of("PctHab", saleNo), discount = of("PctSss4", saleNo), paid = total - discount;
+        QCOMPARE(total, qint64(31200));
+        QVERIFY(discount > 0);
+        const qint64 back = riceAlone ? 29800 : 31200;
+        QCOMPARE(of("PctHab", backNo), -back);
+        // In cash no more than the goods' share of what was paid; the rest of it as discount.
+        const qint64 cashBack = -(of("PctMoney", backNo) - of("PctCGum", backNo));
+        QVERIFY2(cashBack <= (back * paid + total - 1) / total, qPrintable(QString::number(cashBack)));
+        QCOMPARE(cashBack - of("PctSss4", backNo), back);
+        if (!riceAlone) QCOMPARE(cashBack, of("PctMoney", saleNo) - of("PctCGum", saleNo));
+        QCOMPARE(of("PctCard", backNo), qint64(0));
+        // Nothing went to the card host.
+        QCOMPARE(hostLedger(), ledger);
+        auditHolds();
+    }
+
+    // 신라면 and 새우깡 sold by card with a 신라면 taken back on the same sale: the card cancellation (F11, or 6000)
+    // takes the whole sale back, the 신라면 taken back and the one sold cancelling out. The host's approval is
+    // cancelled once, the cancelling sale stored for the card's 1,400, and the books hold.
+    void aCardSaleTakingBackGoodsItSoldIsCancelled_data()
+    {
+        QTest::addColumn<bool>("by6000");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("F11") << false << "9410123412348006";
+        QTest::newRow("6000") << true << "9410123412348008";
+    }
+    void aCardSaleTakingBackGoodsItSoldIsCancelled()
+    {
+        QFETCH(bool, by6000);
+        QFETCH(QString, card);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 90000;
+        qint64 chits = 0;
+        qint32 saleNo = 0, backNo = 0;
+        QStringList ledger;
+        addStart(c, [&] { chits = storedChits(); });
+        addTakenBackCardSale(c, card);
+        addStored(c, QStringLiteral("card sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+            ledger = hostLedger();
+        });
+        mm::addCancelListing(c, card, [] { Cashier::post(Qt::Key_F1); }, by6000);
+        addStored(c, QStringLiteral("the cancelling sale stored"), [&] { return chits + 1; }, [&] { backNo = cancellingChitOf(card); });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        QVERIFY2(titled(boxes, ksChitReturnTitle).isEmpty(), qPrintable(mm::texts(boxes).join(u'|')));
+        QCOMPARE(of("PctHab", saleNo), qint64(1400));
+        QCOMPARE(of("PctHab", backNo), qint64(-1400));
+        QCOMPARE(of("PctCard", backNo), qint64(-1400));
+        QCOMPARE(of("PctMoney", backNo), qint64(0));
+        // The sale's one approval (merchant 1's, 1,400) now cancelled; nothing else asked of the host.
+        const QStringList after = hostLedger();
+        QCOMPARE(after.size(), ledger.size());
+        QVERIFY2(ledger.last().endsWith(QStringLiteral(" 1400")) && after.last() == ledger.last() + QStringLiteral(" cancelled"),
+                 qPrintable(after.join(u'/')));
+        QCOMPARE(after.mid(0, after.size() - 1), ledger.mid(0, ledger.size() - 1));
+        auditHolds();
+    }
+
+    // The sale paid back at the other counter while this one has it listed in the card cancellation (F11, or
+    // 6000): F1 is refused in Korean before any cancellation is sent, the host's ledger is as it was, nothing is
+    // stored or kept, and the next login tells nothing, as nothing stands at the host.
+    void aSaleReturnedMeanwhileReachesNoHost_data()
+    {
+        QTest::addColumn<bool>("by6000");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("F11") << false << "9410123412348002";
+        QTest::newRow("6000") << true << "9410123412348004";
+    }
+    void aSaleReturnedMeanwhileReachesNoHost()
+    {
+        QFETCH(bool, by6000);
+        QFETCH(QString, card);
+        qint64 chits = 0, returns = 0;
+        qint32 saleNo = 0;
+        QStringList ledger;
+        {
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            c.deadlineMs = 90000;
+            addStart(c, [&] { chits = storedChits(); });
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            addStored(c, QStringLiteral("card sale stored"), [&] { return chits + 1; }, [&] { saleNo = goSetBFChtNo; });
+            mm::addCancelListing(
+                c, card,
+                [&] {
+                    // Counter 2's pay-back of the whole chit, recorded in the shop as its store records it.
+                    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+                    EnsureChitReturns(gAdoMain);
+                    c.check(gAdoMain->beginTrans(), QStringLiteral("begin"));
+                    const QString refused = gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999990 - saleNo % 10}, 2,
+                                                               Currency(of("PctHab", saleNo)), {});
+                    c.check(refused.isEmpty(), refused);
+                    c.check(gAdoMain->commitTrans(), QStringLiteral("commit"));
+                    chits = vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From %1").arg(mm::monTable("PanChit")));
+                    returns = vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From PanReturn"));
+                    ledger = hostLedger();
+                    boxes.boxes.clear();
+                    Cashier::post(Qt::Key_F1);
+                },
+                by6000);
+            c.add(QStringLiteral("refused before the host; Esc"), [&] {
+                if (!Cashier::activeModalIs("frmCardMultiCancel") || boxes.boxes.isEmpty()) return false;
+                const vktest::MsgBoxRecord box = boxes.boxes.first();
+                c.check(boxes.boxes.size() == 1 && !box.title.isEmpty() && vktest::inKoreanOnly(box.title) && vktest::inKoreanOnly(box.text),
+                        QStringLiteral("told: ") + mm::texts(boxes).join(u'|'));
+                c.check(box.title == ksChitReturnTitle && box.text.contains(QStringLiteral("이미 반품")), box.title + u':' + box.text);
+                c.check(hostLedger() == ledger, QStringLiteral("host ") + hostLedger().join(u'/'));
+                boxes.boxes.clear();
+                Cashier::post(Qt::Key_Escape);
+                return true;
+            });
+            c.add(QStringLiteral("closed without asking"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(boxes.boxes.isEmpty(), QStringLiteral("asked: ") + mm::texts(boxes).join(u'|'));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+        }
+        QCOMPARE(hostLedger(), ledger);
+        QCOMPARE(vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From %1").arg(mm::monTable("PanChit"))), chits);
+        QCOMPARE(vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From PanReturn")), returns);
+        QVERIFY(!QFile::exists(ProgramFolder::file(QStringLiteral("MultiCancelAsking.json"))));
+        {
+            // The next login: nothing stands at the host that the books do not hold, so nothing is told.
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("logged in"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(boxes.boxes.isEmpty(), QStringLiteral("told: ") + mm::texts(boxes).join(u'|'));
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+        }
+        QCOMPARE(hostLedger(), ledger);
+    }
+};
+
+VK_PROGRAM_TEST_MAIN(TstMultiMerchantPayBackE2e)
+#include "tst_multi_merchant_pay_back_e2e_db.moc"
