@@ -89,6 +89,11 @@ BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &tak
     return out;
 }
 
+// Set while a change's `then` runs: the door called from it writes inside that change's transaction.
+bool gbChangeOpen = false;
+// The returns such a call recorded, copied to the terminal once the change is committed.
+QList<ReturnedChit> gtJoinedReturns;
+
 } // namespace
 
 QString gsBooksTakeOverRefusal(const QString &date, qint32 chtNo)
@@ -132,6 +137,7 @@ QString gsBooksCorrectionRefusal()
 BooksOutcome gtBooksWrite(const BooksChange &c)
 {
     BooksOutcome out;
+    const bool joined = gbChangeOpen;
     std::optional<StoreTransaction> trans;
     auto refuse = [&](const MoneyRefusal &r) {
         out.kind = BooksOutcome::Refused;
@@ -142,8 +148,10 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
         out.failure = DbFailure::fromErrorText(errorText);
     };
     try {
-        if (c.returns || c.corrects || c.takesOver) EnsureChitReturns();
-        trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+        if (!joined) {
+            if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
+            trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+        }
         // First in the transaction, so that the chit and the partner are locked before anything is read.
         if (const MoneyRefusal gate = gtMoneyGateRefusal(c.ask, true); gate.refused()) {
             refuse(gate);
@@ -152,6 +160,12 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
         if (!c.collectsFrom.isZero()
             && !gAdoMain->execute(SqlStatement(QStringLiteral("Update TrsCode Set TcdKey=TcdKey Where TcdKey=?"), {QVariant::fromValue(c.collectsFrom)})))
             throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+        if (c.collection) {
+            if (const MoneyRefusal r = gtCollectionRefusal(*c.collection, true); r.refused()) {
+                refuse(r);
+                return out;
+            }
+        }
         if (c.corrects) {
             // The new sale and the earlier chit's pay-back are one change: the sale only while that chit can
             // still be paid back whole.
@@ -212,15 +226,38 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
                 && !gAdoMain->execute(gsPanMoneyInsSql(giYyMm(giWorkYear, giWorkMon))))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
+        const qint32 chtNo = gtPanChit.PctChtNo;
+        if (joined) {
+            // Written; the change this call joined commits it, or rolls it back with its own rows.
+            if (c.returns) gtJoinedReturns << *c.returns;
+            out.kind = BooksOutcome::Stored;
+            out.chtNo = chtNo;
+            return out;
+        }
+        if (c.then) {
+            gtJoinedReturns.clear();
+            gbChangeOpen = true;
+            const auto closed = qScopeGuard([] { gbChangeOpen = false; });
+            const BooksOutcome next = c.then();
+            if (!next.stored()) {
+                out.kind = next.kind;
+                out.refusal = next.refusal;
+                out.failure = next.failure;
+                out.takeOverMissing = next.takeOverMissing;
+                return out;
+            }
+        }
+        // Held for a repeated save only when the images are this change's own.
+        const bool hold = c.holdShopStored && !c.then;
         if (c.beforeCommit) c.beforeCommit();
         out.commitSent = true;
-        out.chtNo = gtPanChit.PctChtNo;
+        out.chtNo = chtNo;
         trans->commitShop();
         out.kind = BooksOutcome::Stored;
-        if (c.holdShopStored) HoldShopStoredSale(false);
+        if (hold) HoldShopStoredSale(false);
         try {
             trans->commitTerminal();
-            if (c.holdShopStored && gtShopStoredSale) gtShopStoredSale->terminalStored = true;
+            if (hold && gtShopStoredSale) gtShopStoredSale->terminalStored = true;
         } catch (const TerminalCommitFailed &e) {
             out.terminalError = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
         }
@@ -235,7 +272,12 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             out.failure = DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()};
         }
     }
+    if (joined) return out;
     trans.reset();
-    if (out.stored() && c.returns && giOnLine == 1) CopyShopReturnsOf(giSetPosNo, *c.returns);
+    if (out.stored() && giOnLine == 1) {
+        if (c.returns) CopyShopReturnsOf(giSetPosNo, *c.returns);
+        if (c.then)
+            for (const ReturnedChit &r : gtJoinedReturns) CopyShopReturnsOf(giSetPosNo, r);
+    }
     return out;
 }

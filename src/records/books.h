@@ -11,6 +11,7 @@
 #include "foundation/failure_notice.h"
 #include "records/chit_returns.h"
 #include "records/money_gate.h"
+#include "records/partner_collection.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
@@ -40,36 +41,6 @@ struct BooksTakenOver {
 using BooksStep = std::function<QString(const BooksTakenOver *takenOver)>;
 using BooksHook = std::function<void()>;
 
-// The whole change. The sale or pay-back itself is the current sale images (gtPanChit, gtPanList, gtPanGods,
-// gtPanCard, gtPanMoney).
-struct BooksChange {
-    // 0: a sale from the screens (vouchers added to the cash part, its held sale removed); 1: written as it stands.
-    qint16 kind = 0;
-    // The gate's question: the parts, the chit paid back with the customer it moves, the partner's limit.
-    MoneyGateAsk ask;
-    // The chit it pays back, recorded as returned: whole (Del, 6000, F12 + 8888) or goods by goods (return mode).
-    std::optional<ReturnedChit> returns;
-    bool goodsOnly = false;
-    // A correction's new sale: the stored chit whose whole pay-back follows it.
-    std::optional<ReturnedChit> corrects;
-    std::optional<BooksTakeOver> takesOver;
-    // A collection from a partner (or its cancellation): the partner's row is locked first, so that a second
-    // counter's collection waits for this one and then reads what it wrote. Zero for none.
-    Currency collectsFrom;
-    // Its cash receipt row (gtPanMoney) is written when it carries an approval; receiptOwnAmount keeps the
-    // amount the receipt screens set (multi-merchant), else it is the sale's total.
-    bool receipt = false;
-    bool receiptOwnAmount = false;
-    // The sale images are put back as they were when the shop never commits.
-    bool restoreImages = true;
-    // After the shop's commit the images are kept as the shop-stored sale (a repeated save writes only the
-    // terminal copy).
-    bool holdShopStored = false;
-    BooksStep beforeRows;
-    // Last step before the commit, after every row is written.
-    BooksHook beforeCommit;
-};
-
 struct BooksOutcome {
     enum Kind { Stored, Refused, Failed };
     Kind kind = Failed;
@@ -87,9 +58,47 @@ struct BooksOutcome {
     bool stored() const { return kind == Stored; }
 };
 
+// The whole change. The sale or pay-back itself is the current sale images (gtPanChit, gtPanList, gtPanGods,
+// gtPanCard, gtPanMoney).
+struct BooksChange {
+    // 0: a sale from the screens (vouchers added to the cash part, its held sale removed); 1: written as it stands.
+    qint16 kind = 0;
+    // The gate's question: the parts, the chit paid back with the customer it moves, the partner's limit.
+    MoneyGateAsk ask;
+    // The chit it pays back, recorded as returned: whole (Del, 6000, F12 + 8888) or goods by goods (return mode).
+    std::optional<ReturnedChit> returns;
+    bool goodsOnly = false;
+    // A correction's new sale: the stored chit whose whole pay-back follows it.
+    std::optional<ReturnedChit> corrects;
+    std::optional<BooksTakeOver> takesOver;
+    // A collection from a partner (or its cancellation): the partner's row is locked first, so that a second
+    // counter's collection waits for this one and then reads what it wrote. Zero for none.
+    Currency collectsFrom;
+    // The collection itself (its chit on gtPanChit and gtPanList, written as it stands): its own check is its
+    // gate, asked with the partner locked.
+    std::optional<PartnerCollection> collection;
+    // Its cash receipt row (gtPanMoney) is written when it carries an approval; receiptOwnAmount keeps the
+    // amount the receipt screens set (multi-merchant), else it is the sale's total.
+    bool receipt = false;
+    bool receiptOwnAmount = false;
+    // The sale images are put back as they were when the shop never commits.
+    bool restoreImages = true;
+    // After the shop's commit the images are kept as the shop-stored sale (a repeated save writes only the
+    // terminal copy).
+    bool holdShopStored = false;
+    BooksStep beforeRows;
+    // Last step before the commit, after every row is written.
+    BooksHook beforeCommit;
+    // A second change written after this one's rows, in the same transaction (a correction's pay-back of the
+    // chit it corrects): it puts its own images in place and calls the door, which joins this transaction and
+    // runs the gate for it there. Anything but stored leaves both unwritten.
+    std::function<BooksOutcome()> then;
+};
+
 // Writes the change in one transaction per database, the shop first. Never throws: a database error is a Failed
 // outcome, the images put back (restoreImages) and nothing left open. Online, once a return is stored, the shop's
-// record of it is copied to the terminal.
+// record of it is copied to the terminal. Called from a change's `then`, it writes inside that change's
+// transaction and leaves the commit to it.
 BooksOutcome gtBooksWrite(const BooksChange &change);
 
 // What a take-over of that stored chit would be refused for, read on the shop (no lock): "" when it may be taken

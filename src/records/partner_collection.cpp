@@ -6,9 +6,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/partner_credit.h"
-#include "records/sale_writer.h"
-#include "records/rows/sale_rows.h"
-#include "records/store_transaction.h"
+#include "records/books.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -107,26 +105,18 @@ MoneyRefusal gtCollectionRefusal(const PartnerCollection &c, bool inStore)
 CollectionStored gtStoreCollection(const PartnerCollection &c)
 {
     CollectionStored out;
-    try {
-        StoreTransaction tx(gAdoMain, gAdoPos);
-        out.refusal = gtCollectionRefusal(c, true);
-        if (out.refusal.refused()) return out;
-        QString err = gsPanChitInsert(1, 1);
-        if (err.isEmpty()) err = gsPanChitTInsert(1);
-        if (!err.isEmpty()) {
-            out.error = err;
-            return out;
-        }
-        tx.commitShop();
-        try {
-            tx.commitTerminal();
-        } catch (const TerminalCommitFailed &e) {
-            out.terminalError = QStringLiteral("[CommitTrans:%1:%2]").arg(e.number).arg(e.text);
-        }
-    } catch (const DbError &e) {
-        out.error = QStringLiteral("[StoreCollection:%1:%2]").arg(e.number).arg(e.text);
-    } catch (const std::exception &e) {
-        out.error = QStringLiteral("[StoreCollection:0:%1]").arg(QString::fromUtf8(e.what()));
+    BooksChange change;
+    change.kind = 1;
+    change.collectsFrom = c.trsKey;
+    change.collection = c;
+    const BooksOutcome stored = gtBooksWrite(change);
+    if (stored.kind == BooksOutcome::Refused) {
+        out.refusal = stored.refusal;
+    } else if (!stored.stored()) {
+        const DbFailure f = stored.failure.value_or(DbFailure());
+        out.error = QStringLiteral("[StoreCollection:%1:%2]").arg(f.number).arg(f.text);
+    } else {
+        out.terminalError = stored.terminalError;
     }
     return out;
 }

@@ -35,8 +35,9 @@ MoneyRefusal gtCollectionCancelRefusal(Currency trsKey, const QString &approvalN
 // The partner's net collections of the work month (what it paid in, less collections taken back). Throws DbError.
 Currency gcPartnerPaidIn(Currency trsKey);
 
-// The collection chit as gtPanChit, gtPanList and gtCstCode hold it, stored on the shop and the terminal: the
-// check first, then the writers, inside one transaction on each (the shop committed first).
+// The collection chit as gtPanChit, gtPanList and gtCstCode hold it, stored through the books' door: the
+// partner locked, the check above asked again, then the chit, in one transaction on each database (the shop
+// committed first).
 struct CollectionStored {
     MoneyRefusal refusal;   // the check refused: nothing written
     QString error;          // the shop did not take it: nothing written ("" when stored)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
@@ -35,6 +36,7 @@
 #include "sales/sales_state.h"
 #include "settlement/card_kept.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/cash_settlement.h"
 
 void frmMain::StartSettlement()
 {
@@ -235,9 +237,11 @@ void frmMain::RepayCorrection(bool afterCorrection)
     // The chit remembered for the correction stays; only the work on it changes to its pay-back.
     giPanEditMode = 2;
     ShowPanEditMode();
+    // Stored with the corrected sale, in its transaction: finished with it already.
+    const bool withSale = afterCorrection && std::exchange(gbCorrectionPaidBack, false);
     // Returned since it was recalled (at another counter, or by its approval number): nothing is paid back.
-    const bool refused = refuseReturnedChit(gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo);
-    if (!refused) {
+    const bool refused = !withSale && refuseReturnedChit(gsDate8(giOrgYear, giOrgMon, giOrgDay), glOrgChtNo);
+    if (!refused && !withSale) {
         try {
             LoadPanChit();
         } catch (const std::exception &) {
@@ -253,9 +257,10 @@ void frmMain::RepayCorrection(bool afterCorrection)
                && MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) == vbYes)
             ShowSettlement(0);
     }
-    const bool paidBack = !refused && giPanPayOk == 1;
-    if (refused) {
-        // Told already; nothing was paid back.
+    if (withSale) giPanPayOk = 1;
+    const bool paidBack = withSale || (!refused && giPanPayOk == 1);
+    if (refused || withSale) {
+        // Paid back with the corrected sale, or told already that nothing was.
     } else if (giPanPayOk != 1 && gtCardKept.held) {
         // The cancellation is written with the chit's refund, or kept on this counter until it can be.
         GiveUpKeptResults(QStringLiteral("반품 전표가 저장되지 않았습니다."));

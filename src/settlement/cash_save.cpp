@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cmath>
 #include <optional>
 
@@ -29,7 +30,10 @@
 #include "records/held_chits.h"
 #include "records/books.h"
 #include "records/money_gate.h"
+#include "records/sale_clear.h"
 #include "records/sale_payments.h"
+#include "records/sale_reader.h"
+#include "records/sale_snapshot.h"
 #include "records/sale_writer.h"
 #include "printing/receipt_file.h"
 #include "printing/receipt_print.h"
@@ -385,6 +389,60 @@ bool CashSettlement::rowsCover(Currency pointsValue) const
 
 namespace {
 
+// The chit a correction corrects took a card part: its pay-back is that card's cancellation, asked of the host on
+// its own screen after the corrected sale is stored.
+bool cardPaidBack(const ReturnedChit &chit)
+{
+    try {
+        const std::optional<SaleParts> p = gtStoredSaleParts(gAdoMain, chit.date8, chit.chtNo);
+        return p && !p->card.isZero();
+    } catch (const DbError &) {
+        // The shop cannot be read now: the store meets the same failure and says so.
+        return false;
+    }
+}
+
+// What working out a correction's pay-back changes of the corrected sale's state, put back afterwards: the
+// sale images only once both are stored (else the transaction has put them back as they were before it).
+struct CorrectedSaleKept {
+    SaleSnapshot images = SaleSnapshot::take();
+    PanChitRow chitT = gtPanChitT;
+    PanGodsRows godsT = gtPanGodsT;
+    PanListRow listT = gtPanListT;
+    PanMoneyRow money = gtPanMoney;
+    WatChitRow held = gtWatChitT;
+    BdlChitRow delivery = gtBdlChit;
+    CardCmitRec cmit = gtCardCmit;
+    qint16 editMode = giPanEditMode;
+    qint16 reuse = giReuseChtNo;
+    qint32 reuseNo = glReuseChtNo;
+    Currency cwtCard = gcCwtCardGum, totSu = gcTotSu, trsKey = gcTrsKey, trsNo = gcTrsNo, pointOut = gcPointOutGum;
+    QString trsName = gsTrsName, moneyIdNo = gsMoneyIdNo, moneyCmitNo = gsMoneyCmitNo;
+
+    void restore(bool withImages) const
+    {
+        if (withImages) images.restore();
+        gtPanChitT = chitT;
+        gtPanGodsT = godsT;
+        gtPanListT = listT;
+        gtPanMoney = money;
+        gtWatChitT = held;
+        gtBdlChit = delivery;
+        gtCardCmit = cmit;
+        giPanEditMode = editMode;
+        giReuseChtNo = reuse;
+        glReuseChtNo = reuseNo;
+        gcCwtCardGum = cwtCard;
+        gcTotSu = totSu;
+        gcTrsKey = trsKey;
+        gcTrsNo = trsNo;
+        gcPointOutGum = pointOut;
+        gsTrsName = trsName;
+        gsMoneyIdNo = moneyIdNo;
+        gsMoneyCmitNo = moneyCmitNo;
+    }
+};
+
 // The shop database holds the sale but the terminal database does not: the cashier is told which copy failed.
 void tellTerminalCopyFailed(const QString &error)
 {
@@ -432,7 +490,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     } catch (const DbError &) {
         // The shop does not answer: the store below meets the same failure and says so.
     }
-    if (inShop) return finishShopStored();
+    if (inShop && !joined) return finishShopStored();
     // A store that does not come through leaves the exempt part as the sales screen handed it over.
     const Currency savedPointOut = gcPointOutGum;
     if (!gtPanList.PclJaSangPum.isZero()) gcPointOutGum = gcPointOutWith(gcPointOutGum, gtPanList.PclJaSangPum, gtPanChit.PctHab);
@@ -497,7 +555,31 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     change.beforeCommit = [&] {
         if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
     };
+    // A correction pays the chit it corrects back whole in the same transaction, unless that is a card's
+    // cancellation the host is asked for: the new sale is never stored while that chit stands, nor the chit paid
+    // back without the new sale.
+    std::optional<CorrectedSaleKept> corrected;
+    std::optional<CashSettlement> back;
+    withPayBack = change.corrects && !joined && !cardPaidBack(*change.corrects);
+    if (withPayBack)
+        change.then = [&] {
+            corrected.emplace();
+            back.emplace();
+            return back->payBackInside();
+        };
     const BooksOutcome stored = gtBooksWrite(change);
+    if (joined) {
+        // A correction's pay-back: the correction tells what failed, and finishes both once they are stored.
+        *joined = stored;
+        if (!stored.stored()) restore();
+        return stored.stored() ? SaveOutcome::Stored : SaveOutcome::Failed;
+    }
+    // The pay-back's images, finished after the corrected sale's.
+    std::optional<SaleSnapshot> paidBack;
+    if (corrected) {
+        if (stored.stored()) paidBack = SaleSnapshot::take();
+        corrected->restore(stored.stored());
+    }
     if (stored.takeOverMissing) {
         restore();
         if (gtCardKept.held) TellStoreFailedCardKept(QStringLiteral("외상전표를 찾을수없습니다."), gtCardKept.cmit, QString(), DbFailure());
@@ -535,9 +617,58 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         tellStoreFailed(*failure, alreadyReturned);
         return SaveOutcome::Failed;
     }
-    if (!terminalErr.isEmpty() && !gsShopStoredSaleTInsert().isEmpty()) tellTerminalCopyFailed(terminalErr);
+    if (!terminalErr.isEmpty() && (paidBack || !gsShopStoredSaleTInsert().isEmpty())) tellTerminalCopyFailed(terminalErr);
     finish();
+    if (paidBack && back) {
+        paidBack->restore();
+        back->finish();
+        gbCorrectionPaidBack = true;
+    }
     return SaveOutcome::Stored;
+}
+
+BooksOutcome CashSettlement::payBackInside()
+{
+    BooksOutcome out;
+    out.kind = BooksOutcome::Refused;
+    // Refused before the books: its own check has told why.
+    out.refusal = {QStringLiteral("이전 전표를 반품할 수 없어 수정한 판매도 저장하지 않았습니다."), QStringLiteral("수정기록"), QString()};
+    // The chit read back as its screen reads it once the corrected sale is finished.
+    ClearSaleRecords();
+    giReuseChtNo = 0;
+    glReuseChtNo = 0;
+    gcPointOutGum = Currency();
+    gsMoneyIdNo.clear();
+    gsMoneyCmitNo.clear();
+    giPanEditMode = 2;
+    LoadPanChit();
+    SetPayBackOwner();
+    gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
+    multi = false;
+    load(false);
+    // Its boxes, as the pay-back screen shows them.
+    const PanChitRow &h = gtPanChit;
+    const PanListRow &l = gtPanList;
+    v.lblHabGum = gsGumText(h.PctHab, 0);
+    v.lblRGum = gsGumText(h.PctRGum, 0);
+    v.lblReGum = gsGumText(h.PctCGum, 0);
+    v.txtPayGum = gsGumText(h.PctMoney, 0);
+    v.txtCard = gsGumText(h.PctCard, 0);
+    v.txtCSobi = gsGumText(h.PctCSobi, 0);
+    v.txtOisang = gsGumText(h.PctOiSang, 0);
+    v.txtJaSangPum = gsGumText(l.PclJaSangPum, 0);
+    v.txtTaSangPum = gsGumText(l.PclTaSangPum, 0);
+    v.txtCustJum = gsGumText(l.PclGum05, 0);
+    v.lblDcGum = gsGumText(h.PctSss4, 0);
+    if (!gsOneMoaCode.isEmpty() && !gsOneMoaNum.isEmpty() && giOneMoaLong == 1) iOneMoaUse = 1;
+    GumCalcRtn();
+    if (!(gbCardApproved(gtCardCmit) && gtCardCmit.gcCmitGum < Currency())) gcCwtCardGum = Currency();
+    if (!creditAndPayBackOk()) return out;
+    LoadPointUpRtn();
+    joined = &out;
+    const auto done = qScopeGuard([this] { joined = nullptr; });
+    PanSaveRtn(approvedCard());
+    return out;
 }
 
 SaveOutcome CashSettlement::tellStoredAfterAll()
@@ -590,7 +721,9 @@ LeaveVerdict geLeaveFailedStore(bool settling)
 
 void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown)
 {
-    const QString what = unknown ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.") : QStringLiteral("판매를 저장하지 못했습니다.");
+    const QString what = unknown       ? QStringLiteral("판매가 저장되었는지 확인하지 못했습니다.")
+                         : withPayBack ? QStringLiteral("수정한 판매와 이전 전표의 반품을 저장하지 못했습니다. 이전 전표는 그대로 있습니다.")
+                                       : QStringLiteral("판매를 저장하지 못했습니다.");
     QString kept = unknown ? QStringLiteral("매장 서버가 응답하면 다시 확인합니다. 판매는 화면에 그대로 있으니 다시 저장하세요.")
                            : QStringLiteral("판매는 화면에 그대로 있으니 다시 저장하세요.");
     if (gtCardKept.moneyHeld)

@@ -40,7 +40,7 @@ Currency CashSettlement::amountOf(const QString &text)
     return gcVal(gsStripChar(text, QStringLiteral(",")));
 }
 
-void CashSettlement::load()
+void CashSettlement::load(bool keptResults)
 {
     iTrsMisuUse = reg16("TrsMisuLimit");
     ReadTrsMisuLimit(gcTrsKey);
@@ -68,7 +68,7 @@ void CashSettlement::load()
     v.txtDisCoinPoint.clear();
     // A sale not a return starts without a card approval, unless the host holds one for this same sale from
     // a save that failed: that one is its card payment again.
-    const bool kept = RestoreKeptCard();
+    const bool kept = keptResults && RestoreKeptCard();
     if (gtPanChit.PctHab >= Currency() && !kept) {
         ClearCardCmit();
         PanChitRow &h = gtPanChit;
@@ -96,7 +96,7 @@ void CashSettlement::load()
         GumCalcRtn();
     }
     // A cash receipt issued for this sale before is its receipt again; none of another sale goes with it.
-    RestoreKeptCashReceipt();
+    if (keptResults) RestoreKeptCashReceipt();
 }
 
 void CashSettlement::GumCalcRtn()

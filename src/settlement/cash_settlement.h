@@ -14,6 +14,7 @@
 #include "settlement/settlement_rules.h"
 
 struct BooksTakenOver;
+struct BooksOutcome;
 
 // What the screen shows; amounts as the boxes hold them ("12,340").
 struct CashScreenValues {
@@ -69,7 +70,9 @@ public:
 
     // Loading: partner credit position, customer balances, switches (steps of the screen's load that do
     // not concern widgets).
-    void load();
+    // keptResults: a card approval or cash receipt the host holds for this same sale is its own again (not for
+    // a pay-back worked out beside another sale's).
+    void load(bool keptResults = true);
 
     static Currency amountOf(const QString &text);
     // Recompute payable, received and change from the boxes (returns are turned negative in the boxes).
@@ -163,6 +166,14 @@ private:
     // The lost answer's sale found stored after all: the cashier is told and it is finished.
     SaveOutcome tellStoredAfterAll();
     void tookOver(const BooksTakenOver &taken);
+    // While set, the store joins a correction's transaction: the books' outcome is put here, and the correction
+    // tells it and finishes the pay-back.
+    BooksOutcome *joined = nullptr;
+    // The store being told of is a correction's with the pay-back of the chit it corrects.
+    bool withPayBack = false;
+    // The pay-back of the chit a correction corrects, as its screen saves it at once (the cashier can change
+    // none of its boxes), stored inside the correction's transaction.
+    BooksOutcome payBackInside();
     void finish();
     void printMulti(const QString &date, qint32 chtNo, qint16 kind);
 };
@@ -175,6 +186,9 @@ struct UnknownStoreScreen {
     Currency keptJum;
 };
 inline std::optional<UnknownStoreScreen> gtUnknownStore;
+
+// The corrected sale was stored with the whole pay-back of the chit it corrects: nothing is left to pay back.
+inline bool gbCorrectionPaidBack = false;
 
 // Before the cashier leaves the sale on the screen (closes the settlement, changes or clears the sale, ends the
 // program) or settles it again (settling): when the outcome of its last store is not known, it is found out

@@ -12,6 +12,7 @@
 #include "cards/card_lib_choice.h"
 #include "foundation/session.h"
 #include "foundation/spread_grid.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
@@ -22,16 +23,20 @@
 #include "sales/frm_main.h"
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
+#include "books_audit.h"
+#include "failure_texts.h"
 #include "cashier_script.h"
 #include "credit_script.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "sale_consistency.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
 
 const char *const kRice = "2000000000251"; // 쌀 29,800
+const char *const kRamen = "8801043014809"; // 신라면 950
 
 qint64 hostHolds()
 {
@@ -44,6 +49,11 @@ qint64 hostHolds()
 qint64 number(const DbConn &c, const QString &sql) { return vktest::scalarOf(c, sql); }
 QString chitTable(bool terminal) { return mm::monTable(terminal ? "PanChitT" : "PanChit"); }
 qint64 storedChits() { return number(gAdoPos, QStringLiteral("Select Count(*) From %1").arg(chitTable(true))); }
+// The return records of that chit on the shop.
+qint64 returnsOf(qint32 chtNo)
+{
+    return number(gAdoMain, QStringLiteral("Select Count(*) From PanReturn Where PrtOrgChtNo=%1").arg(chtNo));
+}
 
 // What the stored chits hold in all, on one database: their total, cash kept (cash less change), credit.
 struct Books {
@@ -286,6 +296,143 @@ private slots:
         }
         const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // 쌀 (29,800) sold for cash, then Del, its number, 수정기록: 신라면 (950) is added to the corrected sale, paid
+    // in cash. The shop fails the change on its second half (the record of the earlier chit's return is refused)
+    // or another connection holds the shop (on PostgreSQL the return records, until the lock wait ends): the
+    // cashier is told in Korean, nothing of either is stored and the earlier chit stands. Saved again with the
+    // fault lifted, both are stored at once, the earlier chit paid back whole with no screen of its own; the
+    // books, the host's ledger and the audit agree.
+    void aCorrectionStoresBothOrNeither_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("the return record refused") << QStringLiteral("refused");
+        QTest::newRow("the shop held by another connection") << QStringLiteral("locked");
+    }
+    void aCorrectionStoresBothOrNeither()
+    {
+        QFETCH(QString, fault);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 120000;
+        qint64 chits = 0, held = 0;
+        qint32 saleNo = 0;
+        Books before[2], sold[2], failed[2];
+        DbConn shop, holder;
+        vktest::BooksStart start;
+        const auto make = [&] {
+            shop = vktest::openShopOwn();
+            if (fault == QLatin1String("refused")) {
+                vktest::ShopFault::run(shop, vktest::isPg()
+                                                 ? QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
+                                                                  "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$")
+                                                 : QStringLiteral("Create Trigger vk_fault Before Insert On PanReturn Begin Select Raise(Abort, 'row refused'); End"));
+                if (vktest::isPg())
+                    vktest::ShopFault::run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On PanReturn For Each Row Execute Function vk_refuse()"));
+                return;
+            }
+            holder = vktest::openShopOwn();
+            vktest::ShopFault::run(holder, vktest::isPg() ? QStringLiteral("Begin") : QStringLiteral("Begin Immediate"));
+            if (vktest::isPg()) vktest::ShopFault::run(holder, QStringLiteral("Lock Table PanReturn In Exclusive Mode"));
+        };
+        const auto lift = [&] {
+            if (holder) vktest::ShopFault::run(holder, QStringLiteral("Rollback"));
+            else vktest::ShopFault::run(shop, vktest::isPg() ? QStringLiteral("Drop Trigger vk_fault On PanReturn") : QStringLiteral("Drop Trigger vk_fault"));
+            holder.reset();
+            shop.reset();
+        };
+        c.addLogin();
+        c.add(QStringLiteral("what stands so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chits = storedChits();
+            held = hostHolds();
+            before[0] = books(false);
+            before[1] = books(true);
+            start = vktest::booksStart(gAdoMain, thisMonth());
+            // The return records are there before the fault is made on them, as after any pay-back.
+            EnsureChitReturns();
+            return true;
+        });
+        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+        c.addCashEnter(QStringLiteral("cash"), QStringLiteral("29800"));
+        c.addSave();
+        addStored(c, QStringLiteral("the sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+            sold[0] = books(false);
+            sold[1] = books(true);
+        });
+        ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+        c.add(QStringLiteral("수정기록(F1), 확인"), [&c] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->cmdSave) return false;
+            QTest::keyClick(m->cmdSave, Qt::Key_F1);
+            c.check(m->ChtWrite0Opt->isChecked(), QStringLiteral("수정기록 not chosen"));
+            Cashier::post(Qt::Key_Space);
+            return true;
+        });
+        c.add(QStringLiteral("신라면 added, to settlement"), [] {
+            if (!Cashier::salesScreenReady() || giPanEditMode != 1) return false;
+            Cashier::type(QString::fromLatin1(kRamen));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the fault made; cash"), [&] {
+            QLineEdit *cash = Cashier::cashBox();
+            if (!cash) return false;
+            make();
+            QTest::keyClick(cash, Qt::Key_Return);
+            return true;
+        });
+        c.addSave(QStringLiteral("save fails"));
+        c.add(QStringLiteral("told; the corrected sale on the sales screen"), [&] {
+            if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(giPanEditMode == 1 && m->lblHabGum->text() == QStringLiteral("30,750"),
+                    QStringLiteral("the correction left the screen: total ") + m->lblHabGum->text());
+            lift();
+            failed[0] = books(false);
+            failed[1] = books(true);
+            c.check(returnsOf(saleNo) == 0, QStringLiteral("the earlier chit recorded as returned"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("settlement again"));
+        c.addSave(QStringLiteral("stored"));
+        addStored(c, QStringLiteral("both stored"), [&] { return chits + 2; }, [&] { chits += 2; });
+        c.add(QStringLiteral("the correction done"), [&c] {
+            if (!Cashier::salesScreenReady()) return false;
+            c.check(giPanEditMode == 0 && !Cashier::modal(), QStringLiteral("still correcting"));
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        QList<vktest::MsgBoxRecord> told;
+        for (const auto &b : boxes.boxes) {
+            QVERIFY2(vktest::inKoreanOnly(b.text), qPrintable(b.text));
+            if (b.title == QStringLiteral("저장오류")) told << b;
+        }
+        QVERIFY2(told.size() == 1 && boxes.boxes.size() == 1, qPrintable(boxes.shown().join(u'|')));
+        QVERIFY2(told[0].text.startsWith(QStringLiteral("수정한 판매와 이전 전표의 반품을 저장하지 못했습니다. 이전 전표는 그대로 있습니다.")),
+                 qPrintable(told[0].text));
+        for (int t : {0, 1}) {
+            // The failed save left the books as the sale left them.
+            QVERIFY2(failed[t] == sold[t], qPrintable(shown(failed[t]) + QStringLiteral(" / ") + shown(sold[t])));
+            // The sale, the corrected sale and the sale's pay-back: the corrected sale is what stays.
+            const Books now = books(t == 1);
+            QCOMPARE(now.chits, before[t].chits + 3);
+            QCOMPARE(now.hab, before[t].hab + 30750);
+            QCOMPARE(now.cash, before[t].cash + 30750);
+        }
+        QCOMPARE(returnsOf(saleNo), qint64(1));
+        QCOMPARE(hostHolds(), held);
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const QStringList rows = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(rows.isEmpty(), qPrintable(rows.join(u'\n')));
     }
 };
 

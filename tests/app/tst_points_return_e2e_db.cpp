@@ -264,8 +264,8 @@ private slots:
                     return true;
                 });
                 c.addCashEnter(QStringLiteral("the corrected sale in cash"));
+                // The sale took no card: it is paid back with the corrected sale, in its store.
                 c.addSave();
-                ret::addPayBackByCash(c);
                 ++chits;
                 break;
             case Back::ByChitF12:

@@ -197,8 +197,8 @@ private slots:
         checkLedgerEqualsCardRows();
     }
 
-    // A pay-back left with Esc: after a correction the customer has paid twice and the cashier reads which chit
-    // to return by Del; after another counter returned the chit while the pay-back was open (its save refused),
+    // A pay-back left with Esc: after a correction of a card sale (its pay-back is the card's cancellation, on
+    // its own screen) the customer has paid twice and the cashier reads which chit to return by Del; after another counter returned the chit while the pay-back was open (its save refused),
     // the cashier reads that it was returned there.
     void payBackLeftIsTold_data()
     {
@@ -215,7 +215,7 @@ private slots:
         Sold sold;
         qint64 chits = -1;
         play(1, false, [&](Cashier &c) {
-            addSale(c, false, &sold, {kRamen});
+            addSale(c, way == QLatin1String("correct"), &sold, {kRamen});
             ret::addCorrectionFrame(c, [&] { return sold.ownNo; }, [] {});
             if (way == QLatin1String("correct")) {
                 c.add(QStringLiteral("수정기록(F1), 확인"), [] {
@@ -232,11 +232,14 @@ private slots:
                 });
                 c.addCashEnter();
                 c.addSave();
+                // Esc on the card screen it opens, then on the pay-back screen.
                 c.add(QStringLiteral("the pay-back left"), [&] {
-                    if (!Cashier::activeModalIs("frmCash") || frmMain::instance()->CwtStatLbl->text() != QStringLiteral("삭제작업")) return false;
-                    chits = storedChits();
+                    if (chits >= 0 && Cashier::salesScreenReady()) return true;
+                    QWidget *front = Cashier::modal();
+                    if (!front || !front->isActiveWindow() || frmMain::instance()->CwtStatLbl->text() != QStringLiteral("삭제작업")) return false;
+                    if (chits < 0) chits = storedChits();
                     Cashier::post(Qt::Key_Escape);
-                    return true;
+                    return false;
                 });
             } else {
                 ret::addConfirmCancellation(c);

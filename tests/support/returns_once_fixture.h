@@ -413,12 +413,13 @@ protected:
             } else if (refusal.isEmpty()) {
                 ret::addConfirmCancellation(c);
             }
+            // A cash sale corrected is paid back with the corrected sale, in its store: no screen of its own.
             if (refusal.isEmpty()) {
                 if (card) ret::addPayBackByCard(c, kCard, QString());
-                else ret::addPayBackByCash(c);
+                else if (way != Way::Correct) ret::addPayBackByCash(c);
             }
         }
-        c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
+        c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady() && !Cashier::modal(); });
     }
 
     // Both counters prepared on one shop database, the scanner played, the clock held still.
