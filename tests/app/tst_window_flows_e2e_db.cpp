@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWindow>
 #include <memory>
 
@@ -60,11 +62,18 @@ public:
     ~ShownBoxes() { setMsgBoxHook(nullptr); }
 };
 
-// A key as the window system hands it on: to the window that has the keyboard, nowhere when none has.
+// A key as the window system hands it on: to the window that has the keyboard, nowhere when none has; nothing
+// else runs while it is handed on.
 void keyToWindowWithKeys(Qt::Key key)
 {
     QTimer::singleShot(0, [key] {
-        if (QWindow *w = QGuiApplication::focusWindow()) QTest::keyClick(w, key);
+        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
+        QPointer<QWindow> w = QGuiApplication::focusWindow();
+        if (!w) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        if (w) QCoreApplication::sendEvent(w, &release);
     });
 }
 
