@@ -65,3 +65,9 @@ void SerialScanPort::close()
 bool SerialScanPort::isOpen() const { return d->port.isOpen(); }
 qint64 SerialScanPort::bytesAvailable() const { return d->port.bytesAvailable(); }
 QByteArray SerialScanPort::readAll() { return d->port.readAll(); }
+
+void SerialScanPort::takeArrived()
+{
+    // Reads what the device holds without waiting; readyRead tells it.
+    if (d->port.isOpen()) d->port.waitForReadyRead(0);
+}

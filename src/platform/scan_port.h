@@ -19,6 +19,9 @@ public:
     virtual bool isOpen() const = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray readAll() = 0;
+    // Bytes that have reached the port while the program was too busy to be told: taken in now, and told by
+    // received() when reading on arrival.
+    virtual void takeArrived() {}
 
 signals:
     void received();
@@ -36,6 +39,7 @@ public:
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
     QByteArray readAll() override;
+    void takeArrived() override;
 
 private:
     class Impl;
@@ -73,6 +77,12 @@ public:
     {
         m_buf += bytes;
         if (m_open && m_notify) emit received();
+    }
+    // The scanner sends bytes while the program is busy: they wait at the port, not yet told.
+    void arrive(const QByteArray &bytes) { m_buf += bytes; }
+    void takeArrived() override
+    {
+        if (m_open && m_notify && !m_buf.isEmpty()) emit received();
     }
     bool failOpen = false;
     int failNumber = kInvalidPort;

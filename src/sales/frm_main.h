@@ -154,6 +154,8 @@ public:
     // when the sale cannot take it; codes read while one is being rung up (or a stored sale's lines are entered)
     // wait their turn.
     void RingUpScans();
+    // Takes from the port what the scanner has sent and the counter was not yet told of, and rings it up.
+    void TakeScansArrived();
     int scanMode() const { return miScanMode; }
     // The status caption of a terminal working offline.
     void ShowOffLine();

@@ -130,6 +130,9 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         miGridFocus = 0;
     } else if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        // The scanner's codes sent before this key but not yet told (the counter was busy ringing up the one
+        // before, waiting on the shop server) are taken from the port first, so they come before the key.
+        TakeScansArrived();
         // Codes the scanner read are still being rung up: a key typed after them (Enter to pay) comes after them.
         if (m_ringingScans || !m_scanQueue.isEmpty()) {
             std::shared_ptr<QEvent> later(ke->clone());

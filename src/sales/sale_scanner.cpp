@@ -132,6 +132,14 @@ void frmMain::MSComm2_OnComm()
     RingUpScans();
 }
 
+void frmMain::TakeScansArrived()
+{
+    if (m_ringingScans || m_recalling || miScanPortErr == 1 || !m_scanPort || !m_scanPort->isOpen()) return;
+    m_scanPort->takeArrived();
+    // Polled: the timer's read, now.
+    if (miScanMode == 2 && m_scanPort->bytesAvailable() > 0) tmrScan_Timer();
+}
+
 namespace {
 const QString kScanNotTakenMsg = QStringLiteral("* 스캔한 상품을 판매에 넣지 못했습니다 *\n판매 화면에서 다시 스캔하세요");
 } // namespace

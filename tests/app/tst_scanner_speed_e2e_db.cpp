@@ -1,5 +1,6 @@
 // The serial scanner at its own speed, played from main(): five barcodes read 60 ms apart and Enter after them
-// ring up five lines, each stored, whichever way the port is read; a barcode read after the cashier clicked a
+// ring up five lines, each stored, whichever way the port is read and also when the counter is too busy to take
+// them from the port before the Enter; a barcode read after the cashier clicked a
 // line's quantity is rung up on the next line, not dropped; a barcode read over a card sale recalled by its
 // approval number (whose lines stay as sold) is refused in Korean as the same digits typed are, and the
 // recalled lines stay as they were.
@@ -67,14 +68,17 @@ class TstScannerSpeedE2e : public QObject {
 
     int m_fed = 0;
 
-    // Each code sent by the scanner from the event loop, `gapMs` after the one before.
-    void scanEach(const QList<QByteArray> &codes, int gapMs)
+    // Each code sent by the scanner from the event loop, `gapMs` after the one before; when busy, every code after
+    // the first reaches the port untold.
+    void scanEach(const QList<QByteArray> &codes, int gapMs, bool busy = false)
     {
         m_fed = 0;
         int at = 0;
         for (const QByteArray &code : codes) {
-            QTimer::singleShot(at, this, [this, code] {
-                scanPort.feed(code + '\r');
+            const bool told = !busy || at == 0;
+            QTimer::singleShot(at, this, [this, code, told] {
+                if (told) scanPort.feed(code + '\r');
+                else scanPort.arrive(code + '\r');
                 ++m_fed;
             });
             at += gapMs;
@@ -84,15 +88,21 @@ class TstScannerSpeedE2e : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
+    // busy: the counter is still ringing up the first code (a shop server across a slow link) while the scanner
+    // sends the other four, so they wait at the port untold; the cashier's Enter comes right after them.
     void fiveScansThenEnter_data()
     {
         QTest::addColumn<QString>("scanSets");
-        QTest::newRow("on receive events") << "1";
-        QTest::newRow("polled") << "0";
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("on receive events") << "1" << false;
+        QTest::newRow("polled") << "0" << false;
+        QTest::newRow("on receive events, the counter busy") << "1" << true;
+        QTest::newRow("polled, the counter busy") << "0" << true;
     }
     void fiveScansThenEnter()
     {
         QFETCH(QString, scanSets);
+        QFETCH(bool, busy);
         QVERIFY(SavePosSetting(QStringLiteral("giSetScanSets"), scanSets));
         const QList<QByteArray> codes{kRamen, kShrimp, kRamen, kRamen, kShrimp};
         Cashier c;
@@ -100,12 +110,13 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("five barcodes 60 ms apart"), [&] {
             if (!salesScreenReady()) return false;
-            scanEach(codes, 60);
+            scanEach(codes, 60, busy);
             return true;
         });
-        // The cashier's Enter once the scanner has sent them all and the program has taken them from the port.
+        // The cashier's Enter once the scanner has sent them all (and, unless busy, the program has taken them
+        // from the port).
         c.add(QStringLiteral("Enter after them"), [&] {
-            if (m_fed < codes.size() || scanPort.bytesAvailable() > 0) return false;
+            if (m_fed < codes.size() || (!busy && scanPort.bytesAvailable() > 0)) return false;
             Cashier::post(Qt::Key_Return);
             return true;
         });

@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+#include <memory>
 
 #include "app/program_wiring.h"
 #include "foundation/kv_settings.h"
@@ -33,6 +38,43 @@ QStringList closingRows()
     if (SpreadGrid *g = modalGrid())
         for (int r = 1; r <= g->MaxRows(); ++r) out << gsSprText(g, r, 1) + u'|' + gsSprText(g, r, 2);
     return out;
+}
+
+// Boxes as the running program shows them, real windows the cashier answers by keys; each recorded as its
+// title, a colon and its text.
+class ShownBoxes {
+public:
+    QStringList shown;
+    ShownBoxes()
+    {
+        setMsgBoxHook([this](const QString &text, int buttons, const QString &title) {
+            shown << title + u':' + text;
+            const std::unique_ptr<QMessageBox> box = MakeMsgBox(text, buttons, title);
+            box->setObjectName(QStringLiteral("msgBox"));
+            switch (box->exec()) {
+            case QMessageBox::Yes: return vbYes;
+            case QMessageBox::No: return vbNo;
+            case QMessageBox::Cancel: return vbCancel;
+            default: return vbOK;
+            }
+        });
+    }
+    ~ShownBoxes() { setMsgBoxHook(nullptr); }
+};
+
+// A key as the window system hands it on: to the window that has the keyboard, nowhere when none has; nothing
+// else runs while it is handed on.
+void keyToWindowWithKeys(Qt::Key key)
+{
+    QTimer::singleShot(0, [key] {
+        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
+        QPointer<QWindow> w = QGuiApplication::focusWindow();
+        if (!w) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        if (w) QCoreApplication::sendEvent(w, &release);
+    });
 }
 
 } // namespace
@@ -108,8 +150,9 @@ private slots:
         gAdoPos.reset();
     }
 
-    // The closing save refused by a full disk, then saved by F1 again: after each the keys are in the window in
-    // front, so the cashier goes on without a click; the closing screen is left by Esc typed into its control.
+    // The closing save refused by a full disk, then saved by F1 again: the boxes are real windows answered by
+    // Enter, and every key goes where the window system sends it, to the window that has the keyboard. After the
+    // refusal F1 reaches the save window, and after the save Esc reaches the closing screen, without a click.
     void closingSavedAgainAfterAFullDiskKeepsTheKeys()
     {
         // The terminal database refuses the saved closing's header as a full disk refuses it.
@@ -120,7 +163,15 @@ private slots:
             QWidget *w = Cashier::focus();
             return Cashier::activeModalIs(window) && w && w->window() == Cashier::modal();
         };
-        vktest::MsgBoxCapture boxes(vbYes);
+        ShownBoxes boxes;
+        // A key pressed again now and then until it is seen to act: one that never reaches the window leaves the
+        // script stuck.
+        QElapsedTimer again;
+        auto pressUntil = [&](Qt::Key key) {
+            if (again.isValid() && again.elapsed() < 500) return;
+            again.start();
+            keyToWindowWithKeys(key);
+        };
         Cashier c;
         c.deadlineMs = 60000;
         c.addLogin();
@@ -131,33 +182,53 @@ private slots:
             RsPtr saved;
             savedBefore = glOpenRs(gAdoPos, saved, SqlStatement(QStringLiteral("Select TemChtNo From TemChit")));
             CloseRs(saved);
-            Cashier::post(Qt::Key_F5);
+            keyToWindowWithKeys(Qt::Key_F5);
             return true;
         });
         c.add(QStringLiteral("the disk full; F1"), [&] {
             if (!keysIn("frmTemSave")) return false;
             c.check(gAdoPos->execute(full), QStringLiteral("trigger"));
-            Cashier::post(Qt::Key_F1);
+            keyToWindowWithKeys(Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("refused: the keys in the save window; room again, F1"), [&] {
-            if (boxes.boxes.size() < 2 || !keysIn("frmTemSave")) return false;
-            c.check(Cashier::focus()->objectName() == QLatin1String("txtBigo"), QStringLiteral("keys in ") + Cashier::focus()->objectName());
+        c.add(QStringLiteral("the question: Enter"), [&] {
+            if (boxes.shown.size() != 1 || !Cashier::activeModalIs("msgBox")) return false;
+            keyToWindowWithKeys(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the refusal: Enter"), [&] {
+            if (boxes.shown.size() != 2 || !Cashier::activeModalIs("msgBox")) return false;
+            keyToWindowWithKeys(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("room again; F1 in the save window"), [&] {
+            if (!Cashier::modalIs("frmTemSave")) return false;
             c.check(gAdoPos->execute(freed), QStringLiteral("trigger dropped"));
-            Cashier::post(Qt::Key_F1);
+            again.invalidate();
             return true;
         });
-        c.add(QStringLiteral("saved: the keys in the closing screen; Esc"), [&] {
-            if (Cashier::modalIs("frmTemSave") || !keysIn("frmTerminate")) return false;
-            Cashier::post(Qt::Key_Escape);
+        c.add(QStringLiteral("F1 reaches the save window: the question"), [&] {
+            if (boxes.shown.size() == 3) return true;
+            if (Cashier::modalIs("frmTemSave")) pressUntil(Qt::Key_F1);
+            return false;
+        });
+        c.add(QStringLiteral("the question again: Enter"), [&] {
+            if (!Cashier::activeModalIs("msgBox")) return false;
+            keyToWindowWithKeys(Qt::Key_Return);
+            again.invalidate();
             return true;
+        });
+        c.add(QStringLiteral("saved: Esc reaches the closing screen"), [&] {
+            if (salesScreenReady()) return true;
+            if (Cashier::modalIs("frmTerminate")) pressUntil(Qt::Key_Escape);
+            return false;
         });
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
 
         // The question, the refusal, the question again.
-        QCOMPARE(boxes.boxes.size(), 3);
-        QVERIFY2(boxes.boxes[1].text.contains(QStringLiteral("영업마감 내역을 저장하지 못했습니다.")), qPrintable(boxes.boxes[1].text));
+        QCOMPARE(boxes.shown.size(), 3);
+        QVERIFY2(boxes.shown[1].contains(QStringLiteral("영업마감 내역을 저장하지 못했습니다.")), qPrintable(boxes.shown[1]));
         // Saved once: the refused save left nothing.
         RsPtr rs;
         QCOMPARE(glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select TemChtNo From TemChit"))), savedBefore + 1);
