@@ -609,19 +609,13 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
         }
         return;
     }
-    if (!returned.isEmpty() && cancellation && giOnLine != 1 && gtCardKept.returns) {
-        // Offline the chit it pays back is the shop's, out of reach: the cancellation stays kept with the pay-back
-        // (and on disk), its refund stored once the shop can be read, at the latest at the next online login.
-        const CardCmitRec &c = gtCardKept.cmit;
-        bool onDisk = false;
-        for (const StandingResult &r : gtStandingResults())
-            onDisk = onDisk || (r.card && r.card->cmit.gsCmitNo.trimmed() == c.gsCmitNo.trimmed() && r.card->cmit.gcCmitGum == c.gcCmitGum);
-        TellStoreFailedCardKept(what, c,
-                                returned.section(QStringLiteral("\r\n"), 0, 0)
-                                    + QStringLiteral("\r\n매장 DB에 연결되지 않아 반품 전표를 지금 저장할 수 없습니다. ")
-                                    + (onDisk ? QStringLiteral("승인취소 내역은 이 단말기에 보관했습니다. 판매를 지우면(Esc) 다음 온라인 로그인 때 반품 전표를 저장합니다.")
-                                              : QStringLiteral("승인취소 내역을 ") + gsStandingNotKeptText()),
-                                DbFailure());
+    if (!returned.isEmpty() && cancellation && giOnLine != 1 && gbCardRefundPending()) {
+        // Offline the chit it pays back is the shop's, out of reach, and saving again cannot change that: the
+        // pay-back ends here, its cancellation left to the next online login (told with its number and amount,
+        // and whether the file took it).
+        gtUnknownStore.reset();
+        LeaveCardRefundToLogin(what + QStringLiteral("\r\n") + returned.section(QStringLiteral("\r\n"), 0, 0)
+                               + QStringLiteral("\r\n매장 DB에 연결되지 않아 반품 전표를 지금 저장할 수 없으므로 화면의 반품을 지웁니다."));
         return;
     }
     if (!returned.isEmpty() && cancellation) {
