@@ -563,9 +563,15 @@ LeaveVerdict CashSettlement::leaveUnknownStore(bool settling)
     // Saving it again is the way on: the shop is asked once more then, and a sale it still cannot tell of is kept
     // on the terminal, to be matched with the shop at the next online login.
     if (settling) {
-        const QString way = giOnLine == 1 ? QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
-                                                           "다음 온라인 로그인 때 매장 서버와 맞춥니다.")
-                                          : QStringLiteral("다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다.");
+        // A card pay-back's refund is the shop's chit's: never written on the terminal, its cancellation is kept.
+        const bool refund = gbCardRefundPending();
+        const QString way = giOnLine == 1
+                                ? (refund ? QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 승인취소 내역을 단말기(POS)에 "
+                                                           "보관한 뒤 다음 온라인 로그인 때 반품 전표를 저장합니다.")
+                                          : QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
+                                                           "다음 온라인 로그인 때 매장 서버와 맞춥니다."))
+                            : (refund ? QStringLiteral("다시 저장하면 승인취소 내역을 단말기(POS)에 보관하고, 다음 온라인 로그인 때 반품 전표를 저장합니다.")
+                                      : QStringLiteral("다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다."));
         MsgBox(QStringLiteral("판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n") + way, vbInformation,
                QStringLiteral("저장확인"));
         return LeaveVerdict::Leave;

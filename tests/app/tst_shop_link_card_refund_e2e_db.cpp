@@ -206,6 +206,10 @@ private slots:
                     if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("0")) return false;
                     const QString last = boxes.shown().value(boxes.shown().size() - 1);
                     c.check(giOnLine == 2, QStringLiteral("still online"));
+                    // Saving again was told as what it does: the cancellation kept, never the refund on the terminal.
+                    c.check(boxes.shown().join(u'|').contains(QStringLiteral("응답이 없으면 승인취소 내역을 단말기(POS)에 보관한 뒤 "
+                                                                             "다음 온라인 로그인 때 반품 전표를 저장합니다.")),
+                            boxes.shown().join(u'|'));
                     c.check(last.contains(named(approvalNo)) && last.contains(QStringLiteral("화면의 반품을 지웁니다"))
                                 && last.contains(QStringLiteral("이 단말기에 보관")),
                             last);
