@@ -89,10 +89,7 @@ void addPayBackDropping(Cashier &c, CutRelay &relay, Drop drop, QString &approva
 // The sales screen again once the boxes hold `text`.
 void addToldOnSalesScreen(Cashier &c, const QString &name, const vktest::MsgBoxCapture &boxes, const std::function<QString()> &text)
 {
-    c.add(name, [&c, &boxes, text] {
-        if (!Cashier::salesScreenReady() || !boxes.shown().join(u'|').contains(text())) return false;
-        return true;
-    });
+    c.add(name, [&boxes, text] { return Cashier::salesScreenReady() && boxes.shown().join(u'|').contains(text()); });
 }
 
 // Enter on the pay-back still on the sales screen, Enter in the settlement's cash box, Enter on save.
