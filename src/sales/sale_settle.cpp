@@ -1,5 +1,6 @@
 // The road of a sale to settlement: the total check, the sale images filled from the screen, the hand-off.
 #include <QPushButton>
+#include <utility>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +225,11 @@ void frmMain::OpenPayment()
         ShowSettlement(0);
         if (giPanPayOk == 1 && giPanEditMode == 1) RepayCorrection(true);
     }
+    // Its cancellation was left to the next online login (told): the pay-back can never be saved here.
+    if (std::exchange(gbPayBackLeftToLogin, false) && giPanPayOk != 1) {
+        CancelSale();
+        CalcHabGum(0);
+    }
     // A stored sale shows the shop answers: receipts whose rows could not be written are tried again.
     if (giPanPayOk == 1) SettleStandingResults(false);
     // The next scan goes to the grid, whichever window the settlement screen handed the keyboard to.
@@ -264,6 +270,8 @@ void frmMain::RepayCorrection(bool afterCorrection)
     } else if (giPanPayOk != 1 && gtCardKept.held) {
         // The cancellation is written with the chit's refund, or kept on this counter until it can be.
         GiveUpKeptResults(QStringLiteral("반품 전표가 저장되지 않았습니다."));
+    } else if (std::exchange(gbPayBackLeftToLogin, false)) {
+        // Its cancellation was left to the next online login: told already.
     } else if (giPanPayOk != 1) {
         const QString date8 = gsDate8(giOrgYear, giOrgMon, giOrgDay);
         // Refused because another counter returned the chit meanwhile: that is what happened to it.

@@ -672,6 +672,17 @@ void GiveUpKeptResults(const QString &why)
     MsgBox(why + QStringLiteral("\r\n") + told.lines.join(QStringLiteral("\r\n")), told.allCancelled ? vbInformation : vbExclamation, title);
 }
 
+void LeaveCardRefundToLogin(const QString &why)
+{
+    if (!gbCardRefundPending()) return;
+    // A store whose answer was lost stays the login's to look for: the cancellation is told as such.
+    GiveUpKeptResults(why);
+    gbFailedStoreUnknown = false;
+    gtFailedStoreSale.reset();
+    glFailedStoreChitNo = 0;
+    gbPayBackLeftToLogin = true;
+}
+
 void SettleStandingResults(bool atLogin)
 {
     // A damaged file of kept results is told before anything read of it is settled.
@@ -722,10 +733,15 @@ void SettleStandingResults(bool atLogin)
         if (cards > 0)
             lines << QStringLiteral("판매 없이 카드사에 남은 카드 승인 %1건을 이 단말기에 보관하고 있습니다.\r\n온라인으로 로그인하면 확인하여 취소합니다.")
                          .arg(cards);
-        if (cancellations > 0)
+        if (cancellations > 0) {
             lines << QStringLiteral("반품 전표 없이 카드사에 처리된 카드 승인취소 %1건을 이 단말기에 보관하고 있습니다.\r\n"
                                     "온라인으로 로그인하면 반품 전표를 저장합니다.")
                          .arg(cancellations);
+            // Each named: the cashier can answer the customer, or the manager, before the shop is back.
+            for (const StandingResult &s : list)
+                if (s.isCard() && s.card->isCancellation())
+                    lines << gsCardKeptText(s.card->cmit, gsRefundNamed(*s.card->returns) + QStringLiteral("는 아직 저장되지 않았습니다."));
+        }
         tell(lines, QString());
         return;
     }

@@ -62,6 +62,12 @@ void KeepCardResult(bool multi = false, bool slip = false);
 // the pay-back is stored as it was cancelled, so its lines stay as they are.
 bool gbCardRefundPending();
 inline const QString ksCardRefundLinesStay = QStringLiteral("카드 승인취소한 그대로 저장해야 하므로 반품 상품은 바꿀 수 없습니다.");
+// Offline the refund of a chit the shop holds cannot be written, however often it is saved: the pay-back ends,
+// its cancellation kept on disk as of no sale for the next online login, which writes the refund unless the shop
+// holds one with it already. The cashier reads `why`, the cancellation's number and amount and what follows;
+// gbPayBackLeftToLogin is set for the sales screen, which clears the pay-back it shows.
+void LeaveCardRefundToLogin(const QString &why);
+inline bool gbPayBackLeftToLogin = false;
 // Settlement opens: a kept result of this same sale is put back into gtCardCmit, gtPanList.PclSss2 and
 // gtPanCard (true); one kept for a sale that is no longer on the screen is given up (GiveUpKeptResults).
 bool RestoreKeptCard();

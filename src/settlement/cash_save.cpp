@@ -694,9 +694,15 @@ LeaveVerdict CashSettlement::leaveUnknownStore(bool settling)
     // Saving it again is the way on: the shop is asked once more then, and a sale it still cannot tell of is kept
     // on the terminal, to be matched with the shop at the next online login.
     if (settling) {
-        const QString way = giOnLine == 1 ? QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
-                                                           "다음 온라인 로그인 때 매장 서버와 맞춥니다.")
-                                          : QStringLiteral("다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다.");
+        // A card pay-back's refund is the shop's chit's: never written on the terminal, its cancellation is kept.
+        const bool refund = gbCardRefundPending();
+        const QString way = giOnLine == 1
+                                ? (refund ? QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 승인취소 내역을 단말기(POS)에 "
+                                                           "보관한 뒤 다음 온라인 로그인 때 반품 전표를 저장합니다.")
+                                          : QStringLiteral("다시 저장하면 매장 서버에 한 번 더 확인하고, 응답이 없으면 단말기(POS)에 저장한 뒤 "
+                                                           "다음 온라인 로그인 때 매장 서버와 맞춥니다."))
+                            : (refund ? QStringLiteral("다시 저장하면 승인취소 내역을 단말기(POS)에 보관하고, 다음 온라인 로그인 때 반품 전표를 저장합니다.")
+                                      : QStringLiteral("다시 저장하면 단말기(POS)에 저장하고, 다음 온라인 로그인 때 매장 서버와 맞춥니다."));
         MsgBox(QStringLiteral("판매가 저장되었는지 아직 확인하지 못했습니다. 매장 서버가 응답하지 않습니다.\r\n") + way, vbInformation,
                QStringLiteral("저장확인"));
         return LeaveVerdict::Leave;
@@ -742,19 +748,13 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
         }
         return;
     }
-    if (!returned.isEmpty() && cancellation && giOnLine != 1 && gtCardKept.returns) {
-        // Offline the chit it pays back is the shop's, out of reach: the cancellation stays kept with the pay-back
-        // (and on disk), its refund stored once the shop can be read, at the latest at the next online login.
-        const CardCmitRec &c = gtCardKept.cmit;
-        bool onDisk = false;
-        for (const StandingResult &r : gtStandingResults())
-            onDisk = onDisk || (r.card && r.card->cmit.gsCmitNo.trimmed() == c.gsCmitNo.trimmed() && r.card->cmit.gcCmitGum == c.gcCmitGum);
-        TellStoreFailedCardKept(what, c,
-                                returned.section(QStringLiteral("\r\n"), 0, 0)
-                                    + QStringLiteral("\r\n매장 DB에 연결되지 않아 반품 전표를 지금 저장할 수 없습니다. ")
-                                    + (onDisk ? QStringLiteral("승인취소 내역은 이 단말기에 보관했습니다. 판매를 지우면(Esc) 다음 온라인 로그인 때 반품 전표를 저장합니다.")
-                                              : QStringLiteral("승인취소 내역을 ") + gsStandingNotKeptText()),
-                                DbFailure());
+    if (!returned.isEmpty() && cancellation && giOnLine != 1 && gbCardRefundPending()) {
+        // Offline the chit it pays back is the shop's, out of reach, and saving again cannot change that: the
+        // pay-back ends here, its cancellation left to the next online login (told with its number and amount,
+        // and whether the file took it).
+        gtUnknownStore.reset();
+        LeaveCardRefundToLogin(what + QStringLiteral("\r\n") + returned.section(QStringLiteral("\r\n"), 0, 0)
+                               + QStringLiteral("\r\n매장 DB에 연결되지 않아 반품 전표를 지금 저장할 수 없으므로 화면의 반품을 지웁니다."));
         return;
     }
     if (!returned.isEmpty() && cancellation) {
