@@ -80,12 +80,14 @@ qint32 frmMultiMon2::KiccMonCmit()
         if (gum.isZero() || alreadyLeft(k, gum)) continue;
         const QString reply = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
-        if (j.result == 0) {
-            kiccSlotDone(k, gum, gtCashBillKiccPadApproval(reply, saup));
+        const CashBillApproval a = j.result == 0 ? gtCashBillKiccPadApproval(reply, saup) : CashBillApproval();
+        if (j.result == 0 && !a.pmoCmitNo.trimmed().isEmpty()) {
+            kiccSlotDone(k, gum, a);
             continue;
         }
         showSlotFailed(k);
-        MsgBox(gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
+        // Issued with no number it is never stored as issued: refused as a slot the host refused.
+        MsgBox(j.result == 0 ? gsCashReceiptWithoutNumberText() : gsMidB(reply, 136, 64), vbOKOnly, windowTitle());
         // The slots this window left issued are taken back, each naming its own approval.
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
@@ -95,7 +97,9 @@ qint32 frmMultiMon2::KiccMonCmit()
             const CashBillJudged u = gtCashBillKiccPadCheck(undo);
             if (u.result == 0) {
                 const CashBillApproval a = gtCashBillKiccPadApproval(undo, saup);
-                accepted(b, -before, a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+                // Taken back without a number of its own: booked under the receipt it names.
+                const bool numbered = !a.pmoCmitNo.trimmed().isEmpty();
+                accepted(b, -before, numbered ? a.pmoCmitNo : m_leftNo[b], numbered ? gsVal(a.pmoCmitDate) : m_leftDate[b], true);
             } else {
                 MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
@@ -117,7 +121,13 @@ qint32 frmMultiMon2::KiccMonCancel()
             CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
-            kiccSlotDone(k, -gum.abs(), gtCashBillKiccPadApproval(reply, saup));
+            CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
+            // A cancellation answered without a number of its own is booked under the receipt it names.
+            if (a.pmoCmitNo.trimmed().isEmpty()) {
+                a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
+                a.pmoCmitDate = typedDate;
+            }
+            kiccSlotDone(k, -gum.abs(), a);
             continue;
         }
         showSlotFailed(k);
@@ -128,9 +138,11 @@ qint32 frmMultiMon2::KiccMonCancel()
             if (before.isZero() || !alreadyLeft(b, -before.abs())) continue;
             const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
             const CashBillJudged u = gtCashBillKiccPadCheck(again);
-            if (u.result == 0) {
-                const CashBillApproval a = gtCashBillKiccPadApproval(again, saup);
+            const CashBillApproval a = u.result == 0 ? gtCashBillKiccPadApproval(again, saup) : CashBillApproval();
+            if (u.result == 0 && !a.pmoCmitNo.trimmed().isEmpty()) {
                 accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+            } else if (u.result == 0) {
+                MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
             } else {
                 MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
@@ -172,9 +184,19 @@ qint32 frmMultiMon2::KisMonCmit()
             MsgBox(j.failText, vbOKOnly, windowTitle());
             return 9999;
         }
+        CashBillApproval a = gtCashBillKisApproval(reply, saup);
+        if (a.pmoCmitNo.trimmed().isEmpty()) {
+            // An issue with no number is refused as the host's refusal is; a cancellation names its receipt.
+            if (gum > Currency()) {
+                showSlotFailed(k);
+                MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
+                return 9999;
+            }
+            a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
+            a.pmoCmitDate = typedDate;
+        }
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
-        const CashBillApproval a = gtCashBillKisApproval(reply, saup);
         showSlotDone(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
         SetMultiMonSlot(k);
         accepted(k, gum, a.pmoCmitNo, a.pmoCmitDate);
