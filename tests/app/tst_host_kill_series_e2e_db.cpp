@@ -5,12 +5,16 @@
 // the merchants' cash receipts. After each, the counter started again and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
 // amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
-// screens in turn), and VK_KILL_SERIES_SEED picks its instants.
+// screens in turn), VK_KILL_SERIES_SEED picks its instants, and VK_KILL_SERIES_OUTCOMES names a file that gets
+// a line for each approval a kill left at the host and how it ended (row, cancelled, told).
 #include <QtTest>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -104,6 +108,16 @@ void cancelAtCardCompany(const QString &no)
     }
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(lines.join('\n'));
+}
+
+// A long run's record (VK_KILL_SERIES_OUTCOMES names the file): what a kill left at the host and how it ended.
+void outcome(const QString &screen, const QString &what, const char *how)
+{
+    const QString file = qEnvironmentVariable("VK_KILL_SERIES_OUTCOMES");
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (f.open(QIODevice::Append))
+        f.write(QStringLiteral("%1\t%2\t%3\t%4\n").arg(qEnvironmentVariable("VK_KILL_NUMBER"), screen, what, QLatin1String(how)).toUtf8());
 }
 
 // The screen's keys up to the request the host holds; the run then waits to be killed.
@@ -255,15 +269,20 @@ private slots:
                 const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(QStringLiteral("2,350원")));
                 if (rowless || cancelledWithoutRow)
                     QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
-                qInfo("kill outcome %s: %s %s", qPrintable(screen), qPrintable(e.approvalNo + u' ' + amount),
-                      rowless || cancelledWithoutRow ? "told"
-                      : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && screen == QLatin1String("F11")) ? "row (cancelled)" : "cancelled")
-                                                     : "row");
+                outcome(screen, e.approvalNo + u' ' + amount,
+                        rowless || cancelledWithoutRow ? "told"
+                        : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && screen == QLatin1String("F11")) ? "cancelling row" : "cancelled")
+                                                       : "row");
                 // Told, the card company takes it back when the cashier calls.
                 if (rowless) cancelAtCardCompany(e.approvalNo);
             }
-            if (gave.isEmpty()) qInfo("kill outcome %s: nothing at the host", qPrintable(screen));
-            QVERIFY(!QFile::exists(ProgramFolder::file(QStringLiteral("StandingReceipts.json"))));
+            if (gave.isEmpty()) outcome(screen, QStringLiteral("-"), "nothing at the host");
+            // Nothing is left kept but the cancellations done whose cancelling sale F11 stores without asking again.
+            QFile journal(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
+            if (journal.open(QIODevice::ReadOnly))
+                for (const QJsonValue &v : QJsonDocument::fromJson(journal.readAll()).array())
+                    QVERIFY2(screen == QLatin1String("F11") && v.toObject().contains(QStringLiteral("multiCancel")),
+                             qPrintable(QJsonDocument(v.toObject()).toJson()));
             return;
         }
         const bool timed = qEnvironmentVariableIsSet("VK_KILL_SERIES_SECONDS");
@@ -272,9 +291,12 @@ private slots:
         QRandomGenerator random(seed);
         QElapsedTimer series;
         series.start();
+        // VK_KILL_SERIES_SCREENS: some of the screens only (their names, comma-separated).
+        QStringList screens = kScreens;
+        if (qEnvironmentVariableIsSet("VK_KILL_SERIES_SCREENS")) screens = qEnvironmentVariable("VK_KILL_SERIES_SCREENS").split(u',');
         int kills = 0;
-        while (timed ? (kills == 0 || series.elapsed() < qint64(seconds) * 1000) : kills < int(kScreens.size())) {
-            const QString screen = kScreens[kills % kScreens.size()];
+        while (timed ? (kills == 0 || series.elapsed() < qint64(seconds) * 1000) : kills < int(screens.size())) {
+            const QString screen = screens[kills % screens.size()];
             const int afterMs = int(random.bounded(3500));
             // Which merchant's request the host holds (the first or the second).
             const int before = multiScreen(screen) ? int(random.bounded(2)) : 0;
@@ -297,6 +319,7 @@ private slots:
             const QString folder = counter.path();
             qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
             qputenv(kScreen, screen.toLatin1());
+            qputenv("VK_KILL_NUMBER", QByteArray::number(kills + 1) + '/' + QByteArray::number(afterMs) + (before > 0 ? "ms/second" : "ms/first"));
             QElapsedTimer held;
             vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedWhileTheHostHolds"), [&] {
                 if (!held.isValid()) {
