@@ -255,10 +255,19 @@ bool CashReceiptSignInputShown()
 
 QString CashReceiptKiccExchange(const QString &request)
 {
+    // Logged, and so journaled, before the pad asks the host: a counter that dies while the host holds the
+    // answer finds the request at its next login. Not logged, nothing is asked: an empty reply is no approval.
+    try {
+        LogCardRequest(request, kClgCashReceiptRequest, KiccPadNumber());
+    } catch (const std::exception &e) {
+        MsgBox(gsCardRunFailureText(e), vbExclamation, QStringLiteral("현금영수증"));
+        return {};
+    }
     KiccDscxControl &pad = kiccDscx();
     pad.setProperty(43, gbToCp949(request));
     pad.call(49);
     const QString reply = gsFromCp949(pad.property(44).toByteArray());
+    LogCardReply(reply, kClgCashReceiptReply);
     pad.call(51);
     return reply;
 }

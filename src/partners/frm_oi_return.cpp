@@ -1,5 +1,7 @@
 #include "partners/frm_oi_return.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -346,10 +348,9 @@ void frmOiReturn::CardStep(int kind)
         const CardAskGuard guard([this, kind, &asking](const CardScreen &s) {
             const Currency amount = gcTextToGum(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
             if (!beforeCardAsk(kind == 3, amount, s.txtiNo->text())) return false;
-            if (kind == 1) {
-                asking.reset();
-                asking.emplace(false, false, amount);
-            }
+            asking.reset();
+            if (kind == 1) asking.emplace(false, false, amount);
+            else asking.emplace(amount, gsTrsName, s.txtiNo->text(), QString());
             return true;
         });
         if (kind == 1) {
@@ -365,6 +366,11 @@ void frmOiReturn::CardStep(int kind)
         } else if (screen) {
             // Without a card screen linked in the step ends as one without approval.
             screen();
+            // The host's cancellation is kept until a stored chit carries it: a counter that dies first tells it.
+            if (asking && gbCardApproved(gtCardCmit) && !m_cancelOf.isEmpty()) {
+                m_cancelKept = KeepCollectionCancellation(gsTrsName, m_cancelOf);
+                m_cancelTold = false;
+            }
         }
         if (!gbCardApproved(gtCardCmit)) m_cancelOf.clear();
         m_cardSign = gtPanList.PclSss2;
@@ -423,6 +429,7 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
                       vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("카드확인요망"))
                    != vbYes)
             return true;
+        if (!m_stored && !m_approvalKept && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)) m_cancelTold = true;
         reject();
         return true;
     case Qt::Key_F1: SelectCash(); return true;
@@ -591,8 +598,9 @@ void frmOiReturn::SaveOiChit(bool card)
                         DbFailure::fromErrorText(r.error));
         return;
     }
-    // The chit carries the approval now.
+    // The chit carries the approval now, or the cancellation.
     if (m_approvalKept) ForgetKeptResults();
+    if (m_cancelKept && c.card < Currency()) EndCollectionCancellation(*std::exchange(m_cancelKept, std::nullopt), true);
     m_approvalKept = false;
     // What failed after the shop took the chit, and its error text.
     QString afterWhat, after;
@@ -665,5 +673,7 @@ bool ShowOiReturn(QWidget *parent)
     w.exec();
     // However the window closed, an approval no chit carries is not left at the host unsaid.
     if (w.approvalKept()) GiveUpKeptResults(QStringLiteral("외상 입금을 저장하지 않고 닫았습니다."));
+    // A cancellation the cashier read of when closing is done with; one not read of is told at the next login.
+    if (w.cancellationKept()) EndCollectionCancellation(*w.cancellationKept(), w.cancellationTold());
     return w.stored();
 }

@@ -2,8 +2,10 @@
 // Receivable collection (frmOiReturn): the chosen partner's balances of the month, and a cash or card amount
 // collected from it, stored as a collection chit (PctSss2 9) with its kind-8 receipt.
 #include <QDialog>
+#include <optional>
 
 #include "foundation/currency.h"
+#include "settlement/standing_receipts.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,9 @@ public:
     bool stored() const { return m_stored; }
     // A card approval of this window the host holds and no stored chit carries yet.
     bool approvalKept() const { return m_approvalKept; }
+    // A card cancellation of this window the host made and no stored chit carries, and whether the cashier read so.
+    const std::optional<StandingResult> &cancellationKept() const { return m_cancelKept; }
+    bool cancellationTold() const { return m_cancelTold; }
     static frmOiReturn *current();
 
 protected:
@@ -57,6 +62,9 @@ private:
     bool m_approvalKept = false;
     // The partner's card collection a cancellation of this window takes back (its approval number).
     QString m_cancelOf;
+    // The host's cancellation of it, kept on disk until a stored chit carries it; told when the window closes.
+    std::optional<StandingResult> m_cancelKept;
+    bool m_cancelTold = false;
     // The figures the cashier confirmed as they are (box name and amount).
     QString m_confirmedBox;
     Currency m_confirmed;

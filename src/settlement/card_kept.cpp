@@ -15,6 +15,7 @@
 #include "schema/table_creation.h"
 #include "settlement/card_refund.h"
 #include "settlement/host_asking.h"
+#include "settlement/multi_cancel_asking.h"
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
 
@@ -428,12 +429,52 @@ void settleCancellation(const StandingResult &s, bool storeMayHoldThem, Told &ou
     keep(refund + QStringLiteral("를 저장하지 못해 승인취소 내역을 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인할 때 다시 저장합니다."));
 }
 
+// A collection's card cancellation whose cancelling chit was not stored: done when a chit of the collection
+// carries it; while the shop cannot be read, kept; otherwise told, for the partner's balance to be set right.
+void settleCollectionCancel(const StandingResult &s, bool storeMayHoldThem, Told &out, QList<StandingResult> &still)
+{
+    const StandingCard &c = *s.card;
+    out.allCancelled = false;
+    Books books = Books::Unknown;
+    if (giOnLine == 1 && gAdoMain) {
+        try {
+            RsPtr rs;
+            glOpenRs(gAdoMain, rs,
+                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCard<0")
+                                      .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), c.yymm)),
+                                  {c.cancels.trimmed()}));
+            books = !rs->eof() && !gcVal(rs->field(0)).isZero() ? Books::Hold : Books::Lack;
+            CloseRs(rs);
+        } catch (const DbError &e) {
+            LogFailure(QStringLiteral("외상 입금 카드취소 기록 조회 ") + c.cancels.trimmed(), DbFailure::fromError(e, QStringLiteral("settleCollectionCancel")));
+        }
+    }
+    const QString named = QStringLiteral("외상 입금(%1, 승인번호 %2)의 ").arg(c.collection, c.cancels.trimmed()) + gsCardKeptText(c.cmit, QString());
+    WriteTextLog(0, QStringLiteral("외상 입금 카드취소 보관분 ") + c.cancels.trimmed() + u' ' + c.cmit.gsCmitNo.trimmed() + u' '
+                        + gsCyText(c.cmit.gcCmitGum, 0) + (books == Books::Hold   ? QStringLiteral(" 기록 있음")
+                           : books == Books::Lack ? QStringLiteral(" 기록 없음")
+                                                  : QStringLiteral(" 확인 못함")));
+    if (books == Books::Hold) {
+        out.lines << named + QStringLiteral(" 입금 취소 전표와 함께 이미 저장되어 있습니다.");
+        return;
+    }
+    if (books == Books::Unknown && (storeMayHoldThem || giOnLine != 1)) {
+        StandingResult kept = s;
+        kept.kind = StandingResult::SaleGone;
+        still << kept;
+        out.lines << named + QStringLiteral(" 입금 취소 전표가 저장되었는지 확인하지 못해 이 단말기에 보관합니다. 매장 DB에 연결되어 로그인하면 확인합니다.");
+        return;
+    }
+    out.lines << named + QStringLiteral(" 입금 취소 전표는 저장되지 않았습니다. 거래처의 미수에 이 금액이 반영되지 않았으니 관리자에게 알려 바로잡으십시오.");
+}
+
 // `multi` gathers the merchants' approvals still to be taken back, so that those of one card go to the host
 // together (settleMulti).
 void settleCard(const StandingResult &s, bool storeMayHoldThem, const QString &why, Told &out, QList<StandingResult> &still,
                 QList<StandingResult> &multi)
 {
     const StandingCard &c = *s.card;
+    if (c.ofCollection()) return settleCollectionCancel(s, storeMayHoldThem, out, still);
     if (c.isCancellation()) return settleCancellation(s, storeMayHoldThem, out, still);
     QStringList &told = out.lines;
     const bool withSale = s.kind == StandingResult::WithSale;
@@ -683,6 +724,24 @@ void LeaveCardRefundToLogin(const QString &why)
     gbPayBackLeftToLogin = true;
 }
 
+StandingResult KeepCollectionCancellation(const QString &partner, const QString &cancels)
+{
+    StandingResult s;
+    s.kind = StandingResult::WithSale;
+    s.card = StandingCard{gtCardCmit, QString(), giYyMm(giWorkYear, giWorkMon), std::nullopt, partner, cancels.trimmed()};
+    s.card->cmit.gcCmitGum = -gtCardCmit.gcCmitGum.abs();
+    // Not written, the asking stays on disk as it was: the next login reads the host's answer in the card log.
+    if (!KeepStandingWithSale({s}, true)) NoteHostAnswerNotKept();
+    return s;
+}
+
+void EndCollectionCancellation(const StandingResult &kept, bool told)
+{
+    StandingResult gone = kept;
+    gone.kind = StandingResult::SaleGone;
+    UpdateStandingResults({kept}, told ? QList<StandingResult>() : QList<StandingResult>{gone});
+}
+
 void SettleStandingResults(bool atLogin)
 {
     // A damaged file of kept results is told before anything read of it is settled.
@@ -690,7 +749,9 @@ void SettleStandingResults(bool atLogin)
     if (const QString damaged = TakeStandingFileNotice(); !damaged.isEmpty())
         MsgBox(damaged, vbExclamation, QStringLiteral("승인 보관 파일 손상"));
     // What an earlier run's windows left asking the host becomes what it stands for first.
-    const QStringList asked = atLogin ? ResolveHostAskings() : QStringList();
+    QStringList asked = atLogin ? ResolveHostAskings() : QStringList();
+    // So are the multi-merchant cancellation window's requests, kept in the same file.
+    if (atLogin) asked += SettleMultiCancelAsks();
     const auto tell = [&asked](QStringList lines, const QString &intro) {
         lines += asked;
         if (lines.isEmpty()) return;

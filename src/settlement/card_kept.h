@@ -115,6 +115,14 @@ void GiveUpKeptResults(const QString &why);
 // those written.
 void SettleStandingResults(bool atLogin);
 
+// A credit collection's card cancellation the host made (gtCardCmit), taking back approval `cancels` of partner
+// `partner`: kept on disk until the collection's cancelling chit is stored, so that a program ended before then
+// finds it at its next login (booked when the chit holds it, else told). Returns the entry kept.
+StandingResult KeepCollectionCancellation(const QString &partner, const QString &cancels);
+// The cancelling chit is stored, or the cashier was told it never will be (`told`): the entry goes. Otherwise the
+// window closed without telling: it stays, for the next login to tell.
+void EndCollectionCancellation(const StandingResult &kept, bool told);
+
 // A merchant slot's approval as the file keeps it, for the sale of month tables `yymm`.
 StandingCard gtStandingCardOfSlot(const PanCardSlot &slot, qint16 yymm);
 // The rows a cash receipt whose sale is gone leaves for the shop: one per merchant slot a multi-merchant window

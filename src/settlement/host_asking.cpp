@@ -75,8 +75,10 @@ StandingResult answered(const StandingResult &asking)
 QString askedNamed(const StandingAsk &a, bool multi)
 {
     const QDateTime at = QDateTime::fromString(a.at, QStringLiteral("yyyyMMddHHmmss"));
-    const QString kind = a.receipt          ? QStringLiteral("현금영수증 요청")
-                       : a.isCancellation() ? QStringLiteral("카드 승인취소 요청")
+    const QString kind = a.receipt                                     ? QStringLiteral("현금영수증 요청")
+                       : a.isCancellation() && !a.collection.isEmpty() ? QStringLiteral("외상 입금(%1, 승인번호 %2)의 카드 승인취소 요청")
+                                                                             .arg(a.collection, a.cmitNo)
+                       : a.isCancellation()                            ? QStringLiteral("카드 승인취소 요청")
                        : multi              ? QStringLiteral("복수가맹점 카드 승인 요청")
                                             : QStringLiteral("카드 승인 요청");
     return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount.abs(), 0), at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at);
@@ -85,6 +87,10 @@ QString askedNamed(const StandingAsk &a, bool multi)
 QString unknownText(const StandingAsk &a, bool multi)
 {
     // The sale stays in the books as paid by card: only someone who can ask the card company can set them right.
+    if (a.isCancellation() && !a.collection.isEmpty())
+        return askedNamed(a, multi)
+             + QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 입금 취소 전표는 저장되지 않았습니다. "
+                              "카드사에 확인하여 취소되었으면 관리자에게 알려 거래처의 미수를 바로잡으십시오.");
     if (a.isCancellation())
         return askedNamed(a, multi)
              + QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 반품 전표는 저장되지 않았습니다. "
@@ -171,11 +177,13 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
                 c.cmit.gcCmitGum = a.amount;
                 c.yymm = a.yymm;
                 c.returns = a.returns;
+                c.collection = a.collection;
+                c.cancels = a.cmitNo;
                 approved = c;
             }
         }
     }
-    if (approved && cancel && !approved->returns) {
+    if (approved && cancel && !approved->returns && !approved->ofCollection()) {
         logAsk(QStringLiteral("카드로그에서 찾은 반품전표 없는 카드승인취소 ") + approved->cmit.gsCmitNo, a, s.multi);
         told << gsCardKeptText(approved->cmit, QStringLiteral("이 취소의 반품 전표는 저장되지 않았습니다. 관리자에게 알려 주십시오."));
         return;
@@ -216,6 +224,20 @@ HostAsking::HostAsking(bool receipt, bool multi, Currency amount, const std::opt
         a.cmitNo = gtCardCmit.gsCmitNo.trimmed();
         a.cmitDate = gtCardCmit.gsCmitDate.trimmed();
     }
+    open(a, multi);
+}
+
+HostAsking::HostAsking(Currency amount, const QString &collection, const QString &cancels, const QString &cancelsDate)
+{
+    StandingAsk a = newAsk(false, -amount.abs());
+    a.collection = collection;
+    a.cmitNo = cancels.trimmed();
+    a.cmitDate = cancelsDate.trimmed();
+    open(a, false);
+}
+
+void HostAsking::open(const StandingAsk &a, bool multi)
+{
     StandingResult s;
     s.kind = StandingResult::Asking;
     s.multi = multi;

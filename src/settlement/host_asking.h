@@ -18,6 +18,8 @@ public:
     // Before the window opens: card approvals (`receipt` false) or cash receipts, for `amount`; a pay-back's card
     // cancellation for a negative amount, `returns` naming the chit it pays back.
     HostAsking(bool receipt, bool multi, Currency amount, const std::optional<ReturnedChit> &returns = std::nullopt);
+    // A credit collection's card cancellation of approval `cancels` (number, date) for partner `collection`.
+    HostAsking(Currency amount, const QString &collection, const QString &cancels, const QString &cancelsDate);
     // The window has closed and what it got is kept with the sale (KeepCardResult, KeepCashReceipt), or it
     // got nothing: what it asked is done with. An answer kept that the sale did not take stands at the host:
     // its sale is gone for it, and the next login settles it.
@@ -28,6 +30,7 @@ public:
     HostAsking &operator=(const HostAsking &) = delete;
 
 private:
+    void open(const StandingAsk &a, bool multi);
     StandingResult m_asking;  // this window's entry
 };
 

@@ -7,12 +7,12 @@
 #include <QJsonObject>
 
 #include "foundation/card_mask.h"
-#include "foundation/durable_file.h"
 #include "foundation/json_values.h"
 #include "foundation/program_folder.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/multi_card_reapproval.h"
+#include "settlement/standing_receipts.h"
 #include "settlement/card_refund.h"
 
 namespace {
@@ -20,7 +20,8 @@ namespace {
 using ::fromJson;
 using ::toJson;
 
-QString fileName() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
+// Where a counter kept these before they joined the one journal: read once at a login, then removed.
+QString oldFileName() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
 
 QJsonObject toJson(const MultiCancelAsk &a)
 {
@@ -57,17 +58,36 @@ MultiCancelAsk fromJson(const QJsonObject &o)
 
 bool save(const QList<MultiCancelAsk> &all)
 {
-    bool ok;
-    if (all.isEmpty()) {
-        ok = !QFile::exists(fileName()) || QFile::remove(fileName());
-    } else {
-        QJsonArray arr;
-        for (const MultiCancelAsk &a : all) arr.append(toJson(a));
-        // What the host was asked must outlive a kill the moment after: synced before the request goes.
-        ok = gbWriteFileDurably(fileName(), QJsonDocument(arr).toJson());
-    }
-    if (!ok) WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 쓰지 못함 ") + fileName());
+    QList<QJsonObject> entries;
+    for (const MultiCancelAsk &a : all) entries << toJson(a);
+    // What the host was asked must outlive a kill the moment after: the journal is synced before the request goes.
+    const bool ok = SaveJournalMultiCancels(entries);
+    if (!ok) WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 쓰지 못함"));
     return ok;
+}
+
+// What a counter wrote to its own file before the update joins the journal, once; the file goes when it has.
+void takeOldFile()
+{
+    QFile f(oldFileName());
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isArray()) {
+        // Kept aside as it is, so nothing in it is written over; the log names the copy.
+        const QString aside = oldFileName() + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile::rename(oldFileName(), aside);
+        WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 읽지 못해 따로 둠 ") + aside);
+        return;
+    }
+    QList<MultiCancelAsk> all = gtMultiCancelAsks();
+    for (const QJsonValue &v : doc.array()) {
+        const MultiCancelAsk a = fromJson(v.toObject());
+        all.removeIf([&a](const MultiCancelAsk &s) { return s.sameRequest(a); });
+        all << a;
+    }
+    if (save(all)) QFile::remove(oldFileName());
 }
 
 QString chitNamed(const ReturnedChit &c) { return gsRefundNamed(c).section(QStringLiteral("의 "), 0, 0); }
@@ -94,19 +114,7 @@ QString gsMultiCancelSlotText(const MultiCancelAsk &a)
 QList<MultiCancelAsk> gtMultiCancelAsks()
 {
     QList<MultiCancelAsk> out;
-    QFile f(fileName());
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return out;
-    const QByteArray bytes = f.readAll();
-    f.close();
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isArray()) {
-        // Kept aside as it is, so nothing in it is written over; the log names the copy.
-        const QString aside = fileName() + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QFile::rename(fileName(), aside);
-        WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 요청 기록을 읽지 못해 따로 둠 ") + aside);
-        return out;
-    }
-    for (const QJsonValue &v : doc.array()) out << fromJson(v.toObject());
+    for (const QJsonObject &o : gtJournalMultiCancels()) out << fromJson(o);
     return out;
 }
 
@@ -138,6 +146,7 @@ bool ForgetMultiCancelAsksOf(const ReturnedChit &chit)
 
 QStringList SettleMultiCancelAsks()
 {
+    takeOldFile();
     QStringList told;
     const QList<MultiCancelAsk> all = gtMultiCancelAsks();
     if (all.isEmpty()) return told;

@@ -3,6 +3,7 @@
 // kept with its answer until the cancelling sale is stored: a program killed while the host holds its answer,
 // or closed before the sale is stored, finds at its next login which merchants' approvals were cancelled or
 // approved again, and the window takes the cancellations done as its own when the same chit is picked again.
+// They are kept in the one journal of host requests (standing_receipts.h) and settled with it at a login.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct MultiCancelAsk {
     }
 };
 
-// What is kept; empty when nothing is (or the file cannot be read: it is then kept aside and logged).
+// What is kept; empty when nothing is (a damaged journal is kept aside and told as standing_receipts.h does).
 QList<MultiCancelAsk> gtMultiCancelAsks();
 // Kept in place of the same request's entry, synced before the host is asked; false when it could not be.
 bool KeepMultiCancelAsk(const MultiCancelAsk &a);
@@ -40,7 +41,8 @@ bool ForgetMultiCancelAsksOf(const ReturnedChit &chit);
 // The cashier's words for a slot's cancellation done at the host: "가맹점 1 승인번호 12345678 1,400원".
 QString gsMultiCancelSlotText(const MultiCancelAsk &a);
 
-// At a login: a re-approval the host gave is written into its sale's card row; what the host may have done
+// At a login (SettleStandingResults): what a counter kept in its own file before these joined the journal is
+// taken in first, and that file removed. Then a re-approval the host gave is written into its sale's card row; what the host may have done
 // without an answer kept is told and forgotten; cancellations done whose cancelling sale is not stored are told
 // with what the cashier does next, and kept. Returns what the cashier reads.
 QStringList SettleMultiCancelAsks();

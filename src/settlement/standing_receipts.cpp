@@ -57,6 +57,10 @@ QJsonObject cardToJson(const StandingCard &c)
         o.insert(QStringLiteral("returnsDate"), c.returns->date8);
         o.insert(QStringLiteral("returnsChtNo"), int(c.returns->chtNo));
     }
+    if (!c.collection.isEmpty()) {
+        o.insert(QStringLiteral("collection"), c.collection);
+        o.insert(QStringLiteral("cancels"), c.cancels);
+    }
     return o;
 }
 
@@ -70,6 +74,8 @@ StandingCard cardFromJson(const QJsonObject &o)
     c.yymm = qint16(o.value(QStringLiteral("yymm")).toInt());
     if (o.contains(QStringLiteral("returnsChtNo")))
         c.returns = ReturnedChit{o.value(QStringLiteral("returnsDate")).toString(), qint32(o.value(QStringLiteral("returnsChtNo")).toInt())};
+    c.collection = o.value(QStringLiteral("collection")).toString();
+    c.cancels = o.value(QStringLiteral("cancels")).toString();
     return c;
 }
 
@@ -93,6 +99,7 @@ QJsonObject askToJson(const StandingAsk &a)
         o.insert(QStringLiteral("cmitNo"), a.cmitNo);
         o.insert(QStringLiteral("cmitDate"), a.cmitDate);
     }
+    if (!a.collection.isEmpty()) o.insert(QStringLiteral("collection"), a.collection);
     return o;
 }
 
@@ -113,6 +120,7 @@ StandingAsk askFromJson(const QJsonObject &o)
         a.returns = ReturnedChit{o.value(QStringLiteral("returnsDate")).toString(), qint32(o.value(QStringLiteral("returnsChtNo")).toInt())};
     a.cmitNo = o.value(QStringLiteral("cmitNo")).toString();
     a.cmitDate = o.value(QStringLiteral("cmitDate")).toString();
+    a.collection = o.value(QStringLiteral("collection")).toString();
     return a;
 }
 
@@ -168,6 +176,7 @@ struct FileState {
     QString copy;         // where they went; empty while they could not be copied
     bool damaged = false; // the file as it stands now could not be taken whole
     QString notice;       // what the cashier has still to read of it
+    QList<QJsonObject> multiCancels;  // the multi-merchant cancellation window's entries, as last read
 };
 FileState &fileState()
 {
@@ -187,6 +196,7 @@ bool known(const QJsonValue &v)
 {
     if (!v.isObject()) return false;
     const QJsonObject o = v.toObject();
+    if (o.contains(QStringLiteral("multiCancel"))) return o.size() == 1 && o.value(QStringLiteral("multiCancel")).isObject();
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!knownKeys().contains(it.key())) return false;
     const QJsonValue kind = o.value(QStringLiteral("kind"));
@@ -247,6 +257,7 @@ QList<StandingResult> gtStandingResults()
 {
     QList<StandingResult> out;
     FileState &st = fileState();
+    st.multiCancels.clear();
     QFile f(fileName());
     if (!f.exists()) {
         st.damaged = false;
@@ -275,6 +286,10 @@ QList<StandingResult> gtStandingResults()
             continue;
         }
         const QJsonObject o = v.toObject();
+        if (o.contains(QStringLiteral("multiCancel"))) {
+            st.multiCancels << o.value(QStringLiteral("multiCancel")).toObject();
+            continue;
+        }
         const int kind = o.value(QStringLiteral("kind")).toInt();
         StandingResult s;
         s.kind = StandingResult::Kind(kind);
@@ -327,7 +342,8 @@ namespace {
 
 bool writeList(const QList<StandingResult> &all)
 {
-    if (all.isEmpty()) return !QFile::exists(fileName()) || QFile::remove(fileName());
+    const QList<QJsonObject> &multiCancels = fileState().multiCancels;
+    if (all.isEmpty() && multiCancels.isEmpty()) return !QFile::exists(fileName()) || QFile::remove(fileName());
     QJsonArray a;
     for (const StandingResult &given : all) {
         const StandingResult s = masked(given);
@@ -340,11 +356,26 @@ bool writeList(const QList<StandingResult> &all)
         else if (!bareAsk(s)) o.insert(QStringLiteral("row"), rowToJson(s.row));
         a.append(o);
     }
+    for (const QJsonObject &m : multiCancels) a.append(QJsonObject{{QStringLiteral("multiCancel"), m}});
     // What the host holds must outlive a crash the moment after: synced before the host is asked further.
     return gbWriteFileDurably(fileName(), QJsonDocument(a).toJson());
 }
 
 } // namespace
+
+QList<QJsonObject> gtJournalMultiCancels()
+{
+    gtStandingResults();
+    return fileState().multiCancels;
+}
+
+bool SaveJournalMultiCancels(const QList<QJsonObject> &entries)
+{
+    const QList<StandingResult> all = gtStandingResults();
+    if (!gbStandingFileWritable()) return false;
+    fileState().multiCancels = entries;
+    return writeList(all);
+}
 
 namespace {
 

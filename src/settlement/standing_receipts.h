@@ -4,6 +4,7 @@
 // and receipts whose own row could not be written. They are kept in a file of the program folder as well as in
 // memory, so a program that ends or dies before settling them settles them at its next login: each is
 // cancelled at the host or recorded, never forgotten.
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,8 +22,12 @@ struct StandingCard {
     QString terminal;  // the merchant's terminal ID of a multi-merchant slot; empty for the counter's own
     qint16 yymm = 0;   // the month tables of the sale it was made for
     std::optional<ReturnedChit> returns;
+    // A credit collection's card cancellation (negative amount): the partner it was made for, and the approval
+    // it takes back, which the collection's cancelling chit carries.
+    QString collection, cancels;
 
     bool isCancellation() const { return cmit.gcCmitGum < Currency() && returns.has_value(); }
+    bool ofCollection() const { return cmit.gcCmitGum < Currency() && !collection.isEmpty(); }
 };
 
 // Requests to the card host made for the sale on the screen while their window is open: written before the
@@ -42,6 +47,7 @@ struct StandingAsk {
     // (number and date), which a reply of the host's without a number of its own cancelled all the same.
     std::optional<ReturnedChit> returns;
     QString cmitNo, cmitDate;
+    QString collection;  // a credit collection's card cancellation: the partner it was made for
 
     bool isCancellation() const { return !receipt && amount < Currency(); }
 };
@@ -96,5 +102,11 @@ bool gbSameReceipt(const PanMoneyRow &a, const PanMoneyRow &b);
 // The same kept result: a receipt as above; a card approval by number, date, amount and terminal; an asking by
 // its sort and the card log mark it was opened at.
 bool gbSameStanding(const StandingResult &a, const StandingResult &b);
+// The multi-merchant cancellation window's requests are kept in the same file, in the form that window writes
+// them (multi_cancel_asking.h): written back as they were read with every list written above, so one file holds
+// every request to a host and one login settles it.
+QList<QJsonObject> gtJournalMultiCancels();
+// The window's requests are these from now on; false when the file cannot be written (as SaveStandingResults).
+bool SaveJournalMultiCancels(const QList<QJsonObject> &entries);
 // A cash receipt as a kept result.
 StandingResult gtStandingReceipt(StandingResult::Kind kind, bool multi, const PanMoneyRow &row);

@@ -49,7 +49,6 @@
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "settlement/card_kept.h"
-#include "settlement/multi_cancel_asking.h"
 #include "settings/frm_db_set.h"
 #include "settings/frm_setup.h"
 #include "startup/settings_print.h"
@@ -611,10 +610,8 @@ void frmLog::loginSequence()
     m_main->raise();
     m_main->activateWindow();
     // Card approvals and cash receipts an earlier run left standing at the host without a row are settled now.
-    SettleStandingResults(true);
     // So are the multi-merchant cancellation window's requests an earlier run left without their sale stored.
-    if (const QStringList cancels = SettleMultiCancelAsks(); !cancels.isEmpty())
-        MsgBox(cancels.join(QStringLiteral("\r\n")), vbExclamation, QStringLiteral("확인요망"));
+    SettleStandingResults(true);
     if (m_main) {
         m_main->activateWindow();
         m_main->vaSpread1->setFocus();

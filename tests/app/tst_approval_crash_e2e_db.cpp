@@ -65,6 +65,18 @@ bool approvalKeptWithSale(const QString &folder)
     return false;
 }
 
+// A collection's card cancellation kept on the counter in `folder` while its cancelling chit is not stored.
+bool collectionCancellationKept(const QString &folder)
+{
+    QFile f(folder + QStringLiteral("/StandingReceipts.json"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).array())
+        if (v.toObject().value(QStringLiteral("kind")).toInt() == 0
+            && v.toObject().value(QStringLiteral("card")).toObject().contains(QStringLiteral("collection")))
+            return true;
+    return false;
+}
+
 // The terminal's settings of one case, put back as they were afterwards.
 struct Settings {
     QList<QPair<QString, QString>> before;
@@ -311,6 +323,79 @@ private slots:
         killedThenRestarted(QStringLiteral("killedAroundTheAnswer"), script, instant);
     }
 
+    // 보크식당's card collection (5000, F2, stored), then its card cancellation (F4), the counter killed while the
+    // host holds the cancellation's answer, or once the cancellation is in and its chit's store waits on the shop.
+    // The host cancelled at once. At the next login the cashier reads the cancellation by the collection's approval
+    // number and amount, and that the cancelling chit is not stored; nothing is asked anew, nothing left kept.
+    void killedAroundTheCollectionsCancellation_data()
+    {
+        QTest::addColumn<QString>("instant");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("the cancellation on its way back")
+            << "hold 30"
+            << QStringList{QStringLiteral("외상 입금(보크식당, 승인번호 %1)의 카드 승인취소 요청(20,000원, "),
+                           QStringLiteral("취소되었는지 알 수 없습니다. 입금 취소 전표는 저장되지 않았습니다.")};
+        QTest::newRow("the cancellation in, its chit's store waiting")
+            << "store"
+            << QStringList{QStringLiteral("외상 입금(보크식당, 승인번호 %1)의 카드 승인취소(승인번호 "),
+                           QStringLiteral("20,000원)는 카드사에 이미 처리되었습니다. 입금 취소 전표는 저장되지 않았습니다.")};
+    }
+    void killedAroundTheCollectionsCancellation()
+    {
+        QFETCH(QString, instant);
+        QFETCH(QStringList, told);
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            SalesHeld held;
+            QString collected;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            credit::addCollectionWindow(c);
+            credit::addCollectionCard(c, kCard, false);
+            c.add(QStringLiteral("collected"), [&] {
+                if (!Cashier::salesScreenReady() || vktest::hostLedger().isEmpty()) return false;
+                collected = vktest::hostLedger().last().approvalNo;
+                return count(QStringLiteral("Select Count(*) From %1 Where PctSss2=9 And PctCmitNo='%2'").arg(table("PanChit"), collected)) == 1;
+            });
+            credit::addCollectionWindow(c);
+            credit::addCollectionCard(c, kCard, true, [&] { return collected; }, [&] {
+                if (instant == QLatin1String("store")) c.check(held.hold(), QStringLiteral("the sale table not held"));
+                RsPtr rs;
+                QString date;
+                if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo=?").arg(table("PanChit")), {collected})) > 0)
+                    date = gsVal(rs->field(0)).trimmed();
+                CloseRs(rs);
+                return date;
+            });
+            c.add(QStringLiteral("killed by the test program"), [] { return false; });
+            VK_PLAY_CASHIER(c);
+            QFAIL("not killed");
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            const QList<vktest::HostEntry> gave = vktest::hostLedger().mid(qEnvironmentVariable(kLedgerBefore).toLongLong());
+            QCOMPARE(gave.size(), qsizetype(1));
+            QVERIFY(gave.first().cancelled);
+            vktest::MsgBoxCapture boxes;
+            QString atLogin;
+            Cashier c;
+            c.deadlineMs = 60000;
+            kept::addToldAtLogin(c, boxes, atLogin);
+            VK_PLAY_CASHIER(c);
+            for (QString t : told) {
+                t.replace(QStringLiteral("%1"), gave.first().approvalNo);
+                QVERIFY2(atLogin.contains(t), qPrintable(QStringLiteral("not told: ") + t + QStringLiteral("\ntold: ") + atLogin));
+            }
+            for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+            QCOMPARE(vktest::hostLedger().mid(qEnvironmentVariable(kLedgerBefore).toLongLong()).size(), qsizetype(1));
+            QVERIFY(!QFile::exists(keptFile()));
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), gave.first().approvalNo)), 0);
+            return;
+        }
+        const bool store = instant == QLatin1String("store");
+        killedThenRestarted(QStringLiteral("killedAroundTheCollectionsCancellation"), QStringLiteral("approve\n") + (store ? QString() : instant),
+                            store ? QStringLiteral("cancellation kept") : instant);
+    }
+
     // A card sale paid back by Del and 거래취소, the counter killed around the host's answer to the card's
     // cancellation, then started again and logged in. Once the cancellation's reply is in the card log, the
     // login writes the chit's refund with it (the host and the books agree); while the answer is still on its way
@@ -395,6 +480,7 @@ private:
         const QString folder = counter.path();
         qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
         vktest::runOnCopyKilledWhen(folder, function, [&] {
+            if (instant == QLatin1String("cancellation kept")) return collectionCancellationKept(folder);
             return instant == QLatin1String("store") ? approvalKeptWithSale(folder) : hostRecord(folder).contains(instant);
         });
         if (QTest::currentTestFailed()) return;

@@ -5,9 +5,13 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
+#include "foundation/json_values.h"
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -29,7 +33,18 @@ namespace {
 
 const char *const kLedgerBefore = "VK_LEDGER_BEFORE";
 
+// Where a counter kept the window's requests before they joined the one journal.
 QString askingFile() { return ProgramFolder::file(QStringLiteral("MultiCancelAsking.json")); }
+QString journalFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
+// The window's requests the one journal keeps.
+int multiCancelsKept()
+{
+    QFile f(journalFile());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).array()) n += v.toObject().contains(QStringLiteral("multiCancel")) ? 1 : 0;
+    return n;
+}
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 int count(const QString &sql, const QVariantList &values)
 {
@@ -186,7 +201,9 @@ private slots:
         QCOMPARE(host.size(), qsizetype(2));
         QVERIFY(host[0].cancelled && !host[1].cancelled);
         QCOMPARE(booked(card), 2350);
-        QVERIFY(QFile::exists(askingFile()));
+        // Kept in the one journal, no file of its own.
+        QVERIFY(multiCancelsKept() > 0);
+        QVERIFY(!QFile::exists(askingFile()));
         {
             vktest::MsgBoxCapture boxes;
             QString atLogin;
@@ -212,7 +229,7 @@ private slots:
         QCOMPARE(host.size(), qsizetype(2));
         QCOMPARE(standing(host), 0);
         QCOMPARE(booked(card), 0);
-        QVERIFY(!QFile::exists(askingFile()));
+        QCOMPARE(multiCancelsKept(), 0);
         QCOMPARE(sim->ledger.size(), ledgerListed);
     }
 
@@ -280,7 +297,7 @@ private slots:
             qint64 open = 0;
             for (const vktest::HostEntry &e : after) open += e.cancelled ? 0 : e.amount;
             QCOMPARE(open, stands);
-            QVERIFY(!QFile::exists(askingFile()));
+            QVERIFY(!QFile::exists(journalFile()));
             QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCardNo=? And PctCard<0").arg(table("PanChit")), {masked(card)}), 0);
             // What the cashier was told to take to the card company is set right there.
             for (const vktest::HostEntry &e : after)
@@ -308,6 +325,47 @@ private slots:
         if (vktest::isPg()) vktest::takeLedgerOf(folder);
         // The sale whose approvals were cancelled at the card company: the books keep it, which the cashier was
         // told; it is taken out of this counter's audit with the ledger of the copy.
+    }
+
+    // A counter updated with requests in the window's own file of before: the next login reads them once, tells
+    // what the host may have done (number and amount), and the file is gone; the journal keeps nothing of them.
+    void requestsOfTheOldFileToldOnce()
+    {
+        QJsonObject row;
+        row.insert(QStringLiteral("PcdCmitNo"), QStringLiteral("31415926"));
+        row.insert(QStringLiteral("PcdCardGum"), toJson(Currency(1400)));
+        row.insert(QStringLiteral("PcdCardNo"), QStringLiteral("941012******1252"));
+        const QJsonObject asked{{QStringLiteral("kind"), QStringLiteral("cancel")},
+                                {QStringLiteral("answered"), false},
+                                {QStringLiteral("date"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
+                                {QStringLiteral("chtNo"), 4242},
+                                {QStringLiteral("yymm"), int(thisMonth())},
+                                {QStringLiteral("slot"), 1},
+                                {QStringLiteral("at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+                                {QStringLiteral("row"), row}};
+        {
+            QFile f(askingFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(QJsonArray{asked}).toJson());
+        }
+        for (int login = 0; login < 2; ++login) {
+            vktest::MsgBoxCapture boxes;
+            QString told;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.add(QStringLiteral("the sales screen: closed"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                told = kept::allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            const QString slot = QStringLiteral("가맹점 1 승인번호 31415926 1,400원)은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
+            QVERIFY2(told.contains(slot) == (login == 0), qPrintable(told));
+            QVERIFY(!QFile::exists(askingFile()));
+            QCOMPARE(multiCancelsKept(), 0);
+        }
     }
 
 private:

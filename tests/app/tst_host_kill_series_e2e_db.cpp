@@ -1,14 +1,20 @@
-// A series of power cuts at random instants while the simulated card host holds its answer, on the
-// settlement's card approval, its cash receipt and the card pay-back of a sale recalled by 6000, played by the
-// cashier's keys on copies of the sample counter. After each, the counter started again and logged in: every
-// approval, cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told
-// with its amount. VK_KILL_SERIES_SECONDS bounds the series (60 by default; a long run asks for more) and
-// VK_KILL_SERIES_SEED picks its instants.
+// A series of power cuts at random instants while the simulated card host holds its answer, on every screen that
+// asks a host, played by the cashier's keys on copies of the sample counter: the settlement's card approval and
+// cash receipt, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
+// cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale, its cancellation (F11) and
+// the merchants' cash receipts. After each, the counter started again and logged in: every approval,
+// cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
+// amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
+// screens in turn), VK_KILL_SERIES_SEED picks its instants, and VK_KILL_SERIES_OUTCOMES names a file that gets
+// a line for each approval a kill left at the host and how it ended (row, cancelled, told).
 #include <QtTest>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -24,9 +30,11 @@
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
+#include "credit_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
 #include "killed_counter.h"
+#include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "test_support.h"
 
@@ -35,7 +43,26 @@ namespace {
 const QString kCard = QStringLiteral("9410123412341234");
 const char *const kLedgerBefore = "VK_LEDGER_BEFORE";
 const char *const kScreen = "VK_KILL_SCREEN";
-const QStringList kScreens{QStringLiteral("card"), QStringLiteral("receipt"), QStringLiteral("6000")};
+const char *const kMultiCardOf = "VK_KILL_CARD";
+const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("6000"),
+                           QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
+                           QStringLiteral("F11"),        QStringLiteral("multi receipt")};
+
+bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
+// Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
+bool cancelling(const QString &screen)
+{
+    return screen == QLatin1String("6000") || screen == QLatin1String("collection F4") || screen == QLatin1String("F11");
+}
+
+// The host's script of the screen: approvals it gives at once before the request it holds.
+QByteArray scriptOf(const QString &screen, int before)
+{
+    QByteArray s;
+    const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1 : screen == QLatin1String("F11") ? 2 : 0;
+    for (int n = 0; n < given + before; ++n) s += "approve\n";
+    return s + "hold 3\n";
+}
 
 QString hostRecord(const QString &folder)
 {
@@ -46,6 +73,24 @@ QString hostRecord(const QString &folder)
 int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), sql)); }
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
+
+QString textOf(const QString &sql)
+{
+    const DbConn shop = vktest::openShop();
+    RsPtr rs;
+    QString v;
+    if (glOpenRs(shop, rs, SqlStatement(sql)) > 0) v = gsVal(rs->field(0)).trimmed();
+    CloseRs(rs);
+    return v;
+}
+
+// A cancelling row of the shop under approval `no`: a sale's (a pay-back's, a collection's) or a merchant's.
+bool cancellingRow(const QString &no)
+{
+    return count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), no))
+         + count(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2' And PcdCardGum<0").arg(table("PanCard"), no))
+         > 0;
+}
 
 // The ledger line of approval `no` marked cancelled, as the card company does when the cashier calls it.
 void cancelAtCardCompany(const QString &no)
@@ -65,12 +110,56 @@ void cancelAtCardCompany(const QString &no)
     f.write(lines.join('\n'));
 }
 
+// A long run's record (VK_KILL_SERIES_OUTCOMES names the file): what a kill left at the host and how it ended.
+void outcome(const QString &screen, const QString &what, const char *how)
+{
+    const QString file = qEnvironmentVariable("VK_KILL_SERIES_OUTCOMES");
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (f.open(QIODevice::Append))
+        f.write(QStringLiteral("%1\t%2\t%3\t%4\n").arg(qEnvironmentVariable("VK_KILL_NUMBER"), screen, what, QLatin1String(how)).toUtf8());
+}
+
 // The screen's keys up to the request the host holds; the run then waits to be killed.
 void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
 {
     c.deadlineMs = 60000;
     c.addLogin();
-    if (screen == QLatin1String("receipt")) {
+    const QString multiCard = qEnvironmentVariable(kMultiCardOf);
+    if (screen == QLatin1String("collection") || screen == QLatin1String("collection F4")) {
+        credit::addCollectionWindow(c);
+        credit::addCollectionCard(c, kCard, false);
+        if (screen == QLatin1String("collection F4")) {
+            c.add(QStringLiteral("collected"), [&approvalNo] {
+                if (!Cashier::salesScreenReady()) return false;
+                approvalNo = vktest::hostLedger().value(vktest::hostLedger().size() - 1).approvalNo;
+                return count(QStringLiteral("Select Count(*) From %1 Where PctSss2=9 And PctCmitNo='%2'").arg(table("PanChit"), approvalNo)) == 1;
+            });
+            credit::addCollectionWindow(c);
+            credit::addCollectionCard(c, kCard, true, [&approvalNo] { return approvalNo; }, [&approvalNo] {
+                return textOf(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo='%2'").arg(table("PanChit"), approvalNo));
+            });
+        }
+    } else if (screen == QLatin1String("multi") || screen == QLatin1String("F11")) {
+        mm::addMultiCardSale(c, multiCard + QStringLiteral("=26121010000"));
+        if (screen == QLatin1String("F11")) {
+            mm::addCancelListing(c, multiCard);
+            c.add(QStringLiteral("F1"), [] {
+                if (!Cashier::activeModalIs("frmCardMultiCancel")) return false;
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+        }
+    } else if (screen == QLatin1String("multi receipt")) {
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("cash receipts: M"), Qt::Key_M);
+        c.add(QStringLiteral("the number typed; F1"), [] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    } else if (screen == QLatin1String("receipt")) {
         c.addTwoGoodsToSettlement();
         c.add(QStringLiteral("M"), [] {
             if (!Cashier::cashBox()) return false;
@@ -136,11 +225,18 @@ private slots:
             Cashier c;
             c.deadlineMs = 60000;
             c.addLogin();
-            c.add(QStringLiteral("the cancellation screen at the login, or the sales screen"), [&] {
+            const QString multiCard = qEnvironmentVariable(kMultiCardOf);
+            c.add(QStringLiteral("the cancellation screens at the login, or the sales screen"), [&] {
                 if (!cardRead && mm::typingIn("frmDisCard", "txtiCard")) {
                     cardRead = true;
                     Cashier::type(kCard);
                     Cashier::post(Qt::Key_F2);
+                    return false;
+                }
+                if (!cardRead && mm::typingIn("frmCardMultiCancel", "txtCard")) {
+                    cardRead = true;
+                    Cashier::type(multiCard);
+                    Cashier::post(Qt::Key_F1);
                     return false;
                 }
                 if (!Cashier::salesScreenReady()) return false;
@@ -155,44 +251,75 @@ private slots:
                 QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
             }
             const QStringList faults = vktest::approvalsWithoutTheirRow(vktest::openShop(), thisMonth());
-            for (const vktest::HostEntry &e : vktest::hostLedger().mid(ledgerBefore)) {
+            const QList<vktest::HostEntry> gave = vktest::hostLedger().mid(ledgerBefore);
+            // What the merchants' card sale of this run stands at, and what its chits book.
+            qint64 standing = 0;
+            for (const vktest::HostEntry &e : gave) standing += e.cancelled ? 0 : e.amount;
+            const qint64 booked = multiCard.isEmpty() ? 0
+                                                      : count(QStringLiteral("Select Coalesce(Sum(PctCard), 0) From %1 Where PctCardNo='%2'")
+                                                                  .arg(table("PanChit"), multiCard.left(6) + QStringLiteral("******") + multiCard.right(4)));
+            const bool multiBooksAgree = screen != QLatin1String("F11") || standing == booked;
+            for (const vktest::HostEntry &e : gave) {
                 const QString amount = gsGumText(Currency(e.amount), 0) + QStringLiteral("원");
                 const bool rowless = faults.join(u'\n').contains(QStringLiteral("approval %1 ").arg(e.approvalNo));
-                // A pay-back's cancellation made at the host: its refund is in the books, or the cashier was told.
-                const bool cancelledForPayBack = screen == QLatin1String("6000") && e.cancelled
-                                              && count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0")
-                                                           .arg(table("PanChit"), e.approvalNo))
-                                                     == 0;
-                if (rowless || cancelledForPayBack)
-                    QVERIFY2(told.contains(amount), qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
+                // A cancellation made at the host: its cancelling row is in the books, or the cashier was told.
+                const bool cancelledWithoutRow = cancelling(screen) && e.cancelled && !cancellingRow(e.approvalNo)
+                                              && (screen != QLatin1String("F11") || !multiBooksAgree);
+                // A merchant's approval whose request got no answer is told by the request, for the sale's amount.
+                const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(QStringLiteral("2,350원")));
+                if (rowless || cancelledWithoutRow)
+                    QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
+                outcome(screen, e.approvalNo + u' ' + amount,
+                        rowless || cancelledWithoutRow ? "told"
+                        : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && screen == QLatin1String("F11")) ? "cancelling row" : "cancelled")
+                                                       : "row");
                 // Told, the card company takes it back when the cashier calls.
                 if (rowless) cancelAtCardCompany(e.approvalNo);
             }
-            QVERIFY(!QFile::exists(ProgramFolder::file(QStringLiteral("StandingReceipts.json"))));
+            if (gave.isEmpty()) outcome(screen, QStringLiteral("-"), "nothing at the host");
+            // Nothing is left kept but the cancellations done whose cancelling sale F11 stores without asking again.
+            QFile journal(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
+            if (journal.open(QIODevice::ReadOnly))
+                for (const QJsonValue &v : QJsonDocument::fromJson(journal.readAll()).array())
+                    QVERIFY2(screen == QLatin1String("F11") && v.toObject().contains(QStringLiteral("multiCancel")),
+                             qPrintable(QJsonDocument(v.toObject()).toJson()));
             return;
         }
-        const int seconds = qEnvironmentVariableIsSet("VK_KILL_SERIES_SECONDS") ? qEnvironmentVariableIntValue("VK_KILL_SERIES_SECONDS") : 60;
+        const bool timed = qEnvironmentVariableIsSet("VK_KILL_SERIES_SECONDS");
+        const int seconds = timed ? qEnvironmentVariableIntValue("VK_KILL_SERIES_SECONDS") : 0;
         const quint32 seed = qEnvironmentVariableIsSet("VK_KILL_SERIES_SEED") ? quint32(qEnvironmentVariableIntValue("VK_KILL_SERIES_SEED")) : 20261216u;
         QRandomGenerator random(seed);
         QElapsedTimer series;
         series.start();
+        // VK_KILL_SERIES_SCREENS: some of the screens only (their names, comma-separated).
+        QStringList screens = kScreens;
+        if (qEnvironmentVariableIsSet("VK_KILL_SERIES_SCREENS")) screens = qEnvironmentVariable("VK_KILL_SERIES_SCREENS").split(u',');
         int kills = 0;
-        while (kills == 0 || series.elapsed() < qint64(seconds) * 1000) {
-            const QString screen = kScreens[kills % kScreens.size()];
+        while (timed ? (kills == 0 || series.elapsed() < qint64(seconds) * 1000) : kills < int(screens.size())) {
+            const QString screen = screens[kills % screens.size()];
             const int afterMs = int(random.bounded(3500));
-            qInfo("kill %d: %s, %d ms into the held answer (seed %u)", kills + 1, qPrintable(screen), afterMs, seed);
+            // Which merchant's request the host holds (the first or the second).
+            const int before = multiScreen(screen) ? int(random.bounded(2)) : 0;
+            qInfo("kill %d: %s, %d ms into the held answer%s (seed %u)", kills + 1, qPrintable(screen), afterMs,
+                  before > 0 ? " of the second merchant" : "", seed);
             gAdoMain.reset();
             gAdoPos.reset();
+            // A card of its own for each multi-merchant run: the shop's books are shared on PostgreSQL.
+            qputenv(kMultiCardOf, multiScreen(screen) ? QStringLiteral("94101299%1").arg(seed % 10000 * 1000 + kills, 8, 10, QChar(u'0')).toLatin1() : QByteArray());
+            std::optional<kept::MultiMerchantShop> multi;
+            if (multiScreen(screen)) multi.emplace();
+            if (QTest::currentTestFailed()) return;
             QTemporaryDir counter;
             QVERIFY(vktest::copyFolder(home.path(), counter.path()));
             QVERIFY(QDir().mkpath(counter.filePath(QStringLiteral("CardHost"))));
             QFile s(counter.filePath(QStringLiteral("CardHost/script.txt")));
             QVERIFY(s.open(QIODevice::WriteOnly));
-            s.write(screen == QLatin1String("6000") ? "approve\nhold 3\n" : "hold 3\n");
+            s.write(scriptOf(screen, before));
             s.close();
             const QString folder = counter.path();
             qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
             qputenv(kScreen, screen.toLatin1());
+            qputenv("VK_KILL_NUMBER", QByteArray::number(kills + 1) + '/' + QByteArray::number(afterMs) + (before > 0 ? "ms/second" : "ms/first"));
             QElapsedTimer held;
             vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedWhileTheHostHolds"), [&] {
                 if (!held.isValid()) {
@@ -205,6 +332,10 @@ private slots:
             vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheHostHolds"), false);
             if (QTest::currentTestFailed()) return;
             if (vktest::isPg()) vktest::takeLedgerOf(folder);
+            gAdoMain.reset();
+            gAdoPos.reset();
+            multi.reset();
+            if (QTest::currentTestFailed()) return;
             ++kills;
         }
         qInfo("%d kills in %lld s", kills, series.elapsed() / 1000);

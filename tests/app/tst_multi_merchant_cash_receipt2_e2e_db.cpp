@@ -14,6 +14,7 @@
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
+#include "cashreceipts/frm_money_chk.h"
 #include "foundation/database.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -339,6 +340,42 @@ private slots:
         QVERIFY2(added[0] == QStringLiteral("7000/6364/636 ") + issued && added[1].startsWith(QStringLiteral("-7000/-6364/-636 ")),
                  qPrintable(added.join(u',')));
         QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // Merchant 1's issue answered with success but no approval number (KICC pad): never stored as issued, the
+    // cashier reads why, and the shop's receipt issued before it is taken back; no row carries an empty number.
+    void issueAnsweredWithoutNumber()
+    {
+        vktest::MsgBoxCapture boxes;
+        QString issued;
+        Cashier c;
+        using mm::label;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777"));
+        c.add(QStringLiteral("7,000 and 3,000, F1: merchant 1 answered without its number"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            using A = CardLibSimulator::Answer;
+            scriptHost({A::Approve, A::NoApprovalNo, A::Approve});
+            typeNumberAndAmounts({QStringLiteral("7000")});
+            Cashier::type(QStringLiteral("3000"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("ERR"),
+                    QStringLiteral("status ") + label("lblGabu0") + u'/' + label("lblGabu1"));
+            c.check(mm::texts(boxes).contains(gsCashReceiptWithoutNumberText()), QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            issued = lastApprovalOf(7000);
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("closed"), [&] {
+            if (!salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QVERIFY(!issued.isEmpty() && cancelledAtTheHost(issued));
+        for (const QString &row : storedRows()) QVERIFY2(!row.endsWith(u' '), qPrintable(storedRows().join(u',')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

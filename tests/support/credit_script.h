@@ -81,4 +81,57 @@ inline void addRefused(Cashier &c, const vktest::MsgBoxCapture &boxes, const cha
     });
 }
 
+// F2 and /9064 put 보크식당 on the sale, whatever it owes, and 5000 opens its collection window.
+inline void addCollectionWindow(Cashier &c)
+{
+    c.add(QStringLiteral("F2"), [] {
+        if (!salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+        return true;
+    });
+    c.add(QStringLiteral("/9064"), [] {
+        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
+        Cashier::type(QStringLiteral("/9064"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("code 5000"), [] {
+        if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
+        Cashier::type(QStringLiteral("5000"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
+// The collection window's card screen (F2 approval, F4 cancellation): `card`, then 20,000, and for a cancellation
+// the approval number and date.
+inline void addCollectionCard(Cashier &c, const QString &card, bool cancel, const std::function<QString()> &approvalNo = {},
+                              const std::function<QString()> &date = {})
+{
+    c.add(cancel ? QStringLiteral("collection window: F4") : QStringLiteral("collection window: F2"), [cancel] {
+        if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
+        Cashier::post(cancel ? Qt::Key_F4 : Qt::Key_F2);
+        return true;
+    });
+    const char *window = cancel ? "frmDisCard" : "frmCardChk";
+    c.add(QStringLiteral("card screen: 20,000"), [&c, card, window, cancel, approvalNo, date] {
+        if (!mm::typingIn(window, "txtiCard")) return false;
+        Cashier::type(card);
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        c.check(Cashier::focus() == mm::box("txtiGum"), QStringLiteral("not in the amount"));
+        Cashier::type(QStringLiteral("20000"));
+        if (cancel) {
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            mm::box("txtiNo")->selectAll();
+            Cashier::type(approvalNo());
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            mm::box("txtiDate")->selectAll();
+            Cashier::type(date());
+        }
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
 } // namespace credit

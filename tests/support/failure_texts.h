@@ -18,10 +18,10 @@ inline QString todaysTextLog()
 }
 
 // True when a box's words hold no Latin letter: the "오류번호:" line of a failure and the program's own names
-// "DB", "POS" and the function keys aside.
+// "DB", "POS" and the keys aside (named as the keyboard prints them: "F2", "Esc", as every box names them).
 inline bool inKoreanOnly(const QString &boxText)
 {
-    static const QRegularExpression ownNames(QStringLiteral("DB|POS|F\\d+"));
+    static const QRegularExpression ownNames(QStringLiteral("DB|POS|F\\d+|Esc|Enter|Del|Tab"));
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     QString words = boxText.startsWith(QStringLiteral("오류번호")) ? boxText.section(QStringLiteral("\r\n"), 1) : boxText;
     return !words.remove(ownNames).contains(latin);

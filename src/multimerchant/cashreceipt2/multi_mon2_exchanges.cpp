@@ -96,7 +96,9 @@ qint32 frmMultiMon2::KiccMonCmit()
             const CashBillJudged u = gtCashBillKiccPadCheck(undo);
             if (u.result == 0) {
                 const CashBillApproval a = gtCashBillKiccPadApproval(undo, saup);
-                accepted(b, -before, a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+                // Taken back without a number of its own: booked under the receipt it names.
+                const bool numbered = !a.pmoCmitNo.trimmed().isEmpty();
+                accepted(b, -before, numbered ? a.pmoCmitNo : m_leftNo[b], numbered ? gsVal(a.pmoCmitDate) : m_leftDate[b], true);
             } else {
                 MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
@@ -118,7 +120,13 @@ qint32 frmMultiMon2::KiccMonCancel()
             CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
-            kiccSlotDone(k, -gum.abs(), gtCashBillKiccPadApproval(reply, saup));
+            CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
+            // A cancellation answered without a number of its own is booked under the receipt it names.
+            if (a.pmoCmitNo.trimmed().isEmpty()) {
+                a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
+                a.pmoCmitDate = typedDate;
+            }
+            kiccSlotDone(k, -gum.abs(), a);
             continue;
         }
         showSlotFailed(k);
@@ -129,9 +137,11 @@ qint32 frmMultiMon2::KiccMonCancel()
             if (before.isZero() || !alreadyLeft(b, -before.abs())) continue;
             const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
             const CashBillJudged u = gtCashBillKiccPadCheck(again);
-            if (u.result == 0) {
-                const CashBillApproval a = gtCashBillKiccPadApproval(again, saup);
+            const CashBillApproval a = u.result == 0 ? gtCashBillKiccPadApproval(again, saup) : CashBillApproval();
+            if (u.result == 0 && !a.pmoCmitNo.trimmed().isEmpty()) {
                 accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
+            } else if (u.result == 0) {
+                MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
             } else {
                 MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
@@ -173,10 +183,15 @@ qint32 frmMultiMon2::KisMonCmit()
             MsgBox(j.failText, vbOKOnly, windowTitle());
             return 9999;
         }
-        const CashBillApproval a = gtCashBillKisApproval(reply, saup);
+        CashBillApproval a = gtCashBillKisApproval(reply, saup);
         if (gum > Currency() && !gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) {
             showSlotFailed(k);
             return 9999;
+        }
+        // A cancellation answered with no number answers for the receipt it names.
+        if (a.pmoCmitNo.trimmed().isEmpty()) {
+            a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
+            a.pmoCmitDate = typedDate;
         }
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
