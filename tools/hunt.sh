@@ -13,8 +13,7 @@
 #   -o  where each seed's report, trace and output go (default /tmp/vk-hunt-<time>)
 #   -A  every shop for every seed, instead of one shop per seed in turn
 #
-# Every action of the hunt is played, also the ones the fixed seeds leave out (VK_HUNT_ALL=1). A seed whose
-# program ended before its audit is shown as "ended" with the program's last words.
+# A seed whose program ended before its audit is shown as "ended" with the program's last words.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
@@ -35,7 +34,7 @@ while getopts "B:s:a:k:d:j:o:A" opt; do
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
     A) allShops=1 ;;
-    *) sed -n 2,17p "$0"; exit 2 ;;
+    *) sed -n 2,16p "$0"; exit 2 ;;
   esac
 done
 program=$build/tests/app_tst_random_keys_e2e_db
@@ -67,7 +66,7 @@ playOne() {
   rm -f "$name.report" "$name.trace"
   env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Asia/Seoul VK_TEST_BACKEND=$backend VK_RANDOM_SHOP=$shop \
     VK_RANDOM_SEEDS=$seed VK_RANDOM_ACTIONS=$actions VK_RANDOM_REPORT=$name.report VK_RANDOM_TRACE=$name.trace \
-    VK_HUNT_ALL=1 QTEST_FUNCTION_TIMEOUT=$((actions * 300 + 600000)) \
+    QTEST_FUNCTION_TIMEOUT=$((actions * 300 + 600000)) \
     timeout $((actions * 2 / 5 + 600)) "$program" randomCashier >"$name.out" 2>&1
   echo $? >"$name.rc"
 }

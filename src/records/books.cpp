@@ -10,6 +10,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "records/row_image.h"
 #include "records/rows/chit_returns_rows.h"
 #include "records/rows/kept_chit_rows.h"
 #include "records/rows/sale_rows.h"
@@ -38,6 +39,17 @@ void lockChitRow(const QString &date8, qint32 chtNo)
     if (suffix.isEmpty() || giTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return;
     if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
                                         {date8, chtNo})))
+        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+}
+
+// A chit leaving the books takes back what it moved its customer by (his purchases and points, now and in all),
+// so his totals stay the sum of the chits that stand.
+void takeBackCustomerMoves(const Currency &cst, const PanListRow &l)
+{
+    if (cst.isZero() || (l.PclGum01.isZero() && l.PclGum02.isZero())) return;
+    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdTkemra=COALESCE(CcdTkemra,0)-?, CcdKemra=COALESCE(CcdKemra,0)-?,"
+                                                       " CcdTjumsu=COALESCE(CcdTjumsu,0)-?, CcdJumsu=COALESCE(CcdJumsu,0)-? Where CcdKey=?"),
+                                        {rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum02), rowimage::bind(l.PclGum02), rowimage::bind(cst)})))
         throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }
 
@@ -84,6 +96,7 @@ BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &tak
         out.takeOverMissing = true;
         return out;
     }
+    if (read.listRead) takeBackCustomerMoves(found.chit.PctCstKey, found.list);
     taken = found;
     out.kind = BooksOutcome::Stored;
     return out;

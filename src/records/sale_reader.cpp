@@ -9,6 +9,7 @@
 #include "foundation/values.h"
 #include "records/card_cmit.h"
 #include "records/goods_customer_records.h"
+#include "records/money_gate.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -148,6 +149,8 @@ void TakeBackCardSalePoints()
     c.CcdTjumsu += l.PclGum02;
     c.CcdKemra += l.PclGum01;
     c.CcdTkemra += l.PclGum01;
+    // A free return in between may have taken part of what this sale gave already.
+    gtKeepCustomerAboveZero(c, l);
     l.PclGum03 = c.CcdTkemra;
     l.PclGum04 = c.CcdTjumsu;
 }

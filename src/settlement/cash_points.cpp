@@ -206,6 +206,7 @@ void CashSettlement::payBackPoints()
         c.CcdTjumsu += l.PclGum02 + paid.points;
         c.CcdKemra += l.PclGum01;
         c.CcdJumsu += l.PclGum02;
+        gtKeepCustomerAboveZero(c, l);
     }
     l.PclGum03 = c.CcdKemra;
     l.PclGum04 = c.CcdJumsu;
@@ -217,8 +218,9 @@ void CashSettlement::CstJumCalc()
     keptChitSubtract();
     pointsPaymentAdjust();
     changeAsPoints();
-    // A free return takes back at most what the customer holds: it pays back no sale of his that gave it.
-    if (gtPanChit.PctHab < Currency() && !gtTiedChitOf(multi, nullptr)) gtKeepCustomerAboveZero(gtCstCode, gtPanList);
+    // A pay-back takes back at most what the customer holds: a free return pays back no sale of his that gave
+    // it, and a free return before it may have taken part of what its own sale gave.
+    if (gtPanChit.PctHab < Currency()) gtKeepCustomerAboveZero(gtCstCode, gtPanList);
 }
 
 void CashSettlement::NoCstJumCalc()

@@ -351,7 +351,7 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
         const Currency change = S - payable();
         const Currency received = h.PctMoney + l.PclJaSangPum + l.PclTaSangPum;
         const std::pair<Currency, Currency> asked{received, change};
-        if (payable() > Currency() && change >= kChangeToConfirm && !received.isZero() && changeConfirmed != asked) {
+        if (payable() >= Currency() && change >= kChangeToConfirm && !received.isZero() && changeConfirmed != asked) {
             if (MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
                                       "'아니오'를 누르고 받은 금액을 고치십시오.")
                            .arg(gsGumText(received, 0), gsGumText(change, 0)),

@@ -90,6 +90,50 @@ void addStored(Cashier &c, const QString &name, const std::function<qint64()> &c
     });
 }
 
+// F2, /9064: 박서준 and his partner 보크식당 on the sale.
+void addPartnerBuyer(Cashier &c)
+{
+    c.add(QStringLiteral("F2"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+        return true;
+    });
+    c.add(QStringLiteral("/9064: 박서준"), [] {
+        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
+        Cashier::type(QStringLiteral("/9064"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("박서준 and 보크식당 on the sale"), [&c] {
+        if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
+        c.check(frmMain::instance()->lblTrsName->text() == QStringLiteral("보크식당"), frmMain::instance()->lblTrsName->text());
+        return true;
+    });
+}
+
+// 3000, then the chit `wanted()` picked in 외상현황 조회 by Enter.
+void addTakeOverPick(Cashier &c, const std::function<qint32()> &wanted)
+{
+    c.add(QStringLiteral("3000"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        Cashier::type(QStringLiteral("3000"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("the chit picked in 외상현황 조회"), [&c, wanted] {
+        if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
+        auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+        int row = 0;
+        for (int r = 1; g && r <= g->MaxRows(); ++r)
+            if (gsSprText(g, r, 1) == QString::number(wanted())) row = r;
+        c.check(row > 0, QStringLiteral("chit %1 not listed").arg(wanted()));
+        if (row > 0) g->setCurrentCell(row - 1, 0);
+        g->setFocus();
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
 } // namespace
 
 class TstBooksDoorE2e : public QObject {
@@ -132,22 +176,7 @@ private slots:
             before[1] = books(true);
             return true;
         });
-        c.add(QStringLiteral("F2"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-            return true;
-        });
-        c.add(QStringLiteral("/9064: 박서준"), [] {
-            if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
-            Cashier::type(QStringLiteral("/9064"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("박서준 and 보크식당 on the sale"), [&c] {
-            if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
-            c.check(frmMain::instance()->lblTrsName->text() == QStringLiteral("보크식당"), frmMain::instance()->lblTrsName->text());
-            return true;
-        });
+        addPartnerBuyer(c);
         c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
         credit::addAllOnCredit(c, "frmCash");
         addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
@@ -163,25 +192,7 @@ private slots:
             after[0] = books(false);
             after[1] = books(true);
         });
-        c.add(QStringLiteral("3000"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            Cashier::type(QStringLiteral("3000"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("the chit picked in 외상현황 조회"), [&] {
-            if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
-            auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
-            const qint32 wanted = refundChit ? backNo : saleNo;
-            int row = 0;
-            for (int r = 1; g && r <= g->MaxRows(); ++r)
-                if (gsSprText(g, r, 1) == QString::number(wanted)) row = r;
-            c.check(row > 0, QStringLiteral("chit %1 not listed").arg(wanted));
-            if (row > 0) g->setCurrentCell(row - 1, 0);
-            g->setFocus();
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        addTakeOverPick(c, [&] { return refundChit ? backNo : saleNo; });
         c.add(QStringLiteral("refused in words; Esc"), [&] {
             if (titled(boxes, QStringLiteral("외상회수불가")).isEmpty() || !Cashier::activeModalIs("frmOisang")) return false;
             Cashier::post(Qt::Key_Escape);
@@ -213,6 +224,53 @@ private slots:
             QCOMPARE(now.credit, before[t].credit);
         }
         const QStringList faults = vktest::saleConsistencyFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // 박서준 buys 쌀 (29,800) for 보크식당 on credit; 3000 takes the chit over and he pays it in cash. The chit
+    // stands under its number as a cash sale, the partner owes what it owed before, and 박서준's purchases and
+    // points are what the chits that stand gave him: the credit chit's went with it.
+    void aTakenOverChitTakesItsCustomerMovesWithIt()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 90000;
+        qint64 chits = 0;
+        qint32 saleNo = 0;
+        vktest::BooksStart start;
+        c.addLogin();
+        c.add(QStringLiteral("what stands so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            chits = storedChits();
+            start = vktest::booksStart(gAdoMain, thisMonth());
+            return true;
+        });
+        addPartnerBuyer(c);
+        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+        credit::addAllOnCredit(c, "frmCash");
+        addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            saleNo = goSetBFChtNo;
+        });
+        addTakeOverPick(c, [&] { return saleNo; });
+        c.add(QStringLiteral("쌀 back on the sale; Enter"), [] {
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || m->lblHabGum->text() != QStringLiteral("29,800")) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter(QStringLiteral("cash"), QStringLiteral("29800"));
+        c.addSave();
+        c.add(QStringLiteral("stored as a cash sale"), [&] {
+            return Cashier::salesScreenReady() && glReuseChtNo == 0
+                && number(gAdoMain, QStringLiteral("Select Count(*) From %1 Where PctChtNo=%2 And PctOiSang=0 And PctMoney>0").arg(chitTable(false)).arg(saleNo)) == 1;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(storedChits(), chits);
+        QCOMPARE(number(gAdoMain, QStringLiteral("Select Count(*) From %1 Where PctChtNo=%2").arg(chitTable(false)).arg(saleNo)), qint64(1));
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

@@ -415,64 +415,113 @@ private slots:
         auditHolds();
     }
 
-    // A barcode read into a voucher box of a sale: the large change asked as the cash box asks it, answered no,
-    // nothing stored; then the sale paid exactly.
+    // A barcode read into a voucher box of a sale, or into the cash box of a sale of nothing to pay (라면 세트
+    // 할인 alone): the large change asked as the cash box asks it, answered no, nothing stored; then the sale
+    // paid exactly.
+    void aVoucherBoxAsksAboutALargeChange_data()
+    {
+        QTest::addColumn<QString>("goods");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("says");
+        const QString ramen = QStringLiteral("받은 현금 8,801,042,064원에서 거스름돈 8,801,041,114원을 내줍니다.");
+        QTest::newRow("신라면, F6 and F7") << QString::fromLatin1(kRamen) << QStringLiteral("950") << ramen;
+        QTest::newRow("라면 세트 할인, cash box") << QStringLiteral("2000000000305") << QStringLiteral("0")
+                                                << QStringLiteral("받은 현금 8,801,042,064원에서 거스름돈 8,801,042,064원을 내줍니다.");
+    }
     void aVoucherBoxAsksAboutALargeChange()
     {
+        QFETCH(QString, goods);
+        QFETCH(QString, cash);
+        QFETCH(QString, says);
         vktest::MsgBoxCapture boxes(vbNo);
         Cashier c;
         c.deadlineMs = 60000;
         qint64 chits = 0;
         addStart(c, [&] { chits = storedChits(); });
-        c.addGoodsToSettlement(QStringLiteral("신라면 to settlement"), {QString::fromLatin1(kRamen)});
-        for (const auto &[key, name] : {std::pair{Qt::Key_F6, "F6"}, std::pair{Qt::Key_F7, "F7"}}) {
+        c.addGoodsToSettlement(QStringLiteral("to settlement"), {goods});
+        const bool nothingToPay = cash == QStringLiteral("0");
+        const QList<std::pair<Qt::Key, const char *>> boxKeys = nothingToPay ? QList<std::pair<Qt::Key, const char *>>{{Qt::Key_F2, "F2"}}
+                                                                              : QList<std::pair<Qt::Key, const char *>>{{Qt::Key_F6, "F6"}, {Qt::Key_F7, "F7"}};
+        for (const auto &[key, name] : boxKeys) {
             addTyped(c, QString::fromLatin1(name) + QStringLiteral(": a barcode"), key, QStringLiteral("8801042064"));
-            addRefusedInSettlement(c, boxes, QString::fromLatin1(name) + QStringLiteral(": asked"), QStringLiteral("거스름돈확인"),
-                                   QStringLiteral("받은 현금 8,801,042,064원에서 거스름돈 8,801,041,114원을 내줍니다."));
+            addRefusedInSettlement(c, boxes, QString::fromLatin1(name) + QStringLiteral(": asked"), QStringLiteral("거스름돈확인"), says);
             addTyped(c, QString::fromLatin1(name) + QStringLiteral(" cleared"), key, QString(), false);
         }
-        addTyped(c, QStringLiteral("the exact cash"), Qt::Key_F2, QStringLiteral("950"));
+        addTyped(c, QStringLiteral("the exact cash"), Qt::Key_F2, cash);
         addStored(c, QStringLiteral("stored once"), [&] { return chits + 1; });
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
 
         QCOMPARE(storedChits(), chits + 1);
         const Chit sale = chit(goSetBFChtNo);
-        QCOMPARE(sale.money, qint64(950));
+        QCOMPARE(sale.money, cash.toLongLong());
         QCOMPARE(sale.change, qint64(0));
         auditHolds();
     }
 
-    // 이수민 holds no points and no purchases: a free return of 신라면 with her on the screen pays back the cash
-    // and leaves her at zero.
+    // 이수민 holds no points and no purchases: a free return with her on the screen pays back the cash and leaves
+    // her at zero. So does her own sale paid back (F12 + 8888) after a free return took part of what it gave.
+    void aFreeReturnLeavesTheCustomerAtZeroAtMost_data()
+    {
+        QTest::addColumn<bool>("saleFirst");
+        QTest::newRow("free return of 신라면") << false;
+        QTest::newRow("her sale, a free return of 초코파이, the sale paid back") << true;
+    }
     void aFreeReturnLeavesTheCustomerAtZeroAtMost()
     {
+        QFETCH(bool, saleFirst);
         vktest::MsgBoxCapture boxes;
         Cashier c;
-        c.deadlineMs = 60000;
+        c.deadlineMs = 90000;
         qint64 chits = 0;
-        qint32 backNo = 0;
+        qint32 saleNo = 0, backNo = 0, paidBackNo = 0;
         addStart(c, [&] { chits = storedChits(); });
         addCustomer(c, kLeeCard, QStringLiteral("이수민"), [&] {
             const Totals lee = customer(3);
             c.check(lee.kemra == 0 && lee.jumsu == 0, QStringLiteral("이수민 starts at ") + lee.text());
         });
-        c.add(QStringLiteral("F12, 신라면"), [] {
+        if (saleFirst) {
+            c.addGoodsToSettlement(QStringLiteral("신라면 and 초코파이 sold to her"), {QString::fromLatin1(kRamen), QString::fromLatin1(kChocoPie)});
+            c.addCashEnter();
+            c.addSave();
+            addStored(c, QStringLiteral("sale stored"), [&] { return chits + 1; }, [&] {
+                ++chits;
+                saleNo = goSetBFChtNo;
+            });
+            addCustomer(c, kLeeCard, QStringLiteral("이수민"));
+        }
+        const char *back = saleFirst ? kChocoPie : kRamen;
+        c.add(QStringLiteral("F12, one goods"), [back] {
             if (!Cashier::salesScreenReady()) return false;
             QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-            Cashier::ringUp({kRamen});
+            Cashier::ringUp({back});
             return true;
         });
-        addTotalToSettlement(c, QStringLiteral("-950 to settlement"), QStringLiteral("-950"));
+        addTotalToSettlement(c, QStringLiteral("free return to settlement"), saleFirst ? QStringLiteral("-4,800") : QStringLiteral("-950"));
         c.addCashEnter();
         c.addSave();
-        addStored(c, QStringLiteral("the return stored"), [&] { return chits + 1; }, [&] { backNo = goSetBFChtNo; });
+        addStored(c, QStringLiteral("the free return stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            backNo = goSetBFChtNo;
+        });
         addReturnModeOff(c);
+        if (saleFirst) {
+            ret::addReturnModeRecall(c, [&] { return QString::number(saleNo); });
+            addTotalToSettlement(c, QStringLiteral("her sale to settlement"), QStringLiteral("-5,750"));
+            c.addCashEnter();
+            c.addSave();
+            addStored(c, QStringLiteral("her sale paid back"), [&] { return chits + 1; }, [&] { paidBackNo = goSetBFChtNo; });
+            addReturnModeOff(c);
+        }
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         VK_PLAY_CASHIER(c);
 
-        QCOMPARE(chit(backNo).hab, qint64(-950));
+        QCOMPARE(chit(backNo).hab, saleFirst ? qint64(-4800) : qint64(-950));
         QCOMPARE(chit(backNo).cst, qint64(3));
+        if (saleFirst) {
+            QCOMPARE(chit(paidBackNo).hab, qint64(-5750));
+            QCOMPARE(chit(paidBackNo).cst, qint64(3));
+        }
         const Totals lee = customer(3);
         QVERIFY2(lee.kemra == 0 && lee.jumsu == 0, qPrintable(lee.text()));
         auditHolds();

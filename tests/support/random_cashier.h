@@ -464,7 +464,7 @@ private:
             case 1: {
                 // A price below zero now and then: the box takes a sign.
                 const QString price = chance(50)   ? QStringLiteral("99999")
-                                    : chance(20) && huntAll() ? QStringLiteral("-") + QString::number(100 * (1 + pick(500)))
+                                    : chance(20) ? QStringLiteral("-") + QString::number(100 * (1 + pick(500)))
                                                    : QString::number(100 * (1 + pick(500)));
                 out << keys(QStringLiteral("F6, price ") + price, salesReady, [this, price] {
                     post(Qt::Key_F6);
@@ -628,8 +628,6 @@ private:
     }
     // ---- The other screens that move money: each a run of its own, chosen now and then.
 
-    // A run of the ones the fixed seeds would meet a known fault with: played only when VK_HUNT_ALL=1.
-    static bool huntAll() { return qEnvironmentVariableIntValue("VK_HUNT_ALL") == 1; }
     // 박서준, who buys for the partner 보크식당 (F2 and the end of his mobile number); a customer on the sale
     // is released first by F2.
     QList<Step> partnerBuyer()
@@ -652,12 +650,10 @@ private:
             post(Qt::Key_Return);
         });
     }
-    // What a partner hands over or is paid back in the collection window: ordinary, negative, a barcode, huge
-    // (the last three in the hunt only: the fixed seeds keep to ordinary amounts for now).
+    // What a partner hands over or is paid back in the collection window: ordinary, negative, a barcode, huge.
     QString collectionAmount()
     {
-        const int roll = pick(8);
-        switch (huntAll() || roll == 7 ? roll : roll % 3) {
+        switch (pick(8)) {
         case 0:
         case 1:
         case 2: return QString::number(1000 * (1 + pick(80)));
@@ -684,8 +680,7 @@ private:
                     post(Qt::Key_Return);
                 });
             } else {
-                // The card cancellation (F4) in the hunt only.
-                const Qt::Key k = roll < 7 ? Qt::Key_F2 : roll < 8 || !huntAll() ? Qt::Key_F3 : Qt::Key_F4;
+                const Qt::Key k = roll < 7 ? Qt::Key_F2 : roll < 8 ? Qt::Key_F3 : Qt::Key_F4;
                 out << keys(QStringLiteral("외매회수: %1").arg(QKeySequence(k).toString()), [] { return windowIs("frmOiReturn"); },
                             [this, k] { post(k); });
                 out << collectionCard(k == Qt::Key_F4);
@@ -741,10 +736,9 @@ private:
     // number or his card, saved by Enter on 저장.
     QList<Step> receiptPoints()
     {
-        // A refund, or a sale paid back, in the hunt only.
         QList<Made> fit;
         for (const Made &m : m_books.made)
-            if (!m.offline && (huntAll() || (m.hab > Currency() && !m_books.returned.contains(BooksWatch::keyOf(m))))) fit << m;
+            if (!m.offline) fit << m;
         const QString slip = fit.isEmpty() || chance(5) ? digits(14) : slipNumber(fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))]);
         const bool byCard = chance(60);
         const QString who = byCard ? any(kCustomers) : QString::number(1 + pick(60));
@@ -767,8 +761,8 @@ private:
     Step voucherPart()
     {
         const Qt::Key box = chance(50) ? Qt::Key_F6 : Qt::Key_F7;
-        // Odd amounts (huge, negative, a barcode) in the hunt only.
-        const QString a = chance(60) || !huntAll() ? QString::number(1000 * (1 + pick(50))) : amount();
+        // Mostly a voucher's face value; now and then an odd amount (huge, negative, a barcode).
+        const QString a = chance(60) ? QString::number(1000 * (1 + pick(50))) : amount();
         return keys(QStringLiteral("voucher %1 %2").arg(QKeySequence(box).toString(), a), onPayWindow, [this, box, a] {
             post(box);
             postText(a);
@@ -812,14 +806,13 @@ private:
         } else if (roll < 30 && online && !multiMerchant()) {
             // The partner's collection.
             steps << partnerBuyer() << code(QStringLiteral("5000")) << collection();
-        } else if (roll < 42 && online && !multiMerchant() && huntAll()) {
-            // A credit chit taken over and paid (in the hunt only: the customer's totals do not follow it yet).
+        } else if (roll < 42 && online && !multiMerchant()) {
+            // A credit chit taken over and paid.
             steps << takeOver() << edits() << settlement();
             if (finish) steps << pay(chance(30)) << payIfAsked() << payIfAsked();
-        } else if (roll < 54 && online && huntAll()) {
-            // In the hunt only: the customer's totals do not follow points added to a stored chit yet.
+        } else if (roll < 54 && online) {
             steps << receiptPoints();
-        } else if (roll < 66 && huntAll()) {
+        } else if (roll < 66) {
             // A free return with a customer on the screen.
             steps << keys(QStringLiteral("F12 (return mode)"), salesReady, [this] {
                 if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
@@ -832,7 +825,7 @@ private:
             steps << sale(1 + pick(2)) << settlement();
             if (chance(40)) steps << voucherPart();
             if (finish) steps << pay(false) << payIfAsked();
-        } else if (roll < 78 && huntAll()) {
+        } else if (roll < 78) {
             // A recalled chit whose customer is released (F2) before it is paid back.
             const QString no = chitToType(true);
             steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {

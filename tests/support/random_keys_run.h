@@ -105,13 +105,8 @@ public:
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
         QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
-        // Money received beyond a customer's hand and customers below zero are still stored by known ways (a
-        // number typed into a change-giving box, a free return with a customer): the fixed seeds leave them to the
-        // hunt (VK_HUNT_ALL=1) for now.
-        const bool all = qEnvironmentVariableIntValue("VK_HUNT_ALL") == 1;
         for (const vktest::BooksFault &f : vktest::booksAudit(shop, terminal, thisMonth(), start))
-            if (all || (f.rule != vktest::BooksRule::ReceivedBeyondHanding && f.rule != vktest::BooksRule::CustomerBelowZero))
-                faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+            faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
         QString made;
