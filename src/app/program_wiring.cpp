@@ -488,5 +488,6 @@ QStringList NonHookFunctions()
         QStringLiteral("undone"),
         QStringLiteral("store"),               // the second cash-receipt window's row store, given by its opener
         QStringLiteral("gfnCardBeforeAsk"),    // set by the collection window while its card screen is open
+        QStringLiteral("then"),                // a change of the books that joins the one before it
     };
 }

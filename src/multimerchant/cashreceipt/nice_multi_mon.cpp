@@ -46,9 +46,9 @@ bool sendLogged(const QString &request, bool log, QByteArray &area, qint16 &r)
         ShowFailure(QStringLiteral("저장오류"), QStringLiteral("카드 로그를 기록하지 못했습니다."), QStringLiteral("승인 요청은 보내지 않았습니다."),
                     DbFailure::fromError(e, QStringLiteral("SendNiceMonMsg")), vbOKOnly);
         return false;
-    } catch (const CardRunError &e) {
-        // The journal could not note the request: the host was not asked.
-        MsgBox(e.text, vbExclamation, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
+    } catch (const CardRunError &refused) {
+        // The journal could not note the request: the host was not asked, which its own words say.
+        MsgBox(refused.text, vbExclamation, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
         return false;
     }
 }

@@ -305,8 +305,8 @@ private slots:
         // The shared record holds the last slot's approval and the window's total.
         QCOMPARE(gtPanMoney.PmoCmitNo, host.ledger[1].approvalNo);
         QCOMPARE(gtPanMoney.PmoHab, Currency(15000));
-        // The pad exchanges log nothing.
-        QVERIFY(vktest::cardLogRows().isEmpty());
+        // Each pad exchange is logged, request and reply, so a counter killed in between is told at login.
+        QCOMPARE(vktest::cardLogRows().size(), 4);
         const QString slip = gsFromCp949(slipBytes());
         QVERIFY(slip.contains(QStringLiteral("[소비자용현금영수증]")));
         QVERIFY(slip.contains(QStringLiteral("단말기번호: ") + QString(24, u' ') + QStringLiteral("TID2")));
