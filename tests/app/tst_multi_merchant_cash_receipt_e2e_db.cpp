@@ -24,6 +24,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "books_audit.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "test_support.h"
@@ -139,6 +140,63 @@ private slots:
         gAdoPos.reset();
     }
 
+    // KICC with its pad, the receipt issued by F1 or by Enter on the amount (what the cashier types there while
+    // settlement is open does not change it): each merchant's receipt the host issued is stored with the sale,
+    // and the books hold every one of them at its amount.
+    void issuedReceiptsStoredWithTheSale_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("onAmount");
+        QTest::newRow("number, F1") << QStringLiteral("01012345678") << QString();
+        QTest::newRow("number Enter, amount typed Enter") << QStringLiteral("4000") << QStringLiteral("7777");
+    }
+    void issuedReceiptsStoredWithTheSale()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, onAmount);
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
+        vktest::MsgBoxCapture boxes;
+        vktest::BooksStart books;
+        qsizetype standingBefore = 0;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the books as they start"), [&] {
+            if (!salesScreenReady() || !gpCardLibSimulator()) return false;
+            books = vktest::booksStart(gAdoMain, thisMonth());
+            standingBefore = gpCardLibSimulator()->standingCash().size();
+            return true;
+        });
+        c.addTwoGoodsToSettlement();
+        mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
+        c.add(QStringLiteral("the number and how it is issued"), [&] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::type(number);
+            if (onAmount.isNull()) {
+                Cashier::post(Qt::Key_F1);
+                return true;
+            }
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(onAmount);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("issued, saved"));
+        VK_PLAY_CASHIER(c);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const QList<CardLibSimulator::CashEntry> standing = sim->standingCash().mid(standingBefore);
+        QVERIFY2(standing.size() == 2 && standing[0].amount == 950 && standing[1].amount == 1400, qPrintable(mm::texts(boxes).join(u'|')));
+        const QString chit = firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit"));
+        for (const auto &e : standing)
+            QCOMPARE(firstNumber(QStringLiteral("Select PcdMoney From %1 Where PcdChtNo=%2 And PcdCmitNo='%3' And PcdDanNo='%4'")
+                                     .arg(monTable("PanCard"), chit, e.approvalNo, e.terminalId)),
+                     e.amount);
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), books);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
     // KICC with its pad: one receipt per merchant, the sale saved with both slots, its receipt row, the slip's
     // log row; then the sale recalled as a return and its receipts cancelled per merchant on KIS, each by its own
     // approval.
@@ -146,6 +204,8 @@ private slots:
     {
         SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
         vktest::MsgBoxCapture boxes;
+        qsizetype standingBefore = 0;
+        qint64 slipsBefore = 0;
         Cashier c;
         using mm::box, mm::label;
         c.addLogin();
@@ -153,6 +213,8 @@ private slots:
         mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("the number typed, F1"), [&] {
             if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            standingBefore = gpCardLibSimulator()->standingCash().size();
+            slipsBefore = firstNumber(QStringLiteral("Select Count(*) From %1 Where PlgSel=108").arg(monTable("PosLogs")));
             Cashier::type(QStringLiteral("01012345678"));
             Cashier::post(Qt::Key_F1);
             return true;
@@ -161,7 +223,7 @@ private slots:
         VK_PLAY_CASHIER(c);
         CardLibSimulator *sim = gpCardLibSimulator();
         QVERIFY(sim);
-        QList<CardLibSimulator::CashEntry> standing = sim->standingCash();
+        QList<CardLibSimulator::CashEntry> standing = sim->standingCash().mid(standingBefore);
         QCOMPARE(standing.size(), 2);
         QCOMPARE(standing[0].terminalId, QStringLiteral("TIDSHOP"));
         QCOMPARE(standing[0].amount, qint64(950));
@@ -174,7 +236,7 @@ private slots:
                                      .arg(monTable("PanCard"), chit, e.approvalNo, e.terminalId)),
                      e.amount);
         QCOMPARE(firstNumber(QStringLiteral("Select PmoHab From %1 Where PmoCmitNo='%2'").arg(monTable("PanMoney"), standing[1].approvalNo)), 2350);
-        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PlgSel=108").arg(monTable("PosLogs"))), 1);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PlgSel=108").arg(monTable("PosLogs"))), slipsBefore + 1);
         const QByteArray shopNo = standing[0].approvalNo.toLatin1(), merchantNo = standing[1].approvalNo.toLatin1();
 
         // The return, on KIS: each slot's cancellation names that merchant's own receipt of the chit, whatever

@@ -227,17 +227,28 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         it->earnedPoints += gcVal(rs->field(6));
     }
     CloseRs(rs);
-    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcdDate, PcdChtNo, PcdCmitNo, PcdCardGum From %1").arg(monthTable("PanCard", yymm))));
+    // A multi-merchant chit keeps each merchant's cash receipt in its slot row (no card money, a cash share and
+    // the receipt's approval); its one cash-receipt row then sums them under the last slot's approval.
+    QSet<QString> slotReceiptChits;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcdDate, PcdChtNo, PcdCmitNo, PcdCardGum, PcdMoney From %1").arg(monthTable("PanCard", yymm))));
     for (; rs && !rs->eof(); rs->moveNext()) {
         const QString key = chitKey(rs->field(0), rs->field(1));
         if (terminal && !b.chits.value(key).unsent) continue;
-        if (!gcVal(rs->field(3)).isZero()) b.cards << CardRow{key, gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3))};
+        const QString cmitNo = gsVal(rs->field(2)).trimmed();
+        if (!gcVal(rs->field(3)).isZero()) b.cards << CardRow{key, cmitNo, gcVal(rs->field(3))};
+        else if (!gcVal(rs->field(4)).isZero() && !cmitNo.isEmpty()) {
+            b.receipts << ReceiptRow{cmitNo, gcVal(rs->field(4))};
+            slotReceiptChits << key;
+        }
     }
     CloseRs(rs);
     if (giTableExists(c, monthTable("PanMoney", yymm)) != 0) {
-        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoHab, PmoJunsong From %1").arg(monthTable("PanMoney", yymm))));
-        for (; rs && !rs->eof(); rs->moveNext())
-            if (!terminal || gcVal(rs->field(2)).isZero()) b.receipts << ReceiptRow{gsVal(rs->field(0)).trimmed(), gcVal(rs->field(1))};
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoHab, PmoJunsong, PmoDate, PmoChtNo From %1").arg(monthTable("PanMoney", yymm))));
+        for (; rs && !rs->eof(); rs->moveNext()) {
+            if (terminal && !gcVal(rs->field(2)).isZero()) continue;
+            if (!gcVal(rs->field(4)).isZero() && slotReceiptChits.contains(chitKey(rs->field(3), rs->field(4)))) continue;
+            b.receipts << ReceiptRow{gsVal(rs->field(0)).trimmed(), gcVal(rs->field(1))};
+        }
         CloseRs(rs);
     }
     // The terminal's own records only: the rows it copied from the shop name chits by the shop's numbers.
