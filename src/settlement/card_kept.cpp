@@ -65,6 +65,19 @@ void ForgetKeptCard()
     ForgetLostAsking();
 }
 
+bool KeepRefusedCardRefund()
+{
+    const CardKept k = gtCardKept;
+    gtCardKept.clearCard();
+    const QList<StandingResult> withSale = cardsOfItsOwn(k);
+    QList<StandingResult> gone = withSale;
+    for (StandingResult &s : gone) s.kind = StandingResult::SaleGone;
+    if (gone.isEmpty() || !UpdateStandingResults(withSale, gone)) return false;
+    WriteTextLog(0, QStringLiteral("카드취소 반품 전표 거절, 보관 ") + k.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(k.cmit.gcCmitGum, 0));
+    ForgetLostAsking();
+    return true;
+}
+
 QString gsCardKeptText(const CardCmitRec &c, const QString &next)
 {
     const bool cancellation = c.gcCmitGum < Currency();

@@ -73,6 +73,10 @@ inline bool gbPayBackLeftToLogin = false;
 bool RestoreKeptCard();
 // The kept card result is done with (the cashier took the approval back): nothing of it is kept any more.
 void ForgetKeptCard();
+// The pay-back's cancellation whose refund the books refuse (its chit returned at another counter meanwhile):
+// no save of this sale can store it, so it goes from the sale and stays on disk as of no sale, for the next login
+// to tell again. False when the file could not take it.
+bool KeepRefusedCardRefund();
 
 // The Korean sentence for a card result the host holds but no stored sale carries: what the card is
 // (approved or cancelled, number and amount) and what the cashier can do next.

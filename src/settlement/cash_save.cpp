@@ -758,10 +758,12 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
         return;
     }
     if (!returned.isEmpty() && cancellation) {
-        // Nothing will store this cancellation: the cashier is told it stands at the host alone.
+        // Nothing will store this cancellation: the cashier is told it stands at the host alone, and the next
+        // login tells it again.
         const CardCmitRec c = gtCardKept.cmit;
-        ForgetKeptCard();
-        TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
+        const QString kept = KeepRefusedCardRefund() ? QStringLiteral("승인취소 내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다.")
+                                                     : gsStandingNotKeptText();
+        TellStoreFailedCardKept(what, c, returned + QStringLiteral("\r\n관리자에게 알려 주십시오. ") + kept, DbFailure());
         return;
     }
     if (!returned.isEmpty()) {

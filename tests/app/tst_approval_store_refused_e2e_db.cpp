@@ -9,6 +9,7 @@
 // its row and nothing is kept on the counter.
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <csignal>
@@ -177,6 +178,20 @@ void addCancelWindow(Cashier &c, const QString &pay, bool cardAtHand)
     else kept::addCancellationScreen(c, kCard, cardAtHand);
 }
 
+// The simulated host's script and what it did with it.
+QString hostFile(const char *name) { return ProgramFolder::file(QStringLiteral("CardHost/") + QLatin1String(name)); }
+bool writeHostScript(const QString &text)
+{
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost")));
+    QFile f(hostFile("script.txt"));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+QString hostRecord()
+{
+    QFile f(hostFile("script-used.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 } // namespace
 
 class TstApprovalStoreRefusedE2e : public QObject {
@@ -325,6 +340,120 @@ private slots:
             QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2'").arg(table("PanChit"), no)), 0);
             QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2'").arg(table("PanCard"), no)), 0);
         }
+    }
+
+    // A card sale paid back by its card cancellation, recalled by its approval number (6000, F3) or by Del and
+    // 거래취소; while the host holds its answer, the cancellation already in its ledger, another counter returns
+    // the same chit. The store of the refund is refused: the cashier reads that the host has cancelled and that the
+    // chit was returned elsewhere; the cancellation stays on disk, never written as a second refund, and the next
+    // login tells it again with its number and amount, after which nothing is kept.
+    void aPayBackCancelledWhileReturnedElsewhere_data()
+    {
+        QTest::addColumn<bool>("by6000");
+        QTest::newRow("6000") << true;
+        QTest::newRow("Del, 거래취소") << false;
+    }
+    void aPayBackCancelledWhileReturnedElsewhere()
+    {
+        QFETCH(bool, by6000);
+        vktest::MsgBoxCapture boxes;
+        qint32 saleNo = 0;
+        qsizetype ledgerBefore = 0, recordBefore = 0;
+        QString approval, told;
+        QList<vktest::MsgBoxRecord> refusal;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.add(QStringLiteral("the host's ledger so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            ledgerBefore = vktest::hostLedger().size();
+            return true;
+        });
+        c.addTwoGoodsToSettlement(QStringLiteral("card sale rung up"));
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        ret::addCardApproval(c, kCard);
+        c.add(QStringLiteral("sold"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            const QList<vktest::HostEntry> sold = vktest::hostLedger().mid(ledgerBefore);
+            c.check(sold.size() == 1, QStringLiteral("approvals ") + QString::number(sold.size()));
+            approval = sold.value(0).approvalNo;
+            saleNo = goSetBFChtNo;
+            return true;
+        });
+        if (by6000) {
+            ret::addApprovalRecall(c, [&] { return approval; });
+            c.add(QStringLiteral("recalled; Enter"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        } else {
+            ret::addCorrectionFrame(c, [&] { return saleNo; }, [] {});
+            ret::addConfirmCancellation(c);
+        }
+        c.add(QStringLiteral("frmDisCard: the host to hold its answer; the card, F2"), [&] {
+            if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
+            recordBefore = hostRecord().size();
+            c.check(writeHostScript(QStringLiteral("hold 6\n")), QStringLiteral("script not written"));
+            Cashier::type(kCard);
+            boxes.boxes.clear();
+            Cashier::post(Qt::Key_F2);
+            return true;
+        });
+        c.add(QStringLiteral("while the host holds: the other counter returns the chit"), [&] {
+            if (!hostRecord().mid(recordBefore).contains(QStringLiteral("hold 6"))) return false;
+            const QString today = today8();
+            EnsureChitReturns(gAdoMain);
+            const Currency total(vktest::scalarOf(gAdoMain, QStringLiteral("Select PctHab From %1 Where PctChtNo=%2").arg(table("PanChit")).arg(saleNo)));
+            c.check(gAdoMain->beginTrans(), QStringLiteral("begin"));
+            const QString refused = gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999981}, 2, total, {});
+            c.check(refused.isEmpty(), refused);
+            c.check(gAdoMain->commitTrans(), QStringLiteral("commit"));
+            return true;
+        });
+        c.add(QStringLiteral("the store refused: told; back on the sales screen, closed"), [&] {
+            if (!Cashier::salesScreenReady() || !allTexts(boxes).contains(QStringLiteral("이미 반품"))) return false;
+            told = allTexts(boxes);
+            refusal = boxes.boxes;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        const QString named = QStringLiteral("카드 승인취소(승인번호 %1, 2,350원)는 카드사에 이미 처리되었습니다.").arg(approval);
+        const auto refunds = [&] {
+            return count(QStringLiteral("Select Count(*) From %1 Where PctCard<0 And PctCmitNo='%2'").arg(table("PanChit"), approval));
+        };
+        const auto returns = [&] {
+            return count(QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate='%1' And PrtOrgChtNo=%2").arg(today8()).arg(saleNo));
+        };
+        // Told under the window's title, in Korean: cancelled at the host, the chit returned elsewhere, kept.
+        QVERIFY2(told.contains(named) && told.contains(QStringLiteral("로그인할 때 다시 알립니다")), qPrintable(told));
+        for (const vktest::MsgBoxRecord &box : refusal)
+            QVERIFY2(!box.title.isEmpty() && vktest::inKoreanOnly(box.title) && vktest::inKoreanOnly(box.text), qPrintable(box.title + u':' + box.text));
+        // The host has cancelled; the shop holds the other counter's return alone; the cancellation is on disk.
+        QVERIFY(cancelledAtHost(approval));
+        QCOMPARE(refunds(), 0);
+        QCOMPARE(returns(), 1);
+        QVERIFY2(keptText().contains(approval), qPrintable(keptText()));
+
+        // Started again: the login tells it with its number, amount and what to do, and keeps it no longer.
+        vktest::MsgBoxCapture again;
+        QString atLogin;
+        Cashier next;
+        next.deadlineMs = 60000;
+        kept::addToldAtLogin(next, again, atLogin);
+        VK_PLAY_CASHIER(next);
+        QVERIFY2(atLogin.contains(QStringLiteral("이 단말기에 보관해 둔 카드 승인취소가 있습니다.\r\n") + named), qPrintable(atLogin));
+        QVERIFY2(atLogin.contains(QStringLiteral("이미 반품(거래취소)되었습니다. 이 승인취소는 그 반품과 따로 처리되었으니 관리자에게 알려 주십시오.")),
+                 qPrintable(atLogin));
+        for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+        QVERIFY(!QFile::exists(keptFile()));
+        QCOMPARE(refunds(), 0);
+        QCOMPARE(returns(), 1);
     }
 };
 
