@@ -7,11 +7,17 @@
 #include <QJsonObject>
 
 #include "foundation/card_mask.h"
+#include "foundation/database.h"
 #include "foundation/json_values.h"
 #include "foundation/program_folder.h"
+#include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "records/chit_returns.h"
 #include "records/multi_card_reapproval.h"
+#include "schema/table_creation.h"
 #include "settlement/standing_receipts.h"
 #include "settlement/card_refund.h"
 
@@ -104,6 +110,38 @@ QString unknownText(const MultiCancelAsk &a)
         .arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
 }
 
+// What the shop says of a cancellation done at the host, asked online only. Booked: a cancelling row carries it
+// (its sale stored, the program ended before the entry was dropped). Returned: no row carries it and the chit
+// was returned another way, so no cancelling sale will ever be stored for it.
+enum class CancelBooks { Unknown, Booked, Returned, Open };
+
+CancelBooks cancelBooksOf(const MultiCancelAsk &a, QString &returnedBy)
+{
+    if (giOnLine != 1 || !gAdoMain) return CancelBooks::Unknown;
+    try {
+        // The cancelling sale is stored in the month it was asked, or a later one when stored at a later login.
+        const QDate asked = QDate::fromString(a.at.left(8), QStringLiteral("yyyyMMdd"));
+        QList<qint16> months{giYyMm(qint16(QDate::currentDate().year()), qint16(QDate::currentDate().month()))};
+        if (asked.isValid() && !months.contains(giYyMm(qint16(asked.year()), qint16(asked.month()))))
+            months << giYyMm(qint16(asked.year()), qint16(asked.month()));
+        for (qint16 yymm : months) {
+            const QString table = gsMonTableName(QString(), QStringLiteral("PanCard"), yymm);
+            if (giTableExists(gAdoMain, table) == 0) continue;
+            RsPtr rs;
+            glOpenRs(gAdoMain, rs,
+                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCardGum<0").arg(table), {a.row.PcdCmitNo.trimmed()}));
+            const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
+            CloseRs(rs);
+            if (held) return CancelBooks::Booked;
+        }
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 기록 조회실패 %1 %2").arg(e.number).arg(e.text.simplified()));
+        return CancelBooks::Unknown;
+    }
+    returnedBy = gsChitReturnedByText(a.chit.date8, a.chit.chtNo);
+    return returnedBy.isEmpty() ? CancelBooks::Open : CancelBooks::Returned;
+}
+
 } // namespace
 
 QString gsMultiCancelSlotText(const MultiCancelAsk &a)
@@ -188,6 +226,20 @@ QStringList SettleMultiCancelAsks()
         if (unknownOf(a.chit)) {
             told << QStringLiteral("같은 전표의 복수가맹점 카드 취소(%1, %2)는 카드사에서 처리되었습니다.").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
             continue;
+        }
+        QString returnedBy;
+        switch (a.kind == MultiCancelAsk::Cancel ? cancelBooksOf(a, returnedBy) : CancelBooks::Unknown) {
+        case CancelBooks::Booked:
+            WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 기록 있음 %1-%2 가맹점 %3 %4").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot).arg(a.row.PcdCmitNo));
+            continue;
+        case CancelBooks::Returned:
+            WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 이미 반품된 전표 알림 %1-%2 가맹점 %3 %4").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot).arg(a.row.PcdCmitNo));
+            told << QStringLiteral("복수가맹점 카드 취소(%1, %2)는 카드사에서 처리되었습니다. ").arg(chitNamed(a.chit), gsMultiCancelSlotText(a))
+                        + returnedBy.section(QStringLiteral("\r\n"), 0, 0)
+                        + QStringLiteral(" 이 취소는 그 반품과 따로 처리되었으니 관리자에게 알려 주십시오.");
+            continue;
+        case CancelBooks::Unknown:
+        case CancelBooks::Open: break;
         }
         still << a;
         done << QStringLiteral("%1 %2").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));

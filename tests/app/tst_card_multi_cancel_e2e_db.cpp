@@ -26,9 +26,12 @@
 #include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/multi_cancel_asking.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "failure_texts.h"
+#include "kept_approval_script.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "test_support.h"
@@ -635,6 +638,24 @@ private slots:
         QCOMPARE(chitsOf(card), qint64(1));
         QCOMPARE(storedCard(card) - told, hostOpen(card));
         QCOMPARE(scalar(QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), sale}), qint64(1));
+        gAdoMain.reset();
+        gAdoPos.reset();
+        if (told == 0) return;
+
+        // What the host cancelled stays on the counter until the next login tells it again, then it is let go.
+        vktest::MsgBoxCapture again;
+        QString atLogin;
+        Cashier next;
+        next.deadlineMs = 60000;
+        kept::addToldAtLogin(next, again, atLogin);
+        VK_PLAY_CASHIER(next);
+        QVERIFY2(atLogin.contains(QStringLiteral("카드사에서 처리되었습니다")) && atLogin.contains(QStringLiteral("계산대 2에서 이미 반품되었습니다"))
+                     && atLogin.contains(QStringLiteral("관리자에게 알려 주십시오")),
+                 qPrintable(atLogin));
+        for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
+        QVERIFY2(gtMultiCancelAsks().isEmpty(), "still kept after the login told it");
+        QCOMPARE(chitsOf(card), qint64(1));
+        QCOMPARE(storedCard(card) - told, hostOpen(card));
         gAdoMain.reset();
         gAdoPos.reset();
     }

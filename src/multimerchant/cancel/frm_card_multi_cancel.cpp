@@ -364,7 +364,6 @@ void frmCardMultiCancel::refuseReturned(int r, qint32 chtNo, const QString &refu
         for (int k = 0; k <= 4; ++k)
             if (heldDone[k]) done[k] = heldRows[k];
         tellReturnedMeanwhile(done, refusal);
-        ForgetMultiCancelAsksOf(ReturnedChit{heldDate, heldChtNo});
         dropHeld();
         return;
     }
@@ -375,7 +374,9 @@ void frmCardMultiCancel::tellReturnedMeanwhile(const PanCardRows &done, const QS
 {
     const QString by = gsChitReturnedByText(heldDate, heldChtNo);
     TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), cancellationsOf(done),
-                            (by.isEmpty() ? returned : by) + QStringLiteral("\r\n관리자에게 알려 주십시오."), DbFailure());
+                            (by.isEmpty() ? returned : by)
+                                + QStringLiteral("\r\n관리자에게 알려 주십시오. 취소 내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다."),
+                            DbFailure());
 }
 
 bool frmCardMultiCancel::anyHeld() const
@@ -651,7 +652,6 @@ bool frmCardMultiCancel::gatePasses(qint32 chtNo)
         for (int k = 0; k <= 4; ++k)
             if (heldDone[k]) done[k] = heldRows[k];
         tellReturnedMeanwhile(done, gate.text);
-        ForgetMultiCancelAsksOf(ReturnedChit{heldDate, heldChtNo});
         dropHeld();
         return false;
     }
@@ -680,7 +680,6 @@ frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
     }
     if (!returned.isEmpty()) {
         tellReturnedMeanwhile(gtPanCard, returned);
-        ForgetMultiCancelAsksOf(org);
         return StoreOutcome::Returned;
     }
     // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.
