@@ -61,9 +61,12 @@ void addReceiptByM(Cashier &c)
     });
 }
 
-// The chit recalled by 8888 in return mode and taken to settlement, its last line first taken off (F9) when
-// lastOff.
-void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &total, bool lastOff = false)
+// What the cashier does to the recalled return before settlement.
+enum class Edit { None, LastLineOff, ShopGoodsSold };
+
+// The chit recalled by 8888 in return mode and taken to settlement: as recalled, its last line taken off (F9),
+// or three of the shop's 950 sold beside it (F12 back to sales), 500 then to pay.
+void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &total, Edit edit = Edit::None)
 {
     c.add(QStringLiteral("F12, 8888"), [] {
         if (!salesScreenReady()) return false;
@@ -79,14 +82,18 @@ void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &tot
         QTest::keyClick(m->txtChtNo, Qt::Key_Return);
         return true;
     });
-    c.add(lastOff ? QStringLiteral("the last line off; to settlement") : QStringLiteral("to settlement"), [&c, total, lastOff] {
+    c.add(QStringLiteral("edited; to settlement"), [&c, total, edit] {
         frmMain *m = frmMain::instance();
         if (!salesScreenReady() || m->lblHabGum->text() != total) return false;
-        if (lastOff) {
+        if (edit == Edit::LastLineOff) {
             QTest::keyClick(Cashier::focus(), Qt::Key_Up);
             QTest::keyClick(Cashier::focus(), Qt::Key_F9);
             QTest::keyClick(Cashier::focus(), Qt::Key_Down);
             c.check(m->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + m->lblHabGum->text());
+        } else if (edit == Edit::ShopGoodsSold) {
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::ringUp({kShopGoods, kShopGoods, kShopGoods});
+            c.check(m->lblHabGum->text() == QStringLiteral("500"), QStringLiteral("total ") + m->lblHabGum->text());
         }
         Cashier::post(Qt::Key_Return);
         return true;
@@ -148,24 +155,28 @@ private slots:
 
     // Issued per merchant (950 the shop's; merchant 1's 1,400, or 2,800 for two 새우깡), then recalled by 8888 and
     // paid back in cash: whole, or in part with the second 새우깡 taken off the return, so that 1,400 of merchant
-    // 1's 2,800 comes back beside the shop's whole 950.
+    // 1's 2,800 comes back beside the shop's whole 950. With more of the shop's goods sold beside the return than
+    // it pays back, the run would issue, not cancel: the receipts are named to cancel by hand.
     void payBackTakesTheReceiptsBack_data()
     {
         QTest::addColumn<QString>("van");
         QTest::addColumn<bool>("cancels");
         QTest::addColumn<bool>("inPart");
-        QTest::newRow("NICE: cancelled by their approvals") << "9" << true << false;
-        QTest::newRow("KIS: cancelled by their approvals") << "10" << true << false;
-        QTest::newRow("KICC pad: named to cancel by hand") << "1" << false << false;
-        QTest::newRow("NICE, in part: each share cancelled under its receipt") << "9" << true << true;
-        QTest::newRow("KIS, in part: each share cancelled under its receipt") << "10" << true << true;
-        QTest::newRow("KICC pad, in part: named with the share to cancel by hand") << "1" << false << true;
+        QTest::addColumn<bool>("soldBeside");
+        QTest::newRow("NICE: cancelled by their approvals") << "9" << true << false << false;
+        QTest::newRow("KIS: cancelled by their approvals") << "10" << true << false << false;
+        QTest::newRow("KICC pad: named to cancel by hand") << "1" << false << false << false;
+        QTest::newRow("NICE, in part: each share cancelled under its receipt") << "9" << true << true << false;
+        QTest::newRow("KIS, in part: each share cancelled under its receipt") << "10" << true << true << false;
+        QTest::newRow("KICC pad, in part: named with the share to cancel by hand") << "1" << false << true << false;
+        QTest::newRow("NICE, more sold beside: named to cancel by hand") << "9" << false << false << true;
     }
     void payBackTakesTheReceiptsBack()
     {
         QFETCH(QString, van);
         QFETCH(bool, cancels);
         QFETCH(bool, inPart);
+        QFETCH(bool, soldBeside);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
         const qint64 merchantIssued = inPart ? 2800 : 1400;
         // How the question and the by-hand notice name merchant 1's receipt.
@@ -193,7 +204,8 @@ private slots:
 
         Cashier r;
         r.addLogin();
-        addRecalledToSettlement(r, sale, inPart ? QStringLiteral("-3,750") : QStringLiteral("-2,350"), inPart);
+        addRecalledToSettlement(r, sale, inPart ? QStringLiteral("-3,750") : QStringLiteral("-2,350"),
+                                inPart ? Edit::LastLineOff : soldBeside ? Edit::ShopGoodsSold : Edit::None);
         addCashPayBack(r);
         if (cancels) {
             r.add(QStringLiteral("asked, 예: the window names no number to type; F1"), [&] {
@@ -245,7 +257,7 @@ private slots:
         } else {
             const QStringList told = mm::texts(boxes);
             QVERIFY2(told.size() == 1 && told[0].contains(QStringLiteral("카드사에 직접 취소를 요청하십시오."))
-                         && told[0].contains(QStringLiteral("매장 승인번호 %1, 950원").arg(shop.no))
+                         && told[0].contains(QStringLiteral("매장 승인번호 %1, 950원").arg(shop.no)) != soldBeside
                          && told[0].contains(merchantNamed(merchant.no))
                          && boxes.boxes[0].title == QStringLiteral("계산결과(카드다중승인 사용시)"),
                      qPrintable(boxes.shown().join(u'|')));
