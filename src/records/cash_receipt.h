@@ -53,8 +53,8 @@ struct ChitSlotReceipt {
 // was not marked issued. Throws DbError when it cannot read.
 std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QString &date8, qint32 chtNo);
 // Those of the chit the sale on the screen pays back (recalled in return mode) that the pay-back takes back,
-// whole or in part: slot k's share of the pay-back, `shares`[k], is below zero and at most the receipt's amount
-// (its back). Throws DbError.
+// whole or in part: slot k's share of the pay-back, `shares`[k], is below zero and at most the receipt's amount;
+// minus the share is then its back. Throws DbError.
 std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency, 5> &shares);
 // A receipt a pay-back takes back, as the cashier reads it: "<merchant> 승인번호 <no>, 950원", or
 // "..., 3,100원 중 1,400원" when only part of it comes back.
