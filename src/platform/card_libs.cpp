@@ -577,9 +577,9 @@ void CardLibSimulator::keepLedgerIn(const QString &path)
         QByteArray line = f.readLine();
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
         const QList<QByteArray> p = line.split('\t');
-        if (p.size() != 8) continue;
+        if (p.size() != 8 && p.size() != 9) continue;
         LedgerEntry e{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), p[2].toLongLong(), QString::fromUtf8(p[3]),
-                      QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7])};
+                      QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7]), p.value(8).toLongLong()};
         ledger << e;
         // Approval numbers go on from the highest one given.
         m_nextNo = qMax(m_nextNo, e.approvalNo.toLongLong() + 1);
@@ -593,8 +593,9 @@ void CardLibSimulator::saveLedger() const
     if (!f.open(QIODevice::WriteOnly)) return;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const LedgerEntry &e : ledger) {
-        const QList<QByteArray> p{e.approvalNo.toUtf8(), e.date.toUtf8(), QByteArray::number(e.amount), e.maskedCard.toUtf8(),
-                                  e.terminalId.toUtf8(), QByteArray::number(e.months), e.cancelled ? "1" : "0", e.serial.toUtf8()};
+        QList<QByteArray> p{e.approvalNo.toUtf8(), e.date.toUtf8(), QByteArray::number(e.amount), e.maskedCard.toUtf8(),
+                            e.terminalId.toUtf8(), QByteArray::number(e.months), e.cancelled ? "1" : "0", e.serial.toUtf8()};
+        if (e.takenBack != 0) p << QByteArray::number(e.takenBack);
         f.write(p.join('\t') + '\n');
     }
     f.commit();
@@ -2382,11 +2383,11 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
             }
     } else {
         const qsizetype before = ledger.size();
-        const qsizetype named = r.cancel ? niceCashNamed(r) : -1;
+        const qsizetype named = r.cancel ? cashReceiptNamed(r) : -1;
         o = decideCash(r);
         if (ledger.size() > before) ledger.last().serial = r.echo;
         if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo)) {
-            if (named >= 0) ledger[named].cancelled = true;
+            if (named >= 0) cashReceiptTakenBack(named, r.amount.toLongLong());
             niceCashCancels.append({r.terminalId, o.approvalNo, o.date, named >= 0 ? ledger[named].approvalNo : QString(),
                                     r.amount.toLongLong()});
         }
@@ -2441,7 +2442,13 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
     r.card = QString::fromLatin1(request.mid(27, 39)).trimmed();
     r.months = QString::fromLatin1(request.mid(66, 2));
     r.amount = QString::number(request.mid(68, 8).toLongLong());
-    const Outcome o = decideCash(r);
+    if (r.cancel) {
+        // The receipt taken back: its number and date at the head of the reference, before CR ETX.
+        const QByteArray ref = request.mid(request.size() - 74, 15);
+        r.approvalNo = QString::fromLatin1(ref.left(9)).trimmed();
+        r.date = QString::fromLatin1(ref.mid(9, 6)).trimmed();
+    }
+    const Outcome o = r.cancel ? kisCashCancel(r) : decideCash(r);
     if (o.noReply()) {
         *result = qint16(o.noReplyCode(-1, -1));
         return true;
@@ -2516,18 +2523,53 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
     return answered();
 }
 
+CardLibSimulator::Outcome CardLibSimulator::kisCashCancel(const Request &r)
+{
+    LedgerSaved saved{*this};
+    Request q = r;
+    q.cancel = false;
+    const qsizetype before = ledger.size();
+    QString line;
+    Outcome o = decide(r, &q, &line);
+    if (ledger.size() > before) ledger.removeLast();
+    if (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo) {
+        const qsizetype named = cashReceiptNamed(r);
+        if (named < 0) {
+            o.kind = Answer::Decline;
+            o.code = QStringLiteral("7003");
+            o.text = QStringLiteral("원거래없음");
+        } else {
+            cashReceiptTakenBack(named, r.amount.toLongLong());
+        }
+    }
+    recordAnswer(line, r, o);
+    cashAccepted(r, o);
+    return o;
+}
+
 // ---- end of cash receipts per merchant terminal ----
 // ---- NICE cash receipts per merchant terminal ----
 
-qsizetype CardLibSimulator::niceCashNamed(const Request &r) const
+qsizetype CardLibSimulator::cashReceiptNamed(const Request &r) const
 {
+    const qint64 amount = r.amount.toLongLong();
     for (qsizetype i = 0; i < ledger.size(); ++i) {
         const LedgerEntry &e = ledger[i];
-        if (!e.cancelled && e.terminalId == r.terminalId && e.approvalNo == r.approvalNo && e.amount == r.amount.toLongLong()
-            && (r.date.isEmpty() || e.date == r.date))
+        if (!e.cancelled && e.terminalId == r.terminalId && e.approvalNo == r.approvalNo && amount > 0
+            && amount <= e.amount - e.takenBack && (r.date.isEmpty() || e.date == r.date))
             return i;
     }
     return -1;
+}
+
+void CardLibSimulator::cashReceiptTakenBack(qsizetype named, qint64 amount)
+{
+    LedgerEntry &e = ledger[named];
+    e.takenBack += amount;
+    if (e.takenBack >= e.amount) {
+        e.cancelled = true;
+        e.takenBack = 0;
+    }
 }
 
 // ---- end of NICE cash receipts per merchant terminal ----

@@ -363,6 +363,7 @@ public:
         qint16 months = 0;
         bool cancelled = false;
         QString serial; // NICE: the counter the approval went with, named again by a network cancellation
+        qint64 takenBack = 0; // a cash receipt: won taken back by cancellations in part; cancelled once all is back
     };
     QList<LedgerEntry> ledger;
     // Approvals not cancelled.
@@ -671,12 +672,15 @@ public:
 private:
     void cashAccepted(const Request &r, const Outcome &o);
     Outcome undoCash(const Request &r);
+    // A KIS cancellation: decided as an issue, refused ("원거래없음") unless it names a standing receipt of its
+    // terminal with its amount still left.
+    Outcome kisCashCancel(const Request &r);
     // ---- end of cash receipts per merchant terminal ----
     // ---- NICE cash receipts per merchant terminal ----
 public:
     // The NICE cash-receipt cancellations the host accepted, in order, each with its own approval number. One
-    // that names a standing receipt of its terminal (approval number, date, amount) takes it back and names it
-    // in cancels; one that names none is accepted as before and names nothing.
+    // that names a standing receipt of its terminal (approval number, date) with its amount still left takes
+    // that much back and names it in cancels; one that names none is accepted as before and names nothing.
     struct CashCancel {
         QString terminalId, approvalNo, date, cancels;
         qint64 amount = 0;
@@ -684,6 +688,10 @@ public:
     QList<CashCancel> niceCashCancels;
 
 private:
-    qsizetype niceCashNamed(const Request &r) const;
+    // The standing cash receipt a cancellation names (terminal, approval number, date when given) with at least
+    // its amount left to take back, or -1.
+    qsizetype cashReceiptNamed(const Request &r) const;
+    // A cancellation that names one takes its amount back; the receipt is cancelled once nothing is left.
+    void cashReceiptTakenBack(qsizetype named, qint64 amount);
     // ---- end of NICE cash receipts per merchant terminal ----
 };

@@ -156,6 +156,15 @@ std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency,
     if (!gtReturnRecalledChit) return out;
     const std::array<ChitSlotReceipt, 5> all = gtChitSlotReceipts(gAdoMain, gtReturnRecalledChit->date8, gtReturnRecalledChit->chtNo);
     for (size_t k = 0; k < out.size(); ++k)
-        if (!all[k].cmitNo.isEmpty() && all[k].money > Currency() && shares[k] == -all[k].money) out[k] = all[k];
+        if (!all[k].cmitNo.isEmpty() && all[k].money > Currency() && shares[k] < Currency() && -shares[k] <= all[k].money) {
+            out[k] = all[k];
+            out[k].back = -shares[k];
+        }
     return out;
+}
+
+QString gsPaidBackReceiptNamed(const QString &merchant, const ChitSlotReceipt &r)
+{
+    const QString named = QStringLiteral("%1 승인번호 %2, %3원").arg(merchant, r.cmitNo, gsGumText(r.money, 0));
+    return r.back == r.money ? named : named + QStringLiteral(" 중 %1원").arg(gsGumText(r.back, 0));
 }

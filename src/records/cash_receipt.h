@@ -47,10 +47,15 @@ struct ChitSlotReceipt {
     Currency money;            // the receipt's amount
     QString cmitNo, cmitDate;  // empty: the slot has no receipt
     QString cardNo;            // the customer's number as the chit's receipt row keeps it (a card number masked)
+    Currency back;             // what a pay-back takes back of it: money when whole, less when in part
 };
 // The merchants' cash receipts of the chit of that date (yyyymmdd) and number, by slot 0 to 4; none when the chit
 // was not marked issued. Throws DbError when it cannot read.
 std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QString &date8, qint32 chtNo);
-// Those of the chit the sale on the screen pays back (recalled in return mode) that the pay-back takes back
-// whole: slot k's share of the pay-back, `shares`[k], is minus the receipt's amount. Throws DbError.
+// Those of the chit the sale on the screen pays back (recalled in return mode) that the pay-back takes back,
+// whole or in part: slot k's share of the pay-back, `shares`[k], is below zero and at most the receipt's amount;
+// minus the share is then its back. Throws DbError.
 std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency, 5> &shares);
+// A receipt a pay-back takes back, as the cashier reads it: "<merchant> 승인번호 <no>, 950원", or
+// "..., 3,100원 중 1,400원" when only part of it comes back.
+QString gsPaidBackReceiptNamed(const QString &merchant, const ChitSlotReceipt &r);

@@ -227,13 +227,14 @@ bool frmCash::multiReceiptsBack()
     }
     QStringList named;
     for (int k = 0; k < 5; ++k)
-        if (!back[size_t(k)].cmitNo.isEmpty())
-            named << QStringLiteral("%1 승인번호 %2, %3원")
-                         .arg(lblPosMultiCardCompBigo[k]->text(), back[size_t(k)].cmitNo, gsGumText(back[size_t(k)].money, 0));
+        if (!back[size_t(k)].cmitNo.isEmpty()) named << gsPaidBackReceiptNamed(lblPosMultiCardCompBigo[k]->text(), back[size_t(k)]);
     if (named.isEmpty()) return false;
     const QString list = named.join(QStringLiteral("\r\n"));
-    // Only NICE and KIS take a merchant's receipt back by its own approval.
-    if ((giSetVan != 9 && giSetVan != 10) || !gtSettleSvc.ShowMultiMon) {
+    // Only NICE and KIS take a merchant's receipt back by its own approval, each for its share of the pay-back,
+    // and only in a run that pays back: one whose goods sold beside outweigh it would issue instead.
+    Currency total;
+    for (const Currency &s : shares) total += s;
+    if ((giSetVan != 9 && giSetVan != 10) || !gtSettleSvc.ShowMultiMon || total >= Currency()) {
         MsgBox(QStringLiteral("반품하는 전표의 가맹점 현금영수증은 이 단말기에서 취소할 수 없습니다.\r\n"
                               "반품을 저장하니 아래 현금영수증은 카드사에 직접 취소를 요청하십시오.\r\n")
                    + list,

@@ -43,6 +43,7 @@ struct Host {
     QString no;
     qint64 amount;
     bool cancelled;
+    qint64 takenBack = 0;  // a cash receipt cancelled in part
 };
 
 // The books of a case: chits, returns recorded, the host's ledger, what the counter keeps, the customers now.
@@ -198,7 +199,12 @@ void write(const DbConn &shop, const DbConn &terminal, const Shop &s)
     QFile ledger(ProgramFolder::file(QStringLiteral("CardHost/ledger.txt")));
     QVERIFY(ledger.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (const Host &h : s.host)
-        ledger.write(QStringLiteral("%1\t260314\t%2\t941012******1234\tSIM00001\t0\t%3\t\n").arg(h.no).arg(h.amount).arg(h.cancelled ? 1 : 0).toUtf8());
+        ledger.write(QStringLiteral("%1\t260314\t%2\t941012******1234\tSIM00001\t0\t%3\t%4\n")
+                         .arg(h.no)
+                         .arg(h.amount)
+                         .arg(h.cancelled ? 1 : 0)
+                         .arg(h.takenBack ? QStringLiteral("\t%1").arg(h.takenBack) : QString())
+                         .toUtf8());
     ledger.close();
     QList<StandingResult> kept;
     for (const auto &[cmit, amount] : s.keptCards) {
@@ -289,6 +295,13 @@ private slots:
              [](Shop &s) { s.chits << ChitRow{11, 700, 0, 0, 700, 0, 0, 0, 0, 0, {}, 0, 700, 0, {{18, 1, 700}}}; }},
             {"a cash receipt cancelled at the host while its row stands", {R::ReceiptsDiffer},
              [](Shop &s) { s.approval(QStringLiteral("10000002")).cancelled = true; }},
+            {"a cash receipt cancelled in part, its cancellation's row stored", {},
+             [](Shop &s) {
+                 s.approval(QStringLiteral("10000002")).takenBack = 950;
+                 s.receipts << std::pair{QStringLiteral("10000009"), qint64(-950)};
+             }},
+            {"a cash receipt cancelled in part at the host while its row stands whole", {R::ReceiptsDiffer},
+             [](Shop &s) { s.approval(QStringLiteral("10000002")).takenBack = 950; }},
             {"more goods paid back than sold", {R::RefundOverGoods},
              [](Shop &s) { s.chit(5).lines = {{13, -4, -1000}}; }},
             {"goods paid back the chit never sold", {R::RefundOverGoods},

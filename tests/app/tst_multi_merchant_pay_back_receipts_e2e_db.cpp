@@ -1,7 +1,7 @@
 // The merchants' cash receipts when their sale comes back, through the running program: a sale whose receipts
-// were issued per merchant, recalled by 8888 in return mode and paid back whole in cash, has its receipts
-// cancelled at the host by their own approvals (NICE, KIS), or named to the cashier to cancel by hand before the
-// pay-back is stored (KICC sign pad). An exchange's refund share gets no receipt of its own. The second
+// were issued per merchant, recalled by 8888 in return mode and paid back in cash, whole or in part, has each
+// receipt cancelled at the host by its own approval for the merchant's share of the pay-back (NICE, KIS), or
+// named to the cashier to cancel by hand before the pay-back is stored (KICC sign pad). An exchange's refund share gets no receipt of its own. The second
 // cash-receipt window refuses a receipt answered without an approval number. The host's ledger is read after each.
 #include <QtTest>
 
@@ -61,8 +61,12 @@ void addReceiptByM(Cashier &c)
     });
 }
 
-// The chit recalled by 8888 in return mode and taken to settlement.
-void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &total)
+// What the cashier does to the recalled return before settlement.
+enum class Edit { None, LastLineOff, ShopGoodsSold };
+
+// The chit recalled by 8888 in return mode and taken to settlement: as recalled, its last line taken off (F9),
+// or three of the shop's 950 sold beside it (F12 back to sales), 500 then to pay.
+void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &total, Edit edit = Edit::None)
 {
     c.add(QStringLiteral("F12, 8888"), [] {
         if (!salesScreenReady()) return false;
@@ -78,9 +82,19 @@ void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &tot
         QTest::keyClick(m->txtChtNo, Qt::Key_Return);
         return true;
     });
-    c.add(QStringLiteral("to settlement"), [total] {
+    c.add(QStringLiteral("edited; to settlement"), [&c, total, edit] {
         frmMain *m = frmMain::instance();
         if (!salesScreenReady() || m->lblHabGum->text() != total) return false;
+        if (edit == Edit::LastLineOff) {
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Down);
+            c.check(m->lblHabGum->text() == QStringLiteral("-2,350"), QStringLiteral("total ") + m->lblHabGum->text());
+        } else if (edit == Edit::ShopGoodsSold) {
+            QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::ringUp({kShopGoods, kShopGoods, kShopGoods});
+            c.check(m->lblHabGum->text() == QStringLiteral("500"), QStringLiteral("total ") + m->lblHabGum->text());
+        }
         Cashier::post(Qt::Key_Return);
         return true;
     });
@@ -117,11 +131,12 @@ QStringList cancellationsNamed(qsizetype from)
     return out;
 }
 
-bool cancelledAtTheHost(const QString &no)
+// What is left of a receipt at the host: 0 once it is cancelled.
+qint64 leftAtTheHost(const QString &no)
 {
     for (const auto &e : sim().ledger)
-        if (e.approvalNo == no) return e.cancelled;
-    return false;
+        if (e.approvalNo == no) return e.cancelled ? 0 : e.amount - e.takenBack;
+    return -1;
 }
 
 } // namespace
@@ -138,30 +153,50 @@ private slots:
         QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
     }
 
-    // Issued per merchant (950 the shop's, 1,400 merchant 1's), then recalled by 8888 and paid back in cash.
-    void wholePayBackTakesTheReceiptsBack_data()
+    // Issued per merchant (950 the shop's; merchant 1's 1,400, or 2,800 for two 새우깡), then recalled by 8888 and
+    // paid back in cash: whole, or in part with the second 새우깡 taken off the return, so that 1,400 of merchant
+    // 1's 2,800 comes back beside the shop's whole 950. With more of the shop's goods sold beside the return than
+    // it pays back, the run would issue, not cancel: the receipts are named to cancel by hand.
+    void payBackTakesTheReceiptsBack_data()
     {
         QTest::addColumn<QString>("van");
         QTest::addColumn<bool>("cancels");
-        QTest::newRow("NICE: cancelled by their approvals") << "9" << true;
-        QTest::newRow("KIS: cancelled by their approvals") << "10" << true;
-        QTest::newRow("KICC pad: named to cancel by hand") << "1" << false;
+        QTest::addColumn<bool>("inPart");
+        QTest::addColumn<bool>("soldBeside");
+        QTest::newRow("NICE: cancelled by their approvals") << "9" << true << false << false;
+        QTest::newRow("KIS: cancelled by their approvals") << "10" << true << false << false;
+        QTest::newRow("KICC pad: named to cancel by hand") << "1" << false << false << false;
+        QTest::newRow("NICE, in part: each share cancelled under its receipt") << "9" << true << true << false;
+        QTest::newRow("KIS, in part: each share cancelled under its receipt") << "10" << true << true << false;
+        QTest::newRow("KICC pad, in part: named with the share to cancel by hand") << "1" << false << true << false;
+        QTest::newRow("NICE, more sold beside: named to cancel by hand") << "9" << false << false << true;
     }
-    void wholePayBackTakesTheReceiptsBack()
+    void payBackTakesTheReceiptsBack()
     {
         QFETCH(QString, van);
         QFETCH(bool, cancels);
+        QFETCH(bool, inPart);
+        QFETCH(bool, soldBeside);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        const qint64 merchantIssued = inPart ? 2800 : 1400;
+        // How the question and the by-hand notice name merchant 1's receipt.
+        const auto merchantNamed = [&](const QString &no) {
+            return inPart ? QStringLiteral("승인번호 %1, 2,800원 중 1,400원").arg(no) : QStringLiteral("승인번호 %1, 1,400원").arg(no);
+        };
         vktest::MsgBoxCapture boxes(vbYes);
         Cashier c;
         c.addLogin();
-        c.addTwoGoodsToSettlement();
+        if (inPart)
+            c.addGoodsToSettlement(QStringLiteral("신라면, 새우깡, 새우깡"), {QString::fromLatin1(kShopGoods), QString::fromLatin1(kMerchantGoods),
+                                                                         QString::fromLatin1(kMerchantGoods)});
+        else
+            c.addTwoGoodsToSettlement();
         addReceiptByM(c);
         c.addCloseOnSalesScreen(QStringLiteral("issued, sold"));
         VK_PLAY_CASHIER(c);
         const QString sale = lastChit();
         const SlotRow shop = slotRow(sale, 0), merchant = slotRow(sale, 1);
-        QVERIFY2(!shop.no.isEmpty() && shop.money == 950 && !merchant.no.isEmpty() && merchant.money == 1400, qPrintable(sale));
+        QVERIFY2(!shop.no.isEmpty() && shop.money == 950 && !merchant.no.isEmpty() && merchant.money == merchantIssued, qPrintable(sale));
         const QString shopDate = firstValue(QStringLiteral("Select PcdCmitDate From %1 Where PcdChtNo=%2 And PcdSeqNo=0").arg(monTable("PanCard"), sale));
         const qsizetype callsBefore = sim().calls.size();
         const qsizetype standingBefore = sim().standingCash().size();
@@ -169,7 +204,8 @@ private slots:
 
         Cashier r;
         r.addLogin();
-        addRecalledToSettlement(r, sale, QStringLiteral("-2,350"));
+        addRecalledToSettlement(r, sale, inPart ? QStringLiteral("-3,750") : QStringLiteral("-2,350"),
+                                inPart ? Edit::LastLineOff : soldBeside ? Edit::ShopGoodsSold : Edit::None);
         addCashPayBack(r);
         if (cancels) {
             r.add(QStringLiteral("asked, 예: the window names no number to type; F1"), [&] {
@@ -177,7 +213,7 @@ private slots:
                 const QStringList told = mm::texts(boxes);
                 r.check(told.size() == 1 && told[0].contains(QStringLiteral("거래취소하시겠습니까?"))
                             && told[0].contains(QStringLiteral("매장 승인번호 %1, 950원").arg(shop.no))
-                            && told[0].contains(QStringLiteral("승인번호 %1, 1,400원").arg(merchant.no))
+                            && told[0].contains(merchantNamed(merchant.no))
                             && boxes.boxes[0].title == QStringLiteral("계산결과(카드다중승인 사용시)"),
                         QStringLiteral("asked ") + boxes.shown().join(u'|'));
                 r.check(mm::box("txtiCard")->text() == QStringLiteral("01012345678") && mm::box("txtiGum")->text() == QStringLiteral("-2,350"),
@@ -198,8 +234,8 @@ private slots:
             if (van == QStringLiteral("9")) {
                 QCOMPARE(named[0], QStringLiteral("TIDSHOP %1 %2").arg(shop.no, shopDate.left(6)));
                 QVERIFY2(named[1].startsWith(QStringLiteral("TIDM1 %1 ").arg(merchant.no)), qPrintable(named[1]));
-                QVERIFY(cancelledAtTheHost(shop.no) && cancelledAtTheHost(merchant.no));
                 QCOMPARE(sim().niceCashCancels.last().cancels, merchant.no);
+                QCOMPARE(sim().niceCashCancels.last().amount, qint64(1400));
             } else {
                 QVERIFY2(named[0].contains(shop.no) && !named[0].contains(merchant.no), qPrintable(named[0]));
                 QVERIFY2(named[1].contains(merchant.no) && !named[1].contains(shop.no), qPrintable(named[1]));
@@ -208,6 +244,9 @@ private slots:
                 QCOMPARE(standing[standing.size() - 2].amount, qint64(-950));
                 QCOMPARE(standing.last().amount, qint64(-1400));
             }
+            // What stands at the host is what the customer kept.
+            QCOMPARE(leftAtTheHost(shop.no), qint64(0));
+            QCOMPARE(leftAtTheHost(merchant.no), merchantIssued - 1400);
             // The books mark them cancelled under the host's cancellations.
             const SlotRow shopBack = slotRow(back, 0), merchantBack = slotRow(back, 1);
             QCOMPARE(shopBack.money, qint64(-950));
@@ -218,13 +257,15 @@ private slots:
         } else {
             const QStringList told = mm::texts(boxes);
             QVERIFY2(told.size() == 1 && told[0].contains(QStringLiteral("카드사에 직접 취소를 요청하십시오."))
-                         && told[0].contains(QStringLiteral("매장 승인번호 %1, 950원").arg(shop.no))
-                         && told[0].contains(QStringLiteral("승인번호 %1, 1,400원").arg(merchant.no))
+                         && told[0].contains(QStringLiteral("매장 승인번호 %1, 950원").arg(shop.no)) != soldBeside
+                         && told[0].contains(merchantNamed(merchant.no))
                          && boxes.boxes[0].title == QStringLiteral("계산결과(카드다중승인 사용시)"),
                      qPrintable(boxes.shown().join(u'|')));
             // Nothing asked of the host: both receipts stand there, and the books say so.
             QCOMPARE(cancellationsNamed(callsBefore), QStringList());
             QCOMPARE(sim().standingCash().size(), standingBefore);
+            QCOMPARE(leftAtTheHost(shop.no), qint64(950));
+            QCOMPARE(leftAtTheHost(merchant.no), merchantIssued);
             QCOMPARE(firstNumber(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=%2").arg(monTable("PanChit"), back)), 0);
             QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PcdChtNo=%2").arg(monTable("PanCard"), back)), 0);
         }

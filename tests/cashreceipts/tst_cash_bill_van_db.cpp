@@ -245,6 +245,9 @@ private slots:
         QFETCH(QByteArray, marker);
         network(van, pad);
         gtPanChit.PctHab = Currency(-15000);
+        // The receipt it names stands at the host, for the hosts that hold a cancellation to it.
+        if (van == 9 || van == 10)
+            host.ledger << CardLibSimulator::LedgerEntry{QStringLiteral("87654321"), QStringLiteral("261201"), 15000, {}, gsSetDanId};
         bool open = true;
         issueOnScreen(QStringLiteral("01012345678"), &open, QStringLiteral("87654321"), QStringLiteral("261201"));
         ShowMoneyChk(false);

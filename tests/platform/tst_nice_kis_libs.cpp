@@ -1,9 +1,11 @@
 // The NICE and KIS libraries and controls: what a terminal without them answers, and the simulated host
-// behind them (the network cancellation answered from its ledger, the KIS pad's events).
+// behind them (the network cancellation answered from its ledger, a KIS cash receipt's cancellation held to the
+// receipt it names, the KIS pad's events).
 #include <QtTest>
 
 #include <QTemporaryDir>
 
+#include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "platform/card_libs.h"
 #include "test_support.h"
 
@@ -18,6 +20,18 @@ QByteArray niceRequest(const QByteArray &kind, const QByteArray &service, const 
                  + amount.rightJustified(9, '0') + QByteArray(26, ' ') + "0000000000" + "1234567      "
                  + QByteArray(67, ' ') + "N0034" + "1" + "  TERM0001" + counter.right(4) + card.leftJustified(19, ' ');
     return r;
+}
+
+// A KIS cash receipt issued (share above zero) or cancelled (below zero, naming the receipt) and its reply
+// (from 0: the code at 26, the approval at 70, its date at 163).
+QByteArray kisCash(qint64 share, const QString &terminal, const QString &no = {}, const QString &date = {})
+{
+    const QString text = gsMultiMonKis(Currency(share), QStringLiteral("01012345678"), 0, terminal, 1, Currency(7), no, date,
+                                       QDateTime::currentDateTime());
+    const QByteArray request = text.toLatin1();
+    QByteArray reply(253, ' ');
+    if (kisvan32Lib().VB_Nacf_approval(request, qint32(request.size()), reply) != 0) return {};
+    return reply;
 }
 
 } // namespace
@@ -70,6 +84,45 @@ private slots:
             QCOMPARE(r.mid(55, 4), c.code);
         }
         QVERIFY(host.openApprovals().isEmpty());
+        CardLibSimulator::uninstall();
+    }
+
+    // A cancellation takes back a standing receipt of its own terminal, named by number and date, for at most
+    // what is left of it: in part, then the rest; anything else is refused as no such receipt.
+    void kisCashCancellationNamesItsReceipt()
+    {
+        CardLibSimulator host;
+        host.install();
+        const QByteArray issued = kisCash(3100, QStringLiteral("SIMM0101"));
+        QCOMPARE(issued.mid(26, 4), QByteArray("0000"));
+        const QString no = QString::fromLatin1(issued.mid(70, 8)).trimmed(), date = QString::fromLatin1(issued.mid(163, 6));
+        QVERIFY(!no.isEmpty());
+        const QString other = QString::number(no.toLongLong() + 1);
+        struct Case {
+            const char *what;
+            qint64 amount;
+            QString terminal, no, date;
+            bool taken;
+            qint64 left;
+        };
+        const QList<Case> cases{
+            {"another number", 1400, QStringLiteral("SIMM0101"), other, date, false, 3100},
+            {"another terminal's", 1400, QStringLiteral("SIMM0100"), no, date, false, 3100},
+            {"another date", 1400, QStringLiteral("SIMM0101"), no, QStringLiteral("991231"), false, 3100},
+            {"more than it", 3200, QStringLiteral("SIMM0101"), no, date, false, 3100},
+            {"part of it", 1400, QStringLiteral("SIMM0101"), no, date, true, 1700},
+            {"more than is left", 1800, QStringLiteral("SIMM0101"), no, date, false, 1700},
+            {"the rest", 1700, QStringLiteral("SIMM0101"), no, date, true, 0},
+            {"once more", 1700, QStringLiteral("SIMM0101"), no, date, false, 0},
+        };
+        for (const Case &c : cases) {
+            const QByteArray reply = kisCash(-c.amount, c.terminal, c.no, c.date);
+            QVERIFY2(reply.mid(26, 4) == (c.taken ? QByteArray("0000") : QByteArray("7003")), c.what);
+            QVERIFY2(c.taken == !reply.mid(70, 8).trimmed().isEmpty(), c.what);
+            const CardLibSimulator::LedgerEntry &e = host.ledger.first();
+            QVERIFY2(e.cancelled == (c.left == 0) && (e.cancelled || e.amount - e.takenBack == c.left), c.what);
+        }
+        QCOMPARE(host.ledger.size(), 1);
         CardLibSimulator::uninstall();
     }
 

@@ -618,7 +618,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
     for (const HostEntry &e : host) {
         given << e.approvalNo;
         const Sum amount = Currency(e.amount);
-        const Sum holds = e.cancelled ? Sum() : amount;
+        const Sum holds = e.cancelled ? Sum() : amount - Sum(Currency(e.takenBack));
         if (receiptNos.contains(e.approvalNo)) {
             hostHeld += holds;
             if (e.cancelled) continue;

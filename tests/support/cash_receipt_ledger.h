@@ -24,6 +24,7 @@ struct HostEntry {
     QString approvalNo;
     qint64 amount = 0;
     bool cancelled = false;
+    qint64 takenBack = 0; // a cash receipt cancelled in part: what came back of it
 };
 
 // Every approval the host gave, in order, with whether it was cancelled since.
@@ -35,7 +36,7 @@ inline QList<HostEntry> hostLedger()
     while (!f.atEnd()) {
         const QList<QByteArray> p = f.readLine().trimmed().split('\t');
         if (p.size() < 7) continue;
-        out << HostEntry{QString::fromUtf8(p[0]), p[2].toLongLong(), p[6] == "1"};
+        out << HostEntry{QString::fromUtf8(p[0]), p[2].toLongLong(), p[6] == "1", p.value(8).toLongLong()};
     }
     return out;
 }

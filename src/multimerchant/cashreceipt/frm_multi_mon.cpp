@@ -236,8 +236,7 @@ QString frmMultiMon::originalDate(qint16 k, const QString &typed) const
 
 QString frmMultiMon::originalNamed(qint16 k) const
 {
-    const ChitSlotReceipt &o = mtOriginal[size_t(k)];
-    return QStringLiteral("%1 승인번호 %2, %3원").arg(lblPosMultiCardCompBigo[k]->text(), o.cmitNo, gsGumText(o.money, 0));
+    return gsPaidBackReceiptNamed(lblPosMultiCardCompBigo[k]->text(), mtOriginal[size_t(k)]);
 }
 
 void frmMultiMon::cardChanged() { CashReceiptCardChanged(txtiCard, m_changing); }

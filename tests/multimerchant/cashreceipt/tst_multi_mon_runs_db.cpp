@@ -186,6 +186,12 @@ private slots:
         qint64 total = 0;
         for (qint64 s : slotShares) total += s;
         for (int a : answers) host.scriptHost({Answer(a), {}, {}});
+        // A return's receipts, the number typed below, stand at the host under each slot's terminal.
+        if (van == 10)
+            for (qsizetype k = 0; k < slotShares.size(); ++k)
+                if (slotShares[k] < 0)
+                    host.ledger << CardLibSimulator::LedgerEntry{QStringLiteral("55554444"), QStringLiteral("261210"), -slotShares[k], {},
+                                                                 QStringLiteral("TID0000%1").arg(k)};
         {
             frmMultiMon f;
             f.show();
