@@ -1,7 +1,8 @@
 // A series of power cuts at random instants while the simulated card host holds its answer, on every screen that
 // asks a host, played by the cashier's keys on copies of the sample counter: the settlement's card approval and
 // cash receipt, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
-// cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale, its cancellation (F11) and
+// cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale (also with the second
+// merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts. After each, the counter started again and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
 // amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
@@ -62,7 +63,8 @@ QByteArray scriptOf(const QString &screen, int before)
     QByteArray s;
     const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1 : screen == QLatin1String("F11") ? 2 : 0;
     for (int n = 0; n < given + before; ++n) s += "approve\n";
-    return s + "hold 3\n";
+    // "multi second": the host then refuses the login's cancellation; the cashier closes the window (Esc).
+    return s + (screen == QLatin1String("multi second") ? "hold 3\ndecline\n" : "hold 3\n");
 }
 
 QString hostRecord(const QString &folder)
