@@ -602,6 +602,8 @@ void frmLog::loginSequence()
     ForgetKeptSettings();
     WriteLoginLog(1, kPlgLogin, QString(), QString(), QString());
 
+    // The login's work is done: what opens from here waits on the cashier, not the pointer on the login.
+    wait.restore();
     accept();
     m_main = new frmMain;
     m_main->setAttribute(Qt::WA_DeleteOnClose);

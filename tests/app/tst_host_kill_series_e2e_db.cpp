@@ -1,7 +1,8 @@
 // A series of power cuts at random instants while the simulated card host holds its answer, on every screen that
 // asks a host, played by the cashier's keys on copies of the sample counter: the settlement's card approval and
 // cash receipt, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
-// cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale, its cancellation (F11) and
+// cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale (also with the second
+// merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts. After each, the counter started again and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
 // amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -46,7 +48,7 @@ const char *const kScreen = "VK_KILL_SCREEN";
 const char *const kMultiCardOf = "VK_KILL_CARD";
 const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
-                           QStringLiteral("F11"),        QStringLiteral("multi receipt")};
+                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt")};
 
 bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
 // Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
@@ -61,7 +63,8 @@ QByteArray scriptOf(const QString &screen, int before)
     QByteArray s;
     const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1 : screen == QLatin1String("F11") ? 2 : 0;
     for (int n = 0; n < given + before; ++n) s += "approve\n";
-    return s + "hold 3\n";
+    // "multi second": the host then refuses the login's cancellation; the cashier closes the window (Esc).
+    return s + (screen == QLatin1String("multi second") ? "hold 3\ndecline\n" : "hold 3\n");
 }
 
 QString hostRecord(const QString &folder)
@@ -140,7 +143,7 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
                 return textOf(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo='%2'").arg(table("PanChit"), approvalNo));
             });
         }
-    } else if (screen == QLatin1String("multi") || screen == QLatin1String("F11")) {
+    } else if (screen == QLatin1String("multi") || screen == QLatin1String("multi second") || screen == QLatin1String("F11")) {
         mm::addMultiCardSale(c, multiCard + QStringLiteral("=26121010000"));
         if (screen == QLatin1String("F11")) {
             mm::addCancelListing(c, multiCard);
@@ -222,6 +225,7 @@ private slots:
             vktest::MsgBoxCapture boxes;
             QString told;
             bool cardRead = false;
+            bool closed = false;
             Cashier c;
             c.deadlineMs = 60000;
             c.addLogin();
@@ -237,6 +241,18 @@ private slots:
                     cardRead = true;
                     Cashier::type(multiCard);
                     Cashier::post(Qt::Key_F1);
+                    return false;
+                }
+                // The host refused to cancel (a card its rule declines), the window says why: once it no longer
+                // shows the pointer busy, the cashier closes it (Esc), and the approval is told.
+                if (cardRead && !closed && mm::typingIn("frmCardMultiCancel", "txtCard")) {
+                    const auto *why = Cashier::child<QLabel>("lblMsg");
+                    c.seen = QStringLiteral("cursor %1, %2").arg(QApplication::overrideCursor() ? 1 : 0).arg(why ? why->text() : QString());
+                    if (QApplication::overrideCursor()) return false;
+                    if (why && !why->text().isEmpty() && !why->text().contains(QStringLiteral("확인(F1)"))) {
+                        closed = true;
+                        Cashier::post(Qt::Key_Escape);
+                    }
                     return false;
                 }
                 if (!Cashier::salesScreenReady()) return false;
@@ -259,6 +275,7 @@ private slots:
                                                       : count(QStringLiteral("Select Coalesce(Sum(PctCard), 0) From %1 Where PctCardNo='%2'")
                                                                   .arg(table("PanChit"), multiCard.left(6) + QStringLiteral("******") + multiCard.right(4)));
             const bool multiBooksAgree = screen != QLatin1String("F11") || standing == booked;
+            QStringList toldKept;
             for (const vktest::HostEntry &e : gave) {
                 const QString amount = gsGumText(Currency(e.amount), 0) + QStringLiteral("원");
                 const bool rowless = faults.join(u'\n').contains(QStringLiteral("approval %1 ").arg(e.approvalNo));
@@ -275,13 +292,16 @@ private slots:
                                                        : "row");
                 // Told, the card company takes it back when the cashier calls.
                 if (rowless) cancelAtCardCompany(e.approvalNo);
+                if (rowless && told.contains(e.approvalNo)) toldKept << e.approvalNo;
             }
             if (gave.isEmpty()) outcome(screen, QStringLiteral("-"), "nothing at the host");
-            // Nothing is left kept but the cancellations done whose cancelling sale F11 stores without asking again.
+            // Nothing is left kept but the cancellations done whose cancelling sale F11 stores without asking again,
+            // and the approvals whose cancellation the host refused, told by their number and asked at the next login.
             QFile journal(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
             if (journal.open(QIODevice::ReadOnly))
                 for (const QJsonValue &v : QJsonDocument::fromJson(journal.readAll()).array())
-                    QVERIFY2(screen == QLatin1String("F11") && v.toObject().contains(QStringLiteral("multiCancel")),
+                    QVERIFY2((screen == QLatin1String("F11") && v.toObject().contains(QStringLiteral("multiCancel")))
+                                 || toldKept.contains(v[QLatin1String("card")][QLatin1String("gsCmitNo")].toString().trimmed()),
                              qPrintable(QJsonDocument(v.toObject()).toJson()));
             return;
         }
@@ -298,8 +318,9 @@ private slots:
         while (timed ? (kills == 0 || series.elapsed() < qint64(seconds) * 1000) : kills < int(screens.size())) {
             const QString screen = screens[kills % screens.size()];
             const int afterMs = int(random.bounded(3500));
-            // Which merchant's request the host holds (the first or the second).
-            const int before = multiScreen(screen) ? int(random.bounded(2)) : 0;
+            // Which merchant's request the host holds (the first or the second; "multi second": the second).
+            int before = multiScreen(screen) ? int(random.bounded(2)) : 0;
+            if (screen == QLatin1String("multi second")) before = 1;
             qInfo("kill %d: %s, %d ms into the held answer%s (seed %u)", kills + 1, qPrintable(screen), afterMs,
                   before > 0 ? " of the second merchant" : "", seed);
             gAdoMain.reset();

@@ -228,7 +228,13 @@ private:
     }
     void tick()
     {
-        if (m_busy || finished()) return;
+        // Given up: what the program opens on its way out is ended too, until its last loop has ended.
+        if (m_busy) return;
+        if (m_gaveUp) {
+            endAll();
+            return;
+        }
+        if (finished()) return;
         if (m_deadline.elapsed() > deadlineMs) {
             failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)%4")
                             .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
@@ -246,13 +252,19 @@ private:
     }
     void giveUp()
     {
-        m_tick.stop();
+        m_gaveUp = true;
+        endAll();
+    }
+    void endAll()
+    {
+        m_busy = true;
         while (QWidget *m = modal()) {
             if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
             else m->close();
             QCoreApplication::processEvents();
         }
         if (frmMain *w = frmMain::instance()) w->close();
+        m_busy = false;
         QCoreApplication::exit(1);
     }
 
@@ -260,6 +272,7 @@ private:
     QElapsedTimer m_deadline;
     int m_at = 0;
     bool m_busy = false;
+    bool m_gaveUp = false;
 };
 
 // The service technician plays the same way.

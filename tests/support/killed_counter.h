@@ -77,7 +77,10 @@ inline void runOnCopy(const char *which, const QString &folder, const QString &f
         p.waitForFinished(30000);
         QVERIFY2(false, p.readAll().constData());
     }
-    const QByteArray out = p.readAll();
+    // The platform's warnings left out: a failure's message is cut, and what the run saw comes last.
+    QByteArray out;
+    for (const QByteArray &line : p.readAll().split('\n'))
+        if (!line.startsWith("QWARN") && !line.contains("XDG_RUNTIME_DIR")) out += line + '\n';
     if (killed) QVERIFY2(p.exitStatus() == QProcess::CrashExit, out.constData());
     else QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.constData());
 }

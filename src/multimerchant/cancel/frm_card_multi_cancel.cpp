@@ -858,6 +858,14 @@ void frmCardMultiCancel::CloseWindow()
     reject();
 }
 
+void frmCardMultiCancel::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Opened at a login, with no window in front yet: the keyboard goes to the card box all the same.
+    activateWindow();
+    txtCard->setFocus();
+}
+
 void frmCardMultiCancel::closeEvent(QCloseEvent *event)
 {
     if (exchangeRunning) {
@@ -948,7 +956,10 @@ QList<bool> CancelMultiApprovalsOfNoSale(const QList<PanCardSlot> &approvals)
     const PanListRow list = gtPanList;
     const PanCardRows card = gtPanCard;
     {
-        frmCardMultiCancel f(QApplication::activeWindow());
+        // At a login the box before it has just closed and no window may be active yet: over the sales window.
+        QWidget *over = QApplication::activeWindow();
+        if (!over) over = frmMain::instance();
+        frmCardMultiCancel f(over);
         f.noSale = true;
         f.noSaleRows = rows;
         f.showNoSale();
