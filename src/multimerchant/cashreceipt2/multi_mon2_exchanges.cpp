@@ -245,6 +245,8 @@ void frmMultiMon2::MoneyCmit()
             ~Done() { flag = false; }
         } done{m_running};
         ClearMultiMonSlots();
+        // What each request's journal entry names, should the program end before its answer.
+        gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
         if (giSetVan == 1 && giSetSignPad == 1) {
             KiccDscxControl &pad = kiccDscx();
             pad.setProperty(45, gsSetServerIp);
