@@ -479,6 +479,15 @@ bool frmMultiMon2::eventFilter(QObject *obj, QEvent *ev)
     return QDialog::eventFilter(obj, ev);
 }
 
+CashBillApproval gtCancellationBooked(CashBillApproval a, const QString &namedNo, const QString &namedDate)
+{
+    if (a.pmoCmitNo.trimmed().isEmpty()) {
+        a.pmoCmitNo = namedNo;
+        a.pmoCmitDate = namedDate;
+    }
+    return a;
+}
+
 bool ShowMultiMon2(const std::function<QString(const QList<PanMoneyRow> &rows)> &store, QList<PanMoneyRow> &takenBack,
                    QList<PanMoneyRow> &standing)
 {
