@@ -288,6 +288,7 @@ void WireProgram()
     gfnSlotApproved = KeepSlotApproved;
     gfnSlotTakenBack = ForgetSlotTakenBack;
     gfnReceiptsIssued = KeepReceiptsIssued;
+    gfnSlotReceipt = KeepSlotReceipt;
     gfnJournalHostRequest = gsJournalHostRequest;
     gfnHostRequestAnswered = EndHostRequest;
     svc.ShowSupyoChk = [] {
@@ -443,6 +444,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfnSlotApproved", gfnSlotApproved),
         hook("gfnSlotTakenBack", gfnSlotTakenBack),
         hook("gfnReceiptsIssued", gfnReceiptsIssued),
+        hook("gfnSlotReceipt", gfnSlotReceipt),
         hook("gfnJournalHostRequest", gfnJournalHostRequest),
         hook("gfnHostRequestAnswered", gfnHostRequestAnswered),
         hook("gfnSettleCardEscFocus", gfnSettleCardEscFocus),

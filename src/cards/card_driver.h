@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cards/card_log_fields.h"
+#include "records/cash_receipt.h"
 #include "records/sale_payments.h"
 
 class CardScreen;
@@ -71,4 +72,11 @@ void LogCardRequest(const QString &text, qint16 kind, const NumberFields &number
 inline std::function<void(const PanCardSlot &slot)> gfnSlotApproved;
 inline std::function<void(const PanCardSlot &slot)> gfnSlotTakenBack;
 inline std::function<void(bool multi)> gfnReceiptsIssued;
+// One merchant slot's cash receipt the host just issued or cancelled (chit 0, its slot's signed share), written
+// down before the window asks for the next slot; `stands` false once a row of the books records it. Outside a
+// settlement window it is kept as a receipt whose row is still to be written.
+inline std::function<void(const PanMoneyRow &receipt, bool stands)> gfnSlotReceipt;
+// Set while a window that keeps its receipts slot by slot (gfnSlotReceipt) is open with no settlement window
+// under it: a receipt request's entry stays written past its reply until that slot's receipt replaces it.
+inline bool gbReceiptsKeptBySlot = false;
 void LogCardReply(const QString &text, qint16 kind, const NumberFields &numbers = {});

@@ -4,6 +4,7 @@
 #include <utility>
 #include <optional>
 
+#include "cards/card_driver.h"
 #include "foundation/database.h"
 #include "foundation/failure_notice.h"
 #include "foundation/pos_settings.h"
@@ -25,6 +26,7 @@ struct Journal {
     bool written = true;       // the open window's entry is on disk
     bool answerLost = false;   // an answer the open window got could not be written
     std::optional<StandingResult> loose;  // a request of a screen with no such window, until its answer is in
+    bool looseAnswered = false;           // its reply is in, its receipt not yet written down in its place
     std::optional<StandingResult> lost;   // a closed window's entry left asking because its answer was not written
 };
 Journal &journal()
@@ -135,8 +137,9 @@ void networkCancel(StandingResult s, QStringList &told, QList<StandingResult> &s
 }
 
 // A request with no answer kept, read back from the card log rows written after its window opened: each
-// request row before the host was asked, each reply row as it answered.
-void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResult> &still)
+// request row before the host was asked, each reply row as it answered. `answersKept`: the answers the window
+// wrote down before it ended (cash receipts, each as its reply was read).
+void resolveBare(const StandingResult &s, qsizetype answersKept, QStringList &told, QList<StandingResult> &still)
 {
     const StandingAsk &a = *s.ask;
     if (!a.request.isEmpty()) {
@@ -157,6 +160,7 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
     const qint16 request = a.receipt ? kClgCashReceiptRequest : cancel ? kClgCancelRequest : kClgApprovalRequest;
     const qint16 reply = a.receipt ? kClgCashReceiptReply : cancel ? kClgCancelReply : kClgApprovalReply;
     bool asked = false, pending = false;
+    qsizetype replies = 0;
     QString pendingRequest;
     std::optional<StandingCard> approved;
     for (const CardLogRow &r : rows) {
@@ -165,6 +169,7 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
             pendingRequest = r.ClgData;
         } else if (r.ClgGbn == reply && pending) {
             pending = false;
+            ++replies;
             // The one approval's answer, as the window would have kept it; the multi-merchant run and the
             // receipts kept theirs as they came.
             QString no, date;
@@ -196,6 +201,14 @@ void resolveBare(const StandingResult &s, QStringList &told, QList<StandingResul
         found.kind = StandingResult::SaleGone;
         found.card = approved;
         still << found;
+        return;
+    }
+    // A merchant's receipt whose reply was logged but not yet written down here when the program ended.
+    if (a.receipt && s.multi && !pending && replies > answersKept) {
+        logAsk(QStringLiteral("응답 기록 전에 끝난 현금영수증 요청 알림"), a, s.multi);
+        told << askedNamed(a, s.multi)
+                    + QStringLiteral("은 응답을 받았으나 기록하기 전에 프로그램이 끝나 발급되었는지 알 수 없습니다. 카드사에 확인하여 "
+                                     "발급되었으면 현금영수증 화면(7777)에서 취소하십시오.");
         return;
     }
     if (repliesLogged(a) && !pending) {
@@ -282,19 +295,24 @@ QString gsJournalHostRequest(qint16 step)
 {
     Journal &j = journal();
     if (AskingNow()) return j.written ? QString() : refusedText(step);
-    if (j.loose) return {};
+    if (j.loose && !j.looseAnswered) return {};
     // A screen with no window entry of its own: this request alone, until its answer is in hand.
     const bool receipt = step == kClgCashReceiptRequest;
     Currency amount = receipt ? gtPanMoney.PmoHab : gtCardCmit.gcCmitGum.abs();
     if (step == kClgCancelRequest) amount = -amount;
     StandingResult s;
     s.kind = StandingResult::Asking;
+    s.multi = receipt && gbReceiptsKeptBySlot;
     s.ask = newAsk(receipt, amount);
-    if (!UpdateStandingResults({}, {s})) {
+    // The entry of an answered request whose receipt was not kept (refused, say) goes as this one is written.
+    QList<StandingResult> done;
+    if (j.loose) done << *j.loose;
+    if (!UpdateStandingResults(done, {s})) {
         WriteTextLog(0, QStringLiteral("카드 요청 기록 실패, 요청 안함 ") + askedNamed(*s.ask, false));
         return refusedText(step);
     }
     j.loose = s;
+    j.looseAnswered = false;
     return {};
 }
 
@@ -302,8 +320,14 @@ void EndHostRequest()
 {
     Journal &j = journal();
     if (!j.loose) return;
+    // A receipt of a window that keeps them slot by slot: its entry stays until the receipt takes its place.
+    if (gbReceiptsKeptBySlot && j.loose->ask->receipt) {
+        j.looseAnswered = true;
+        return;
+    }
     UpdateStandingResults({*j.loose}, {});
     j.loose.reset();
+    j.looseAnswered = false;
 }
 
 void ForgetLostAsking()
@@ -348,11 +372,31 @@ void KeepReceiptsIssued(bool multi)
     if (!UpdateStandingResults(answers, answers)) NoteHostAnswerNotKept();
 }
 
+void KeepSlotReceipt(const PanMoneyRow &receipt, bool stands)
+{
+    const std::optional<StandingResult> &asking = AskingNow();
+    StandingResult s = asking && asking->ask->receipt ? answered(*asking) : gtStandingReceipt(StandingResult::OnItsOwn, true, receipt);
+    s.row = receipt;
+    s.row.PmoChtNo = 0;
+    Journal &j = journal();
+    // Written in place of its request's entry, in one write.
+    QList<StandingResult> done{s};
+    const bool replaces = stands && !asking && j.loose && j.looseAnswered;
+    if (replaces) done << *j.loose;
+    const bool kept = UpdateStandingResults(done, stands ? QList<StandingResult>{s} : QList<StandingResult>{});
+    if (kept && replaces) {
+        j.loose.reset();
+        j.looseAnswered = false;
+    }
+    if (!kept && stands) NoteHostAnswerNotKept();
+}
+
 QStringList ResolveHostAskings()
 {
     QStringList told;
     QList<StandingResult> settled, still;
-    for (const StandingResult &s : gtStandingResults()) {
+    const QList<StandingResult> all = gtStandingResults();
+    for (const StandingResult &s : all) {
         if (s.kind != StandingResult::Asking) continue;
         settled << s;
         if (s.answered) {
@@ -364,7 +408,10 @@ QStringList ResolveHostAskings()
             still << gone;
             continue;
         }
-        resolveBare(s, told, still);
+        qsizetype kept = 0;
+        for (const StandingResult &o : all)
+            kept += o.kind == StandingResult::Asking && o.answered && gbSameAsking(o, s) ? 1 : 0;
+        resolveBare(s, kept, told, still);
     }
     if (!settled.isEmpty()) UpdateStandingResults(settled, still);
     return told;

@@ -51,6 +51,9 @@ void ForgetLostAsking();
 void KeepSlotApproved(const PanCardSlot &slot);
 void ForgetSlotTakenBack(const PanCardSlot &slot);
 void KeepReceiptsIssued(bool multi);
+// A merchant slot's receipt as its answer is read (gfnSlotReceipt): an answer of the open window's entry, or,
+// with no such window, a receipt whose row is still to be written; forgotten once a row records it.
+void KeepSlotReceipt(const PanMoneyRow &receipt, bool stands);
 
 // At a login, before what the file keeps is settled: the windows an earlier run left asking. An answer kept
 // becomes a result whose sale is gone; a request without one is read back from the card log: an approval

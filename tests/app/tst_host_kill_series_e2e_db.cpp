@@ -3,7 +3,9 @@
 // cash receipt, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
 // cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale (also with the second
 // merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
-// the merchants' cash receipts. After each, the counter started again and logged in: every approval,
+// the merchants' cash receipts ("multi receipt answered": both merchants' receipts given at once, the counter
+// killed a few milliseconds after the host's ledger gains the last one, as its answer is read). After each, the
+// counter started again and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
 // amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
 // screens in turn), VK_KILL_SERIES_SEED picks its instants, and VK_KILL_SERIES_OUTCOMES names a file that gets
@@ -48,7 +50,10 @@ const char *const kScreen = "VK_KILL_SCREEN";
 const char *const kMultiCardOf = "VK_KILL_CARD";
 const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
-                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt")};
+                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt"),
+                           QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777")};
+// Killed as the host answers the last of the merchants' receipts, not while it holds one.
+bool atTheLastAnswer(const QString &screen) { return screen == QLatin1String("multi receipt answered"); }
 
 bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
 // Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
@@ -60,11 +65,22 @@ bool cancelling(const QString &screen)
 // The host's script of the screen: approvals it gives at once before the request it holds.
 QByteArray scriptOf(const QString &screen, int before)
 {
+    if (atTheLastAnswer(screen)) return "approve\napprove\n";
     QByteArray s;
     const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1 : screen == QLatin1String("F11") ? 2 : 0;
     for (int n = 0; n < given + before; ++n) s += "approve\n";
     // "multi second": the host then refuses the login's cancellation; the cashier closes the window (Esc).
     return s + (screen == QLatin1String("multi second") ? "hold 3\ndecline\n" : "hold 3\n");
+}
+
+// The approvals in the host's ledger of the copy.
+int ledgerLines(const QString &folder)
+{
+    QFile f(folder + QStringLiteral("/CardHost/ledger.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    for (const QByteArray &l : f.readAll().split('\n')) n += l.trimmed().isEmpty() ? 0 : 1;
+    return n;
 }
 
 QString hostRecord(const QString &folder)
@@ -153,7 +169,25 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
                 return true;
             });
         }
-    } else if (screen == QLatin1String("multi receipt")) {
+    } else if (screen == QLatin1String("multi receipt 7777")) {
+        // The merchants' receipts without a sale: the shop's 10,000 and merchant 1's 5,000.
+        c.add(QStringLiteral("7777"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("7777"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("number, amounts, F1"), [] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            for (const QString &t : {QStringLiteral("01012345678"), QStringLiteral("10000")}) {
+                Cashier::type(t);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            Cashier::type(QStringLiteral("5000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    } else if (screen.startsWith(QLatin1String("multi receipt"))) {
         c.addTwoGoodsToSettlement();
         mm::addMultiCashKey(c, QStringLiteral("cash receipts: M"), Qt::Key_M);
         c.add(QStringLiteral("the number typed; F1"), [] {
@@ -283,7 +317,8 @@ private slots:
                 const bool cancelledWithoutRow = cancelling(screen) && e.cancelled && !cancellingRow(e.approvalNo)
                                               && (screen != QLatin1String("F11") || !multiBooksAgree);
                 // A merchant's approval whose request got no answer is told by the request, for the sale's amount.
-                const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(QStringLiteral("2,350원")));
+                const QString whole = screen == QLatin1String("multi receipt 7777") ? QStringLiteral("15,000원") : QStringLiteral("2,350원");
+                const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(whole));
                 if (rowless || cancelledWithoutRow)
                     QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
                 outcome(screen, e.approvalNo + u' ' + amount,
@@ -317,11 +352,14 @@ private slots:
         int kills = 0;
         while (timed ? (kills == 0 || series.elapsed() < qint64(seconds) * 1000) : kills < int(screens.size())) {
             const QString screen = screens[kills % screens.size()];
-            const int afterMs = int(random.bounded(3500));
+            const bool atAnswer = atTheLastAnswer(screen);
+            // Held: anywhere in the three seconds and after; at the last answer: within a few milliseconds of it.
+            const int afterMs = int(random.bounded(atAnswer ? 5 : 3500));
             // Which merchant's request the host holds (the first or the second; "multi second": the second).
-            int before = multiScreen(screen) ? int(random.bounded(2)) : 0;
+            int before = multiScreen(screen) && !atAnswer ? int(random.bounded(2)) : 0;
             if (screen == QLatin1String("multi second")) before = 1;
-            qInfo("kill %d: %s, %d ms into the held answer%s (seed %u)", kills + 1, qPrintable(screen), afterMs,
+            qInfo("kill %d: %s, %d ms %s%s (seed %u)", kills + 1, qPrintable(screen), afterMs,
+                  atAnswer ? "after the last merchant's receipt reached the ledger" : "into the held answer",
                   before > 0 ? " of the second merchant" : "", seed);
             gAdoMain.reset();
             gAdoPos.reset();
@@ -340,15 +378,20 @@ private slots:
             const QString folder = counter.path();
             qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
             qputenv(kScreen, screen.toLatin1());
-            qputenv("VK_KILL_NUMBER", QByteArray::number(kills + 1) + '/' + QByteArray::number(afterMs) + (before > 0 ? "ms/second" : "ms/first"));
+            qputenv("VK_KILL_NUMBER", QByteArray::number(kills + 1) + '/' + QByteArray::number(afterMs)
+                                          + (atAnswer ? "ms/answered" : before > 0 ? "ms/second" : "ms/first"));
             QElapsedTimer held;
-            vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedWhileTheHostHolds"), [&] {
-                if (!held.isValid()) {
-                    if (!hostRecord(folder).contains(QStringLiteral("hold 3"))) return false;
-                    held.start();
-                }
-                return held.elapsed() >= afterMs;
-            });
+            const int ledgerAtStart = ledgerLines(folder);
+            vktest::runOnCopyKilledWhen(
+                folder, QStringLiteral("killedWhileTheHostHolds"),
+                [&] {
+                    if (!held.isValid()) {
+                        if (atAnswer ? ledgerLines(folder) < ledgerAtStart + 2 : !hostRecord(folder).contains(QStringLiteral("hold 3"))) return false;
+                        held.start();
+                    }
+                    return held.elapsed() >= afterMs;
+                },
+                atAnswer ? 1 : 20);
             if (QTest::currentTestFailed()) return;
             vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheHostHolds"), false);
             if (QTest::currentTestFailed()) return;

@@ -86,8 +86,8 @@ inline void runOnCopy(const char *which, const QString &folder, const QString &f
 }
 
 // The run `kKilledHome` of `function` on `folder` killed by this test program (SIGKILL, as a power cut) the
-// moment `instant` holds, which it checks every 20 ms; the run must still be going then.
-inline void runOnCopyKilledWhen(const QString &folder, const QString &function, const std::function<bool()> &instant)
+// moment `instant` holds, which it checks every `everyMs` ms; the run must still be going then.
+inline void runOnCopyKilledWhen(const QString &folder, const QString &function, const std::function<bool()> &instant, int everyMs = 20)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,7 +99,7 @@ inline void runOnCopyKilledWhen(const QString &folder, const QString &function, 
     QElapsedTimer waited;
     waited.start();
     bool reached = false;
-    while (p.state() != QProcess::NotRunning && waited.elapsed() < 120000 && !(reached = instant())) p.waitForFinished(20);
+    while (p.state() != QProcess::NotRunning && waited.elapsed() < 120000 && !(reached = instant())) p.waitForFinished(everyMs);
     const bool running = p.state() != QProcess::NotRunning;
     p.kill();
     p.waitForFinished(30000);

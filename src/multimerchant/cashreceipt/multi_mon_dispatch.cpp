@@ -260,11 +260,13 @@ void frmMultiMon::approvedSlot(qint16 k, const QString &cmitNo, const QString &c
     gtPanMoney.PmoCmitNo = gsVal(cmitNo);
     mtStanding[k] = {true, gtMultiGum[k].MoneyGum, gsVal(cmitNo), gsVal(txtiDate->text())};
     mtAccepted << MultiMonExchange{k, gtMultiGum[k].MoneyGum, gsVal(cmitNo), gsVal(txtiDate->text())};
+    JournalMultiMonExchange(mtAccepted.constLast(), txtiCard->text());
 }
 
 void frmMultiMon::undoneSlot(qint16 k, const QString &cmitNo, const QString &cmitDate)
 {
     mtAccepted << MultiMonExchange{k, -mtStanding[k].money, cmitNo, cmitDate};
+    JournalMultiMonExchange(mtAccepted.constLast(), txtiCard->text());
     mtStanding[k] = Standing();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "cards/card_driver.h"
 #include "foundation/database.h"
 #include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
@@ -10,30 +11,47 @@
 #include "foundation/session.h"
 #include "records/cash_receipt.h"
 
+namespace {
+
+// The exchange as its own cash-receipt row: chit 0, the slot's share, the approval, the number typed.
+PanMoneyRow rowOf(const MultiMonExchange &e, const QString &cardNo, const QDateTime &now)
+{
+    PanMoneyRow m;
+    m.PmoYear = giWorkYear;
+    m.PmoMon = giWorkMon;
+    m.PmoDay = giWorkDay;
+    m.PmoDate = QStringLiteral("%1%2%3").arg(giWorkYear, 4, 10, QChar(u'0')).arg(giWorkMon, 2, 10, QChar(u'0')).arg(giWorkDay, 2, 10, QChar(u'0'));
+    m.PmoChtNo = 0;
+    m.PmoPosNo = giSetPosNo;
+    m.PmoPsnKey = gcLogPsnKey;
+    m.PmoCardNo = cardNo.trimmed();
+    m.PmoHab = e.amount;
+    m.PmoCmitNo = e.approvalNo;
+    m.PmoCmitDate = e.approvalDate;
+    m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
+    m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
+    return m;
+}
+
+} // namespace
+
+void JournalMultiMonExchange(const MultiMonExchange &e, const QString &cardNo)
+{
+    if (gfnSlotReceipt) gfnSlotReceipt(rowOf(e, cardNo, QDateTime::currentDateTime()), true);
+}
+
 QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo)
 {
     const qint16 yymm = qint16((giWorkYear % 100) * 100 + giWorkMon);
     const QDateTime now = QDateTime::currentDateTime();
     QList<PanMoneyRow> rows;
-    for (const MultiMonExchange &e : list) {
-        if (e.handed) continue;
-        PanMoneyRow m;
-        m.PmoYear = giWorkYear;
-        m.PmoMon = giWorkMon;
-        m.PmoDay = giWorkDay;
-        m.PmoDate = QStringLiteral("%1%2%3").arg(giWorkYear, 4, 10, QChar(u'0')).arg(giWorkMon, 2, 10, QChar(u'0')).arg(giWorkDay, 2, 10, QChar(u'0'));
-        m.PmoChtNo = 0;
-        m.PmoPosNo = giSetPosNo;
-        m.PmoPsnKey = gcLogPsnKey;
-        m.PmoCardNo = cardNo.trimmed();
-        m.PmoHab = e.amount;
-        m.PmoCmitNo = e.approvalNo;
-        m.PmoCmitDate = e.approvalDate;
-        m.PmoWrtDate = now.toString(QStringLiteral("yyyyMMdd"));
-        m.PmoWrtTime = now.toString(QStringLiteral("HHmmss"));
-        rows << m;
-    }
-    return gsInsertPanMoneyRows(rows, yymm, true);
+    for (const MultiMonExchange &e : list)
+        if (!e.handed) rows << rowOf(e, cardNo, now);
+    const QString err = gsInsertPanMoneyRows(rows, yymm, true);
+    // Their rows now record them: the journal no longer needs to.
+    if (err.isEmpty() && gfnSlotReceipt)
+        for (const PanMoneyRow &r : rows) gfnSlotReceipt(r, false);
+    return err;
 }
 
 void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo)

@@ -13,9 +13,12 @@ struct MultiMonExchange {
     bool handed = false;       // kept by the sale's own slot row
 };
 
+// An exchange written down the moment its answer is read, before the next request: a program killed from
+// here on leaves it with its row or told at the next login.
+void JournalMultiMonExchange(const MultiMonExchange &e, const QString &cardNo);
 // One PanMoney row of the work month per exchange not handed: chit 0, the slot's share as amount and tax base
 // with its supply value and VAT, the approval, the number (masked by the row's writer when it is a card's).
-// All rows in one transaction on gAdoMain. Returns the database's error text, empty when all are stored.
+// All rows in one transaction on gAdoMain; once stored, the journal lets them go. Returns the database's error text, empty when all are stored.
 QString WriteMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);
 // The same when a window closes; when the rows cannot be stored the cashier is told the approval numbers.
 void KeepMultiMonExchanges(const QList<MultiMonExchange> &list, const QString &cardNo);

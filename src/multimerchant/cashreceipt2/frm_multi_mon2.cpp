@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "cards/card_driver.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
 #include "foundation/money_entry.h"
@@ -48,6 +49,8 @@ QString gsMultiMon2DanNo(qint16 k)
 
 frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
 {
+    // Each receipt is written down as its answer is read (keepRow), its request's entry kept until then.
+    gbReceiptsKeptBySlot = true;
     setObjectName(QStringLiteral("frmMultiMon2"));
     setWindowTitle(QStringLiteral("복수가맹점 현금영수증"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -192,6 +195,9 @@ frmMultiMon2::~frmMultiMon2()
     Timer1->stop();
     m_padHooks.restore();
     closeScreen();
+    // A request answered without a receipt (refused) leaves its entry no longer.
+    gbReceiptsKeptBySlot = false;
+    HostRequestAnswered();
 }
 
 bool frmMultiMon2::padAllowed() const { return CashReceiptPadAllowed(); }
@@ -285,6 +291,8 @@ void frmMultiMon2::keepRow(Currency signedGum, const QString &cmitNo, const QStr
     row.PmoCmitNo = cmitNo;
     row.PmoCmitDate = cmitDate;
     mtAccepted.append(row);
+    // Kept on disk before the next request: killed before the window stores it, the next login writes its row.
+    if (gfnSlotReceipt) gfnSlotReceipt(row, true);
 }
 
 void frmMultiMon2::accepted(qint16 k, Currency signedGum, const QString &cmitNo, const QString &cmitDate, bool undo)
@@ -370,6 +378,12 @@ void frmMultiMon2::leave(bool completed)
                 for (const PanMoneyRow &s : standing) still = still || (s.PmoCmitNo == r.PmoCmitNo && s.PmoHab == r.PmoHab);
                 if (!still) takenBack << r;
             }
+        }
+        // Stored, or taken back: the journal keeps only what the caller keeps until its row can be written.
+        for (const PanMoneyRow &r : mtAccepted) {
+            bool still = false;
+            for (const PanMoneyRow &s : standing) still = still || (s.PmoCmitNo == r.PmoCmitNo && s.PmoHab == r.PmoHab);
+            if (!still && gfnSlotReceipt) gfnSlotReceipt(r, false);
         }
     }
     closeScreen();
@@ -463,6 +477,15 @@ bool frmMultiMon2::eventFilter(QObject *obj, QEvent *ev)
         if (up) { txtMultiGum[4]->setFocus(); return true; }
     }
     return QDialog::eventFilter(obj, ev);
+}
+
+CashBillApproval gtCancellationBooked(CashBillApproval a, const QString &namedNo, const QString &namedDate)
+{
+    if (a.pmoCmitNo.trimmed().isEmpty()) {
+        a.pmoCmitNo = namedNo;
+        a.pmoCmitDate = namedDate;
+    }
+    return a;
 }
 
 bool ShowMultiMon2(const std::function<QString(const QList<PanMoneyRow> &rows)> &store, QList<PanMoneyRow> &takenBack,

@@ -130,3 +130,6 @@ bool ShowMultiMon2(const std::function<QString(const QList<PanMoneyRow> &rows)> 
                    QList<PanMoneyRow> &standing);
 // The merchant slot's terminal id of this POS.
 QString gsMultiMon2DanNo(qint16 k);
+// A cancellation answered without an approval number of its own is booked under the receipt it names
+// (`namedNo`, `namedDate`); an answer with a number stays as it is.
+CashBillApproval gtCancellationBooked(CashBillApproval a, const QString &namedNo, const QString &namedDate);

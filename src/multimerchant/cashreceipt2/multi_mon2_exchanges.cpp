@@ -95,10 +95,8 @@ qint32 frmMultiMon2::KiccMonCmit()
                                                            m_leftDate[b]));
             const CashBillJudged u = gtCashBillKiccPadCheck(undo);
             if (u.result == 0) {
-                const CashBillApproval a = gtCashBillKiccPadApproval(undo, saup);
-                // Taken back without a number of its own: booked under the receipt it names.
-                const bool numbered = !a.pmoCmitNo.trimmed().isEmpty();
-                accepted(b, -before, numbered ? a.pmoCmitNo : m_leftNo[b], numbered ? gsVal(a.pmoCmitDate) : m_leftDate[b], true);
+                const CashBillApproval a = gtCancellationBooked(gtCashBillKiccPadApproval(undo, saup), m_leftNo[b], m_leftDate[b]);
+                accepted(b, -before, a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
             } else {
                 MsgBox(kUndoFailed, vbOKOnly, windowTitle());
             }
@@ -120,13 +118,7 @@ qint32 frmMultiMon2::KiccMonCancel()
             CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
-            CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);
-            // A cancellation answered without a number of its own is booked under the receipt it names.
-            if (a.pmoCmitNo.trimmed().isEmpty()) {
-                a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
-                a.pmoCmitDate = typedDate;
-            }
-            kiccSlotDone(k, -gum.abs(), a);
+            kiccSlotDone(k, -gum.abs(), gtCancellationBooked(gtCashBillKiccPadApproval(reply, saup), gsVal(txtCmitNo[k]->text()), typedDate));
             continue;
         }
         showSlotFailed(k);
@@ -138,13 +130,8 @@ qint32 frmMultiMon2::KiccMonCancel()
             const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
             const CashBillJudged u = gtCashBillKiccPadCheck(again);
             const CashBillApproval a = u.result == 0 ? gtCashBillKiccPadApproval(again, saup) : CashBillApproval();
-            if (u.result == 0 && !a.pmoCmitNo.trimmed().isEmpty()) {
-                accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
-            } else if (u.result == 0) {
-                MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, windowTitle());
-            } else {
-                MsgBox(kUndoFailed, vbOKOnly, windowTitle());
-            }
+            if (u.result != 0) MsgBox(kUndoFailed, vbOKOnly, windowTitle());
+            else if (gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) accepted(b, before.abs(), a.pmoCmitNo, gsVal(a.pmoCmitDate), true);
         }
         return 9999;
     }
@@ -188,11 +175,7 @@ qint32 frmMultiMon2::KisMonCmit()
             showSlotFailed(k);
             return 9999;
         }
-        // A cancellation answered with no number answers for the receipt it names.
-        if (a.pmoCmitNo.trimmed().isEmpty()) {
-            a.pmoCmitNo = gsVal(txtCmitNo[k]->text());
-            a.pmoCmitDate = typedDate;
-        }
+        a = gtCancellationBooked(a, gsVal(txtCmitNo[k]->text()), typedDate);
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
         showSlotDone(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
@@ -245,6 +228,8 @@ void frmMultiMon2::MoneyCmit()
             ~Done() { flag = false; }
         } done{m_running};
         ClearMultiMonSlots();
+        // What each request's journal entry names, should the program end before its answer.
+        gtPanMoney.PmoHab = gcVal(gsStripChar(lblGum->text(), QStringLiteral(",")));
         if (giSetVan == 1 && giSetSignPad == 1) {
             KiccDscxControl &pad = kiccDscx();
             pad.setProperty(45, gsSetServerIp);

@@ -41,11 +41,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
     // An approval: the row of the exchange and the sale's cash-receipt mark.
     auto approved = [&](CashBillApproval a) -> qint32 {
         if (!cancel && !gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) return 9999;
-        // A cancellation answers for the receipt it names.
-        if (a.pmoCmitNo.trimmed().isEmpty()) {
-            a.pmoCmitNo = in.cancelNo;
-            a.pmoCmitDate = in.cancelDate;
-        }
+        a = gtCancellationBooked(a, in.cancelNo, in.cancelDate);
         gtPanChit.PctSss5 = 1;
         SetPanMoney();
         accepted(0, cancel ? -gum.abs() : gum, a.pmoCmitNo, a.pmoCmitDate, undo);
