@@ -4,7 +4,8 @@
 // cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale (also with the second
 // merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts ("multi receipt answered": both merchants' receipts given at once, the counter
-// killed a few milliseconds after the host's ledger gains the last one, as its answer is read). After each, the
+// killed a few milliseconds after the host's ledger gains the last one, as its answer is read; "multi receipt
+// answered NICE" the same on the NICE network, as any screen named with " NICE" after it). After each, the
 // counter started again and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
 // amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
@@ -51,9 +52,12 @@ const char *const kMultiCardOf = "VK_KILL_CARD";
 const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
                            QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt"),
-                           QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777")};
+                           QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777"),
+                           QStringLiteral("multi receipt answered NICE")};
 // Killed as the host answers the last of the merchants' receipts, not while it holds one.
-bool atTheLastAnswer(const QString &screen) { return screen == QLatin1String("multi receipt answered"); }
+bool atTheLastAnswer(const QString &screen) { return screen.startsWith(QLatin1String("multi receipt answered")); }
+// The shop's network is NICE (its own library on the counter) rather than the KICC the multi-merchant shop has.
+bool onNice(const QString &screen) { return screen.endsWith(QLatin1String(" NICE")); }
 
 bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
 // Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
@@ -169,7 +173,7 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
                 return true;
             });
         }
-    } else if (screen == QLatin1String("multi receipt 7777")) {
+    } else if (screen.startsWith(QLatin1String("multi receipt 7777"))) {
         // The merchants' receipts without a sale: the shop's 10,000 and merchant 1's 5,000.
         c.add(QStringLiteral("7777"), [] {
             if (!Cashier::salesScreenReady()) return false;
@@ -317,10 +321,13 @@ private slots:
                 const bool cancelledWithoutRow = cancelling(screen) && e.cancelled && !cancellingRow(e.approvalNo)
                                               && (screen != QLatin1String("F11") || !multiBooksAgree);
                 // A merchant's approval whose request got no answer is told by the request, for the sale's amount.
-                const QString whole = screen == QLatin1String("multi receipt 7777") ? QStringLiteral("15,000원") : QStringLiteral("2,350원");
+                const QString whole = screen.startsWith(QLatin1String("multi receipt 7777")) ? QStringLiteral("15,000원") : QStringLiteral("2,350원");
                 const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(whole));
                 if (rowless || cancelledWithoutRow)
                     QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
+                // A merchant's receipt whose answer the window read before asking for the next: named by its approval.
+                if (rowless && atTheLastAnswer(screen) && &e != &gave.constLast())
+                    QVERIFY2(told.contains(e.approvalNo), qPrintable(screen + QStringLiteral(": not named ") + e.approvalNo + QStringLiteral("\ntold: ") + told));
                 outcome(screen, e.approvalNo + u' ' + amount,
                         rowless || cancelledWithoutRow ? "told"
                         : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && screen == QLatin1String("F11")) ? "cancelling row" : "cancelled")
@@ -367,6 +374,11 @@ private slots:
             qputenv(kMultiCardOf, multiScreen(screen) ? QStringLiteral("94101299%1").arg(seed % 10000 * 1000 + kills, 8, 10, QChar(u'0')).toLatin1() : QByteArray());
             std::optional<kept::MultiMerchantShop> multi;
             if (multiScreen(screen)) multi.emplace();
+            const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));
+            if (onNice(screen)) {
+                QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+                QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+            }
             if (QTest::currentTestFailed()) return;
             QTemporaryDir counter;
             QVERIFY(vktest::copyFolder(home.path(), counter.path()));
@@ -398,6 +410,7 @@ private slots:
             if (vktest::isPg()) vktest::takeLedgerOf(folder);
             gAdoMain.reset();
             gAdoPos.reset();
+            if (onNice(screen)) QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
             multi.reset();
             if (QTest::currentTestFailed()) return;
             ++kills;

@@ -75,6 +75,7 @@ void keep(NiceMonSlots &s, qint16 k, Currency amount, const Approval &a)
     e.approvalNo = a.no;
     e.approvalDate = a.date;
     s.accepted.append(e);
+    if (s.onAccepted) s.onAccepted(e);
 }
 
 // The slots before k that this window left issued are cancelled again, with the counter and closing block of

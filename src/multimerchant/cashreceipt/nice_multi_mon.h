@@ -51,6 +51,8 @@ struct NiceMonSlots {
     std::array<Slot, 5> slot;
     // Every exchange the network accepted, in order, for the window's records.
     QList<MultiMonExchange> accepted;
+    // Told of each accepted exchange as its answer is read, before the next request goes out.
+    std::function<void(const MultiMonExchange &e)> onAccepted;
 };
 
 // The counter step before a request of its own: 1 after 9999, saved at once; the signature text emptied.

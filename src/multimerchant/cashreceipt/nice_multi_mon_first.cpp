@@ -85,6 +85,8 @@ qint32 NiceMoneyCmit(frmMultiMon &w, Currency gum)
         n.before = gtPanCard;
         n.taken = true;
     }
+    // Each receipt written down as its answer is read, as the other networks' runs do.
+    n.run.onAccepted = [&w](const MultiMonExchange &e) { JournalMultiMonExchange(e, w.txtiCard->text()); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const qint32 r = gum >= Currency(10) ? fiCmitNiceMon(w) : fiCancelNiceMon(w);
     QApplication::restoreOverrideCursor();

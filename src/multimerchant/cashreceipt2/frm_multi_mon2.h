@@ -99,8 +99,8 @@ private:
     void keepRow(Currency signedGum, const QString &cmitNo, const QString &cmitDate);
     qint32 niceRun(bool cancel);
     NiceMon2Boxes niceBoxes() const;
-    // Rows for the NICE exchanges accepted since entry `from` of the run's list.
-    void keepNiceRows(qsizetype from);
+    // Every NICE exchange accepted from now on gets its row (keepRow) as its answer is read.
+    void keepNiceRows();
     bool issuedStanding() const;
     // The rows of the exchanges that stand at the host by this window's doing.
     QList<PanMoneyRow> standingRows() const;

@@ -256,10 +256,8 @@ bool frmMultiMon2::TakeBackIssued()
 {
     if (giSetVan == 9) {
         NiceMon2Boxes b = niceBoxes();
-        const qsizetype from = m_nice.accepted.size();
-        const bool all = NiceMon2TakeBack(b, m_nice);
-        keepNiceRows(from);
-        return all;
+        keepNiceRows();
+        return NiceMon2TakeBack(b, m_nice);
     }
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
     bool all = true;

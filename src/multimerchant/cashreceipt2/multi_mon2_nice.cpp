@@ -24,12 +24,10 @@ NiceMon2Boxes frmMultiMon2::niceBoxes() const
     return b;
 }
 
-void frmMultiMon2::keepNiceRows(qsizetype from)
+void frmMultiMon2::keepNiceRows()
 {
-    for (qsizetype i = from; i < m_nice.accepted.size(); ++i) {
-        const MultiMonExchange &e = m_nice.accepted[i];
-        keepRow(e.amount, e.approvalNo, e.approvalDate);
-    }
+    // Each exchange kept (and written down) as its answer is read, before the next request goes out.
+    m_nice.onAccepted = [this](const MultiMonExchange &e) { keepRow(e.amount, e.approvalNo, e.approvalDate); };
 }
 
 qint32 frmMultiMon2::niceRun(bool cancel)
@@ -49,9 +47,8 @@ qint32 frmMultiMon2::niceRun(bool cancel)
         backToBoxes();
         SetMultiMonSlot(k);
     };
-    const qsizetype before = m_nice.accepted.size();
+    keepNiceRows();
     const qint32 r = cancel ? fiCancelNiceMon2(b, m_nice, setSlot) : fiCmitNiceMon2(b, m_nice, setSlot);
     backToBoxes();
-    keepNiceRows(before);
     return r;
 }
