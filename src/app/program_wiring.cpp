@@ -488,6 +488,7 @@ QStringList NonHookFunctions()
         QStringLiteral("approved"),
         QStringLiteral("refused"),
         QStringLiteral("undone"),
+        QStringLiteral("onAccepted"),          // each exchange the host accepted, written down as it is read
         QStringLiteral("store"),               // the second cash-receipt window's row store, given by its opener
         QStringLiteral("gfnCardBeforeAsk"),    // set by the collection window while its card screen is open
         QStringLiteral("then"),                // a change of the books that joins the one before it

@@ -438,6 +438,8 @@ private slots:
     void kisOverTheSlots()
     {
         giSetVan = 10;
+        // The receipt the cancellation names stands at the host under slot 1's terminal.
+        host.ledger << CardLibSimulator::LedgerEntry{QStringLiteral("87654321"), QStringLiteral("240510"), 3000, {}, QStringLiteral("TID1")};
         frmMultiMon2 f;
         f.show();
         fill(f, {"12,000", "-3,000"});
