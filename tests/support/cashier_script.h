@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QDate>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 
 #include "app/pos_application.h"
 #include "foundation/spread_grid.h"
+#include "foundation/text_bytes.h"
+#include "foundation/text_log.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/values.h"
@@ -226,6 +229,14 @@ private:
             return true;
         });
     }
+    // The program's own log of the day, its last lines: what a refused or failed step wrote there.
+    static QString lastLogLines()
+    {
+        QFile f(gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        const QStringList lines = gsFromCp949(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return QStringLiteral("; the log's last lines:\n") + lines.mid(qMax(qsizetype(0), lines.size() - 6)).join(u'\n');
+    }
     void tick()
     {
         // Given up: what the program opens on its way out is ended too, until its last loop has ended.
@@ -239,7 +250,8 @@ private:
             failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)%4")
                             .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
                                  focus() ? focus()->objectName() : QStringLiteral("-"),
-                                 seen.isEmpty() ? QString() : QStringLiteral("; last seen: ") + seen);
+                                 seen.isEmpty() ? QString() : QStringLiteral("; last seen: ") + seen)
+                     + lastLogLines();
             m_at = int(steps.size());
             giveUp();
             return;
