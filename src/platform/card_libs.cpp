@@ -2490,16 +2490,23 @@ void CardLibSimulator::cashAccepted(const Request &r, const Outcome &o)
     cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), r.cancel ? -amount : amount, false});
 }
 
+CardLibSimulator::Outcome CardLibSimulator::decideAsIssue(const Request &r, QString &line)
+{
+    // The script and the host's state decide it as they would an issue; the issue's approval is not kept.
+    Request q = r;
+    q.cancel = false;
+    const qsizetype before = ledger.size();
+    Outcome o = decide(r, &q, &line);
+    if (ledger.size() > before) ledger.removeLast();
+    return o;
+}
+
 CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
 {
     // Decided as an issue would be; accepted only when the terminal has that receipt standing.
     LedgerSaved saved{*this};
-    Request q = r;
-    q.cancel = false;
-    const qsizetype before = ledger.size();
     QString line;
-    Outcome o = decide(r, &q, &line);
-    if (ledger.size() > before) ledger.removeLast();
+    Outcome o = decideAsIssue(r, line);
     const auto answered = [&] {
         recordAnswer(line, r, o);
         return o;
@@ -2526,12 +2533,8 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
 CardLibSimulator::Outcome CardLibSimulator::kisCashCancel(const Request &r)
 {
     LedgerSaved saved{*this};
-    Request q = r;
-    q.cancel = false;
-    const qsizetype before = ledger.size();
     QString line;
-    Outcome o = decide(r, &q, &line);
-    if (ledger.size() > before) ledger.removeLast();
+    Outcome o = decideAsIssue(r, line);
     if (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo) {
         const qsizetype named = cashReceiptNamed(r);
         if (named < 0) {

@@ -671,6 +671,8 @@ public:
 
 private:
     void cashAccepted(const Request &r, const Outcome &o);
+    // A cash receipt's cancellation decided as an issue would be, its approval not kept; `line` the script line.
+    Outcome decideAsIssue(const Request &r, QString &line);
     Outcome undoCash(const Request &r);
     // A KIS cancellation: decided as an issue, refused ("원거래없음") unless it names a standing receipt of its
     // terminal with its amount still left.

@@ -26,6 +26,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "credit_script.h"
 #include "failure_texts.h"
@@ -49,12 +50,6 @@ int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), 
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
 // What the simulated host of the counter in `folder` recorded of its script's lines.
-QString hostRecord(const QString &folder)
-{
-    QFile f(folder + QStringLiteral("/CardHost/script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // A card approval kept on the counter in `folder` with its sale, which is not stored yet.
 bool approvalKeptWithSale(const QString &folder)
 {
@@ -481,7 +476,7 @@ private:
         qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
         vktest::runOnCopyKilledWhen(folder, function, [&] {
             if (instant == QLatin1String("cancellation kept")) return collectionCancellationKept(folder);
-            return instant == QLatin1String("store") ? approvalKeptWithSale(folder) : hostRecord(folder).contains(instant);
+            return instant == QLatin1String("store") ? approvalKeptWithSale(folder) : vktest::cardHostRecord(folder).contains(instant);
         });
         if (QTest::currentTestFailed()) return;
         vktest::runOnCopy(vktest::kRestartedHome, folder, function, false);

@@ -32,6 +32,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
@@ -176,20 +177,6 @@ void addCancelWindow(Cashier &c, const QString &pay, bool cardAtHand)
 {
     if (pay == QLatin1String("multi")) kept::addMultiCancelWindow(c, kMultiCard, cardAtHand ? QStringLiteral("card") : QStringLiteral("esc"));
     else kept::addCancellationScreen(c, kCard, cardAtHand);
-}
-
-// The simulated host's script and what it did with it.
-QString hostFile(const char *name) { return ProgramFolder::file(QStringLiteral("CardHost/") + QLatin1String(name)); }
-bool writeHostScript(const QString &text)
-{
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost")));
-    QFile f(hostFile("script.txt"));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
-}
-QString hostRecord()
-{
-    QFile f(hostFile("script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 } // namespace
@@ -394,15 +381,15 @@ private slots:
         }
         c.add(QStringLiteral("frmDisCard: the host to hold its answer; the card, F2"), [&] {
             if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
-            recordBefore = hostRecord().size();
-            c.check(writeHostScript(QStringLiteral("hold 6\n")), QStringLiteral("script not written"));
+            recordBefore = vktest::cardHostRecord().size();
+            c.check(vktest::writeCardHostScript(QStringLiteral("hold 6\n")), QStringLiteral("script not written"));
             Cashier::type(kCard);
             boxes.boxes.clear();
             Cashier::post(Qt::Key_F2);
             return true;
         });
         c.add(QStringLiteral("while the host holds: the other counter returns the chit"), [&] {
-            if (!hostRecord().mid(recordBefore).contains(QStringLiteral("hold 6"))) return false;
+            if (!vktest::cardHostRecord().mid(recordBefore).contains(QStringLiteral("hold 6"))) return false;
             const QString today = today8();
             EnsureChitReturns(gAdoMain);
             const Currency total(vktest::scalarOf(gAdoMain, QStringLiteral("Select PctHab From %1 Where PctChtNo=%2").arg(table("PanChit")).arg(saleNo)));

@@ -26,6 +26,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
@@ -41,22 +42,7 @@ const QString kMultiCard = QStringLiteral("9410123412341236");
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }
 int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), sql)); }
-QString hostFile(const char *name) { return ProgramFolder::file(QStringLiteral("CardHost/") + QLatin1String(name)); }
 using kept::allTexts;
-
-// The host's next answers, as a person leaves them in its script file.
-bool writeScript(const QString &text)
-{
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost")));
-    QFile f(hostFile("script.txt"));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
-}
-
-QString hostRecord()
-{
-    QFile f(hostFile("script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 } // namespace
 
@@ -109,7 +95,7 @@ private slots:
             if (!Cashier::salesScreenReady()) return false;
             sold = vktest::hostLedger().mid(ledgerBefore);
             c.check(sold.size() == (multi ? 2 : 1), QStringLiteral("approvals ") + QString::number(sold.size()));
-            recordBefore = hostRecord().size();
+            recordBefore = vktest::cardHostRecord().size();
             boxes.boxes.clear();
             return true;
         });
@@ -128,21 +114,21 @@ private slots:
             c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
         } else {
             mm::addCancelListing(c, kMultiCard, [&] {
-                c.check(writeScript(script), QStringLiteral("script not written"));
+                c.check(vktest::writeCardHostScript(script), QStringLiteral("script not written"));
                 Cashier::post(Qt::Key_F1);
             });
         }
         if (!multi) {
             c.add(QStringLiteral("frmDisCard: the host's script, the card, F2"), [&] {
                 if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
-                c.check(writeScript(script), QStringLiteral("script not written"));
+                c.check(vktest::writeCardHostScript(script), QStringLiteral("script not written"));
                 Cashier::type(kCard);
                 Cashier::post(Qt::Key_F2);
                 return true;
             });
         }
         c.add(QStringLiteral("back on the sales screen: closed"), [&] {
-            if (!Cashier::salesScreenReady() || hostRecord().size() == recordBefore) return false;
+            if (!Cashier::salesScreenReady() || vktest::cardHostRecord().size() == recordBefore) return false;
             told = allTexts(boxes);
             frmMain::instance()->close();
             return true;
@@ -152,7 +138,7 @@ private slots:
         gAdoPos.reset();
 
         // The host took the script's lines: it cancelled and answered without a number.
-        QCOMPARE(hostRecord().mid(recordBefore).count(QStringLiteral("cancelled, reply without approval number")), multi ? 2 : 1);
+        QCOMPARE(vktest::cardHostRecord().mid(recordBefore).count(QStringLiteral("cancelled, reply without approval number")), multi ? 2 : 1);
         QVERIFY2(!told.contains(QStringLiteral("취소되지 않았습니다")) && !told.contains(QStringLiteral("승인실패")), qPrintable(told));
         for (const QString &box : told.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
         // Each approval is cancelled at the host and its refund stored once, under its number.

@@ -22,6 +22,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
@@ -96,12 +97,6 @@ qint64 standing(const QList<vktest::HostEntry> &host)
     for (const vktest::HostEntry &e : host)
         if (!e.cancelled) sum += e.amount;
     return sum;
-}
-
-QString hostRecord(const QString &folder)
-{
-    QFile f(folder + QStringLiteral("/CardHost/script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void addF1(Cashier &c, const QString &name, const std::function<void()> &first = {})
@@ -318,7 +313,7 @@ private slots:
         const QString folder = counter.path();
         qputenv(kLedgerBefore, QByteArray::number(vktest::hostLedger().size()));
         vktest::runOnCopyKilledWhen(folder, QStringLiteral("killedWhileTheAnswerIsHeld"),
-                                    [&] { return hostRecord(folder).contains(QStringLiteral("hold 30")); });
+                                    [&] { return vktest::cardHostRecord(folder).contains(QStringLiteral("hold 30")); });
         if (QTest::currentTestFailed()) return;
         vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheAnswerIsHeld"), false);
         if (QTest::currentTestFailed()) return;

@@ -23,6 +23,7 @@
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "kept_approval_script.h"
@@ -39,12 +40,6 @@ const char *const kLedgerBefore = "VK_LEDGER_BEFORE";
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
 // What the simulated host recorded of its script's lines.
-QString hostRecord(const QString &folder)
-{
-    QFile f(folder + QStringLiteral("/CardHost/script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // The approvals the host of the counter in `folder` gave, cancelled since or not.
 qsizetype approvalsGiven(const QString &folder)
 {
@@ -212,7 +207,7 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("카드 승인 요청을 이 단말기에 먼저 기록하지 못해 카드사에 보내지 않았습니다.")), qPrintable(told));
         for (const QString &box : told.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
         QCOMPARE(approvalsGiven(folder), qsizetype(0));
-        QVERIFY(!hostRecord(folder).contains(QStringLiteral("approved")));
+        QVERIFY(!vktest::cardHostRecord(folder).contains(QStringLiteral("approved")));
     }
 
     // The disk fills while the host holds its answer, the approval already in its ledger; the counter is killed
@@ -225,7 +220,7 @@ private slots:
             Cashier c;
             addCardSale(c);
             c.add(QStringLiteral("the disk fills while the host holds"), [] {
-                if (!hostRecord(ProgramFolder::path()).contains(QStringLiteral("hold 4"))) return false;
+                if (!vktest::cardHostRecord(ProgramFolder::path()).contains(QStringLiteral("hold 4"))) return false;
                 diskFull(true);
                 return true;
             });

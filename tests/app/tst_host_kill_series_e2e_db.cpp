@@ -34,6 +34,7 @@
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "credit_script.h"
 #include "failure_texts.h"
@@ -85,12 +86,6 @@ int ledgerLines(const QString &folder)
     int n = 0;
     for (const QByteArray &l : f.readAll().split('\n')) n += l.trimmed().isEmpty() ? 0 : 1;
     return n;
-}
-
-QString hostRecord(const QString &folder)
-{
-    QFile f(folder + QStringLiteral("/CardHost/script-used.txt"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), sql)); }
@@ -398,7 +393,7 @@ private slots:
                 folder, QStringLiteral("killedWhileTheHostHolds"),
                 [&] {
                     if (!held.isValid()) {
-                        if (atAnswer ? ledgerLines(folder) < ledgerAtStart + 2 : !hostRecord(folder).contains(QStringLiteral("hold 3"))) return false;
+                        if (atAnswer ? ledgerLines(folder) < ledgerAtStart + 2 : !vktest::cardHostRecord(folder).contains(QStringLiteral("hold 3"))) return false;
                         held.start();
                     }
                     return held.elapsed() >= afterMs;
