@@ -91,7 +91,7 @@ void CardScreen::build()
     txtiGum = edit("txtiGum");
     txtiGum->setAlignment(Qt::AlignRight);
     txtiGum->setEnabled(false);
-    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(false), this);
+    gAttachMoneyEntry(txtiGum, moneyentry::requestAmount(false), this);
     chkSignNotUse = new QCheckBox(mode == 0 ? QStringLiteral("싸인패드사용안함(F12)") : QStringLiteral("싸인패드사용않함(F12)"), this);
     chkSignNotUse->setObjectName(QStringLiteral("chkSignNotUse"));
     chkSignNotUse->setEnabled(false);

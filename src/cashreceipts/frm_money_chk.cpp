@@ -218,7 +218,7 @@ frmMoneyChk::frmMoneyChk(bool fromSettlement, QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
-    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
+    gAttachMoneyEntry(txtiGum, moneyentry::requestAmount(true), this);
 }
 
 frmMoneyChk::~frmMoneyChk()
@@ -405,6 +405,19 @@ Currency gcCashReceiptCashPart()
            - gtPanList.PclJaSangPum - gtPanList.PclGum05;
 }
 
+bool gbCashReceiptAmountMeant(QLineEdit *box, const QString &whose)
+{
+    const Currency amount = gcMoneyEntryValue(box);
+    if (!gbAmountBeyondMeant(amount, gcCashReceiptCashPart())) return true;
+    const QString what = (whose.trimmed().isEmpty() ? QString() : whose.trimmed() + u' ')
+                         + QStringLiteral("현금영수증 %1원을 %2합니다.")
+                               .arg(gsGumText(amount.abs(), 0), amount < Currency() ? QStringLiteral("취소") : QStringLiteral("발행"));
+    if (gbAmountConfirmed(what, QStringLiteral("금액을 고치십시오"), QStringLiteral("승인금액확인"))) return true;
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
 QString gsCashReceiptNoKept(const QString &typed)
 {
     QString kept;
@@ -519,7 +532,7 @@ CashBillInput frmMoneyChk::input() const
 
 void frmMoneyChk::StartCashBill()
 {
-    if (miBusy == 1) return;
+    if (miBusy == 1 || !gbCashReceiptAmountMeant(txtiGum)) return;
     miBusy = 1;
     const qint16 r = CashBillProc();
     miBusy = 0;

@@ -29,6 +29,11 @@ QString gsKocesCompCode();
 void CashReceiptPadEntry(QLineEdit *txtiCard, QLineEdit *txtiGum, QTimer *Timer1);
 // The sale's cash part a cash receipt is issued for (total less card, credit, vouchers and points).
 Currency gcCashReceiptCashPart();
+// Before a cash-receipt window sends the amount of `box`: one well beyond the sale's cash part (a barcode, a
+// phone or an approval number typed there; without a sale anything from 100,000 up) goes to the host only when
+// the cashier says it is right. `whose` names the merchant of a multi-merchant box. On 아니오 the box takes the
+// keyboard, its text selected.
+bool gbCashReceiptAmountMeant(QLineEdit *box, const QString &whose = QString());
 // The number box keeps digits, "+", "-" and "=" up to the first "."; the amount box digits and "-",
 // shown with thousands separators.
 QString gsCashReceiptNoKept(const QString &typed);

@@ -23,11 +23,22 @@ MoneyEntryRule make(qint64 min, qint64 max, MoneyEntryRule::Point point, bool gr
 using P = MoneyEntryRule::Point;
 } // namespace
 
-MoneyEntryRule payBox() { return make(-999'999'999LL, 9'999'999'999LL, P::EndsAmount, true); }
+MoneyEntryRule payBox()
+{
+    MoneyEntryRule r = make(-999'999'999LL, 9'999'999'999LL, P::EndsAmount, true);
+    r.emptiedWhenRefused = true;
+    return r;
+}
 MoneyEntryRule gridQuantity() { return make(-9'999, 9'999, P::Refused, false); }
 MoneyEntryRule gridPrice() { return make(-99'999'999, 99'999'999, P::Refused, false); }
 MoneyEntryRule gridAmount() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::Refused, false); }
 MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true); }
+MoneyEntryRule requestAmount(bool sign)
+{
+    MoneyEntryRule r = groupedNine(sign);
+    r.emptiedWhenRefused = true;
+    return r;
+}
 MoneyEntryRule priceBox() { return make(-99'999'999, 99'999'999, P::EndsAmount, true); }
 MoneyEntryRule floatBox() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::EndsAmount, true); }
 MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false); }
@@ -136,6 +147,19 @@ void ShowMoneyEntryRefused()
     MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), vbInformation, QStringLiteral("입력오류"));
 }
 
+bool gbAmountBeyondMeant(Currency amount, Currency meant)
+{
+    static const Currency kBeyond(100000);
+    return amount.abs() - meant.abs() >= kBeyond;
+}
+
+bool gbAmountConfirmed(const QString &what, const QString &fix, const QString &title)
+{
+    return MsgBox(what + QStringLiteral("\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 '아니오'를 누르고 ") + fix + u'.',
+                  vbYesNo + vbQuestion + vbDefaultButton2, title)
+        == vbYes;
+}
+
 namespace {
 
 // Drops what the rule does not take, and refuses a text beyond its bound, whatever way the text arrives.
@@ -169,17 +193,26 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_box || event->type() != QEvent::KeyPress || m_box->isReadOnly()) return false;
+        if (watched != m_box) return false;
+        // The box is given back (the message closed, or the cashier came back to it): typing counts again.
+        if (event->type() == QEvent::FocusIn) m_dropping = false;
+        if (event->type() != QEvent::KeyPress || m_box->isReadOnly()) return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         QString typed;
         if (ke->matches(QKeySequence::Paste)) {
             typed = QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
         } else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             typed = ke->text();
-            if (typed.isEmpty() || !typed.front().isPrint()) return false;
+            if (typed.isEmpty() || !typed.front().isPrint()) {
+                m_dropping = false;
+                return false;
+            }
+            // The rest of a read that went beyond the bound goes with it.
+            if (m_dropping) return true;
         } else {
             return false;
         }
+        m_dropping = false;
         QString now = m_box->text();
         int at = m_box->cursorPosition();
         if (m_box->hasSelectedText()) {
@@ -190,12 +223,17 @@ protected:
         // Nothing the rule takes (a letter, a second point): the box drops it without a word.
         if (keptOf(rule, candidate) == keptOf(rule, m_box->text())) return false;
         if (gReadMoneyEntry(rule, candidate).taken) return false;
+        if (rule.emptiedWhenRefused) {
+            m_box->clear();
+            m_dropping = true;
+        }
         ShowMoneyEntryRefused();
         return true;
     }
 
 private:
     QLineEdit *m_box;
+    bool m_dropping = false;
 };
 
 } // namespace
@@ -235,6 +273,7 @@ bool gbOfferMoneyEntry(QLineEdit *box, const QString &text)
 {
     if (!box) return false;
     if (const MoneyEntryRule *rule = gMoneyEntryRuleOf(box); rule && !gReadMoneyEntry(*rule, text).taken) {
+        if (rule->emptiedWhenRefused) box->clear();
         ShowMoneyEntryRefused();
         return false;
     }

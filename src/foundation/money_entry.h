@@ -21,12 +21,15 @@ struct MoneyEntryRule {
     Currency max;     // largest value
     Point point = Point::Refused;
     bool grouped = false;  // the box shows thousands separators: "," in its text is layout, not typing
+    // The box's amount goes into a request or a store: a text called out of range is emptied, never kept, and
+    // the rest of that read is dropped with it.
+    bool emptiedWhenRefused = false;
 };
 
 // The rules of the program's boxes.
 namespace moneyentry {
 // Settlement and collection payment boxes: a text of 14 characters or more (sign and separators counted)
-// is out of range, so at most 9,999,999,999 and at least -999,999,999.
+// is out of range, so at most 9,999,999,999 and at least -999,999,999; a box called out of range is emptied.
 MoneyEntryRule payBox();
 // Sale grid cells, by the grid's own limits.
 MoneyEntryRule gridQuantity();  // -9,999 .. 9,999
@@ -34,6 +37,8 @@ MoneyEntryRule gridPrice();     // -99,999,999 .. 99,999,999
 MoneyEntryRule gridAmount();    // -9,999,999,999,999 .. 9,999,999,999,999
 // A box shown with "###,###,###": nine digits, signed or not.
 MoneyEntryRule groupedNine(bool sign);
+// The amount box of a card, cash-receipt or cheque window: nine digits as above, emptied when called out of range.
+MoneyEntryRule requestAmount(bool sign);
 // A goods price box: a price the sale grid can sell (its price cell's bound), signed, shown with thousands
 // separators, its point ending the amount.
 MoneyEntryRule priceBox();
@@ -67,13 +72,23 @@ std::optional<qint16> giLeadingInteger(const QString &text);
 // The box's message when a typed number goes beyond its bound.
 void ShowMoneyEntryRefused();
 
+// A typed amount this much or more beyond what it is known to be meant for (the sale's total, what a partner
+// owes; nothing for a receipt without a sale) may be a number read into the wrong box: a barcode, a phone or an
+// approval number. Whatever box holds it, it is paid out, stored or sent to a host only when the cashier says
+// it is right.
+bool gbAmountBeyondMeant(Currency amount, Currency meant);
+// The question for such an amount: `what` says what it would do, `fix` what the cashier corrects on 아니오.
+// 아니오 is the default; true on 예.
+bool gbAmountConfirmed(const QString &what, const QString &fix, const QString &title);
+
 // Binds a text box to a rule: a key or a paste that would take its value beyond the bound leaves the text as
-// it was and shows the message; characters the rule does not take are dropped silently. The box's own
+// it was (or empties it, emptiedWhenRefused) and shows the message; characters the rule does not take are
+// dropped silently. The box's own
 // change handling still formats what it is given. `form`, the window's key handling already installed on
 // the box, is put back in front, so keys the window takes or discards never reach the rule. Returns the box.
 QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject *form = nullptr);
 // For the program's own additions to a bound box (the quick-zero keys): sets `text` when the rule takes
-// it; otherwise leaves the box, shows the message and returns false. A box without a rule takes any text.
+// it; otherwise leaves the box (or empties it, as a key would), shows the message and returns false. A box without a rule takes any text.
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text);
 // The rule bound to a box; nullptr when none.
 const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box);

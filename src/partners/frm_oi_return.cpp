@@ -55,8 +55,6 @@
 namespace {
 constexpr qint16 kReceiptCollect = 8;
 constexpr qint16 kLogCashCollect = 107;
-// An amount from here up, above what the partner owes, may be a barcode read in: the cashier confirms it.
-const Currency kAmountToConfirm(100000);
 
 QPointer<frmOiReturn> g_current;
 
@@ -253,22 +251,19 @@ void frmOiReturn::SelectCash()
 
 bool frmOiReturn::largeAmountConfirmed(Currency amount, QLineEdit *box)
 {
-    if (amount < kAmountToConfirm || (m_confirmedBox == box->objectName() && m_confirmed == amount)) return true;
+    // What is taken back is bounded by what the partner paid in: the store refuses beyond it.
+    if (amount <= Currency() || !gbAmountBeyondMeant(amount, Currency()) || m_confirmed.value(box) == amount) return true;
     Currency owed;
     try {
         owed = gcTrsMisuNow(gcTrsKey);
     } catch (const DbError &) {
         owed = Currency();  // not known: the cashier says
     }
-    if (amount <= owed) return true;
-    if (MsgBox(QStringLiteral("입금 %1원은 이 거래처의 현재 미수 %2원보다 많습니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
-                              "'아니오'를 누르고 금액을 고치십시오.")
-                   .arg(gsGumText(amount, 0), gsGumText(owed, 0)),
-               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("입금확인"))
-        != vbYes)
+    if (!gbAmountBeyondMeant(amount, owed < Currency() ? Currency() : owed)) return true;
+    if (!gbAmountConfirmed(QStringLiteral("입금 %1원은 이 거래처의 현재 미수 %2원보다 많습니다.").arg(gsGumText(amount, 0), gsGumText(owed, 0)),
+                           QStringLiteral("금액을 고치십시오"), QStringLiteral("입금확인")))
         return false;
-    m_confirmedBox = box->objectName();
-    m_confirmed = amount;
+    m_confirmed.insert(box, amount);
     return true;
 }
 
@@ -276,12 +271,14 @@ bool frmOiReturn::beforeCardAsk(bool cancellation, Currency amount, const QStrin
 {
     PartnerCollection c;
     c.trsKey = gcTrsKey;
+    // The chit takes the cash box beside the card: the host is asked only for a collection the store takes.
+    c.cash = boxAmount(txtOiIpgum);
     c.card = cancellation ? -amount.abs() : amount;
     c.cancels = approvalNo.trimmed();
     MoneyRefusal r;
     if (!cancellation && amount <= Currency())
         r = {QStringLiteral("카드 입금금액을 입력하십시오."), QStringLiteral("외매회수"), QString()};
-    else if (!cancellation && !largeAmountConfirmed(amount, txtOiIpCard))
+    else if (!largeAmountConfirmed(c.cash, txtOiIpgum) || (!cancellation && !largeAmountConfirmed(amount, txtOiIpCard)))
         return false;
     if (!r.refused()) {
         try {
@@ -546,9 +543,10 @@ void frmOiReturn::SaveOiChit(bool card)
 {
     QLineEdit *box = card ? txtOiIpCard : txtOiIpgum;
     if (boxAmount(box).isZero()) return;
-    // A card amount the host approved was confirmed before it was asked.
-    if (!(card && m_approvalKept) && !largeAmountConfirmed(boxAmount(box), box)) {
-        box->setFocus();
+    // The chit takes both boxes, so both are asked about; a card amount the host approved was asked before the host.
+    for (QLineEdit *b : {txtOiIpgum, txtOiIpCard}) {
+        if ((b == txtOiIpCard && m_approvalKept) || largeAmountConfirmed(boxAmount(b), b)) continue;
+        (b->isEnabled() ? b : box)->setFocus();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -585,8 +583,16 @@ void frmOiReturn::SaveOiChit(bool card)
         if (r.refusal.refused()) {
             MsgBox(cardHeld ? r.refusal.text + QStringLiteral("\r\n") + gsCardKeptText(gtCardCmit, QString()) : r.refusal.text, vbExclamation,
                    r.refusal.title);
-            if (QLineEdit *back = findChild<QLineEdit *>(r.refusal.box); back && back->isEnabled()) back->setFocus();
-            else box->setFocus();
+            QLineEdit *refused = findChild<QLineEdit *>(r.refusal.box);
+            if (!refused) refused = box;
+            // A refused amount is not left for a later key to store beside another: its box is emptied. What the
+            // host answered stays for the next try (told above).
+            const bool hostHeld = m_approvalKept || (m_cancelKept && c.card < Currency());
+            if (refused == txtOiIpgum || !hostHeld) {
+                refused->clear();
+                if (refused == txtOiIpCard) ClearCardCmit();
+            }
+            (refused->isEnabled() ? refused : box)->setFocus();
             return;
         }
         const QString what = QStringLiteral("외상 입금 전표를 저장하지 못했습니다.");

@@ -2,6 +2,7 @@
 // Receivable collection (frmOiReturn): the chosen partner's balances of the month, and a cash or card amount
 // collected from it, stored as a collection chit (PctSss2 9) with its kind-8 receipt.
 #include <QDialog>
+#include <QHash>
 #include <optional>
 
 #include "foundation/currency.h"
@@ -52,7 +53,7 @@ private:
     void OiCstJumCalc();
     // Asked before a card screen of this window sends its request: false stops it (the cashier was told why).
     bool beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo);
-    // An amount above what the partner owes, large enough to be a barcode: the cashier confirms it (true).
+    // An amount in `box` well beyond what the partner owes (a barcode read in): the cashier confirms it (true).
     bool largeAmountConfirmed(Currency amount, QLineEdit *box);
     QString m_date;
     qint16 m_yymm = 0;
@@ -65,9 +66,8 @@ private:
     // The host's cancellation of it, kept on disk until a stored chit carries it; told when the window closes.
     std::optional<StandingResult> m_cancelKept;
     bool m_cancelTold = false;
-    // The figures the cashier confirmed as they are (box name and amount).
-    QString m_confirmedBox;
-    Currency m_confirmed;
+    // The amount of each box the cashier confirmed as it is.
+    QHash<const QLineEdit *, Currency> m_confirmed;
     bool m_filtering = false;
 };
 

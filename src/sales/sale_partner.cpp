@@ -156,13 +156,20 @@ void frmMain::OiReturnCode(int row)
     CloseScanPort();
     m_cells->setText(row, salecol::Code, QString());
     if (gsTrim(txtTrsNo->text()) == QStringLiteral("88000")) TrsHelpCmd_Click();
+    const Currency partner = gcTrsKey, customer = gtCstCode.CcdKey;
     if (!gcTrsKey.isZero() && gsTrim(txtTrsNo->text()) != QStringLiteral("88000")) {
         if (gfnShowOiReturn) gfnShowOiReturn();
         else ShowNotAvailable(QStringLiteral("외상 수금"));
         activateWindow();
     }
-    txtTrsNo->setText(QStringLiteral("88000"));
-    txtTrsNo_LostFocus();
+    // The partner goes back to the walk-in, and with it a customer who came with the partner or whom a stored
+    // collection took: the next sale is not booked to them.
+    if (!customer.isZero() && (gtCstCode.CcdKey.isZero() || gtCstCode.CcdTrsKey == partner)) {
+        ReleaseCustomer();
+    } else {
+        txtTrsNo->setText(QStringLiteral("88000"));
+        txtTrsNo_LostFocus();
+    }
     OpenScanPort();
     StartScanTimer();
     vaSpread1->setFocus();

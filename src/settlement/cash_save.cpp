@@ -48,11 +48,6 @@
 
 // ---------------------------------------------------------------- save: checks
 
-namespace {
-// Change of this much or more is paid out only when the cashier says the cash typed is right.
-const Currency kChangeToConfirm(100000);
-} // namespace
-
 SaveOutcome CashSettlement::cmdSave_Click()
 {
     // Online, the save waits on the shop server: the cashier is told so until it answers or the counter goes offline.
@@ -351,12 +346,10 @@ bool CashSettlement::saveChecks(Currency cardGum, Currency &pointsValue)
         const Currency change = S - payable();
         const Currency received = h.PctMoney + l.PclJaSangPum + l.PclTaSangPum;
         const std::pair<Currency, Currency> asked{received, change};
-        if (payable() >= Currency() && change >= kChangeToConfirm && !received.isZero() && changeConfirmed != asked) {
-            if (MsgBox(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
-                                      "'아니오'를 누르고 받은 금액을 고치십시오.")
-                           .arg(gsGumText(received, 0), gsGumText(change, 0)),
-                       vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("거스름돈확인"))
-                != vbYes) {
+        if (payable() >= Currency() && change > Currency() && gbAmountBeyondMeant(S, payable()) && !received.isZero()
+            && changeConfirmed != asked) {
+            if (!gbAmountConfirmed(QStringLiteral("받은 현금 %1원에서 거스름돈 %2원을 내줍니다.").arg(gsGumText(received, 0), gsGumText(change, 0)),
+                                   QStringLiteral("받은 금액을 고치십시오"), QStringLiteral("거스름돈확인"))) {
                 // Back to the box that holds the most of what was received.
                 QString box = QStringLiteral("txtPayGum");
                 if (l.PclJaSangPum > h.PctMoney && l.PclJaSangPum >= l.PclTaSangPum) box = QStringLiteral("txtJaSangPum");

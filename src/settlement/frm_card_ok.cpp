@@ -37,7 +37,7 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent)
     txtiHalbu->setAlignment(Qt::AlignRight);
     txtiGum = make("txtiGum");
     txtiGum->setAlignment(Qt::AlignRight);
-    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
+    gAttachMoneyEntry(txtiGum, moneyentry::requestAmount(true), this);
     txtiNo = make("txtiNo");
     txtiDate = make("txtiDate");
     txtiDate->setMaxLength(8);

@@ -25,6 +25,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "card_host_files.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
@@ -110,6 +111,13 @@ qint64 rowsTotal()
     const qint64 total = rs && !rs->eof() ? gcVal(rs->field(0)).wholeTrunc() : 0;
     CloseRs(rs);
     return total;
+}
+
+// Every request the host was handed, as it records them.
+QString hostRequests()
+{
+    QFile f(vktest::cardHostFile("requests.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void setMultiMode(int on)
@@ -536,6 +544,76 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(next);
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The customer's phone number typed again lands in the shop's box: called out of range, the box keeps none
+    // of it and F1 sends nothing. An approval number typed there is asked about and, left (the default), not
+    // sent either; the amount typed over it is issued alone.
+    void anAmountNoOneMeantIsNotIssued_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::newRow("KICC pad") << "1";
+        QTest::newRow("NICE") << "9";
+    }
+    void anAmountNoOneMeantIsNotIssued()
+    {
+        QFETCH(QString, van);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        vktest::MsgBoxCapture boxes;
+        qsizetype ledger = 0;
+        QString requests;
+        Cashier c;
+        using mm::box;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777"));
+        c.add(QStringLiteral("the number, then the number again in the shop's box"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            scriptHost({CardLibSimulator::Answer::Approve});
+            ledger = gpCardLibSimulator()->ledger.size();
+            requests = hostRequests();
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::focus() == box("txtMultiGum00"), QStringLiteral("not in the shop's box"));
+            Cashier::type(QStringLiteral("01012345678"));
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("입력된 숫자가 범위를 넘었습니다.")}, QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            c.check(box("txtMultiGum00")->text().isEmpty(), QStringLiteral("kept ") + box("txtMultiGum00")->text());
+            boxes.boxes.clear();
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(mm::texts(boxes) == QStringList{QStringLiteral("승인금액이 적습니다.")}, QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            boxes.boxes.clear();
+            return true;
+        });
+        c.add(QStringLiteral("an approval number in the shop's box, F1: asked, left"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtMultiGum00")) return false;
+            Cashier::type(QStringLiteral("47489745"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(boxes.boxes.size() == 1 && boxes.boxes[0].title == QStringLiteral("승인금액확인")
+                        && boxes.boxes[0].text.startsWith(QStringLiteral("매장 현금영수증 47,489,745원을 발행합니다.\r\n금액이 맞습니까?")),
+                    QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            c.check(Cashier::focus() == box("txtMultiGum00") && box("txtMultiGum00")->selectedText() == QStringLiteral("47,489,745"),
+                    QStringLiteral("the amount not offered for correction"));
+            c.check(gpCardLibSimulator()->ledger.size() == ledger && hostRequests() == requests,
+                    QStringLiteral("the host was asked"));
+            boxes.boxes.clear();
+            Cashier::type(QStringLiteral("5000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("5,000 issued alone"), [&] {
+            if (!salesScreenReady()) return false;
+            const auto &l = gpCardLibSimulator()->ledger;
+            c.check(l.size() == ledger + 1 && l.last().amount == 5000 && !l.last().cancelled, QStringLiteral("host ledger"));
+            c.check(hostRequests() != requests, QStringLiteral("the request not recorded"));
+            c.check(boxes.boxes.isEmpty(), QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QVERIFY2(storedRows().last().startsWith(QStringLiteral("5000/")), qPrintable(storedRows().join(u',')));
         QCOMPARE(hostAndRowsDisagree(), QStringList());
         gAdoMain.reset();
         gAdoPos.reset();

@@ -152,12 +152,12 @@ private slots:
         QCOMPARE(gtDispCard.txtiCard, QStringLiteral("941012******1234=***********"));
     }
 
-    // Opened from the credit collection the amount is typed: digits only, nine at most. The months box keeps
+    // Opened from the credit collection the amount is typed: digits only, nine at most, a tenth empties it. The months box keeps
     // two digits, cut silently.
     void typedIntoTheNumberBoxes_data()
     {
         vktest::addTypedColumns();
-        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), false);
+        vktest::addRequestAmountRows(QStringLiteral("txtiGum"), false);
         vktest::addTypedRows(QStringLiteral("txtiHalbu"), {"", "12", "88", "", "12", "15", "12"}, {"0", "12", "88", "0", "12", "15", "12"},
                              QList<bool>(vktest::kTypedInputCount, false));
     }

@@ -103,7 +103,7 @@ private slots:
     void typedIntoTheAmountBox_data()
     {
         vktest::addTypedColumns();
-        vktest::addGroupedNineRows(QStringLiteral("txtiGum"), true);
+        vktest::addRequestAmountRows(QStringLiteral("txtiGum"), true);
     }
     void typedIntoTheAmountBox()
     {

@@ -20,6 +20,7 @@ MoneyEntryRule ruleNamed(const QString &name)
     if (name == u"amount") return moneyentry::gridAmount();
     if (name == u"nine") return moneyentry::groupedNine(false);
     if (name == u"nine+-") return moneyentry::groupedNine(true);
+    if (name == u"request") return moneyentry::requestAmount(false);
     if (name == u"float") return moneyentry::floatBox();
     if (name == u"count") return moneyentry::countBox();
     return moneyentry::wholeNumber(4);
@@ -100,8 +101,13 @@ private slots:
         QTest::addColumn<int>("messages");
         QTest::newRow("digits within the bound") << "nine" << "" << "123456" << "" << "123456" << 0;
         QTest::newRow("the tenth digit refused") << "nine" << "" << "1234567890" << "" << "123456789" << 1;
-        QTest::newRow("25 digits: the rest refused with it") << "pay" << "" << "1234567890123456789012345" << ""
-                                                             << "1234567890" << 15;
+        QTest::newRow("25 digits: the rest refused with it") << "float" << "" << "1234567890123456789012345" << ""
+                                                             << "1234567890123" << 12;
+        // A box whose amount is sent or stored keeps nothing of a number it called out of range.
+        QTest::newRow("pay box: 25 digits leave it empty") << "pay" << "" << "1234567890123456789012345" << "" << "" << 1;
+        QTest::newRow("request box: a phone number leaves it empty") << "request" << "" << "01012345678" << "" << "" << 1;
+        QTest::newRow("request box: a barcode typed after an amount") << "request" << "5,000" << "8801117750408" << "" << "" << 1;
+        QTest::newRow("request box: a pasted barcode") << "request" << "55" << "" << "8801117750408" << "" << 1;
         QTest::newRow("letters dropped silently") << "nine" << "12" << "ab" << "" << "12" << 0;
         QTest::newRow("minus typed first") << "nine+-" << "" << "-2480" << "" << "-2480" << 0;
         QTest::newRow("minus where no sign is taken") << "nine" << "" << "-2480" << "" << "2480" << 0;
@@ -134,6 +140,70 @@ private slots:
             QCOMPARE(b.text, QStringLiteral("입력된 숫자가 범위를 넘었습니다."));
             QCOMPARE(b.title, QStringLiteral("입력오류"));
         }
+    }
+
+    // After a request box emptied itself the rest of that read is dropped; once the message is closed (the box
+    // has the keyboard again) or the cashier presses a key of his own, typing counts again.
+    void requestBoxTypesAgain_data()
+    {
+        QTest::addColumn<bool>("byFocus");
+        QTest::newRow("the box given back") << true;
+        QTest::newRow("Backspace") << false;
+    }
+    void requestBoxTypesAgain()
+    {
+        QFETCH(bool, byFocus);
+        vktest::MsgBoxCapture boxes;
+        QLineEdit box;
+        gAttachMoneyEntry(&box, moneyentry::requestAmount(true));
+        QTest::keyClicks(&box, QStringLiteral("1012345678"));
+        QTest::keyClicks(&box, QStringLiteral("4500"));
+        QCOMPARE(box.text(), QString());
+        QCOMPARE(boxes.boxes.size(), 1);
+        if (byFocus) {
+            QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(&box, &back);
+        } else {
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(&box, QStringLiteral("-4500"));
+        QCOMPARE(box.text(), QStringLiteral("-4500"));
+        QCOMPARE(gcMoneyEntryValue(&box), Currency(-4500));
+    }
+
+    // An amount is asked about when it lies 100,000 or more beyond what it is meant for, either sign.
+    void amountBeyondMeant_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("meant");
+        QTest::addColumn<bool>("beyond");
+        QTest::newRow("99,999 without a sale") << qint64(99999) << qint64(0) << false;
+        QTest::newRow("100,000 without a sale") << qint64(100000) << qint64(0) << true;
+        QTest::newRow("a cancellation of 100,000") << qint64(-100000) << qint64(0) << true;
+        QTest::newRow("the sale's own amount") << qint64(-29800) << qint64(-29800) << false;
+        QTest::newRow("99,999 above the sale") << qint64(129799) << qint64(29800) << false;
+        QTest::newRow("100,000 above the sale") << qint64(129800) << qint64(29800) << true;
+        QTest::newRow("a barcode over what is owed") << qint64(880104301) << qint64(45000) << true;
+    }
+    void amountBeyondMeant()
+    {
+        QFETCH(qint64, amount);
+        QFETCH(qint64, meant);
+        QTEST(gbAmountBeyondMeant(Currency(amount), Currency(meant)), "beyond");
+    }
+
+    // The question says what the amount would do and what to correct; 아니오 is the default and stops.
+    void amountQuestion()
+    {
+        vktest::MsgBoxCapture boxes(7 /* vbNo */);
+        QVERIFY(!gbAmountConfirmed(QStringLiteral("현금영수증 101,234,567원을 발행합니다."), QStringLiteral("금액을 고치십시오"), QStringLiteral("승인금액확인")));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("현금영수증 101,234,567원을 발행합니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
+                                                     "'아니오'를 누르고 금액을 고치십시오."));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("승인금액확인"));
+        QCOMPARE(boxes.boxes[0].buttons, 4 + 32 + 256);  // vbYesNo + vbQuestion + vbDefaultButton2
+        boxes.answer = 6;  // vbYes
+        QVERIFY(gbAmountConfirmed(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
     }
 
     // Boxes read as any value is read, their bound taken silently: the number a text begins with, within the
@@ -185,6 +255,11 @@ private slots:
         QVERIFY(!gbOfferMoneyEntry(&box, QStringLiteral("123000000000")));
         QCOMPARE(box.text(), QStringLiteral("123000"));
         QCOMPARE(boxes.boxes.size(), 1);
+        QLineEdit request;
+        gAttachMoneyEntry(&request, moneyentry::requestAmount(false));
+        QVERIFY(gbOfferMoneyEntry(&request, QStringLiteral("123000")));
+        QVERIFY(!gbOfferMoneyEntry(&request, QStringLiteral("123000000000")));
+        QCOMPARE(request.text(), QString());
         QLineEdit free;
         QVERIFY(gbOfferMoneyEntry(&free, QStringLiteral("anything")));
         QCOMPARE(free.text(), QStringLiteral("anything"));

@@ -272,8 +272,8 @@ private slots:
         QCOMPARE(ints(shop, QStringLiteral("Select CcdKemra From CstCode Where CcdKey=900")), QList<int>{kemra});
     }
 
-    // The amount boxes: a digit making 14 characters refused, the amount typed so far kept; the sign typed
-    // with "-" takes back part of a cash collection.
+    // The amount boxes: a digit making 14 characters refused, the box emptied; the sign typed with "-" takes
+    // back part of a cash collection.
     void amountBoxes()
     {
         QStringList titles;
@@ -285,8 +285,8 @@ private slots:
         w.show();
         QTest::keyClicks(w.txtOiIpgum, QStringLiteral("12345678901"));  // 14 characters with the commas
         QCOMPARE(titles, QStringList{QStringLiteral("입력오류:입력된 숫자가 범위를 넘었습니다.")});
-        QCOMPARE(w.txtOiIpgum->text(), QStringLiteral("1,234,567,890"));
-        w.txtOiIpgum->clear();
+        QCOMPARE(w.txtOiIpgum->text(), QString());
+        QTest::keyClick(w.txtOiIpgum, Qt::Key_Backspace);  // a key of the cashier's own: typing counts again
         typeAndEnter(w.txtOiIpgum, QStringLiteral("10000"));
         QVERIFY(w.stored());
         frmOiReturn back;
@@ -300,12 +300,13 @@ private slots:
         });
     }
 
-    // The typing box meets every input: digits and a leading minus kept, at most ten digits.
+    // The typing box meets every input: digits and a leading minus kept, at most ten digits, an eleventh
+    // emptying the box.
     void typedIntoTheCashBox_data()
     {
         vktest::addTypedColumns();
-        vktest::addTypedRows(QStringLiteral("txtOiIpgum"), {"", "1,234,567,890", "8,801,117,750", "-", "125", "15", "1,234"},
-                             {"0", "1234567890", "8801117750", "0", "125", "15", "1234"},
+        vktest::addTypedRows(QStringLiteral("txtOiIpgum"), {"", "", "", "-", "125", "15", "1,234"},
+                             {"0", "0", "0", "0", "125", "15", "1234"},
                              {false, true, true, false, false, false, false});
     }
     void typedIntoTheCashBox()

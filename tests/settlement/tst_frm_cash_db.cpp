@@ -458,13 +458,13 @@ private slots:
     }
 
     // Every payment box meets the same inputs: digits regrouped, letters dropped, "." and "=" its quick zeros,
-    // at most ten digits (the eleventh refused with the message, the amount kept).
+    // at most ten digits (the eleventh refused with the message, the box emptied).
     void typedIntoPayBoxes_data()
     {
         vktest::addTypedColumns();
         for (const char *box : {"txtPayGum", "txtTaSangPum"})
-            vktest::addTypedRows(QString::fromLatin1(box), {"", "1,234,567,890", "8,801,117,750", "-", "120,005", "15", "1,234"},
-                                 {"0", "1234567890", "8801117750", "0", "120005", "15", "1234"},
+            vktest::addTypedRows(QString::fromLatin1(box), {"", "", "", "-", "120,005", "15", "1,234"},
+                                 {"0", "0", "0", "0", "120005", "15", "1234"},
                                  {false, true, true, false, false, false, false});
     }
     void typedIntoPayBoxes()

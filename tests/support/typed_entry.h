@@ -54,6 +54,14 @@ inline void addGroupedNineRows(const QString &box, bool sign)
                  {"0", "123456789", "880111775", "0", "125", "15", "1234"}, {false, true, true, false, false, false, false});
 }
 
+// The rows of a box whose amount a request carries (a card, cash-receipt or cheque window): as above, but a
+// number called out of range leaves the box empty, the rest of the read dropped with it.
+inline void addRequestAmountRows(const QString &box, bool sign)
+{
+    addTypedRows(box, {"", "", "", sign ? "-" : "", "125", "15", "1,234"}, {"0", "0", "0", "0", "125", "15", "1234"},
+                 {false, true, true, false, false, false, false});
+}
+
 // The scanner's read interval and the technician's counter box, which both settings windows hold: the
 // interval a whole number of milliseconds, the counter as typed; nothing is refused.
 inline void addIntervalAndCounterRows()

@@ -190,7 +190,7 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
-    gAttachMoneyEntry(txtiGum, moneyentry::groupedNine(true), this);
+    gAttachMoneyEntry(txtiGum, moneyentry::requestAmount(true), this);
 }
 
 frmMultiMon::~frmMultiMon()
@@ -258,6 +258,7 @@ qint32 frmMultiMon::MoneyCmit()
         MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
         return 9999;
     }
+    if (!gbCashReceiptAmountMeant(txtiGum)) return 9999;
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         return 9999;

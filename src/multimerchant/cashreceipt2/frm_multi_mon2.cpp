@@ -187,7 +187,7 @@ frmMultiMon2::frmMultiMon2(QWidget *parent) : QDialog(parent)
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
-    for (QLineEdit *b : txtMultiGum) gAttachMoneyEntry(b, moneyentry::groupedNine(true), this);
+    for (QLineEdit *b : txtMultiGum) gAttachMoneyEntry(b, moneyentry::requestAmount(true), this);
 }
 
 frmMultiMon2::~frmMultiMon2()

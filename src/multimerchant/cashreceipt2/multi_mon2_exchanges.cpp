@@ -214,6 +214,8 @@ void frmMultiMon2::MoneyCmit()
         MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
         return;
     }
+    for (qint16 k = 0; k < 5; ++k)
+        if (!gbCashReceiptAmountMeant(txtMultiGum[k], lblPosMultiCardCompBigo[k]->text())) return;
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         return;
