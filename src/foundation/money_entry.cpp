@@ -189,30 +189,25 @@ public:
         setObjectName(QStringLiteral("moneyEntry"));
     }
     const MoneyEntryRule rule;
+    // The read that went beyond the bound has ended.
+    void endRead() { m_dropping = false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_box) return false;
-        // The box is given back (the message closed, or the cashier came back to it): typing counts again.
-        if (event->type() == QEvent::FocusIn) m_dropping = false;
-        if (event->type() != QEvent::KeyPress || m_box->isReadOnly()) return false;
+        if (watched != m_box || event->type() != QEvent::KeyPress || m_box->isReadOnly()) return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         QString typed;
         if (ke->matches(QKeySequence::Paste)) {
             typed = QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
         } else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             typed = ke->text();
-            if (typed.isEmpty() || !typed.front().isPrint()) {
-                m_dropping = false;
-                return false;
-            }
+            if (typed.isEmpty() || !typed.front().isPrint()) return false;
             // The rest of a read that went beyond the bound goes with it.
             if (m_dropping) return true;
         } else {
             return false;
         }
-        m_dropping = false;
         QString now = m_box->text();
         int at = m_box->cursorPosition();
         if (m_box->hasSelectedText()) {
@@ -236,6 +231,29 @@ private:
     bool m_dropping = false;
 };
 
+// In front of the window's own key handling: a read ends when the box is given back (the message closed, the
+// cashier came back to it) or with any key that types no character (Enter, a function key, Backspace, a paste),
+// whoever takes that key.
+class MoneyEntryReadEnd : public QObject {
+public:
+    explicit MoneyEntryReadEnd(MoneyEntryGuard *guard) : QObject(guard), m_guard(guard) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) m_guard->endRead();
+        if (event->type() != QEvent::KeyPress) return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const bool types = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !ke->text().isEmpty()
+                           && ke->text().front().isPrint();
+        if (!types) m_guard->endRead();
+        return false;
+    }
+
+private:
+    MoneyEntryGuard *m_guard;
+};
+
 } // namespace
 
 QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject *form)
@@ -249,6 +267,7 @@ QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject
     box->installEventFilter(guard);
     // The filter installed last sees a key first.
     if (form) box->installEventFilter(form);
+    if (rule.emptiedWhenRefused) box->installEventFilter(new MoneyEntryReadEnd(guard));
     box->setValidator(new MoneyEntryValidator(rule, box));
     // A till has no use for the edit menu or dragged text; both would bypass the keys' check.
     box->setContextMenuPolicy(Qt::NoContextMenu);

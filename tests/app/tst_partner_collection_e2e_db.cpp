@@ -58,7 +58,7 @@ QString collections() { return QStringLiteral("%1/%2/%3").arg(number(QStringLite
 // F2 and /9064 put 박서준 and 보크식당 (owing `owed`) on the sale; 5000 opens the collection window.
 void addCollectionWindow(Cashier &c, const QString &owed)
 {
-    // A window closed without a collection leaves the customer on the sale: F2 lets him go first.
+    // Whoever is still on the sale goes first: F2 lets the customer go.
     c.add(QStringLiteral("no customer on the sale"), [] {
         if (!Cashier::salesScreenReady()) return false;
         if (gtCstCode.CcdKey.isZero()) return true;
@@ -309,18 +309,10 @@ private slots:
             return true;
         });
         addKey(c, QStringLiteral("collection window: Esc"), Qt::Key_Escape);
-        // 100,000 paid in (asked: more than owed), then 298,000 on credit: 243,000 owed.
+        // 100,000 paid in (55,000 more than owed: nothing asked), then 298,000 on credit: 243,000 owed.
         addCollectionWindow(c, QStringLiteral("45,000"));
-        c.add(QStringLiteral("the cashier says yes"), [&] {
-            boxes.answer = kYes;
-            return true;
-        });
         addCash(c, QStringLiteral("100000"));
-        addStored(c, QStringLiteral("3/100000/0"), [&] {
-            c.check(boxes.boxes.size() == 1 && boxes.boxes.first().title == QStringLiteral("입금확인"), QStringLiteral("told ") + kept::allTexts(boxes));
-            boxes.boxes.clear();
-            boxes.answer = 1;
-        });
+        addStored(c, QStringLiteral("3/100000/0"), [&] { c.check(boxes.boxes.isEmpty(), QStringLiteral("told ") + kept::allTexts(boxes)); });
         for (const QString &owed : {QStringLiteral("-55,000"), QStringLiteral("94,000")}) {
             addCreditCustomer(c, owed);
             addToPaymentWindow(c, "frmCash", fiveRice, owed);

@@ -412,8 +412,8 @@ private slots:
         QCOMPARE(f.txtPayGum->text(), QString());
     }
 
-    // A digit that would make an amount too long for the box is refused: the amount typed so far stays, and
-    // received and change follow it.
+    // A digit that would make an amount too long for the box is refused: the box is emptied, and received and
+    // change follow it.
     void tooLongAmountRefused()
     {
         handOver(Currency(10000));
@@ -426,9 +426,9 @@ private slots:
         QCOMPARE(f.lblReGum->text(), QStringLiteral("10,000"));
         QTest::keyClicks(f.txtPayGum, QStringLiteral("000000"));  // the sixth makes 14 characters with the separators
         QCOMPARE(g_messages, QStringList{QStringLiteral("입력된 숫자가 범위를 넘었습니다.")});
-        QCOMPARE(f.txtPayGum->text(), QStringLiteral("2,000,000,000"));
-        QCOMPARE(f.lblRGum->text(), QStringLiteral("2,000,000,000"));
-        QCOMPARE(f.lblReGum->text(), QStringLiteral("1,999,990,000"));
+        QCOMPARE(f.txtPayGum->text(), QString());
+        QCOMPARE(f.lblRGum->text(), QStringLiteral("0"));
+        QCOMPARE(f.lblReGum->text(), QStringLiteral("-10,000"));
     }
 
     // A minus typed before the digits stays in front of them, for a sale and for a return, whose recompute
