@@ -244,8 +244,8 @@ protected:
         if (event->type() == QEvent::FocusIn) m_guard->endRead();
         if (event->type() != QEvent::KeyPress) return false;
         auto *ke = static_cast<QKeyEvent *>(event);
-        const bool types = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !ke->text().isEmpty()
-                           && ke->text().front().isPrint();
+        const bool types = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                           && !ke->text().isEmpty() && ke->text().front().isPrint();
         if (!types) m_guard->endRead();
         return false;
     }

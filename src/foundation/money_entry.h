@@ -88,7 +88,8 @@ bool gbAmountConfirmed(const QString &what, const QString &fix, const QString &t
 // the box, is put back in front, so keys the window takes or discards never reach the rule. Returns the box.
 QLineEdit *gAttachMoneyEntry(QLineEdit *box, const MoneyEntryRule &rule, QObject *form = nullptr);
 // For the program's own additions to a bound box (the quick-zero keys): sets `text` when the rule takes
-// it; otherwise leaves the box (or empties it, as a key would), shows the message and returns false. A box without a rule takes any text.
+// it; otherwise leaves the box (or empties it, as a key would), shows the message and returns false. A box
+// without a rule takes any text.
 bool gbOfferMoneyEntry(QLineEdit *box, const QString &text);
 // The rule bound to a box; nullptr when none.
 const MoneyEntryRule *gMoneyEntryRuleOf(const QLineEdit *box);

@@ -86,36 +86,15 @@ void addCashRefused(Cashier &c, vktest::MsgBoxCapture &boxes, const QString &typ
     });
 }
 
-// A key in the collection window once it is in front.
-void addKey(Cashier &c, const QString &name, Qt::Key key)
-{
-    c.add(name, [key] {
-        if (!Cashier::activeModalIs("frmOiReturn") || !Cashier::focus()) return false;
-        Cashier::post(key);
-        return true;
-    });
-}
-
-// The approval screen: the card, Enter through to the amount, `amount` and Enter.
-void addCardAmount(Cashier &c, const QString &amount)
-{
-    c.add(QStringLiteral("frmCardChk: ") + amount, [&c, amount] {
-        if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
-        Cashier::type(kCard);
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        c.check(Cashier::focus() == mm::box("txtiGum"), QStringLiteral("not in the amount"));
-        mm::box("txtiGum")->selectAll();
-        Cashier::type(amount);
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-}
-
-// The hand slip (카드단순저장): card, months, `amount`, an approval number of its own and today's date; the card
-// company 0031 in the box that asks for it.
+// F3, the hand slip (카드단순저장): card, months, `amount`, an approval number of its own and today's date; the
+// card company 0031 in the box that asks for it.
 void addHandSlip(Cashier &c, const QString &amount)
 {
+    c.add(QStringLiteral("collection window: F3"), [] {
+        if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
+        Cashier::post(Qt::Key_F3);
+        return true;
+    });
     c.add(QStringLiteral("frmCardOK: ") + amount, [amount] {
         if (!mm::typingIn("frmCardOK", "txtiCard")) return false;
         Cashier::type(kCard);
@@ -176,8 +155,7 @@ private slots:
         c.addLogin();
         addCollectionWindow(c);
         addCashRefused(c, boxes, QStringLiteral("-30000"), QStringLiteral("입금 취소 30,000원은 이 거래처가 이번 달에 입금한 0원보다 많습니다."));
-        addKey(c, QStringLiteral("F2"), Qt::Key_F2);
-        addCardAmount(c, QStringLiteral("40000"));
+        addCollectionCard(c, kCard, false, {}, {}, QStringLiteral("40000"));
         addStored(c, QStringLiteral("1/0/40000"), [&] {
             const vktest::HostEntry e = lastAtHost();
             c.check(vktest::hostLedger().size() == 1 && e.amount == 40000 && !e.cancelled, QStringLiteral("host"));
@@ -186,7 +164,6 @@ private slots:
         // The slip, with 40,000 paid in: 50,000 taken back is refused.
         addCollectionWindow(c);
         addCashRefused(c, boxes, QStringLiteral("-50000"), QStringLiteral("입금 취소 50,000원은 이 거래처가 이번 달에 입금한 40,000원보다 많습니다."));
-        addKey(c, QStringLiteral("F3"), Qt::Key_F3);
         addHandSlip(c, QStringLiteral("40000"));
         addStored(c, QStringLiteral("2/0/80000"), [&] {
             c.check(vktest::hostLedger().size() == 1, QStringLiteral("the host was asked for a hand slip"));
@@ -195,23 +172,9 @@ private slots:
         });
         // The approval taken back whole.
         addCollectionWindow(c);
-        addKey(c, QStringLiteral("F4"), Qt::Key_F4);
-        c.add(QStringLiteral("frmDisCard: 40,000 of the approval"), [&] {
-            if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
-            Cashier::type(kCard);
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            mm::box("txtiGum")->selectAll();
-            Cashier::type(QStringLiteral("40000"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            mm::box("txtiNo")->selectAll();
-            Cashier::type(approval);
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            mm::box("txtiDate")->selectAll();
-            Cashier::type(text(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo='") + approval + u'\''));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        addCollectionCard(
+            c, kCard, true, [&] { return approval; },
+            [&] { return text(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo='") + approval + u'\''); }, QStringLiteral("40000"));
         addStored(c, QStringLiteral("3/0/40000"), [&] {
             const vktest::HostEntry e = vktest::hostLedger().value(0);
             c.check(vktest::hostLedger().size() == 1 && e.approvalNo == approval && e.cancelled, QStringLiteral("not cancelled at the host"));
@@ -220,8 +183,7 @@ private slots:
         // −400,000 refused; a barcode as the card's amount asked about, left (the default): nothing sent.
         addCollectionWindow(c);
         addCashRefused(c, boxes, QStringLiteral("-400000"), QStringLiteral("입금 취소 400,000원은 이 거래처가 이번 달에 입금한 40,000원보다 많습니다."));
-        addKey(c, QStringLiteral("F2"), Qt::Key_F2);
-        addCardAmount(c, QStringLiteral("880104301"));
+        addCollectionCard(c, kCard, false, {}, {}, QStringLiteral("880104301"));
         c.add(QStringLiteral("asked about 880,104,301"), [&] {
             if (boxes.boxes.isEmpty()) return false;
             c.check(boxes.boxes.last().title == QStringLiteral("입금확인") && kept::allTexts(boxes).contains(QStringLiteral("입금 880,104,301원은")),
@@ -231,7 +193,7 @@ private slots:
             Cashier::post(Qt::Key_Escape);
             return true;
         });
-        addKey(c, QStringLiteral("collection window: Esc"), Qt::Key_Escape);
+        c.addWindowKey(QStringLiteral("collection window: Esc"), "frmOiReturn", Qt::Key_Escape);
         addStored(c, QStringLiteral("3/0/40000"), [&] {
             c.check(vktest::hostLedger().size() == 1, QStringLiteral("the host was asked"));
             frmMain::instance()->close();

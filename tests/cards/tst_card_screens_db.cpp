@@ -152,8 +152,8 @@ private slots:
         QCOMPARE(gtDispCard.txtiCard, QStringLiteral("941012******1234=***********"));
     }
 
-    // Opened from the credit collection the amount is typed: digits only, nine at most, a tenth empties it. The months box keeps
-    // two digits, cut silently.
+    // Opened from the credit collection the amount is typed: digits only, nine at most, a tenth empties it. The
+    // months box keeps two digits, cut silently.
     void typedIntoTheNumberBoxes_data()
     {
         vktest::addTypedColumns();

@@ -103,10 +103,10 @@ inline void addCollectionWindow(Cashier &c)
     });
 }
 
-// The collection window's card screen (F2 approval, F4 cancellation): `card`, then 20,000, and for a cancellation
-// the approval number and date.
+// The collection window's card screen (F2 approval, F4 cancellation): `card`, then `amount`, and for a
+// cancellation the approval number and date.
 inline void addCollectionCard(Cashier &c, const QString &card, bool cancel, const std::function<QString()> &approvalNo = {},
-                              const std::function<QString()> &date = {})
+                              const std::function<QString()> &date = {}, const QString &amount = QStringLiteral("20000"))
 {
     c.add(cancel ? QStringLiteral("collection window: F4") : QStringLiteral("collection window: F2"), [cancel] {
         if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
@@ -114,13 +114,13 @@ inline void addCollectionCard(Cashier &c, const QString &card, bool cancel, cons
         return true;
     });
     const char *window = cancel ? "frmDisCard" : "frmCardChk";
-    c.add(QStringLiteral("card screen: 20,000"), [&c, card, window, cancel, approvalNo, date] {
+    c.add(QStringLiteral("card screen: ") + amount, [&c, card, window, cancel, approvalNo, date, amount] {
         if (!mm::typingIn(window, "txtiCard")) return false;
         Cashier::type(card);
         QTest::keyClick(Cashier::focus(), Qt::Key_Return);
         QTest::keyClick(Cashier::focus(), Qt::Key_Return);
         c.check(Cashier::focus() == mm::box("txtiGum"), QStringLiteral("not in the amount"));
-        Cashier::type(QStringLiteral("20000"));
+        Cashier::type(amount);
         if (cancel) {
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             mm::box("txtiNo")->selectAll();
