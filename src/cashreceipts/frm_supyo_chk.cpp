@@ -33,7 +33,6 @@
 #include "platform/card_libs.h"
 #include "platform/host_lookup.h"
 #include "records/card_log.h"
-#include "records/sale_header.h"
 
 frmSupyoChk::frmSupyoChk(QWidget *parent) : QDialog(parent)
 {
@@ -201,15 +200,6 @@ bool frmSupyoChk::Search()
             n.box->setFocus();
             return false;
         }
-    }
-    // A personal cheque's amount well beyond the sale (a barcode typed there) is asked about before the host.
-    const Currency amount = gcMoneyEntryValue(txtSuGum);
-    if (opt2->isChecked() && gbAmountBeyondMeant(amount, gtPanChit.PctHab)
-        && !gbAmountConfirmed(QStringLiteral("가계수표 %1원을 조회합니다.").arg(gsGumText(amount, 0)), QStringLiteral("금액을 고치십시오"),
-                              QStringLiteral("수표금액확인"))) {
-        txtSuGum->setFocus();
-        txtSuGum->selectAll();
-        return false;
     }
     SupyoCheckProc();
     return true;

@@ -125,6 +125,54 @@ private slots:
         QCOMPARE(host.requestsSeen, 0);
     }
 
+    // Opened on its own (7777, no sale) an approval number typed as the amount is asked about before the host:
+    // left (the default), nothing is sent and the amount waits, selected, for its correction; said right, it
+    // is issued.
+    void anAmountNoSaleMeansIsAsked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("left") << vbNo << false;
+        QTest::newRow("said right") << vbYes << true;
+    }
+    void anAmountNoSaleMeansIsAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, sent);
+        network(2, 0);
+        host.scriptHost({A::Approve});
+        QStringList asked;
+        setMsgBoxHook([&asked, answer](const QString &prompt, int, const QString &title) {
+            if (title != QStringLiteral("승인금액확인")) return vbOK;
+            asked << prompt;
+            return answer;
+        });
+        const auto back = qScopeGuard([] {
+            setMsgBoxHook([](const QString &prompt, int, const QString &) {
+                g_messages << prompt;
+                return vbOK;
+            });
+        });
+        QString left;
+        onModal("frmMoneyChk", [&left](QWidget *w) {
+            auto *s = static_cast<frmMoneyChk *>(w);
+            s->txtiCard->setFocus();
+            QTest::keyClicks(s->txtiCard, QStringLiteral("01012345678"));
+            QTest::keyClick(s->txtiCard, Qt::Key_Return);
+            s->txtiGum->selectAll();
+            QTest::keyClicks(s->txtiGum, QStringLiteral("47489745"));
+            QTest::keyClick(s->txtiGum, Qt::Key_F1);
+            if (!s->isVisible()) return;
+            left = s->txtiGum->selectedText();
+            QTest::keyClick(s->txtiGum, Qt::Key_Escape);
+        });
+        ShowMoneyChk(false);
+        QCOMPARE(asked, QStringList{QStringLiteral("현금영수증 47,489,745원을 발행합니다.\r\n금액이 맞습니까? 잘못 들어간 숫자(바코드 등)이면 "
+                                                   "'아니오'를 누르고 금액을 고치십시오.")});
+        QCOMPARE(host.requestsSeen > 0, sent);
+        QCOMPARE(left, sent ? QString() : QStringLiteral("47,489,745"));
+    }
+
     // An amount the network's message cannot carry is refused before anything is sent.
     void amountBeyondTheNetworkField_data()
     {
