@@ -41,8 +41,7 @@ QVariant readField(const DbConn &conn, const SqlStatement &st, const QString &co
 }
 
 // A settings table of one database (VokRegistry, or the terminal's VokRegistryTs), read whole in one statement at
-// its first read after a login or ForgetKeptSettings() and held until then: the shop's settings stay as they were
-// at the login, apart from what the program itself writes (SetRegInt and the copies of the tables forget them).
+// its first read after ForgetKeptSettings() and held until the next.
 struct HeldTable {
     std::weak_ptr<DbConnection> conn;
     QHash<QString, QVariantList> rows; // by key as the fixed-width, case-blind key column compares it
@@ -76,12 +75,7 @@ const HeldTable &heldTable(const DbConn &conn, const QString &table)
     HeldTable t;
     t.conn = conn;
     RsPtr rs;
-    try {
-        glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select regKey, regInt, regChar, regText From %1").arg(table)));
-    } catch (...) {
-        CloseRs(rs);
-        throw;
-    }
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select regKey, regInt, regChar, regText From %1").arg(table)));
     for (; !rs->eof(); rs->moveNext()) {
         const QString k = heldKey(gsVal(rs->field(0)));
         if (!t.rows.contains(k)) t.rows.insert(k, {rs->field(1), rs->field(2), rs->field(3)});

@@ -1,11 +1,12 @@
 #pragma once
 // Shop-wide key/value settings (VokRegistry), the terminal's copy of the central ones (VokRegistryTs),
 // the central database's own (VokRegistry on gAdoTs) and per-user look-up options (VokEnvironment).
-// The settings tables are read whole, one statement each, at their first read after a login and held: a change
-// made outside the program takes effect at the next login, one the program makes itself (SetRegInt, the copies
-// of the tables) at once. Readers never fail: a missing key, a Null value, a closed connection or any database
-// error reads as 0 or "" (and a table that could not be read is read again at the next call). Writers tell
-// whether they stored the value.
+// The settings tables are read whole, one statement each, at their first read after ForgetKeptSettings() and held
+// until the next: the login and the sales screen at a sale's first line forget them, and so does every write of
+// the program's own (SetRegInt, the copies of the tables). A change made elsewhere thus takes effect at the next
+// sale; within a sale, its store and its receipt the values stay as they were read. Readers never fail: a missing
+// key, a Null value, a closed connection or any database error reads as 0 or "" (and a table that could not be
+// read is read again at the next call). Writers tell whether they stored the value.
 #include <QString>
 #include <memory>
 
@@ -27,7 +28,7 @@ qint32 glRegIntOn(const std::shared_ptr<DbConnection> &conn, const QString &key)
 Currency gcRegIntOn(const std::shared_ptr<DbConnection> &conn, const QString &key);
 QString gsRegCharOn(const std::shared_ptr<DbConnection> &conn, const QString &key);
 
-// Lets go of the held tables: the next read of each reads it anew (the login, and a write of the program's own).
+// Lets go of the held tables: the next read of each reads it anew.
 void ForgetKeptSettings();
 // Goes up on every ForgetKeptSettings(), for a screen that keeps a table it read itself.
 quint64 giKeptSettingsAge();

@@ -351,6 +351,8 @@ private:
     void SetGdsLine(int row, Currency price);
     Currency GetGdsDanga(int row);
     void ReadSleDate();
+    // The first line of an empty grid starts a sale: the kept shop settings are read anew for it.
+    void KeepSettingsForSale();
     void LineConfirm(int row, int col, int key, int &recomputeMode);
     void CommonTail(int &keyCode, int &shift, int recomputeMode, bool skipPromotion);
     void ApplyBsnCode();
@@ -449,7 +451,8 @@ private:
     qint16 miJulNo = 0;
     ScaleSettings m_scale;
     SalePeriod m_salePeriod; // miSldSaleSel, mcSldStDate, mcSldEdDate
-    quint64 m_sleDateAge = 0;  // the settings' age SleDate was last read at
+    quint64 m_sleDateAge = 0;  // the kept-settings age SleDate was last read at
+    bool m_settingsForgotten = false; // already read anew for the present empty grid
     qint16 miScanMode = 0;
     qint16 miScanPortErr = 0;
     qint16 miGridFocus = 0;

@@ -71,6 +71,8 @@ void frmMain::ItemEntry(int row)
     msCodeText = m_cells->text(row, salecol::Code);
     miJulFound = 0;
     miJulNo = 0;
+    KeepSettingsForSale();
+    // The scale settings as held for this sale, so a change applies from the next sale on.
     qint32 sizes[6];
     for (int i = 0; i < 6; ++i) sizes[i] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(i + 1));
     m_scale = ScaleSettings::fromShop(gsRegChar(QStringLiteral("PosJulBarcode")), sizes);
@@ -379,6 +381,7 @@ void frmMain::SetGdsLine(int row, Currency price)
     // Goods of the loyalty service carry the "O" mark; the sale sends those lines to the service.
     if (!gsOneMoaClientCode.isEmpty() && !gsTrim(g.GcdBarcode).isEmpty())
         f.loyaltyGoods = !gsOmaGodsSerch(gsTrim(g.GcdBarcode)).isEmpty();
+    KeepSettingsForSale();
     const bool lockPrices = glRegInt(QStringLiteral("PosGdsDanga")) == 1;
     const SetGoodsFacts set{g.GcdKey, g.GcdCmsSu, g.GcdStdate, g.GcdEddate};
     const GoodsLineResult r = SetGdsLineCells(
@@ -392,7 +395,7 @@ Currency frmMain::GetGdsDanga(int row)
     const qint32 today = giWorkYear * 10000 + giWorkMon * 100 + giWorkDay;
     const QTime now = gfPosClock().time();
     try {
-        // Read with the shop settings, at the login.
+        // Read once per sale, like the other shop settings.
         if (m_sleDateAge != giKeptSettingsAge()) ReadSleDate();
     } catch (const DbError &) {
     }
@@ -427,6 +430,18 @@ Currency frmMain::GetGdsDanga(int row)
     if (c.setCstDanga) m_cells->setText(row, salecol::CstDanga, c.cstDanga.toString());
     if (c.setCstRule) m_cells->setText(row, salecol::CstRule, c.cstRule);
     return c.price;
+}
+
+void frmMain::KeepSettingsForSale()
+{
+    if (fiGdsLineExists(*m_cells) != 0) {
+        m_settingsForgotten = false;
+        return;
+    }
+    if (m_settingsForgotten) return;
+    // The shop's settings table is read anew, in one statement, at the sale's first read of it.
+    ForgetKeptSettings();
+    m_settingsForgotten = true;
 }
 
 void frmMain::ReadSleDate()

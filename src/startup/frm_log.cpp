@@ -472,7 +472,7 @@ void frmLog::loginSequence()
         if (txtID->isEnabled()) txtID->setFocus();
         return;
     }
-    // A new login reads the shop settings anew, once, and keeps them for the run.
+    // A new login reads the shop settings anew.
     ForgetKeptSettings();
     if (glRegInt(QStringLiteral("VokMultiTable")) != 1) {
         wait.restore();

@@ -1,8 +1,9 @@
-// What a sale costs, on the sample shop started as main() starts it, by the cashier's keys: after the login has read
-// the shop's settings, a scan after a sale's first line takes at most 2 round trips to the shop server and a save
-// at most 15; the store's transactions take no more than twice the round trips of the same rows written bare; a
-// sale writes the settings file once. With the voice-prompt program running, its flags reach the settings file as
-// the sale goes (its start, the amount, its end); without it they are not written at all.
+// What a sale costs, on the sample shop started as main() starts it, by the cashier's keys. The shop's settings are
+// read once a sale, at its first line: a typed scan after it takes the online probe, its goods and its action-log
+// row (3 round trips to the shop server), a save at most 15; the store's transactions take at most twice the round
+// trips of the same rows written bare; a sale writes the settings file once. With the voice-prompt program running,
+// its flags reach the settings file as the sale goes (its start, the amount, its end); without it they are not
+// written at all.
 #include <QtTest>
 
 #include <QFile>
@@ -76,8 +77,11 @@ private slots:
             const double save = salecosts::largest(counted[QStringLiteral("save.trips")]) + salecosts::largest(counted[QStringLiteral("save.after.trips")]);
             QVERIFY2(save <= 15, qPrintable(QStringLiteral("a save took %1 round trips").arg(save)));
             const double scan = salecosts::largest(counted[QStringLiteral("scan.next.trips")]);
-            QVERIFY2(scan <= 2, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
-            // Inside the store's transactions only its own rows: no more round trips than twice the bare ones.
+            QVERIFY2(scan <= 3, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
+            // The first line reads the settings and the sale period besides.
+            const double first = salecosts::largest(counted[QStringLiteral("scan.first.trips")]);
+            QVERIFY2(first <= 5, qPrintable(QStringLiteral("a sale's first scan took %1 round trips").arg(first)));
+            // Inside the store's transactions its own rows and what it checks of them: within twice the rows bare.
             const double store = salecosts::largest(counted[QStringLiteral("save.txTrips")]);
             const double bare = salecosts::largest(counted[QStringLiteral("bare.txTrips")]);
             QVERIFY(bare > 0);

@@ -152,10 +152,10 @@ private slots:
         SetEnvInt(QStringLiteral("A"), QStringLiteral("K"), 1);
     }
 
-    // A settings table is read whole in one statement and held until the next login: a change made outside the
-    // program shows only then, one of SetRegInt's at once; a table that could not be read is read again at the
-    // next call; each database has its own (offline the program reads the terminal's).
-    void heldUntilTheNextLogin()
+    // A settings table is read whole in one statement and held until it is let go (the login, a sale's first line):
+    // a change made outside the program shows only then, one of SetRegInt's at once; a table that could not be read
+    // is read again at the next call; each database has its own (offline the program reads the terminal's).
+    void heldUntilLetGo()
     {
         addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosGdsDanga"), 1, QStringLiteral("21"), QString());
         addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosJulBarcode"), 3, QString(), QStringLiteral("long"));

@@ -33,17 +33,10 @@
 using salesfx::cur;
 
 namespace {
-// A shop setting changed while the counter is logged in: the counter reads it at its next login.
-void changeWhileLoggedIn(const QString &key, qint32 value, const QString &text = QString())
+void registry(const QString &key, qint32 value, const QString &text = QString())
 {
     salesfx::exec(SqlStatement(QStringLiteral("Delete From VokRegistry Where regKey=?"), {key}));
     salesfx::insert("VokRegistry", {{"regKey", key}, {"regInt", value}, {"regChar", text}, {"regText", QString()}});
-}
-// A shop setting as the counter finds it at a login (which reads the settings anew).
-void registry(const QString &key, qint32 value, const QString &text = QString())
-{
-    changeWhileLoggedIn(key, value, text);
-    ForgetKeptSettings();
 }
 } // namespace
 
@@ -496,27 +489,20 @@ private slots:
         QCOMPARE(activeRow(), 1);
     }
 
-    // Shop settings and the sale period are read at the login and kept: a change made while the counter is logged
-    // in shows from its next login on, neither on the lines still to come in this sale nor on the next sale.
-    void settingsChangedWhileLoggedInApplyFromTheNextLogin()
+    // Shop settings and the sale period are read once per sale: a change made during a sale shows from the
+    // next sale's first line on, not on the lines still to come in this one.
+    void settingsChangedDuringASaleApplyFromTheNext()
     {
         type("8801234567893");
         QCOMPARE(w->lblSaleDate->text(), QString());
-        changeWhileLoggedIn("PosJulBarcode", 0, "29");
+        registry("PosJulBarcode", 0, "29");
         salesfx::insert("SleDate", {{"SldNo", 1}, {"SldSaleSel", 1}, {"SldStDate", "20240501"}, {"SldEdDate", "20240531"}});
         type("2100123015009");
         QCOMPARE(cell(2, 2), QStringLiteral("돼지고기"));
         QCOMPARE(cell(2, 4), QStringLiteral("1500"));
         QCOMPARE(w->lblSaleDate->text(), QString());
-
-        w->ResetAfterSale(Currency());
-        type("2100123015009");
-        QCOMPARE(cell(1, 2), QStringLiteral("돼지고기"));
-        QCOMPARE(w->lblSaleDate->text(), QString());
         QVERIFY(m_newGoods.isEmpty());
 
-        // The next login reads them anew.
-        ForgetKeptSettings();
         w->ResetAfterSale(Currency());
         type("8801234567893");
         const QString period = w->lblSaleDate->text();
