@@ -1,260 +1,128 @@
-// Storing a finished 10-line sale (shop and terminal database, one transaction each) in the middle of a month,
-// per backend; and the same on a busy day, with 5,000 chits of eight counters stored that day before, under
-// running numbers and under clock numbers.
-// SQLite: two database files in a temporary folder. PostgreSQL: two fresh databases on the server named by
-// VK_PG_HOST / VK_PG_PORT / VK_PG_USER (skipped when VK_PG_PORT is unset), reached directly and through a
-// relay adding 0.5 ms each way; and the shop database through the relay with the terminal's own SQLite file.
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
+// What a sale costs, measured on the path the cashier takes: the program started as main() starts it on the
+// sample shop, a cashier ringing up five goods by their barcodes, paying cash and saving, sale after sale
+// (tests/support/sale_costs.h). Per scan and per save: round trips to the shop server, statements and time; per
+// save and per sale: writes of the settings file (VokKemra.ini); the store's transactions against the same rows
+// written bare.
+//   bench_store_sale <sqlite|pg|pg-lan> [sales, default 30]
+// sqlite: the shop database a file of the sample; pg: the shop database on the PostgreSQL server of VK_PG_HOST /
+// VK_PG_PORT / VK_PG_USER (a database made for the run and dropped after it); pg-lan: the same through a relay
+// adding 0.5 ms each way. The counter's own database is an SQLite file in each. The first two sales warm up
+// (statements prepared, windows made) and are not counted. Prints a line "name<TAB>median<TAB>min<TAB>max" a
+// figure; bench/compare_sale_costs.sh sets two builds side by side.
 #include <QDateTime>
-#include <QSet>
 #include <QTemporaryDir>
+#include <QTextStream>
 
-#include "foundation/database.h"
+#include <memory>
+
+#include "app/pos_application.h"
+#include "app/program_wiring.h"
 #include "foundation/message_box.h"
-#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
-#include "foundation/session.h"
-#include "records/chit_numbering.h"
-#include "records/sale_header.h"
-#include "records/sale_lines.h"
-#include "records/sale_payments.h"
-#include "records/sale_writer.h"
-#include "schema/table_catalog.h"
-#include "schema/table_creation.h"
-
-#include "bench_support.h"
+#include "startup/main_start.h"
+#include "startup/sample_shop.h"
+#include "delay_relay.h"
+#include "sale_costs.h"
 
 namespace {
 
-constexpr int kChitsPerDay = 300;
-constexpr int kCounters = 8;
-constexpr qint16 kOwnCounter = 3;
-// Eight counters each storing fifteen sales a minute from 09:00: more than the hundred clock numbers a minute
-// has, so each minute's sales run on into the next minutes' numbers.
-constexpr int kSalesPerCounterMinute = 15;
+constexpr int kWarmUp = 2;
 
-// Where the busy day has come to: the clock of the benchmark's own sales.
-QTime g_busyClock;
-
-struct TodayChit {
-    qint32 no;
-    qint16 posNo;
-};
-
-// The chits of the day before the benchmark's own: numbered from the clock, each the first free number at or
-// above its counter's clock number, or running from 1 across all counters.
-QList<TodayChit> todaysChits(int count, bool clock)
+QString pgConnStr(const QString &db, quint16 port)
 {
-    QList<TodayChit> out;
-    QSet<qint32> taken;
-    QTime at(9, 0);
-    while (out.size() < count) {
-        for (int round = 0; round < kSalesPerCounterMinute && out.size() < count; ++round)
-            for (qint16 pos = 1; pos <= kCounters && out.size() < count; ++pos) {
-                qint32 no = qint32(out.size()) + 1;
-                if (clock) {
-                    no = glClockChtNo(at, pos);
-                    while (taken.contains(no)) ++no;
-                }
-                taken.insert(no);
-                out << TodayChit{no, pos};
-            }
-        at = at.addSecs(60);
-    }
-    g_busyClock = at;
-    return out;
+    return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4")
+        .arg(qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1")))
+        .arg(port)
+        .arg(qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres")), db);
 }
 
-bool setUp(int backend, QTemporaryDir &dir, int chitsToday = 0, bool clock = false)
+// A statement on the server's maintenance database; false when it failed.
+bool onServer(const QString &sql)
 {
-    const bool pg = backend != benchfx::SqliteFiles;
-    gAdoMain.reset();
-    gAdoPos.reset();
-    gAdoMain = benchfx::freshDb(pg, dir, QStringLiteral("shop"));
-    gAdoPos = benchfx::freshDb(pg && backend != benchfx::ShopOverLanTerminalFile, dir, QStringLiteral("pos"));
-    if (!gAdoMain || !gAdoPos) return false;
-    giWorkYear = 2021;
-    giWorkMon = 1;
-    giWorkDay = 15;
-    giSetPosNo = kOwnCounter;
-    giOnLine = 1;
-    CreateBaseTables();
-    CreateMonTables(2101);
-    if (giTableExists(gAdoMain, QStringLiteral("VokRegistry")) == 0)
-        EnsureTable(gAdoMain, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
-    gAdoMain->execute(SqlStatement(QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"),
-                                   {QStringLiteral("PosChitNoSeq"), clock ? 0 : 1}));
-    // A shop in the middle of the month: the chits of the fourteen days before, and the server's statistics
-    // of them, as its own maintenance would have them by then.
-    for (const auto &[conn, table] : {std::pair{gAdoMain, QStringLiteral("PanChit2101")}, std::pair{gAdoPos, QStringLiteral("PanChitT2101")}}) {
-        QList<SqlStatement> rows;
-        for (int day = 1; day <= 14; ++day)
-            for (int no = 1; no <= kChitsPerDay; ++no)
-                rows << SqlStatement(QStringLiteral("Insert into %1 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)").arg(table),
-                                     {2021, 1, day, QStringLiteral("202101%1").arg(day, 2, 10, QLatin1Char('0')), no, 3, 7});
-        // The day of the benchmark's own sales: the shop holds every counter's chits, the terminal its own.
-        for (const TodayChit &c : todaysChits(chitsToday, clock))
-            if (conn == gAdoMain || c.posNo == kOwnCounter)
-                rows << SqlStatement(QStringLiteral("Insert into %1 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)").arg(table),
-                                     {2021, 1, 15, QStringLiteral("20210115"), c.no, c.posNo, 7});
-        qsizetype failed = 0;
-        if (!conn->executeRows(rows, &failed) || !conn->execute(SqlStatement(QStringLiteral("ANALYZE ") + table))) return false;
-    }
-    const QTime now = chitsToday > 0 ? g_busyClock : QTime(9, 0);
-    gfPosClock = [now] { return QDateTime(QDate(2021, 1, 15), now); };
-    if (backend == benchfx::PostgresOverLan || backend == benchfx::ShopOverLanTerminalFile) gAdoMain = benchfx::throughRelay(gAdoMain);
-    if (backend == benchfx::PostgresOverLan) gAdoPos = benchfx::throughRelay(gAdoPos);
-    return true;
-}
-
-void fillSale()
-{
-    ClearPanChit();
-    ClearPanGods();
-    ClearPanList();
-    ClearPanCard();
-    const QString date = QStringLiteral("20210115");
-    PanChitRow &h = gtPanChit;
-    h.PctYear = 2021;
-    h.PctMon = 1;
-    h.PctDay = 15;
-    h.PctDate = date;
-    h.PctPosNo = 3;
-    h.PctPsnKey = Currency(7);
-    h.PctHab = Currency(10000);
-    h.PctMoney = Currency(10000);
-    h.PctRGum = Currency(10000);
-    h.PctJunsong = 1;
-    gtPanList.PclYear = 2021;
-    gtPanList.PclMon = 1;
-    gtPanList.PclDay = 15;
-    gtPanList.PclDate = date;
-    gtPanList.PclPosNo = 3;
-    for (int i = 1; i <= 10; ++i) {
-        PanGodsLine &l = gtPanGods[i];
-        l.PcgYear = 2021;
-        l.PcgMon = 1;
-        l.PcgDay = 15;
-        l.PcgDate = date;
-        l.PcgSeqNo = i;
-        l.PcgGdsKey = Currency(100 + i);
-        l.PcgSu = Currency(1);
-        l.PcgDanga = Currency(1000);
-        l.PcgGum = Currency(1000);
-        l.PcgMoneygum = Currency(1000);
-    }
-}
-
-// Argument 0 the backend, 1 the numbering (0 running, 1 clock), 2 the chits stored that day before. On a busy
-// day the clock stands still, so every store of the loop lands on the run of taken numbers the day left at
-// that minute, and lengthens it.
-void BM_StoreSale(benchmark::State &state)
-{
-    const int backend = int(state.range(0));
-    const bool clock = state.range(1) != 0;
-    const int chits = int(state.range(2));
-    QTemporaryDir dir;
-    if (!setUp(backend, dir, chits, clock)) {
-        state.SkipWithError("VK_PG_PORT is not set");
-        return;
-    }
-    benchfx::TrafficCounter traffic(state);
-    for (auto _ : state) {
-        fillSale();
-        const QString err = gsPanChitStore(0);
-        if (!err.isEmpty()) {
-            state.SkipWithError(qPrintable(err));
-            break;
-        }
-    }
-    state.SetLabel(QStringLiteral("%1, %2 numbers, %3 chits that day")
-                       .arg(QLatin1String(benchfx::backendLabel(backend, "SQLite files")), clock ? QStringLiteral("clock") : QStringLiteral("running"))
-                       .arg(chits)
-                       .toStdString());
-    gAdoMain.reset();
-    gAdoPos.reset();
-}
-
-void eachBackendAndDay(benchmark::internal::Benchmark *b)
-{
-    b->ArgsProduct({{benchfx::SqliteFiles, benchfx::Postgres, benchfx::PostgresOverLan, benchfx::ShopOverLanTerminalFile}, {0, 1}, {0, 5000}});
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-
-// One bare durable commit of a one-row insert, on each of the sale's two databases: what a store is measured against.
-void BM_BareCommit(benchmark::State &state)
-{
-    const int backend = int(state.range(0));
-    QTemporaryDir dir;
-    if (!setUp(backend, dir)) {
-        state.SkipWithError("VK_PG_PORT is not set");
-        return;
-    }
-    for (const DbConn &c : {gAdoMain, gAdoPos})
-        c->execute(SqlStatement(QStringLiteral("Create Table BareCommit (n integer)")));
-    int n = 0;
-    for (auto _ : state) {
-        for (const DbConn &c : {gAdoMain, gAdoPos}) {
-            c->beginTrans();
-            c->execute(SqlStatement(QStringLiteral("Insert into BareCommit (n) Values (?)"), {++n}));
-            if (!c->commitTrans()) {
-                state.SkipWithError(qPrintable(c->lastErrorText()));
-                break;
-            }
-        }
-    }
-    state.SetLabel(benchfx::backendLabel(backend, "SQLite files"));
-    gAdoMain.reset();
-    gAdoPos.reset();
-}
-
-// One round trip of a kept one-row statement: what the relay adds to each.
-void BM_RoundTrip(benchmark::State &state)
-{
-    const int backend = int(state.range(0));
-    QTemporaryDir dir;
-    if (!setUp(backend, dir)) {
-        state.SkipWithError("VK_PG_PORT is not set");
-        return;
-    }
-    benchfx::TrafficCounter traffic(state);
-    for (auto _ : state) {
-        QSqlQuery q;
-        if (!gAdoMain->run(q, SqlStatement(QStringLiteral("Select RegInt From VokRegistry Where RegKey=?"), {QStringLiteral("PosChitNoSeq")}))) {
-            state.SkipWithError(qPrintable(gAdoMain->lastErrorText()));
-            break;
-        }
-        while (q.next()) {
-        }
-        q.finish();
-    }
-    state.SetLabel(benchfx::backendLabel(backend, "SQLite file"));
-    gAdoMain.reset();
-    gAdoPos.reset();
-}
-
-void eachBackend(benchmark::internal::Benchmark *b)
-{
-    b->Arg(benchfx::SqliteFiles)->Arg(benchfx::Postgres)->Arg(benchfx::PostgresOverLan)->Arg(benchfx::ShopOverLanTerminalFile);
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    int no = 0;
+    QString text;
+    const DbConn c = DbConnection::openPrivate(pgConnStr(QStringLiteral("postgres"), quint16(qEnvironmentVariableIntValue("VK_PG_PORT"))),
+                                               10, &no, &text);
+    return c && c->execute(SqlStatement(sql));
 }
 
 } // namespace
 
-BENCHMARK(BM_RoundTrip)->Apply(eachBackend);
-BENCHMARK(BM_BareCommit)->Apply(eachBackend);
-BENCHMARK(BM_StoreSale)->Apply(eachBackendAndDay);
-
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PosApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString backend = args.value(1);
+    const int sales = args.size() > 2 ? args[2].toInt() : 30;
+    if ((backend != QLatin1String("sqlite") && backend != QLatin1String("pg") && backend != QLatin1String("pg-lan")) || sales <= kWarmUp) {
+        err << "usage: bench_store_sale <sqlite|pg|pg-lan> [sales > " << kWarmUp << "]" << Qt::endl;
+        return 2;
+    }
+    const bool pg = backend != QLatin1String("sqlite");
+    if (pg && qEnvironmentVariable("VK_PG_PORT").isEmpty()) {
+        err << "VK_PG_PORT is not set" << Qt::endl;
+        return 2;
+    }
+
+    // Static: gone only after the program's own lock file in it has been let go.
+    static QTemporaryDir home;
     ProgramFolder::set(home.path());
-    setMsgBoxHook([](const QString &, int, const QString &) { return vbOK; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QString database, shopConn;
+    std::unique_ptr<DelayRelay> relay;
+    if (pg) {
+        database = QStringLiteral("vk_bench_store_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+        if (!onServer(QStringLiteral("CREATE DATABASE ") + database)) {
+            err << "cannot make the database " << database << Qt::endl;
+            return 1;
+        }
+        quint16 port = quint16(qEnvironmentVariableIntValue("VK_PG_PORT"));
+        if (backend == QLatin1String("pg-lan")) {
+            relay = std::make_unique<DelayRelay>(port, std::chrono::microseconds(500));
+            if (!relay->ok()) {
+                err << "relay: " << QString::fromStdString(relay->error()) << Qt::endl;
+                return 1;
+            }
+            port = relay->port();
+        }
+        shopConn = pgConnStr(database, port);
+    }
+    const QString why = gsPrepareSampleShop(shopConn);
+    if (!why.isEmpty()) {
+        err << "sample shop: " << why << Qt::endl;
+        return 1;
+    }
+    QStringList told;
+    setMsgBoxHook([&told](const QString &text, int, const QString &) {
+        told << text;
+        return vbOK;
+    });
+
+    salecosts::FileWrites settingsWrites(home.path(), QStringLiteral("VokKemra.ini"));
+    salecosts::Figures warm, figures;
+    Cashier c;
+    c.deadlineMs = 3600 * 1000;
+    c.addLogin();
+    salecosts::addMeasuredSales(c, sales, kWarmUp, &warm, &figures, &settingsWrites);
+    c.addCloseOnSalesScreen(QStringLiteral("closed"));
+    WireProgram();
+    c.start();
+    Main();
+    const bool through = c.failures.isEmpty() && c.finished();
+    if (!through) err << "the cashier did not get through: " << c.failures.join(u'\n') << Qt::endl;
+    if (!told.isEmpty()) err << "told on the way: " << told.join(QStringLiteral(" | ")) << Qt::endl;
+
+    for (const auto &[name, values] : figures)
+        out << name << '\t' << salecosts::median(values) << '\t' << *std::min_element(values.begin(), values.end()) << '\t'
+            << salecosts::largest(values) << Qt::endl;
+    // The first line and the first save after the login: what is read or prepared once.
+    for (const QString name : {QStringLiteral("scan.first.trips"), QStringLiteral("save.trips")})
+        if (!warm[name].isEmpty()) out << QStringLiteral("login.") << name << '\t' << warm[name].front() << '\t' << warm[name].front() << '\t' << warm[name].front() << Qt::endl;
+
+    DbConnection::closeAll();
+    relay.reset();
+    if (pg) onServer(QStringLiteral("DROP DATABASE IF EXISTS ") + database);
+    return through ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "central/central_link.h"
+#include "foundation/kv_settings.h"
 #include "foundation/failure_notice.h"
 #include "foundation/currency.h"
 #include "foundation/form_helpers.h"
@@ -124,6 +125,8 @@ void CopyCodeTable(const DbConn &shop, const DbConn &terminal, const QString &ta
         throw;
     }
     CloseRs(rs);
+    // The terminal's settings as held are those it had before.
+    if (table.compare(QLatin1String("VokRegistry"), Qt::CaseInsensitive) == 0) ForgetKeptSettings();
 }
 
 void CopyCstCode(const DbConn &shop, const DbConn &terminal) { CopyCodeTable(shop, terminal, QStringLiteral("CstCode"), kCounters); }

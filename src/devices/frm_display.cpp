@@ -13,6 +13,7 @@
 #include "devices/display_mirror.h"
 #include "devices/movie.h"
 #include "foundation/form_helpers.h"
+#include "foundation/hand_off_flags.h"
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -323,8 +324,7 @@ void frmDisplay::Timer1_Timer()
     });
     step([] {
         if (giDispNewSale != 1) return;
-        SavePosSetting(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
-        SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("1"));
+        SaveHandOffFlags({{QStringLiteral("giSetWavStart"), QStringLiteral("1")}, {QStringLiteral("giSetWavCard"), QStringLiteral("1")}});
         gcDispRGum = gcDispReGum = gcDispCustGum = Currency();
         giDispNewSale = 0;
     });

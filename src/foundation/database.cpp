@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -332,6 +333,7 @@ bool DbConnection::reconnect()
     m_held.clear();
     m_transDepth = 0;
     m_transFailed = false;
+    closeTransactionCount();
     {
         QSqlDatabase db = database();
         db.close();
@@ -393,7 +395,22 @@ DbConnection::Traffic DbConnection::traffic() { return g_traffic; }
 
 void DbConnection::countTrips(int n)
 {
-    if (SqlDialect::statementsTravel(m_backend)) g_traffic.roundTrips += n;
+    if (!SqlDialect::statementsTravel(m_backend)) return;
+    g_traffic.roundTrips += n;
+    if (m_transCounted) g_traffic.transactionTrips += n;
+}
+
+void DbConnection::openTransactionCount()
+{
+    m_transCounted = true;
+    m_transBegan = std::chrono::steady_clock::now();
+}
+
+void DbConnection::closeTransactionCount()
+{
+    if (!std::exchange(m_transCounted, false)) return;
+    ++g_traffic.transactions;
+    g_traffic.transactionNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_transBegan).count();
 }
 
 QSqlQuery DbConnection::newQuery() const
@@ -611,6 +628,7 @@ bool DbConnection::beginTrans()
         return false;
     }
     if (m_transDepth++ > 0) return !m_transFailed;
+    openTransactionCount();
     // On a server the BEGIN goes with the transaction's first statement, in its round trip.
     if (m_native && SqlDialect::statementsTravel(m_backend)) {
         m_held = {HeldStatement{SqlStatement(QStringLiteral("BEGIN"))}};
@@ -622,6 +640,7 @@ bool DbConnection::beginTrans()
     const AnswerWatch watch = watchAnswer();
     if (!db.transaction()) {
         m_transDepth = 0;
+        closeTransactionCount();
         return failWith(db.lastError());
     }
     m_transFailed = false;
@@ -647,10 +666,12 @@ bool DbConnection::commitTrans()
         }
         m_held.clear();
         releaseFailedQueries();
+        closeTransactionCount();
         setLastError(number, text);
         return false;
     }
     if (--m_transDepth > 0) return !m_transFailed;
+    const auto ended = qScopeGuard([this] { closeTransactionCount(); });
     // A savepoint nothing ran after changes nothing; a transaction that never reached the server has
     // nothing to commit.
     const bool begun = !beginHeld();
@@ -697,7 +718,10 @@ bool DbConnection::rollbackTrans()
         m_transFailed = true;
         releaseFailedQueries();
     }
-    if (--m_transDepth == 0) m_transFailed = false;
+    if (--m_transDepth == 0) {
+        m_transFailed = false;
+        closeTransactionCount();
+    }
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,9 +114,15 @@ public:
     // Statements run and round trips to a PostgreSQL server since the program started, over every
     // connection. A statement prepared for one use costs PREPARE, EXECUTE and DEALLOCATE; a kept one one
     // EXECUTE. Begin, commit and rollback count one each. For the benchmarks.
+    // Transactions: those ended (outermost, committed or rolled back), the round trips made on a connection
+    // while one was open there (its begin and end among them) and the time each was open, from its begin to the
+    // answer of its end.
     struct Traffic {
         qint64 statements = 0;
         qint64 roundTrips = 0;
+        qint64 transactions = 0;
+        qint64 transactionTrips = 0;
+        qint64 transactionNs = 0;
     };
     static Traffic traffic();
     // The error number a driver error shows as: the driver's own number when it has one, else
@@ -138,6 +145,11 @@ private:
     AnswerWatch watchAnswer(bool watch = true) const;
     void releaseFailedQueries();
     void countTrips(int n);
+    // The outermost transaction's accounting in traffic(): opened at its begin, closed once its end is answered.
+    void openTransactionCount();
+    void closeTransactionCount();
+    bool m_transCounted = false;
+    std::chrono::steady_clock::time_point m_transBegan;
     // Lets go of a query that may hold a prepared statement: inside a transaction it is kept until the
     // transaction ends, since PostgreSQL cannot free it while the transaction is aborted.
     void retire(QSqlQuery &&q);

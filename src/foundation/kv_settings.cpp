@@ -26,59 +26,81 @@ SqlStatement envLookup(const DbConn &conn, const QString &logID, const QString &
                         {logID, key});
 }
 
-// The column of the first row, or a Null value on no row or any failure (*ok false then).
-QVariant readField(const DbConn &conn, const SqlStatement &st, const QString &column, bool *ok = nullptr)
+// The column of the first row, or a Null value on no row or any failure.
+QVariant readField(const DbConn &conn, const SqlStatement &st, const QString &column)
 {
     gsSqlStmt = st;
     QVariant v;
     RsPtr rs;
-    if (ok) *ok = true;
     try {
         if (glOpenRs(conn, rs, st) > 0) v = rs->field(column);
     } catch (const DbError &) {
-        if (ok) *ok = false;
     }
     CloseRs(rs);
     return v;
 }
 
-struct KeptSettings {
-    const DbConnection *conn = nullptr;
-    QString identity;
-    QHash<QString, QVariant> values;
-    quint64 age = 1;
+// A settings table of one database (VokRegistry, or the terminal's VokRegistryTs), read whole in one statement at
+// its first read after ForgetKeptSettings() and held until the next.
+struct HeldTable {
+    std::weak_ptr<DbConnection> conn;
+    QHash<QString, QVariantList> rows; // by key as the fixed-width, case-blind key column compares it
 };
+const QStringList kHeldColumns{QStringLiteral("regInt"), QStringLiteral("regChar"), QStringLiteral("regText")};
 
-KeptSettings &kept()
+QHash<QString, HeldTable> &heldTables()
 {
-    static KeptSettings k;
+    static QHash<QString, HeldTable> h;
+    return h;
+}
+quint64 g_heldAge = 1;
+
+// The key as the column compares it: trailing blanks dropped, ASCII letters folded.
+QString heldKey(const QString &key)
+{
+    qsizetype end = key.size();
+    while (end > 0 && key[end - 1] == u' ') --end;
+    QString k = key.left(end);
+    for (QChar &c : k)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
     return k;
 }
 
-// A VokRegistry column of a key on gAdoMain, from the kept values when it was read since the last forget.
-QVariant keptRegField(const QString &key, const QString &column)
+// The held table of conn, read when not held yet. A failing read throws DbError and holds nothing.
+const HeldTable &heldTable(const DbConn &conn, const QString &table)
 {
-    KeptSettings &k = kept();
-    const SqlStatement st = regLookup(gAdoMain, QStringLiteral("VokRegistry"), key);
-    if (!gAdoMain) {
-        gsSqlStmt = st;
+    const QString id = conn->identity() + u'|' + table;
+    auto it = heldTables().find(id);
+    if (it != heldTables().end() && it->conn.lock() == conn) return *it;
+    HeldTable t;
+    t.conn = conn;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select regKey, regInt, regChar, regText From %1").arg(table)));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString k = heldKey(gsVal(rs->field(0)));
+        if (!t.rows.contains(k)) t.rows.insert(k, {rs->field(1), rs->field(2), rs->field(3)});
+    }
+    CloseRs(rs);
+    return *heldTables().insert(id, t);
+}
+
+// A column of a key's row in the held table; Null for a missing key. Throws DbError when the table cannot be read.
+QVariant heldField(const DbConn &conn, const QString &table, const QString &key, const QString &column)
+{
+    gsSqlStmt = regLookup(conn, table, key);
+    if (!conn) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    const QVariantList row = heldTable(conn, table).rows.value(heldKey(key));
+    return row.value(int(kHeldColumns.indexOf(column)));
+}
+
+// The same for the readers that never fail: Null on any failure.
+QVariant heldFieldOrNull(const DbConn &conn, const QString &table, const QString &key, const QString &column)
+{
+    try {
+        return heldField(conn, table, key, column);
+    } catch (const DbError &) {
         return QVariant();
     }
-    if (k.conn != gAdoMain.get() || k.identity != gAdoMain->identity()) {
-        k.values.clear();
-        k.conn = gAdoMain.get();
-        k.identity = gAdoMain->identity();
-    }
-    const QString name = column + u'|' + key;
-    const auto it = k.values.constFind(name);
-    if (it != k.values.constEnd()) {
-        gsSqlStmt = st;
-        return *it;
-    }
-    bool ok = false;
-    const QVariant v = readField(gAdoMain, st, column, &ok);
-    if (ok) k.values.insert(name, v);
-    return v;
 }
 
 Currency toCurrency(const QVariant &v)
@@ -166,65 +188,43 @@ bool setInt(const SqlStatement &lookup, const QString &table, const QString &pre
 
 } // namespace
 
-qint32 glRegInt(const QString &key)
-{
-    return toLong(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regInt")));
-}
+qint32 glRegInt(const QString &key) { return toLong(heldFieldOrNull(gAdoMain, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt"))); }
 
 Currency gcRegInt(const QString &key)
 {
-    return toCurrency(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regInt")));
+    return toCurrency(heldFieldOrNull(gAdoMain, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt")));
 }
 
 QString gsRegChar(const QString &key)
 {
-    return gsVal(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regChar")));
+    return gsVal(heldFieldOrNull(gAdoMain, QStringLiteral("VokRegistry"), key, QStringLiteral("regChar")));
 }
 
 QString gsRegText(const QString &key)
 {
-    return gsVal(readField(gAdoMain, regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("regText")));
+    return gsVal(heldFieldOrNull(gAdoMain, QStringLiteral("VokRegistry"), key, QStringLiteral("regText")));
 }
 
-namespace {
-QVariant regFieldOn(const DbConn &conn, const QString &key, const QString &column)
+qint32 glRegIntOn(const DbConn &conn, const QString &key) { return toLong(heldField(conn, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt"))); }
+
+Currency gcRegIntOn(const DbConn &conn, const QString &key)
 {
-    if (!conn) throw DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
-    QVariant v;
-    RsPtr rs;
-    if (glOpenRs(conn, rs, regLookup(conn, QStringLiteral("VokRegistry"), key)) > 0) v = rs->field(column);
-    CloseRs(rs);
-    return v;
+    return toCurrency(heldField(conn, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt")));
 }
-} // namespace
 
-qint32 glRegIntOn(const DbConn &conn, const QString &key) { return toLong(regFieldOn(conn, key, QStringLiteral("regInt"))); }
-
-Currency gcRegIntOn(const DbConn &conn, const QString &key) { return toCurrency(regFieldOn(conn, key, QStringLiteral("regInt"))); }
-
-QString gsRegCharOn(const DbConn &conn, const QString &key) { return gsVal(regFieldOn(conn, key, QStringLiteral("regChar"))); }
-
-qint32 glKeptRegInt(const QString &key) { return toLong(keptRegField(key, QStringLiteral("regInt"))); }
-
-QString gsKeptRegChar(const QString &key) { return gsVal(keptRegField(key, QStringLiteral("regChar"))); }
+QString gsRegCharOn(const DbConn &conn, const QString &key) { return gsVal(heldField(conn, QStringLiteral("VokRegistry"), key, QStringLiteral("regChar"))); }
 
 void ForgetKeptSettings()
 {
-    kept().values.clear();
-    ++kept().age;
+    heldTables().clear();
+    ++g_heldAge;
 }
 
-quint64 giKeptSettingsAge() { return kept().age; }
+quint64 giKeptSettingsAge() { return g_heldAge; }
 
-qint32 glTsRegInt(const QString &key)
-{
-    return toLong(readField(gAdoTs, regLookup(gAdoTs, QStringLiteral("VokRegistry"), key), QStringLiteral("regInt")));
-}
+qint32 glTsRegInt(const QString &key) { return toLong(heldFieldOrNull(gAdoTs, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt"))); }
 
-qint32 glRegTsInt(const QString &key)
-{
-    return toLong(readField(gAdoPos, regLookup(gAdoPos, QStringLiteral("VokRegistryTs"), key), QStringLiteral("regInt")));
-}
+qint32 glRegTsInt(const QString &key) { return toLong(heldFieldOrNull(gAdoPos, QStringLiteral("VokRegistryTs"), key, QStringLiteral("regInt"))); }
 
 qint32 glEnvInt(const QString &logID, const QString &key)
 {
@@ -233,9 +233,11 @@ qint32 glEnvInt(const QString &logID, const QString &key)
 
 bool SetRegInt(const QString &key, qint32 value, DbFailure *failure)
 {
+    const bool stored = setInt(regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("VokRegistry"),
+                               QStringLiteral("reg"), {QStringLiteral("regKey")}, {key}, value, failure);
+    // Read anew with the program's own change in it.
     ForgetKeptSettings();
-    return setInt(regLookup(gAdoMain, QStringLiteral("VokRegistry"), key), QStringLiteral("VokRegistry"), QStringLiteral("reg"),
-           {QStringLiteral("regKey")}, {key}, value, failure);
+    return stored;
 }
 
 bool SetEnvInt(const QString &logID, const QString &key, qint32 value, DbFailure *failure)

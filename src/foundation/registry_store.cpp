@@ -395,14 +395,21 @@ bool SaveSettings(const QString &appName, const QString &section, const QList<Se
         ini.sections.append({section, {}});
         s = &ini.sections.last();
     }
+    bool changed = false;
     for (const SettingPair &v : values) {
-        if (SettingPair *e = findKey(*s, v.first))
+        if (SettingPair *e = findKey(*s, v.first)) {
+            changed = changed || e->second != v.second;
             e->second = v.second;
-        else
+        } else {
             s->entries.append(v);
+            changed = true;
+        }
     }
-    if (!writeIni(path, ini)) return false;
-    g_setAside.remove(path);
+    // The file already holds these values: it is not written again (one set aside is, whole).
+    if (changed || g_setAside.contains(path)) {
+        if (!writeIni(path, ini)) return false;
+        g_setAside.remove(path);
+    }
     g_cache.insert(key, ini);
     return true;
 }

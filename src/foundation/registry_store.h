@@ -2,7 +2,8 @@
 // Per-terminal store of named text values, grouped by application and section.
 // Each application is one INI file in the program folder (application name + ".ini", UTF-8, mode 0600).
 // Section and key names are found whatever their letter case; a key keeps the spelling it was first saved with.
-// Every save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file.
+// A save rewrites the file through a temporary file and a rename, so a crash leaves the old or the new file; a save
+// of the values the file holds already writes nothing.
 // A file is read once and held: reads come from what was read or last saved, until RereadSettings.
 // A file that cannot be read whole (not text, a line that is no section, comment or key, keys before any
 // section, no line at all) gives what could be read, and no save writes over it until its bytes are copied

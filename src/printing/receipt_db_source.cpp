@@ -1,5 +1,7 @@
 #include "printing/receipt_db_source.h"
 
+#include <QSet>
+
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -63,7 +65,9 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
     QString table = QStringLiteral("CstCode");
     if (tsState == 1) { cst = gAdoPos; table = QStringLiteral("CstCodeTs"); }
     else if (tsState == 2) cst = gAdoTs;
-    if (glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {cstKey})) > 0)
+    // A chit of no customer (key 0) has none to read.
+    if (!gtPanChit.PctCstKey.isZero()
+        && glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select * From %1 Where CcdKey=?").arg(table), {cstKey})) > 0)
         MoveCstCode(*rs);
     CloseRs(rs);
 
@@ -76,6 +80,7 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
         for (qint32 i = 1; i <= n && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
         CloseRs(rs);
     }
+    forgetSaleGoods();
 
     if (glOpenRs(conn(), rs,
                  SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(copy() + yymm),
@@ -99,12 +104,55 @@ std::optional<ReceiptShop> ReceiptDbSource::shop()
 void ReceiptDbSource::lookupGoods(Currency goodsKey)
 {
     ClearGdsCode();
+    // The receipt looks up every goods of its sale: they are read together, at the first look-up.
+    if (!m_saleGoods) readSaleGoods();
+    if (const auto at = m_saleGoodsRow.constFind(goodsKey.toString()); at != m_saleGoodsRow.constEnd()) {
+        m_saleGoods->setPosition(*at);
+        MoveGdsCode(*m_saleGoods);
+        return;
+    }
     RsPtr rs;
     if (glOpenRs(conn(), rs,
                  SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey=?"), {QVariant::fromValue(goodsKey)}))
         > 0)
         MoveGdsCode(*rs);
     CloseRs(rs);
+}
+
+void ReceiptDbSource::readSaleGoods()
+{
+    QVariantList keys;
+    QSet<QString> seen;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
+        const Currency key = gtPanGods[i].PcgGdsKey;
+        if (key.isZero() || seen.contains(key.toString())) continue;
+        seen.insert(key.toString());
+        keys << QVariant::fromValue(key);
+    }
+    m_saleGoodsRow.clear();
+    if (keys.isEmpty()) {
+        m_saleGoods = std::make_unique<Recordset>();
+        return;
+    }
+    // The list is filled up to a power of two with its last key, so a few statements serve every sale's size.
+    qsizetype size = 1;
+    while (size < keys.size()) size *= 2;
+    while (keys.size() < size) keys << keys.back();
+    QStringList marks;
+    for (qsizetype i = 0; i < size; ++i) marks << QStringLiteral("?");
+    RsPtr rs;
+    glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey In (%1)").arg(marks.join(u',')), keys));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString key = gcVal(rs->field(QStringLiteral("GcdKey"))).toString();
+        if (!m_saleGoodsRow.contains(key)) m_saleGoodsRow.insert(key, rs->position());
+    }
+    m_saleGoods = std::move(rs);
+}
+
+void ReceiptDbSource::forgetSaleGoods()
+{
+    m_saleGoods.reset();
+    m_saleGoodsRow.clear();
 }
 
 ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)

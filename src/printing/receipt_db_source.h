@@ -2,9 +2,11 @@
 // The receipt's reads from the shop database (connection 1; customers as the integrated-customer state says),
 // or from the terminal database when the shop stopped answering: the sale from its terminal copy, the shop's
 // data and settings from the terminal's copies of them.
+#include <QHash>
 #include <memory>
 
 #include "foundation/database.h"
+#include "foundation/recordset.h"
 #include "printing/receipt_compose.h"
 
 class ReceiptDbSource : public ReceiptSource {
@@ -26,7 +28,12 @@ private:
     DbConn conn() const { return m_terminal ? gAdoPos : gAdoMain; }
     // The month tables of the sale itself: the terminal's copies (PanChitT ...) or the shop's.
     QString copy() const { return m_terminal ? QStringLiteral("T") : QString(); }
+    // The goods of the sale's lines, read in one statement, and the row of each key.
+    void readSaleGoods();
+    void forgetSaleGoods();
     bool m_terminal = false;
+    RsPtr m_saleGoods;
+    QHash<QString, int> m_saleGoodsRow;
 };
 
 // The shop stopped answering while a receipt was read: it is asked once more (its connection opened anew) and,

@@ -1,7 +1,9 @@
 #include "records/cst_copies.h"
 
 #include "foundation/card_mask.h"
+#include "foundation/session.h"
 #include "records/customer_search.h"
+#include "records/goods_customer_records.h"
 #include "records/person_readers.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
@@ -52,10 +54,14 @@ void gtMovePanChitTs()
     t.PctSss3 = h.PctSss3;
     t.PctSss4 = qint32(h.PctSss4.toInt64());
     t.PctSss5 = h.PctSss5;
-    t.PctPsnNo = gcReadPsnCode(t.PctPsnKey);
-    if (!t.PctPsnNo.isZero()) t.PctPsnName = gsReadName;
-    t.PctTrsNo = gcReadTrsCode(t.PctTrsKey);
-    if (!t.PctTrsNo.isZero()) t.PctTrsName = gsReadName;
+    // The names are written only with a customer's sale while the central customers are linked: no other sale reads
+    // them inside its store.
+    if (giTsState != 0 && !gtCstCode.CcdKey.isZero()) {
+        t.PctPsnNo = gcReadPsnCode(t.PctPsnKey);
+        if (!t.PctPsnNo.isZero()) t.PctPsnName = gsReadName;
+        t.PctTrsNo = gcReadTrsCode(t.PctTrsKey);
+        if (!t.PctTrsNo.isZero()) t.PctTrsName = gsReadName;
+    }
     gtPanChitTs = t;
 }
 

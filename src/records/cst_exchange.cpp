@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/database.h"
+#include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
@@ -87,6 +88,8 @@ void ReceiveCstData(const CstTransferStep &step)
         if (pos->inTransaction()) pos->rollbackTrans();
         throw;
     }
+    // The central settings as held are those the terminal had before.
+    ForgetKeptSettings();
 }
 
 qint32 ReadCstOnList(qint16 year, qint16 mon, qint16 day, qint32 chtNo)

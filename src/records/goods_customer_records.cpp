@@ -28,12 +28,6 @@ void MoveGdsCode(const Recordset &rs)
     if (glRegInt(QStringLiteral("PosGdsBnsPoint")) != 1) gtGdsCode.GcdSss5 = 0;
 }
 
-void MoveGdsCodeKept(const Recordset &rs)
-{
-    gtGdsCode.fromRow(rs);
-    if (glKeptRegInt(QStringLiteral("PosGdsBnsPoint")) != 1) gtGdsCode.GcdSss5 = 0;
-}
-
 void ClearCstCode() { gtCstCode.clear(); }
 void MoveCstCode(const Recordset &rs) { gtCstCode.fromRow(rs); }
 

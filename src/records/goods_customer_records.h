@@ -65,8 +65,6 @@ inline CstCodeRow gtCstCode;
 void ClearGdsCode();
 // Fills gtGdsCode; the item's own points (GcdSss5) are kept only when the shop setting PosGdsBnsPoint is 1.
 void MoveGdsCode(const Recordset &rs);
-// The same, with the shop's own-points setting as kept for the sales screen (read once per sale).
-void MoveGdsCodeKept(const Recordset &rs);
 void ClearCstCode();
 // Fills gtCstCode from a CstCode or CstCodeTs row.
 void MoveCstCode(const Recordset &rs);

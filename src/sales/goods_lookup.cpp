@@ -89,7 +89,7 @@ void partnerPriceStep()
 qint32 readFirst(RsPtr &rs, qint32 rows)
 {
     rs->moveFirst();
-    MoveGdsCodeKept(*rs);
+    MoveGdsCode(*rs);
     gcBssNo = fieldVal(*rs, "BssNo");
     setStep(*rs, rows);
     partnerPriceStep();
@@ -155,7 +155,7 @@ qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)
     const qint32 rows = glOpenRs(gAdoMain, rs, st);
     if (rows == 1) {
         rs->moveFirst();
-        MoveGdsCodeKept(*rs);
+        MoveGdsCode(*rs);
         gcBssNo = fieldVal(*rs, "BssNo");
         gcCmsNo = fieldVal(*rs, "CmsNo");
         return rows;
@@ -184,7 +184,7 @@ qint32 glReadGdsKeyValue(qint32 keyValue, qint16 shift)
     qint32 rows = glOpenRs(gAdoMain, rs, st);
     if (rows == 0) return 0;
     rs->moveFirst();
-    MoveGdsCodeKept(*rs);
+    MoveGdsCode(*rs);
     gcBssNo = fieldVal(*rs, "BssNo");
     const Currency key = fieldVal(*rs, "KeyGcdKey");
     if (!key.isZero() && fieldVal(*rs, "KeyPack") == Currency(1)) {
@@ -197,7 +197,7 @@ qint32 glReadGdsKeyValue(qint32 keyValue, qint16 shift)
                                          {QVariant::fromValue(chosen)}));
             if (rows == 0) return 0;
             rs->moveFirst();
-            MoveGdsCodeKept(*rs);
+            MoveGdsCode(*rs);
             gcBssNo = fieldVal(*rs, "BssNo");
         }
     }

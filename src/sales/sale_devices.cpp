@@ -17,6 +17,7 @@
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/registry_store.h"
 #include "platform/handoff_program.h"
 #include "platform/pole_port.h"
 #include "sales/frm_main.h"
@@ -96,8 +97,9 @@ void frmMain::cmdCoin_Click()
 void frmMain::ResetWavFlags()
 {
     handOffProgram().end();
-    for (const char *key : {"giSetWavStart", "giSetWavEnd", "giSetWavCard", "giSetWavAmt"})
-        SavePosSetting(QString::fromLatin1(key), QStringLiteral("0"));
+    QList<SettingPair> zeros;
+    for (const char *key : {"giSetWavStart", "giSetWavEnd", "giSetWavCard", "giSetWavAmt"}) zeros.append({QString::fromLatin1(key), QStringLiteral("0")});
+    SaveSettings(gsRegApp, gsRegSection, zeros);
 }
 
 void frmMain::StartHandOff()

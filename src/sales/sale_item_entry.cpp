@@ -72,10 +72,10 @@ void frmMain::ItemEntry(int row)
     miJulFound = 0;
     miJulNo = 0;
     KeepSettingsForSale();
-    // The scale settings as kept for this sale, so a change applies from the next sale on.
+    // The scale settings as held for this sale, so a change applies from the next sale on.
     qint32 sizes[6];
-    for (int i = 0; i < 6; ++i) sizes[i] = glKeptRegInt(QStringLiteral("PosJulGumSize%1").arg(i + 1));
-    m_scale = ScaleSettings::fromShop(gsKeptRegChar(QStringLiteral("PosJulBarcode")), sizes);
+    for (int i = 0; i < 6; ++i) sizes[i] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(i + 1));
+    m_scale = ScaleSettings::fromShop(gsRegChar(QStringLiteral("PosJulBarcode")), sizes);
     QString code = msCodeText;
     if (applyScaleDashForm(m_scale, code)) m_cells->setText(row, salecol::Code, code);
     const QString normal = gsNormaliseCodeLength(code);
@@ -382,7 +382,7 @@ void frmMain::SetGdsLine(int row, Currency price)
     if (!gsOneMoaClientCode.isEmpty() && !gsTrim(g.GcdBarcode).isEmpty())
         f.loyaltyGoods = !gsOmaGodsSerch(gsTrim(g.GcdBarcode)).isEmpty();
     KeepSettingsForSale();
-    const bool lockPrices = glKeptRegInt(QStringLiteral("PosGdsDanga")) == 1;
+    const bool lockPrices = glRegInt(QStringLiteral("PosGdsDanga")) == 1;
     const SetGoodsFacts set{g.GcdKey, g.GcdCmsSu, g.GcdStdate, g.GcdEddate};
     const GoodsLineResult r = SetGdsLineCells(
         *m_cells, row, price, f, miBanMode == 1, lockPrices, [this](int r) { return GetGdsDanga(r); },
@@ -439,6 +439,7 @@ void frmMain::KeepSettingsForSale()
         return;
     }
     if (m_settingsForgotten) return;
+    // The shop's settings table is read anew, in one statement, at the sale's first read of it.
     ForgetKeptSettings();
     m_settingsForgotten = true;
 }

@@ -11,6 +11,7 @@
 #include "foundation/database.h"
 #include "foundation/form_helpers.h"
 #include "foundation/form_result.h"
+#include "foundation/hand_off_flags.h"
 #include "foundation/key_codes.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -149,12 +150,11 @@ void frmMain::CalcHabGum(qint16 mode)
             gcDispRGum = Currency();
             gcDispReGum = Currency();
         } else {
-            SavePosSetting(QStringLiteral("giSetWavStart"), QStringLiteral("1"));
-            SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("1"));
+            SaveHandOffFlags({{QStringLiteral("giSetWavStart"), QStringLiteral("1")}, {QStringLiteral("giSetWavCard"), QStringLiteral("1")}});
             giDispNewSale = 0;
         }
     }
-    if (fiGdsLineExists(*m_cells) == 0) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+    if (fiGdsLineExists(*m_cells) == 0) SaveHandOffFlags({{QStringLiteral("giSetWavCard"), QStringLiteral("0")}});
     lblSuHab->setText(t.qty.isZero() ? QString() : gsGumText(t.qty, 0));
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/alarm_sound.h"
 #include "foundation/database.h"
+#include "foundation/hand_off_flags.h"
 #include "foundation/login_state.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -113,7 +114,7 @@ void frmMain::tmrScan_Timer()
         m_scanArrived << false;
     }
     RingUpScans();
-    if (!codes.isEmpty() && !gtCstCode.CcdKey.isZero()) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+    if (!codes.isEmpty() && !gtCstCode.CcdKey.isZero()) SaveHandOffFlags({{QStringLiteral("giSetWavCard"), QStringLiteral("0")}});
     StartScanTimer();
 }
 
@@ -181,7 +182,7 @@ void frmMain::EnterScanCode(const QString &code)
         const QString digits = gsNormaliseScanCode(code);
         if (!digits.isEmpty()) handToGrid(completeFromBarCode(digits));
     }
-    if (!gtCstCode.CcdKey.isZero()) SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
+    if (!gtCstCode.CcdKey.isZero()) SaveHandOffFlags({{QStringLiteral("giSetWavCard"), QStringLiteral("0")}});
 }
 
 void frmMain::handToGrid(const QString &code)

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "foundation/database.h"
+#include "foundation/hand_off_flags.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
@@ -127,8 +128,10 @@ void CashSettlement::finish()
     const Currency coinKept = gtPanList.PclGum06;
     gsSetBFDate = date;
     goSetBFChtNo = chtNo;
-    SavePosSetting(QStringLiteral("gsSetBFDate"), date);
-    SavePosSetting(QStringLiteral("goSetBFChtNo"), QString::number(chtNo));
+    // The sale's one write of the settings file, the voice prompt's end of the sale with it.
+    QList<SettingPair> finished{{QStringLiteral("gsSetBFDate"), date}, {QStringLiteral("goSetBFChtNo"), QString::number(chtNo)}};
+    if (gbHandOffListening()) finished << SettingPair{QStringLiteral("giSetWavEnd"), QStringLiteral("1")} << SettingPair{QStringLiteral("giSetWavCard"), QStringLiteral("0")};
+    SaveSettings(gsRegApp, gsRegSection, finished);
 
     ClearSaleRecords();
     // Stored: the card result the host holds is this sale's now.
@@ -155,6 +158,4 @@ void CashSettlement::finish()
         if (svc.ClearOneMoa) svc.ClearOneMoa();
     }
     giMoneyChkFromPay = 0;
-    SavePosSetting(QStringLiteral("giSetWavEnd"), QStringLiteral("1"));
-    SavePosSetting(QStringLiteral("giSetWavCard"), QStringLiteral("0"));
 }

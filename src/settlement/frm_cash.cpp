@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "foundation/hand_off_flags.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -256,7 +257,7 @@ void frmCash::Form_Load()
         lblGbn5->setEnabled(false);
         chkIpGum->setChecked(true);
     }
-    SavePosSetting(QStringLiteral("giSetWavAmt"), gsCyText(gcTextToGumDec(eng.v.lblHabGum).abs(), 0));
+    SaveHandOffFlags({{QStringLiteral("giSetWavAmt"), gsCyText(gcTextToGumDec(eng.v.lblHabGum).abs(), 0)}});
     if (giOnLine != 1) {
         txtOisang->setEnabled(false);
         lblGbn5->setEnabled(false);

@@ -472,6 +472,8 @@ void frmLog::loginSequence()
         if (txtID->isEnabled()) txtID->setFocus();
         return;
     }
+    // A new login reads the shop settings anew.
+    ForgetKeptSettings();
     if (glRegInt(QStringLiteral("VokMultiTable")) != 1) {
         wait.restore();
         MsgBox(QStringLiteral("* DB설정이 단일모드에서 실행할 수 없습니다 !"), vbInformation, QStringLiteral("설정오류"));
@@ -598,8 +600,6 @@ void frmLog::loginSequence()
     gtMultiComp.clear();
     if (glRegInt(QStringLiteral("PosMultiCardDanSelt")) == 1) LoadMultiComp();
 
-    // A new login reads the shop settings anew.
-    ForgetKeptSettings();
     WriteLoginLog(1, kPlgLogin, QString(), QString(), QString());
 
     // The login's work is done: what opens from here waits on the cashier, not the pointer on the login.

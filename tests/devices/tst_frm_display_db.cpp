@@ -18,6 +18,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/spread_grid.h"
+#include "platform/handoff_program.h"
 #include "platform/movie_backend.h"
 #include "platform/pole_port.h"
 #include "platform/scan_port.h"
@@ -262,8 +263,17 @@ private slots:
 
     void newSaleFlagsAndLoyaltyLine()
     {
+        // The voice prompt's flags are written while its program runs, and only then.
+        RecordingHandOffProgram tts;
+        setHandOffProgram(&tts);
+        const auto restore = qScopeGuard([] { setHandOffProgram(nullptr); });
         SavePosSetting("giSetWavStart", "0");
         SavePosSetting("giSetWavCard", "0");
+        giDispNewSale = 1;
+        tick();
+        QCOMPARE(giDispNewSale, qint16(0));
+        QCOMPARE(GetPosSetting("giSetWavStart"), QStringLiteral("0"));
+        tts.start(ProgramFolder::file("tts"));
         giDispNewSale = 1;
         gcDispRGum = Currency(5000);
         gcDispReGum = Currency(100);

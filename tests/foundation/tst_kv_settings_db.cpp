@@ -52,6 +52,8 @@ private slots:
     void init()
     {
         gAdoMain = gAdoPos = gAdoTs = m_db;
+        // Each case as a new login finds the shop.
+        ForgetKeptSettings();
         vktest::dropAllTables(m_db);
         for (const char *t : {"VokRegistry", "VokRegistryTs", "VokEnvironment"})
             EnsureTable(m_db, *findTableDef(QLatin1String(t)), QLatin1String(t));
@@ -101,6 +103,7 @@ private slots:
         QCOMPARE(glTsRegInt(QStringLiteral("TsKey")), 0);
         QCOMPARE(glEnvInt(QStringLiteral("A"), QStringLiteral("TsKey")), 0);
         QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop table VokRegistryTs"))));
+        ForgetKeptSettings();
         QCOMPARE(glRegTsInt(QStringLiteral("TsKey")), 0);
     }
 
@@ -149,32 +152,54 @@ private slots:
         SetEnvInt(QStringLiteral("A"), QStringLiteral("K"), 1);
     }
 
-    // Kept settings: read once, the same value until forgotten, a failed read not kept; the writer forgets.
-    void keptSettingsUntilForgotten()
+    // A settings table is read whole in one statement and held until it is let go (the login, a sale's first line):
+    // a change made outside the program shows only then, one of SetRegInt's at once; a table that could not be read
+    // is read again at the next call; each database has its own (offline the program reads the terminal's).
+    void heldUntilLetGo()
     {
-        ForgetKeptSettings();
         addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosGdsDanga"), 1, QStringLiteral("21"), QString());
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 1);
-        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
+        addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosJulBarcode"), 3, QString(), QStringLiteral("long"));
+        const qint64 before = DbConnection::traffic().statements;
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 1);
+        QCOMPARE(gsRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
+        QCOMPARE(gcRegInt(QStringLiteral("PosJulBarcode")), Currency(3));
+        QCOMPARE(gsRegText(QStringLiteral("PosJulBarcode")), QStringLiteral("long"));
+        QCOMPARE(glRegInt(QStringLiteral("NoSuchKey")), 0);
+        QCOMPARE(glRegIntOn(m_db, QStringLiteral("PosGdsDanga")), 1);
+        QCOMPARE(DbConnection::traffic().statements - before, qint64(1));
+
         QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Update VokRegistry Set RegInt = 0, RegChar = '29'"))));
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 1);
-        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
-        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 0);
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 1);
+        QCOMPARE(gsRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("21"));
         const quint64 age = giKeptSettingsAge();
         ForgetKeptSettings();
         QVERIFY(giKeptSettingsAge() != age);
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 0);
-        QCOMPARE(gsKeptRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("29"));
-        SetRegInt(QStringLiteral("PosGdsDanga"), 7);
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosGdsDanga")), 7);
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 0);
+        QCOMPARE(gsRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("29"));
+        QVERIFY(SetRegInt(QStringLiteral("PosGdsDanga"), 7));
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 7);
+        QCOMPARE(gsRegChar(QStringLiteral("PosGdsDanga")), QStringLiteral("29"));
 
-        // A read that failed (table gone) is tried again once the table is back.
+        // The terminal's own table while the shop's is held.
+        const DbConn terminal = vktest::openSecondTestDb();
+        QVERIFY(terminal);
+        vktest::dropAllTables(terminal);
+        EnsureTable(terminal, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
+        QVERIFY(terminal->execute(SqlStatement(QStringLiteral("Insert into VokRegistry(RegKey, RegInt) Values(?, ?)"), {QStringLiteral("PosGdsDanga"), 4})));
+        gAdoMain = terminal;
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 4);
+        gAdoMain = m_db;
+        QCOMPARE(glRegInt(QStringLiteral("PosGdsDanga")), 7);
+
+        // A table that cannot be read holds nothing: 0 now, its rows once it is back.
         QVERIFY(m_db->execute(SqlStatement(QStringLiteral("Drop Table VokRegistry"))));
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosJulBarcode")), 0);
+        ForgetKeptSettings();
+        QCOMPARE(glRegInt(QStringLiteral("PosJulBarcode")), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, glRegIntOn(m_db, QStringLiteral("PosJulBarcode")));
         EnsureTable(m_db, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokRegistry"));
         addReg(QStringLiteral("VokRegistry"), QStringLiteral("PosJulBarcode"), 5, QString(), QString());
-        QCOMPARE(glKeptRegInt(QStringLiteral("PosJulBarcode")), 5);
-        ForgetKeptSettings();
+        QCOMPARE(glRegInt(QStringLiteral("PosJulBarcode")), 5);
+        vktest::dropAllTables(terminal);
     }
 
     void setEnvIntPerLogin()

@@ -394,6 +394,29 @@ private slots:
         QCOMPARE(QDir(ProgramFolder::path()).entryList(QDir::Files), QStringList{"VokKemra.ini"});
     }
 
+    // A save of the values the file already holds leaves it as it is; the file is what is compared, so a value
+    // changed there by hand is written back.
+    void aSaveOfTheValuesHeldWritesNothing()
+    {
+        writeIni("[VokPosSet]\ngsSetBFDate=20250102\ngoSetBFChtNo=7\n");
+        const auto inode = [] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(iniPath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t first = inode();
+        QVERIFY(SaveSettings(gsRegApp, gsRegSection, {{"gsSetBFDate", "20250102"}, {"goSetBFChtNo", "7"}}));
+        QCOMPARE(inode(), first);
+        QVERIFY(SaveSettings(gsRegApp, gsRegSection, {{"gsSetBFDate", "20250102"}, {"goSetBFChtNo", "8"}}));
+        const ino_t second = inode();
+        QVERIFY(second != first);
+        QCOMPARE(GetPosSetting("goSetBFChtNo"), QString("8"));
+        writeIni("[VokPosSet]\ngsSetBFDate=20250102\ngoSetBFChtNo=9\n");
+        const ino_t byHand = inode();
+        QVERIFY(SavePosSetting("goSetBFChtNo", "8"));
+        QVERIFY(inode() != byHand);
+        QCOMPARE(GetPosSetting("goSetBFChtNo"), QString("8"));
+    }
+
     void missingAndBadNames()
     {
         QCOMPARE(GetSetting("VokKemra", "VokPosSet", "nothing", "dflt"), QString("dflt"));
