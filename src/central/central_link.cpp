@@ -38,9 +38,9 @@ struct WaitCursor {
     }
 };
 
-Currency probe(const DbConn &conn)
+Currency readComCode(const DbConn &conn)
 {
-    if (!conn || !conn->isOpen()) return Currency(-1);
+    if (!conn->isOpen()) return Currency(-1);
     try {
         RsPtr rs;
         const qint32 n = glOpenRs(conn, rs, SqlStatement(QStringLiteral(" Select * from ComCode ")));
@@ -49,6 +49,16 @@ Currency probe(const DbConn &conn)
     } catch (...) {
         return Currency(-1);
     }
+}
+
+Currency probe(const DbConn &conn)
+{
+    if (!conn) return Currency(-1);
+    const Currency n = readComCode(conn);
+    // A link that dropped once (a reset, a server restarted) and answers again at once is used again: the
+    // connection is opened anew in place. Inside a transaction its work would be lost with the old session.
+    if (n != Currency(-1) || conn->inTransaction() || !conn->answersAgain()) return n;
+    return readComCode(conn);
 }
 
 // The switch box comes while the cashier may be typing: the keyboard, and what the box held, go back to

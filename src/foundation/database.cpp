@@ -206,8 +206,10 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
     return c;
 }
 
-QString gsSqliteFileProblem(const QString &connectionString, const QString &what,
-                            const std::function<bool(const QString &)> &ownTable)
+namespace {
+
+// The SQLite file a stored-form connection string names, when it names one that is there.
+QString existingSqliteFile(const QString &connectionString)
 {
     const QHash<QString, QString> kv = parseConnStr(connectionString);
     QString driver = kv.value(QStringLiteral("driver")).toUpper();
@@ -216,16 +218,13 @@ QString gsSqliteFileProblem(const QString &connectionString, const QString &what
     if (driver != QLatin1String("QSQLITE") || database.isEmpty()) return {};
     const QString path = QDir::isAbsolutePath(database) ? database : ProgramFolder::file(database);
     const QFileInfo fi(path);
-    if (!fi.exists() || fi.isDir()) return {};
-    const QString file = fi.absoluteFilePath();
-    // Every sale is written there: a file the program may only read would refuse each of them.
-    if (const QString why = ProgramFolder::fileWriteProblem(what + QStringLiteral(" 데이터베이스 파일에 쓸 수 없습니다"), file);
-        !why.isEmpty())
-        return why;
+    return fi.exists() && !fi.isDir() ? fi.absoluteFilePath() : QString();
+}
 
-    // Its tables, read through a connection that cannot write: opened as unchanging, SQLite neither locks the
-    // file nor makes a journal or shared-memory file beside it; a file it cannot read so is read as read-only.
-    QStringList tables;
+// Its tables, read through a connection that cannot write: opened as unchanging, SQLite neither locks the
+// file nor makes a journal or shared-memory file beside it; a file it cannot read so is read as read-only.
+bool readSqliteTables(const QString &file, QStringList &tables)
+{
     auto readTables = [&](const QString &connectOptions, const QString &databaseName) {
         bool read = false;
         const QString name = QStringLiteral("vk_look_%1").arg(++g_connectionSerial);
@@ -247,11 +246,33 @@ QString gsSqliteFileProblem(const QString &connectionString, const QString &what
         QSqlDatabase::removeDatabase(name);
         return read;
     };
-    const bool readable =
-        readTables(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
-                   QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"))
+    return readTables(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                      QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"))
         || readTables(QStringLiteral("QSQLITE_OPEN_READONLY"), file);
-    if (!readable)
+}
+
+} // namespace
+
+std::optional<QStringList> gSqliteFileTables(const QString &connectionString)
+{
+    const QString file = existingSqliteFile(connectionString);
+    QStringList tables;
+    if (file.isEmpty() || !readSqliteTables(file, tables)) return std::nullopt;
+    return tables;
+}
+
+QString gsSqliteFileProblem(const QString &connectionString, const QString &what,
+                            const std::function<bool(const QString &)> &ownTable)
+{
+    const QString file = existingSqliteFile(connectionString);
+    if (file.isEmpty()) return {};
+    // Every sale is written there: a file the program may only read would refuse each of them.
+    if (const QString why = ProgramFolder::fileWriteProblem(what + QStringLiteral(" 데이터베이스 파일에 쓸 수 없습니다"), file);
+        !why.isEmpty())
+        return why;
+
+    QStringList tables;
+    if (!readSqliteTables(file, tables))
         return what + QStringLiteral(" 데이터베이스 파일을 읽을 수 없습니다: ") + file
              + QStringLiteral("\n데이터베이스 파일이 아니거나 손상되었습니다.");
     if (tables.isEmpty() || std::any_of(tables.cbegin(), tables.cend(), ownTable)) return {};

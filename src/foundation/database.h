@@ -4,6 +4,7 @@
 // reaches the driver underneath).
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <chrono>
 #include <functional>
@@ -221,6 +222,10 @@ bool gbOpenConnectionQuiet(DbConn &conn, qint16 which, DbFailure *failure);
 // none is the program's is another program's database.
 QString gsSqliteFileProblem(const QString &connectionString, const QString &what,
                             const std::function<bool(const QString &)> &ownTable);
+
+// The tables of the SQLite file a stored-form connection string names, read as gsSqliteFileProblem reads them
+// (nothing written); nullopt when the string names no SQLite file, or none that is there and can be read.
+std::optional<QStringList> gSqliteFileTables(const QString &connectionString);
 
 // Creates an empty database named by a stored-form connection string: on SQLite a new empty file, on
 // PostgreSQL CREATE DATABASE on the server's maintenance database "postgres" with the string's user.

@@ -1,4 +1,5 @@
 #include "foundation/input_box.h"
+#include "foundation/message_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -18,7 +19,7 @@ std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString 
 {
     auto box = std::make_unique<QInputDialog>(parent);
     box->setLabelText(prompt);
-    box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box->setWindowTitle(gsBoxTitle(title));
     box->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     box->setTextValue(preset);
     box->setOkButtonText(QStringLiteral("확인"));
@@ -44,7 +45,7 @@ int giTitleBarWidth(const QString &title, const QFont &font)
 
 QString InputBox(const QString &prompt, const QString &title, bool masked)
 {
-    if (g_hook) return g_hook(prompt, title, masked);
+    if (g_hook) return g_hook(prompt, gsBoxTitle(title), masked);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())
         || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QString();
@@ -55,7 +56,7 @@ QString InputBox(const QString &prompt, const QString &title, bool masked)
 
 QString gsInputBox(const QString &prompt, const QString &title, const QString &preset)
 {
-    if (gfInputBoxHook) return gfInputBoxHook(prompt, title, preset);
+    if (gfInputBoxHook) return gfInputBoxHook(prompt, gsBoxTitle(title), preset);
     const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, false, preset, QApplication::activeWindow());
     if (box->exec() != QDialog::Accepted) return QString();
     return box->textValue().isNull() ? QStringLiteral("") : box->textValue();
@@ -65,7 +66,7 @@ bool InputBoxOk(const QString &prompt, const QString &title, bool masked, QStrin
 {
     text = QStringLiteral("");
     if (g_hook) {
-        const QString answer = g_hook(prompt, title, masked);
+        const QString answer = g_hook(prompt, gsBoxTitle(title), masked);
         if (answer.isNull()) return false;
         text = answer;
         return true;

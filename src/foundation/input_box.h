@@ -10,11 +10,11 @@ class QInputDialog;
 class QWidget;
 
 // Shows the prompt with a text box and returns what was typed; "" when cancelled. A masked box shows
-// the typed characters as dots.
-QString InputBox(const QString &prompt, const QString &title = QString(), bool masked = false);
+// the typed characters as dots. Every box names its title, as a message box does (gsBoxTitle).
+QString InputBox(const QString &prompt, const QString &title, bool masked = false);
 
-// The box InputBox shows, built but not shown: prompt, title, the preset text and the buttons "확인" and
-// "취소" of a Korean till.
+// The box InputBox shows, built but not shown: prompt, title (gsBoxTitle), the preset text and the buttons
+// "확인" and "취소" of a Korean till.
 std::unique_ptr<QInputDialog> MakeInputBox(const QString &prompt, const QString &title, bool masked,
                                            const QString &preset = QString(), QWidget *parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "foundation/message_box.h"
+#include "foundation/failure_notice.h"
 #include "foundation/server_wait.h"
 
 #include <QApplication>
@@ -39,16 +40,14 @@ QList<Choice> choices(int buttons)
     }
 }
 
-// Every call names its title; should one not, the box takes the title of the window in front, never the
-// program's name.
-QString fallbackTitle()
-{
-    QWidget *w = QApplication::activeModalWidget();
-    if (!w) w = QApplication::activeWindow();
-    const QString title = w ? w->windowTitle() : QString();
-    return title.isEmpty() || title.startsWith(QCoreApplication::applicationName()) ? QStringLiteral("알림") : title;
-}
 } // namespace
+
+QString gsBoxTitle(const QString &title)
+{
+    const QString program = QCoreApplication::applicationName();
+    if (!title.isEmpty() && (program.isEmpty() || !title.startsWith(program))) return title;
+    return gsCurrentWindowTitle(QStringLiteral("알림"));
+}
 
 void setMsgBoxHook(MsgBoxHook hook) { g_hook = std::move(hook); }
 
@@ -56,7 +55,7 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
 {
     auto box = std::make_unique<QMessageBox>();
     box->setText(prompt);
-    box->setWindowTitle(title.isEmpty() ? fallbackTitle() : title);
+    box->setWindowTitle(gsBoxTitle(title));
     switch (buttons & 0x70) {
     case vbCritical: box->setIcon(QMessageBox::Critical); break;
     case vbQuestion: box->setIcon(QMessageBox::Question); break;
@@ -78,13 +77,14 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
     // A message ends any wait on the shop server the cashier was told of.
     ShopWaitNotice::endAll();
-    if (g_hook) return g_hook(prompt, buttons, title);
+    const QString shown = gsBoxTitle(title);
+    if (g_hook) return g_hook(prompt, buttons, shown);
     // No screen to show it on (a console run, or the offscreen platform of the tests): never block.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())
         || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return defaultAnswer(buttons);
 
-    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, buttons, title);
+    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, buttons, shown);
     const int pressed = box->exec();
     const QList<Choice> list = choices(buttons);
     for (const Choice &c : list)

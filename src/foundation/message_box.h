@@ -24,8 +24,13 @@ inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
 
 // Shows the message and returns the button pressed. When a hook is installed it is asked instead;
-// without a GUI application the default button's answer comes back at once.
-int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
+// without a GUI application the default button's answer comes back at once. The title is never left out: every
+// caller names the box's window (see gsBoxTitle for one that comes empty all the same).
+int MsgBox(const QString &prompt, int buttons, const QString &title);
+
+// The title a box carries: the one given; where that is empty or the program's name, the title of the window in
+// front (the box is raised over it), or "알림" when that is the program's own too.
+QString gsBoxTitle(const QString &title);
 
 // The box MsgBox shows, built but not shown: the prompt, the title, the icon and the buttons with a Korean
 // till's captions ("확인", "취소", "예", "아니오"), the default button as asked.

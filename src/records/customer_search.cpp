@@ -61,7 +61,11 @@ SqlStatement gsCstSerchStatement(DbBackend b, const QString &table, const CstSer
     const QString contains = u'%' + gsLikeLiteral(t) + u'%';
     switch (s.rule) {
     case CstSerchRule::None: st.sql += QStringLiteral(" Where 1=0 "); break;
-    case CstSerchRule::Number: st.sql += QStringLiteral(" Where CcdNo=? "); st << number; break;
+    case CstSerchRule::Number:
+        // A card read or typed into the box is the customer's barcode, which no customer number can match.
+        st.sql += QStringLiteral(" Where (CcdNo=? Or CcdBarcode=?) ");
+        st << number << t;
+        break;
     case CstSerchRule::Any:
         st.sql += QStringLiteral(" Where (") + like(b, QStringLiteral("CcdBarcode")) + QStringLiteral(" Or CcdNo=? Or ")
             + like(b, noDash(QStringLiteral("CcdTel"))) + QStringLiteral(" Or ") + like(b, noDash(QStringLiteral("CcdHp")))

@@ -9,7 +9,7 @@
 
 enum class CstSerchRule : qint16 {
     None = 0,     // nothing to search
-    Number = 1,   // plain text: the customer number exactly
+    Number = 1,   // plain text: the customer number exactly, or the card (barcode) exactly
     Any = 2,      // "/": number exactly, or barcode, telephone, mobile, name or company containing the text
     Phone = 3,    // "+": number exactly, or telephone or mobile containing the text; normal customers only
     PhoneEnd = 4, // "-": telephone or mobile ending in the text; normal customers only

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/kv_settings.h"
 #include "foundation/not_available.h"
 #include "foundation/recordset.h"
@@ -33,6 +34,9 @@ namespace {
 const QString kSeekHint = QStringLiteral(
     "[검색문자]고객번호일치, [/검색문자]고객번호일치,고객명&&상호&&바코드&&전화&&핸드폰부분일치, [+검색문자]고객번호일치,"
     "전화&&핸드폰부분일치, [-검색문자]전화&&핸드폰뒷자리부터부분일치 --> ( '-','공백' 제외됨 ) ");
+
+// The search box's own caption names its boxes.
+const QString kCstSeekTitle = QStringLiteral("고객검색");
 
 QString moneyText(Currency c) { return c.isZero() ? QString() : QLocale(QLocale::English).toString(c.wholeTrunc()); }
 
@@ -177,25 +181,29 @@ void frmMain::CloseCstBox()
     });
 }
 
-bool frmMain::MakeCstSeekSql(const QString &text)
+qint32 frmMain::MakeCstSeekSql(const QString &text, DbFailure *failure)
 {
     gcPointOutGum = Currency();
     gcPointGdsJumsu = Currency();
     gsCstSerchSql.clear();
     const CstSerch s = gtCstSerchOf(text);
-    if (s.isEmpty()) return false;
+    if (s.isEmpty()) return 0;
     const DbConn conn = gCstConn(giTsState);
-    if (!conn) return false;
+    if (!conn) {
+        if (failure) *failure = DbFailure{QStringLiteral("MakeCstSeekSql"), 3704, QStringLiteral("고객 데이터베이스에 연결되어 있지 않습니다."), QString()};
+        return -1;
+    }
+    qint32 n = 0;
     try {
         RsPtr rs;
-        const qint32 n = glOpenRs(conn, rs, gsCstSerchStatement(conn->backend(), gsCstTable(giTsState), s));
+        n = glOpenRs(conn, rs, gsCstSerchStatement(conn->backend(), gsCstTable(giTsState), s));
         CloseRs(rs);
-        if (n <= 0) return false;
-    } catch (const DbError &) {
-        return false;
+    } catch (const DbError &e) {
+        if (failure) *failure = DbFailure::fromError(e, QStringLiteral("MakeCstSeekSql"));
+        return -1;
     }
-    gsCstSerchSql = s;
-    return true;
+    if (n > 0) gsCstSerchSql = s;
+    return qMax(n, 0);
 }
 
 // The first row without goods takes the picked barcode in its code cell and is entered.
@@ -221,7 +229,18 @@ void frmMain::txtCstNo_KeyDown(int keyCode)
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
     gsCstSerchBarcode.clear();
-    if (MakeCstSeekSql(txtCstNo->text().trimmed())) {
+    const QString typed = txtCstNo->text().trimmed();
+    DbFailure failure;
+    const qint32 found = MakeCstSeekSql(typed, &failure);
+    // A search that finds nobody is told, so a sale is never stored without the customer the cashier meant.
+    if (found < 0) {
+        ShowFailure(kCstSeekTitle, QStringLiteral("고객을 찾지 못했습니다."), QStringLiteral("판매는 화면에 그대로 있습니다."), failure,
+                    vbExclamation);
+    } else if (found == 0 && !gtCstSerchOf(typed).isEmpty()) {
+        MsgBox(QStringLiteral("찾는 고객이 없습니다.\r\n고객번호, 고객카드 번호, 또는 / 뒤에 이름이나 전화번호 일부를 입력하세요."),
+               vbInformation, kCstSeekTitle);
+    }
+    if (found > 0) {
         if (gfnShowFrmCust) gfnShowFrmCust();
         else ShowNotAvailable(QStringLiteral("고객정보조회"));
         if (!gsCstSerchBarcode.isEmpty()) {

@@ -29,6 +29,7 @@ class ScanPort;
 class SaleGridCells;
 class SpreadGrid;
 class WebFetch;
+struct DbFailure;
 
 // The scanner port installed with frmMain::setScanPort, or null.
 ScanPort *scanPortOverride();
@@ -184,8 +185,9 @@ public:
     void ClearCstPanel();
     void CstSeltOpt_Click(int index);
     void txtCstNo_KeyDown(int keyCode);
-    // Runs the box's search; true (the search kept in gsCstSerchSql) when it finds a customer.
-    bool MakeCstSeekSql(const QString &text);
+    // Runs the box's search: the customers it finds (the search then kept in gsCstSerchSql), 0 for none or no
+    // search at all, -1 when the customers could not be read (*failure then tells why).
+    qint32 MakeCstSeekSql(const QString &text, DbFailure *failure = nullptr);
 
     // The loyalty member of the sale: "O" opens the member window; code (masked), name and usable points.
     QPushButton *OneMoaCmd = nullptr;

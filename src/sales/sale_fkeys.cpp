@@ -628,7 +628,7 @@ bool frmMain::WorkDateCheck()
         return false;
     const bool timer = tmrScan->isActive();
     tmrScan->stop();
-    const QString answer = InputBox(QStringLiteral("날짜가 틀립니다..계속진행하려면 비밀번호를 입력하세요."), QString(), true);
+    const QString answer = InputBox(QStringLiteral("날짜가 틀립니다..계속진행하려면 비밀번호를 입력하세요."), QStringLiteral("날짜변경"), true);
     if (answer != gsLogPwd) {
         MsgBox(QStringLiteral("현재 날짜로 바뀝니다"), vbInformation, QStringLiteral("날짜변경"));
         {

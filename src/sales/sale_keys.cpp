@@ -270,6 +270,8 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii)
     if (giSetKey == 2 && keyAscii >= 'a' && keyAscii <= 'z') keyAscii = keyAscii - 'a' + 'A';
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == 8 || keyAscii == 9) return;
     if (col != 1 || gbRowHoldsGoods(*m_cells, row)) return;
+    // A shop that stopped answering is found before the key's goods are read: the key rings up offline.
+    SetOffLine();
     qint32 rows = 0;
     try {
         rows = glReadGdsKeyValue(keyAscii, 0);

@@ -23,6 +23,8 @@ const TableDef *findTableDef(const QString &baseName, TableKind kind);
 // The layout a full table name was made from: a month table's base name without its yymm suffix (and, for
 // a terminal copy, without its "T"), or the fixed table's own name. Null for a table the catalogue lacks.
 const TableDef *findLayoutOfTable(const QString &tableName);
+// A table of this program's (one the catalogue has a layout for), as against another program's.
+inline bool gbProgramTable(const QString &tableName) { return findLayoutOfTable(tableName) != nullptr; }
 // The width in CP949 bytes of a char(n) or varchar(n) column of a table (full name, letter case ignored);
 // 0 for any other column. The binding layer cuts bound texts to it.
 int giTextColumnWidth(const QString &tableName, const QString &column);

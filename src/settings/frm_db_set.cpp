@@ -28,6 +28,8 @@
 #include "foundation/scramble.h"
 #include "foundation/service_codes.h"
 #include "foundation/values.h"
+#include "foundation/sql_dialect.h"
+#include "schema/table_catalog.h"
 #include "schema/table_creation.h"
 #include "settings/conn_text.h"
 #include "settings/frm_config.h"
@@ -222,7 +224,9 @@ void frmDBSet::Form_Load()
     const bool complete = pos.driver == gsDriverPostgres
         ? !(pos.server.isEmpty() || pos.uid.isEmpty() || pos.pwd.isEmpty() || pos.database.isEmpty())
         : !pos.database.isEmpty();
-    if (complete) m_openedMain = giOpenConnection(gAdoMain, 0) == 0;
+    // Another program's database file is left unopened: opening it as the program does already writes to it.
+    if (complete && gsSqliteFileProblem(gsSetMainDB, QStringLiteral("매장"), gbProgramTable).isEmpty())
+        m_openedMain = giOpenConnection(gAdoMain, 0) == 0;
 
     chkCcBcp->setChecked(giSetCcBcp != 0);
     txtVokId->setText(gsSetID);
@@ -344,7 +348,13 @@ void frmDBSet::cmdCreateData_Click()
     const ConnParts mainParts{txtMainServer->text().trimmed(), cboMainDriver->currentText(), txtMainUID->text().trimmed(),
                               txtMainPWD->text().trimmed(), txtMainDB->text().trimmed()};
     std::optional<DbFailure> shopFailure;
-    const bool shopMade = makeShopTables(mainParts, p, &shopFailure);
+    const ShopTables shop = makeShopTables(mainParts, p, &shopFailure);
+    if (shop == ShopTables::Declined) {
+        // The technician keeps the other program's database as it is: nothing more is made.
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const bool shopMade = shop == ShopTables::Made;
     int no = 0;
     QString text;
     const qint16 r = giCreateDatabase(gsMakeConnText(p), &no, &text);
@@ -360,19 +370,57 @@ void frmDBSet::cmdCreateData_Click()
                     DbFailure{QStringLiteral("giCreateDatabase"), no, text, QString()}, vbOKOnly);
 }
 
-bool frmDBSet::makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure)
+namespace {
+
+// Tables of another program where the shop's are to be made: the technician says first whether they go in beside
+// them. True to go on (none there, or the answer yes).
+bool writeBesideOthers(const QStringList &tables, const QString &database, const QString &title)
+{
+    qsizetype others = 0;
+    for (const QString &t : tables) others += gbProgramTable(t) ? 0 : 1;
+    if (others == 0) return true;
+    const QString text = QStringLiteral("매장 DB(%1)에는 이 프로그램의 것이 아닌 테이블이 %2개 있습니다.\r\n"
+                                        "다른 프로그램의 데이터베이스일 수 있습니다. 그 안에 이 프로그램의 테이블을 만들까요?")
+                             .arg(database)
+                             .arg(others);
+    return MsgBox(text, vbYesNo + vbQuestion + vbDefaultButton2, title) == vbYes;
+}
+
+bool holdsLoginTables(const QStringList &tables)
+{
+    const auto has = [&](const char *name) { return tables.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    return has("VokRegistry") && has("LogOn");
+}
+
+} // namespace
+
+frmDBSet::ShopTables frmDBSet::makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure)
 {
     // One database for both: the login makes its tables, as for any terminal database.
-    if (gsMakeConnText(shop) == gsMakeConnText(terminal)) return false;
+    if (gsMakeConnText(shop) == gsMakeConnText(terminal)) return ShopTables::NotMade;
+    // A file is read without a write first: opening it as the program does already changes it.
+    const std::optional<QStringList> inFile = gSqliteFileTables(gsMakeConnText(shop));
+    if (inFile && !holdsLoginTables(*inFile)) {
+        QApplication::restoreOverrideCursor();
+        const bool go = writeBesideOthers(*inFile, shop.database, QStringLiteral("DB생성"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!go) return ShopTables::Declined;
+    }
     const DbConn conn = gOpenSetupConn(shop);
-    if (!conn) return false;
+    if (!conn) return ShopTables::NotMade;
     try {
-        if (!gbLoginTablesMissing(conn)) return false;
+        if (!gbLoginTablesMissing(conn)) return ShopTables::NotMade;
+        if (!inFile) {
+            QApplication::restoreOverrideCursor();
+            const bool go = writeBesideOthers(SqlDialect::tableNames(conn), shop.database, QStringLiteral("DB생성"));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!go) return ShopTables::Declined;
+        }
         const QDate today = QDate::currentDate();
         CreateDatabaseTables(conn, giYyMm(qint16(today.year()), qint16(today.month())));
-        return true;
+        return ShopTables::Made;
     } catch (const DbError &e) {
         *failure = DbFailure::fromError(e, QStringLiteral("CreateDatabaseTables"));
-        return false;
+        return ShopTables::NotMade;
     }
 }

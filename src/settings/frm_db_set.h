@@ -47,8 +47,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A reachable shop database of its own without the login's tables gets every table: true when it did.
-    bool makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure);
+    // A reachable shop database of its own without the login's tables gets every table; where it holds another
+    // program's tables the technician is asked first.
+    enum class ShopTables { NotMade, Made, Declined };
+    ShopTables makeShopTables(const ConnParts &shop, const ConnParts &terminal, std::optional<DbFailure> *failure);
     QHash<QLineEdit *, QString> m_entered;
     bool m_openedMain = false;
 };

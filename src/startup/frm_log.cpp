@@ -437,9 +437,8 @@ void frmLog::loginSequence()
         return;
     }
 
-    const auto ownTable = [](const QString &table) { return findLayoutOfTable(table) != nullptr; };
     // A terminal database file no sale could be written to is told before anything opens it.
-    if (const QString why = gsSqliteFileProblem(gsSetPosDB, QStringLiteral("단말기"), ownTable); !why.isEmpty()) {
+    if (const QString why = gsSqliteFileProblem(gsSetPosDB, QStringLiteral("단말기"), gbProgramTable); !why.isEmpty()) {
         refused(why + QStringLiteral("\n파일은 바꾸지 않았습니다. 판매를 저장할 수 없어 로그인하지 않습니다.\n"
                                      "관리자에게 알려 단말기 DB 설정이나 파일을 확인하십시오."));
         return;
@@ -449,7 +448,7 @@ void frmLog::loginSequence()
         // Another program's file named as the shop database is refused before anything opens it, so nothing in it
         // changes (not even its journal) and no table of ours is offered there.
         if (gsSetMainDB != gsSetPosDB) {
-            if (const QString why = gsSqliteFileProblem(gsSetMainDB, QStringLiteral("매장"), ownTable); !why.isEmpty()) {
+            if (const QString why = gsSqliteFileProblem(gsSetMainDB, QStringLiteral("매장"), gbProgramTable); !why.isEmpty()) {
                 refused(why + QStringLiteral("\n파일은 바꾸지 않았습니다. 온라인으로 로그인하지 않습니다.\n"
                                              "오프라인(F2)으로 로그인하면 이 계산대의 단말기 DB로 판매를 계속할 수 있습니다. "
                                              "관리자에게 알려 매장 DB 설정이나 파일을 확인하십시오."));

@@ -1,5 +1,6 @@
 // A customer found with F2 on the sales screen of the running program, chosen in the picker, shown in the
-// customer panel and released again by F2.
+// customer panel and released again by F2; found by the customer's card number too, which then goes with the card
+// sale into the books, or told in Korean when no customer has it.
 #include <QtTest>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -23,7 +25,10 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "books_audit.h"
+#include "cash_receipt_ledger.h"
 #include "cashier_script.h"
+#include "return_script.h"
 #include "test_support.h"
 
 class TstCustomerE2e : public QObject {
@@ -87,6 +92,81 @@ private slots:
         QCOMPARE(panelName, QStringLiteral("홍길순"));
         QVERIFY(afterRelease.isEmpty());
         QCOMPARE(gtCstCode.CcdKey, Currency());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    void cardNumberInTheSearchBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("customer"); // on the panel and the stored sale; empty: none found
+        QTest::newRow("김하늘's card") << "2910000000017" << "김하늘";
+        QTest::newRow("a card no customer has") << "2910000000093" << "";
+    }
+    // The card typed into F2's box, then a card sale: the customer found goes with the sale into the books; a
+    // card no customer has is told on a box read from the screen, and the sale is stored without a customer.
+    void cardNumberInTheSearchBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, customer);
+        const QString card = QStringLiteral("9410123412341234");
+        const vktest::BooksStart start = vktest::booksStart(vktest::openShop(), thisMonth());
+        const qsizetype approvedBefore = vktest::hostLedger().size();
+        vktest::ShownBoxes boxes;
+        QString panel = QStringLiteral("?"), approvalNo;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("F2"), [] {
+            if (!salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            return true;
+        });
+        c.add(QStringLiteral("the card typed into the search box"), [&] {
+            if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
+            Cashier::type(typed);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        if (customer.isEmpty()) {
+            c.add(QStringLiteral("told none was found: Enter"), [&] {
+                if (!Cashier::activeModalIs("msgBox")) return false;
+                auto *box = qobject_cast<QMessageBox *>(Cashier::modal());
+                c.check(box->windowTitle() == QStringLiteral("고객검색"), QStringLiteral("title ") + box->windowTitle());
+                c.check(box->text().startsWith(QStringLiteral("찾는 고객이 없습니다.")), box->text());
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        }
+        c.add(QStringLiteral("the customer's panel"), [&] {
+            if (!salesScreenReady()) return false;
+            panel = frmMain::instance()->lblCcdName->text();
+            return true;
+        });
+        c.addTwoGoodsToSettlement();
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        ret::addCardApproval(c, card);
+        c.add(QStringLiteral("sold"), [&] {
+            if (!salesScreenReady() || vktest::hostLedger().size() != approvedBefore + 1) return false;
+            approvalNo = vktest::hostLedger().value(approvedBefore).approvalNo;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(panel, customer);
+        QCOMPARE(boxes.shown.size(), customer.isEmpty() ? 1 : 0);
+        const DbConn shop = vktest::openShop();
+        const qint64 key = customer.isEmpty()
+            ? 0
+            : vktest::scalarOf(shop, QStringLiteral("Select CcdKey From CstCode Where CcdBarcode='%1'").arg(typed));
+        QVERIFY(customer.isEmpty() || key > 0);
+        const QString chit = gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth());
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard=2350").arg(chit, approvalNo)), 1);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select PctCSTKey From %1 Where PctCmitNo='%2'").arg(chit, approvalNo)), key);
+        const vktest::HostEntry last = vktest::hostLedger().value(vktest::hostLedger().size() - 1);
+        QVERIFY(last.amount == 2350 && !last.cancelled);
+        const QStringList faults = vktest::booksAuditFaults(shop, gAdoPos, thisMonth(), start);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -73,8 +73,9 @@ void login(Cashier &c)
 }
 
 
-// The link to the shop broken while the program runs: on a server by a relay in front of it, on a file by
-// losing the table the probe reads. Mended again when it goes.
+// The link to the shop broken while the program runs, the shop out of reach from then on: on a server by a relay
+// in front of it that breaks the open links and refuses new ones, on a file by losing the table the probe reads.
+// Mended again when it goes.
 struct LinkCut {
     QString shopCs, error;
     std::unique_ptr<CutRelay> relay;
@@ -88,6 +89,7 @@ struct LinkCut {
     bool cut()
     {
         if (relay) {
+            relay->refuseNew(true);
             relay->cutAll();
             return true;
         }
@@ -270,7 +272,10 @@ private slots:
         c.add(QStringLiteral("settlement open online, then the shop is lost"), [&] {
             if (!Cashier::cashBox()) return false;
             c.check(giOnLine == 1, QStringLiteral("offline before the settlement"));
-            if (relay) relay->cutAll();
+            if (relay) {
+                relay->refuseNew(true);
+                relay->cutAll();
+            }
             else c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
             return true;
         });
@@ -298,7 +303,8 @@ private slots:
         gAdoPos.reset();
 
         // The shop answers again; the next online login sends the sale.
-        if (!relay) QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
+        if (relay) relay->refuseNew(false);
+        else QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
         giOnLine = 1;
         giMainActOnce = 0;
         Cashier c2;

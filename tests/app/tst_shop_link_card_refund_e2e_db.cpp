@@ -1,6 +1,7 @@
 // A card sale paid back by 6000 on a PostgreSQL counter whose link to the shop drops as the refund is stored,
 // after the host has cancelled the card: one connection reset and back at once, the server gone (the counter
-// goes offline) and back, and the counter killed in between and started again. Played by the cashier's keys
+// goes offline) and back, and the counter killed in between and started again; and one reset as Enter opens the
+// pay-back, after which the link is used again online. Played by the cashier's keys
 // from the login, the link led through a relay the test cuts. The cancellation is never lost nor asked for
 // again: the refund is booked under it, or it stays kept and the cashier is told its number and amount, at the
 // latest at the next online login; the host's ledger and the books agree after each case.
@@ -46,6 +47,8 @@ enum class Drop {
     ResetBefore,  // the COMMIT never reaches the server; the link is back at once
     ResetAfter,   // the server commits, its answer is lost; the link is back at once
     Gone,         // the COMMIT never reaches the server, which stays out of reach
+    ResetAtEnter, // the first statement of Enter on the pay-back (the probe of the shop) never reaches the server;
+                  // the link is back at once
 };
 
 // The number and amount of the cancellation, as every box that speaks of it names them.
@@ -70,15 +73,16 @@ void addPayBackDropping(Cashier &c, CutRelay &relay, Drop drop, QString &approva
         return true;
     });
     ret::addApprovalRecall(c, [&approvalNo] { return approvalNo; });
-    c.add(QStringLiteral("recalled; Enter"), [] {
+    c.add(QStringLiteral("recalled; Enter"), [&relay, drop] {
         if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,350")) return false;
+        if (drop == Drop::ResetAtEnter) relay.arm(CutRelay::At::NextSend);
         Cashier::post(Qt::Key_Return);
         return true;
     });
     c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
     c.add(QStringLiteral("the card; F2 with the link set to drop"), [&relay, drop] {
         if (!mm::typingIn("frmDisCard", "txtiCard")) return false;
-        relay.arm(drop == Drop::ResetAfter ? CutRelay::At::AfterCommit : CutRelay::At::BeforeCommit);
+        if (drop != Drop::ResetAtEnter) relay.arm(drop == Drop::ResetAfter ? CutRelay::At::AfterCommit : CutRelay::At::BeforeCommit);
         relay.refuseNew(drop == Drop::Gone);
         Cashier::type(kCard);
         Cashier::post(Qt::Key_F2);
@@ -150,6 +154,7 @@ private slots:
         QTest::newRow("connection reset before the commit, back at once") << int(Drop::ResetBefore);
         QTest::newRow("connection reset after the commit, back at once") << int(Drop::ResetAfter);
         QTest::newRow("server gone, the counter offline, then back") << int(Drop::Gone);
+        QTest::newRow("connection reset as Enter opens the pay-back, back at once") << int(Drop::ResetAtEnter);
     }
     // Reset and back at once, the counter stays online: the save again books the refund under the cancellation
     // already made (or the shop is found to hold it). The server gone: the counter goes offline, where the
@@ -191,6 +196,14 @@ private slots:
             case Drop::ResetAfter:
                 addToldOnSalesScreen(c, QStringLiteral("told: stored after all"), boxes, [] {
                     return QStringLiteral("매장 서버의 응답이 끊겼지만 판매는 저장되어 있습니다.");
+                });
+                break;
+            case Drop::ResetAtEnter:
+                // The link opened anew at once: the pay-back goes on online, told nothing.
+                c.add(QStringLiteral("stored online, nothing told"), [&] {
+                    if (!Cashier::salesScreenReady() || refundsOf(shopCs, approvalNo) == 0) return false;
+                    c.check(giOnLine == 1 && boxes.boxes.isEmpty(), boxes.shown().join(u'|'));
+                    return true;
                 });
                 break;
             case Drop::Gone:

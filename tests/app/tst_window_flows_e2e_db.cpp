@@ -1,9 +1,12 @@
 // Windows reached by the cashier's keys from the running program: goods registered today appear in the
 // closing grid with their barcode and name; a saved closing is loaded back with F1 in the load window; a
-// customer whose name holds an apostrophe is found through the goods search.
+// customer whose name holds an apostrophe is found through the goods search; the password box of a work date
+// moved back carries a title of its own.
 #include <QtTest>
 
 #include <QApplication>
+#include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -17,6 +20,7 @@
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/session.h"
 #include "foundation/spread_grid.h"
 #include "foundation/values.h"
 #include "platform/scan_port.h"
@@ -39,28 +43,6 @@ QStringList closingRows()
         for (int r = 1; r <= g->MaxRows(); ++r) out << gsSprText(g, r, 1) + u'|' + gsSprText(g, r, 2);
     return out;
 }
-
-// Boxes as the running program shows them, real windows the cashier answers by keys; each recorded as its
-// title, a colon and its text.
-class ShownBoxes {
-public:
-    QStringList shown;
-    ShownBoxes()
-    {
-        setMsgBoxHook([this](const QString &text, int buttons, const QString &title) {
-            shown << title + u':' + text;
-            const std::unique_ptr<QMessageBox> box = MakeMsgBox(text, buttons, title);
-            box->setObjectName(QStringLiteral("msgBox"));
-            switch (box->exec()) {
-            case QMessageBox::Yes: return vbYes;
-            case QMessageBox::No: return vbNo;
-            case QMessageBox::Cancel: return vbCancel;
-            default: return vbOK;
-            }
-        });
-    }
-    ~ShownBoxes() { setMsgBoxHook(nullptr); }
-};
 
 // A key as the window system hands it on: to the window that has the keyboard, nowhere when none has; nothing
 // else runs while it is handed on.
@@ -163,7 +145,7 @@ private slots:
             QWidget *w = Cashier::focus();
             return Cashier::activeModalIs(window) && w && w->window() == Cashier::modal();
         };
-        ShownBoxes boxes;
+        vktest::ShownBoxes boxes;
         // A key pressed again now and then until it is seen to act: one that never reaches the window leaves the
         // script stuck.
         QElapsedTimer again;
@@ -233,6 +215,50 @@ private slots:
         RsPtr rs;
         QCOMPARE(glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select TemChtNo From TemChit"))), savedBefore + 1);
         CloseRs(rs);
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The work date moved back a day by the change button and the picker's keys; the next scan asks for the password
+    // in a box read from the screen, under a title of its own (never the program's name), and the password keeps
+    // the date.
+    void workDatePasswordBoxCarriesItsTitle()
+    {
+        vktest::ShownBoxes boxes;
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        QString title;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("변경 clicked"), [&] {
+            if (!salesScreenReady()) return false;
+            QTest::mouseClick(frmMain::instance()->cmdDateSet, Qt::LeftButton);
+            return true;
+        });
+        c.add(QStringLiteral("the picker: a day back"), [&] {
+            QWidget *picker = frmMain::instance()->dtpWrkDate;
+            if (Cashier::focus() != picker) return false;
+            QTest::keyClick(picker, Qt::Key_End);
+            QTest::keyClick(picker, Qt::Key_Down);
+            c.check(giWorkDay == yesterday.day() && giWorkMon == yesterday.month(), QStringLiteral("work day %1").arg(giWorkDay));
+            QTimer::singleShot(0, this, [this] { scanPort.feed("8801043014809\r"); });
+            return true;
+        });
+        c.add(QStringLiteral("the password box: the password, Enter"), [&] {
+            if (!Cashier::activeModalIs("inputBox")) return false;
+            title = Cashier::modal()->windowTitle();
+            Cashier::type(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the work date kept"), [&] {
+            if (Cashier::modal()) return false;
+            c.check(giWorkDay == yesterday.day(), QStringLiteral("work day %1").arg(giWorkDay));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(title, QStringLiteral("날짜변경"));
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("날짜변경:날짜가 틀립니다..계속진행하려면 비밀번호를 입력하세요.")});
         gAdoMain.reset();
         gAdoPos.reset();
     }

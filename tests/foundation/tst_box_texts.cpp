@@ -1,6 +1,8 @@
 // No box of the program is raised without its window's title, under the program's own name, or with a bare
-// number or English words: every box call in the sources is read, and the texts a failure is told with are
-// checked over a table of the failures the drivers and the card links give.
+// number or English words: every box call in the sources (headers too) is read, and the texts a failure is told
+// with are checked over a table of the failures the drivers and the card links give. The program's boxes keep the
+// title themselves (no box takes a default, and an empty one gives way to the window in front); this reading is
+// the first warning of a call that would lean on that.
 #include <QtTest>
 
 #include <QDirIterator>
@@ -60,23 +62,46 @@ QList<std::pair<qsizetype, QStringList>> callsIn(const QString &src, const QStri
     return calls;
 }
 
+// Each source file of the program (headers too), by its path under src/.
+QList<std::pair<QString, QString>> sources()
+{
+    QList<std::pair<QString, QString>> out;
+    QDirIterator it(QStringLiteral(VK_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) out.append({QDir(QStringLiteral(VK_SOURCE_DIR)).relativeFilePath(path), QString::fromUtf8(f.readAll())});
+    }
+    return out;
+}
+
 // Every call of the functions named in the program's sources.
 QList<BoxCall> boxCalls(const QStringList &functions)
 {
     QList<BoxCall> calls;
-    QDirIterator it(QStringLiteral(VK_SOURCE_DIR), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString src = QString::fromUtf8(f.readAll());
+    for (const auto &[path, src] : sources())
         for (const QString &name : functions)
             for (const auto &[at, args] : callsIn(src, name))
-                calls.append({QDir(QStringLiteral(VK_SOURCE_DIR)).relativeFilePath(path) + u':' + QString::number(src.left(at).count(u'\n') + 1),
-                              name, args});
-    }
+                calls.append({path + u':' + QString::number(src.left(at).count(u'\n') + 1), name, args});
     return calls;
 }
+
+// Where each box function has its title and its words: a message box's title is its third argument, an input
+// box's its second, a failure box's its first.
+int titleArg(const QString &function)
+{
+    if (function == QLatin1String("MsgBox") || function == QLatin1String("MakeMsgBox")) return 2;
+    if (function.contains(QLatin1String("InputBox"))) return 1;
+    return 0;
+}
+int textArg(const QString &function)
+{
+    return function.startsWith(QLatin1String("Show")) && function != QLatin1String("ShowLinkFailure") ? 1 : 0;
+}
+const QStringList kBoxFunctions{QStringLiteral("MsgBox"),       QStringLiteral("MakeMsgBox"),     QStringLiteral("InputBox"),
+                                QStringLiteral("InputBoxOk"),   QStringLiteral("gsInputBox"),     QStringLiteral("MakeInputBox"),
+                                QStringLiteral("ShowFailure"),  QStringLiteral("ShowFailureCause"), QStringLiteral("ShowLinkFailure")};
 
 // Titles that are no window's: none at all, the program's name, or a name of the code ("frmSignPad").
 bool titleMissing(const QString &title)
@@ -98,6 +123,9 @@ QString textFault(const QString &text)
                                                             "Del|Enter|Esc|Tab|Home|End|[A-Za-z]+\\.(exe|Exe|db|ini)"));
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     static const QRegularExpression bareNumber(QStringLiteral("^QString::number\\(.*\\)$"));
+    // Literals with no word in them, filled in by arg(): "%1", "%1 / %2".
+    static const QRegularExpression onlyFilled(QStringLiteral("^(QStringLiteral|QString|QLatin1String)?\\(?\"[^\"]*\"\\)?(\\.arg\\(.*\\))+$"));
+    static const QRegularExpression word(QStringLiteral("[\\x{AC00}-\\x{D7A3}A-Za-z]"));
     // An exception's words, or a DbError's text (the driver's).
     static const QRegularExpression rawWords(QStringLiteral("^(QString::from(StdString|Utf8|Latin1)\\()?(e|ex|err|error)(\\.|->)(what\\(\\)|text)\\)?$"));
     for (auto m = literal.globalMatch(text); m.hasNext();) {
@@ -105,6 +133,10 @@ QString textFault(const QString &text)
         if (words.remove(ownNames).contains(latin)) return QStringLiteral("English words");
     }
     if (bareNumber.match(text).hasMatch()) return QStringLiteral("a number alone");
+    if (const auto m = onlyFilled.match(text); m.hasMatch()) {
+        const QString literal = text.section(u'"', 1, 1);
+        if (!literal.contains(word)) return QStringLiteral("a number alone");
+    }
     if (rawWords.match(text).hasMatch()) return QStringLiteral("the driver's or an exception's words");
     if (text.contains(QStringLiteral(".what()"))) return QStringLiteral("an exception's words");
     return {};
@@ -117,31 +149,46 @@ const int General = DbConnection::GeneralErrorNumber;
 class TestBoxTexts : public QObject {
     Q_OBJECT
 private slots:
-    // Every MsgBox names its title; every failure box too (its first argument).
+    // Every box names its title: message, question, input and failure boxes alike.
     void everyBoxHasItsWindowsTitle()
     {
-        const QList<BoxCall> calls = boxCalls({QStringLiteral("MsgBox"), QStringLiteral("ShowFailure"), QStringLiteral("ShowFailureCause"),
-                                               QStringLiteral("ShowLinkFailure")});
+        const QList<BoxCall> calls = boxCalls(kBoxFunctions);
         QVERIFY2(calls.size() > 300, qPrintable(QString::number(calls.size())));
         QStringList wrong;
-        for (const BoxCall &c : calls) {
-            const bool plain = c.function == QLatin1String("MsgBox");
-            const QString title = plain ? (c.args.size() > 2 ? c.args[2] : QString()) : c.args[0];
-            if (titleMissing(title)) wrong << c.where + QStringLiteral(": no title: ") + c.args.join(QStringLiteral(" | ")).left(120);
-        }
+        for (const BoxCall &c : calls)
+            if (titleMissing(c.args.value(titleArg(c.function))))
+                wrong << c.where + QStringLiteral(": no title: ") + c.args.join(QStringLiteral(" | ")).left(120);
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u'\n' + wrong.join(u'\n')));
     }
 
     // What a box says is the program's Korean: no English, no number alone, no driver's words passed through.
     void everyBoxSpeaksKorean()
     {
-        const QList<BoxCall> calls = boxCalls({QStringLiteral("MsgBox"), QStringLiteral("ShowFailure"), QStringLiteral("ShowFailureCause")});
+        QStringList functions = kBoxFunctions;
+        functions.removeAll(QStringLiteral("ShowLinkFailure"));
         QStringList wrong;
-        for (const BoxCall &c : calls) {
-            const QString text = c.function == QLatin1String("MsgBox") ? c.args[0] : c.args.value(1);
+        for (const BoxCall &c : boxCalls(functions)) {
+            const QString text = c.args.value(textArg(c.function));
             if (const QString fault = textFault(text); !fault.isEmpty()) wrong << c.where + u' ' + fault + QStringLiteral(": ") + text.left(120);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size()) + u'\n' + wrong.join(u'\n')));
+    }
+
+    // Boxes are raised only through the program's own (which title them and answer tests); Qt's are built in
+    // those two files alone.
+    void noBoxOfQtsOwnElsewhere()
+    {
+        static const QRegularExpression qtBox(QStringLiteral("\\bQ(MessageBox|InputDialog|ErrorMessage)\\b"));
+        QStringList wrong;
+        for (const auto &[path, src] : sources()) {
+            if (path.startsWith(QLatin1String("foundation/message_box.")) || path.startsWith(QLatin1String("foundation/input_box.")))
+                continue;
+            for (auto m = qtBox.globalMatch(src); m.hasNext();) {
+                const auto hit = m.next();
+                wrong << path + u':' + QString::number(src.left(hit.capturedStart()).count(u'\n') + 1) + u' ' + hit.captured();
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // The reading of the sources itself: each fault it must see, and what it must let pass.
@@ -162,6 +209,12 @@ private slots:
                                               << false << true;
         QTest::newRow("failure without title") << "ShowFailure(QString(), QStringLiteral(\"저장하지 못했습니다.\"), kept, f, vbOKOnly);" << false << true;
         QTest::newRow("keys and names") << "MsgBox(QStringLiteral(\"Enter로 다시 하십시오. F2: 단말기 DB\"), 0, QStringLiteral(\"확인\"));" << true << true;
+        QTest::newRow("a number filled in") << "MsgBox(QStringLiteral(\"%1\").arg(n), vbOKOnly, windowTitle());" << true << false;
+        QTest::newRow("numbers filled in") << "MsgBox(QStringLiteral(\"%1 / %2\").arg(a).arg(b), vbOKOnly, windowTitle());" << true << false;
+        QTest::newRow("a sentence filled in") << "MsgBox(QStringLiteral(\"%1원을 받았습니다.\").arg(n), vbOKOnly, windowTitle());" << true << true;
+        QTest::newRow("untitled input box") << "InputBox(QStringLiteral(\"비밀번호를 입력하세요.\"), QString(), true);" << false << true;
+        QTest::newRow("input box in English") << "gsInputBox(QStringLiteral(\"Password?\"), QStringLiteral(\"비밀번호\"), QString());" << true << false;
+        QTest::newRow("titled input box") << "InputBoxOk(QStringLiteral(\"삭제 비밀번호를 입력하세요\"), QStringLiteral(\"비밀번호입력\"), true, p);" << true << true;
     }
     void faultsSeen()
     {
@@ -172,9 +225,8 @@ private slots:
         const auto calls = callsIn(call, name);
         QCOMPARE(calls.size(), 1);
         const QStringList &args = calls[0].second;
-        const bool plain = name == QLatin1String("MsgBox");
-        QCOMPARE(!titleMissing(plain ? args.value(2) : args[0]), titled);
-        QCOMPARE(textFault(plain ? args[0] : args.value(1)).isEmpty(), korean);
+        QCOMPARE(!titleMissing(args.value(titleArg(name))), titled);
+        QCOMPARE(textFault(args.value(textArg(name))).isEmpty(), korean);
     }
 
     // Every failure a driver gives, told as the cashier reads it: Korean only, the kind where a number

@@ -93,6 +93,47 @@ private slots:
         QCOMPARE(box->textValue(), preset);
     }
 
+    // A box whose caller gives no title, or the program's name, still carries the title of the window it is
+    // raised over; a window that is the program's own gives its place to "알림".
+    void untitledBoxTakesItsWindowsTitle_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("shown");
+        const QString program = QCoreApplication::applicationName();
+        QTest::newRow("none, over the closing") << QString() << "영업마감" << "영업마감";
+        QTest::newRow("the program's name, over the closing") << program << "영업마감" << "영업마감";
+        QTest::newRow("none, over the sales screen") << QString() << program + QStringLiteral(" [V.1.0.0]") << "알림";
+        QTest::newRow("its own") << "날짜변경" << "영업마감" << "날짜변경";
+    }
+    void untitledBoxTakesItsWindowsTitle()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, window);
+        QFETCH(QString, shown);
+        QWidget w;
+        w.setWindowTitle(window);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(MakeMsgBox(QStringLiteral("확인하세요."), vbOKOnly, given)->windowTitle(), shown);
+        QCOMPARE(MakeInputBox(QStringLiteral("비밀번호를 입력하세요."), given, true)->windowTitle(), shown);
+        // What a test's hook is told is what the box would show.
+        QString hooked;
+        setInputBoxHook([&](const QString &, const QString &title, bool) { return hooked = title; });
+        InputBox(QStringLiteral("비밀번호를 입력하세요."), given, true);
+        setInputBoxHook(nullptr);
+        QCOMPARE(hooked, shown);
+        hooked.clear();
+        setMsgBoxHook([&](const QString &, int, const QString &title) {
+            hooked = title;
+            return vbOK;
+        });
+        MsgBox(QStringLiteral("확인하세요."), vbOKOnly, given);
+        setMsgBoxHook(nullptr);
+        QCOMPARE(hooked, shown);
+    }
+
     // Qt's translation turns its stock texts Korean; the program's captions stay as the till writes them
     // ("아니오", where Qt's translation says otherwise).
     void qtKoreanTranslation()

@@ -219,6 +219,12 @@ void CutRelay::loop()
                 continue;
             }
             const At armed = m_armed.load();
+            if (armed == At::NextSend) {
+                m_armed = At::Nothing;
+                m_struck = true;
+                link->reset();
+                continue;
+            }
             const bool commit = chunk.find(kCommit) != std::string_view::npos;
             if (!commit || armed == At::Nothing || armed == At::StallNow) {
                 if (!sendAll(link->fd[1], chunk.data(), chunk.size())) link->reset();

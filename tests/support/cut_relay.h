@@ -24,6 +24,7 @@ public:
         StallCommit,    // the COMMIT is passed on, then nothing more in either direction: the link hangs
         StallNow,       // from now on nothing more passes in either direction on the open links
         AfterAnswer,    // the COMMIT and its answer pass; the next thing the client sends breaks the link unsent
+        NextSend,       // the next thing any client sends, whatever it is, breaks the link unsent
     };
 
     explicit CutRelay(std::uint16_t targetPort);
@@ -33,7 +34,7 @@ public:
 
     bool ok() const { return m_port != 0; }
     std::uint16_t port() const { return m_port; }
-    // Arms the fault for the next COMMIT seen on any link (or at once for StallNow).
+    // Arms the fault for the next COMMIT seen on any link (or at once for StallNow, or the next send for NextSend).
     void arm(At at);
     // True once the armed fault has struck.
     bool struck() const { return m_struck.load(); }

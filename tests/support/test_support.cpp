@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QThread>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -17,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
@@ -230,6 +233,34 @@ QStringList MsgBoxCapture::shown() const
     return out;
 }
 
+ShownBoxes::ShownBoxes()
+{
+    setMsgBoxHook([this](const QString &text, int buttons, const QString &title) {
+        shown << title + u':' + text;
+        const std::unique_ptr<QMessageBox> box = MakeMsgBox(text, buttons, title);
+        box->setObjectName(QStringLiteral("msgBox"));
+        switch (box->exec()) {
+        case QMessageBox::Yes: return vbYes;
+        case QMessageBox::No: return vbNo;
+        case QMessageBox::Cancel: return vbCancel;
+        default: return vbOK;
+        }
+    });
+    setInputBoxHook([this](const QString &prompt, const QString &title, bool masked) {
+        shown << title + u':' + prompt;
+        const std::unique_ptr<QInputDialog> box = MakeInputBox(prompt, title, masked);
+        box->setObjectName(QStringLiteral("inputBox"));
+        // A cancelled box answers a null text, as the program's own tells it.
+        if (box->exec() != QDialog::Accepted) return QString();
+        return box->textValue().isNull() ? QStringLiteral("") : box->textValue();
+    });
+}
+
+ShownBoxes::~ShownBoxes()
+{
+    setMsgBoxHook(nullptr);
+    setInputBoxHook(nullptr);
+}
 
 PtyPair::PtyPair()
 {

@@ -79,6 +79,16 @@ public:
     int answer;
 };
 
+// While alive, every MsgBox and InputBox is shown for real, as the running program shows it (built by MakeMsgBox
+// and MakeInputBox, named "msgBox" and "inputBox"), modal over the window in front; the cashier answers it by
+// keys, and the test reads it from the screen. Each is recorded as its title, a colon and its text.
+class ShownBoxes {
+public:
+    ShownBoxes();
+    ~ShownBoxes();
+    QStringList shown;
+};
+
 // ---- Serial ports
 // Two linked pseudo-terminals made by socat: the program writes to `a`, the test reads at `b`.
 class PtyPair {
