@@ -33,10 +33,15 @@ QMap<qint16, CardExchange> &gCardExchanges()
     return table;
 }
 
-void JournalHostRequest(qint16 step)
+void JournalHostRequest(qint16 step, Currency asked)
 {
+    // An approval, a cancellation or a receipt of nothing is no money the host could give.
+    if (asked.isZero()) {
+        WriteTextLog(0, QStringLiteral("금액 없는 카드사 요청 안함 %1").arg(step));
+        throw CardRunError(0, QStringLiteral("요청 금액이 0원이라 카드사에 보내지 않았습니다.\r\n카드사에는 아무것도 요청되지 않았습니다."));
+    }
     if (!gfnJournalHostRequest) return;
-    const QString refused = gfnJournalHostRequest(step);
+    const QString refused = gfnJournalHostRequest(step, asked);
     if (!refused.isEmpty()) throw CardRunError(0, refused);
 }
 
@@ -45,9 +50,14 @@ void HostRequestAnswered()
     if (gfnHostRequestAnswered) gfnHostRequestAnswered();
 }
 
-void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers)
+void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers)
 {
-    if (kind == kClgApprovalRequest || kind == kClgCancelRequest || kind == kClgCashReceiptRequest) JournalHostRequest(kind);
+    if (kind == kClgApprovalRequest || kind == kClgCancelRequest || kind == kClgCashReceiptRequest) JournalHostRequest(kind, asked);
+    LogUnsentRequest(text, kind, numbers);
+}
+
+void LogUnsentRequest(const QString &text, qint16 kind, const NumberFields &numbers)
+{
     SetCardLog(text, kind, numbers);
     try {
         WriteCardLog();

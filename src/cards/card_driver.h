@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cards/card_log_fields.h"
+#include "foundation/currency.h"
 #include "records/cash_receipt.h"
 #include "records/sale_payments.h"
 
@@ -47,23 +48,29 @@ void CmitCard(CardScreen &screen);
 void CancelCard(CardScreen &screen);
 
 // The journal of host requests: every request to a card or cash-receipt host (an approval, a cancellation, a
-// cash receipt's issue or cancellation) is written down durably by gfnJournalHostRequest before it goes out; an
-// empty answer lets it go, else the Korean reason it may not. gfnHostRequestAnswered: the host's answer is in
-// the screen's hands, or the run ended without one.
-inline std::function<QString(qint16 step)> gfnJournalHostRequest;
+// cash receipt's issue or cancellation) is written down durably by gfnJournalHostRequest before it goes out,
+// with `asked`, the amount the request carries (below zero for a cancellation); an empty answer lets it go,
+// else the Korean reason it may not. gfnHostRequestAnswered: the host's answer is in the screen's hands, or the
+// run ended without one.
+inline std::function<QString(qint16 step, Currency asked)> gfnJournalHostRequest;
 inline std::function<void()> gfnHostRequestAnswered;
-// Asks the journal for a request of card-log step `step`; throws CardRunError (number 0, the reason) when the
-// request may not go. LogCardRequest asks it for every request step; a network that logs no request asks it
-// itself.
-void JournalHostRequest(qint16 step);
+// Asks the journal for a request of card-log step `step` for `asked`; throws CardRunError (number 0, the
+// reason) when the request may not go: a request of no amount never goes. LogCardRequest asks it for every
+// request step; a network that logs no request asks it itself.
+void JournalHostRequest(qint16 step, Currency asked);
 // The answer is in hand: what the journal noted of this request alone is done with.
 void HostRequestAnswered();
 
 // Writes one card-log row of an exchange. Before the network was asked a failing row stops the run;
 // after the network answered it is only noted in the text log, so an approval the customer was charged
-// for still reaches settlement. `numbers` says where the text carries the card or customer number
-// (cards/card_log_fields.h); a reply carries none, a request logged after the fact passes its own.
-void LogCardRequest(const QString &text, qint16 kind, const NumberFields &numbers);
+// for still reaches settlement. `asked`: the amount a request to a card or cash-receipt host carries, below
+// zero for a cancellation (nothing for a cheque inquiry or a download). `numbers` says where the text carries
+// the card or customer number (cards/card_log_fields.h); a reply carries none, a request logged after the fact
+// passes its own.
+void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers);
+// The card-log row of a request built and never sent (the NICE multi-merchant run's shop slot without a
+// share): no host is asked, so no journal either.
+void LogUnsentRequest(const QString &text, qint16 kind, const NumberFields &numbers);
 
 // The host's answers to the requests a settlement window makes for the sale on the screen, handed over the
 // moment they come so they outlive a crash before the sale is stored: a merchant slot's approval of the

@@ -353,6 +353,7 @@ void CardScreen::filter(QLineEdit *box)
         QString kept;
         for (QChar c : before)
             if ((c.unicode() >= '0' && c.unicode() <= '9') || c == u'=') kept += c;
+        kept = gsCardBoxCut(kept);
         if (kept != before) {
             box->setText(kept);
             box->setCursorPosition(int(kept.size()));
@@ -382,6 +383,12 @@ void CardScreen::filter(QLineEdit *box)
         if (!kept.isEmpty()) (box == txtiHalbu ? m.txtiHalbu : m.txtiDate) = kept;
     }
     m_filtering = false;
+}
+
+Currency CardScreen::asked() const
+{
+    const Currency amount = gcVal(gsStripChar(txtiGum->text(), QStringLiteral(",")));
+    return mode == 1 ? -amount : amount;
 }
 
 VanScreenValues CardScreen::screenValues() const

@@ -71,6 +71,8 @@ public:
     VanScreenValues screenValues() const;
     VanResultBoxes resultBoxes() const;
     void setResultBoxes(const VanResultBoxes &b);
+    // What this screen's request asks of the host: the amount box, below zero when it cancels.
+    Currency asked() const;
     // The result label, mirrored to the customer display with the others.
     void setGabu(const QString &text);
     // After a refusal or a question the keys go to the card box again: the next card goes in without a click.

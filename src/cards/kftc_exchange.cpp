@@ -86,7 +86,7 @@ qint16 KftcExchange(CardScreen &s, qint16 mode)
     }
     const QString text = requestText(s, mode);
     const QByteArray request = text.toLatin1() + signature + char(0xFF) + char(0x00);
-    LogCardRequest(text, kClgApprovalRequest, KftcNumber());
+    LogCardRequest(text, kClgApprovalRequest, s.asked(), KftcNumber());
     QByteArray replyBuffer(2048, '\0');
     const qint32 code = lib.KFTC_POS_TRANS(mode == 1 ? 243 : 242, request, replyBuffer);
     const QString message = KftcReturnMessage(code);

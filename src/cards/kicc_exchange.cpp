@@ -81,7 +81,7 @@ qint16 padForm(CardScreen &s, qint16 mode)
     v.kiccPadOpen = pad.property(15).toBool();
     const QByteArray request = fsMakeVanSendData(mode, v, gtVanSettingsNow(), QDateTime::currentDateTime());
     pad.setProperty(43, request);
-    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), requestKind(mode), KiccPadNumber());
+    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), requestKind(mode), s.asked(), KiccPadNumber());
     gtPanList.PclSss2 = 0;
     QString image;
     if (s.miSignNot == 0 && takeKiccSignature(s, pad)) {
@@ -108,7 +108,7 @@ qint16 padForm(CardScreen &s, qint16 mode)
 qint16 libraryForm(CardScreen &s, qint16 mode)
 {
     const QByteArray request = fsMakeVanSendData(mode, s.screenValues(), gtVanSettingsNow(), QDateTime::currentDateTime());
-    LogCardRequest(QString::fromLatin1(request), requestKind(mode), KiccLibNumber());
+    LogCardRequest(QString::fromLatin1(request), requestKind(mode), s.asked(), KiccLibNumber());
     QByteArray reply(1042, '\0');
     KiccLib &lib = kiccLib();
     lib.Main_Kicc(request, reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");

@@ -80,7 +80,7 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
         cat.setProperty(22, QStringLiteral("NC"));
         cat.setProperty(16, qint16(0));
     }
-    LogCardRequest(QStringLiteral("KIS_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8, 0, {});
+    LogCardRequest(QStringLiteral("KIS_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8, 0, s.asked(), {});
     QCoreApplication::processEvents();
     cat.call(3);
     LogCardReply(QStringLiteral("KIS_Approval_OutRet"), 1);
@@ -182,7 +182,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
         }
     }
     gtPanList.PclSss2 = sss2;
-    LogCardRequest(QString::fromLatin1(request), 0, KisNumber());
+    LogCardRequest(QString::fromLatin1(request), 0, s.asked(), KisNumber());
     QByteArray reply(kReplyBytes, ' ');
     qint16 r;
     if (image.isEmpty()) {

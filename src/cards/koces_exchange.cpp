@@ -121,7 +121,7 @@ qint16 KocesExchange(CardScreen &s, qint16 mode)
         a.approvalDate = gbToCp949(s.txtiDate->text().trimmed());
     }
     // KOCES logs no request: the journal is asked here.
-    JournalHostRequest(cancel ? kClgCancelRequest : kClgApprovalRequest);
+    JournalHostRequest(cancel ? kClgCancelRequest : kClgApprovalRequest, s.asked());
     QByteArray reply(kReplyBytes, '\0');
     qint32 r;
     if (giSetSignPad == 1)

@@ -333,7 +333,7 @@ qint32 MultiCardKicc(FrmCardMulti &s)
                 pad.setProperty(43, approvalText(k));
                 handSignature(s, pad);
             }
-            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest, KiccPadNumber());
+            LogCardRequest(QString::fromLatin1(pad.property(43).toByteArray()), kClgApprovalRequest, gtMultiGum[k].CardGum, KiccPadNumber());
             const QByteArray reply = kiccSend(pad);
             LogCardReply(gsFromCp949(reply), kClgApprovalReply);
             const qint16 r = s.readReply(reply);
@@ -406,8 +406,11 @@ qint32 MultiCardNice(FrmCardMulti &s)
             }
             const QByteArray request = niceSlotRequest(gsRegChar(MultiSlotDanKey(giSetPosNo, k)), s.txtiCard->text(),
                                                        months[size_t(k)], share, signData);
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, NiceNumber());
-            if (share.isZero()) continue;
+            if (share.isZero()) {
+                LogUnsentRequest(QString::fromLatin1(request), kClgApprovalRequest, NiceNumber());
+                continue;
+            }
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, share, NiceNumber());
             lastRequest = request;
             // A short reply must not be read with the bytes an earlier slot's reply left behind.
             reply.fill('\0', kNiceReplyBytes);
@@ -481,7 +484,7 @@ qint32 MultiCardKis(FrmCardMulti &s)
             v.counter = gcSetCdCount.wholeTrunc();
             const QByteArray request = KisRequest(0, v, QDate::currentDate(), QTime::currentTime());
             gtPanList.PclSss2 = noSign ? 0 : 1;
-            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, KisNumber());
+            LogCardRequest(QString::fromLatin1(request), kClgApprovalRequest, share, KisNumber());
             QByteArray reply(253, ' ');
             qint16 r;
             if (noSign) {
@@ -556,6 +559,15 @@ void RunMultiCardDriver(FrmCardMulti &s)
         }
         QStringList captions;
         for (int k = 1; k < 5; ++k) captions << s.lblPosMultiCardCompBigo[size_t(k)]->text();
+        // A merchant's refund would go out as an approval of a negative amount: none is asked.
+        for (int k = 0; k < 5; ++k) {
+            if (gtMultiGum[k].CardGum >= Currency()) continue;
+            MsgBox(QStringLiteral("%1의 카드금액 %2원은 반품 금액이라 카드로 승인할 수 없습니다.\r\n카드사에는 아무것도 요청하지 않았습니다.")
+                       .arg(k == 0 ? QStringLiteral("매장") : captions[k - 1].trimmed(), gsGumText(gtMultiGum[k].CardGum, 0)),
+                   vbExclamation, QStringLiteral("승인실패"));
+            unlock(s);
+            return;
+        }
         MultiShares labelShares;
         for (int k = 0; k < 5; ++k) labelShares[size_t(k)] = s.shareOf(k);
         const Currency typed = gcVal(s.txtiHalbu->text());

@@ -129,7 +129,7 @@ qint16 libraryPath(CardScreen &s, qint16 mode)
     gtPanList.PclSss2 = sss2;
     const QByteArray request = NiceRequest(mode, v, gsSignData, "0200");
     const QByteArray sign = signature ? gbToCp949(gsSignData.mid(4)) : QByteArray(1, '\0');
-    LogCardRequest(QString::fromLatin1(request), cancel ? kClgCancelRequest : kClgApprovalRequest, NiceNumber());
+    LogCardRequest(QString::fromLatin1(request), cancel ? kClgCancelRequest : kClgApprovalRequest, s.asked(), NiceNumber());
 
     const QByteArray server = gbToCp949(gsSetServerIp);
     const qint32 port = qint32(gcVal(gsSetServerPort).wholeTrunc());
@@ -160,7 +160,7 @@ qint16 terminalPath(CardScreen &s, qint16 mode)
     if (s.miSignBig == 1) giDispSignPlease = 1;
     const QString amount8 = QString::fromLatin1(request.split(FS).value(5));
     LogCardRequest(QStringLiteral("NICE_Approval") + (cancel ? QStringLiteral(" : (-)") : QStringLiteral(" : ")) + amount8,
-                   0, {});
+                   0, s.asked(), {});
     QByteArray reply(kCatReplyBytes, '\0');
     const QString portText = gsSetPrnPort.trimmed();
     const qint32 port = portText.isEmpty() ? 0 : portText.right(1).toInt();

@@ -65,7 +65,7 @@ qint16 padForm(CardScreen &s, qint16 mode)
     }
     CardCounterStep(999999);
     const QByteArray req = request(s, mode);
-    LogCardRequest(loggedRequest(req), requestKind(mode), SmartroNumber());
+    LogCardRequest(loggedRequest(req), requestKind(mode), s.asked(), SmartroNumber());
     QByteArray reply(kReplyBytes, '\0');
     const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()), req,
                                                            qint32(req.size()), reply);
@@ -83,7 +83,7 @@ qint16 serverForm(CardScreen &s, qint16 mode)
     if (!link.connected()) return kCardLocalFailure;
     SmartroVanLib &lib = link.lib();
     const QByteArray req = request(s, mode);
-    LogCardRequest(loggedRequest(req), requestKind(mode), SmartroNumber());
+    LogCardRequest(loggedRequest(req), requestKind(mode), s.asked(), SmartroNumber());
     const qint32 sent = lib.ServerSendData(req, quint16(req.size()));
     if (sent < 1) {
         ShowLinkFailure(s.windowTitle(), LinkStep::Send, sent, kHost);

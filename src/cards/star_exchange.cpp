@@ -31,7 +31,7 @@ qint16 StarExchange(CardScreen &s, qint16 mode)
     CardCounterStep(9999);
     QByteArray request = fsMakeVanSendData(mode, s.screenValues(), gtVanSettingsNow(), QDateTime::currentDateTime());
     request = request.left(kBufferBytes).leftJustified(kBufferBytes, ' ');
-    LogCardRequest(logged(request), mode == 1 ? kClgCancelRequest : kClgApprovalRequest, StarNumber(gsSetDanId));
+    LogCardRequest(logged(request), mode == 1 ? kClgCancelRequest : kClgApprovalRequest, s.asked(), StarNumber(gsSetDanId));
     QByteArray reply(kBufferBytes, ' ');
     const qint16 result = starPosLib().StarTran(request, reply, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {

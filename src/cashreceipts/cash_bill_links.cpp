@@ -19,10 +19,10 @@ const QString kTitle = QStringLiteral("현금영수증 발행!!");
 const QString kSmartro = QStringLiteral("스마트로 승인 서버");
 } // namespace
 
-QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, qint16 replyStep,
+QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
                       const NumberFields &numbers)
 {
-    LogCardRequest(request, requestStep, numbers);
+    LogCardRequest(request, requestStep, asked, numbers);
     QByteArray area(replyBytes, '\0');
     kiccLib().Main_Kicc(gbToCp949(request), area, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
     const QString reply = gsFromCp949(area);
@@ -47,14 +47,14 @@ std::optional<QString> gsKftcCashTrans(bool cancel, const QByteArray &request)
     return reply;
 }
 
-qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qint16 requestStep, bool spacedCount,
+qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qint16 requestStep, Currency asked, bool spacedCount,
                      QByteArray &area, const NumberFields &numbers)
 {
     area = QByteArray(1025, '\0');
     if (giSetSignPad == 1) {
         const std::optional<QString> text = request();
         if (!text) return -1;
-        LogCardRequest(*text, requestStep, numbers);
+        LogCardRequest(*text, requestStep, asked, numbers);
         const qint32 count = smartroSignLib().SMT_S_ConnSndRcv(gbToCp949(gsSetServerIp), quint16(gsSetServerPort.toUInt()),
                                                                gbToCp949(*text), qint32(text->size()), area);
         if (count > 0) return count;
@@ -66,7 +66,7 @@ qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qin
     SmartroVanLib &lib = link.lib();
     const std::optional<QString> text = request();
     if (!text) return -1;
-    LogCardRequest(*text, requestStep, numbers);
+    LogCardRequest(*text, requestStep, asked, numbers);
     const qint32 sent = lib.ServerSendData(gbToCp949(*text), quint16(text->size()));
     if (sent < 1) {
         ShowLinkFailure(gsCurrentWindowTitle(kTitle), LinkStep::Send, sent, kSmartro);
@@ -78,10 +78,10 @@ qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qin
     return 0;
 }
 
-std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, const NumberFields &numbers)
+std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, Currency asked, const NumberFields &numbers)
 {
     const QByteArray request = gbToCp949(text).left(1024).leftJustified(1024, ' ');
-    LogCardRequest(gsFromCp949(request), requestStep, numbers);
+    LogCardRequest(gsFromCp949(request), requestStep, asked, numbers);
     QByteArray area(1024, ' ');
     const qint16 result = starPosLib().StarTran(request, area, 0, QByteArrayLiteral("NO  "), QByteArrayLiteral("REAL "));
     if (result < 0) {

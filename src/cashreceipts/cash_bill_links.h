@@ -12,11 +12,12 @@
 #include "foundation/currency.h"
 
 // Every sender logs its request with the customer's number masked where `numbers` says the request carries
-// it (cards/card_log_fields.h; none for a cheque).
+// it (cards/card_log_fields.h; none for a cheque), and a cash receipt's with `asked`, the amount it carries
+// (below zero for a cancellation; nothing for a cheque).
 
 // The KICC library: logs the request, sends it and logs the reply, which it returns. The caller confirms the
 // exchange to the library after it has judged the reply.
-QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, qint16 replyStep,
+QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
                       const NumberFields &numbers);
 
 // One KFTC cash-receipt transaction of the request bytes: the reply, logged; nothing after the return code's
@@ -27,12 +28,12 @@ std::optional<QString> gsKftcCashTrans(bool cancel, const QByteArray &request);
 // outcome). `request` is asked once the link is up; when it gives nothing, nothing is sent and -1 comes back.
 // Otherwise the reply's byte count in `area`, or 0 after the failure's message. `spacedCount` puts a space
 // before a failed pad call's zero count.
-qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qint16 requestStep, bool spacedCount,
+qint32 giSmartroSend(const std::function<std::optional<QString>()> &request, qint16 requestStep, Currency asked, bool spacedCount,
                      QByteArray &area, const NumberFields &numbers);
 
 // Star's one call of the request padded to 1024 bytes, logged as sent: the reply, or nothing after the
 // library's code.
-std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, const NumberFields &numbers);
+std::optional<QString> gsStarTran(const QString &text, qint16 requestStep, Currency asked, const NumberFields &numbers);
 
 struct KocesCashRequest {
     bool cancel = false;

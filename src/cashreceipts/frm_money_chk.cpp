@@ -253,12 +253,12 @@ bool CashReceiptSignInputShown()
     return giSetVan == 2 || (CashReceiptPadAllowed() && (giSetVan == 1 || giSetVan == 5 || giSetVan == 8 || giSetVan == 9 || giSetVan == 10));
 }
 
-QString CashReceiptKiccExchange(const QString &request)
+QString CashReceiptKiccExchange(const QString &request, Currency asked)
 {
     // Logged, and so journaled, before the pad asks the host: a counter that dies while the host holds the
     // answer finds the request at its next login. Not logged, nothing is asked: an empty reply is no approval.
     try {
-        LogCardRequest(request, kClgCashReceiptRequest, KiccPadNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, asked, KiccPadNumber());
     } catch (const std::exception &e) {
         MsgBox(gsCardRunFailureText(e), vbExclamation, QStringLiteral("현금영수증"));
         return {};
@@ -425,7 +425,7 @@ QString gsCashReceiptNoKept(const QString &typed)
         if (ch == u'.') break;
         if ((ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'-' || ch == u'=') kept += ch;
     }
-    return kept;
+    return gsCardBoxCut(kept);
 }
 
 QString gsCashReceiptGumShown(const QString &typed)
@@ -602,7 +602,7 @@ qint16 frmMoneyChk::kiccPad()
     if (!amountOk()) return -1;
     const qint16 mode = mcGum < Currency(0) ? 1 : 0;
     pad.setProperty(43, gbToCp949(gsCashBillKiccPad(mode, input())));
-    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgCashReceiptRequest, KiccPadNumber());
+    LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgCashReceiptRequest, mcGum, KiccPadNumber());
     pad.call(49);
     const QString reply = gsFromCp949(pad.property(44).toByteArray());
     LogCardReply(reply, kClgCashReceiptReply);
@@ -623,7 +623,7 @@ qint16 frmMoneyChk::kiccLibrary()
         return -1;
     }
     const QString text =
-        gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, kClgCashReceiptReply,
+        gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, mcGum, kClgCashReceiptReply,
                       KiccLibNumber());
     qint16 r = 999;
     try {
@@ -648,10 +648,13 @@ qint16 frmMoneyChk::checked(const CashBillJudged &j, const std::function<CashBil
 qint16 frmMoneyChk::kftc()
 {
     const CashBillInput in = input();
-    LogCardRequest(gsCashBillKftcText(in), kClgCashReceiptRequest, KftcNumber());
+    // The request is logged, and sent only for an amount the host would take.
+    const bool tooSmall = mcGum < Currency(10) && mcGum > Currency(-10);
+    if (tooSmall) LogUnsentRequest(gsCashBillKftcText(in), kClgCashReceiptRequest, KftcNumber());
+    else LogCardRequest(gsCashBillKftcText(in), kClgCashReceiptRequest, mcGum, KftcNumber());
     // The library finds the end of the request at a zero byte.
     const QByteArray request = gbCashBillKftc(in) + char(0);
-    if (mcGum < Currency(10) && mcGum > Currency(-10)) {
+    if (tooSmall) {
         QApplication::restoreOverrideCursor();
         MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -694,7 +697,7 @@ qint16 frmMoneyChk::smartro()
             if (!amountOk()) return std::nullopt;
             return gsCashBillSmartro(pad, mode, typed, input(), today6);
         },
-        kClgCashReceiptRequest, false, area, SmartroNumber());
+        kClgCashReceiptRequest, mcGum, false, area, SmartroNumber());
     if (count > 0) return judge(area, count);
     return count < 0 ? -1 : 999;
 }
@@ -703,7 +706,7 @@ qint16 frmMoneyChk::star()
 {
     CardCounterStep(9999);
     if (!amountOk()) return -1;
-    const std::optional<QString> replied = gsStarTran(gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input()), kClgCashReceiptRequest,
+    const std::optional<QString> replied = gsStarTran(gsCashBillStar(mcGum < Currency(0) ? 1 : 0, input()), kClgCashReceiptRequest, mcGum,
                                                            StarNumber(gsSetDanId));
     if (!replied) return 999;
     const QString &reply = *replied;
@@ -721,9 +724,12 @@ qint16 frmMoneyChk::koces()
     r.idNo = msCardNo;
     r.amount = mcGum;
     r.saup = chkSaup->isChecked() ? 1 : 0;
-    // KOCES logs no request: the journal is asked here.
-    JournalHostRequest(kClgCashReceiptRequest);
-    const std::optional<CashBillApproval> a = gtKocesCashApproval(r, [this] { return amountOk(); });
+    // KOCES logs no request: the journal is asked here, once the amount may go.
+    const std::optional<CashBillApproval> a = gtKocesCashApproval(r, [this] {
+        if (!amountOk()) return false;
+        JournalHostRequest(kClgCashReceiptRequest, mcGum);
+        return true;
+    });
     if (!a) return -1;
     CashBillJudged j;
     j.result = 0;
@@ -739,7 +745,7 @@ qint16 frmMoneyChk::nice()
     const bool cancel = mcGum < Currency(0);
     const CashBillInput in = input();
     const QString request = gsCashBillNice(cancel ? QStringLiteral("0420") : QStringLiteral("0200"), QStringLiteral("21"), in, gsSignData);
-    LogCardRequest(request, kClgCashReceiptRequest, NiceNumber());
+    LogCardRequest(request, kClgCashReceiptRequest, mcGum, NiceNumber());
     auto send = [](const QString &text, QByteArray &area) {
         const QByteArray bytes = gbToCp949(text);
         return nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes, qint32(bytes.size()),
@@ -776,7 +782,7 @@ qint16 frmMoneyChk::kis()
     CardCounterStep(9999);
     if (!amountOk()) return -1;
     const QString request = gsCashBillKis(mcGum < Currency(0) ? 1 : 0, input(), giSetPosNo, QDateTime::currentDateTime());
-    LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+    LogCardRequest(request, kClgCashReceiptRequest, mcGum, KisNumber());
     const QByteArray bytes = gbToCp949(request);
     QByteArray area(253, ' ');
     const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(request.size()), area);

@@ -50,8 +50,9 @@ bool CashReceiptPadAllowed();
 bool CashReceiptSignInputShown();
 // Opens the KICC pad on the terminal's sign-pad port.
 void CashReceiptOpenKiccPad();
-// One exchange through the KICC sign pad: the request in, the reply out, the pad released.
-QString CashReceiptKiccExchange(const QString &request);
+// One exchange through the KICC sign pad for `asked` (below zero for a cancellation): the request in, the
+// reply out, the pad released.
+QString CashReceiptKiccExchange(const QString &request, Currency asked);
 // The NICE pad polled while a number entry runs: the number lands in txtiCard; state, when given, keeps the pad's state.
 QTimer *CashReceiptNicePoll(QObject *owner, QLineEdit *txtiCard, qint16 *state);
 

@@ -247,14 +247,14 @@ void frmSupyoChk::kicc()
         pad.setProperty(46, qint32(gcVal(gsSetServerPort).wholeTrunc()));
         pad.setProperty(55, 0);
         pad.setProperty(43, gbToCp949(gsSupyoKiccPad(in)));
-        LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgDownloadRequest, {});
+        LogCardRequest(gsFromCp949(pad.property(43).toByteArray()), kClgDownloadRequest, Currency(), {});
         pad.call(49);
         const QString reply = gsFromCp949(pad.property(44).toByteArray());
         LogCardReply(reply, kClgDownloadReply);
         pad.call(51);
         a = gtSupyoKiccPadAnswer(reply);
     } else {
-        const QString text = gsKiccLibSend(gsSupyoKiccLib(in, QTime::currentTime()), 1024, kClgDownloadRequest, kClgDownloadReply, {});
+        const QString text = gsKiccLibSend(gsSupyoKiccLib(in, QTime::currentTime()), 1024, kClgDownloadRequest, Currency(), kClgDownloadReply, {});
         a = gtSupyoKiccLibAnswer(text);
         CardCounterStep(9999);
     }
@@ -265,7 +265,7 @@ void frmSupyoChk::kftc()
 {
     const SupyoInput in = input();
     const QString text = gsSupyoKftcText(in);
-    LogCardRequest(text + QChar(0xFF), kClgDownloadRequest, {});
+    LogCardRequest(text + QChar(0xFF), kClgDownloadRequest, Currency(), {});
     // The library finds the end of the request at a zero byte.
     const QByteArray request = gbToCp949(text) + char(0xFF) + char(0);
     // The library writes from the reply area's second byte; the first stays zero.
@@ -295,14 +295,14 @@ void frmSupyoChk::smartro()
     };
     QByteArray area;
     const qint32 count =
-        giSmartroSend([&]() -> std::optional<QString> { return gsSupyoSmartro(pad, input(), today6); }, kClgDownloadRequest, false, area, {});
+        giSmartroSend([&]() -> std::optional<QString> { return gsSupyoSmartro(pad, input(), today6); }, kClgDownloadRequest, Currency(), false, area, {});
     if (count > 0) answer(area, count);
 }
 
 void frmSupyoChk::star()
 {
     CardCounterStep(999999);
-    const std::optional<QString> replied = gsStarTran(gsSupyoStar(input()), kClgDownloadRequest, {});
+    const std::optional<QString> replied = gsStarTran(gsSupyoStar(input()), kClgDownloadRequest, Currency(), {});
     if (!replied) return;
     const QString &reply = *replied;
     showAnswer(gtSupyoStarAnswer(reply));
@@ -342,7 +342,7 @@ void frmSupyoChk::nice()
     CardCounterStep(9999);
     gsSignData.clear();
     const QString request = gsSupyoNice(input(), gsSignData);
-    LogCardRequest(request, kClgDownloadRequest, {});
+    LogCardRequest(request, kClgDownloadRequest, Currency(), {});
     const QByteArray bytes = gbToCp949(request);
     QByteArray area(501, '\0');
     const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes,

@@ -119,6 +119,20 @@ bool joined(const QString &s, const Group &a, const Group &b)
     return true;
 }
 
+// Groups of digits in the shapes card numbers are written in: fours with a last group of 3 or 4, 4-6-4 and
+// 4-6-5, or 6-13. A date before an approval number (6-8) or an amount after one is none of them.
+bool cardShaped(const QList<Group> &groups, qsizetype first, qsizetype last)
+{
+    if (first == last) return true;
+    auto size = [&](qsizetype g) { return groups[g].digits.size(); };
+    if (last == first + 1 && size(first) == 6 && size(last) == 13) return true;
+    if (size(first) != 4) return false;
+    if (last == first + 2 && size(first + 1) == 6) return size(last) == 4 || size(last) == 5;
+    for (qsizetype g = first + 1; g < last; ++g)
+        if (size(g) != 4) return false;
+    return size(last) == 3 || size(last) == 4;
+}
+
 } // namespace
 
 QString gsMaskCardNo(const QString &cardNo)
@@ -170,12 +184,10 @@ QString gsMaskCardText(const QString &text)
         Digits d;
         for (qsizetype j = i; j < groups.size(); ++j) {
             const Group &h = groups[j];
-            if (j > i && (!joined(text, groups[j - 1], h) || groups[j - 1].digits.size() < 4 || h.digits.size() < 3
-                          || h.digits.size() > 19))
-                break;
+            if (j > i && (!joined(text, groups[j - 1], h) || h.digits.size() > 19)) break;
             d.append(h.digits.constData(), h.digits.size());
             if (d.size() > 19) break;
-            if (d.size() >= 13 && d[0] != 0 && luhn(d)) maskWindow(i, j, 6, 4);
+            if (d.size() >= 13 && d[0] != 0 && luhn(d) && cardShaped(groups, i, j)) maskWindow(i, j, 6, 4);
             if (d.size() == 13 && residentShaped(d)) {
                 const bool dashed = j == i + 1 && g.digits.size() == 6 && h.start - g.end == 1 && isHyphen(text[g.end]);
                 if (dashed || (j == i && residentCheckDigit(d))) maskWindow(i, j, 7, 0);
@@ -248,6 +260,25 @@ QString gsMaskNumberFields(const QString &text, const NumberFields &fields)
         s = gsMaskNumberAt(s, start + f.from, end - start - f.from);
     }
     return s;
+}
+
+QString gsCardBoxCut(const QString &text)
+{
+    constexpr int kCardDigits = 19, kTrackChars = 37;
+    QString out;
+    int number = 0, track = 0;
+    bool afterEquals = false;
+    for (QChar c : text) {
+        const bool digit = isDigit(c);
+        if (digit || c == u'=') {
+            if (track == kTrackChars || (digit && !afterEquals && number == kCardDigits)) continue;
+            ++track;
+            if (digit && !afterEquals) ++number;
+            if (c == u'=') afterEquals = true;
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString gsMaskIdNo(const QString &idNo)

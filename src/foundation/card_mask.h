@@ -13,8 +13,9 @@ QString gsMaskCardNo(const QString &cardNo);
 QString gsMaskCardNoFit(const QString &cardText, int width);
 
 // Masks inside free text. A card number is a run of 13 to 19 digits that passes the Luhn check, written
-// whole or in groups (of at least 4 digits, the last of at least 3) split by spaces, tabs, dashes, dots or
-// slashes, one to three of them, full-width digits and separators counted alike. A run of more than 19
+// whole or in the groups cards are written in (4-4-4-4, 4-4-4-4-3, 4-6-5, 4-6-4, 6-13) split by spaces, tabs,
+// dashes, dots or slashes, one to three of them, full-width digits and separators counted alike. Numbers
+// written beside each other in other groupings (a date and an approval number, an amount) stay whole. A run of more than 19
 // digits keeps only its first 6 (a number with its expiry run on cannot be told apart). Track data after a
 // card number ("=" or "D") is starred. A resident number is 13 digits as "yymmdd-sxxxxxx" (or run together
 // when its check digit holds) with a plausible birth date.
@@ -39,6 +40,10 @@ QString gsMaskNumberFields(const QString &text, const NumberFields &fields);
 // A card box's text as the customer display shows it while it is typed: once the number has 13 digits (or a
 // track follows "=") it keeps its first 6 and last 4 digits and loses everything after "=".
 QString gsMaskCardEntry(const QString &typed);
+// What a card box keeps of its text once its own characters are chosen: no more digits before "=" than a
+// card number has (19), and no more digits and "=" in all than a card's track holds (37). The rest of a
+// number typed twice, or of a second swipe, is dropped as a box of that length would drop it.
+QString gsCardBoxCut(const QString &text);
 // An identification number as it is kept on a customer or a cash-receipt row: a resident number becomes
 // "yymmdd-s******", a card number or track its masked card number, anything else stays as it is.
 QString gsMaskIdNo(const QString &idNo);

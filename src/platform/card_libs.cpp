@@ -273,17 +273,22 @@ void maskTracks(QByteArray &text)
     }
 }
 
-// Every occurrence of `card`, and of its number without the track, masked.
+// Every occurrence of `card`, and of its number without the track, masked; so is the number where a field cut
+// it short (13 of its digits or more).
 void maskCardIn(QByteArray &text, const QByteArray &card)
 {
-    QList<QByteArray> forms{card};
     const qsizetype track = card.indexOf('=');
-    if (track > 0) forms << card.left(track).trimmed();
-    for (const QByteArray &form : forms) {
-        if (form.isEmpty()) continue;
-        const QByteArray masked = maskedNumber(form);
-        if (masked == form) continue;
-        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at + masked.size())) text.replace(at, form.size(), masked);
+    if (track > 0) {
+        const QByteArray masked = maskedNumber(card);
+        for (qsizetype at = text.indexOf(card); at >= 0; at = text.indexOf(card, at + masked.size())) text.replace(at, card.size(), masked);
+    }
+    const QByteArray number = (track > 0 ? card.left(track) : card).trimmed();
+    if (number.size() < 13) return;
+    const QByteArray head = number.left(13);
+    for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
+        qsizetype n = head.size();
+        while (n < number.size() && at + n < text.size() && text[at + n] == number[n]) ++n;
+        text.replace(at, n, maskedNumber(text.mid(at, n)));
     }
 }
 
@@ -881,7 +886,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
         return o;
     }
     if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
-    o.approvalNo = QString::number(m_nextNo++);
+    o.approvalNo = a.approvalNo.isEmpty() ? QString::number(m_nextNo++) : a.approvalNo;
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
     ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});
@@ -1894,6 +1899,8 @@ qint32 CardLibSimulator::Pos_Send(const QByteArray &serverIp, qint32 port, const
         Request r;
         qint32 cash = 0;
         if (!scripted(QStringLiteral("Pos_Send")) && niceCashOrCheque(text, reply, &cash)) return cash;
+        // Where the layout carries the card, whatever else the request holds.
+        if (text.size() == 279) sawCard(QString::fromLatin1(text.mid(58, 37)).trimmed());
         if (scripted(QStringLiteral("Pos_Send")) || !decodeNiceRequest(text, r)) {
             const Scripted s = next(QStringLiteral("Pos_Send"));
             writeInto(reply, s.reply);

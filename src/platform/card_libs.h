@@ -334,6 +334,7 @@ public:
         std::optional<qint32> libraryCode{}; // LibraryFailure: what the library returns instead of its usual failure
         int lateMs = 0; // the request reaches the host this late; the host holds nothing of it until then
         int holdMs = 0; // the host does its part at once and its answer reaches the counter this late
+        QString approvalNo{}; // an approval given under this number rather than the host's next
     };
     // The next answers of the host, in order; the last one repeats. Empty: the script file, then the rule.
     void scriptHost(const HostAnswer &answer) { m_host.append(answer); }

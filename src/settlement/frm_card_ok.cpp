@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/card_mask.h"
 #include "foundation/input_box.h"
 #include "foundation/message_box.h"
 #include "foundation/money_entry.h"
@@ -81,7 +82,7 @@ void frmCardOK::filter(QLineEdit *box)
     if (box == txtiCard) {
         for (QChar c : before)
             if (c.isDigit() || c == u'=') kept += c;
-        box->setText(kept);
+        box->setText(gsCardBoxCut(kept));
         if (before.size() == 16) cmdiOK->setEnabled(true);
         else if (kept.contains(u'=')) cmdiOK->setEnabled(false);
     } else if (box == txtiGum) {

@@ -157,8 +157,10 @@ void resolveBare(const StandingResult &s, qsizetype answersKept, QStringList &to
         return;
     }
     const bool cancel = a.isCancellation();
-    const qint16 request = a.receipt ? kClgCashReceiptRequest : cancel ? kClgCancelRequest : kClgApprovalRequest;
-    const qint16 reply = a.receipt ? kClgCashReceiptReply : cancel ? kClgCancelReply : kClgApprovalReply;
+    // KIS logs a cancellation's request and reply under an approval's steps.
+    const bool cancelSteps = cancel && a.van != 10;
+    const qint16 request = a.receipt ? kClgCashReceiptRequest : cancelSteps ? kClgCancelRequest : kClgApprovalRequest;
+    const qint16 reply = a.receipt ? kClgCashReceiptReply : cancelSteps ? kClgCancelReply : kClgApprovalReply;
     bool asked = false, pending = false;
     qsizetype replies = 0;
     QString pendingRequest;
@@ -291,19 +293,18 @@ HostAsking::~HostAsking()
 
 bool HostAsking::written() const { return journal().written; }
 
-QString gsJournalHostRequest(qint16 step)
+QString gsJournalHostRequest(qint16 step, Currency asked)
 {
     Journal &j = journal();
     if (AskingNow()) return j.written ? QString() : refusedText(step);
     if (j.loose && !j.looseAnswered) return {};
-    // A screen with no window entry of its own: this request alone, until its answer is in hand.
+    // A screen with no window entry of its own: this request alone, for what it carries, until its answer is
+    // in hand.
     const bool receipt = step == kClgCashReceiptRequest;
-    Currency amount = receipt ? gtPanMoney.PmoHab : gtCardCmit.gcCmitGum.abs();
-    if (step == kClgCancelRequest) amount = -amount;
     StandingResult s;
     s.kind = StandingResult::Asking;
     s.multi = receipt && gbReceiptsKeptBySlot;
-    s.ask = newAsk(receipt, amount);
+    s.ask = newAsk(receipt, asked);
     // The entry of an answered request whose receipt was not kept (refused, say) goes as this one is written.
     QList<StandingResult> done;
     if (j.loose) done << *j.loose;

@@ -37,9 +37,10 @@ private:
 // The journal of host requests (the card driver's gfnJournalHostRequest): before a request of card-log step
 // `step` goes to the host it is written down. Inside a window that opened a HostAsking that window's entry
 // covers it, or, when that entry could not be written, the request is refused. A screen with no such window
-// gets an entry for the request alone, done with by EndHostRequest once the answer is in hand. Empty when the
-// request may go, else the Korean reason it may not.
-QString gsJournalHostRequest(qint16 step);
+// gets an entry for the request alone, for the amount it carries (`asked`, below zero for a cancellation), done
+// with by EndHostRequest once the answer is in hand. Empty when the request may go, else the Korean reason it
+// may not.
+QString gsJournalHostRequest(qint16 step, Currency asked);
 void EndHostRequest();
 // The open window's answer could not be written (KeepCardResult, KeepCashReceipt and the hooks below):
 // its entry stays on disk as asked, for the next login to read in the card log.

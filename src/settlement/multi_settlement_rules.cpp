@@ -2,10 +2,17 @@
 
 void SpreadMultiCash(Currency cash, const std::array<Currency, 5> &shares, MultiGumEntry (&gum)[5])
 {
+    // A merchant's refund is no card approval: it is paid back from the cash, and what it hands back joins the
+    // cash the other merchants take in slot order.
     Currency rest = cash;
-    bool spread = cash.isZero();
+    for (const Currency &s : shares)
+        if (s < Currency()) rest -= s;
+    bool spread = rest.isZero();
     for (int k = 0; k < 5; ++k) {
-        if (spread) {
+        if (shares[k] < Currency()) {
+            gum[k].MoneyGum = shares[k];
+            gum[k].CardGum = Currency();
+        } else if (spread) {
             gum[k].MoneyGum = Currency();
             gum[k].CardGum = shares[k];
         } else if (rest > shares[k]) {

@@ -83,6 +83,24 @@ struct LinesAway {
     ~LinesAway() { giveBack(); }
 };
 
+// An approval number that, written after today's approval date, passes the Luhn check as a card number
+// would: the day's text log must keep it whole all the same. Another one each time.
+QString approvalNoBesideToday()
+{
+    static qint64 next = 99000000;
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    for (;; ++next) {
+        const QString digits = date + QString::number(next);
+        int sum = 0;
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            int v = digits[digits.size() - 1 - i].digitValue();
+            if (i % 2 == 1) v = v * 2 > 9 ? v * 2 - 9 : v * 2;
+            sum += v;
+        }
+        if (sum % 10 == 0) return QString::number(next++);
+    }
+}
+
 // The sale rung up and approved by card while the shop refuses its store: back on the sales screen the cashier
 // has read that the approval stays with the sale, and it is kept on disk. `no` gets the approval's number.
 void addApprovalKept(Cashier &c, LinesAway &away, vktest::MsgBoxCapture &boxes, QString &no)
@@ -90,8 +108,12 @@ void addApprovalKept(Cashier &c, LinesAway &away, vktest::MsgBoxCapture &boxes, 
     c.addLogin();
     c.addTwoGoodsToSettlement();
     c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
-        if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+        if (!Cashier::activeModalIs("frmCash") || !Cashier::focus() || !gpCardLibSimulator()) return false;
         c.check(away.take(), QStringLiteral("line table not taken away"));
+        CardLibSimulator::HostAnswer approve;
+        approve.kind = CardLibSimulator::Answer::Approve;
+        approve.approvalNo = approvalNoBesideToday();
+        gpCardLibSimulator()->scriptHost(approve);
         Cashier::post(Qt::Key_F3);
         return true;
     });
@@ -105,6 +127,7 @@ void addApprovalKept(Cashier &c, LinesAway &away, vktest::MsgBoxCapture &boxes, 
                     && told.contains(QStringLiteral("카드 승인(승인번호 %1, 2,350원)은 취소되지 않고 그대로 유지됩니다.").arg(no)),
                 QStringLiteral("told ") + told);
         c.check(keptMasked(no), QStringLiteral("the approval is not kept on disk, masked"));
+        gpCardLibSimulator()->unscriptHost();
         away.giveBack();
         boxes.boxes.clear();
         return true;
@@ -264,6 +287,8 @@ private slots:
     void initTestCase()
     {
         VK_PREPARE_KILLABLE_COUNTER(home, scanPort);
+        // The daily text log is written: the manager reconciles the approvals from it.
+        QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));
     }
 
     void init()
@@ -393,6 +418,12 @@ private slots:
             QVERIFY(cancelledAtHost(no));
             QVERIFY(!QFile::exists(keptFile()));
         }
+        // The day's log names the approval by its date and number, whole.
+        QString date;
+        for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
+            if (e.approvalNo == no) date = e.date;
+        const QString log = vktest::todaysTextLog();
+        QVERIFY2(!date.isEmpty() && log.contains(date + u' ' + no + u' '), qPrintable(date + u' ' + no + u'\n' + log.right(2000)));
         // Only the other sale was stored on the way, and it carries no card.
         QCOMPARE(sales(), salesBefore + (way == QLatin1String("another") ? 1 : 0));
         QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2'").arg(table("PanChit"), no)), 0);

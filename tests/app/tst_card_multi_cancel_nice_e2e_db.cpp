@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "test_support.h"
@@ -350,6 +352,45 @@ private slots:
         const QStringList unnamed{entries(QStringLiteral("941012******1238")).value(0).approvalNo,
                                   entries(QStringLiteral("941012******1240")).value(2).approvalNo};
         checkLedgerAgainstBothDatabases(unnamed);
+    }
+
+    // The card typed twice into F11's card box: the box takes no more digits than a card has, so no sale is
+    // listed for what it holds and nothing is sent; the host's request record never holds the card whole.
+    void aCardTypedTwiceIsNoCard()
+    {
+        const QString card = QStringLiteral("9410123412347010");
+        vktest::MsgBoxCapture boxes;
+        qint32 seen = 0;
+        Cashier c;
+        c.deadlineMs = 60000;
+        c.addLogin();
+        mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+        c.add(QStringLiteral("F11"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::post(Qt::Key_F11);
+            return true;
+        });
+        c.add(QStringLiteral("the card typed twice, Enter, F1"), [&] {
+            if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
+            seen = sim->requestsSeen;
+            Cashier::type(card + card);
+            c.check(mm::box("txtCard")->text() == card + card.left(3), QStringLiteral("box ") + mm::box("txtCard")->text());
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            c.check(Cashier::child<SpreadGrid>("vaSpread1")->MaxRows() == 0, QStringLiteral("listed"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(sim->requestsSeen, seen);
+        QFile record(vktest::cardHostFile("requests.txt"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QVERIFY(!record.readAll().contains(card.toLatin1()));
+        // Both merchants' approvals of the sale stand.
+        const QList<CardLibSimulator::LedgerEntry> sold = entries(QStringLiteral("941012******7010"));
+        QCOMPARE(sold.size(), 2);
+        QVERIFY(!sold[0].cancelled && !sold[1].cancelled);
     }
 };
 

@@ -587,22 +587,7 @@ private slots:
         QString no;
         Cashier c;
         c.addLogin();
-        c.add(QStringLiteral("7777"), [] {
-            if (!salesScreenReady()) return false;
-            Cashier::type(QStringLiteral("7777"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.add(QStringLiteral("number, amount, Enter"), [] {
-            if (!Cashier::activeModalIs("frmMoneyChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
-            Cashier::type(QStringLiteral("01012345678"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            auto *gum = Cashier::child<QLineEdit>("txtiGum");
-            gum->selectAll();
-            QTest::keyClicks(gum, QStringLiteral("5000"));
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
+        c.addCodeReceipt(QStringLiteral("01012345678"), QStringLiteral("5000"));
         c.add(QStringLiteral("told on the sales screen"), [&] {
             if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
             no = sim().ledger.last().approvalNo;

@@ -1,6 +1,6 @@
 // A series of power cuts at random instants while the simulated card host holds its answer, on every screen that
 // asks a host, played by the cashier's keys on copies of the sample counter: the settlement's card approval and
-// cash receipt, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
+// cash receipt, code 7777's cash receipt with no sale, the card pay-back of a sale recalled by 6000, the collection window's card (F2) and its card
 // cancellation (F4), and, on the shop made multi-merchant, the merchants' card sale (also with the second
 // merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts ("multi receipt answered": both merchants' receipts given at once, the counter
@@ -50,7 +50,7 @@ const QString kCard = QStringLiteral("9410123412341234");
 const char *const kLedgerBefore = "VK_LEDGER_BEFORE";
 const char *const kScreen = "VK_KILL_SCREEN";
 const char *const kMultiCardOf = "VK_KILL_CARD";
-const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("6000"),
+const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("receipt 7777"), QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
                            QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt"),
                            QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777"),
@@ -195,6 +195,9 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
             Cashier::post(Qt::Key_F1);
             return true;
         });
+    } else if (screen == QLatin1String("receipt 7777")) {
+        // A receipt with no sale.
+        c.addCodeReceipt(QStringLiteral("01012345678"), QStringLiteral("5000"));
     } else if (screen == QLatin1String("receipt")) {
         c.addTwoGoodsToSettlement();
         c.add(QStringLiteral("M"), [] {

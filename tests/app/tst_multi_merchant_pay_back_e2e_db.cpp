@@ -6,6 +6,7 @@
 // login. After each, the host's ledger is read, and the audit of the books where the books are this counter's.
 #include <QtTest>
 
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "cards/card_lib_choice.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
@@ -24,6 +26,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "books_audit.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "multi_merchant_fixture.h"
@@ -36,6 +39,7 @@ namespace {
 const char *const kRice = "2000000000251";   // 쌀 29,800, the shop's
 const char *const kRamen = "8801043014809";  // 신라면 950, the shop's
 const char *const kSnack = "8801019306402";  // 새우깡 1,400, merchant 1's
+const char *const kPaste = "8801051123456";  // 치약 3,000, the shop's
 
 CardLibSimulator &sim() { return *gpCardLibSimulator(); }
 
@@ -338,6 +342,117 @@ private slots:
         QVERIFY2(ledger.last().endsWith(QStringLiteral(" 1400")) && after.last() == ledger.last() + QStringLiteral(" cancelled"),
                  qPrintable(after.join(u'/')));
         QCOMPARE(after.mid(0, after.size() - 1), ledger.mid(0, ledger.size() - 1));
+        auditHolds();
+    }
+
+    // An exchange paid by card: merchant 1's 새우깡 taken back (F12 on a line of its own, or its cash chit recalled
+    // in return mode), the shop's 치약 sold. Merchant 1's share is a refund: it is paid back from the cash the
+    // shop's share takes, and the card is asked only for what the customer owes, on the shop's terminal. On the
+    // KICC pad and on NICE no request of a negative amount reaches the host, the request record holds no whole
+    // card number, and the books hold.
+    void anExchangeAsksTheCardOnlyForWhatIsOwed_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::addColumn<bool>("recalled");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("KICC pad, F12 line") << "1" << false << "9410123412349002";
+        QTest::newRow("KICC pad, cash chit recalled, goods added") << "1" << true << "9410123412349004";
+        QTest::newRow("NICE, F12 line") << "9" << false << "9410123412349006";
+        QTest::newRow("NICE, cash chit recalled, goods added") << "9" << true << "9410123412349008";
+    }
+    void anExchangeAsksTheCardOnlyForWhatIsOwed()
+    {
+        QFETCH(QString, van);
+        QFETCH(bool, recalled);
+        QFETCH(QString, card);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        const auto kicc = qScopeGuard([] { SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")); });
+        // What the customer owes, and what the shop's share takes of merchant 1's refund.
+        const QString owed = recalled ? QStringLiteral("200") : QStringLiteral("1,600");
+        const qint64 refund = recalled ? 2800 : 1400;
+        const auto requestRecord = [] {
+            QFile f(vktest::cardHostFile("requests.txt"));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 120000;
+        qint64 chits = 0;
+        qint32 asked = 0;
+        qint32 saleNo = 0, exchangeNo = 0;
+        QStringList ledger;
+        addStart(c, [&] { chits = storedChits(); });
+        if (recalled) {
+            c.addGoodsToSettlement(QStringLiteral("새우깡 twice"), {QString::fromLatin1(kSnack), QString::fromLatin1(kSnack)});
+            c.add(QStringLiteral("all in cash"), [] {
+                QLineEdit *cash = multiCashBox();
+                if (!cash) return false;
+                QTest::keyClick(cash, Qt::Key_Return);
+                return true;
+            });
+            addMultiSave(c, QStringLiteral("cash sale saved"));
+            addStored(c, QStringLiteral("cash sale stored"), [&] { return chits + 1; }, [&] {
+                ++chits;
+                saleNo = goSetBFChtNo;
+            });
+            ret::addReturnModeRecall(c, [&] { return QString::number(saleNo); });
+            c.add(QStringLiteral("recalled; F12, 치약"), [] {
+                if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,800")) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({kPaste});
+                return true;
+            });
+        } else {
+            c.add(QStringLiteral("F12, 새우깡, F12, 치약"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({kSnack});
+                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                Cashier::ringUp({kPaste});
+                return true;
+            });
+        }
+        c.add(owed + QStringLiteral(" to settlement"), [&] {
+            if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != owed) return false;
+            ledger = hostLedger();
+            asked = sim().requestsSeen;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+        c.add(QStringLiteral("card screen: the shop's card part alone"), [&] {
+            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+            c.check(mm::box("txtiGum")->text() == owed, QStringLiteral("amount ") + mm::box("txtiGum")->text());
+            c.check(mm::label("lblMultiGum00") == owed && mm::label("lblMultiGum01").isEmpty(),
+                    QStringLiteral("card shares ") + mm::label("lblMultiGum00") + u'/' + mm::label("lblMultiGum01"));
+            Cashier::type(card + QStringLiteral("=26121010000"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        addStored(c, QStringLiteral("exchange stored"), [&] { return chits + 1; }, [&] { exchangeNo = goSetBFChtNo; });
+        addReturnModeOff(c);
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        // One request reached the host: the shop's approval of what is owed.
+        QCOMPARE(sim().requestsSeen, asked + 1);
+        const QList<CardLibSimulator::LedgerEntry> given = sim().ledger.mid(ledger.size());
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given[0].terminalId, QStringLiteral("TIDSHOP"));
+        QCOMPARE(given[0].amount, gcVal(gsStripChar(owed, QStringLiteral(","))).wholeTrunc());
+        QVERIFY(!given[0].cancelled);
+        QVERIFY(!requestRecord().contains(card));
+        // The exchange's card under that approval; the shop's share took merchant 1's refund as cash.
+        QCOMPARE(of("PctCard", exchangeNo), given[0].amount);
+        const QString cardRows = mm::monTable("PanCard");
+        QCOMPARE(vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From %1 Where PcdChtNo=%2 And PcdCardGum<0").arg(cardRows).arg(exchangeNo)),
+                 qint64(0));
+        QCOMPARE(vktest::scalarOf(gAdoMain, QStringLiteral("Select PcdMoney From %1 Where PcdChtNo=%2 And PcdCmitNo='%3'")
+                                                .arg(cardRows)
+                                                .arg(exchangeNo)
+                                                .arg(given[0].approvalNo)),
+                 refund);
         auditHolds();
     }
 

@@ -65,6 +65,12 @@ private slots:
         QTest::newRow("no Luhn check") << "9410123412341235" << "9410123412341235";
         QTest::newRow("zeros") << "0000000000000000" << "0000000000000000";
         QTest::newRow("barcode") << "8801019306402" << "8801019306402";
+        // Numbers of a log line side by side, whose digits together would pass the Luhn check.
+        QTest::newRow("approval date, then number") << QStringLiteral("판매없는 카드승인 취소 완료 261217 30150871 1400")
+                                                    << QStringLiteral("판매없는 카드승인 취소 완료 261217 30150871 1400");
+        QTest::newRow("work date, then approval number") << "20261217 30150877" << "20261217 30150877";
+        QTest::newRow("approval number, then amount") << QStringLiteral("승인 30150871 29800원") << QStringLiteral("승인 30150871 29800원");
+        QTest::newRow("date beside a card") << "261217 9410-1219-1019-3456" << "261217 9410-12**-****-3456";
         // Track data and numbers run together.
         QTest::newRow("track 2 equals") << ";9410121910193456=25121011234567890?" << ";941012******3456=*****************?";
         QTest::newRow("track 2 D") << "9410121910193456D2512101" << "941012******3456D*******";
@@ -141,6 +147,27 @@ private slots:
         QFETCH(QString, in);
         QFETCH(QString, out);
         QCOMPARE(gsMaskIdNo(in), out);
+    }
+
+    // What a card box keeps: never more digits than a card number or its track has.
+    void cardBoxCut_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("16 digits") << "9410123412341234" << "9410123412341234";
+        QTest::newRow("19 digits") << "9410125305483907890" << "9410125305483907890";
+        QTest::newRow("typed twice") << "94101234123412349410123412341234" << "9410123412341234941";
+        QTest::newRow("track") << "9410123412341234=2612101123456789012" << "9410123412341234=2612101123456789012";
+        QTest::newRow("swiped twice") << "9410123412341234=261210100009410123412341234=26121010000"
+                                      << "9410123412341234=26121010000941012341";
+        QTest::newRow("phone, dashes free") << "010-1234-5678" << "010-1234-5678";
+        QTest::newRow("empty") << "" << "";
+    }
+    void cardBoxCut()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(gsCardBoxCut(in), out);
     }
 
     void cardNoFit_data()

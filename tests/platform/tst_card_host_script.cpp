@@ -99,12 +99,12 @@ QByteArray cashPadRequest(const QByteArray &kind, const QByteArray &terminal, qi
 }
 
 // A NICE library request without a signature.
-QByteArray niceRequest(const QString &card)
+QByteArray niceRequest(const QString &card, const QByteArray &amount = "15000")
 {
     return "0257TAX" + QByteArray("  TERM0001") + "0000002345" + "0200" + "10" + "H1" + QByteArray(10, ' ') + "  TERM0001"
-         + "A37" + card.toLatin1().leftJustified(37, ' ') + "00" + "000000000" + "000000000" + QByteArray("15000").rightJustified(9, '0')
+         + "A37" + card.toLatin1().leftJustified(37, ' ') + "00" + "000000000" + "000000000" + amount.rightJustified(9, '0')
          + QByteArray(26, ' ') + "0000000000" + "1234567      " + QByteArray(67, ' ') + "N0034" + "1" + "  TERM0001" + "2345"
-         + card.toLatin1().leftJustified(19, ' ');
+         + card.toLatin1().leftJustified(19, ' ', true);
 }
 
 QByteArray kftcRequest(const QString &card)
@@ -596,6 +596,9 @@ private slots:
         QTest::newRow("KICC pad, scripted") << "kiccpad" << "KiccDSCX.49" << "D1    TID0        941012******1234 " << "0\tD1=49   5101"
                                             << card;
         QTest::newRow("NICE") << "nice" << "Pos_Send" << "A37941012******1234 " << "0\t0210" << card;
+        // A request the host cannot read (a negative amount), its card typed twice: masked where the layout has it.
+        QTest::newRow("NICE, unreadable, card typed twice") << "nicebad" << "Pos_Send" << "A37941012**********************1234 "
+                                                             << "\t" << card;
         QTest::newRow("KFTC card") << "kftc" << "KFTC_POS_TRANS 242" << "1941012******1234\\x1C15000" << "0\t" << card;
         QTest::newRow("KFTC base settings") << "kftc240" << "KFTC_POS_TRANS 240"
                                             << "0\\x1C0\\x1C8002\\x1Chost\\x1C****\\x1C****\\x1CTID00001\\x1C" << "0\t"
@@ -626,9 +629,9 @@ private slots:
         } else if (kind == u"kiccpad") {
             write(h.script, QStringLiteral("decline 5101 한도초과\n"));
             padSend(h.sim, padRequest("D1", "TID0", kEven, 1000));
-        } else if (kind == u"nice") {
+        } else if (kind.startsWith(u"nice")) {
             QByteArray reply(501, '\0');
-            const QByteArray r = niceRequest(kEven);
+            const QByteArray r = kind == u"nice" ? niceRequest(kEven) : niceRequest(kEven + kEven, "-1400");
             h.sim.Pos_Send("127.0.0.1", 7000, r, qint32(r.size()), QByteArray(1, '\0'), 1, reply);
         } else if (kind.startsWith(u"kftc")) {
             QByteArray reply(2048, '\0');

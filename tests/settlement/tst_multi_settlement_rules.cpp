@@ -25,6 +25,17 @@ private slots:
             << qint64(60000) << s << QList<qint64>{30000, 20000, 0, 0, 0} << QList<qint64>{0, 0, 0, 0, 0};
         QTest::newRow("an empty merchant between two") << qint64(10000) << QList<qint64>{5000, 0, 8000, 0, 4000}
                                                        << QList<qint64>{5000, 0, 5000, 0, 0} << QList<qint64>{0, 0, 3000, 0, 4000};
+        // An exchange: a merchant's refund is paid back in cash, never asked of the card.
+        QTest::newRow("refund before, no cash") << qint64(0) << QList<qint64>{0, -1400, 0, 3000, 0}
+                                                << QList<qint64>{0, -1400, 0, 1400, 0} << QList<qint64>{0, 0, 0, 1600, 0};
+        QTest::newRow("refund after, no cash") << qint64(0) << QList<qint64>{3000, 0, 0, -1400, 0}
+                                               << QList<qint64>{1400, 0, 0, -1400, 0} << QList<qint64>{1600, 0, 0, 0, 0};
+        QTest::newRow("refund and cash over two merchants") << qint64(2000) << QList<qint64>{1000, -200, 3000, 0, 0}
+                                                            << QList<qint64>{1000, -200, 1200, 0, 0}
+                                                            << QList<qint64>{0, 0, 1800, 0, 0};
+        QTest::newRow("refund outweighing the rest: no card part") << qint64(0) << QList<qint64>{500, -1400, 0, 0, 0}
+                                                                  << QList<qint64>{500, -1400, 0, 0, 0}
+                                                                  << QList<qint64>{0, 0, 0, 0, 0};
     }
     void spread()
     {

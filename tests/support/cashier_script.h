@@ -127,6 +127,27 @@ public:
             return true;
         });
     }
+    // Code 7777 on the sales screen: the cash receipt window of no sale, the customer's number and the amount
+    // typed, Enter.
+    void addCodeReceipt(const QString &number, const QString &amount)
+    {
+        add(QStringLiteral("7777"), [] {
+            if (!salesScreenReady()) return false;
+            type(QStringLiteral("7777"));
+            post(Qt::Key_Return);
+            return true;
+        });
+        add(QStringLiteral("number, amount, Enter"), [number, amount] {
+            if (!activeModalIs("frmMoneyChk") || focus() != child<QLineEdit>("txtiCard")) return false;
+            type(number);
+            QTest::keyClick(focus(), Qt::Key_Return);
+            auto *gum = child<QLineEdit>("txtiGum");
+            gum->selectAll();
+            QTest::keyClicks(gum, amount);
+            post(Qt::Key_Return);
+            return true;
+        });
+    }
     // Ramen and snack (2,350 together) rung up on the sales screen, then Enter on the empty code cell.
     void addTwoGoodsToSettlement(const QString &name = QStringLiteral("sale rung up"))
     {

@@ -223,7 +223,14 @@ frmCardMultiCancel::frmCardMultiCancel(QWidget *parent) : QDialog(parent, Qt::Fr
     connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     // The customer follows the cancellation on the display; the number goes there masked.
     SetDispCardPanel(true, true);
-    connect(txtCard, &QLineEdit::textChanged, this, [](const QString &t) { gtDispCardCancel.txtiCard = gsMaskCardEntry(t.trimmed()); });
+    connect(txtCard, &QLineEdit::textChanged, this, [this](const QString &t) {
+        // A reader's text or a number typed twice: never more than a card carries.
+        if (const QString cut = gsCardBoxCut(t); cut != t) {
+            txtCard->setText(cut);
+            return;
+        }
+        gtDispCardCancel.txtiCard = gsMaskCardEntry(t.trimmed());
+    });
 
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);

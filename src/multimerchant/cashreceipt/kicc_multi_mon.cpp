@@ -28,7 +28,8 @@ qint32 frmMultiMon::KiccMonCmit()
         // A slot already issued by this window stays as it is.
         if (!slotTakesPart(k) || mtStanding[k].standing) continue;
         const QString reply = CashReceiptKiccExchange(gsMultiMonKiccPad(false, gsMultiSlotDanNo(k), txtiCard->text(), share, saup, gsKiccIdentText(),
-                                                             gsKiccCancelIdentText()));
+                                                             gsKiccCancelIdentText()),
+                                                      share);
         const bool ok = approved(reply);
         if (ok && gbCashReceiptNumbered(gsVal(gsMidB(reply, 45, 12)), windowTitle())) {
             approvedSlot(k, gsVal(gsMidB(reply, 45, 12)), gsVal(gsMidB(reply, 20, 6)));
@@ -52,7 +53,8 @@ bool frmMultiMon::KiccUndoStanding(qint16 before)
     for (qint16 j = 0; j < before; ++j) {
         if (!mtStanding[j].standing) continue;
         const QString back = CashReceiptKiccExchange(gsMultiMonKiccPad(true, gsMultiSlotDanNo(j), txtiCard->text(), mtStanding[j].money, saup,
-                                                            gsKiccIdentText(), gsKiccCancelIdentText()));
+                                                            gsKiccIdentText(), gsKiccCancelIdentText()),
+                                                     -mtStanding[j].money.abs());
         if (approved(back)) undoneSlot(j, gsVal(gsMidB(back, 45, 12)), gsVal(gsMidB(back, 20, 6)));
         else undone = false;
     }

@@ -37,7 +37,7 @@ qint32 frmMultiMon::KisMonCmit()
         if (!slotTakesPart(k) || mtStanding[k].standing) continue;
         const QString request = gsMultiMonKis(share, card, chkSaup->isChecked() ? 1 : 0, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount,
                                               originalNo(k, m_typedNo), originalDate(k, m_typedDate), QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, share, KisNumber());
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
         const QString reply = gsFromCp949(area);
@@ -70,7 +70,7 @@ bool KisMonTakeBack(Currency money, const QString &cardNo, qint16 saup, const QS
     try {
         CardCounterStep(9999);
         const QString request = gsMultiMonKis(-money, cardNo, saup, danId, giSetPosNo, gcSetCdCount, cmitNo, cmitDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, -money, KisNumber());
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
         const QString reply = gsFromCp949(area);

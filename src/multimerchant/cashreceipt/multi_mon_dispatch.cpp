@@ -171,7 +171,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
             return 9999;
         }
-        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, kClgCashReceiptReply, KiccLibNumber());
+        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, gum, kClgCashReceiptReply, KiccLibNumber());
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
         kiccLib().Main_Confirm("KICC");
@@ -179,7 +179,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
     }
     case 2: {
         QString text = MakeMonMsg(0, 1);
-        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest, KftcNumber());
+        LogCardRequest(text.left(text.size() - 1), kClgCashReceiptRequest, gum, KftcNumber());
         // The last character goes as the byte 255; the library finds the end at a zero byte.
         const QByteArray request = gbToCp949(text.left(text.size() - 1)) + char(0xFF) + char(0);
         const std::optional<QString> replied = gsKftcCashTrans(cancel, request);
@@ -203,7 +203,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
         };
         QByteArray area;
         const qint32 n =
-            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, true, area,
+            giSmartroSend([&]() -> std::optional<QString> { return MakeMonMsg(mode, kind); }, kClgCashReceiptRequest, gum, true, area,
                           SmartroNumber());
         if (n < 1) return 999;
         judge(area, n);
@@ -211,7 +211,7 @@ qint32 frmMultiMon::oneRequest(Currency gum)
     }
     case 7: {
         CardCounterStep(9999);
-        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest, StarNumber(gsSetDanId));
+        const std::optional<QString> replied = gsStarTran(MakeMonMsg(mode, 1), kClgCashReceiptRequest, gum, StarNumber(gsSetDanId));
         if (!replied) return 999;
         const QString &reply = *replied;
         r = ChkMonReply(reply);

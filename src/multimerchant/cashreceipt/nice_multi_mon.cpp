@@ -37,10 +37,10 @@ void tell(const QString &text) { MsgBox(text, vbInformation, QStringLiteral("승
 bool notSent(qint16 r) { return r == -1 || r == -6 || r == -7; }
 
 // The exchange of a request that has a card-log row; false when the row could not be written (told, not sent).
-bool sendLogged(const QString &request, bool log, QByteArray &area, qint16 &r)
+bool sendLogged(const QString &request, bool log, Currency asked, QByteArray &area, qint16 &r)
 {
     try {
-        r = SendNiceMonMsg(request, log, area);
+        r = SendNiceMonMsg(request, log, asked, area);
         return true;
     } catch (const DbError &e) {
         ShowFailure(QStringLiteral("저장오류"), QStringLiteral("카드 로그를 기록하지 못했습니다."), QStringLiteral("승인 요청은 보내지 않았습니다."),
@@ -87,7 +87,7 @@ void undoIssued(NiceMonSlots &s, const NiceMonForm &f, qint16 k, const QString &
         NiceMonSlots::Slot &sl = s.slot[size_t(j)];
         if (!f.takesPart(j) || sl.state != State::Issued) continue;
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, j, false, sl.no, sl.date, counter, closing);
-        const qint16 r = SendNiceMonMsg(request, false, area);
+        const qint16 r = SendNiceMonMsg(request, false, -f.amount(j).abs(), area);
         Approval a;
         if (r < 0 || !approvedReply(area, a)) {
             tell(undoTrouble());
@@ -109,7 +109,7 @@ qint32 restoreCancelled(NiceMonSlots &s, const NiceMonForm &f, qint16 k, QByteAr
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, j, false, sl.no, f.earlierDate(j), counter,
                                                NiceMonClosing(f, j, counter));
         qint16 r = 0;
-        if (!sendLogged(request, f.logRestore, area, r)) return 9999;
+        if (!sendLogged(request, f.logRestore, f.amount(j).abs(), area, r)) return 9999;
         if (r < 0) {
             if (notSent(r)) tell(undoTrouble());
             else NiceMonNetCancel(request, area);
@@ -173,11 +173,11 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
     return gsNiceCashText(t);
 }
 
-qint16 SendNiceMonMsg(const QString &request, bool log, QByteArray &area)
+qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArray &area)
 {
     if (log) {
         // Noted in the journal of host requests before it goes; refused (CardRunError) when it cannot be.
-        JournalHostRequest(kClgCashReceiptRequest);
+        JournalHostRequest(kClgCashReceiptRequest, asked);
         SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
@@ -211,7 +211,7 @@ void NiceMonNetCancel(const QString &broken, QByteArray &area)
     request.replace(31, 2, QStringLiteral("25"));
     // A reversal that fails to go out must not read the broken exchange's bytes as its answer.
     area.fill('\0', kReplyBytes);
-    SendNiceMonMsg(request, false, area);
+    SendNiceMonMsg(request, false, Currency(), area);
     const QString code = NiceMonReplyCode(NiceMonReplyText(area));
     if (code == QStringLiteral("0000") || code == QStringLiteral("6000") || code == QStringLiteral("6003"))
         MsgBox(QStringLiteral("망상취소가 정상처리되었습니다."), vbOKOnly, QStringLiteral("망상취소"));
@@ -232,7 +232,7 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
         const QString closing = NiceMonClosing(f, k, counter);
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, k, true, f.earlierNo(k), f.earlierDate(k), counter, closing);
         qint16 r = 0;
-        if (!sendLogged(request, true, area, r)) return 999;
+        if (!sendLogged(request, true, f.amount(k), area, r)) return 999;
         if (r < 0) {
             failed = true;
             if (notSent(r)) {
@@ -280,7 +280,7 @@ bool NiceMonTakeBack(NiceMonSlots &s, const NiceMonForm &f)
         area.fill('\0', kReplyBytes);
         qint16 r = 0;
         Approval a;
-        if (!sendLogged(request, true, area, r) || r < 0 || !approvedReply(area, a)) {
+        if (!sendLogged(request, true, -f.amount(k).abs(), area, r) || r < 0 || !approvedReply(area, a)) {
             undone = false;
             continue;
         }
@@ -304,7 +304,7 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, again ? sl.againNo : f.earlierNo(k),
                                                again ? sl.againDate : f.earlierDate(k), counter, NiceMonClosing(f, k, counter));
         qint16 r = 0;
-        if (!sendLogged(request, true, area, r)) return 999;
+        if (!sendLogged(request, true, -f.amount(k).abs(), area, r)) return 999;
         if (r < 0) {
             failed = true;
             tell(trouble());

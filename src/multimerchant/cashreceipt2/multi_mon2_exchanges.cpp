@@ -78,7 +78,7 @@ qint32 frmMultiMon2::KiccMonCmit()
     for (qint16 k = 0; k < 5; ++k) {
         const Currency gum = slotGum(k);
         if (gum.isZero() || alreadyLeft(k, gum)) continue;
-        const QString reply = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}));
+        const QString reply = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, {}, {}), gum);
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         const CashBillApproval a = j.result == 0 ? gtCashBillKiccPadApproval(reply, saup) : CashBillApproval();
         if (j.result == 0 && gbCashReceiptNumbered(a.pmoCmitNo, windowTitle())) {
@@ -92,7 +92,8 @@ qint32 frmMultiMon2::KiccMonCmit()
             const Currency before = slotGum(b);
             if (before.isZero() || !alreadyLeft(b, before)) continue;
             const QString undo = CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(b), txtiCard->text(), before, saup, m_leftNo[b],
-                                                           m_leftDate[b]));
+                                                           m_leftDate[b]),
+                                                         -before.abs());
             const CashBillJudged u = gtCashBillKiccPadCheck(undo);
             if (u.result == 0) {
                 const CashBillApproval a = gtCancellationBooked(gtCashBillKiccPadApproval(undo, saup), m_leftNo[b], m_leftDate[b]);
@@ -115,7 +116,8 @@ qint32 frmMultiMon2::KiccMonCancel()
         const Currency gum = slotGum(k);
         if (gum.isZero() || alreadyLeft(k, -gum.abs())) continue;
         const QString reply =
-            CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate));
+            CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum.abs(), saup, gsVal(txtCmitNo[k]->text()), typedDate),
+                                    -gum.abs());
         const CashBillJudged j = gtCashBillKiccPadCheck(reply);
         if (j.result == 0) {
             kiccSlotDone(k, -gum.abs(), gtCancellationBooked(gtCashBillKiccPadApproval(reply, saup), gsVal(txtCmitNo[k]->text()), typedDate));
@@ -127,7 +129,8 @@ qint32 frmMultiMon2::KiccMonCancel()
         for (qint16 b = 0; b < k; ++b) {
             const Currency before = slotGum(b);
             if (before.isZero() || !alreadyLeft(b, -before.abs())) continue;
-            const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}));
+            const QString again = CashReceiptKiccExchange(kiccSlotText(false, gsMultiMon2DanNo(b), txtiCard->text(), before.abs(), saup, {}, {}),
+                                                          before.abs());
             const CashBillJudged u = gtCashBillKiccPadCheck(again);
             const CashBillApproval a = u.result == 0 ? gtCashBillKiccPadApproval(again, saup) : CashBillApproval();
             if (u.result != 0) MsgBox(kUndoFailed, vbOKOnly, windowTitle());
@@ -152,7 +155,7 @@ qint32 frmMultiMon2::KisMonCmit()
         // A cancellation names the slot's approval box and the date the cashier typed.
         const QString request = gsMultiMonKis(gum, cardNo, saup, gsMultiMon2DanNo(k), giSetPosNo, gcSetCdCount,
                                               gsVal(txtCmitNo[k]->text()), typedDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, gum, KisNumber());
         const QByteArray bytes = gbToCp949(request);
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(bytes.size()), area);
@@ -269,7 +272,8 @@ bool frmMultiMon2::TakeBackIssued()
         bool back = false;
         QString no, date;
         if (giSetVan == 1 && giSetSignPad == 1) {
-            const QString reply = CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, m_leftNo[k], m_leftDate[k]));
+            const QString reply = CashReceiptKiccExchange(kiccSlotText(true, gsMultiMon2DanNo(k), txtiCard->text(), gum, saup, m_leftNo[k], m_leftDate[k]),
+                                                          -gum);
             back = gtCashBillKiccPadCheck(reply).result == 0;
             if (back) {
                 const CashBillApproval a = gtCashBillKiccPadApproval(reply, saup);

@@ -22,6 +22,8 @@
 qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
 {
     const Currency gum = slotGum(0);
+    // What the request carries: a cancellation takes the receipt back.
+    const Currency asked = cancel ? -gum.abs() : gum;
     const qint16 saup = chkSaup->isChecked() ? 1 : 0;
     const qint16 numberKind = txtiCard->text().size() <= 13 ? 1 : 2;
     MultiMonMsgInput in;
@@ -70,7 +72,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
             return -1;
         }
         in.counter = gcSetCdCount;
-        const QString text = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, kClgCashReceiptReply,
+        const QString text = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, asked, kClgCashReceiptReply,
                                            KiccLibNumber());
         const qint32 r = judged(text, [&] { return gtCashBillKiccLibApproval(text); });
         kiccLib().Main_Confirm("KICC");
@@ -81,7 +83,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
         // One text either way; the library's operation tells an issue from a cancellation.
         QString text = gsMultiMonMsg(0, 1, in);
         if (text.endsWith(QChar(0xFF))) text.chop(1);
-        LogCardRequest(text, kClgCashReceiptRequest, KftcNumber());
+        LogCardRequest(text, kClgCashReceiptRequest, asked, KftcNumber());
         const std::optional<QString> replied = gsKftcCashTrans(cancel, gbToCp949(text) + char(0xFF) + char(0));
         if (!replied) return -1;
         const QString &reply = *replied;
@@ -101,7 +103,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
         };
         QByteArray area;
         const qint32 count =
-            giSmartroSend([&]() -> std::optional<QString> { return request; }, kClgCashReceiptRequest, false, area,
+            giSmartroSend([&]() -> std::optional<QString> { return request; }, kClgCashReceiptRequest, asked, false, area,
                           SmartroNumber());
         if (count > 0) return judge(area, count);
         return 999;
@@ -109,7 +111,7 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
     case 7: {
         CardCounterStep(9999);
         in.counter = gcSetCdCount;
-        const std::optional<QString> replied = gsStarTran(gsMultiMonMsg(cancel ? 1 : 0, 1, in), kClgCashReceiptRequest,
+        const std::optional<QString> replied = gsStarTran(gsMultiMonMsg(cancel ? 1 : 0, 1, in), kClgCashReceiptRequest, asked,
                                                            StarNumber(in.danId));
         if (!replied) return 999;
         const QString &reply = *replied;
