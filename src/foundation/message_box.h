@@ -27,6 +27,10 @@ inline constexpr int vbNo = 7;
 // without a GUI application the default button's answer comes back at once.
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = QString());
 
+// The box itself, shown on whatever screen there is and answered by the cashier (MsgBox's own showing; a test
+// hooks it in to have the boxes on its offscreen screen).
+int ShowMsgBox(const QString &prompt, int buttons, const QString &title);
+
 // The box MsgBox shows, built but not shown: the prompt, the title, the icon and the buttons with a Korean
 // till's captions ("확인", "취소", "예", "아니오"), the default button as asked.
 std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, const QString &title);
