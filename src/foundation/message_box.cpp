@@ -1,5 +1,6 @@
 #include "foundation/message_box.h"
 #include "foundation/failure_notice.h"
+#include "foundation/key_keeper.h"
 #include "foundation/server_wait.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
     for (const Choice &c : list) box->button(c.button)->setText(QString::fromUtf8(c.caption));
     const int defIndex = (buttons & vbDefaultButton2) && list.size() > 1 ? 1 : 0;
     box->setDefaultButton(list[defIndex].button);
+    // A box raised by a key while a scanner is still typing its code must be seen: the rest of the code, its
+    // Enter with it, does not answer the box.
+    setSwallowsTypedAhead(box.get());
     return box;
 }
 
@@ -83,8 +87,12 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())
         || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return defaultAnswer(buttons);
+    return ShowMsgBox(prompt, buttons, title);
+}
 
-    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, buttons, shown);
+int ShowMsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, buttons, title);
     const int pressed = box->exec();
     const QList<Choice> list = choices(buttons);
     for (const Choice &c : list)

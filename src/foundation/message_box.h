@@ -32,6 +32,10 @@ int MsgBox(const QString &prompt, int buttons, const QString &title);
 // front (the box is raised over it), or "알림" when that is the program's own too.
 QString gsBoxTitle(const QString &title);
 
+// The box itself, shown on whatever screen there is and answered by the cashier (MsgBox's own showing; a test
+// hooks it in to have the boxes on its offscreen screen).
+int ShowMsgBox(const QString &prompt, int buttons, const QString &title);
+
 // The box MsgBox shows, built but not shown: the prompt, the title, the icon and the buttons with a Korean
 // till's captions ("확인", "취소", "예", "아니오"), the default button as asked.
 std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, const QString &title);

@@ -59,6 +59,17 @@ ScanPort *g_scanPort = nullptr;
 
 frmMain *frmMain::instance() { return g_instance; }
 
+QWidget *frmMain::KeyboardHome()
+{
+    if (!isVisible()) return nullptr;
+    // The cashier goes on typing in the box the window was opened from; a button that opened it, or nothing,
+    // gives the keyboard to the grid, where the next scan goes.
+    QWidget *had = focusWidget();
+    if (qobject_cast<QLineEdit *>(had) && had->isVisible() && had->isEnabled()) return had;
+    if (vaSpread1->isVisible() && vaSpread1->isEnabled()) return vaSpread1;
+    return had ? had : this;
+}
+
 void frmMain::setScanPort(ScanPort *port) { g_scanPort = port; }
 ScanPort *scanPortOverride() { return g_scanPort; }
 

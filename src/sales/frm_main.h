@@ -42,6 +42,9 @@ public:
 
     // The sales window of this run (it lives from the login to the end of the program), or null.
     static frmMain *instance();
+    // Where the keyboard goes when the last window over this screen closes: the grid, unless one of the
+    // screen's own boxes (a panel over the grid) had it; null while the screen is hidden.
+    QWidget *KeyboardHome();
     // The screen after a stored sale: grid and totals emptied, walk-in partner, "잔돈" with the change shown.
     void ResetAfterSale(Currency changeShown);
     // After a multi-merchant sale: as above, but a shop keeping prices per partner keeps the partner, and the

@@ -11,8 +11,10 @@
 #include <QHash>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <functional>
 
@@ -70,6 +72,50 @@ public:
     static void type(const QString &text)
     {
         for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    }
+    // The window system's clock for typed keys, in milliseconds (never 0: 0 is a key the program made itself).
+    static quint64 typingClock()
+    {
+        static QElapsedTimer clock;
+        if (!clock.isValid()) clock.start();
+        return quint64(clock.elapsed()) + 1;
+    }
+    // A key as the keyboard types it: pressed and released with its typing time, delivered where the keyboard
+    // is when it comes (the focus, else the window in front).
+    static void keyTyped(Qt::Key key, const QString &text, quint64 typedAt)
+    {
+        QWidget *w = focus();
+        if (!w) {
+            QWidget *front = modal() ? modal() : QApplication::activeWindow();
+            if (front) w = front->focusWidget() ? front->focusWidget() : front;
+        }
+        if (!w || qt_sendShortcutOverrideEvent(w, typedAt, key, Qt::NoModifier, text)) return;
+        const QPointer<QWidget> to = w;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (!to) return;
+            QKeyEvent e(type, key, Qt::NoModifier, text);
+            e.setTimestamp(typedAt);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::instance()->notify(to, &e);
+        }
+    }
+    static void keyTyped(Qt::Key key, quint64 typedAt)
+    {
+        keyTyped(key, key == Qt::Key_Return ? QStringLiteral("\r") : QString(), typedAt);
+    }
+    // A keyboard scanner reading `code`: its digits, then Enter, `msPerKey` apart from now, each typed from the
+    // event loop that runs then (a box the first digit raised runs its own).
+    static void scanByKeyboard(const QString &code, int msPerKey)
+    {
+        const quint64 start = typingClock();
+        for (int i = 0; i <= code.size(); ++i) {
+            const quint64 at = start + quint64(i) * quint64(msPerKey);
+            const QChar c = i < code.size() ? code.at(i) : QChar(u'\r');
+            QTimer::singleShot(i * msPerKey, Qt::PreciseTimer, qApp, [c, at] {
+                if (c == u'\r') keyTyped(Qt::Key_Return, at);
+                else keyTyped(Qt::Key(c.unicode()), QString(c), at);
+            });
+        }
     }
     template <typename T>
     static T *child(const char *name)
@@ -250,11 +296,15 @@ private:
             return true;
         });
     }
-    // The program's own log of the day, its last lines: what a refused or failed step wrote there.
+    // The program's own log of the day, its last lines: what a refused or failed step wrote there. A counter
+    // that keeps no log (its setting giSetLog off) is named as such, never passed over in silence.
     static QString lastLogLines()
     {
-        QFile f(gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-        if (!f.open(QIODevice::ReadOnly)) return QString();
+        const QString path = gsTextLogPath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return giSetLog == 1 ? QStringLiteral("; the program log %1 holds nothing").arg(path)
+                                 : QStringLiteral("; the counter keeps no program log (giSetLog is off)");
         const QStringList lines = gsFromCp949(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
         return QStringLiteral("; the log's last lines:\n") + lines.mid(qMax(qsizetype(0), lines.size() - 6)).join(u'\n');
     }
