@@ -296,6 +296,7 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
         // Before anything commits, the books as the change leaves them: a break rolls the whole change back.
         if (const MoneyRefusal r = booksRefusal(c, moves); r.refused()) {
             refuse(r);
+            out.booksRules = true;
             return out;
         }
         const qint32 chtNo = gtPanChit.PctChtNo;
@@ -314,6 +315,7 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             if (!next.stored()) {
                 out.kind = next.kind;
                 out.refusal = next.refusal;
+                out.booksRules = next.booksRules;
                 out.failure = next.failure;
                 out.takeOverMissing = next.takeOverMissing;
                 return out;

@@ -124,7 +124,8 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
                            {QStringLiteral("T.TcdKey"), QStringLiteral("T.TcdSss5"), QStringLiteral("T.TcdKemra"),
                             QStringLiteral("(Select Sum(TmsMcMisu) - Sum(TmsMiMiji) From TrsMast%1 Where TmsTrsKey=T.TcdKey And TmsDate Like ?)").arg(month),
                             sums.arg(QStringLiteral("PctOisang"), month, QString()), sums.arg(QStringLiteral("PctRGum"), month, collected),
-                            sums.arg(QStringLiteral("PctMoney"), month, collected), sums.arg(QStringLiteral("PctCard"), month, collected)},
+                            sums.arg(QStringLiteral("PctMoney"), month, collected), sums.arg(QStringLiteral("PctCard"), month, collected),
+                            QStringLiteral("T.TcdNo")},
                            {QStringLiteral("T.TcdName")}, QStringLiteral("TrsCode T Where T.TcdKey=?"));
         values << t.chit.date8.left(6) + u'%' << QVariant::fromValue(t.partner);
         if (t.collection) {
@@ -215,6 +216,7 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             p.cash = figure(6);
             p.card = figure(7);
             p.name = text(0);
+            p.code = figure(8).toString();
             out.partner = p;
             break;
         }

@@ -322,8 +322,8 @@ void gtBooksApprovalRules(const QList<BooksApproval> &holders, BooksJudged judge
 
 void gtBooksPartnerRules(const BooksPartner &p, bool collectionsJudged, bool limitJudged, BooksBreaks &out)
 {
-    const QString name = p.name.trimmed().isEmpty() ? QStringLiteral("거래처(%1)").arg(p.key.toString())
-                                                    : QStringLiteral("거래처 %1(%2)").arg(p.name.trimmed(), p.key.toString());
+    const QString code = p.code.trimmed().isEmpty() ? p.key.toString() : p.code.trimmed();
+    const QString name = p.name.trimmed().isEmpty() ? QStringLiteral("거래처(%1)").arg(code) : QStringLiteral("거래처 %1(%2)").arg(p.name.trimmed(), code);
     const BooksSum moved = p.cash + p.card;
     if (limitJudged && p.limitHeld && !p.limit.isZero() && p.owed() > p.limit)
         out << BooksBreak{BooksRule::PartnerReceivable,
@@ -338,9 +338,9 @@ void gtBooksPartnerRules(const BooksPartner &p, bool collectionsJudged, bool lim
                           QStringLiteral("%1에게 이번 달에 입금받은 것보다 %2 더 돌려주게 됩니다. 입금 취소는 입금받은 금액까지만 할 수 있습니다.").arg(name, (-moved).won())};
     if (p.cash < BooksSum())
         out << BooksBreak{BooksRule::CollectionCashOut,
-                          QStringLiteral("%1의 이번 달 현금 입금 합계(%3)보다 %2 더 현금으로 돌려주게 됩니다(카드 입금 합계 %4).\r\n"
-                                         "현금 입금 취소는 현금으로 입금받은 금액까지만 할 수 있습니다.")
-                              .arg(name, (-p.cash).won(), p.cash.won(), p.card.won())};
+                          QStringLiteral("%1의 이번 달 현금 입금이 모두 %2이 됩니다. 현금으로 입금받은 것보다 %3 더 현금으로 내주게 됩니다"
+                                         "(카드 입금 합계 %4).\r\n현금 입금 취소는 현금으로 입금받은 금액까지만 할 수 있습니다.")
+                              .arg(name, p.cash.won(), (-p.cash).won(), p.card.won())};
     // A card collection taken back only under one of its own, for its amount, once.
     for (const BooksPartner::CardRow &c : p.cards) {
         if (c.amount >= BooksSum()) continue;

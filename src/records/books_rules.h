@@ -139,7 +139,7 @@ void gtBooksApprovalRules(const QList<BooksApproval> &holders, BooksJudged judge
 // A partner's month: the opening of its ledger, its credit sales and its collections.
 struct BooksPartner {
     Currency key;
-    QString name;
+    QString name, code;  // for the cashier's words: its name and number (the key when no number is known)
     BooksSum opening, credit;
     BooksSum booked;      // what its collections book (PctRGum)
     BooksSum cash, card;  // what they moved, by way
