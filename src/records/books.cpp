@@ -9,7 +9,10 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "records/books_readback.h"
+#include "records/goods_customer_records.h"
 #include "records/row_image.h"
 #include "records/rows/chit_returns_rows.h"
 #include "records/rows/kept_chit_rows.h"
@@ -100,6 +103,56 @@ BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &tak
     taken = found;
     out.kind = BooksOutcome::Stored;
     return out;
+}
+
+const QString kBooksTitle = QStringLiteral("저장불가");
+
+// The customer the change writes his figures for, as the images hold them once its own figures are worked out:
+// the writer moves the shop's customer row only where the shop keeps the customers.
+struct CustomerMoves {
+    Currency key;
+    bool purchasesTaken = false, pointsTaken = false;
+};
+CustomerMoves customerMovesOfImages()
+{
+    CustomerMoves m;
+    const CstCodeRow &c = gtCstCode;
+    if (c.CcdKey.isZero() || giTsState != 0 || (c.CcdKemra == c.stored.CcdKemra && c.CcdJumsu == c.stored.CcdJumsu)) return m;
+    m.key = c.CcdKey;
+    m.purchasesTaken = c.CcdKemra < c.stored.CcdKemra;
+    m.pointsTaken = c.CcdJumsu < c.stored.CcdJumsu;
+    return m;
+}
+
+// The books' rules on what the change wrote, read back inside its transaction. Throws DbError.
+MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
+{
+    BooksTouched t;
+    t.chit = ReturnedChit{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
+    if (c.returns) t.paidBack = c.returns;
+    else if (c.ask.refund) t.paidBack = c.ask.refund->org;
+    t.takeOver = c.takesOver.has_value();
+    t.customer = moves.key;
+    t.purchasesTaken = moves.purchasesTaken;
+    t.pointsTaken = moves.pointsTaken;
+    if (c.collection) {
+        t.partner = c.collection->trsKey;
+        t.collection = true;
+        t.partnerRaised = c.collection->total() < Currency();
+    } else if (!gtPanChit.PctOiSang.isZero()) {
+        t.partner = gtPanChit.PctTrsKey;
+        t.partnerRaised = gtPanChit.PctOiSang > Currency();
+    }
+    t.approvals = gtPanChit.PctCard > Currency();
+    for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = gtPanCard[k].PcdCardGum > Currency();
+    const BooksBreaks breaks = gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
+    if (breaks.isEmpty()) return {};
+    QStringList texts;
+    for (const BooksBreak &b : breaks)
+        if (!texts.contains(b.text)) texts << b.text;
+    WriteTextLog(0, QStringLiteral("장부 규칙 위반으로 저장 안 함: ") + texts.join(u' ').simplified());
+    // The first two say what and why; the rest are the same change seen from another side.
+    return {texts.mid(0, 2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n장부에 맞지 않아 아무것도 저장하지 않았습니다."), kBooksTitle, QString()};
 }
 
 // Set while a change's `then` runs: the door called from it writes inside that change's transaction.
@@ -207,6 +260,7 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
                 return out;
             }
         }
+        const CustomerMoves moves = customerMovesOfImages();
         if (const QString err = gsPanChitInsert(1, c.kind); !err.isEmpty()) {
             failWith(err);
             return out;
@@ -239,6 +293,12 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
                 && !gAdoMain->execute(gsPanMoneyInsSql(giYyMm(giWorkYear, giWorkMon))))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
+        // Before anything commits, the books as the change leaves them: a break rolls the whole change back.
+        if (const MoneyRefusal r = booksRefusal(c, moves); r.refused()) {
+            refuse(r);
+            out.booksRules = true;
+            return out;
+        }
         const qint32 chtNo = gtPanChit.PctChtNo;
         if (joined) {
             // Written; the change this call joined commits it, or rolls it back with its own rows.
@@ -255,6 +315,7 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             if (!next.stored()) {
                 out.kind = next.kind;
                 out.refusal = next.refusal;
+                out.booksRules = next.booksRules;
                 out.failure = next.failure;
                 out.takeOverMissing = next.takeOverMissing;
                 return out;

@@ -48,6 +48,9 @@ struct BooksOutcome {
     MoneyRefusal refusal;
     // The credit chit to be taken over is not there any more.
     bool takeOverMissing = false;
+    // Refused by the books' rules on what the change wrote, read back before the commit: the refusal's title is
+    // the books' own.
+    bool booksRules = false;
     std::optional<DbFailure> failure;  // Failed
     // The shop was sent its commit, under this chit number: a failure from then on may hide a stored sale.
     bool commitSent = false;

@@ -115,11 +115,11 @@ QVector<TableDef> saleTables()
         return QVector<TableDef>{
             // Month forms: both databases; those with a terminal-local copy get it as base name + "T".
             // Each stored sale takes the highest number of its date: found by date and number, not by
-            // reading the whole month.
-            indexed(kind(panChitLayout(QStringLiteral("PanChit"), Form::Month), MT), {"PctDate", "PctChtNo"}),
+            // reading the whole month. A card approval is held by one chit: the books find its holders by number.
+            indexed(indexed(kind(panChitLayout(QStringLiteral("PanChit"), Form::Month), MT), {"PctDate", "PctChtNo"}), {"PctCmitNo"}),
             kind(panGodsLayout(QStringLiteral("PanGods")), MT),
             kind(panListLayout(QStringLiteral("PanList"), false), MT),
-            kind(panCardLayout(QStringLiteral("PanCard")), MT),
+            indexed(kind(panCardLayout(QStringLiteral("PanCard")), MT), {"PcdCmitNo"}),
             kind(panMoneyLayout(), M),
             // The closing reads the terminal's month tables by cashier and open flag, and joins lines and
             // payment lists to their chit by date and number.

@@ -433,7 +433,7 @@ void settleCancellation(const StandingResult &s, bool storeMayHoldThem, Told &ou
         out.allCancelled = false;
         WriteTextLog(0, QStringLiteral("카드취소 반품 전표 저장안함, 이미 반품됨 ") + c.returns->date8 + u'-' + QString::number(c.returns->chtNo)
                             + u' ' + c.cmit.gsCmitNo.trimmed() + u' ' + gsCyText(c.cmit.gcCmitGum, 0));
-        out.lines << named + gsChitReturnedText(c.returns->date8, c.returns->chtNo).section(QStringLiteral("\r\n"), 0, 0)
+        out.lines << named + (r.refusal.isEmpty() ? gsChitReturnedText(c.returns->date8, c.returns->chtNo) : r.refusal).section(QStringLiteral("\r\n"), 0, 0)
                          + QStringLiteral(" 이 승인취소는 그 반품과 따로 처리되었으니 관리자에게 알려 주십시오.");
         return;
     case CardRefund::Failed: break;

@@ -177,6 +177,7 @@ CardRefund StoreCardRefund(const ReturnedChit &chit, const CardCmitRec &cancel)
         // What the chit still allows, read with the chit locked, or its return recorded meanwhile.
         WriteTextLog(0, QStringLiteral("카드취소 반품 전표 거절 %1-%2 %3").arg(chit.date8).arg(chit.chtNo).arg(stored.refusal.text.simplified()));
         out.kind = CardRefund::Returned;
+        if (stored.booksRules) out.refusal = stored.refusal.text;
         return out;
     }
     if (!stored.stored()) {

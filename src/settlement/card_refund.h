@@ -32,13 +32,14 @@ void SetChitCardFields(PanChitRow &h, const CardCmitRec &c);
 struct CardRefund {
     enum Kind {
         Stored,    // the refund is in the books, with its return of the chit
-        Returned,  // a return of the chit is stored already: nothing written
+        Returned,  // a return of the chit is stored already, or the books refuse the refund: nothing written
         Failed,    // not written (the chit could not be read, or the store failed): to be tried again
     };
     Kind kind = Failed;
     qint32 chtNo = 0;   // the refund's number when stored
     Currency cash;      // the refund's cash part (negative), to be handed to the customer
     DbFailure failure;  // why it was not written
+    QString refusal;    // Returned by the books' rules: why, in the cashier's words
 };
 
 // Writes the refund of `chit` whose card part the host cancelled (`cancel`, a negative amount) on the work

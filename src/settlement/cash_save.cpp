@@ -582,6 +582,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     std::optional<DbFailure> failure = stored.failure;
     if (stored.kind == BooksOutcome::Refused) {
         alreadyReturned = stored.refusal.text;
+        refusedTitle = stored.booksRules ? stored.refusal.title : QString();
         failure = DbFailure::fromErrorText(QStringLiteral("[MoneyGate:%1]").arg(stored.refusal.title));
     }
     const bool commitSent = stored.commitSent;
@@ -735,7 +736,7 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
             MsgBox(gtCardKept.moneyHeld ? returned + QStringLiteral("\r\n")
                                               + gsCashReceiptKeptText(gtCardKept.money, QStringLiteral("판매를 고치거나 지우면 이 현금영수증을 취소합니다."))
                                         : returned,
-                   vbExclamation, ksChitReturnTitle);
+                   vbExclamation, refusedTitle.isEmpty() ? ksChitReturnTitle : refusedTitle);
         } else {
             ShowFailureCause(QStringLiteral("저장오류"), what, kept, failure);
         }

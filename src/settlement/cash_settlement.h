@@ -160,8 +160,10 @@ private:
     // A store that did not come through: the cashier is told what failed, what is kept on the screen and what
     // the card host still holds.
     // unknown: whether the shop took it could not be learned.
-    // alreadyReturned: the refusal of a chit whose return another pay-back stored first (empty for none).
+    // alreadyReturned: the refusal of a chit whose return another pay-back stored first (empty for none), or of
+    // the books' rules, told under refusedTitle.
     void tellStoreFailed(const DbFailure &failure, const QString &alreadyReturned, bool unknown = false);
+    QString refusedTitle;
     SaveOutcome finishShopStored();
     // The lost answer's sale found stored after all: the cashier is told and it is finished.
     SaveOutcome tellStoredAfterAll();

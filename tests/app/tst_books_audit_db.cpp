@@ -413,10 +413,21 @@ private slots:
                  s.chits << ChitRow{30, 0, 0, 0, -5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 0, 0, {}, false, false, 100, true};
                  s.approval(QStringLiteral("10000003")).cancelled = true;
              }},
-            {"cash taken back above what the partner paid in", {R::PartnerReceivable},
+            {"cash taken back above what the partner paid in", {R::PartnerReceivable, R::CollectionCashOut},
              [](Shop &s) {
                  s.chits << ChitRow{30, 0, 10000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {}, false, false, 100, true};
                  s.chits << ChitRow{31, 0, -400000, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, {}, false, false, 100, true};
+             }},
+            {"a card collection with cash paid out beside it", {R::CollectionCashOut},
+             [](Shop &s) {
+                 s.chits << ChitRow{30, 0, -30000, 0, 40000, 0, 0, 0, 0, 0, QStringLiteral("10000008"), 0, 0, 0, {}, false, false, 100, true};
+                 s.host << Host{QStringLiteral("10000008"), 40000, false};
+             }},
+            {"a slip typed by hand with another sale's approval", {R::ApprovalHeldTwice, R::CardAmountDiffers},
+             [](Shop &s) { s.chits << ChitRow{11, 5000, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 5000, 5, {{14, 1, 5000}}}; }},
+            {"a card collection typed by hand with a sale's approval", {R::ApprovalHeldTwice, R::CardAmountDiffers},
+             [](Shop &s) {
+                 s.chits << ChitRow{30, 0, 0, 0, 5000, 0, 0, 0, 0, 0, QStringLiteral("10000003"), 0, 0, 0, {}, false, false, 100, true};
              }},
         };
         for (const Case &c : cases) {
@@ -449,9 +460,11 @@ private slots:
             }
             const QSet<vktest::BooksRule> expected(c.found.cbegin(), c.found.cend());
             QVERIFY2(rules == expected, qPrintable(QStringLiteral("%1:\n%2").arg(QLatin1String(c.name), lines.join(u'\n'))));
+            // The host's side is the test's own, in its words; the stored rows' are the door's, in the cashier's.
             for (const QString &l : lines)
                 QVERIFY2(l.contains(QLatin1String("chit ")) || l.contains(QLatin1String("approval")) || l.contains(QLatin1String("receipt"))
-                             || l.contains(QLatin1String("customer")) || l.contains(QLatin1String("partner")),
+                             || l.contains(QLatin1String("customer")) || l.contains(QStringLiteral("전표(2026.03.14, ")) || l.contains(QStringLiteral("승인번호"))
+                             || l.contains(QStringLiteral("거래처(100)")) || l.contains(QStringLiteral("고객(")),
                          qPrintable(l));
         }
     }

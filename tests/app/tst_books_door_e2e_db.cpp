@@ -90,50 +90,6 @@ void addStored(Cashier &c, const QString &name, const std::function<qint64()> &c
     });
 }
 
-// F2, /9064: 박서준 and his partner 보크식당 on the sale.
-void addPartnerBuyer(Cashier &c)
-{
-    c.add(QStringLiteral("F2"), [] {
-        if (!Cashier::salesScreenReady()) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-        return true;
-    });
-    c.add(QStringLiteral("/9064: 박서준"), [] {
-        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
-        Cashier::type(QStringLiteral("/9064"));
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("박서준 and 보크식당 on the sale"), [&c] {
-        if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
-        c.check(frmMain::instance()->lblTrsName->text() == QStringLiteral("보크식당"), frmMain::instance()->lblTrsName->text());
-        return true;
-    });
-}
-
-// 3000, then the chit `wanted()` picked in 외상현황 조회 by Enter.
-void addTakeOverPick(Cashier &c, const std::function<qint32()> &wanted)
-{
-    c.add(QStringLiteral("3000"), [] {
-        if (!Cashier::salesScreenReady()) return false;
-        Cashier::type(QStringLiteral("3000"));
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("the chit picked in 외상현황 조회"), [&c, wanted] {
-        if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
-        auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
-        int row = 0;
-        for (int r = 1; g && r <= g->MaxRows(); ++r)
-            if (gsSprText(g, r, 1) == QString::number(wanted())) row = r;
-        c.check(row > 0, QStringLiteral("chit %1 not listed").arg(wanted()));
-        if (row > 0) g->setCurrentCell(row - 1, 0);
-        g->setFocus();
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-}
-
 } // namespace
 
 class TstBooksDoorE2e : public QObject {
@@ -176,7 +132,7 @@ private slots:
             before[1] = books(true);
             return true;
         });
-        addPartnerBuyer(c);
+        credit::addPartnerBuyer(c);
         c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
         credit::addAllOnCredit(c, "frmCash");
         addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
@@ -192,7 +148,7 @@ private slots:
             after[0] = books(false);
             after[1] = books(true);
         });
-        addTakeOverPick(c, [&] { return refundChit ? backNo : saleNo; });
+        credit::addTakeOverPick(c, [&] { return refundChit ? backNo : saleNo; });
         c.add(QStringLiteral("refused in words; Esc"), [&] {
             if (titled(boxes, QStringLiteral("외상회수불가")).isEmpty() || !Cashier::activeModalIs("frmOisang")) return false;
             Cashier::post(Qt::Key_Escape);
@@ -245,14 +201,14 @@ private slots:
             start = vktest::booksStart(gAdoMain, thisMonth());
             return true;
         });
-        addPartnerBuyer(c);
+        credit::addPartnerBuyer(c);
         c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
         credit::addAllOnCredit(c, "frmCash");
         addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
             ++chits;
             saleNo = goSetBFChtNo;
         });
-        addTakeOverPick(c, [&] { return saleNo; });
+        credit::addTakeOverPick(c, [&] { return saleNo; });
         c.add(QStringLiteral("쌀 back on the sale; Enter"), [] {
             frmMain *m = frmMain::instance();
             if (!Cashier::salesScreenReady() || m->lblHabGum->text() != QStringLiteral("29,800")) return false;

@@ -134,4 +134,48 @@ inline void addCollectionCard(Cashier &c, const QString &card, bool cancel, cons
     });
 }
 
+// F2, /9064: 박서준 and his partner 보크식당 on the sale.
+inline void addPartnerBuyer(Cashier &c)
+{
+    c.add(QStringLiteral("F2"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+        return true;
+    });
+    c.add(QStringLiteral("/9064: 박서준"), [] {
+        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
+        Cashier::type(QStringLiteral("/9064"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("박서준 and 보크식당 on the sale"), [&c] {
+        if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
+        c.check(frmMain::instance()->lblTrsName->text() == QStringLiteral("보크식당"), frmMain::instance()->lblTrsName->text());
+        return true;
+    });
+}
+
+// 3000, then the chit `wanted()` picked in 외상현황 조회 by Enter.
+inline void addTakeOverPick(Cashier &c, const std::function<qint32()> &wanted)
+{
+    c.add(QStringLiteral("3000"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        Cashier::type(QStringLiteral("3000"));
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("the chit picked in 외상현황 조회"), [&c, wanted] {
+        if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
+        auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+        int row = 0;
+        for (int r = 1; g && r <= g->MaxRows(); ++r)
+            if (gsSprText(g, r, 1) == QString::number(wanted())) row = r;
+        c.check(row > 0, QStringLiteral("chit %1 not listed").arg(wanted()));
+        if (row > 0) g->setCurrentCell(row - 1, 0);
+        g->setFocus();
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
 } // namespace credit
