@@ -2,7 +2,8 @@
 // The books' guard in the database itself: a money table takes a write only while the connection's door is
 // open (DbConnection::openBooksDoor), whatever code builds the statement. SQLite asks an authorizer on each
 // connection while a statement is prepared; PostgreSQL runs a statement trigger on each money table that reads a
-// setting only the door sets. The door itself is records/books.h; this is the wall behind it.
+// setting only the door sets. The door itself is records/books.h; this is the wall behind it. SQLite asks for a
+// table's drop as for a delete of all its rows, so a file refuses that too; a server's triggers never see a drop.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>

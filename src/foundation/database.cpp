@@ -479,7 +479,11 @@ void DbConnection::transactionEnded()
     }
     if (m_sessionDoorLeft && m_doorDepth == 0) {
         m_sessionDoorLeft = false;
+        // The transaction's own outcome stays the one told.
+        const int number = m_lastErrorNumber;
+        const QString text = m_lastErrorText;
         setDoorSetting(false, false);
+        setLastError(number, text);
     }
 }
 
