@@ -17,6 +17,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/chit_numbering.h"
 #include "schema/column_value.h"
 #include "schema/table_catalog.h"
@@ -101,6 +102,8 @@ void CopyCodeTable(const DbConn &shop, const DbConn &terminal, const QString &ta
     const QString oneRow = QStringLiteral("(") + QStringLiteral("?,").repeated(perRow - 1) + QStringLiteral("?)");
     if (!terminal->beginTrans()) fail(terminal);
     try {
+        // A partner's month ledger among them is the shop's, copied.
+        const BooksCopy copy(BooksCopyKind::Restore, {terminal});
         if (!terminal->execute(SqlStatement(QStringLiteral("Delete From ") + table))) fail(terminal);
         qint32 done = 0;
         while (done < rows) {

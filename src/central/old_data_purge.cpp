@@ -10,6 +10,7 @@
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/row_image.h"
 #include "schema/table_creation.h"
 
@@ -70,6 +71,7 @@ void DeleteOldData()
     const qint16 m = qint16(glRegInt(QStringLiteral("PosKemraDelMon")));
     if (y == 0 || m == 0) return;
     const QStringList keep = monthsWithUnsent();
+    const BooksCopy purge(BooksCopyKind::MonthPurge, {gAdoPos});
 
     deleteByMonth(QStringLiteral("BdlChit"), QStringLiteral("BctYear"), QStringLiteral("BctMon"), y, m);
     deleteByMonth(QStringLiteral("BdlGods"), QStringLiteral("BcgYear"), QStringLiteral("BcgMon"), y, m);

@@ -6,6 +6,7 @@
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books_copy.h"
 #include "records/row_image.h"
 
 using rowimage::bind;
@@ -47,6 +48,7 @@ qint32 SaveTemData()
     if (!gAdoMain) throw DbError(-1, QStringLiteral("The database connection is not open."));
     DbConnection &db = *gAdoMain;
     TemDataRow row = gtTemData;
+    const BooksCopy closing(BooksCopyKind::Closing, {gAdoMain});
     // Nothing reserves the number: another counter closing at the same moment may store it between the read
     // and the insert. Its key then refuses this row, which takes the next free number. Inside a transaction
     // each try runs under a savepoint, so the refusal leaves the transaction usable.
@@ -71,5 +73,6 @@ void DeleteTemData(qint32 chtNo)
     const TemDataRow &d = gtTemData;
     const SqlStatement del(QStringLiteral("Delete From TemData Where TemYear=? And TemMon=? And TemDay=? And TemDate=? And TemChtNo=?"),
                            {bind(d.TemYear), bind(d.TemMon), bind(d.TemDay), bind(d.TemDate), bind(chtNo)});
+    const BooksCopy closing(BooksCopyKind::Closing, {gAdoMain});
     if (!gAdoMain->execute(del)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "foundation/answer_watch.h"
+#include "foundation/books_guard.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -64,6 +65,7 @@ void DbConnection::closeAll()
             if (db.isOpen() && c->m_transDepth > 0 && !c->m_transFailed) db.rollback();
             c->clearKept(true);
             c->m_native.reset();
+            c->m_guard.reset();
             if (db.isOpen()) db.close();
         }
         QSqlDatabase::removeDatabase(c->m_name);
@@ -199,6 +201,7 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
         }
         if (!db.open()) return fail(errorNumberOf(db.lastError()), db.lastError().text());
         c->m_native = NativeStatements::attach(backend, db);
+        c->attachGuard();
     }
     // The destructor of c removes the Qt connection when setup fails here.
     if (!c->setupSession()) return fail(c->lastErrorNumber(), c->lastErrorText());
@@ -337,6 +340,7 @@ DbConnection::~DbConnection()
         if (db.isOpen() && m_transDepth > 0 && !m_transFailed) db.rollback();
         clearKept(true);
         m_native.reset();
+        m_guard.reset();
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -351,15 +355,20 @@ bool DbConnection::reconnect()
     // Prepared statements belong to the old session: a reopened connection prepares again.
     clearKept(true);
     m_native.reset();
+    m_guard.reset();
     m_held.clear();
     m_transDepth = 0;
     m_transFailed = false;
     closeTransactionCount();
+    // A door of the old session is gone with it.
+    m_doorDepth = 0;
+    m_sessionDoorLeft = false;
     {
         QSqlDatabase db = database();
         db.close();
         if (!db.open()) return failWith(db.lastError());
         m_native = NativeStatements::attach(m_backend, db);
+        attachGuard();
     }
     return setupSession();
 }
@@ -408,8 +417,97 @@ AnswerWatch DbConnection::watchAnswer(bool watch) const
 
 bool DbConnection::failWith(const QSqlError &e)
 {
-    setLastError(errorNumberOf(e), e.text());
+    QString text = e.text();
+    // SQLite's refusal names neither the table nor why.
+    if (m_guard)
+        if (const QString refused = m_guard->takeRefusal(); !refused.isEmpty())
+            text += QStringLiteral(" (books guard: %1 outside the books' door)").arg(refused);
+    setLastError(errorNumberOf(e), text);
     return false;
+}
+
+void DbConnection::attachGuard()
+{
+    // Null on a server: it keeps its guard in its tables' triggers.
+    m_guard = BooksGuard::SqliteGuard::attach(database());
+}
+
+bool DbConnection::setDoorSetting(bool open, bool local)
+{
+    const auto sql = [&](bool toOpen) {
+        return QStringLiteral("SELECT set_config('%1', '%2', %3)")
+            .arg(QLatin1String(BooksGuard::kSetting), toOpen ? QLatin1String(BooksGuard::kOpen) : QLatin1String(""),
+                 local ? QLatin1String("true") : QLatin1String("false"));
+    };
+    if (local && m_native && m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()) {
+        // A close right after the open, nothing run between them, leaves nothing to send.
+        if (!open && !m_held.isEmpty() && m_held.last().tag == 0 && m_held.last().st.sql == sql(true)) {
+            m_held.removeLast();
+            return true;
+        }
+        m_held << HeldStatement{SqlStatement(sql(open))};
+        return true;
+    }
+    return execute(SqlStatement(sql(open)));
+}
+
+quint64 DbConnection::openBooksDoor()
+{
+    if (!isOpen()) {
+        setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        return 0;
+    }
+    if (m_doorDepth > 0) {
+        ++m_doorDepth;
+        return m_door;
+    }
+    static quint64 serial = 0;
+    const bool local = m_transDepth > 0;
+    if (m_guard) {
+        m_guard->setOpen(true);
+    } else if (!setDoorSetting(true, local)) {
+        return 0;
+    }
+    m_doorDepth = 1;
+    m_doorInTransaction = local;
+    m_door = ++serial;
+    return m_door;
+}
+
+void DbConnection::closeBooksDoor(quint64 door)
+{
+    if (door == 0 || door != m_door || m_doorDepth == 0 || --m_doorDepth > 0) return;
+    if (m_guard) {
+        m_guard->setOpen(false);
+        return;
+    }
+    if (!isOpen()) return;
+    // Opened for the transaction, it closes with it; until then the rest of the transaction is outside.
+    if (m_doorInTransaction) {
+        if (m_transDepth > 0 && !m_transFailed) setDoorSetting(false, true);
+        return;
+    }
+    if (m_transDepth > 0) {
+        m_sessionDoorLeft = true;
+        return;
+    }
+    setDoorSetting(false, false);
+}
+
+void DbConnection::transactionEnded()
+{
+    if (m_doorDepth > 0 && m_doorInTransaction) {
+        m_doorDepth = 0;
+        if (m_guard) m_guard->setOpen(false);
+    }
+    if (m_sessionDoorLeft && m_doorDepth == 0) {
+        m_sessionDoorLeft = false;
+        // The transaction's own outcome stays the one told.
+        const int number = m_lastErrorNumber;
+        const QString text = m_lastErrorText;
+        setDoorSetting(false, false);
+        setLastError(number, text);
+    }
 }
 
 DbConnection::Traffic DbConnection::traffic() { return g_traffic; }
@@ -688,11 +786,22 @@ bool DbConnection::commitTrans()
         m_held.clear();
         releaseFailedQueries();
         closeTransactionCount();
+        transactionEnded();
         setLastError(number, text);
         return false;
     }
     if (--m_transDepth > 0) return !m_transFailed;
-    const auto ended = qScopeGuard([this] { closeTransactionCount(); });
+    const bool ok = commitOutermost();
+    closeTransactionCount();
+    const int number = m_lastErrorNumber;
+    const QString text = m_lastErrorText;
+    transactionEnded();
+    setLastError(number, text);
+    return ok;
+}
+
+bool DbConnection::commitOutermost()
+{
     // A savepoint nothing ran after changes nothing; a transaction that never reached the server has
     // nothing to commit.
     const bool begun = !beginHeld();
@@ -742,6 +851,7 @@ bool DbConnection::rollbackTrans()
     if (--m_transDepth == 0) {
         m_transFailed = false;
         closeTransactionCount();
+        transactionEnded();
     }
     return ok;
 }
@@ -827,6 +937,8 @@ bool DbConnection::rollbackToSavepoint(const QString &name)
     if (!SqlDialect::isPlainIdentifier(name)) return false;
     if (!execute(SqlStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name))) return false;
     releaseFailedQueries();
+    // A door opened after the savepoint was taken back with it on a server.
+    if (m_doorDepth > 0 && m_doorInTransaction && !m_guard) setDoorSetting(true, true);
     return true;
 }
 

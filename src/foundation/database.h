@@ -21,6 +21,9 @@
 
 class AnswerWatch;
 class WebFetch;
+namespace BooksGuard {
+class SqliteGuard;
+}
 
 enum class DbBackend { SQLite, PostgreSQL };
 
@@ -95,6 +98,15 @@ public:
     // transaction on a server it is left for the transaction's end (the commit keeps its work, a rollback
     // drops it, as after a release). Each one left stays until then, so paths that may repeat release at once.
     bool releaseSavepointLater(const QString &name);
+
+    // The books' door on this connection (foundation/books_guard.h): while it is open the money tables take
+    // writes. Opened inside a transaction it holds for that transaction alone and closes with it (on a server
+    // the setting travels with the transaction's next statement); opened outside one it holds for the session
+    // until it is closed. Opens nest: the last close closes it. Returns what closes it, 0 when it could not
+    // open (lastError*() tell why); closing a door that has ended already does nothing.
+    quint64 openBooksDoor();
+    void closeBooksDoor(quint64 door);
+    bool booksDoorOpen() const { return m_doorDepth > 0; }
 
     int lastErrorNumber() const { return m_lastErrorNumber; }
     QString lastErrorText() const { return m_lastErrorText; }
@@ -188,6 +200,18 @@ private:
     DbBackend m_backend = DbBackend::SQLite;
     int m_transDepth = 0;
     bool m_transFailed = false;
+    // The books' door: how many opens it has, which opening it is, and whether it ends with the transaction.
+    std::unique_ptr<BooksGuard::SqliteGuard> m_guard;
+    int m_doorDepth = 0;
+    quint64 m_door = 0;
+    bool m_doorInTransaction = false;
+    // A session's door closed inside a transaction is closed once that ends (a rollback would take it back).
+    bool m_sessionDoorLeft = false;
+    // The statement that sets the door's setting on a server: open or closed, for the transaction or the session.
+    bool setDoorSetting(bool open, bool local);
+    void transactionEnded();
+    bool commitOutermost();
+    void attachGuard();
     int m_lastErrorNumber = 0;
     QString m_lastErrorText;
 };

@@ -81,6 +81,8 @@ QString gsFailureCause(const DbFailure &f)
         return QStringLiteral("디스크에 빈 공간이 없어 데이터베이스에 쓰지 못했습니다. 필요 없는 파일을 지워 공간을 만든 뒤 다시 하십시오.");
     case SqlDialect::FailureKind::ReadOnly:
         return QStringLiteral("데이터베이스 파일이 읽기 전용이어서 쓸 수 없습니다. 관리자에게 알려 파일과 폴더의 쓰기 권한을 확인하십시오.");
+    case SqlDialect::FailureKind::OutsideBooks:
+        return QStringLiteral("판매·반품·고객 점수·거래처·마감 자료는 정해진 기록 절차로만 바뀌어 데이터베이스가 이 기록을 받지 않았습니다. 관리자에게 알리십시오.");
     case SqlDialect::FailureKind::Other:
         break;
     }
@@ -100,6 +102,7 @@ QString gsFailureKindName(const DbFailure &f)
     case SqlDialect::FailureKind::NoRights: return QStringLiteral("권한 없음");
     case SqlDialect::FailureKind::DiskFull: return QStringLiteral("디스크 공간 부족");
     case SqlDialect::FailureKind::ReadOnly: return QStringLiteral("읽기 전용");
+    case SqlDialect::FailureKind::OutsideBooks: return QStringLiteral("장부 보호");
     case SqlDialect::FailureKind::Other: break;
     }
     return QStringLiteral("처리 실패");

@@ -4,9 +4,11 @@
 #include <QDateTime>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <optional>
 
+#include "foundation/books_guard.h"
 #include "foundation/currency.h"
 
 #include "foundation/recordset.h"
@@ -252,6 +254,33 @@ QStringList createTableStatements(DbBackend b, const TableDef &def, const QStrin
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tableName, lines.join(QStringLiteral(", ")));
     for (int i = 0; i < def.indexes.size(); ++i)
         if (!def.indexes[i].isEmpty()) out << createIndexStatement(def, tableName, i);
+    out << booksGuardStatements(b, tableName);
+    return out;
+}
+
+QStringList booksGuardStatements(DbBackend b, const QString &tableName)
+{
+    if (b == DbBackend::SQLite || !BooksGuard::isGuarded(tableName)) return {};
+    return {BooksGuard::pgFunctionStatement(), BooksGuard::pgTriggerStatement(tableName)};
+}
+
+QStringList missingBooksGuardStatements(const DbConn &conn)
+{
+    if (!conn || conn->backend() == DbBackend::SQLite) return {};
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    glOpenRs(conn, rs,
+             SqlStatement(QStringLiteral("Select c.relname From pg_class c Join pg_namespace n On n.oid = c.relnamespace"
+                                         " Where n.nspname = current_schema() And c.relkind In ('r', 'p')"
+                                         " And Not Exists (Select 1 From pg_trigger t Where t.tgrelid = c.oid And t.tgname = ?)"),
+                          {QString::fromLatin1(BooksGuard::kTrigger)}));
+    QStringList out;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString table = rs->field(0).toString();
+        if (!BooksGuard::isGuarded(table)) continue;
+        if (out.isEmpty()) out << BooksGuard::pgFunctionStatement();
+        out << BooksGuard::pgTriggerStatement(table);
+    }
     return out;
 }
 
@@ -377,10 +406,12 @@ FailureKind failureKind(int number, const QString &text)
         if (state.startsWith(QLatin1String("23")) || state.startsWith(QLatin1String("22")) || state == QLatin1String("P0001"))
             return FailureKind::Refused;
         if (state == QLatin1String("42P01") || state == QLatin1String("3F000")) return FailureKind::TableMissing;
+        if (state == QLatin1String(BooksGuard::kPgState)) return FailureKind::OutsideBooks;
         return FailureKind::Other;
     }
     if (const std::optional<FailureKind> refused = refusedAtLogin(text)) return *refused;
     if (saysConnectionGone(text)) return FailureKind::ConnectionLost;
+    if (text.contains(QLatin1String("books guard"))) return FailureKind::OutsideBooks;
     if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive)) return FailureKind::TableMissing;
     // SQLite's words where Qt's driver dropped its code (a failed commit).
     if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
@@ -405,6 +436,8 @@ FailureKind failureKind(int number, const QString &text)
         return FailureKind::Refused;
     case 13: // full
         return FailureKind::DiskFull;
+    case BooksGuard::kSqliteAuth: // refused by the connection's authorizer: only the books' guard is one
+        return FailureKind::OutsideBooks;
     case 8: // read-only
         return FailureKind::ReadOnly;
     case 10: // disk I/O

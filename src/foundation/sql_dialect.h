@@ -58,9 +58,17 @@ QString currentDateTime(DbBackend b);
 // SQL type of one column, as the backend spells it.
 QString columnType(DbBackend b, const ColumnDef &c);
 // CREATE TABLE IF NOT EXISTS for the definition under the given table name (base name plus any month
-// suffix), keys inside the statement, followed by CREATE INDEX IF NOT EXISTS for each plain index.
+// suffix), keys inside the statement, followed by CREATE INDEX IF NOT EXISTS for each plain index and, on a
+// server, the books' guard of a money table (booksGuardStatements).
 QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName);
 inline QStringList createTableStatements(DbBackend b, const TableDef &def) { return createTableStatements(b, def, def.name); }
+
+// The books' guard of a table on a server: its trigger (and the function it runs, when missing); nothing for a
+// table that holds no books, nor on SQLite, whose guard is on the connection.
+QStringList booksGuardStatements(DbBackend b, const QString &tableName);
+// The guard statements of the tables of the connection's database that lack their guard (older databases).
+// A failing catalogue query throws DbError.
+QStringList missingBooksGuardStatements(const DbConn &conn);
 
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
 // database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
@@ -90,6 +98,7 @@ enum class FailureKind {
     NoRights,       // the user may not do it (connect to that database, make a table, ...)
     DiskFull,       // the disk (or the server's) has no room left for the write
     ReadOnly,       // the database file or the session may only be read
+    OutsideBooks,   // a write of a money table that did not come through the books' door (foundation/books_guard.h)
     Other,
 };
 FailureKind failureKind(int number, const QString &text);

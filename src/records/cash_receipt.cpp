@@ -1,4 +1,5 @@
 #include "records/cash_receipt.h"
+#include "records/rows/books_door.h"
 #include "records/rows/sale_statements.h"
 
 #include <exception>
@@ -89,6 +90,8 @@ QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool j
     const PanMoneyRow keep = gtPanMoney;
     QString failure;
     try {
+        // A receipt the host issued without a sale is booked as it stands.
+        const BooksDoor door({gAdoMain});
         for (const PanMoneyRow &row : rows) {
             gtPanMoney = row;
             const CashReceiptSplit split = cashReceiptSplit(row.PmoHab);

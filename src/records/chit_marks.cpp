@@ -5,6 +5,7 @@
 
 #include "foundation/database.h"
 #include "foundation/sql_statement.h"
+#include "records/books_copy.h"
 #include "schema/table_creation.h"
 
 void WriteOneMoaStatus(const PanChitRow &h, const PanChitRow &t, qint16 yymm, qint16 status, bool withMember, qint32 head, qint32 tail)
@@ -33,6 +34,7 @@ void WriteOneMoaStatus(const PanChitRow &h, const PanChitRow &t, qint16 yymm, qi
             if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
             posOpen = true;
         }
+        const BooksCopy marks(BooksCopyKind::ChitMarks, {gAdoMain, gAdoPos});
         for (const auto &[conn, st] : steps) {
             int rows = 0;
             if (!(*conn)->execute(st, &rows)) throw DbError((*conn)->lastErrorNumber(), (*conn)->lastErrorText());
@@ -55,6 +57,7 @@ void MarkCashierChitsClosed(const QList<qint16> &months, Currency psnKey)
     auto run = [](const SqlStatement &st) {
         if (!gAdoPos->execute(st)) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
     };
+    const BooksCopy closing(BooksCopyKind::Closing, {gAdoPos});
     for (qint16 m : months) {
         run(SqlStatement(QStringLiteral("Update %1 Set PctSss3=1 Where PctPsnKey=?").arg(gsMonTableName(QString(), QStringLiteral("PanChitT"), m)),
                          {QVariant::fromValue(psnKey)}));

@@ -6,6 +6,7 @@
 #include "foundation/recordset.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "schema/table_creation.h"
@@ -606,6 +607,8 @@ void CopyShopReturns(qint16 posNo, const QString &orgDate8, qint32 orgShopNo)
     }
     if (rows.isEmpty() && groups.isEmpty()) return;
     EnsureChitReturns(gAdoPos);
+    // The shop's record of returns, copied to the counter: the returns went through the door at the shop.
+    const BooksCopy copy(BooksCopyKind::Restore, {gAdoPos});
     for (const Row &r : rows)
         if (r.orgOwnNo != 0 && !holdsReturn(gAdoPos, r.orgDate8, r.orgOwnNo, std::nullopt, 0))
             insertReturn(gAdoPos, r.orgDate8, r.orgOwnNo, r.date8, r.chtNo, r.posNo);

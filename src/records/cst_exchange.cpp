@@ -7,6 +7,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/cst_queue.h"
 #include "records/customer_search.h"
 #include "schema/column_value.h"
@@ -162,6 +163,7 @@ void SendCstOnData(const CstTransferStep &step)
         if (!ts->beginTrans()) throw DbError(ts->lastErrorNumber(), ts->lastErrorText());
         bool posBegun = false;
         try {
+            const BooksCopy copy(BooksCopyKind::CentralSend, {ts});
             SendCstTsChit(suffix, listRows);
             if (!pos->beginTrans()) throw DbError(pos->lastErrorNumber(), pos->lastErrorText());
             posBegun = true;

@@ -5,6 +5,7 @@
 #include "foundation/session.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/cst_copies.h"
 #include "schema/table_creation.h"
 
@@ -111,6 +112,7 @@ void WriteCstTsChit(qint16 rewrite)
 {
     giCstTsRewrite = rewrite;
     if (inTransaction(gAdoTs, QStringLiteral("PanChitT"), [] {
+            const BooksCopy copy(BooksCopyKind::CentralSend, {gAdoTs});
             WritePanChitTs();
             WritePanListTs();
             UpdateTsCstCode();

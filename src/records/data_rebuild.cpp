@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "records/offline_send.h"
 #include "foundation/failure_notice.h"
@@ -21,6 +22,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books_copy.h"
 #include "records/card_log.h"
 #include "records/cash_receipt.h"
 #include "records/chit_numbering.h"
@@ -85,7 +87,10 @@ QString DataSend(const QDate &day, bool withCustomers, const std::function<void(
     const QString suffix = gsYyMm(qint16(day.year()), qint16(day.month()));
     const QString date = day.toString(QStringLiteral("yyyyMMdd"));
     QString error;
+    std::optional<BooksCopy> copy;
     try {
+        // The counter's stored copies sent again: the sales themselves went through the door when they were made.
+        copy.emplace(BooksCopyKind::DataResend, QList<DbConn>{gAdoMain, gAdoPos});
         if (giTableExists(gAdoPos, QStringLiteral("PanChitT") + suffix)) {
             if (!oneDatabase()) EnsureSendLog();
             CreateMonTables(qint16(suffix.toInt()));

@@ -6,6 +6,7 @@
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
+#include "records/rows/books_door.h"
 #include "schema/table_creation.h"
 
 bool gbStoreSlotReapproval(qint16 yymm, const QString &date8, qint32 chtNo, int slot, const QString &cmitNo, const QString &cmitDate)
@@ -15,6 +16,8 @@ bool gbStoreSlotReapproval(qint16 yymm, const QString &date8, qint32 chtNo, int 
     for (const auto &[conn, base] : targets) {
         if (!*conn) continue;
         try {
+            // The card row takes the approval that now stands at the host.
+            const BooksDoor door({*conn});
             int rows = 0;
             const bool done = (*conn)->execute(SqlStatement(QStringLiteral("Update %1 Set PcdCmitNo=?, PcdCmitDate=? Where PcdDate=? And PcdChtNo=? "
                                                                            "And PcdSeqNo=?")

@@ -12,6 +12,7 @@
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books_copy.h"
 #include "records/chit_numbering.h"
 #include "records/chit_returns.h"
 #include "records/cst_queue.h"
@@ -737,7 +738,10 @@ void SendOffLineData(const SendProgress &progress)
     GetNowYmd();
     const qint32 multiCard = glRegInt(QStringLiteral("PosMultiCardDanSelt"));
     if (progress.enableControls) progress.enableControls(false);
+    std::optional<BooksCopy> copy;
     try {
+        // The sales were stored through the door on the counter; here they are only copied and marked sent.
+        copy.emplace(BooksCopyKind::OfflineSend, QList<DbConn>{gAdoMain, gAdoPos});
         pr.msg(QStringLiteral("* Send Start *"));
         gsReturnsPaidTwice.clear();
         if (!oneDatabase()) {

@@ -17,6 +17,7 @@
 #include "records/money_gate.h"
 #include "records/goods_customer_records.h"
 #include "records/row_image.h"
+#include "records/rows/books_door.h"
 #include "records/rows/customer_rows.h"
 #include "schema/table_creation.h"
 
@@ -52,19 +53,32 @@ QString gsPaddWrite(const PaddValues &v)
             if (!gAdoTs->beginTrans()) fail(gAdoTs);
             tsOpen = true;
         }
-        // Asked again with the chit written to itself, so that a return stored meanwhile is seen.
+        const BooksDoor door({gAdoMain, cst});
+        const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
+        const QVariantList chitKey{v.PanYear, v.PanMon, v.PanDay, v.PanChtNo};
+        // Asked again with the chit written to itself, so that a return or another counter's points stored
+        // meanwhile are seen.
         if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=PctCstKey Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
-                                                .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
-                                            {v.PanYear, v.PanMon, v.PanDay, v.PanChtNo})))
+                                                .arg(chits),
+                                            chitKey)))
             fail(gAdoMain);
-        if (const MoneyRefusal r = gtPointsAttachRefusal(gAdoMain, ReturnedChit{gsDate8(v.PanYear, v.PanMon, v.PanDay), v.PanChtNo}); r.refused()) {
+        QString refusal = gtPointsAttachRefusal(gAdoMain, ReturnedChit{gsDate8(v.PanYear, v.PanMon, v.PanDay), v.PanChtNo}).text;
+        if (refusal.isEmpty()) {
+            RsPtr rs;
+            if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctCstKey From %1 Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(chits),
+                                                    chitKey))
+                    > 0
+                && !gcVal(rs->field(0)).isZero())
+                refusal = QStringLiteral("* 이미 등록한 전표입니다 ..... !");
+            CloseRs(rs);
+        }
+        if (!refusal.isEmpty()) {
             gAdoMain->rollbackTrans();
             if (tsOpen) gAdoTs->rollbackTrans();
-            return r.text;
+            return refusal;
         }
-        if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?")
-                                                .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), yymm)),
-                                            {QVariant::fromValue(v.CstKey), v.PanYear, v.PanMon, v.PanDay, v.PanChtNo})))
+        if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update %1 Set PctCstKey=? Where PctYear=? And PctMon=? And PctDay=? And PctChtNo=?").arg(chits),
+                                            QVariantList{QVariant::fromValue(v.CstKey)} + chitKey)))
             fail(gAdoMain);
         RsPtr rs;
         if (glOpenRs(cst, rs, SqlStatement(QStringLiteral("Select CcdTkemra, CcdTjumsu, CcdKemra, CcdJumsu From CstCode Where CcdKey=?"),
@@ -147,6 +161,7 @@ bool SaveCstEdit(const DbConn &conn, Currency addPoints, Currency addAmount)
     const QString h = now.toString(QStringLiteral("HHmmss"));
     if (!conn->beginTrans()) return false;
     try {
+        const BooksDoor door({conn});
         RsPtr rs;
         if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"),
                                             {bind(gtCstCode.CcdKey)}))

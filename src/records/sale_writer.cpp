@@ -1,4 +1,5 @@
 #include "records/sale_writer.h"
+#include "records/rows/books_door.h"
 #include "records/rows/sale_rows.h"
 #include "records/rows/sale_statements.h"
 #include "records/store_transaction.h"
@@ -317,10 +318,13 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
     gsPanChtErr.clear();
     bool own = false;
     LaterSteps later(db, name);
+    std::optional<BooksDoor> door;
     try {
         if (!callerHoldsTrans) {
             if (!db.beginTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
             own = true;
+            // Written on its own: the copy of a sale the shop took through the door, saved once more.
+            door.emplace(db);
         }
         body(later);
         later.settle();
@@ -339,6 +343,7 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
         gsPanChtErr = failWriter(later.traced(StepFailure{name, 0, QString::fromUtf8(e.what()), QString()}));
     }
     glPanChtNo = 0;
+    door.reset();
     if (own) db.rollbackTrans();
     onFailure();
     return gsPanChtErr;

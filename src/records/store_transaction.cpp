@@ -8,14 +8,20 @@ StoreTransaction::StoreTransaction(const DbConn &shop, const DbConn &terminal, b
     if (restoreImages) m_images = SaleSnapshot::take();
     if (!m_shop->beginTrans()) throw DbError(m_shop->lastErrorNumber(), m_shop->lastErrorText());
     m_shopOpen = true;
-    if (shared()) return;
-    if (!m_terminal->beginTrans()) {
+    if (!shared() && !m_terminal->beginTrans()) {
         const DbError e(m_terminal->lastErrorNumber(), m_terminal->lastErrorText());
         m_shop->rollbackTrans();
         m_shopOpen = false;
         throw e;
     }
-    m_terminalOpen = true;
+    m_terminalOpen = !shared();
+    try {
+        // Inside both transactions: on a server the setting travels with the first statement of each.
+        m_door.emplace(QList<DbConn>{m_shop, m_terminal});
+    } catch (const DbError &) {
+        rollback();
+        throw;
+    }
 }
 
 StoreTransaction::~StoreTransaction()
@@ -50,6 +56,7 @@ void StoreTransaction::commitTerminal()
 
 void StoreTransaction::rollback()
 {
+    m_door.reset();
     if (m_shopOpen) m_shop->rollbackTrans();
     if (m_terminalOpen) m_terminal->rollbackTrans();
     m_shopOpen = m_terminalOpen = false;

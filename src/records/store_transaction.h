@@ -2,11 +2,13 @@
 // A sale is stored on the shop and the terminal database or on neither: one transaction on each (one when
 // both name one database), the shop committed first, and whatever is still open rolled back when the guard
 // goes out of scope. Until the shop has committed, the sale images taken at the start are put back then too.
+// The books' door is open on both for the transactions: the money tables take this store's rows.
 #include <optional>
 
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "records/sale_snapshot.h"
+#include "records/rows/books_door.h"
 
 // Only the terminal's commit failed: the shop holds the sale, the terminal copy is missing.
 class TerminalCommitFailed : public DbError {
@@ -42,4 +44,5 @@ private:
     DbConn m_shop, m_terminal;
     bool m_shopOpen = false, m_terminalOpen = false, m_shopCommitted = false;
     std::optional<SaleSnapshot> m_images;
+    std::optional<BooksDoor> m_door;
 };

@@ -1,5 +1,6 @@
 #include "records/terminal_copy_restore.h"
 
+
 #include <QHash>
 
 #include "foundation/database.h"
@@ -7,6 +8,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/chit_numbering.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
@@ -61,6 +63,7 @@ void restore(const QString &sfx, const PanChitRow &shop)
     const QVariantList key{shop.PctDate, shop.PctChtNo};
     if (!gAdoPos->beginTrans()) fail(gAdoPos);
     try {
+        const BooksCopy copy(BooksCopyKind::Restore, {gAdoPos});
         PanChitRow c = shop;
         c.PctChtNo = no;
         c.PctJunsong = 1;

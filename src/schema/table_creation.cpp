@@ -178,6 +178,15 @@ void CreateBaseTables()
     // there too (WatGodsSpeed follows with the month tables).
     ensureFixed(gAdoMain, QStringLiteral("WatChit"));
     ensureFixed(gAdoMain, QStringLiteral("WatGods"));
+    // Money tables an older program made get the books' guard now.
+    EnsureBooksGuard(gAdoMain);
+    if (gAdoPos != gAdoMain) EnsureBooksGuard(gAdoPos);
+}
+
+void EnsureBooksGuard(const DbConn &conn)
+{
+    for (const QString &sql : SqlDialect::missingBooksGuardStatements(requireConn(conn)))
+        if (!conn->execute(SqlStatement(sql))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
 
 void CreateDatabaseTables(const DbConn &conn, qint16 yymm)

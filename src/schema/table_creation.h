@@ -22,8 +22,12 @@ qint16 giTableExists(const DbConn &conn, const QString &fullName);
 // Throws DbError when the database refuses a statement.
 void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullName);
 
-// The fixed tables of the terminal database on gAdoPos; TemData, WatChit and WatGods on gAdoMain as well.
+// The fixed tables of the terminal database on gAdoPos; TemData, WatChit and WatGods on gAdoMain as well. The
+// money tables of both that lack the books' guard get it (EnsureBooksGuard).
 void CreateBaseTables();
+// Gives the money tables of the connection's database that lack it the books' guard (on a server: tables made
+// before it, by an older program). Throws DbError when the database refuses.
+void EnsureBooksGuard(const DbConn &conn);
 // The sale tables of one month on both connections and the terminal-local copies on gAdoPos. 0: nothing.
 void CreateMonTables(qint16 yymm);
 // Every table a terminal database gets, with the month tables of yymm, made on conn alone: a new shop database

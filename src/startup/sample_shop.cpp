@@ -18,6 +18,7 @@
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "sales/partner_receivable.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
@@ -174,6 +175,7 @@ void fillCustomers(const DbConn &c)
         values << (stem == u"McMisu" ? kCreditOwed : 0);
     }
     const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), giYyMm(qint16(today.year()), qint16(today.month())));
+    const BooksCopy opening(BooksCopyKind::ShopPreparation, {c});
     exec(c, SqlStatement(QStringLiteral("Insert Into %1(%2) Values(?%3)")
                              .arg(ledger, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)),
                          values));

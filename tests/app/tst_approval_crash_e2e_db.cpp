@@ -95,7 +95,7 @@ struct SalesHeld {
     {
         const QString t = table("PanChit");
         return shop->beginTrans()
-            && shop->execute(SqlStatement(vktest::isPg() ? QStringLiteral("Lock Table %1 In Exclusive Mode").arg(t)
+            && vktest::restoreRows(shop, SqlStatement(vktest::isPg() ? QStringLiteral("Lock Table %1 In Exclusive Mode").arg(t)
                                                          : QStringLiteral("Delete From %1 Where 1=0").arg(t)));
     }
 };

@@ -105,7 +105,7 @@ Shop holdingShop()
 
 void exec(const DbConn &c, const SqlStatement &st)
 {
-    if (!c->execute(st)) QFAIL(qPrintable(st.render() + QStringLiteral(": ") + c->lastErrorText()));
+    if (!vktest::restoreRows(c, st)) QFAIL(qPrintable(st.render() + QStringLiteral(": ") + c->lastErrorText()));
 }
 
 void write(const DbConn &shop, const DbConn &terminal, const Shop &s)

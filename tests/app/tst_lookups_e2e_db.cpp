@@ -26,7 +26,7 @@
 namespace {
 bool exec(const SqlStatement &st)
 {
-    if (gAdoMain->execute(st)) return true;
+    if (vktest::restoreRows(gAdoMain, st)) return true;
     qWarning() << gAdoMain->lastErrorText();
     return false;
 }

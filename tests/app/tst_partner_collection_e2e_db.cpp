@@ -357,7 +357,7 @@ private slots:
             QTest::keyClick(Cashier::focus(), Qt::Key_Return);
             Cashier::type(QStringLiteral("20000"));
             c.check(holder->beginTrans()
-                        && holder->execute(SqlStatement(vktest::isPg() ? QStringLiteral("Lock Table %1 In Exclusive Mode").arg(chits())
+                        && vktest::restoreRows(holder, SqlStatement(vktest::isPg() ? QStringLiteral("Lock Table %1 In Exclusive Mode").arg(chits())
                                                                        : QStringLiteral("Delete From %1 Where 1=0").arg(chits()))),
                     QStringLiteral("the chits not held"));
             Cashier::post(Qt::Key_Return);

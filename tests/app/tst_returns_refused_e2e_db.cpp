@@ -248,7 +248,7 @@ private slots:
                     if (!Cashier::activeModalIs("frmCash") || Cashier::focus() != save) return false;
                     const DbConn shop = vktest::openDb(shopConn);
                     EnsureChitReturns(shop);
-                    shop->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+                    vktest::restoreRows(shop, SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
                                                {today8(), sold.ownNo, today8(), 999991, 2}));
                     chits = storedChits();
                     boxes.boxes.clear();
@@ -291,7 +291,7 @@ private slots:
         const auto returnedElsewhere = [&] {
             const DbConn shop = vktest::openDb(shopConn);
             EnsureChitReturns(shop);
-            shop->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+            vktest::restoreRows(shop, SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
                                        {today8(), sold.ownNo, today8(), 999990, 2}));
             chits = storedChits();
             asked = gpCardLibSimulator()->requestsSeen;

@@ -24,6 +24,7 @@
 #include "records/sale_payments.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
+#include "records/books_copy.h"
 #include "test_support.h"
 
 namespace cfx {
@@ -32,11 +33,11 @@ using rowimage::bind;
 
 inline void exec(const DbConn &c, const QString &sql, const QVariantList &values = {})
 {
-    if (!c->execute(SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
+    if (!vktest::restoreRows(c, SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
 }
 inline void exec(const DbConn &c, const SqlStatement &st)
 {
-    if (!c->execute(st)) QFAIL(qPrintable(st.sql + QStringLiteral(": ") + c->lastErrorText()));
+    if (!vktest::restoreRows(c, st)) QFAIL(qPrintable(st.sql + QStringLiteral(": ") + c->lastErrorText()));
 }
 
 inline QVariant value(const DbConn &c, const QString &sql, const QVariantList &values = {})

@@ -60,7 +60,10 @@ void storeShopOnly(int n)
 {
     fillSale(n);
     QVERIFY(gAdoMain->beginTrans());
-    QCOMPARE(gsPanChitInsert(1, 0), QString());
+    {
+        const BooksCopy restore(BooksCopyKind::Restore, {gAdoMain});
+        QCOMPARE(gsPanChitInsert(1, 0), QString());
+    }
     QVERIFY(gAdoMain->commitTrans());
 }
 

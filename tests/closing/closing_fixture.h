@@ -14,6 +14,7 @@
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 #include "schema/table_creation.h"
+#include "test_support.h"
 
 namespace closingfx {
 
@@ -31,7 +32,7 @@ inline void insert(const QString &table, const QVariantMap &row)
         values << it.value();
     }
     const SqlStatement st(QStringLiteral("Insert Into %1 (%2) Values (%3)").arg(table, cols.join(u','), marks.join(u',')), values);
-    if (!gAdoPos->execute(st)) qFatal("fixture insert into %s: %s", qPrintable(table), qPrintable(gAdoPos->lastErrorText()));
+    if (!vktest::restoreRows(gAdoPos, st)) qFatal("fixture insert into %s: %s", qPrintable(table), qPrintable(gAdoPos->lastErrorText()));
 }
 
 inline QVariant money(const char *text) { return QVariant::fromValue(Currency::fromText(QLatin1String(text))); }

@@ -234,7 +234,7 @@ private slots:
         save.ReadNextNo();
         save.Save();
         // The saved closing's chits close; the reprint still lists all of them.
-        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
+        vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
         SaveSettings(gsRegApp, gsRegSection, {{"TemChitLoad", "1"}, {"TemDate", "20240115"}, {"TemChtNo", "1"}});
         whenModal("frmTemLoad", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
         f.cmdLoad_Click();  // the load window is left at once; the saved closing is read from the keys

@@ -86,7 +86,7 @@ protected:
         int no = 0;
         DbConn c = DbConnection::openPrivate(m_connStr, 10, &no, &error);
         if (!c || !c->beginTrans()
-            || !c->execute(SqlStatement(QStringLiteral("Insert Into TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo) "
+            || !vktest::restoreRows(c, SqlStatement(QStringLiteral("Insert Into TemData (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPosNo) "
                                                        "Values (?, ?, ?, ?, ?, ?)"),
                                         {2024, 1, 15, QStringLiteral("20240115"), 1, 2}))) {
             if (c) error = c->lastErrorText();
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(f.lblLoad->text(), QStringLiteral("O"));
 
         // The chits close and a new sale comes in: the saved closing still shows its own chits.
-        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
+        vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
         chit("2401", "20240115", 20, kCashier, {{"PctHab", 999}, {"PctRGum", 999}});
         whenModal("frmTemLoad", [](QWidget *w) {
             auto *l = static_cast<frmTemLoad *>(w);
@@ -558,8 +558,8 @@ private slots:
         QFETCH(int, cashSales);
         QFETCH(int, temMoney);
         // The fixture's shift closed; this chit alone is open, with the float and the deposits.
-        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
-        gAdoPos->execute(SqlStatement(QStringLiteral("Update PanChitT2312 Set PctSss3=1")));
+        vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Update PanChitT2401 Set PctSss3=1")));
+        vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Update PanChitT2312 Set PctSss3=1")));
         chit("2401", "20240115", 30, kCashier, chitRow);
         if (!listRow.isEmpty()) list("2401", "20240115", 30, listRow);
         vktest::MsgBoxCapture boxes(vbYes);
@@ -609,7 +609,7 @@ private slots:
         QVERIFY2(shop, qPrintable(vktest::testDbError()));
         gAdoMain = shop;
         CreateBaseTables();
-        shop->execute(SqlStatement(QStringLiteral("Delete From TemData")));
+        vktest::restoreRows(shop, SqlStatement(QStringLiteral("Delete From TemData")));
         vktest::MsgBoxCapture boxes(vbYes);
         setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1234"); });
         gfTerminateProbe = [](int at) {
@@ -646,7 +646,7 @@ private slots:
         QVERIFY2(shop, qPrintable(vktest::testDbError()));
         gAdoMain = shop;
         CreateBaseTables();
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Delete From TemData"))));
+        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Delete From TemData"))));
         vktest::MsgBoxCapture boxes(vbYes);
         setInputBoxHook([](const QString &, const QString &, bool) { return QStringLiteral("1234"); });
         OtherCounterClosing other(shopApart ? vktest::secondTestDbConnStr() : vktest::testDbConnStr());
@@ -680,7 +680,7 @@ private slots:
     void noMonthTableGivesAnEmptyClosing()
     {
         for (const char *t : {"PanChitT2312", "PanChitT2401"})
-            QVERIFY(gAdoPos->execute(SqlStatement(QStringLiteral("Drop Table ") + QLatin1String(t))));
+            QVERIFY(vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Drop Table ") + QLatin1String(t))));
         frmTerminate f;
         f.show();
         QVERIFY(!f.totalsFailed());
@@ -709,7 +709,7 @@ private slots:
     void failingTotalsStopTheClose()
     {
         vktest::MsgBoxCapture boxes(vbYes);
-        gAdoPos->execute(SqlStatement(QStringLiteral("Drop Table PanListT2312")));
+        vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Drop Table PanListT2312")));
         frmTerminate f;
         f.show();
         QVERIFY(f.totalsFailed());

@@ -108,7 +108,7 @@ private slots:
         ClearCstCode();
         for (const DbConn &c : {m_shop, m_central})
             QVERIFY(c->execute(SqlStatement(QStringLiteral("Delete From CstCode"))));
-        QVERIFY(m_shop->execute(SqlStatement(QStringLiteral("Delete From CstWnjg"))));
+        QVERIFY(vktest::restoreRows(m_shop, SqlStatement(QStringLiteral("Delete From CstWnjg"))));
         QVERIFY(m_central->execute(SqlStatement(QStringLiteral("Delete From CstWnjgT"))));
         addCustomer(m_shop, 11, "2900000000011", 10, 10000);
         addCustomer(m_shop, 12, "2900000000012", 0, 0);
@@ -154,7 +154,7 @@ private slots:
     {
         // Entries 1, 2 and 4 of today exist: the change takes number 3.
         for (int n : {1, 2, 4})
-            QVERIFY(m_shop->execute(SqlStatement(
+            QVERIFY(vktest::restoreRows(m_shop, SqlStatement(
                 QStringLiteral("Insert into CstWnjg(CwjKey, CwjYear, CwjMon, CwjDay, CwjDate, CwjChtNo, CwjWrtdate, CwjWrttime)"
                                " Values(11, 2026, 3, 14, '20260314', ?, '20260314', '000000')"),
                 {n})));

@@ -42,7 +42,7 @@ class TstCstPadd : public QObject {
         CloseRs(rs);
         return v;
     }
-    void exec(const DbConn &c, const QString &sql, const QVariantList &v = {}) { QVERIFY2(c->execute(SqlStatement(sql, v)), qPrintable(c->lastErrorText())); }
+    void exec(const DbConn &c, const QString &sql, const QVariantList &v = {}) { QVERIFY2(vktest::restoreRows(c, SqlStatement(sql, v)), qPrintable(c->lastErrorText())); }
     void chit(int no, int hab, int points, int cstKey, int day = 10)
     {
         exec(m_shop, QStringLiteral("Insert into PanChit2603(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,PctChk,PctCstKey) Values(2026,3,?,?,?,3,1,?,?,?)"),

@@ -34,7 +34,7 @@ namespace {
 
 void exec(const DbConn &c, const QString &sql, const QVariantList &values = {})
 {
-    if (!c->execute(SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
+    if (!vktest::restoreRows(c, SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
 }
 
 // Numbers alike on both backends ("12500" whatever the column's scale), texts trimmed.

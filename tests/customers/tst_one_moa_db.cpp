@@ -41,7 +41,7 @@ class TstOneMoa : public QObject {
         CloseRs(rs);
         return v;
     }
-    void exec(const QString &sql, const QVariantList &v = {}) { QVERIFY2(m_db->execute(SqlStatement(sql, v)), qPrintable(m_db->lastErrorText())); }
+    void exec(const QString &sql, const QVariantList &v = {}) { QVERIFY2(vktest::restoreRows(m_db, SqlStatement(sql, v)), qPrintable(m_db->lastErrorText())); }
 
     // A stored sale of chit 12 on 2026-03-14 at 09:05:07, total 15000, with lines 2 and 5 loyalty goods.
     void storedSale()

@@ -42,7 +42,7 @@ void insertRow(const DbConn &c, const QString &base, const QString &table, const
         vals << v;
     }
     QCOMPARE(used, int(values.size()));
-    QVERIFY2(c->execute(SqlStatement(QString("Insert into %1 (%2) Values (%3)").arg(table, cols.join(','), marks.join(',')),
+    QVERIFY2(vktest::restoreRows(c, SqlStatement(QString("Insert into %1 (%2) Values (%3)").arg(table, cols.join(','), marks.join(',')),
                                      vals)),
              qPrintable(c->lastErrorText()));
 }

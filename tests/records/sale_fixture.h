@@ -18,6 +18,7 @@
 #include "records/sale_writer.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
+#include "records/books_copy.h"
 #include "test_support.h"
 
 namespace salefx {
@@ -49,7 +50,7 @@ inline DbConn openConnStr(const QString &cs)
 
 inline void exec(const DbConn &c, const QString &sql, const QVariantList &values = {})
 {
-    if (!c->execute(SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
+    if (!vktest::restoreRows(c, SqlStatement(sql, values))) QFAIL(qPrintable(sql + QStringLiteral(": ") + c->lastErrorText()));
 }
 
 inline int count(const DbConn &c, const QString &sql, const QVariantList &values = {})

@@ -5,6 +5,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/cash_receipt.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
@@ -70,7 +71,7 @@ private slots:
     void init()
     {
         for (const char *t : {"PanMoney2101", "PanMoney0501", "PanMoney"})
-            QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Delete From ") + QLatin1String(t))));
+            QVERIFY(vktest::restoreRows(m_conn, SqlStatement(QStringLiteral("Delete From ") + QLatin1String(t))));
         giWorkYear = 2021;
         giWorkMon = 1;
         giWorkDay = 5;
@@ -78,6 +79,7 @@ private slots:
 
     void numbersRunWithinTheWorkDate()
     {
+        const BooksCopy restore(BooksCopyKind::Restore, {m_conn});
         fillReceipt(QStringLiteral("20210104"), 9);  // the day before, in the same table
         WritePanMoney(2101);
         for (qint32 chit = 1; chit <= 3; ++chit) {
@@ -104,6 +106,7 @@ private slots:
 
     void suffixChoosesTheTable()
     {
+        const BooksCopy restore(BooksCopyKind::Restore, {m_conn});
         QFETCH(int, yymm);
         QFETCH(QString, table);
         fillReceipt(QStringLiteral("20210105"), 4);
@@ -113,6 +116,7 @@ private slots:
 
     void storedRowReadsBack()
     {
+        const BooksCopy restore(BooksCopyKind::Restore, {m_conn});
         fillReceipt(QStringLiteral("20210105"), 12);
         gtPanMoney.PmoCmitNo = QStringLiteral("A'1");
         WritePanMoney(2101);

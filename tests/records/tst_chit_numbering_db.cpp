@@ -123,7 +123,10 @@ private slots:
                                      .arg(table, sfx()),
                                  {2021, 1, 15, QStringLiteral("20210115"), n, 1, 1});
         qsizetype failed = 0;
-        QVERIFY2(c->executeRows(rows, &failed), qPrintable(c->lastErrorText()));
+        {
+            const BooksCopy restore(BooksCopyKind::Restore, {c});
+            QVERIFY2(c->executeRows(rows, &failed), qPrintable(c->lastErrorText()));
+        }
         const qint64 before = DbConnection::traffic().statements;
         const qint32 got = table.endsWith(u'T') ? glFreeChtNoT(candidate) : glFreeChtNo(candidate);
         QCOMPARE(DbConnection::traffic().statements - before, qint64(1));

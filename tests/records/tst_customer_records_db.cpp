@@ -9,6 +9,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "records/books_copy.h"
 #include "records/goods_customer_records.h"
 #include "records/rows/customer_rows.h"
 #include "schema/table_catalog.h"
@@ -42,6 +43,7 @@ void storeSale(const DbConn &conn, CstCodeRow image, qint32 visits, Currency amo
     image.CcdJumsu += points;
     image.CcdLpdate = QStringLiteral("20261214");
     gtCstCode = image;
+    const BooksCopy restore(BooksCopyKind::Restore, {conn});
     RunCstCodeUpt(conn);
 }
 
@@ -120,13 +122,14 @@ private slots:
     void runningTheUpdateTwiceAddsOnce()
     {
         storeSale(m_conn, loadCustomer(m_conn), 1, Currency(1000), Currency(10));
+        const BooksCopy restore(BooksCopyKind::Restore, {m_conn});
         RunCstCodeUpt(m_conn);  // e.g. an edit screen saving again without a change
         QCOMPARE(loadCustomer(m_conn).CcdJumsu, Currency(810));
     }
 
     void nullTotalsReadAsZeroAndGrowFromZero()
     {
-        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdJumsu=Null, CcdCnt=Null Where CcdKey=?"), {42})));
+        QVERIFY(vktest::restoreRows(m_conn, SqlStatement(QStringLiteral("Update CstCode Set CcdJumsu=Null, CcdCnt=Null Where CcdKey=?"), {42})));
         const CstCodeRow loaded = loadCustomer(m_conn);
         QCOMPARE(loaded.CcdJumsu, Currency());
         QCOMPARE(loaded.CcdCnt, Currency());

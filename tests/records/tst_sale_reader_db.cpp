@@ -151,7 +151,7 @@ private slots:
             g.PcgSeqNo = seq;
             g.PcgGdsKey = Currency(100 + seq);
             g.PcgSu = Currency(1);
-            QVERIFY(shop->execute(g.insertSql(table, no)));
+            QVERIFY(vktest::restoreRows(shop, g.insertSql(table, no)));
         }
         LoadPanChit();
         QList<int> keys;

@@ -177,6 +177,7 @@ private slots:
             if (shop->inTransaction()) shop->rollbackTrans();
             ensureTable(shop, QStringLiteral("CstWnjg"));
         });
+        const BooksCopy restore(BooksCopyKind::Restore, {shop});
         WriteCstWnjgPayIn(h, l);
         QCOMPARE(ints(shop, QStringLiteral("Select CwjChtno From CstWnjg Where CwjKemra=3000")), QList<int>{3});
         QCOMPARE(ints(shop, QStringLiteral("Select CwjYkemra From CstWnjg Where CwjChtno=3")), QList<int>{7000});

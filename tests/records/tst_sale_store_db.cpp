@@ -193,9 +193,11 @@ private slots:
         const DbConnection::Traffic after = DbConnection::traffic();
         QCOMPARE(gtPanChit.PctChtNo, 2);
         QCOMPARE(seqs(terminal, QStringLiteral("PanChitT"), QStringLiteral("PctChtNo")), (QList<int>{1, 2}));
-        QCOMPARE(after.statements - before.statements, vktest::isPg() ? 12 : 11);
-        // Each BEGIN travels with its transaction's first statement, the savepoints before the header and
-        // before the lines with the statement they guard; the list and the terminal's header with the lines.
+        // On a server the books' door is a setting of each transaction: a statement more on each database.
+        QCOMPARE(after.statements - before.statements, vktest::isPg() ? 14 : 11);
+        // Each BEGIN travels with its transaction's first statement, and the door's setting with it; the
+        // savepoints before the header and before the lines with the statement they guard; the list and the
+        // terminal's header with the lines.
         if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 8);
     }
 

@@ -70,7 +70,7 @@ private slots:
         gtPanMoney.PmoDate = QStringLiteral("20210115");
         gtPanMoney.PmoChtNo = 1;
         gtPanMoney.PmoCardNo = digits + QStringLiteral("가").repeated(300);
-        QVERIFY2(shop->execute(gsPanMoneyInsSql(kYymm)), qPrintable(shop->lastErrorText()));
+        QVERIFY2(vktest::restoreRows(shop, gsPanMoneyInsSql(kYymm)), qPrintable(shop->lastErrorText()));
         QCOMPARE(stored(shop, QStringLiteral("PmoCardNo"), QStringLiteral("PanMoney")),
                  gsMaskCardText(digits) + QStringLiteral("가").repeated(12));
         QVERIFY(gsMaskCardText(digits) != digits);

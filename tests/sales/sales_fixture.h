@@ -32,7 +32,7 @@ inline void freshTables(const DbConn &conn)
 
 inline void exec(const SqlStatement &st)
 {
-    if (!gAdoMain->execute(st)) QFAIL(qPrintable(gAdoMain->lastErrorText() + u' ' + st.render()));
+    if (!vktest::restoreRows(gAdoMain, st)) QFAIL(qPrintable(gAdoMain->lastErrorText() + u' ' + st.render()));
 }
 
 inline void insert(const QString &table, const QVariantMap &row)

@@ -69,7 +69,7 @@ void storeChit(const DbConn &conn, const QString &suffix, const QString &date, q
     h.PctCdGubun = QStringLiteral("00");
     h.PctWrttime = QStringLiteral("101500");
     for (const auto &l : lines) h.PctHab += Currency(l[3]);
-    if (!conn->execute(h.insertSql(QStringLiteral("PanChit") + suffix))) QFAIL(qPrintable(conn->lastErrorText()));
+    if (!vktest::restoreRows(conn, h.insertSql(QStringLiteral("PanChit") + suffix))) QFAIL(qPrintable(conn->lastErrorText()));
     int seq = 0;
     for (const auto &l : lines) {
         PanGodsLine g;
@@ -82,7 +82,7 @@ void storeChit(const DbConn &conn, const QString &suffix, const QString &date, q
         g.PcgSu = Currency(l[1]);
         g.PcgDanga = Currency(l[2]);
         g.PcgGum = Currency(l[3]);
-        if (!conn->execute(g.insertSql(QStringLiteral("PanGods") + suffix, chtNo))) QFAIL(qPrintable(conn->lastErrorText()));
+        if (!vktest::restoreRows(conn, g.insertSql(QStringLiteral("PanGods") + suffix, chtNo))) QFAIL(qPrintable(conn->lastErrorText()));
     }
 }
 

@@ -428,7 +428,7 @@ private slots:
         const QStringList missing = SqlDialect::missingIndexStatements(m_pos, chitT, QStringLiteral("PanChitT2405"));
         QCOMPARE(missing.size(), 1);
         QVERIFY2(missing.first().contains(QStringLiteral("IX_PanChitT2405_2 ON PanChitT2405 (PctDate, PctChtNo)")), qPrintable(missing.first()));
-        QVERIFY(m_pos->execute(SqlStatement(QStringLiteral("Insert into PanChitT2405 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)"),
+        QVERIFY(vktest::restoreRows(m_pos, SqlStatement(QStringLiteral("Insert into PanChitT2405 (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) Values (?,?,?,?,?,?,?)"),
                                             {2024, 5, 3, QStringLiteral("20240503"), 7, 1, 1})));
 
         const QStringList pos = tablesOf(m_pos);

@@ -406,7 +406,7 @@ private slots:
         // The terminal already holds a chit under the number the sale will take.
         handOver(Currency(20000));
         // A stray line on the terminal under the number its copy will take.
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        QVERIFY(vktest::restoreRows(terminal, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
         gtCardCmit.gsCmitNo = QStringLiteral("12345678");
         gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
         gtCardCmit.gcCmitGum = Currency(20000);
@@ -567,10 +567,10 @@ private slots:
         kept.PctChtNo = 500;
         kept.PctOiSang = Currency(10000);
         kept.PctJunsong = 2;
-        QVERIFY(shop->execute(kept.insertSql(tbl(QStringLiteral("PanChit")))));
-        QVERIFY(terminal->execute(kept.insertSql(tbl(QStringLiteral("PanChitT")))));
-        QVERIFY(shop->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 500)));
+        QVERIFY(vktest::restoreRows(shop, kept.insertSql(tbl(QStringLiteral("PanChit")))));
+        QVERIFY(vktest::restoreRows(terminal, kept.insertSql(tbl(QStringLiteral("PanChitT")))));
+        QVERIFY(vktest::restoreRows(shop, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
+        QVERIFY(vktest::restoreRows(terminal, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 500)));
         giReuseChtNo = 1;
         glReuseChtNo = reuseNo;
         CashSettlement s;

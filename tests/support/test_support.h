@@ -45,6 +45,9 @@ void dropAllTables(const DbConn &conn);
 DbConn openDb(const QString &connStr);
 // The first column of the first row of a query, as a whole number (0 without a row).
 qint64 scalarOf(const DbConn &conn, const QString &sql);
+// Runs st on conn as a restore of data lays rows down: through the books' door under its named copy, the one way
+// the database takes rows of a money table that are no change of money. False when the database refuses it.
+bool restoreRows(const DbConn &conn, const SqlStatement &st);
 
 // ---- Ports
 // A TCP port on 127.0.0.1 that nothing listens on now, picked at random in [low, high) and probed by binding
