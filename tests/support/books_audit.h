@@ -141,6 +141,8 @@ struct Chit {
     bool collection = false;  // a partner's credit collection, no sale: its partner's rules hold it
     Sum hab, cash, change, card, credit, internal, discount, vouchers, points, earned, earnedPoints;
     QString cmitNo;
+    // Its card typed by hand from a slip: an approval number under no merchant, never the host's.
+    bool byHand = false;
     Currency cst;
     QList<Line> lines;
 
@@ -189,7 +191,7 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
     if (!c || giTableExists(c, monthTable("PanChit", yymm)) == 0) return b;
     RsPtr rs;
     glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctPosNo, PctHab, PctMoney, PctCGum, PctCard, PctOiSang, "
-                                                "PctCSobi, PctSss4, PctCmitNo, PctCstKey, PctJunsong, PctSss2 From %1")
+                                                "PctCSobi, PctSss4, PctCmitNo, PctCstKey, PctJunsong, PctSss2, PctGamyNo From %1")
                                      .arg(monthTable("PanChit", yymm))));
     for (; rs && !rs->eof(); rs->moveNext()) {
         Chit h;
@@ -207,6 +209,7 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         h.cst = gcVal(rs->field(11));
         h.unsent = terminal && gcVal(rs->field(12)).isZero();
         h.collection = gcVal(rs->field(13)) == Currency(9);
+        h.byHand = !h.card.isZero() && !h.cmitNo.isEmpty() && gsVal(rs->field(14)).trimmed().isEmpty();
         b.chits.insert(h.key(), h);
     }
     CloseRs(rs);
@@ -598,6 +601,8 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
         }
         for (const Chit &h : b->chits) {
             if (h.card.isZero() || withRows.contains(h.key()) || (b == &pos && !h.unsent)) continue;
+            // A slip typed by hand, and its pay-back typed the same way, are no host's.
+            if (h.byHand && (h.card > Sum() || !orgOf.contains(h.key()) || b->chits.value(orgOf.value(h.key())).byHand)) continue;
             QString no = h.cmitNo;
             if (no.isEmpty() && orgOf.contains(h.key())) no = b->chits.value(orgOf.value(h.key())).cmitNo;
             stored[no] << std::pair{h.key(), h.card};
