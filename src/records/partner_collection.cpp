@@ -91,7 +91,8 @@ MoneyRefusal gtCollectionHostCancelRefusal(Currency trsKey, const QString &appro
             paid.gsCmitNo = no;
             paid.gsCmitDate = gsVal(rs->field(QStringLiteral("PctCmitDate")));
             paid.gsCmitGaM = gsVal(rs->field(QStringLiteral("PctGamyNo")));
-            if (!gbSameApprovalDate(paid.gsCmitDate, approvalDate)) continue;
+            // A day not typed yet is asked for by the card screen itself.
+            if (!approvalDate.trimmed().isEmpty() && !gbSameApprovalDate(paid.gsCmitDate, approvalDate)) continue;
             sameDay = true;
             byHost = byHost || !gbApprovalTypedByHand(paid);
         }

@@ -255,6 +255,24 @@ void verifyRefundStoredOnce(const KeptReturn &r)
 
 const QString kMultiCard = QStringLiteral("9410123412341236");
 
+// In the multi-merchant settlement: the shop's line table taken away, then all by card with the card swiped; the
+// merchants' approvals are given and the sale's store fails.
+void addMultiCardStoreRefused(Cashier &c, LinesAway &away)
+{
+    c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&c, &away] {
+        if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+        c.check(away.take(), QStringLiteral("line table not taken away"));
+        Cashier::post(Qt::Key_F3);
+        return true;
+    });
+    c.add(QStringLiteral("card swiped"), [] {
+        if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+        Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
+
 } // namespace
 
 class TstCardApprovalSaleEndsE2e : public QObject {
@@ -507,18 +525,7 @@ private slots:
         c.deadlineMs = 90000;
         c.addLogin();
         c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&] {
-            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-            c.check(away.take(), QStringLiteral("line table not taken away"));
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("card swiped"), [] {
-            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
-            Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addMultiCardStoreRefused(c, away);
         c.add(QStringLiteral("the merchants' approvals kept with the sale"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             approvals = vktest::hostLedger().mid(ledgerBefore);
@@ -620,18 +627,7 @@ private slots:
             c.deadlineMs = 60000;
             c.addLogin();
             c.addGoodsToSettlement(QStringLiteral("merchant 1's 새우깡"), {merchantGoods});
-            c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&] {
-                if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-                c.check(away.take(), QStringLiteral("line table not taken away"));
-                Cashier::post(Qt::Key_F3);
-                return true;
-            });
-            c.add(QStringLiteral("card swiped"), [] {
-                if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
-                Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
-                Cashier::post(Qt::Key_F1);
-                return true;
-            });
+            addMultiCardStoreRefused(c, away);
             c.add(QStringLiteral("kept with the sale, killed"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
                 c.check(QFile::exists(keptFile()), QStringLiteral("not kept on disk"));

@@ -103,7 +103,15 @@ void addCollectionKey(Cashier &c, const QString &name, Qt::Key key)
     });
 }
 
-// The requests the host received from `from` on that name `no`: none may, the host gave it to another sale.
+// Which approval number the slip carries: the walk-in's, which the host gave, or one the host never gave.
+void slipNumbers()
+{
+    QTest::addColumn<bool>("walkInsNumber");
+    QTest::newRow("the walk-in's approval") << true;
+    QTest::newRow("an approval of its own") << false;
+}
+
+// The requests the host received from `from` on that name `no`: none may.
 QStringList requestsNaming(qsizetype from, const QString &no)
 {
     QStringList out;
@@ -129,13 +137,7 @@ private slots:
         QTest::qWait(1100);
     }
 
-    // Which approval number the slip carries: the walk-in's, which the host gave, or one the host never gave.
-    void collectionSlipIsRecordedBack_data()
-    {
-        QTest::addColumn<bool>("walkInsNumber");
-        QTest::newRow("the walk-in's approval") << true;
-        QTest::newRow("an approval of its own") << false;
-    }
+    void collectionSlipIsRecordedBack_data() { slipNumbers(); }
     // 박서준's card collection typed by hand (F3); F4 with its approval is refused before the host is asked, and
     // F3 with the minus amount records it taken back. The walk-in's sale and its approval stand.
     void collectionSlipIsRecordedBack()
@@ -216,12 +218,7 @@ private slots:
         gAdoPos.reset();
     }
 
-    void saleSlipIsPaidBackBySlip_data()
-    {
-        QTest::addColumn<bool>("walkInsNumber");
-        QTest::newRow("the walk-in's approval") << true;
-        QTest::newRow("an approval of its own") << false;
-    }
+    void saleSlipIsPaidBackBySlip_data() { slipNumbers(); }
     // A sale paid by a slip typed with PgUp, then Del, 거래취소 of its chit: the cashier reads that the host is not
     // asked, and the slip opens for the minus amount instead of the card cancellation. The pay-back is stored
     // under the slip's approval; the walk-in's sale and its approval stand.

@@ -25,6 +25,7 @@
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "multi_merchant_fixture.h"
+#include "return_script.h"
 #include "test_support.h"
 
 namespace {
@@ -74,22 +75,6 @@ void addLeftUnpaid(Cashier &c, vktest::MsgBoxCapture &boxes, QString &told)
         if (!Cashier::salesScreenReady()) return false;
         told = mm::texts(boxes).join(u'|');
         frmMain::instance()->close();
-        return true;
-    });
-}
-
-// Enter in the cash box, Enter on the save button of the multi-merchant settlement.
-void addPaidInCash(Cashier &c)
-{
-    c.add(QStringLiteral("Enter in the cash box"), [] {
-        if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("Enter on the save button"), [] {
-        auto *save = Cashier::child<QPushButton>("cmdSave");
-        if (!Cashier::activeModalIs("frmMultiCash") || !save || Cashier::focus() != save) return false;
-        Cashier::post(Qt::Key_Return);
         return true;
     });
 }
@@ -176,7 +161,7 @@ private slots:
         Cashier s;
         s.addLogin();
         s.addTwoGoodsToSettlement();
-        addPaidInCash(s);
+        mm::addPaidInCash(s);
         s.addCloseOnSalesScreen(QStringLiteral("sold in cash"));
         VK_PLAY_CASHIER(s);
         const QString sale = firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit"));
@@ -190,20 +175,7 @@ private slots:
         QString told;
         Cashier r;
         r.addLogin();
-        r.add(QStringLiteral("F12, 8888"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            if (frmMain::instance()->returnMode() != 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-            Cashier::type(QStringLiteral("8888"));
-            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            return true;
-        });
-        r.add(QStringLiteral("its chit number"), [sale] {
-            frmMain *m = frmMain::instance();
-            if (Cashier::focus() != m->txtChtNo) return false;
-            Cashier::type(sale);
-            QTest::keyClick(m->txtChtNo, Qt::Key_Return);
-            return true;
-        });
+        ret::addReturnModeRecall(r, [sale] { return sale; });
         r.add(QStringLiteral("recalled; to settlement"), [] {
             if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,350")) return false;
             Cashier::post(Qt::Key_Return);
@@ -222,7 +194,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        addPaidInCash(r);
+        mm::addPaidInCash(r);
         r.addCloseOnSalesScreen(QStringLiteral("paid back"));
         VK_PLAY_CASHIER(r);
 
