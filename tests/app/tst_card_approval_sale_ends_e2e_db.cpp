@@ -631,6 +631,8 @@ private slots:
             c.add(QStringLiteral("kept with the sale, killed"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
                 c.check(QFile::exists(keptFile()), QStringLiteral("not kept on disk"));
+                // The shop the other counters share gets its line table back first.
+                away.giveBack();
                 ::kill(::getpid(), SIGKILL);
                 return true;
             });

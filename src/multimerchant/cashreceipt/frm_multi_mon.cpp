@@ -241,7 +241,8 @@ QString frmMultiMon::originalDate(qint16 k, const QString &typed) const
 QString frmMultiMon::cancellationRefusal() const
 {
     const QString typedMissing = QStringLiteral("취소할 현금영수증의 승인번호와 승인일자를 입력하십시오.");
-    if (giSetVan != 9 && giSetVan != 10) return gsVal(txtiNo->text()).isEmpty() ? typedMissing : QString();
+    // The one request names the receipt as typed (KOCES names none).
+    if (giSetVan != 9 && giSetVan != 10) return giSetVan != 8 && gsVal(txtiNo->text()).isEmpty() ? typedMissing : QString();
     bool any = false;
     for (qint16 k = 0; k < 5; ++k) {
         if (!slotTakesPart(k)) continue;
