@@ -267,7 +267,7 @@ bool frmOiReturn::largeAmountConfirmed(Currency amount, QLineEdit *box)
     return true;
 }
 
-bool frmOiReturn::beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo)
+bool frmOiReturn::beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo, const QString &approvalDate)
 {
     PartnerCollection c;
     c.trsKey = gcTrsKey;
@@ -283,6 +283,8 @@ bool frmOiReturn::beforeCardAsk(bool cancellation, Currency amount, const QStrin
     if (!r.refused()) {
         try {
             r = gtCollectionRefusal(c, false);
+            // The host is asked to cancel only an approval it gave.
+            if (!r.refused() && cancellation) r = gtCollectionHostCancelRefusal(c.trsKey, c.cancels, approvalDate, amount.abs());
         } catch (const DbError &e) {
             ShowFailure(QStringLiteral("외매회수"), QStringLiteral("거래처의 입금 내역을 읽지 못했습니다."), QStringLiteral("카드사에는 요청하지 않았습니다."),
                         DbFailure::fromError(e, QStringLiteral("beforeCardAsk")), vbOKOnly);
@@ -344,7 +346,7 @@ void frmOiReturn::CardStep(int kind)
         std::optional<HostAsking> asking;
         const CardAskGuard guard([this, kind, &asking](const CardScreen &s) {
             const Currency amount = gcTextToGum(gsStripChar(s.txtiGum->text(), QStringLiteral(",")));
-            if (!beforeCardAsk(kind == 3, amount, s.txtiNo->text())) return false;
+            if (!beforeCardAsk(kind == 3, amount, s.txtiNo->text(), s.txtiDate->text())) return false;
             asking.reset();
             if (kind == 1) asking.emplace(false, false, amount);
             else asking.emplace(amount, gsTrsName, s.txtiNo->text(), QString());

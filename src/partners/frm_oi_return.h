@@ -52,7 +52,7 @@ private:
     void SetOiPanList();
     void OiCstJumCalc();
     // Asked before a card screen of this window sends its request: false stops it (the cashier was told why).
-    bool beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo);
+    bool beforeCardAsk(bool cancellation, Currency amount, const QString &approvalNo, const QString &approvalDate);
     // An amount in `box` well beyond what the partner owes (a barcode read in): the cashier confirms it (true).
     bool largeAmountConfirmed(Currency amount, QLineEdit *box);
     QString m_date;

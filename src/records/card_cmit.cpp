@@ -10,3 +10,16 @@ void NameCancellationByApproval(QString &no, QString &date, const QString &appro
     no = approvalNo;
     if (date.trimmed().isEmpty()) date = approvalDate;
 }
+
+bool gbApprovalTypedByHand(const CardCmitRec &c) { return gbCardApproved(c) && c.gsCmitGaM.trimmed().isEmpty(); }
+
+bool gbSameApprovalDate(const QString &a, const QString &b)
+{
+    const QString x = a.trimmed(), y = b.trimmed();
+    const QString &shorter = x.size() <= y.size() ? x : y;
+    const QString &longer = x.size() <= y.size() ? y : x;
+    if (shorter.size() < 4) return false;
+    for (QChar ch : longer)
+        if (!ch.isDigit()) return false;
+    return longer.endsWith(shorter);
+}

@@ -33,3 +33,10 @@ bool gbCardApproved(const CardCmitRec &c);
 // A cancellation the host answered with success but without a number of its own took back the approval it
 // named: it goes by that approval's number, and its date where the reply has none.
 void NameCancellationByApproval(QString &no, QString &date, const QString &approvalNo, const QString &approvalDate);
+// An approval a card host answered names the merchant it was given under; one typed from a slip (the manual card
+// slip) names none. No host of this counter gave it, so none is asked to take it back: the number may well be
+// another sale's.
+bool gbApprovalTypedByHand(const CardCmitRec &c);
+// The same approval day as two records write it: the longer ends with the shorter (KFTC keeps month and day,
+// others year, month and day, some the century too), at least a month and day of digits.
+bool gbSameApprovalDate(const QString &a, const QString &b);

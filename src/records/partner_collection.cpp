@@ -5,6 +5,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "records/card_cmit.h"
 #include "records/partner_credit.h"
 #include "records/books.h"
 #include "schema/table_creation.h"
@@ -69,6 +70,46 @@ MoneyRefusal gtCollectionCancelRefusal(Currency trsKey, const QString &approvalN
         return {QStringLiteral("승인번호 %1의 카드 입금은 이미 취소되었습니다.").arg(no), kTitle, QString()};
     if (amount.abs() != paid)
         return {QStringLiteral("승인번호 %1의 카드 입금은 %2원입니다. 그 금액 그대로만 취소할 수 있습니다.").arg(no, gsGumText(paid, 0)), kTitle, QString()};
+    return {};
+}
+
+MoneyRefusal gtCollectionHostCancelRefusal(Currency trsKey, const QString &approvalNo, const QString &approvalDate, Currency amount)
+{
+    const MoneyRefusal r = gtCollectionCancelRefusal(trsKey, approvalNo, amount);
+    if (r.refused()) return r;
+    const QString no = approvalNo.trimmed();
+    RsPtr rs;
+    glOpenRs(gAdoMain, rs,
+             SqlStatement(QStringLiteral("Select PctCmitDate, PctGamyNo From %1 Where PctTrsKey=? And PctJunsong=1 And PctSss2=9 And PctCmitNo=? "
+                                         "And PctCard > 0")
+                              .arg(monthChits()),
+                          {QVariant::fromValue(trsKey), no}));
+    bool sameDay = false, byHost = false;
+    try {
+        for (; !rs->eof(); rs->moveNext()) {
+            CardCmitRec paid;
+            paid.gsCmitNo = no;
+            paid.gsCmitDate = gsVal(rs->field(QStringLiteral("PctCmitDate")));
+            paid.gsCmitGaM = gsVal(rs->field(QStringLiteral("PctGamyNo")));
+            // A day not typed yet is asked for by the card screen itself.
+            if (!approvalDate.trimmed().isEmpty() && !gbSameApprovalDate(paid.gsCmitDate, approvalDate)) continue;
+            sameDay = true;
+            byHost = byHost || !gbApprovalTypedByHand(paid);
+        }
+    } catch (...) {
+        CloseRs(rs);
+        throw;
+    }
+    CloseRs(rs);
+    if (!sameDay)
+        return {QStringLiteral("승인번호 %1, 승인일자 %2의 카드 입금은 이 거래처에 없습니다.\r\n입금한 승인의 번호와 일자를 그대로 입력하십시오.")
+                    .arg(no, approvalDate.trimmed()),
+                kTitle, QString()};
+    if (!byHost)
+        return {QStringLiteral("승인번호 %1의 카드 입금은 카드수기(F3)로 입력된 승인이라 카드사에 취소를 요청하지 않습니다.\r\n"
+                               "승인한 카드 단말기에서 취소한 뒤, 카드수기(F3)로 마이너스 금액을 입력하십시오.")
+                    .arg(no),
+                kTitle, QString()};
     return {};
 }
 

@@ -31,6 +31,10 @@ MoneyRefusal gtCollectionRefusal(const PartnerCollection &c, bool inStore);
 // The cancellation of the partner's card collection `approvalNo` for `amount` (positive): refused unless such
 // a collection is stored and not cancelled yet. Throws DbError.
 MoneyRefusal gtCollectionCancelRefusal(Currency trsKey, const QString &approvalNo, Currency amount);
+// The same asked of the card host, with the approval's day as typed: refused too unless the collection of that
+// number and day was approved by a card host. One typed from a slip (F3) is no host's to take back: it is
+// cancelled at the terminal that approved it and recorded with F3 again, for the minus amount. Throws DbError.
+MoneyRefusal gtCollectionHostCancelRefusal(Currency trsKey, const QString &approvalNo, const QString &approvalDate, Currency amount);
 
 // The partner's net collections of the work month (what it paid in, less collections taken back). Throws DbError.
 Currency gcPartnerPaidIn(Currency trsKey);

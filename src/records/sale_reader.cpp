@@ -162,3 +162,25 @@ void SetPayBackOwner()
     gtPanList.PclPosNo = giSetPosNo;
     gtPanList.PclPsnKey = gcLogPsnKey;
 }
+
+std::optional<CardCmitRec> gtChitCardApproval(const ReturnedChit &chit)
+{
+    std::optional<CardCmitRec> out;
+    const QString suffix = gsMonthSuffixOf(chit.date8.left(4).toInt(), chit.date8.mid(4, 2).toInt());
+    readRows(SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), {chit.date8, int(chit.chtNo)}),
+             [&](const Recordset &rs, qint32) {
+                 PanChitRow h;
+                 h.fromRow(rs);
+                 CardCmitRec c;
+                 c.gsCmitMeipCode = h.PctCdComNo;
+                 c.gsCmitCardName = h.PctCdComName;
+                 c.gsCmitCardNo = h.PctCardNo;
+                 c.gsCmitValid = h.PctCardDate;
+                 c.gcCmitGum = h.PctCard;
+                 c.gsCmitNo = h.PctCmitNo;
+                 c.gsCmitDate = h.PctCmitDate;
+                 c.gsCmitGaM = h.PctGamyNo;
+                 out = c;
+             });
+    return out;
+}

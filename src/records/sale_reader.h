@@ -2,8 +2,11 @@
 // Reading a stored sale back as its cancelling sale: the correction pays the stored sale once more with
 // every amount negated.
 #include <QString>
+#include <optional>
 
 #include "foundation/currency.h"
+#include "records/card_cmit.h"
+#include "records/chit_returns.h"
 
 // Date and chit number of the stored sale being corrected (set by the sales screen when the correction starts).
 inline qint16 giOrgYear = 0;
@@ -33,3 +36,7 @@ void SetPayBackOwner();
 // The customer read with a stored sale cancelled at the card host gives back what that sale earned (its list
 // row turned), and the row carries the customer's totals after it.
 void TakeBackCardSalePoints();
+// The card approval a stored chit holds in its header, as the books keep it: number, date, card amount, merchant,
+// card and issuer (a multi-merchant chit's merchants keep theirs in its card rows). nullopt when the chit is not
+// there. Read on gAdoMain; throws DbError.
+std::optional<CardCmitRec> gtChitCardApproval(const ReturnedChit &chit);

@@ -315,44 +315,68 @@ QList<bool> multiCancelledAtHost(const QList<StandingCard> &cards, const QString
 
 enum class Books { Hold, Lack, Unknown };
 
-// Whether the books of the current connection already hold a row of the receipt (an issue or a cancellation
-// of it, by approval number and date), whatever chit it names.
-Books booksOf(const PanMoneyRow &m)
+// The count a query returns on gAdoMain. Throws DbError.
+Currency count(const SqlStatement &st)
+{
+    RsPtr rs;
+    glOpenRs(gAdoMain, rs, st);
+    const Currency n = rs && !rs->eof() ? gcVal(rs->field(0)) : Currency();
+    CloseRs(rs);
+    return n;
+}
+
+// Whether the books of the current connection already hold a row of the receipt (an issue or a cancellation of
+// it, whatever chit it names) under its approval number, date and amount: its own cash-receipt row, or a
+// merchant's card row of a multi-merchant sale, which carries that merchant's receipt.
+Books booksOf(const PanMoneyRow &m, bool multi)
 {
     if (!gAdoMain) return Books::Unknown;
+    const qint16 yymm = giYyMm(m.PmoYear, m.PmoMon);
+    const QVariantList key{m.PmoCmitNo.trimmed(), m.PmoCmitDate.trimmed(), QVariant::fromValue(m.PmoHab)};
     try {
-        RsPtr rs;
-        glOpenRs(gAdoMain, rs,
-                 SqlStatement(QStringLiteral("Select Count(*) From %1 Where PmoCmitNo=? And PmoCmitDate=? And PmoHab %2 0")
-                                  .arg(gsMonTableName(QString(), QStringLiteral("PanMoney"), giYyMm(m.PmoYear, m.PmoMon)),
-                                       m.PmoHab < Currency() ? QStringLiteral("<") : QStringLiteral(">")),
-                              {m.PmoCmitNo.trimmed(), m.PmoCmitDate.trimmed()}));
-        const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
-        CloseRs(rs);
-        return held ? Books::Hold : Books::Lack;
+        Currency held = count(SqlStatement(QStringLiteral("Select Count(*) From %1 Where PmoCmitNo=? And PmoCmitDate=? And PmoHab=?")
+                                               .arg(gsMonTableName(QString(), QStringLiteral("PanMoney"), yymm)),
+                                           key));
+        if (multi && held.isZero())
+            held = count(SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCmitDate=? And PcdMoney=?")
+                                          .arg(gsMonTableName(QString(), QStringLiteral("PanCard"), yymm)),
+                                      key));
+        return held.isZero() ? Books::Lack : Books::Hold;
     } catch (const DbError &e) {
         LogFailure(QStringLiteral("현금영수증 기록 조회 ") + m.PmoCmitNo.trimmed(), DbFailure::fromError(e, QStringLiteral("booksOf")));
         return Books::Unknown;
     }
 }
 
-// Whether a stored sale of the current connection carries the approval: a sale's header, or a merchant's card
-// row of a multi-merchant sale. A cancellation: whether a stored refund carries it.
+// A sale's header holding the approval: its number, date and amount, and its merchant where the approval names
+// one (one read back from the card log names none).
+SqlStatement chitHolding(const StandingCard &c)
+{
+    QString sql = QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCmitDate=? And PctCard=?")
+                      .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), c.yymm));
+    QVariantList values{c.cmit.gsCmitNo.trimmed(), c.cmit.gsCmitDate.trimmed(), QVariant::fromValue(c.cmit.gcCmitGum)};
+    if (!c.cmit.gsCmitGaM.trimmed().isEmpty()) {
+        sql += QStringLiteral(" And PctGamyNo=?");
+        values << c.cmit.gsCmitGaM.trimmed();
+    }
+    return SqlStatement(sql, values);
+}
+
+// Whether a stored sale of the current connection carries the approval under its merchant, number, date and
+// amount: a merchant's card row of a multi-merchant sale (its terminal), else a sale's header (its merchant
+// number). A cancellation: whether a stored refund carries it. Another merchant's, or another card's company's,
+// approval of the same number and day is another approval.
 Books booksOf(const StandingCard &c)
 {
     if (!gAdoMain) return Books::Unknown;
     const bool slot = !c.terminal.isEmpty();
-    const QString sign = c.isCancellation() ? QStringLiteral("<") : QStringLiteral(">");
     try {
-        RsPtr rs;
-        glOpenRs(gAdoMain, rs,
-                 SqlStatement((slot ? QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCmitDate=? And PcdCardGum %2 0")
-                                    : QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCmitDate=? And PctCard %2 0"))
-                                  .arg(gsMonTableName(QString(), slot ? QStringLiteral("PanCard") : QStringLiteral("PanChit"), c.yymm), sign),
-                              {c.cmit.gsCmitNo.trimmed(), c.cmit.gsCmitDate.trimmed()}));
-        const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
-        CloseRs(rs);
-        return held ? Books::Hold : Books::Lack;
+        const Currency held =
+            slot ? count(SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdDanNo=? And PcdCmitNo=? And PcdCmitDate=? And PcdCardGum=?")
+                                          .arg(gsMonTableName(QString(), QStringLiteral("PanCard"), c.yymm)),
+                                      {c.terminal, c.cmit.gsCmitNo.trimmed(), c.cmit.gsCmitDate.trimmed(), QVariant::fromValue(c.cmit.gcCmitGum)}))
+                 : count(chitHolding(c));
+        return held.isZero() ? Books::Lack : Books::Hold;
     } catch (const DbError &e) {
         LogFailure(QStringLiteral("카드 승인 기록 조회 ") + c.cmit.gsCmitNo.trimmed(), DbFailure::fromError(e, QStringLiteral("booksOf")));
         return Books::Unknown;
@@ -453,9 +477,9 @@ void settleCollectionCancel(const StandingResult &s, bool storeMayHoldThem, Told
         try {
             RsPtr rs;
             glOpenRs(gAdoMain, rs,
-                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PctCmitNo=? And PctCard<0")
+                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PctSss2=9 And PctCmitNo=? And PctCard=?")
                                       .arg(gsMonTableName(QString(), QStringLiteral("PanChit"), c.yymm)),
-                                  {c.cancels.trimmed()}));
+                                  {c.cancels.trimmed(), QVariant::fromValue(c.cmit.gcCmitGum)}));
             books = !rs->eof() && !gcVal(rs->field(0)).isZero() ? Books::Hold : Books::Lack;
             CloseRs(rs);
         } catch (const DbError &e) {
@@ -567,7 +591,7 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
         const bool cancellation = m.PmoHab < Currency();
         // Offline the books at hand are the terminal's, which never send the shop a receipt of no sale.
         const bool online = giOnLine == 1;
-        const Books books = withSale || online ? booksOf(m) : Books::Unknown;
+        const Books books = withSale || online ? booksOf(m, s.multi) : Books::Unknown;
         if (books == Books::Hold) {
             WriteTextLog(0, QStringLiteral("현금영수증 기록 있음 ") + m.PmoCmitNo.trimmed() + u' ' + gsCyText(m.PmoHab, 0));
             if (!quiet)

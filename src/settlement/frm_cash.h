@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The single-merchant settlement screen. The arithmetic, records and save are CashSettlement's; this
 // screen shows its values, takes the cashier's keys and opens the payment screens.
 #include <QDialog>
@@ -71,6 +72,11 @@ private:
     // The sale as it would be stored with the card amount asked passes the save's checks; when it does not, the
     // cashier was told and the screen closes. Nothing is asked of the host that the save would then refuse.
     bool cardAskPasses();
+    // The pay-back's card was typed from a slip (the manual card slip): true once the cashier has read that no host
+    // of this counter is asked to cancel it, and that its cancellation is recorded from the slip of the terminal
+    // that approved it. False for an approval of the host. Closes the screen and returns nullopt when the chit
+    // paid back cannot be read.
+    std::optional<bool> payBackTypedByHand();
     // Enter on the empty cash box of a pay-back of goods recalled in return mode, nothing typed elsewhere: the
     // boxes take what it pays back the way its chit was paid. False when it is no such pay-back.
     bool splitReturnPayBack();

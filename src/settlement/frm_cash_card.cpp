@@ -29,6 +29,7 @@
 #include "records/goods_customer_records.h"
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
+#include "records/sale_reader.h"
 #include "settlement/card_refund.h"
 #include "settlement/frm_card_ok.h"
 #include "settlement/host_asking.h"
@@ -116,9 +117,11 @@ void frmCash::cardKind(qint16 kind)
     else if (giPanEditMode != 2)
         gtCardCmit.gcCmitGum = CashSettlement::amountOf(lblHabGum->text()) - CashSettlement::amountOf(lblRGum->text());
     bool keptApproval = false;
+    // A manual slip: PgUp, or the pay-back of a card typed from one.
+    bool bySlip = kind != 3;
+    const bool approval = kind == 3 && !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
+    const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
     if (kind == 3) {
-        const bool approval = !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
-        const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
         if (!show) {
             // Card approval through a network is not linked in yet.
             MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbInformation, QStringLiteral("카드금액오류"));
@@ -162,6 +165,13 @@ void frmCash::cardKind(qint16 kind)
             return;
         }
         if (!pendingCancel && !cardAskPasses()) return;
+        if (!approval && !pendingCancel) {
+            const std::optional<bool> byHand = payBackTypedByHand();
+            if (!byHand) return;
+            bySlip = *byHand;
+        }
+    }
+    if (!bySlip) {
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
         giCmitOk = 0;
@@ -203,10 +213,32 @@ void frmCash::cardKind(qint16 kind)
     if (!ok) { closeScreen(); return; }
     // The host holds it from here on: it stays with the sale until a save stores it or the cashier cancels it.
     // A manual slip was approved on a terminal of its own. An approval of the host is kept already.
-    if (!keptApproval) KeepCardResult(false, kind != 3);
+    if (!keptApproval) KeepCardResult(false, bySlip);
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
     finishSave(eng.PanSaveRtn(eng.cCardGum));
+}
+
+std::optional<bool> frmCash::payBackTypedByHand()
+{
+    const std::optional<ReturnedChit> chit = gtChitPaidBack(false);
+    if (!chit) return false;
+    std::optional<CardCmitRec> paid;
+    try {
+        paid = gtChitCardApproval(*chit);
+    } catch (const DbError &e) {
+        ShowFailure(QStringLiteral("카드금액오류"), QStringLiteral("반품할 판매의 카드 승인을 읽지 못했습니다."),
+                    QStringLiteral("카드 승인취소는 요청하지 않았습니다."), DbFailure::fromError(e, QStringLiteral("payBackTypedByHand")), vbOKOnly);
+        closeScreen();
+        return std::nullopt;
+    }
+    if (!paid || !gbApprovalTypedByHand(*paid)) return false;
+    MsgBox(QStringLiteral("이 판매의 카드(승인번호 %1, %2원)는 카드단순저장으로 입력된 승인입니다.\r\n"
+                          "이 계산대의 카드사에는 취소를 요청하지 않습니다. 승인한 카드 단말기에서 취소한 뒤, "
+                          "이어서 열리는 카드단순저장 창에 그 취소를 입력하십시오.")
+               .arg(paid->gsCmitNo.trimmed(), gsGumText(paid->gcCmitGum.abs(), 0)),
+           vbInformation, QStringLiteral("카드단순저장"));
+    return true;
 }
 
 bool frmCash::cardAskPasses()

@@ -129,7 +129,8 @@ CancelBooks cancelBooksOf(const MultiCancelAsk &a, QString &returnedBy)
             if (giTableExists(gAdoMain, table) == 0) continue;
             RsPtr rs;
             glOpenRs(gAdoMain, rs,
-                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo=? And PcdCardGum<0").arg(table), {a.row.PcdCmitNo.trimmed()}));
+                     SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdDanNo=? And PcdCmitNo=? And PcdCardGum=?").arg(table),
+                                  {a.row.PcdDanNo.trimmed(), a.row.PcdCmitNo.trimmed(), QVariant::fromValue(-a.row.PcdCardGum.abs())}));
             const bool held = !rs->eof() && !gcVal(rs->field(0)).isZero();
             CloseRs(rs);
             if (held) return CancelBooks::Booked;

@@ -37,6 +37,7 @@ struct ChitRow {
     bool terminal = false, unsent = false;
     qint64 trs = 0;           // the partner
     bool collection = false;  // a credit collection of that partner (cash and card only)
+    bool byHand = false;      // its card typed from a slip: no merchant of the host's
 };
 
 struct Host {
@@ -135,6 +136,8 @@ void write(const DbConn &shop, const DbConn &terminal, const Shop &s)
         h.PctCSobi = Currency(x.internal);
         h.PctSss4 = Currency(x.discount);
         h.PctCmitNo = x.cmit;
+        // A card the host approved names its merchant; a slip typed by hand none.
+        if (x.card != 0 && !x.byHand) h.PctGamyNo = QStringLiteral("987654321");
         h.PctCstKey = Currency(x.cst);
         h.PctTrsKey = Currency(x.trs);
         h.PctSss2 = x.collection ? 9 : 0;
@@ -293,6 +296,15 @@ private slots:
              }},
             {"card money without an approval", {R::CardNotFromHost},
              [](Shop &s) { s.chits << ChitRow{11, 700, 0, 0, 700, 0, 0, 0, 0, 0, {}, 0, 700, 0, {{18, 1, 700}}}; }},
+            {"a card slip typed by hand and its pay-back by a slip, no host's", {},
+             [](Shop &s) {
+                 ChitRow sold{11, 700, 0, 0, 700, 0, 0, 0, 0, 0, QStringLiteral("77001234"), 0, 700, 0, {{18, 1, 700}}};
+                 sold.byHand = true;
+                 ChitRow back{12, -700, 0, 0, -700, 0, 0, 0, 0, 0, QStringLiteral("77001234"), 0, -700, 0, {{18, -1, -700}}};
+                 back.byHand = true;
+                 s.chits << sold << back;
+                 s.ties << std::pair{11, 12};
+             }},
             {"a cash receipt cancelled at the host while its row stands", {R::ReceiptsDiffer},
              [](Shop &s) { s.approval(QStringLiteral("10000002")).cancelled = true; }},
             {"a cash receipt cancelled in part, its cancellation's row stored", {},

@@ -6,6 +6,7 @@
 // login. After every case each approval the host holds is carried by a stored sale, to the won.
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "schema/table_creation.h"
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
+#include "card_host_files.h"
 #include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
@@ -275,6 +277,24 @@ void verifyRefundStoredOnce(const KeptReturn &r)
 }
 
 const QString kMultiCard = QStringLiteral("9410123412341236");
+
+// In the multi-merchant settlement: the shop's line table taken away, then all by card with the card swiped; the
+// merchants' approvals are given and the sale's store fails.
+void addMultiCardStoreRefused(Cashier &c, LinesAway &away)
+{
+    c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&c, &away] {
+        if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+        c.check(away.take(), QStringLiteral("line table not taken away"));
+        Cashier::post(Qt::Key_F3);
+        return true;
+    });
+    c.add(QStringLiteral("card swiped"), [] {
+        if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+        Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
 
 } // namespace
 
@@ -536,18 +556,7 @@ private slots:
         c.deadlineMs = 90000;
         c.addLogin();
         c.addTwoGoodsToSettlement();
-        c.add(QStringLiteral("the shop's line table taken away, then all by card"), [&] {
-            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-            c.check(away.take(), QStringLiteral("line table not taken away"));
-            Cashier::post(Qt::Key_F3);
-            return true;
-        });
-        c.add(QStringLiteral("card swiped"), [] {
-            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
-            Cashier::type(kMultiCard + QStringLiteral("=26121010000"));
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addMultiCardStoreRefused(c, away);
         c.add(QStringLiteral("the merchants' approvals kept with the sale"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             approvals = vktest::hostLedger().mid(ledgerBefore);
@@ -632,6 +641,90 @@ private slots:
             QCOMPARE(vktest::hostLedger().size(), ledgerBefore + 2);
             QVERIFY(!QFile::exists(keptFile()));
         }
+        QCOMPARE(sales(), salesBefore);
+    }
+
+    // The host gives merchant 1's approval (1,400) under the number and day a stored sale's shop part (950) holds
+    // already, as another host's numbering or another card company may; the counter dies with it kept. The next
+    // login takes it for what it is, by merchant, number, date and amount: never let go as recorded, it opens the
+    // multi-merchant cancellation window and the customer's card cancels it at the host.
+    void killedWithAnApprovalOfAStoredNumber()
+    {
+        const QString merchantGoods = QStringLiteral("8801019306402");
+        if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
+            LinesAway away;
+            vktest::MsgBoxCapture boxes;
+            Cashier c;
+            c.deadlineMs = 60000;
+            c.addLogin();
+            c.addGoodsToSettlement(QStringLiteral("merchant 1's 새우깡"), {merchantGoods});
+            addMultiCardStoreRefused(c, away);
+            c.add(QStringLiteral("kept with the sale, killed"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                c.check(QFile::exists(keptFile()), QStringLiteral("not kept on disk"));
+                // The shop the other counters share gets its line table back first.
+                away.giveBack();
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            return;
+        }
+        if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
+            const QList<vktest::HostEntry> host = vktest::hostLedger();
+            QVERIFY(!host.isEmpty() && !host.last().cancelled && host.last().amount == 1400);
+            const QString no = host.last().approvalNo;
+            // The stored sale's shop part holds the same number on the same day.
+            QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2' And PcdSeqNo=0 And PcdCardGum=950").arg(table("PanCard"), no)), 1);
+            const qsizetype asked = vktest::hostRequests().size();
+            vktest::MsgBoxCapture boxes;
+            QString atLogin, after;
+            Cashier c;
+            addLoginToKept(c, "frmCardMultiCancel", boxes, atLogin);
+            kept::addMultiCancelWindow(c, kMultiCard, QStringLiteral("card"));
+            c.add(QStringLiteral("told it is cancelled"), [&] {
+                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+                after = allTexts(boxes);
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+            const QString named = QStringLiteral("카드 승인(승인번호 %1, 1,400원)").arg(no);
+            QVERIFY2(atLogin.contains(named) && !atLogin.contains(QStringLiteral("이미 기록되어 있습니다")), qPrintable(atLogin));
+            QVERIFY2(after.contains(named + QStringLiteral("을 취소했습니다.")), qPrintable(after));
+            QVERIFY(vktest::hostLedger().last().cancelled);
+            // Merchant 1's approval alone was asked back, under its own terminal; the stored sale's is untouched.
+            const QList<vktest::HostRequest> requests = vktest::hostRequests().mid(asked);
+            QCOMPARE(requests.size(), 1);
+            QVERIFY2(requests[0].request.contains(no) && requests[0].request.contains(QStringLiteral("TIDM1")), qPrintable(requests[0].request));
+            QVERIFY(!QFile::exists(keptFile()));
+            return;
+        }
+        kept::MultiMerchantShop shop;
+        if (QTest::currentTestFailed()) return;
+        Cashier c;
+        c.addLogin();
+        mm::addMultiCardSale(c, kMultiCard + QStringLiteral("=26121010000"));
+        c.addCloseOnSalesScreen(QStringLiteral("the merchants' sale stored"));
+        VK_PLAY_CASHIER(c);
+        const qint64 shopPart = vktest::scalarOf(vktest::openShop(), QStringLiteral("Select Max(PcdCmitNo) From %1 Where PcdSeqNo=0 And PcdCardGum=950").arg(table("PanCard")));
+        QVERIFY(shopPart > 0);
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        gAdoMain.reset();
+        gAdoPos.reset();
+        const int salesBefore = sales();
+        QTemporaryDir counter;
+        QVERIFY(vktest::copyFolder(home.path(), counter.path()));
+        {
+            // The copy's host last gave the number before the shop part's, to another terminal, cancelled since.
+            QFile ledger(QDir(counter.path()).filePath(QStringLiteral("CardHost/ledger.txt")));
+            QVERIFY(ledger.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ledger.write(QStringLiteral("%1\t%2\t1000\t941012******9998\tTIDOTHER\t0\t1\t\n").arg(shopPart - 1).arg(day).toUtf8());
+        }
+        vktest::runOnCopy(vktest::kKilledHome, counter.path(), QStringLiteral("killedWithAnApprovalOfAStoredNumber"), true);
+        if (QTest::currentTestFailed()) return;
+        vktest::runOnCopy(vktest::kRestartedHome, counter.path(), QStringLiteral("killedWithAnApprovalOfAStoredNumber"), false);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(sales(), salesBefore);
     }
 

@@ -100,22 +100,6 @@ void addRecalledToSettlement(Cashier &c, const QString &chit, const QString &tot
     });
 }
 
-// Paid back in cash: Enter in the cash box, Enter on the save button.
-void addCashPayBack(Cashier &c)
-{
-    c.add(QStringLiteral("Enter in the cash box"), [] {
-        if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("Enter on the save button"), [] {
-        auto *save = Cashier::child<QPushButton>("cmdSave");
-        if (!Cashier::activeModalIs("frmMultiCash") || !save || Cashier::focus() != save) return false;
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-}
-
 // The NICE or KIS cancellation requests sent since `from`, each as its terminal id and the approval it names.
 QStringList cancellationsNamed(qsizetype from)
 {
@@ -206,7 +190,7 @@ private slots:
         r.addLogin();
         addRecalledToSettlement(r, sale, inPart ? QStringLiteral("-3,750") : QStringLiteral("-2,350"),
                                 inPart ? Edit::LastLineOff : soldBeside ? Edit::ShopGoodsSold : Edit::None);
-        addCashPayBack(r);
+        mm::addPaidInCash(r);
         if (cancels) {
             r.add(QStringLiteral("asked, 예: the window names no number to type; F1"), [&] {
                 if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;

@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(giCmitOk, qint16(1));
     }
 
+    // An approval day as two records write it: KFTC month and day, others year, month and day, some the century.
+    void approvalDaysCompareAsOneDay_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("year, month, day both") << "261217" << "261217" << true;
+        QTest::newRow("KFTC month and day") << "261217" << "1217" << true;
+        QTest::newRow("with the century") << "20261217" << "261217" << true;
+        QTest::newRow("another day") << "261217" << "261218" << false;
+        QTest::newRow("another year") << "20251217" << "261217" << false;
+        QTest::newRow("less than month and day") << "261217" << "217" << false;
+        QTest::newRow("none") << "261217" << "" << false;
+        QTest::newRow("not digits") << "26-1217" << "1217" << false;
+    }
+    void approvalDaysCompareAsOneDay()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(gbSameApprovalDate(a, b), same);
+        QCOMPARE(gbSameApprovalDate(b, a), same);
+    }
+
     void actionLogTableFollowsTheSuffix_data()
     {
         QTest::addColumn<int>("yymm");

@@ -88,6 +88,7 @@ struct Book {
     QString where;
     BooksBook book;         // chits and the returns recorded
     QSet<QString> unsent;   // offline sales the terminal has not sent to the shop yet
+    QSet<QString> byHand;   // card typed by hand from a slip: no host's approval
     QHash<QString, QString> cmitDates, merchants;  // a chit's header approval: its date and merchant
     QList<CardRow> cards;
     QList<BooksApproval> approvals;  // every card row of money taken under an approval
@@ -135,6 +136,8 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         h.trs = gcVal(rs->field(14));
         b.cmitDates.insert(h.key(), gsVal(rs->field(15)).trimmed());
         b.merchants.insert(h.key(), gsVal(rs->field(16)).trimmed());
+        // Its card typed by hand from a slip: an approval number under no merchant, never the host's.
+        if (!h.card.isZero() && !h.cmitNo.isEmpty() && b.merchants.value(h.key()).isEmpty()) b.byHand << h.key();
         chits.insert(h.key(), h);
     }
     CloseRs(rs);
@@ -376,6 +379,8 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
         }
         for (const BooksChit &h : b->book.chits) {
             if (h.card.isZero() || withRows.contains(h.key()) || (b == &pos && !b->unsent.contains(h.key()))) continue;
+            // A slip typed by hand, and its pay-back typed the same way, are no host's.
+            if (b->byHand.contains(h.key()) && (h.card > Sum() || !orgOf.contains(h.key()) || b->byHand.contains(orgOf.value(h.key())))) continue;
             QString no = h.cmitNo;
             if (no.isEmpty() && orgOf.contains(h.key())) no = b->book.chits.value(orgOf.value(h.key())).cmitNo;
             stored[no] << std::pair{h.key(), h.card};

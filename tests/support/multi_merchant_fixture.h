@@ -3,6 +3,7 @@
 // captions read, the steps every multi-merchant sale starts with, and the shop database read back.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <functional>
 
@@ -60,6 +61,21 @@ inline void addMultiCardSale(Cashier &c, const QString &swiped)
         if (!typingIn("frmCardMulti", "txtiCard")) return false;
         Cashier::type(swiped);
         Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
+// Paid in cash in the multi-merchant settlement: Enter in the cash box, Enter on the save button.
+inline void addPaidInCash(Cashier &c)
+{
+    c.add(QStringLiteral("Enter in the cash box"), [] {
+        if (!typingIn("frmMultiCash", "txtPayGum")) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        return true;
+    });
+    c.add(QStringLiteral("Enter on the save button"), [] {
+        auto *save = Cashier::child<QPushButton>("cmdSave");
+        if (!Cashier::activeModalIs("frmMultiCash") || !save || Cashier::focus() != save) return false;
+        Cashier::post(Qt::Key_Return);
         return true;
     });
 }

@@ -26,6 +26,7 @@
 #include "foundation/values.h"
 #include "records/action_log.h"
 #include "records/cash_receipt.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "records/sale_header.h"
@@ -178,6 +179,7 @@ frmMultiMon::frmMultiMon(QWidget *parent) : QDialog(parent)
     // A pay-back of a chit whose merchants' receipts were issued: each is cancelled by its own approval.
     std::array<Currency, 5> shares;
     for (int k = 0; k < 5; ++k) shares[size_t(k)] = gtMultiGum[k].MoneyGum;
+    mtTied = gtReturnRecalledChit.has_value();
     try {
         mtOriginal = gtPaidBackSlotReceipts(shares);
     } catch (const DbError &e) {
@@ -213,7 +215,9 @@ void frmMultiMon::showEvent(QShowEvent *ev)
 bool frmMultiMon::slotTakesPart(qint16 k) const
 {
     const Currency share = gtMultiGum[k].MoneyGum;
-    return gcMultiMonGum(txtiGum->text()) < Currency() ? share < Currency() : share > Currency();
+    if (gcMultiMonGum(txtiGum->text()) >= Currency()) return share > Currency();
+    // A pay-back's slot whose chit holds no receipt of it has none to cancel.
+    return share < Currency() && (!mtTied || !mtOriginal[size_t(k)].cmitNo.isEmpty());
 }
 
 Currency frmMultiMon::receiptsTotal() const
@@ -226,12 +230,27 @@ Currency frmMultiMon::receiptsTotal() const
 
 QString frmMultiMon::originalNo(qint16 k, const QString &typed) const
 {
-    return mtOriginal[size_t(k)].cmitNo.isEmpty() ? typed : mtOriginal[size_t(k)].cmitNo;
+    return mtTied ? mtOriginal[size_t(k)].cmitNo : typed;
 }
 
 QString frmMultiMon::originalDate(qint16 k, const QString &typed) const
 {
-    return mtOriginal[size_t(k)].cmitNo.isEmpty() ? typed : mtOriginal[size_t(k)].cmitDate;
+    return mtTied ? mtOriginal[size_t(k)].cmitDate : typed;
+}
+
+QString frmMultiMon::cancellationRefusal() const
+{
+    const QString typedMissing = QStringLiteral("취소할 현금영수증의 승인번호와 승인일자를 입력하십시오.");
+    // The one request names the receipt as typed (KOCES names none).
+    if (giSetVan != 9 && giSetVan != 10) return giSetVan != 8 && gsVal(txtiNo->text()).isEmpty() ? typedMissing : QString();
+    bool any = false;
+    for (qint16 k = 0; k < 5; ++k) {
+        if (!slotTakesPart(k)) continue;
+        if (gsVal(originalNo(k, txtiNo->text())).isEmpty()) return typedMissing;
+        any = true;
+    }
+    if (any || !mtTied) return QString();
+    return QStringLiteral("반품하는 전표에는 취소할 현금영수증이 없습니다.\r\n현금영수증 취소는 요청하지 않았습니다.");
 }
 
 QString frmMultiMon::originalNamed(qint16 k) const
@@ -262,6 +281,14 @@ qint32 frmMultiMon::MoneyCmit()
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
         MsgBox(QStringLiteral("카드 승인망이 연결되어 있지 않습니다."), vbOKOnly, windowTitle());
         return 9999;
+    }
+    // A cancellation is sent only for a receipt it names (the sign pad cancels none here, and says so).
+    if (gum < Currency() && !(giSetVan == 1 && giSetSignPad == 1)) {
+        const QString refusal = cancellationRefusal();
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, vbExclamation, windowTitle());
+            return 9999;
+        }
     }
     return dispatch(gum);
 }

@@ -65,6 +65,9 @@ public:
     // The receipts of the chit this pay-back returns, by slot (none when the slot's share does not take its
     // receipt back whole): a cancellation names its own slot's receipt, whatever the approval box holds.
     std::array<ChitSlotReceipt, 5> mtOriginal;
+    // The sale pays back a chit recalled in return mode: its cancellations name that chit's receipts only, and a
+    // slot of it that holds none has nothing to cancel.
+    bool mtTied = false;
     // A slot takes part in a run when its share has the run's sign: a refund share is never issued and a
     // sale share never cancelled.
     bool slotTakesPart(qint16 k) const;
@@ -75,6 +78,9 @@ public:
     QString originalDate(qint16 k, const QString &typed) const;
     // Slot k's receipt to cancel by hand, as the cashier reads it.
     QString originalNamed(qint16 k) const;
+    // Why the cancellation run of the boxes may not go: a slot with no receipt to name, or none of the chit's to
+    // cancel at all. Empty when it may.
+    QString cancellationRefusal() const;
     // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
     void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
     // Slot k's receipt taken back at the network under an approval of its own: the slot no longer stands, so a

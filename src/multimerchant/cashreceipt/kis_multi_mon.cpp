@@ -17,6 +17,7 @@
 #include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "platform/card_libs.h"
+#include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "settlement/payment_handoff.h"
 
@@ -53,12 +54,16 @@ qint32 frmMultiMon::KisMonCmit()
             lblGabu[k]->setText(QStringLiteral("ERR"));
             return 9999;
         }
-        if (!gbCashReceiptNumbered(gsVal(gsMidB(reply, 71, 8)), windowTitle())) {
+        QString no = gsVal(gsMidB(reply, 71, 8)), date = gsMidB(reply, 164, 8);
+        // A cancellation answered without a number of its own took back the receipt it named; an issue without one
+        // is no receipt.
+        if (share < Currency()) NameCancellationByApproval(no, date, originalNo(k, m_typedNo), originalDate(k, m_typedDate));
+        if (!gbCashReceiptNumbered(no, windowTitle())) {
             lblCmitNo[k]->clear();
             lblGabu[k]->setText(QStringLiteral("ERR"));
             return 9999;
         }
-        approvedSlot(k, gsMidB(reply, 71, 8), gsMidB(reply, 164, 8));
+        approvedSlot(k, no, date);
         QApplication::processEvents();
     }
     return 0;

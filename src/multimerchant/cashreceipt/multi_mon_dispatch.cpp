@@ -28,6 +28,7 @@
 #include "multimerchant/cashreceipt/multi_mon_slip.h"
 #include "platform/card_libs.h"
 #include "printing/receipt_sender.h"
+#include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "records/cash_receipt.h"
 #include "records/sale_header.h"
@@ -99,7 +100,10 @@ qint32 frmMultiMon::dispatch(Currency gum)
     if (perSlot || giSetVan == 9)
         for (qint16 k = 0; k < 5; ++k)
             if (!gtMultiGum[k].MoneyGum.isZero() && !slotTakesPart(k)) {
-                lblCmitNo[k]->setText(gtMultiGum[k].MoneyGum < Currency() ? QStringLiteral("환불분 제외") : QStringLiteral("판매분 제외"));
+                const bool ownSign = (gum < Currency()) == (gtMultiGum[k].MoneyGum < Currency());
+                lblCmitNo[k]->setText(ownSign                                   ? QStringLiteral("영수증 없음")
+                                      : gtMultiGum[k].MoneyGum < Currency() ? QStringLiteral("환불분 제외")
+                                                                            : QStringLiteral("판매분 제외"));
                 lblGabu[k]->clear();
             }
     {
@@ -265,7 +269,10 @@ void frmMultiMon::approvedSlot(qint16 k, const QString &cmitNo, const QString &c
 
 void frmMultiMon::undoneSlot(qint16 k, const QString &cmitNo, const QString &cmitDate)
 {
-    mtAccepted << MultiMonExchange{k, -mtStanding[k].money, cmitNo, cmitDate};
+    // Answered without a number of its own, the cancellation took back the receipt it named: it goes by that one.
+    QString no = gsVal(cmitNo), date = gsVal(cmitDate);
+    NameCancellationByApproval(no, date, mtStanding[k].cmitNo, mtStanding[k].cmitDate);
+    mtAccepted << MultiMonExchange{k, -mtStanding[k].money, no, date};
     JournalMultiMonExchange(mtAccepted.constLast(), txtiCard->text());
     mtStanding[k] = Standing();
 }

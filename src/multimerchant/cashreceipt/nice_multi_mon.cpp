@@ -12,8 +12,10 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "platform/card_libs.h"
+#include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "settlement/settlement_state.h"
 
@@ -78,6 +80,15 @@ void keep(NiceMonSlots &s, qint16 k, Currency amount, const Approval &a)
     if (s.onAccepted) s.onAccepted(e);
 }
 
+// A cancellation the host answered without a number of its own took back the receipt it named: it goes by that
+// receipt's number and date, never by an empty one.
+void cancelsItsReceipt(Approval &a, const NiceMonSlots::Slot &cancelled)
+{
+    if (!a.no.trimmed().isEmpty()) return;
+    NameCancellationByApproval(a.no, a.date, cancelled.no, cancelled.date);
+    WriteTextLog(0, QStringLiteral("복수가맹점 현금영수증 취소 응답 승인번호 없음, 취소한 영수증 번호로 기록 ") + a.no);
+}
+
 // The slots before k that this window left issued are cancelled again, with the counter and closing block of
 // slot k's request.
 void undoIssued(NiceMonSlots &s, const NiceMonForm &f, qint16 k, const QString &counter, const QString &closing,
@@ -93,6 +104,7 @@ void undoIssued(NiceMonSlots &s, const NiceMonForm &f, qint16 k, const QString &
             tell(undoTrouble());
             continue;
         }
+        cancelsItsReceipt(a, sl);
         keep(s, j, -f.amount(j).abs(), a);
         sl = NiceMonSlots::Slot();
         if (f.undone) f.undone(j);
@@ -118,6 +130,11 @@ qint32 restoreCancelled(NiceMonSlots &s, const NiceMonForm &f, qint16 k, QByteAr
         Approval a;
         if (!approvedReply(area, a)) {
             tell(undoTrouble());
+            if (f.restoreEndsAtRefusal) return 1;
+            continue;
+        }
+        // A receipt issued again with no number of its own is not booked: the slot's cancellation stands.
+        if (!gbCashReceiptNumbered(a.no, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")))) {
             if (f.restoreEndsAtRefusal) return 1;
             continue;
         }
@@ -181,7 +198,8 @@ qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArr
         SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
-    if (area.size() < kReplyBytes) area.append(QByteArray(kReplyBytes - area.size(), '\0'));
+    // Each request is read from its own reply alone: a short one must not be read with an earlier one's bytes.
+    area.fill('\0', qMax(area.size(), kReplyBytes));
     const QByteArray bytes = gbToCp949(request);
     const qint32 r = nicePosLib().Pos_Send(gbToCp949(gsSetServerIp), qint32(gcVal(gsSetServerPort).wholeTrunc()), bytes,
                                            qint32(bytes.size()), QByteArray(1, '\0'), 0, area);
@@ -260,7 +278,9 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
             continue;
         }
         if (f.refused) f.refused(k);
-        MsgBox(NiceMonReplyMessage(reply), vbOKOnly, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
+        // A reply cut short or blank says nothing of its own.
+        const QString message = NiceMonReplyMessage(reply);
+        MsgBox(message.simplified().isEmpty() ? trouble() : message, vbOKOnly, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
         undoIssued(s, f, k, counter, closing, area);
         return 9999;
     }
@@ -284,6 +304,7 @@ bool NiceMonTakeBack(NiceMonSlots &s, const NiceMonForm &f)
             undone = false;
             continue;
         }
+        cancelsItsReceipt(a, sl);
         keep(s, k, -f.amount(k).abs(), a);
         sl = NiceMonSlots::Slot();
         if (f.undone) f.undone(k);
@@ -301,8 +322,17 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         const QString counter = NiceMonCounterStep();
         // A receipt the restore issued again is the one that stands.
         const bool again = !sl.againNo.isEmpty();
-        const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, again ? sl.againNo : f.earlierNo(k),
-                                               again ? sl.againDate : f.earlierDate(k), counter, NiceMonClosing(f, k, counter));
+        NiceMonSlots::Slot named;
+        named.no = again ? sl.againNo : f.earlierNo(k);
+        named.date = again ? sl.againDate : f.earlierDate(k);
+        // A cancellation names the receipt it takes back; with none to name nothing is sent.
+        if (named.no.trimmed().isEmpty()) {
+            if (f.refused) f.refused(k);
+            MsgBox(QStringLiteral("취소할 현금영수증의 승인번호가 없어 취소를 요청하지 않았습니다."), vbOKOnly,
+                   gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")));
+            return k == 0 ? 9999 : restoreCancelled(s, f, k, area);
+        }
+        const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, named.no, named.date, counter, NiceMonClosing(f, k, counter));
         qint16 r = 0;
         if (!sendLogged(request, true, -f.amount(k).abs(), area, r)) return 999;
         if (r < 0) {
@@ -313,6 +343,7 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         Approval a;
         QString reply;
         if (approvedReply(area, a, &reply)) {
+            cancelsItsReceipt(a, named);
             sl = NiceMonSlots::Slot();
             sl.state = State::Cancelled;
             sl.no = a.no;

@@ -17,9 +17,9 @@ struct Record {
     QString terminal;
 };
 
-// Every exchange the host accepted has exactly one record and no record stands for nothing; an issue the
-// network reversal took back has none. No terminal holds two standing receipts (unless the host holds receipts
-// of several sales). Empty when all agree.
+// Every exchange the host accepted has exactly one record (a cancellation without a number of its own under the
+// receipt it took back) and no record stands for nothing; an issue the network reversal took back has none. No
+// terminal holds two standing receipts (unless the host holds receipts of several sales). Empty when all agree.
 inline QString ledgerAgrees(const CardLibSimulator &host, QList<Record> left, bool oneSale = true)
 {
     auto take = [&left](const QString &no, qint64 amount, const QString &terminal) {
@@ -32,7 +32,9 @@ inline QString ledgerAgrees(const CardLibSimulator &host, QList<Record> left, bo
     };
     QSet<QString> named, standing;
     for (const auto &c : host.niceCashCancels) {
-        if (!take(c.approvalNo, -c.amount, c.terminalId)) return QStringLiteral("cancellation %1 unrecorded").arg(c.approvalNo);
+        // Answered without a number of its own, a cancellation is recorded under the receipt it took back.
+        const QString no = c.approvalNo.isEmpty() ? c.cancels : c.approvalNo;
+        if (!take(no, -c.amount, c.terminalId)) return QStringLiteral("cancellation %1 unrecorded").arg(no);
         named << c.cancels;
     }
     for (const auto &e : host.ledger) {
