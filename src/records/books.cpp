@@ -129,8 +129,8 @@ MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
 {
     BooksTouched t;
     t.chit = ReturnedChit{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
-    if (c.returns) t.paidBack = c.returns;
-    else if (c.ask.refund) t.paidBack = c.ask.refund->org;
+    // A pay-back is tied to its chit in the books by the return it records.
+    t.paidBack = c.returns;
     t.takeOver = c.takesOver.has_value();
     t.customer = moves.key;
     t.purchasesTaken = moves.purchasesTaken;

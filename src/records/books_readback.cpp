@@ -140,9 +140,13 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
         MonthChits written{month, {ChitKey{t.chit.date8, t.chit.chtNo}}};
         const QString numbers = QStringLiteral("(Select PctCmitNo From PanChit%1 Where %2 Union Select PcdCmitNo From PanCard%1 Where %3)")
                                     .arg(month, written.where(QStringLiteral("Pct"), own), written.where(QStringLiteral("Pcd"), own));
-        branches << branch(HeldByChit, QStringLiteral("PctDate"), QStringLiteral("PctChtNo"), {QStringLiteral("PctCard")},
-                           {QStringLiteral("PctCmitNo"), QStringLiteral("PctCmitDate"), QStringLiteral("PctGamyNo")},
-                           QStringLiteral("PanChit%1 Where PctCard>0 And PctCmitNo<>'' And PctCmitNo In %2").arg(month, numbers));
+        // A chit with merchants' card rows holds its approvals there; its header only sums them.
+        branches << branch(HeldByChit, QStringLiteral("A.PctDate"), QStringLiteral("A.PctChtNo"), {QStringLiteral("A.PctCard")},
+                           {QStringLiteral("A.PctCmitNo"), QStringLiteral("A.PctCmitDate"), QStringLiteral("A.PctGamyNo")},
+                           QStringLiteral("PanChit%1 A Where A.PctCard>0 And A.PctCmitNo<>'' And A.PctCmitNo In %2 And Not Exists (Select 1 From PanCard%1 C "
+                                          "Where C.PcdYear=A.PctYear And C.PcdMon=A.PctMon And C.PcdDay=A.PctDay And C.PcdDate=A.PctDate "
+                                          "And C.PcdChtNo=A.PctChtNo And C.PcdCardGum<>0)")
+                               .arg(month, numbers));
         values << own;
         branches << branch(HeldByCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")},
                            {QStringLiteral("PcdCmitNo"), QStringLiteral("PcdCmitDate"), QStringLiteral("PcdGaMyNo"), QStringLiteral("PcdDanNo")},

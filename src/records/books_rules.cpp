@@ -312,10 +312,9 @@ void gtBooksApprovalRules(const QList<BooksApproval> &holders, BooksJudged judge
             if (told.contains(pair)) continue;
             told << pair;
             out << BooksBreak{BooksRule::ApprovalHeldTwice,
-                              QStringLiteral("승인번호 %1(승인일자 %2)은 이미 %3에 기록된 승인입니다(%4). %5에 같은 승인을 %6 기록할 수 없습니다.\r\n"
+                              QStringLiteral("승인번호 %1(승인일자 %2, %3)은 이미 %4에 기록된 승인입니다(%5).\r\n"
                                              "한 승인은 한 전표에만 기록합니다. 승인번호를 확인하십시오.")
-                                  .arg(a.cmitNo.trimmed(), a.cmitDate.trimmed(), gsBooksChitName(b.chit), b.amount.won(), gsBooksChitName(a.chit),
-                                       a.amount.won())};
+                                  .arg(a.cmitNo.trimmed(), a.cmitDate.trimmed(), a.amount.won(), gsBooksChitName(b.chit), b.amount.won())};
         }
     }
 }

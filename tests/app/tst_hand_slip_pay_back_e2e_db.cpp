@@ -121,6 +121,19 @@ QStringList requestsNaming(qsizetype from, const QString &no)
     return out;
 }
 
+// The walk-in's approval stands at the host, the last it gave, and its sale holds it by card; the month's books
+// agree with the host.
+void walkInStands(const QString &walkIn)
+{
+    const QList<vktest::HostEntry> host = vktest::hostLedger();
+    QVERIFY(!host.isEmpty() && host.last().approvalNo == walkIn && !host.last().cancelled && host.last().amount == 2350);
+    QCOMPARE(number(QStringLiteral("Select Sum(PctCard) From %1 Where PctGamyNo<>'' And PctCmitNo='") + walkIn + u'\''), qint64(2350));
+    const QStringList faults = vktest::booksAuditFaults(vktest::openShop(), nullptr, thisMonth());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    gAdoMain.reset();
+    gAdoPos.reset();
+}
+
 } // namespace
 
 class TstHandSlipPayBackE2e : public QObject {
@@ -209,13 +222,7 @@ private slots:
         QCOMPARE(number(QStringLiteral("Select Count(*) From %1 Where PctSss2=9")), collectionsBefore + 2);
         // The host was asked nothing of the slip's number, and the walk-in's approval stands with its sale.
         QCOMPARE(requestsNaming(requests, slipNo()), QStringList());
-        const QList<vktest::HostEntry> host = vktest::hostLedger();
-        QVERIFY(!host.isEmpty() && host.last().approvalNo == walkIn && !host.last().cancelled && host.last().amount == 2350);
-        QCOMPARE(number(QStringLiteral("Select Sum(PctCard) From %1 Where PctSss2<>9 And PctCmitNo='") + walkIn + u'\''), qint64(2350));
-        const QStringList faults = vktest::booksAuditFaults(vktest::openShop(), nullptr, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        walkInStands(walkIn);
     }
 
     void saleSlipIsPaidBackBySlip_data() { slipNumbers(); }
@@ -277,13 +284,7 @@ private slots:
                                                           .arg(slipChit)),
                  qint64(1));
         QCOMPARE(requestsNaming(requests, slipNo()), QStringList());
-        const QList<vktest::HostEntry> host = vktest::hostLedger();
-        QVERIFY(!host.isEmpty() && host.last().approvalNo == walkIn && !host.last().cancelled && host.last().amount == 2350);
-        QCOMPARE(number(QStringLiteral("Select Sum(PctCard) From %1 Where PctGamyNo<>'' And PctCmitNo='") + walkIn + u'\''), qint64(2350));
-        const QStringList faults = vktest::booksAuditFaults(vktest::openShop(), nullptr, thisMonth());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        gAdoMain.reset();
-        gAdoPos.reset();
+        walkInStands(walkIn);
     }
 };
 

@@ -49,18 +49,6 @@ SlotRow slotRow(const QString &chit, int slot)
 }
 QString lastChit() { return firstValue(QStringLiteral("Select Max(PctChtNo) From ") + monTable("PanChit")); }
 
-// M in the multi-merchant settlement, the number typed and F1 in the cash-receipt window.
-void addReceiptByM(Cashier &c)
-{
-    mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
-    c.add(QStringLiteral("the number typed, F1"), [] {
-        if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
-        Cashier::type(QStringLiteral("01012345678"));
-        Cashier::post(Qt::Key_F1);
-        return true;
-    });
-}
-
 // What the cashier does to the recalled return before settlement.
 enum class Edit { None, LastLineOff, ShopGoodsSold };
 
@@ -175,7 +163,7 @@ private slots:
                                                                          QString::fromLatin1(kMerchantGoods)});
         else
             c.addTwoGoodsToSettlement();
-        addReceiptByM(c);
+        mm::addReceiptByM(c);
         c.addCloseOnSalesScreen(QStringLiteral("issued, sold"));
         VK_PLAY_CASHIER(c);
         const QString sale = lastChit();

@@ -50,18 +50,6 @@ QList<nicefx::Record> recorded()
     return out;
 }
 
-// M in the multi-merchant settlement, the number typed and F1 in the cash-receipt window.
-void addReceiptByM(Cashier &c)
-{
-    mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
-    c.add(QStringLiteral("the number typed, F1"), [] {
-        if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
-        Cashier::type(QStringLiteral("01012345678"));
-        Cashier::post(Qt::Key_F1);
-        return true;
-    });
-}
-
 // Once the run has told what it told, the cash-receipt window left with Esc (which closes the settlement, the sale
 // left unpaid on the sales screen), and the counter closed. `told` gets what the cashier read.
 void addLeftUnpaid(Cashier &c, vktest::MsgBoxCapture &boxes, QString &told)
@@ -125,7 +113,7 @@ private slots:
             scripted = true;
             return true;
         });
-        addReceiptByM(c);
+        mm::addReceiptByM(c);
         QString told;
         addLeftUnpaid(c, boxes, told);
         VK_PLAY_CASHIER(c);
@@ -181,7 +169,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        addReceiptByM(r);
+        mm::addReceiptByM(r);
         r.add(QStringLiteral("refused: Esc"), [&] {
             if (!Cashier::activeModalIs("frmMultiMon") || boxes.boxes.isEmpty()) return false;
             told = mm::texts(boxes).join(u'|');

@@ -124,20 +124,7 @@ private slots:
                 return true;
             });
         };
-        t.add(QStringLiteral("the service login"), [&] {
-            auto *id = Technician::child<QLineEdit>("txtID");
-            if (!Technician::activeModalIs("frmLog") || Technician::focus() != id) return false;
-            Technician::type(QStringLiteral("QUILTFOX"));
-            QTest::keyClick(Technician::focus(), Qt::Key_Return);
-            return true;
-        });
-        t.add(QStringLiteral("the access code as password"), [&] {
-            auto *pwd = Technician::child<QLineEdit>("txtPwd");
-            if (!pwd || Technician::focus() != pwd || pwd->selectedText() != pwd->text()) return false;
-            Technician::type(gsMaintenanceCode());
-            Technician::post(Qt::Key_Return);
-            return true;
-        });
+        tech::addServiceLogin(t, gsServiceLoginID(), gsMaintenanceCode());
         createAsked(QStringLiteral("asked"), Qt::Key_N);
         t.add(QStringLiteral("nothing written"), [&] {
             if (!Technician::modalIs("frmDBSet")) return false;
@@ -162,11 +149,7 @@ private slots:
             Technician::post(Qt::Key_Escape);
             return true;
         });
-        WireProgram();
-        t.start();
-        Main();
-        QVERIFY2(t.failures.isEmpty(), qPrintable(t.failures.join(u'\n')));
-        QVERIFY(t.finished());
+        VK_PLAY_TECHNICIAN(t);
 
         const QString asked = QStringLiteral("DB생성:매장 DB(%1)에는 이 프로그램의 것이 아닌 테이블이 1개 있습니다.\r\n"
                                              "다른 프로그램의 데이터베이스일 수 있습니다. 그 안에 이 프로그램의 테이블을 만들까요?")

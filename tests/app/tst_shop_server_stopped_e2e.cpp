@@ -65,6 +65,21 @@ class TstShopServerStoppedE2e : public QObject {
         });
     }
 
+    // Both goods on the sale, the status line reading `line`; Enter, the cash box and 기록 store it.
+    static void addBothPaidInCash(Cashier &c, const QString &line, QStringList &lines)
+    {
+        c.add(QStringLiteral("both goods on the sale; Enter to pay"), [&c, line, &lines] {
+            if (!salesScreenReady() || lineNames().size() < 2) return false;
+            lines = lineNames();
+            c.check(frmMain::instance()->lblLine->text() == line, frmMain::instance()->lblLine->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -121,16 +136,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        c.add(QStringLiteral("both goods on the sale; Enter to pay"), [&] {
-            if (!salesScreenReady() || lineNames().size() < 2) return false;
-            linesAfter = lineNames();
-            c.check(frmMain::instance()->lblLine->text() == QStringLiteral("오프라인"), frmMain::instance()->lblLine->text());
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.addCashEnter();
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        addBothPaidInCash(c, QStringLiteral("오프라인"), linesAfter);
         VK_PLAY_CASHIER(c);
 
         QVERIFY2(answeredMs >= 0 && answeredMs < 1000, qPrintable(QString::number(answeredMs)));
@@ -164,18 +170,12 @@ private slots:
             QTimer::singleShot(0, [] { Cashier::type(QStringLiteral("b")); });
             return true;
         });
-        c.add(QStringLiteral("both goods on the sale, online; Enter to pay"), [&] {
-            if (!salesScreenReady() || lineNames().size() < 2) return false;
-            c.check(giOnLine == 1 && frmMain::instance()->lblLine->text() == QStringLiteral("온 라 인"), frmMain::instance()->lblLine->text());
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        c.addCashEnter();
-        c.addSave();
-        c.addCloseOnSalesScreen(QStringLiteral("stored"));
+        QStringList lines;
+        addBothPaidInCash(c, QStringLiteral("온 라 인"), lines);
         VK_PLAY_CASHIER(c);
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.join(u'|')));
         QCOMPARE(giOnLine, qint16(1));
+        QCOMPARE(lines.size(), 2);
         const DbConn shopAgain = DbConnection::openPrivate(server->connStr(QStringLiteral("shop")), 10, nullptr, nullptr);
         QCOMPARE(vktest::scalarOf(shopAgain, inShop), before + 1);
     }

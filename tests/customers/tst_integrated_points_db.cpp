@@ -13,6 +13,7 @@
 #include "customers/ts_link.h"
 #include "foundation/database.h"
 #include "foundation/help_protocol.h"
+#include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/scramble.h"
@@ -78,11 +79,13 @@ class TstIntegratedPoints : public QObject {
     Q_OBJECT
     DbConn m_term, m_central;
 
+    // A shop setting as the program reads it at its next login or sale (read anew here at once).
     static void setReg(const QString &key, int number, const QString &plainText)
     {
         exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
         exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegText) Values (?,?,?)"),
              {key, number, plainText.isEmpty() ? QString() : gsEncodeText(plainText)});
+        ForgetKeptSettings();
     }
     static void addCustomer(const DbConn &c, const QString &table, int key, int store, int amount, int points)
     {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "foundation/database.h"
+#include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -72,10 +73,12 @@ inline QList<int> ints(const DbConn &c, const QString &sql, const QVariantList &
     return out;
 }
 
+// A shop setting as the program reads it at its next login or sale (read anew here at once).
 inline void setRegInt(const QString &key, int value)
 {
     exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
     exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"), {key, value});
+    ForgetKeptSettings();
 }
 
 // Creates a fixed-name table the creation at login leaves to the shop database.

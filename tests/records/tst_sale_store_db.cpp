@@ -175,8 +175,8 @@ private slots:
     }
 
     // A stored sale costs a fixed number of statements and, on PostgreSQL, of round trips, so a query added to
-    // the store shows here. Both writers number the sale by one read of the running-number setting; the shop's
-    // number is looked for among the terminal's copies once, by the shop writer, and the copy keeps it.
+    // the store shows here. Both writers number the sale by the running-number setting as held, reading no setting;
+    // the shop's number is looked for among the terminal's copies once, by the shop writer, and the copy keeps it.
     void storeTraffic()
     {
         setRegInt(QStringLiteral("PosChitNoSeq"), 1);
@@ -194,11 +194,11 @@ private slots:
         QCOMPARE(gtPanChit.PctChtNo, 2);
         QCOMPARE(seqs(terminal, QStringLiteral("PanChitT"), QStringLiteral("PctChtNo")), (QList<int>{1, 2}));
         // On a server the books' door is a setting of each transaction: a statement more on each database.
-        QCOMPARE(after.statements - before.statements, vktest::isPg() ? 14 : 11);
+        QCOMPARE(after.statements - before.statements, vktest::isPg() ? 13 : 10);
         // Each BEGIN travels with its transaction's first statement, and the door's setting with it; the
         // savepoints before the header and before the lines with the statement they guard; the list and the
         // terminal's header with the lines.
-        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 8);
+        if (vktest::isPg()) QCOMPARE(after.roundTrips - before.roundTrips, 7);
     }
 
     // The terminal commit refused after the shop commit: the terminal copy is written once more on its own;

@@ -64,6 +64,17 @@ inline void addMultiCardSale(Cashier &c, const QString &swiped)
         return true;
     });
 }
+// M in the multi-merchant settlement, the number typed and F1 in the cash-receipt window.
+inline void addReceiptByM(Cashier &c)
+{
+    addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
+    c.add(QStringLiteral("the number typed, F1"), [] {
+        if (!typingIn("frmMultiMon", "txtiCard")) return false;
+        Cashier::type(QStringLiteral("01012345678"));
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
 // Paid in cash in the multi-merchant settlement: Enter in the cash box, Enter on the save button.
 inline void addPaidInCash(Cashier &c)
 {

@@ -5,14 +5,17 @@
 #include <QTest>
 
 #include "../records/sale_fixture.h"
+#include "foundation/kv_settings.h"
 #include "platform/card_libs.h"
 
 namespace mmfx {
 
+// A shop setting as the program reads it at its next login or sale (read anew here at once).
 inline void setRegChar(const QString &key, const QString &text)
 {
     salefx::exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
     salefx::exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt, RegChar) Values (?,?,?)"), {key, 0, text});
+    ForgetKeptSettings();
 }
 
 // The terminal IDs of POS `pos`'s five merchants: `prefix` and the merchant's number.

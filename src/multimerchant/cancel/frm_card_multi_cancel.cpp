@@ -377,9 +377,9 @@ void frmCardMultiCancel::refuseReturned(int r, qint32 chtNo, const QString &refu
     MsgBox(refusal, vbInformation, ksChitReturnTitle);
 }
 
-void frmCardMultiCancel::tellReturnedMeanwhile(const PanCardRows &done, const QString &returned)
+void frmCardMultiCancel::tellReturnedMeanwhile(const PanCardRows &done, const QString &returned, bool byRules)
 {
-    const QString by = gsChitReturnedByText(heldDate, heldChtNo);
+    const QString by = byRules ? QString() : gsChitReturnedByText(heldDate, heldChtNo);
     TellStoreFailedCardKept(QStringLiteral("카드 취소 전표를 저장하지 못했습니다."), cancellationsOf(done),
                             (by.isEmpty() ? returned : by)
                                 + QStringLiteral("\r\n관리자에게 알려 주십시오. 취소 내역은 이 단말기에 보관했다가 로그인할 때 다시 알립니다."),
@@ -686,7 +686,7 @@ frmCardMultiCancel::StoreOutcome frmCardMultiCancel::storeCancellingSale()
         return StoreOutcome::Stored;
     }
     if (!returned.isEmpty()) {
-        tellReturnedMeanwhile(gtPanCard, returned);
+        tellReturnedMeanwhile(gtPanCard, returned, outcome.booksRules);
         return StoreOutcome::Returned;
     }
     // The cashier reads that the cancellations stand at the host and how to store them; the detail is logged.

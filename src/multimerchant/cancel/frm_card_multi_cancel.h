@@ -125,7 +125,8 @@ private:
     // store them).
     void refuseReturned(int row, qint32 chtNo, const QString &refusal);
     // The host's cancellations in done, for the held sale whose return another pay-back stored first.
-    void tellReturnedMeanwhile(const PanCardRows &done, const QString &returned);
+    // byRules: the books refused the cancelling sale by their rules, not for a return stored meanwhile.
+    void tellReturnedMeanwhile(const PanCardRows &done, const QString &returned, bool byRules = false);
     bool readCancellingSale(qint32 chtNo);
     // The cancellations of the picked sale an earlier run had done and not stored are held again.
     void adoptKeptCancellations();
