@@ -78,6 +78,9 @@ private slots:
             QVERIFY2(save <= 15, qPrintable(QStringLiteral("a save took %1 round trips").arg(save)));
             const double scan = salecosts::largest(counted[QStringLiteral("scan.next.trips")]);
             QVERIFY2(scan <= 3, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
+            // A bundle's member reads the promotion and its members besides.
+            const double bundle = salecosts::largest(counted[QStringLiteral("scan.bundle.trips")]);
+            QVERIFY2(bundle <= 5, qPrintable(QStringLiteral("a bundle member's scan took %1 round trips").arg(bundle)));
             // The first line reads the settings and the sale period besides.
             const double first = salecosts::largest(counted[QStringLiteral("scan.first.trips")]);
             QVERIFY2(first <= 5, qPrintable(QStringLiteral("a sale's first scan took %1 round trips").arg(first)));
