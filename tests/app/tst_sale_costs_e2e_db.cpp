@@ -1,9 +1,9 @@
 // What a sale costs, on the sample shop started as main() starts it, by the cashier's keys. The shop's settings are
 // read once a sale, at its first line: a typed scan after it takes the online probe, its goods and its action-log
-// row (3 round trips to the shop server), a save at most 15; the store's transactions take at most twice the round
-// trips of the same rows written bare; a sale writes the settings file once. With the voice-prompt program running,
-// its flags reach the settings file as the sale goes (its start, the amount, its end); without it they are not
-// written at all.
+// row (3 round trips to the shop server; a bundle member's reads its promotion and members besides), a save at
+// most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale writes
+// the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
+// (its start, the amount, its end); without it they are not written at all.
 #include <QtTest>
 
 #include <QFile>
