@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "central/central_link.h"
-#include "central/offline_send.h"
+#include "records/offline_send.h"
 #include "foundation/database.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"

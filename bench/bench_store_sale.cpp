@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         out << name << '\t' << salecosts::median(values) << '\t' << *std::min_element(values.begin(), values.end()) << '\t'
             << salecosts::largest(values) << Qt::endl;
     // The first line and the first save after the login: what is read or prepared once.
-    for (const QString name : {QStringLiteral("scan.first.trips"), QStringLiteral("save.trips")})
+    for (const QString &name : {QStringLiteral("scan.first.trips"), QStringLiteral("save.trips")})
         if (!warm[name].isEmpty()) out << QStringLiteral("login.") << name << '\t' << warm[name].front() << '\t' << warm[name].front() << '\t' << warm[name].front() << Qt::endl;
 
     DbConnection::closeAll();

@@ -48,6 +48,7 @@ rows = [
     ("statements per save", "pg", ("save.statements", "save.after.statements"), "{:.0f}"),
     ("round trips of a sale's first scan", "pg", ("scan.first.trips",), "{:.0f}"),
     ("round trips per scan after the first", "pg", ("scan.next.trips",), "{:.0f}"),
+    ("round trips of a bundle member's scan", "pg", ("scan.bundle.trips",), "{:.0f}"),
     ("ms per save, PostgreSQL 0.5 ms each way", "pg-lan", ("save.ms",), "{:.1f}"),
     ("ms per scan after the first, 0.5 ms each way", "pg-lan", ("scan.next.ms",), "{:.1f}"),
 ]

@@ -1,9 +1,9 @@
 // What a sale costs, on the sample shop started as main() starts it, by the cashier's keys. The shop's settings are
 // read once a sale, at its first line: a typed scan after it takes the online probe, its goods and its action-log
-// row (3 round trips to the shop server), a save at most 15; the store's transactions take at most twice the round
-// trips of the same rows written bare; a sale writes the settings file once. With the voice-prompt program running,
-// its flags reach the settings file as the sale goes (its start, the amount, its end); without it they are not
-// written at all.
+// row (3 round trips to the shop server; a bundle member's reads its promotion and members besides), a save at
+// most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale writes
+// the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
+// (its start, the amount, its end); without it they are not written at all.
 #include <QtTest>
 
 #include <QFile>
@@ -78,6 +78,9 @@ private slots:
             QVERIFY2(save <= 15, qPrintable(QStringLiteral("a save took %1 round trips").arg(save)));
             const double scan = salecosts::largest(counted[QStringLiteral("scan.next.trips")]);
             QVERIFY2(scan <= 3, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
+            // A bundle's member reads the promotion and its members besides.
+            const double bundle = salecosts::largest(counted[QStringLiteral("scan.bundle.trips")]);
+            QVERIFY2(bundle <= 5, qPrintable(QStringLiteral("a bundle member's scan took %1 round trips").arg(bundle)));
             // The first line reads the settings and the sale period besides.
             const double first = salecosts::largest(counted[QStringLiteral("scan.first.trips")]);
             QVERIFY2(first <= 5, qPrintable(QStringLiteral("a sale's first scan took %1 round trips").arg(first)));

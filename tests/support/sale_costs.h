@@ -18,12 +18,15 @@
 
 #include "foundation/database.h"
 #include "foundation/recordset.h"
+#include "records/books_copy.h"
 #include "settlement/settlement_state.h"
 #include "cashier_script.h"
 
 namespace salecosts {
 
-// Five goods of the sample shop, one line each.
+// Five goods of the sample shop, one line each. The fourth is a member of the shop's bundle promotion: its scan
+// reads the promotion and its members besides ("scan.bundle"); the other scans after the first are "scan.next".
+inline constexpr qsizetype kBundleGoods = 3;
 inline const QStringList kGoods{QStringLiteral("8801043014809"), QStringLiteral("8801019306402"), QStringLiteral("8801117750408"),
                                 QStringLiteral("8801094017200"), QStringLiteral("8801045520056")};
 
@@ -154,15 +157,28 @@ inline bool writeBare(Figures &figures)
         }
         return ok;
     };
-    const Cost cost;
-    bool ok = gAdoMain->beginTrans() && (one || gAdoPos->beginTrans());
-    ok = ok && write(gAdoMain, shopRows) && write(gAdoPos, terminalRows);
-    ok = ok && gAdoMain->commitTrans() && (one || gAdoPos->commitTrans());
-    cost.into(figures, QStringLiteral("bare"));
-    if (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
-    if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
-    removeRows(gAdoMain, QString(), date, bareNo);
-    if (!one) removeRows(gAdoPos, QStringLiteral("T"), date, bareNo);
+    bool ok = false;
+    try {
+        {
+            const Cost cost;
+            ok = gAdoMain->beginTrans() && (one || gAdoPos->beginTrans());
+            // The database takes money rows only through the books' door: opened inside the transactions, it
+            // travels with their first statements.
+            const BooksCopy door(BooksCopyKind::Restore, {gAdoMain, gAdoPos});
+            ok = ok && write(gAdoMain, shopRows) && write(gAdoPos, terminalRows);
+            ok = ok && gAdoMain->commitTrans() && (one || gAdoPos->commitTrans());
+            cost.into(figures, QStringLiteral("bare"));
+        }
+        if (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
+        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+        const BooksCopy door(BooksCopyKind::Restore, {gAdoMain, gAdoPos});
+        removeRows(gAdoMain, QString(), date, bareNo);
+        if (!one) removeRows(gAdoPos, QStringLiteral("T"), date, bareNo);
+    } catch (const DbError &) {
+        if (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
+        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+        return false;
+    }
     return ok && !shopRows.isEmpty();
 }
 
@@ -180,7 +196,9 @@ inline void addMeasuredSales(Cashier &c, int sales, int warmUp, Figures *warm, F
                 const Cost cost;
                 Cashier::type(kGoods[k]);
                 QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-                cost.into(*into, k == 0 ? QStringLiteral("scan.first") : QStringLiteral("scan.next"));
+                cost.into(*into, k == 0                ? QStringLiteral("scan.first")
+                                 : k == kBundleGoods ? QStringLiteral("scan.bundle")
+                                                     : QStringLiteral("scan.next"));
             }
             Cashier::post(Qt::Key_Return);
             return true;
