@@ -465,6 +465,9 @@ void frmMain::NumberCodeEntry(int row, const QString &code)
             }
         }
         ClearPanMoney();
+        // A receipt without a sale is a dealing of its own: what comes next reads the shop's settings anew, as a
+        // sale's first line does.
+        m_settingsForgotten = false;
         StartScanTimer();
         return;
     }

@@ -712,7 +712,7 @@ private slots:
         Cashier c;
         c.deadlineMs = 150000;
         qint64 chits = 0;
-        qsizetype ledger = 0;
+        qsizetype ledger = 0, requests = 0;
         qint32 saleNo = 0;
         QString approval, date;
         vktest::BooksStart start;
@@ -732,6 +732,7 @@ private slots:
             approval = vktest::hostLedger().last().approvalNo;
             date = mm::firstValue(QStringLiteral("Select PctCmitDate From %1 Where PctChtNo=%2").arg(chitTable(false)).arg(saleNo));
             ledger = vktest::hostLedger().size();
+            requests = vktest::hostRequests().size();
         });
         if (collection) {
             credit::addCollectionWindow(c);
@@ -800,6 +801,7 @@ private slots:
 
         QCOMPARE(storedChits(), chits);
         QCOMPARE(vktest::hostLedger().size(), ledger);
+        QCOMPARE(vktest::hostRequests().size(), requests);
         QCOMPARE(number(gAdoMain, QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2'").arg(chitTable(false), approval)), qint64(1));
         const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

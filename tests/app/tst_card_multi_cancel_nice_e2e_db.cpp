@@ -235,11 +235,11 @@ private slots:
             c.check(label("lblMsg").startsWith(QStringLiteral("거래 거절")), QStringLiteral("message ") + label("lblMsg"));
             c.check(texts(boxes, boxesBefore) == QStringList{QStringLiteral("거래에 문제가 발생했습니다.카드사에 문의하세요!!")},
                     QStringLiteral("boxes ") + texts(boxes, boxesBefore).join(u'/'));
-            // The signature window has just closed: the Esc waits for the window to take the keyboard again.
+            // The signature window has just closed: Esc waits for the window to take the keyboard back.
             QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);
         });
-        c.add(QStringLiteral("re-approval refused: Esc asks"), [&] {
-            if (texts(boxes).value(texts(boxes).size() - 1) != QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?")) return false;
+        c.add(QStringLiteral("Esc asks, 취소 keeps the window"), [&] {
+            if (!texts(boxes).endsWith(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"))) return false;
             c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed"));
             return true;
         });
@@ -334,12 +334,12 @@ private slots:
                     QStringLiteral("boxes ") + texts(boxes, before).join(u'/'));
             c.check(Cashier::modalIs("frmCardMultiCancel") && label("lblGabu0") == QStringLiteral("OK") && label("lblGabu1") == QStringLiteral("OK"),
                     QStringLiteral("results ") + label("lblGabu0") + u'/' + label("lblGabu1"));
-            // The boxes have just closed: the Esc waits for the window to take the keyboard again.
             QTest::keyClick(Cashier::focus() ? Cashier::focus() : Cashier::modal(), Qt::Key_Escape);
             return true;
         });
-        c.add(QStringLiteral("Esc asks"), [&] {
-            if (texts(boxes).value(texts(boxes).size() - 1) != QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?")) return false;
+        c.add(QStringLiteral("Esc asks; the table back, F1"), [&] {
+            if (!texts(boxes).endsWith(QStringLiteral("카드취소가 저장되지 않았습니다. 닫으시겠습니까?"))) return false;
+            c.check(Cashier::modalIs("frmCardMultiCancel"), QStringLiteral("window closed"));
             c.check(rename(QStringLiteral("GoneCardT"), table), QStringLiteral("rename back"));
             seen = sim->requestsSeen;
             Cashier::post(Qt::Key_F1);

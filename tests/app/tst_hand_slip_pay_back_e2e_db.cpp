@@ -1,6 +1,7 @@
 // A card payment typed by hand from a slip (the collection's F3, the settlement's PgUp) is paid back as such a slip
 // is: recorded from the slip of the terminal that approved it, never cancelled at this counter's card host, even
-// when its approval number is one the host gave another sale. Played by the cashier's keys on the running program
+// when its approval number is one the host gave another sale (on another day: on the same day the books refuse the
+// slip at its store, as the books' door test shows). Played by the cashier's keys on the running program
 // and the sample shop's simulated card host; the host's ledger and its record of requests are read after each.
 #include <QtTest>
 
@@ -27,8 +28,10 @@
 namespace {
 
 const QString kCard = QStringLiteral("9410123412341234");
-// A number this counter's host never gave.
-const QString kOwnNumber = QStringLiteral("77001234");
+// Numbers this counter's host never gave, one for each slip: an approval is held by one chit in the books, and a
+// slip paid back still holds its own.
+const QString kCollectionSlipNumber = QStringLiteral("77001234");
+const QString kSaleSlipNumber = QStringLiteral("77001235");
 
 QString chits() { return gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth()); }
 // The shop read on a connection of the test's own, while the program runs and after it.
@@ -103,12 +106,22 @@ void addCollectionKey(Cashier &c, const QString &name, Qt::Key key)
     });
 }
 
-// Which approval number the slip carries: the walk-in's, which the host gave, or one the host never gave.
+// Which approval number the slip carries: the walk-in's, which the host gave today, on a slip of the day before
+// (another terminal's numbering); or one the host never gave, of today.
 void slipNumbers()
 {
     QTest::addColumn<bool>("walkInsNumber");
-    QTest::newRow("the walk-in's approval") << true;
+    QTest::newRow("the walk-in's number, the day before") << true;
     QTest::newRow("an approval of its own") << false;
+}
+
+// The day before the approval day `date`, written as it is written.
+QString dayBefore(const QString &date)
+{
+    const QString form = date.size() == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyMMdd");
+    QDate d = QDate::fromString(date, form);
+    if (form.size() == 6) d = d.addYears(100 * (QDate::currentDate().year() / 100) - 1900);
+    return d.addDays(-1).toString(form);
 }
 
 // The requests the host received from `from` on that name `no`: none may.
@@ -159,8 +172,8 @@ private slots:
         vktest::MsgBoxCapture boxes;
         QString walkIn, date;
         qsizetype requests = 0;
-        const auto slipNo = [&] { return walkInsNumber ? walkIn : kOwnNumber; };
-        const auto slipDate = [&] { return date; };
+        const auto slipNo = [&] { return walkInsNumber ? walkIn : kCollectionSlipNumber; };
+        const auto slipDate = [&] { return walkInsNumber ? dayBefore(date) : date; };
         const qint64 collectionsBefore = number(QStringLiteral("Select Count(*) From %1 Where PctSss2=9"));
         Cashier c;
         c.deadlineMs = 120000;
@@ -236,8 +249,8 @@ private slots:
         QString walkIn, date, told;
         qint32 slipChit = 0;
         qsizetype requests = 0;
-        const auto slipNo = [&] { return walkInsNumber ? walkIn : kOwnNumber; };
-        const auto slipDate = [&] { return date; };
+        const auto slipNo = [&] { return walkInsNumber ? walkIn : kSaleSlipNumber; };
+        const auto slipDate = [&] { return walkInsNumber ? dayBefore(date) : date; };
         Cashier c;
         c.deadlineMs = 120000;
         c.addLogin();

@@ -305,10 +305,18 @@ private slots:
     }
 
     // KICC with its pad: the shop's receipt issued, merchant 1 refused and the shop's receipt not taken back
-    // in the run; Esc takes it back at the host. The exchanges are recorded on no chit, the sale is not stored.
-    // (Last: the host's scripted answers stay with the program.)
+    // in the run; Esc takes it back at the host, whose reply may carry no number of its own. The exchanges are
+    // recorded on no chit, each under a number (the cancellation without one under the receipt it took back),
+    // the sale is not stored.
+    void escAfterSomeSlotsTakesThemBack_data()
+    {
+        QTest::addColumn<int>("takenBack");  // the host's answer to the cancellation of Esc
+        QTest::newRow("cancelled under its own number") << int(CardLibSimulator::Answer::Approve);
+        QTest::newRow("cancelled, answered without a number") << int(CardLibSimulator::Answer::NoApprovalNo);
+    }
     void escAfterSomeSlotsTakesThemBack()
     {
+        QFETCH(int, takenBack);
         SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
         vktest::MsgBoxCapture boxes;
         const QString sales = QStringLiteral("Select Count(*) From ") + monTable("PanChit");
@@ -326,8 +334,9 @@ private slots:
             standing = sim->standingCash().size();
             salesBefore = firstNumber(sales);
             rowsBefore = firstNumber(rowsOfNoChit);
+            sim->unscriptHost();
             for (auto kind : {CardLibSimulator::Answer::Approve, CardLibSimulator::Answer::Decline, CardLibSimulator::Answer::Decline,
-                              CardLibSimulator::Answer::Approve}) {
+                              CardLibSimulator::Answer(takenBack)}) {
                 CardLibSimulator::HostAnswer a;
                 a.kind = kind;
                 a.text = QStringLiteral("거래거절");
@@ -356,6 +365,20 @@ private slots:
         CardLibSimulator *sim = gpCardLibSimulator();
         QVERIFY(sim);
         QCOMPARE(sim->standingCash().size(), standing);
+        // The issue and its cancellation at the host, and their rows: the cancellation's under a number, that of
+        // the receipt it took back when its reply carried none.
+        QVERIFY(sim->cashLedger.size() >= 2);
+        const CardLibSimulator::CashEntry issue = sim->cashLedger[sim->cashLedger.size() - 2], back = sim->cashLedger.last();
+        QVERIFY2(issue.amount > 0 && back.amount == -issue.amount, qPrintable(QStringLiteral("%1 / %2").arg(issue.amount).arg(back.amount)));
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PmoHab, PmoCmitNo From %1 Where PmoChtNo=0 Order By PmoNo Desc").arg(monTable("PanMoney"))));
+        QStringList rows;
+        for (int i = 0; i < 2 && !rs->eof(); ++i, rs->moveNext()) rows.prepend(QStringLiteral("%1 %2").arg(gcVal(rs->field(0)).wholeTrunc()).arg(gsVal(rs->field(1)).trimmed()));
+        CloseRs(rs);
+        const QString backNo = CardLibSimulator::Answer(takenBack) == CardLibSimulator::Answer::NoApprovalNo ? issue.approvalNo : back.approvalNo;
+        QVERIFY(!issue.approvalNo.isEmpty() && !backNo.isEmpty());
+        QCOMPARE(rows, (QStringList{QStringLiteral("%1 %2").arg(issue.amount).arg(issue.approvalNo), QStringLiteral("%1 %2").arg(back.amount).arg(backNo)}));
+        sim->unscriptHost();
         gAdoMain.reset();
         gAdoPos.reset();
     }

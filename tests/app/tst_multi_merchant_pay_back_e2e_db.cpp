@@ -20,6 +20,7 @@
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
+#include "records/books_copy.h"
 #include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
@@ -487,6 +488,8 @@ private slots:
                     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
                     EnsureChitReturns(gAdoMain);
                     c.check(gAdoMain->beginTrans(), QStringLiteral("begin"));
+                    // Laid as the other counter's store left it: through the door, as rows copied in.
+                    const BooksCopy copy(BooksCopyKind::Restore, {gAdoMain});
                     const QString refused = gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999990 - saleNo % 10}, 2,
                                                                Currency(of("PctHab", saleNo)), {});
                     c.check(refused.isEmpty(), refused);

@@ -253,6 +253,11 @@ private slots:
         QCOMPARE(haneulAfter.points, haneul.points);
         QCOMPARE(haneulAfter.purchases, haneul.purchases);
         QVERIFY2(customerBooks(shop, kSumin) == sumin, qPrintable(shown(customerBooks(shop, kSumin))));
+        // Cash and points alone: neither counter's card host was asked anything.
+        for (const QString &home : {home1, home2}) {
+            QCOMPARE(vktest::hostLedger(home).size(), qsizetype(0));
+            QCOMPARE(vktest::hostRequests(home).size(), qsizetype(0));
+        }
         const QStringList faults = vktest::booksAuditFaults(shop, nullptr, thisMonth(), books);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }

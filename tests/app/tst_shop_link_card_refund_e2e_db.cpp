@@ -125,6 +125,11 @@ class TstShopLinkCardRefundE2e : public QObject {
         for (const vktest::HostEntry &e : vktest::hostLedger())
             if (e.approvalNo == approvalNo) cancelled = e.cancelled;
         QVERIFY2(cancelled, qPrintable(approvalNo));
+        // The host's record: one request named the approval, its cancellation; no drop made it sent again.
+        QStringList naming;
+        for (const vktest::HostRequest &r : vktest::hostRequests())
+            if (r.request.contains(approvalNo)) naming << r.call + u' ' + r.result;
+        QVERIFY2(naming.size() == 1, qPrintable(naming.join(u'|')));
         QVERIFY2(vktest::books::keptForTheHost().cards.isEmpty(), "a cancellation is still kept");
         for (const QString &box : told) {
             QVERIFY2(!box.contains(kF3), qPrintable(told.join(u'|')));

@@ -13,6 +13,7 @@
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "schema/table_creation.h"
+#include "card_host_files.h"
 #include "test_support.h"
 
 namespace vktest {
@@ -27,11 +28,12 @@ struct HostEntry {
     qint64 takenBack = 0; // a cash receipt cancelled in part: what came back of it
 };
 
-// Every approval the host gave, in order, with whether it was cancelled since.
-inline QList<HostEntry> hostLedger()
+// Every approval the host gave, in order, with whether it was cancelled since: the host of the program folder
+// `folder` (empty: the program's own).
+inline QList<HostEntry> hostLedger(const QString &folder = QString())
 {
     QList<HostEntry> out;
-    QFile f(ProgramFolder::file(QStringLiteral("CardHost/ledger.txt")));
+    QFile f(cardHostFile("ledger.txt", folder));
     if (!f.open(QIODevice::ReadOnly)) return out;
     while (!f.atEnd()) {
         const QList<QByteArray> p = f.readLine().trimmed().split('\t');
