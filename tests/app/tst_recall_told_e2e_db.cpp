@@ -65,7 +65,7 @@ private slots:
         h.PctHab = h.PctGum = h.PctCard = Currency(950);
         h.PctCmitNo = kOtherDayApproval;
         h.PctCmitDate = other.toString(QStringLiteral("yyMMdd"));
-        QVERIFY(shop->execute(h.insertSql(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth()))));
+        QVERIFY(vktest::restoreRows(shop, h.insertSql(gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth()))));
 
         // A card sale made online today.
         vktest::MsgBoxCapture boxes;

@@ -31,6 +31,7 @@
 #include "credit_script.h"
 #include "return_script.h"
 #include "test_support.h"
+#include "two_counters.h"
 
 namespace {
 
@@ -193,26 +194,8 @@ class TstReceiptPointsTwoCountersE2e : public QObject {
         VK_PLAY_CASHIER(c);
     }
 
-    // Waits until the counter stands on "저장" and says so.
-    static bool standsOnSave(QProcess &p)
-    {
-        QByteArray line;
-        for (int i = 0; i < 200 && line != "open" && !vktest::childEnded(p, 0); ++i) line = vktest::awaitLine(p, 1000);
-        return line == "open";
-    }
-
 private slots:
-    void initTestCase()
-    {
-        if (!start().isEmpty()) {
-            ProgramFolder::set(qEnvironmentVariable(kHome));
-            frmMain::setScanPort(&scanPort);
-            return;
-        }
-        VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2);
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void initTestCase() { VK_COUNTER_OR_TWO_COUNTERS(!start().isEmpty(), qEnvironmentVariable(kHome), scanPort, shopConn, dir, home1, home2); }
 
     void pointsOfOneChitGoToOneCustomer()
     {
@@ -241,9 +224,9 @@ private slots:
 
         // Both windows identify the chit with no customer on it before either saves.
         startCounter(points1, home1, QStringLiteral("points 1"), chitNo, 29800);
-        QVERIFY2(standsOnSave(points1), points1.readAll().constData());
+        QVERIFY2(vktest::counterAnnounced(points1, "open"), points1.readAll().constData());
         startCounter(points2, home2, QStringLiteral("points 2"), chitNo, 29800);
-        QVERIFY2(standsOnSave(points2), points2.readAll().constData());
+        QVERIFY2(vktest::counterAnnounced(points2, "open"), points2.readAll().constData());
         points1.write("go\n");
         QVERIFY(vktest::childEnded(points1, 180000));
         QVERIFY2(points1.exitCode() == 0, points1.readAll().constData());

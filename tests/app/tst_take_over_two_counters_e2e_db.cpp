@@ -26,6 +26,7 @@
 #include "credit_script.h"
 #include "return_script.h"
 #include "test_support.h"
+#include "two_counters.h"
 
 namespace {
 
@@ -185,17 +186,7 @@ class TstTakeOverTwoCountersE2e : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (!start().isEmpty()) {
-            ProgramFolder::set(qEnvironmentVariable(kHome));
-            frmMain::setScanPort(&scanPort);
-            return;
-        }
-        VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2);
-        gAdoMain.reset();
-        gAdoPos.reset();
-    }
+    void initTestCase() { VK_COUNTER_OR_TWO_COUNTERS(!start().isEmpty(), qEnvironmentVariable(kHome), scanPort, shopConn, dir, home1, home2); }
 
     void aChitPaidBackMeanwhileIsNotTakenOver()
     {
@@ -215,9 +206,7 @@ private slots:
         shop.reset();
 
         startCounter(taking, home1, QStringLiteral("takes"), chitNo);
-        QByteArray line;
-        for (int i = 0; i < 200 && line != "open" && !vktest::childEnded(taking, 0); ++i) line = vktest::awaitLine(taking, 1000);
-        QVERIFY2(line == "open", taking.readAll().constData());
+        QVERIFY2(vktest::counterAnnounced(taking, "open"), taking.readAll().constData());
         startCounter(payingBack, home2, QStringLiteral("pays back"), chitNo);
         QVERIFY(vktest::childEnded(payingBack, 180000));
         QVERIFY2(payingBack.exitCode() == 0, payingBack.readAll().constData());

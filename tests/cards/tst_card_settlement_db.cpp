@@ -211,7 +211,7 @@ private slots:
         QFETCH(bool, cancelIt);
         settlefx::handOverSale(Currency(20000), {Currency(5000)});
         // A stray line on the terminal makes the terminal copy fail.
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        QVERIFY(vktest::restoreRows(terminal, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
         approveOnScreen(kEven);
         {
             frmCash f;

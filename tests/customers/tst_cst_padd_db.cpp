@@ -404,6 +404,32 @@ private slots:
         QCOMPARE(value(m_shop, QStringLiteral("Select PctCstKey From PanChit2603 Where PctChtNo=124")), QStringLiteral("0"));
     }
 
+    // Two counters identify the chit while it has no customer; the first saves. The second's save reads the chit
+    // again inside its write and is refused: the chit's points and purchases go to one customer only.
+    void aChitTakesOneCustomer()
+    {
+        chit(125, 30000, 30, 0);
+        customer(m_shop, 901, 51, "2900000000901", "010-2222-5678");
+        customer(m_shop, 903, 53, "2900000000903", "010-2222-7777");
+        PaddValues first, second;
+        for (PaddValues *v : {&first, &second}) {
+            v->PanYear = 2026;
+            v->PanMon = 3;
+            v->PanDay = 10;
+            v->PanChtNo = 125;
+            ChitReadRtn(*v, 2026, 3, 10, 125);
+            QCOMPARE(v->PanCstKey, Currency());
+        }
+        CstReadRtn(first, 0, 51, QString());
+        CstReadRtn(second, 0, 53, QString());
+        QCOMPARE(gsPaddWrite(first), QString());
+        QCOMPARE(gsPaddWrite(second), QStringLiteral("* 이미 등록한 전표입니다 ..... !"));
+        QCOMPARE(value(m_shop, QStringLiteral("Select PctCstKey From PanChit2603 Where PctChtNo=125")), QStringLiteral("901"));
+        QCOMPARE(value(m_shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=901")), QStringLiteral("530"));
+        QCOMPARE(value(m_shop, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=903")), QStringLiteral("500"));
+        QCOMPARE(value(m_shop, QStringLiteral("Select Count(*) From CstWnjg Where CwjKey=903")), QStringLiteral("0"));
+    }
+
     void slips_data()
     {
         QTest::addColumn<int>("kind");

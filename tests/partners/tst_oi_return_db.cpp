@@ -38,7 +38,7 @@ void creditChit(const DbConn &c, qint32 no, const char *date, qint64 oisang, qin
     h.PctRGum = Currency(rgum);
     h.PctSss2 = qint16(sss2);
     h.PctJunsong = qint16(junsong);
-    QVERIFY(c->execute(h.insertSql(QStringLiteral("PanChit2101"))));
+    QVERIFY(vktest::restoreRows(c, h.insertSql(QStringLiteral("PanChit2101"))));
 }
 } // namespace
 

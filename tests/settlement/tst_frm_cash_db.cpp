@@ -222,7 +222,7 @@ private slots:
             giCmitOk = 1;
         };
         // A stray line on the terminal makes the terminal copy fail.
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        QVERIFY(vktest::restoreRows(terminal, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
         {
             frmCash f;
             f.show();

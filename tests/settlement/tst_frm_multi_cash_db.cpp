@@ -217,7 +217,7 @@ private slots:
     void approvalKeptWhenTheStoreFails()
     {
         // A stray line on the terminal makes the terminal copy fail.
-        QVERIFY(terminal->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
+        QVERIFY(vktest::restoreRows(terminal, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGodsT")), 1)));
         {
             frmCash f(nullptr, true);
             f.show();
@@ -267,9 +267,9 @@ private slots:
         kept.PctChtNo = 500;
         kept.PctOiSang = Currency(20000);
         kept.PctJunsong = qint16(keptJunsong);
-        QVERIFY(shop->execute(kept.insertSql(tbl(QStringLiteral("PanChit")))));
-        QVERIFY(terminal->execute(kept.insertSql(tbl(QStringLiteral("PanChitT")))));
-        QVERIFY(shop->execute(gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
+        QVERIFY(vktest::restoreRows(shop, kept.insertSql(tbl(QStringLiteral("PanChit")))));
+        QVERIFY(vktest::restoreRows(terminal, kept.insertSql(tbl(QStringLiteral("PanChitT")))));
+        QVERIFY(vktest::restoreRows(shop, gtPanGods[1].insertSql(tbl(QStringLiteral("PanGods")), 500)));
         giReuseChtNo = 1;
         glReuseChtNo = 500;
         {
