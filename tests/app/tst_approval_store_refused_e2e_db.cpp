@@ -66,16 +66,11 @@ using kept::allTexts;
 // this counter is asking the host for the exchange of the same ramen. Empty when recorded.
 QString returnedAtCounterTwo(qint32 chtNo)
 {
-    EnsureChitReturns(gAdoMain);
     const Currency ramen(vktest::scalarOf(gAdoMain, QStringLiteral("Select GcdKey From GdsCode Where GcdBarcode='%1'").arg(kRamen)));
-    if (!gAdoMain->beginTrans()) return QStringLiteral("no transaction");
-    const QString refused = gsRecordGoodsReturn(ReturnedChit{today8(), chtNo}, ReturnedChit{today8(), 999991}, 2, Currency(950),
-                                                {ReturnedGoods{ramen, Currency(1), Currency(950), QString()}});
-    if (!refused.isEmpty()) {
-        gAdoMain->rollbackTrans();
-        return refused;
-    }
-    return gAdoMain->commitTrans() ? QString() : QStringLiteral("not committed");
+    return ret::returnedAtOtherCounter([&] {
+        return gsRecordGoodsReturn(ReturnedChit{today8(), chtNo}, ReturnedChit{today8(), 999991}, 2, Currency(950),
+                                   {ReturnedGoods{ramen, Currency(1), Currency(950), QString()}});
+    });
 }
 
 // What the host gave for the exchange: its approval or receipt numbers.
@@ -391,12 +386,10 @@ private slots:
         c.add(QStringLiteral("while the host holds: the other counter returns the chit"), [&] {
             if (!vktest::cardHostRecord().mid(recordBefore).contains(QStringLiteral("hold 6"))) return false;
             const QString today = today8();
-            EnsureChitReturns(gAdoMain);
             const Currency total(vktest::scalarOf(gAdoMain, QStringLiteral("Select PctHab From %1 Where PctChtNo=%2").arg(table("PanChit")).arg(saleNo)));
-            c.check(gAdoMain->beginTrans(), QStringLiteral("begin"));
-            const QString refused = gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999981}, 2, total, {});
-            c.check(refused.isEmpty(), refused);
-            c.check(gAdoMain->commitTrans(), QStringLiteral("commit"));
+            const QString refused = ret::returnedAtOtherCounter(
+                [&] { return gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999981}, 2, total, {}); });
+            c.check(refused.isEmpty(), QStringLiteral("the other counter's return: ") + refused);
             return true;
         });
         c.add(QStringLiteral("the store refused: told; back on the sales screen, closed"), [&] {

@@ -116,11 +116,9 @@ qint64 hostOpen(const QString &card)
 // counter is busy with the chit.
 void returnedAtCounterTwo(qint32 chtNo)
 {
-    EnsureChitReturns(gAdoMain);
-    QVERIFY(gAdoMain->beginTrans());
-    const QString refused = gsRecordChitReturn(ReturnedChit{today8(), chtNo}, ReturnedChit{today8(), 999991}, 2, Currency(2350), {});
+    const QString refused = ret::returnedAtOtherCounter(
+        [&] { return gsRecordChitReturn(ReturnedChit{today8(), chtNo}, ReturnedChit{today8(), 999991}, 2, Currency(2350), {}); });
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
-    QVERIFY(gAdoMain->commitTrans());
 }
 
 bool refusedAsReturned(const vktest::MsgBoxCapture &boxes)

@@ -486,14 +486,11 @@ private slots:
                 [&] {
                     // Counter 2's pay-back of the whole chit, recorded in the shop as its store records it.
                     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-                    EnsureChitReturns(gAdoMain);
-                    c.check(gAdoMain->beginTrans(), QStringLiteral("begin"));
-                    // Laid as the other counter's store left it: through the door, as rows copied in.
-                    const BooksCopy copy(BooksCopyKind::Restore, {gAdoMain});
-                    const QString refused = gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999990 - saleNo % 10}, 2,
-                                                               Currency(of("PctHab", saleNo)), {});
+                    const QString refused = ret::returnedAtOtherCounter([&] {
+                        return gsRecordChitReturn(ReturnedChit{today, saleNo}, ReturnedChit{today, 999990 - saleNo % 10}, 2,
+                                                  Currency(of("PctHab", saleNo)), {});
+                    });
                     c.check(refused.isEmpty(), refused);
-                    c.check(gAdoMain->commitTrans(), QStringLiteral("commit"));
                     chits = vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From %1").arg(mm::monTable("PanChit")));
                     returns = vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From PanReturn"));
                     ledger = hostLedger();

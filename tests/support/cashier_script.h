@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <exception>
 #include <functional>
 
 #include "app/pos_application.h"
@@ -311,27 +312,51 @@ private:
     void tick()
     {
         // Given up: what the program opens on its way out is ended too, until its last loop has ended.
-        if (m_busy) return;
+        // A step still running (a window it opened runs its own loop) is watched for the deadline only: giving up
+        // closes that window, and the step ends with it.
+        if (m_busy) {
+            if (!m_gaveUp && !finished() && m_deadline.elapsed() > deadlineMs) stuck(QStringLiteral("stuck inside step"));
+            return;
+        }
         if (m_gaveUp) {
             endAll();
             return;
         }
         if (finished()) return;
         if (m_deadline.elapsed() > deadlineMs) {
-            failures << QStringLiteral("stuck at step: %1 (window %2, focus %3)%4")
-                            .arg(steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
-                                 focus() ? focus()->objectName() : QStringLiteral("-"),
-                                 seen.isEmpty() ? QString() : QStringLiteral("; last seen: ") + seen)
-                     + lastLogLines();
+            stuck(QStringLiteral("stuck at step"));
+            return;
+        }
+        m_busy = true;
+        bool done = false;
+        // A step that throws fails the script under its name; the program's last guard never sees it.
+        QString thrown;
+        try {
+            done = steps[m_at].second();
+        } catch (const std::exception &e) {
+            thrown = QString::fromUtf8(e.what());
+        } catch (...) {
+            thrown = QStringLiteral("an exception of no known type");
+        }
+        m_busy = false;
+        if (!thrown.isEmpty() && !m_gaveUp) {
+            failures << QStringLiteral("[%1] threw: %2").arg(steps[m_at].first, thrown) + lastLogLines();
             m_at = int(steps.size());
             giveUp();
             return;
         }
-        m_busy = true;
-        const bool done = steps[m_at].second();
-        m_busy = false;
         if (done) ++m_at;
         if (finished()) m_tick.stop();
+    }
+    void stuck(const QString &how)
+    {
+        failures << QStringLiteral("%1: %2 (window %3, focus %4)%5")
+                        .arg(how, steps[m_at].first, modal() ? modal()->objectName() : QStringLiteral("-"),
+                             focus() ? focus()->objectName() : QStringLiteral("-"),
+                             seen.isEmpty() ? QString() : QStringLiteral("; last seen: ") + seen)
+                 + lastLogLines();
+        m_at = int(steps.size());
+        giveUp();
     }
     void giveUp()
     {

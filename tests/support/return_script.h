@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "cashier_script.h"
+#include "foundation/database.h"
 #include "multi_merchant_fixture.h"
+#include "records/books_copy.h"
+#include "records/chit_returns.h"
 
 namespace ret {
 
@@ -108,6 +111,27 @@ inline void addApprovalRecall(Cashier &c, const std::function<QString()> &typed)
         QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
         return true;
     });
+}
+
+// Another counter's return recorded in the shop (gAdoMain) as its store recorded it there: `record` writes the
+// returns' rows in one transaction, laid through the books' door as rows another database holds (a restore).
+// Empty when recorded; else the words why not, nothing written.
+inline QString returnedAtOtherCounter(const std::function<QString()> &record)
+{
+    EnsureChitReturns(gAdoMain);
+    if (!gAdoMain->beginTrans()) return QStringLiteral("no transaction");
+    QString refused;
+    try {
+        const BooksCopy restore(BooksCopyKind::Restore, {gAdoMain});
+        refused = record();
+    } catch (const DbError &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    if (!refused.isEmpty()) {
+        gAdoMain->rollbackTrans();
+        return refused;
+    }
+    return gAdoMain->commitTrans() ? QString() : QStringLiteral("not committed");
 }
 
 } // namespace ret
