@@ -65,9 +65,9 @@ done
 playOne() {
   local seed=$1 shop=$2 backend=$3
   local name=$out/$seed-$shop-$backend
-  rm -f "$name.report" "$name.trace"
+  rm -f "$name.report" "$name.trace" "$name".*.txt
   env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Asia/Seoul VK_TEST_BACKEND=$backend VK_RANDOM_SHOP=$shop \
-    VK_RANDOM_SEEDS=$seed VK_RANDOM_ACTIONS=$actions VK_RANDOM_REPORT=$name.report VK_RANDOM_TRACE=$name.trace \
+    VK_RANDOM_SEEDS=$seed VK_RANDOM_ACTIONS=$actions VK_RANDOM_REPORT=$name.report VK_RANDOM_TRACE=$name.trace VK_RANDOM_HOST=$name \
     QTEST_FUNCTION_TIMEOUT=$((actions * 300 + 600000)) \
     timeout $((actions * 2 / 5 + 600)) "$program" randomCashier >"$name.out" 2>&1
   echo $? >"$name.rc"

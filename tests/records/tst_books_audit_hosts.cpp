@@ -80,6 +80,9 @@ private slots:
         h.receipts << BookedReceipt{QStringLiteral("20261217/7"), QStringLiteral("19999999"), books::Sum(Currency(700))};
         QTest::newRow("a receipt under a number never given") << h << QStringList{receipt};
         h = base();
+        h.receipts << BookedReceipt{QStringLiteral("20261217/7"), QStringLiteral("19999999"), books::Sum(Currency(-700))};
+        QTest::newRow("a receipt taken back under a number never given") << h << QStringList{receipt};
+        h = base();
         h.receipts << BookedReceipt{QStringLiteral("20261217/8"), QStringLiteral("10000002"), books::Sum(Currency(1000))};
         QTest::newRow("a reply without number booked under the last receipt's") << h << QStringList{receipt};
         h = base();
@@ -107,6 +110,7 @@ private slots:
         QTest::newRow("the host's request record, a test card whole") << "CardHost/requests.txt" << QByteArray("x\t9410123412341234=2612101\t0000\n") << true;
         QTest::newRow("the host's request record, fields side by side") << "CardHost/requests.txt" << QByteArray("0257TAX TIDM10000000000000025H1\n") << false;
         QTest::newRow("a date beside an approval number") << "Log/a.log" << QByteArray("20261217 10000001 2,350 01012345678\n") << false;
+        QTest::newRow("a receipt's chit number, the day first") << "LPT1.prn" << QByteArray("전표번호: 26121720211105\n") << false;
         QTest::newRow("a goods barcode passing the check") << "Journal/j.txt" << QByteArray("2000000000206 1 2,000\n") << false;
         QTest::newRow("a database, figures side by side") << "VokShop.db" << QByteArray("\x01\x02" "5500005555555559202612\x03") << false;
         QTest::newRow("a database with a test card whole") << "VokPos.db-wal" << QByteArray("\x01" "9410123412341236\x02") << true;

@@ -136,7 +136,13 @@ inline QList<HostBooksFault> hostBooksFaults(const HostBooks &h)
             out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber, QStringLiteral("cash receipt of %1 (%2) has no number").arg(r.amount.text(), where)};
             continue;
         }
-        if (r.amount <= Sum()) continue;  // a cancellation's row names the receipt it takes back
+        // A cancellation's row names the receipt it takes back: one the host gave.
+        if (r.amount < Sum() && !given.contains(r.cmitNo)) {
+            out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
+                                  QStringLiteral("cash receipt %1 taken back by %2 (%3): the host never gave that number").arg(r.cmitNo, r.amount.text(), where)};
+            continue;
+        }
+        if (r.amount <= Sum()) continue;
         if (!given.contains(r.cmitNo)) {
             out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
                                   QStringLiteral("cash receipt %1 of %2 (%3): the host never gave that number").arg(r.cmitNo, r.amount.text(), where)};
@@ -156,10 +162,10 @@ inline QList<HostBooksFault> hostBooksFaults(const HostBooks &h)
     return out;
 }
 
-// A receipt's chit barcode: the day (yymmdd), the chit number in six digits and two check digits.
+// A receipt's chit number as it prints it: the day (yymmdd), then the chit number (and its check digits).
 inline bool chitBarcode(const QString &digits)
 {
-    return digits.size() == 14 && QDate::fromString(QStringLiteral("20") + digits.left(6), QStringLiteral("yyyyMMdd")).isValid();
+    return digits.size() <= 14 && QDate::fromString(QStringLiteral("20") + digits.left(6), QStringLiteral("yyyyMMdd")).isValid();
 }
 
 // Every card number written whole in a file under `folder`: a run of 13 to 19 digits the program itself takes

@@ -1429,6 +1429,12 @@ private:
         }
         QTimer::singleShot(5, this, &RandomCashier::closeStep);
         if (programWaiting() || !keysTaken()) return;
+        // A loop of the program's own runs with no window in front (a sign pad waited on): the sales window and
+        // the settlement on its stack are not closed under it; Esc, as the cashier would press it.
+        if (!QApplication::activeModalWidget() && loopOfItsOwn()) {
+            if (QWidget *t = target()) QTest::keyClick(t, Qt::Key_Escape);
+            return;
+        }
         if (QWidget *m = QApplication::activeModalWidget()) {
             if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
             else m->close();

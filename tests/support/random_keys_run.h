@@ -22,6 +22,7 @@
 #include "startup/main_start.h"
 #include "books_audit.h"
 #include "books_audit_hosts.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "random_cashier.h"
@@ -127,8 +128,12 @@ public:
             made += QStringLiteral("\n---- %1\n").arg(f) + cashier.around(f);
             report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
         }
-        // The actions go to the output whole: a failure's own message is cut short.
+        // The actions go to the output whole: a failure's own message is cut short. The host's files go beside
+        // the report (VK_RANDOM_HOST: where), to read what it was asked and what it answered.
         if (!fresh.isEmpty()) qWarning().noquote() << made;
+        if (const QString keep = qEnvironmentVariable("VK_RANDOM_HOST"); !fresh.isEmpty() && !keep.isEmpty())
+            for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
+                QFile::copy(vktest::cardHostFile(f), keep + u'.' + QLatin1String(f));
         gAdoMain.reset();
         gAdoPos.reset();
         QVERIFY2(fresh.isEmpty(), qPrintable(fresh.join(u'\n')));
