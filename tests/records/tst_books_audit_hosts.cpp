@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("a receipt's chit number, the day first") << "LPT1.prn" << QByteArray("전표번호: 26121720211105\n") << false;
         QTest::newRow("a goods barcode passing the check") << "Journal/j.txt" << QByteArray("2000000000206 1 2,000\n") << false;
         QTest::newRow("a database, figures side by side") << "VokShop.db" << QByteArray("\x01\x02" "5500005555555559202612\x03") << false;
+        QTest::newRow("a UTF-16 log with a test card whole") << "Log/wide.log" << QByteArray("9\0" "4\0" "1\0" "0\0" "1\0" "2\0" "3\0" "4\0" "1\0" "2\0" "3\0" "4\0" "1\0" "2\0" "3\0" "4\0", 32) << true;
         QTest::newRow("a database with a test card whole") << "VokPos.db-wal" << QByteArray("\x01" "9410123412341236\x02") << true;
     }
     void fullCardNumbers()

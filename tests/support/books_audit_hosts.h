@@ -170,7 +170,7 @@ inline bool chitBarcode(const QString &digits)
 
 // Every card number written whole in a file under `folder`: a run of 13 to 19 digits the program itself takes
 // for a card (card_mask.h) unless it is one of `notCards` (the shop's barcodes and customer cards), or one of
-// `cards` anywhere. A database file, and the host's record of the networks' fixed-layout messages, hold figures
+// `cards` anywhere (in UTF-16 as well). A database file, and the host's record of the networks' fixed-layout messages, hold figures
 // side by side with no separator between them (a terminal ID run into a zero-padded amount), so there only
 // `cards` are looked for.
 inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStringList &cards, const QStringList &notCards = {})
@@ -185,7 +185,7 @@ inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStrin
         const QByteArray bytes = f.readAll();
         const QString name = QDir(folder).relativeFilePath(path);
         for (const QString &c : cards)
-            if (bytes.contains(c.toLatin1())) {
+            if (bytes.contains(c.toLatin1()) || bytes.contains(QByteArray(reinterpret_cast<const char *>(c.utf16()), c.size() * 2))) {
                 out << HostBooksFault{HostBooksRule::FullCardNumber, QStringLiteral("%1 holds the card %2 in full").arg(name, gsMaskCardNo(c))};
                 break;
             }

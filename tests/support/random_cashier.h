@@ -1008,15 +1008,7 @@ private:
         } else if (roll < 78) {
             // A recalled chit whose customer is released (F2) before it is paid back.
             const QString no = chitToType(true);
-            steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
-                if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
-                typeInGrid(QStringLiteral("8888"));
-                post(Qt::Key_Return);
-            });
-            steps << keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
-                postText(no);
-                post(Qt::Key_Return);
-            });
+            steps << recalled(no);
             steps << keys(QStringLiteral("F2: customer released"), salesReady, [this] { post(Qt::Key_F2); });
             if (chance(30)) steps << customerMaybe(100);
             steps << settlement();
@@ -1061,6 +1053,19 @@ private:
         const QString total = w->lblHabGum->text().trimmed();
         return total.isEmpty() || total == QLatin1String("0");
     }
+    // Return mode (F12 when not in it), 8888 and the chit: its goods come back onto the sale.
+    QList<Step> recalled(const QString &no)
+    {
+        return {keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
+                    if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
+                    typeInGrid(QStringLiteral("8888"));
+                    post(Qt::Key_Return);
+                }),
+                keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
+                    postText(no);
+                    post(Qt::Key_Return);
+                })};
+    }
     // An exchange: goods brought back (a chit recalled in return mode, or a line by F12) and others sold in their
     // place, what is owed paid mostly by card.
     QList<Step> exchange()
@@ -1068,15 +1073,7 @@ private:
         QList<Step> steps;
         if (chance(50)) {
             const QString no = chitToType(true);
-            steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
-                if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
-                typeInGrid(QStringLiteral("8888"));
-                post(Qt::Key_Return);
-            });
-            steps << keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
-                postText(no);
-                post(Qt::Key_Return);
-            });
+            steps << recalled(no);
             QStringList codes;
             for (int i = 0, n = 1 + pick(3); i < n; ++i) codes << any(kGoods);
             steps << keys(QStringLiteral("F12, goods in its place: ") + codes.join(u' '), salesReady, [this, codes] {
