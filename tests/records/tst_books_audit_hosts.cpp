@@ -53,8 +53,8 @@ private slots:
         // Its pay-back takes it back under the same number: no second holder.
         h.ledger[0].cancelled = true;
         h.cards << card(QStringLiteral("20261217/3"), QStringLiteral("987654321"), QStringLiteral("10000001"), -2350);
-        h.receipts << BookedReceipt{QStringLiteral("20261217/3"), QStringLiteral("10000002"), books::Sum(Currency(-1000))};
-        QTest::newRow("sound: a pay-back's rows under the numbers it cancels") << h << QStringList();
+        h.receipts << BookedReceipt{QStringLiteral("20261217/3"), QStringLiteral("10000009"), books::Sum(Currency(-1000))};
+        QTest::newRow("sound: a pay-back's rows, the receipt's under the cancellation's own number") << h << QStringList();
         h = base();
         h.cards << card(QStringLiteral("20261217/5"), QStringLiteral("987654321"), QStringLiteral("10000001"), 900, QStringLiteral("20261130"));
         QTest::newRow("sound: the same number on another day") << h << QStringList();
@@ -79,9 +79,6 @@ private slots:
         h = base();
         h.receipts << BookedReceipt{QStringLiteral("20261217/7"), QStringLiteral("19999999"), books::Sum(Currency(700))};
         QTest::newRow("a receipt under a number never given") << h << QStringList{receipt};
-        h = base();
-        h.receipts << BookedReceipt{QStringLiteral("20261217/7"), QStringLiteral("19999999"), books::Sum(Currency(-700))};
-        QTest::newRow("a receipt taken back under a number never given") << h << QStringList{receipt};
         h = base();
         h.receipts << BookedReceipt{QStringLiteral("20261217/8"), QStringLiteral("10000002"), books::Sum(Currency(1000))};
         QTest::newRow("a reply without number booked under the last receipt's") << h << QStringList{receipt};

@@ -136,12 +136,8 @@ inline QList<HostBooksFault> hostBooksFaults(const HostBooks &h)
             out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber, QStringLiteral("cash receipt of %1 (%2) has no number").arg(r.amount.text(), where)};
             continue;
         }
-        // A cancellation's row names the receipt it takes back: one the host gave.
-        if (r.amount < Sum() && !given.contains(r.cmitNo)) {
-            out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
-                                  QStringLiteral("cash receipt %1 taken back by %2 (%3): the host never gave that number").arg(r.cmitNo, r.amount.text(), where)};
-            continue;
-        }
+        // A cancellation's row may carry the number the host gave the cancellation, which its ledger does not
+        // list: what it took back is the money audit's (the receipts' sum).
         if (r.amount <= Sum()) continue;
         if (!given.contains(r.cmitNo)) {
             out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
