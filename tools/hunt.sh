@@ -7,7 +7,9 @@
 #
 #   -s  seeds: "1000-1039" or "5,9,12" (default 1000-1039)
 #   -a  actions per seed (default 500)
-#   -k  shops: any of sample, points, multi (default "sample points multi", taken in turn by seed)
+#   -k  shops: any of sample, points, multi, nice, pad (default "sample points multi nice pad", taken in turn by
+#       seed); multi is the multi-merchant shop on the KICC sign pad, nice the same on NICE, pad the sample shop
+#       with the KICC sign pad
 #   -d  backends: sqlite and/or pg (default "sqlite pg"); pg needs VK_PG_HOST/PORT/USER
 #   -j  seeds played at once (default 3)
 #   -o  where each seed's report, trace and output go (default /tmp/vk-hunt-<time>)
@@ -19,7 +21,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 seeds=1000-1039
 actions=500
-shops="sample points multi"
+shops="sample points multi nice pad"
 backends="sqlite pg"
 jobs=3
 out=/tmp/vk-hunt-$(date -u +%Y%m%d-%H%M%S)
@@ -34,7 +36,7 @@ while getopts "B:s:a:k:d:j:o:A" opt; do
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
     A) allShops=1 ;;
-    *) sed -n 2,16p "$0"; exit 2 ;;
+    *) sed -n 2,18p "$0"; exit 2 ;;
   esac
 done
 program=$build/tests/app_tst_random_keys_e2e_db
@@ -63,9 +65,9 @@ done
 playOne() {
   local seed=$1 shop=$2 backend=$3
   local name=$out/$seed-$shop-$backend
-  rm -f "$name.report" "$name.trace"
+  rm -f "$name.report" "$name.trace" "$name".*.txt
   env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Asia/Seoul VK_TEST_BACKEND=$backend VK_RANDOM_SHOP=$shop \
-    VK_RANDOM_SEEDS=$seed VK_RANDOM_ACTIONS=$actions VK_RANDOM_REPORT=$name.report VK_RANDOM_TRACE=$name.trace \
+    VK_RANDOM_SEEDS=$seed VK_RANDOM_ACTIONS=$actions VK_RANDOM_REPORT=$name.report VK_RANDOM_TRACE=$name.trace VK_RANDOM_HOST=$name \
     QTEST_FUNCTION_TIMEOUT=$((actions * 300 + 600000)) \
     timeout $((actions * 2 / 5 + 600)) "$program" randomCashier >"$name.out" 2>&1
   echo $? >"$name.rc"

@@ -56,6 +56,11 @@ inline const char *const kCustomers[] = {"2910000000017", "2910000000024", "2910
 // What the simulated host may answer next (README: scripting the simulated card host); waits kept short.
 inline const char *const kHostLines[] = {"approve", "approve", "decline", "decline 5101", "late 1", "hold 1", "broken",
                                          "no-approval-number", "no-approval-number", "timeout", "blank", "short", "fail"};
+// A multi-merchant run refused at one of its requests; a sign pad's customer slow or gone; KICC's slow confirmation.
+inline const char *const kRunLines[] = {"slot 0", "slot 1", "slot 1 8017 한도초과", "slot 2"};
+inline const char *const kPadLines[] = {"pad slow 1", "pad slow 2", "pad none", "confirm 1"};
+// A card company's code as the hand slip asks it.
+inline const char *const kCompanies[] = {"0031", "0031", "0031", "0021", "", "99", "00311"};
 
 // A chit the books hold, as the cashier can name it again.
 struct Made {
@@ -355,7 +360,9 @@ private:
     // The host's next answer, written into its script as a person would.
     void scriptHost()
     {
-        const QString line = any(kHostLines);
+        const QString line = multiMerchant() && chance(20) ? any(kRunLines)
+                           : giSetSignPad == 1 && chance(20) ? any(kPadLines)
+                                                              : any(kHostLines);
         QDir().mkpath(ProgramFolder::file(QStringLiteral("CardHost")));
         QFile f(ProgramFolder::file(QStringLiteral("CardHost/script.txt")));
         if (f.open(QIODevice::Append)) f.write(line.toUtf8() + '\n');
@@ -459,7 +466,7 @@ private:
         QList<Step> out;
         const int n = pick(4);
         for (int i = 0; i < n; ++i) {
-            switch (pick(7)) {
+            switch (pick(8)) {
             case 0:
             case 1: {
                 // A price below zero now and then: the box takes a sign.
@@ -515,6 +522,7 @@ private:
                 });
                 break;
             }
+            case 7: out << returnedLine(); break;
             default:
                 // A line taken off (F9), or the cursor moved.
                 if (chance(50)) out << keys(QStringLiteral("Up, F9: a line off"), salesReady, [this] {
@@ -525,6 +533,20 @@ private:
             }
         }
         return out;
+    }
+    // F12 and a goods: a line the customer brings back (a line of return mode, whichever mode the sale is in),
+    // F12 again now and then.
+    Step returnedLine()
+    {
+        const QString code = any(kGoods);
+        const bool back = chance(60);
+        return keys(QStringLiteral("F12, %1%2").arg(code, back ? QStringLiteral(", F12") : QString()), salesReady, [this, code, back] {
+            clearCell();
+            post(Qt::Key_F12);
+            postText(code);
+            post(Qt::Key_Return);
+            if (back) post(Qt::Key_F12);
+        });
     }
     // Enter on the empty code cell: the settlement, and now and then a part or two of it typed.
     QList<Step> settlement()
@@ -595,6 +617,14 @@ private:
         return {QStringLiteral("pays what is asked"), [this] {
                     if (onCardScreen()) {
                         cardOnScreen();
+                        return true;
+                    }
+                    if (onSlip()) {
+                        slipOnScreen();
+                        return true;
+                    }
+                    if (companyAsked()) {
+                        companyOnScreen();
                         return true;
                     }
                     if (onPayWindow()) {
@@ -717,6 +747,137 @@ private:
                     return true;
                 }};
     }
+    // The card slip typed by hand (카드단순저장: the settlement's PgUp, the collection's F3, a slip's pay-back).
+    static bool onSlip()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        return windowIs("frmCardOK") && m && focus() == m->findChild<QWidget *>(QStringLiteral("txtiCard"));
+    }
+    // The card company's code the slip asks for after its date.
+    static bool companyAsked()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->inherits("QInputDialog") && m->isActiveWindow() && focus() && focus()->window() == m;
+    }
+    // A box the program raised (a refusal, a question) in front.
+    static bool messageUp()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->inherits("QMessageBox");
+    }
+    // The slip as the customer's paper says it: the card, Enter past the instalment, the amount now and then typed
+    // over (a barcode, a sign, a huge one), the approval number of a stored chit (or the host's, or one of its
+    // own) and the date, Enter; or Esc halfway.
+    void slipOnScreen()
+    {
+        const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+        if (chance(8)) {
+            postText(card);
+            post(Qt::Key_Escape);
+            note(QStringLiteral("frmCardOK: card ") + card.left(6) + QStringLiteral(", Esc"));
+            return;
+        }
+        const QString a = chance(60) ? QString() : chance(50) ? QString::number(100 * (1 + pick(400))) : amount();
+        const QString no = chance(85) ? approvalToType() : digits(pick(12));
+        const QString date = chance(80)   ? QDate::currentDate().toString(QStringLiteral("yyMMdd"))
+                           : chance(50) ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                                          : digits(6);
+        postText(card);
+        post(Qt::Key_Return);
+        post(Qt::Key_Return);
+        if (!a.isEmpty()) {
+            post(Qt::Key_A, Qt::ControlModifier);
+            postText(a);
+        }
+        post(Qt::Key_Down);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(no);
+        post(Qt::Key_Return);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(date);
+        post(Qt::Key_Return);
+        note(QStringLiteral("frmCardOK: card %1, amount '%2', approval %3, date %4").arg(card.left(6), a, no, date));
+    }
+    void companyOnScreen()
+    {
+        const QString code = any(kCompanies);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(code);
+        post(chance(90) ? Qt::Key_Return : Qt::Key_Escape);
+        note(QStringLiteral("card company '%1'").arg(code));
+    }
+    // The slip, then its company: steps of a run.
+    QList<Step> handSlip()
+    {
+        return {{QStringLiteral("hand slip"), [this] {
+                     if (!onSlip()) return false;
+                     slipOnScreen();
+                     return true;
+                 }},
+                {QStringLiteral("card company"), [this] {
+                     if (companyAsked()) {
+                         companyOnScreen();
+                         return true;
+                     }
+                     // Refused or left: the slip is passed.
+                     return !windowIs("frmCardOK") && ++m_idle > 20;
+                 }}};
+    }
+    // The box a refused value raised answered (mostly Enter), or none raised: done once `window` is in front.
+    Step boxAnswered(const char *window)
+    {
+        return {QStringLiteral("box answered"), [this, window] {
+                    if (messageUp()) {
+                        post(chance(85) ? Qt::Key_Return : Qt::Key_Escape);
+                        return false;
+                    }
+                    return windowIs(window);
+                }};
+    }
+    // A value the collection window refuses: more taken back than came in, a barcode, a sign alone, a huge one.
+    QString refusedCollectionValue()
+    {
+        switch (pick(6)) {
+        case 0: return QStringLiteral("-") + QString::number(100000 * (1 + pick(9)));
+        case 1: return any(kGoods);
+        case 2: return QStringLiteral("-");
+        case 3: return QString::number(1 + pick(9)) + digits(12 + pick(6));
+        case 4: return QStringLiteral("-") + any(kGoods).left(9);
+        default: return QStringLiteral("--") + QString::number(1000 * (1 + pick(9)));
+        }
+    }
+    // The collection with a refused value left in its cash box (Enter and the refusal answered, or not even
+    // Enter), then the card keys: F2 approval, F3 hand slip, F4 cancellation; then Esc and, now and then, the
+    // next customer's walk-in sale at once.
+    QList<Step> collectionRefused()
+    {
+        QList<Step> out;
+        const int rounds = 1 + pick(2);
+        for (int i = 0; i < rounds; ++i) {
+            const QString v = refusedCollectionValue();
+            const bool enter = chance(60);
+            out << keys(QStringLiteral("외매회수: %1 left in the box%2").arg(v, enter ? QStringLiteral(", Enter") : QString()),
+                        [] { return windowIs("frmOiReturn"); }, [this, v, enter] {
+                            postText(v);
+                            if (enter) post(Qt::Key_Return);
+                        });
+            if (enter) out << boxAnswered("frmOiReturn");
+            const int roll = pick(3);
+            const Qt::Key k = roll == 0 ? Qt::Key_F2 : roll == 1 ? Qt::Key_F3 : Qt::Key_F4;
+            out << keys(QStringLiteral("외매회수: %1").arg(QKeySequence(k).toString()), [] { return windowIs("frmOiReturn"); }, [this, k] { post(k); });
+            if (k == Qt::Key_F3) out << handSlip();
+            else out << collectionCard(k == Qt::Key_F4);
+        }
+        out << keys(QStringLiteral("외매회수: Esc"), [] { return windowIs("frmOiReturn"); }, [this] { post(Qt::Key_Escape); });
+        return out;
+    }
+    // The next customer's sale right after the collection window: nobody's, paid as it comes.
+    QList<Step> walkIn()
+    {
+        QList<Step> out = sale(1 + pick(3));
+        out << settlement() << pay(chance(40)) << payIfAsked() << payIfAsked();
+        return out;
+    }
     // 외상현황 조회 (3000): a credit chit of the list taken over, mostly the one on top.
     QList<Step> takeOver()
     {
@@ -792,7 +953,7 @@ private:
         const bool finish = chance(85);
         QList<Step> steps;
         m_idle = 0;
-        const int roll = pick(100);
+        const int roll = pick(140);
         if (roll < 14 && online && !multiMerchant()) {
             // A sale on credit for the partner: F5, the rest or an amount, saved.
             steps << partnerBuyer() << sale(1 + pick(3)) << settlement();
@@ -804,11 +965,30 @@ private:
             });
             if (finish) steps << pay(false) << payIfAsked();
         } else if (roll < 30 && online && !multiMerchant()) {
-            // The partner's collection.
-            steps << partnerBuyer() << code(QStringLiteral("5000")) << collection();
+            // The partner's collection, now and then with refused values left in its boxes; the next customer's
+            // sale right after it.
+            steps << partnerBuyer() << code(QStringLiteral("5000")) << (chance(50) ? collectionRefused() : collection());
+            if (chance(50)) steps << walkIn();
         } else if (roll < 42 && online && !multiMerchant()) {
-            // A credit chit taken over and paid.
-            steps << takeOver() << edits() << settlement();
+            // A credit chit taken over, its lines changed (F6 prices, F7 discounts, F12 lines brought back), paid.
+            steps << takeOver();
+            for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+                const int kind = pick(3);
+                if (kind == 2) {
+                    steps << returnedLine();
+                } else {
+                    const QString v = kind == 0 ? (chance(20) ? QStringLiteral("-") : QString()) + QString::number(100 * (1 + pick(500)))
+                                                : QString::number(pick(120));
+                    const Qt::Key k = kind == 0 ? Qt::Key_F6 : Qt::Key_F7;
+                    steps << keys(QStringLiteral("%1 %2 (taken over)").arg(QKeySequence(k).toString(), v), salesReady, [this, k, v] {
+                        if (chance(50)) post(Qt::Key_Up);
+                        post(k);
+                        postText(v);
+                        post(Qt::Key_Return);
+                    });
+                }
+            }
+            steps << edits() << settlement();
             if (finish) steps << pay(chance(30)) << payIfAsked() << payIfAsked();
         } else if (roll < 54 && online) {
             steps << receiptPoints();
@@ -828,15 +1008,7 @@ private:
         } else if (roll < 78) {
             // A recalled chit whose customer is released (F2) before it is paid back.
             const QString no = chitToType(true);
-            steps << keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
-                if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
-                typeInGrid(QStringLiteral("8888"));
-                post(Qt::Key_Return);
-            });
-            steps << keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
-                postText(no);
-                post(Qt::Key_Return);
-            });
+            steps << recalled(no);
             steps << keys(QStringLiteral("F2: customer released"), salesReady, [this] { post(Qt::Key_F2); });
             if (chance(30)) steps << customerMaybe(100);
             steps << settlement();
@@ -849,6 +1021,22 @@ private:
             if (chance(40))
                 steps << keys(QStringLiteral("M (cash receipt)"), onPayWindow, [this] { post(Qt::Key_M); });
             if (finish) steps << pay(false) << payIfAsked();
+        } else if (roll < 98 && !multiMerchant()) {
+            // A sale paid by a card slip typed by hand (PgUp), a part of it paid otherwise now and then.
+            steps << customerMaybe(20) << sale(1 + pick(3)) << settlement();
+            if (chance(30)) steps << settlementPart();
+            steps << keys(QStringLiteral("PgUp (hand slip)"), onPayWindow, [this] { post(Qt::Key_PageUp); }) << handSlip();
+            if (finish) steps << payIfAsked() << payIfAsked();
+        } else if (roll < 110) {
+            steps << exchange();
+        } else if (roll < 118) {
+            // A sale with its cash receipt (M).
+            steps << customerMaybe(20) << sale(1 + pick(3)) << settlement();
+            steps << keys(QStringLiteral("M (cash receipt)"), onPayWindow, [this] { post(Qt::Key_M); }) << receiptIssue(false);
+            if (finish) steps << payIfAsked() << payIfAsked();
+        } else if (roll < 126 && emptySale()) {
+            // A cash receipt without a sale (7777): only on an empty sale.
+            steps << code(QStringLiteral("7777")) << receiptIssue(true);
         } else if (multiMerchant()) {
             steps << multiCancel();
         } else {
@@ -856,6 +1044,106 @@ private:
         }
         run(steps);
         return true;
+    }
+    // Nothing rung up on the sales screen, in sale mode.
+    static bool emptySale()
+    {
+        frmMain *w = frmMain::instance();
+        if (!salesReady() || w->returnMode() != 0) return false;
+        const QString total = w->lblHabGum->text().trimmed();
+        return total.isEmpty() || total == QLatin1String("0");
+    }
+    // Return mode (F12 when not in it), 8888 and the chit: its goods come back onto the sale.
+    QList<Step> recalled(const QString &no)
+    {
+        return {keys(QStringLiteral("F12 (return mode), 8888"), salesReady, [this] {
+                    if (frmMain::instance()->returnMode() == 0) post(Qt::Key_F12);
+                    typeInGrid(QStringLiteral("8888"));
+                    post(Qt::Key_Return);
+                }),
+                keys(QStringLiteral("chit ") + no, [] { return focusOn(&frmMain::txtChtNo); }, [this, no] {
+                    postText(no);
+                    post(Qt::Key_Return);
+                })};
+    }
+    // An exchange: goods brought back (a chit recalled in return mode, or a line by F12) and others sold in their
+    // place, what is owed paid mostly by card.
+    QList<Step> exchange()
+    {
+        QList<Step> steps;
+        if (chance(50)) {
+            const QString no = chitToType(true);
+            steps << recalled(no);
+            QStringList codes;
+            for (int i = 0, n = 1 + pick(3); i < n; ++i) codes << any(kGoods);
+            steps << keys(QStringLiteral("F12, goods in its place: ") + codes.join(u' '), salesReady, [this, codes] {
+                clearCell();
+                post(Qt::Key_F12);
+                for (const QString &c : codes) {
+                    postText(c);
+                    post(Qt::Key_Return);
+                }
+            });
+        } else {
+            const QString back = any(kGoods);
+            QStringList codes;
+            for (int i = 0, n = 1 + pick(3); i < n; ++i) codes << any(kGoods);
+            steps << keys(QStringLiteral("F12, %1 back, F12, %2").arg(back, codes.join(u' ')), salesReady, [this, back, codes] {
+                clearCell();
+                post(Qt::Key_F12);
+                postText(back);
+                post(Qt::Key_Return);
+                post(Qt::Key_F12);
+                for (const QString &c : codes) {
+                    postText(c);
+                    post(Qt::Key_Return);
+                }
+            });
+        }
+        steps << settlement() << pay(chance(85)) << payIfAsked() << payIfAsked();
+        return steps;
+    }
+    // The cash-receipt window in front: the single-merchant one, the multi-merchant one over a sale, or its
+    // window without a sale.
+    static bool onReceiptWindow() { return windowIs("frmMoneyChk") || windowIs("frmMultiMon") || windowIs("frmMultiMon2"); }
+    // The customer's number (or, on a sign pad, F3: the customer keys it there), the amounts of a receipt
+    // without a sale (one a merchant, some odd), F1 or Enter to issue; the host answering as scripted.
+    QList<Step> receiptIssue(bool withoutSale)
+    {
+        const QString number = any(kReceiptNumbers);
+        QStringList amounts;
+        for (int i = 0, n = withoutSale ? 1 + pick(3) : 0; i < n; ++i)
+            amounts << (chance(80) ? QString::number(100 * (1 + pick(300))) : amount());
+        const bool pad = giSetSignPad == 1 && chance(40);
+        const bool issueByKey = chance(80);
+        return {keys(QStringLiteral("receipt: %1, amounts %2, %3").arg(pad ? QStringLiteral("F3 (pad)") : number, amounts.join(u'/'),
+                                                                       issueByKey ? QStringLiteral("F1") : QStringLiteral("Enter")),
+                     onReceiptWindow, [this, number, amounts, pad, issueByKey] {
+                         if (chance(50)) scriptHost();
+                         if (pad) {
+                             post(Qt::Key_F3);
+                         } else {
+                             postText(number);
+                             post(Qt::Key_Return);
+                         }
+                         for (const QString &a : amounts) {
+                             postText(a);
+                             post(Qt::Key_Return);
+                         }
+                         post(issueByKey ? Qt::Key_F1 : Qt::Key_Return);
+                     }),
+                boxAnsweredOrGone()};
+    }
+    // After a request: a box the program raised answered, until the screen that asked has gone or waits for more.
+    Step boxAnsweredOrGone()
+    {
+        return {QStringLiteral("answered"), [this] {
+                    if (messageUp()) {
+                        post(chance(85) ? Qt::Key_Return : Qt::Key_Escape);
+                        return false;
+                    }
+                    return true;
+                }};
     }
 
     void startRun()
@@ -1012,8 +1300,17 @@ private:
             note(on + QStringLiteral(": card %1 %2").arg(card.left(6), QKeySequence(key).toString()));
             return;
         }
+        // The hand slip and the card company it asks for: typed mostly as the paper says.
+        if (onSlip() && pick(3) != 0) {
+            slipOnScreen();
+            return;
+        }
+        if (companyAsked() && chance(70)) {
+            companyOnScreen();
+            return;
+        }
         // On a cash-receipt screen: the customer's number, an amount, the issue key, Enter or Esc at any step.
-        const bool receiptScreen = on == QLatin1String("frmMoneyChk") || on == QLatin1String("frmMultiMon2");
+        const bool receiptScreen = on == QLatin1String("frmMoneyChk") || on == QLatin1String("frmMultiMon") || on == QLatin1String("frmMultiMon2");
         if (receiptScreen && pick(3) != 0) {
             if (chance(20)) scriptHost();
             const int roll = pick(6);
@@ -1028,7 +1325,8 @@ private:
                 post(Qt::Key_Return);
                 note(on + QStringLiteral(": amount ") + a);
             } else {
-                const Qt::Key k = roll == 4 ? Qt::Key_F1 : Qt::Key_Escape;
+                // F3 on a sign pad: the customer keys the number there.
+                const Qt::Key k = roll == 4 ? (giSetSignPad == 1 && chance(30) ? Qt::Key_F3 : Qt::Key_F1) : Qt::Key_Escape;
                 post(k);
                 note(on + QStringLiteral(": key ") + QKeySequence(k).toString());
             }
@@ -1128,6 +1426,12 @@ private:
         }
         QTimer::singleShot(5, this, &RandomCashier::closeStep);
         if (programWaiting() || !keysTaken()) return;
+        // A loop of the program's own runs with no window in front (a sign pad waited on): the sales window and
+        // the settlement on its stack are not closed under it; Esc, as the cashier would press it.
+        if (!QApplication::activeModalWidget() && loopOfItsOwn()) {
+            if (QWidget *t = target()) QTest::keyClick(t, Qt::Key_Escape);
+            return;
+        }
         if (QWidget *m = QApplication::activeModalWidget()) {
             if (auto *d = qobject_cast<QDialog *>(m)) d->done(QDialog::Rejected);
             else m->close();

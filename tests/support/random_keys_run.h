@@ -21,6 +21,8 @@
 #include "platform/scan_port.h"
 #include "startup/main_start.h"
 #include "books_audit.h"
+#include "books_audit_hosts.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "random_cashier.h"
@@ -32,21 +34,28 @@ namespace hunt {
 class SeedRuns {
 public:
     // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
-    // VK_RANDOM_SHOP chooses another for a hunt: "sample", "points" or "multi" (the sample shop made
-    // multi-merchant).
+    // VK_RANDOM_SHOP chooses another for a hunt: "sample", "points", "multi" (the sample shop made
+    // multi-merchant, on the KICC sign pad), "nice" (the multi-merchant shop on NICE) or "pad" (the sample shop
+    // with the KICC sign pad).
     // multiMerchant: the sample shop made multi-merchant (its own settlement window, F11).
-    void prepare(bool pointsPayment = false, bool multiMerchant = false)
+    void prepare(bool pointsPayment = false, bool multiMerchant = false, const QString &kind = QString())
     {
         QString shopKind = qEnvironmentVariable("VK_RANDOM_SHOP");
+        if (shopKind.isEmpty()) shopKind = kind;
         if (shopKind.isEmpty() && multiMerchant) shopKind = QStringLiteral("multi");
         if (shopKind == QLatin1String("points")) pointsPayment = true;
-        if (shopKind == QLatin1String("sample")) pointsPayment = false;
-        if (shopKind == QLatin1String("multi")) {
+        if (shopKind == QLatin1String("sample") || shopKind == QLatin1String("pad")) pointsPayment = false;
+        if (shopKind == QLatin1String("multi") || shopKind == QLatin1String("nice")) {
             VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
             pointsPayment = false;
         } else {
             VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         }
+        if (shopKind == QLatin1String("nice")) {
+            QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+            QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        }
+        if (shopKind == QLatin1String("pad")) QVERIFY(SavePosSetting(QStringLiteral("giSetSignPad"), QStringLiteral("1")));
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         if (pointsPayment) vktest::setPointsPayment(shop);
@@ -107,6 +116,8 @@ public:
         QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
         for (const vktest::BooksFault &f : vktest::booksAudit(shop, terminal, thisMonth(), start))
             faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+        for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, terminal, thisMonth(), cardsTyped(), codesTyped()))
+            faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
         QString made;
@@ -117,14 +128,34 @@ public:
             made += QStringLiteral("\n---- %1\n").arg(f) + cashier.around(f);
             report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
         }
-        // The actions go to the output whole: a failure's own message is cut short.
+        // The actions go to the output whole: a failure's own message is cut short. The host's files go beside
+        // the report (VK_RANDOM_HOST: where), to read what it was asked and what it answered.
         if (!fresh.isEmpty()) qWarning().noquote() << made;
+        if (const QString keep = qEnvironmentVariable("VK_RANDOM_HOST"); !fresh.isEmpty() && !keep.isEmpty())
+            for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
+                QFile::copy(vktest::cardHostFile(f), keep + u'.' + QLatin1String(f));
         gAdoMain.reset();
         gAdoPos.reset();
         QVERIFY2(fresh.isEmpty(), qPrintable(fresh.join(u'\n')));
     }
 
 private:
+    // The card numbers the cashier types (and the simulated terminal's own), whole nowhere in the program folder;
+    // the goods and customer codes she scans, which are no cards.
+    static QStringList cardsTyped()
+    {
+        QStringList out{QStringLiteral("9410123456789012")};
+        for (const char *c : kCards)
+            if (qstrlen(c) >= 13) out << QString::fromLatin1(c);
+        return out;
+    }
+    static QStringList codesTyped()
+    {
+        QStringList out;
+        for (const char *c : kGoods) out << QString::fromLatin1(c);
+        for (const char *c : kCustomers) out << QString::fromLatin1(c);
+        return out;
+    }
     void report(const QString &line)
     {
         const QString file = qEnvironmentVariable("VK_RANDOM_REPORT");

@@ -1,0 +1,270 @@
+#pragma once
+// What the books owe the host beside the money (books_audit.h audits the money): every approval the simulated
+// host gave is on exactly one chit, under the host's merchant and for its amount; no cash receipt is booked
+// without a number the host gave it, nor under another's; and no file of the program folder holds a card
+// number in full.
+//
+// The checks are functions over figures (HostBooks), so a test can plant each fault in a small fixture; the
+// reader fills them from the month's books, the host's ledger file and what the counter keeps.
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include "books_audit.h"
+#include "foundation/card_mask.h"
+#include "foundation/program_folder.h"
+
+namespace vktest {
+
+enum class HostBooksRule {
+    ApprovalOnTwoChits,       // one approval of the host held as money taken by more than one chit
+    ApprovalOtherMerchant,    // the chit holds the approval under another merchant than the host gave it to
+    ApprovalOtherAmount,      // the chit holds another amount under the approval than the host approved
+    ReceiptWithoutNumber,     // a cash receipt booked with no number, one the host never gave, or another's
+    FullCardNumber,           // a card number in full in a file of the program folder
+};
+
+inline QString hostBooksRuleName(HostBooksRule r)
+{
+    switch (r) {
+    case HostBooksRule::ApprovalOnTwoChits: return QStringLiteral("approval on more than one chit");
+    case HostBooksRule::ApprovalOtherMerchant: return QStringLiteral("approval under another merchant");
+    case HostBooksRule::ApprovalOtherAmount: return QStringLiteral("approval held for another amount");
+    case HostBooksRule::ReceiptWithoutNumber: return QStringLiteral("cash receipt without a number of its own");
+    case HostBooksRule::FullCardNumber: return QStringLiteral("full card number in a file");
+    }
+    return QString();
+}
+
+struct HostBooksFault {
+    HostBooksRule rule;
+    QString line;
+};
+
+// One line of the host's ledger, as the simulated host keeps it.
+struct HostLedgerLine {
+    QString approvalNo, date;  // date: yymmdd
+    qint64 amount = 0;
+    QString terminalId;
+    bool cancelled = false;
+};
+
+// A cash receipt as a row books it: its chit ("" when booked on its own), number and amount.
+struct BookedReceipt {
+    QString where, cmitNo;
+    books::Sum amount;
+};
+
+struct HostBooks {
+    QList<HostLedgerLine> ledger;
+    QList<BooksApproval> cards;        // card rows of money taken under an approval, slips typed by hand left out
+    QList<BookedReceipt> receipts;
+    QSet<QString> keptCards, keptReceipts;  // numbers the counter keeps for the host, no row holding them yet
+    // The merchant a stored card row names may be the host's merchant number rather than the terminal: how the
+    // host's reply names a terminal's merchant.
+    QHash<QString, QString> merchantOfTerminal;
+};
+
+// The ledger with each line's terminal and date (hostLedger() reads the figures only).
+inline QList<HostLedgerLine> hostLedgerLines(const QString &file = ProgramFolder::file(QStringLiteral("CardHost/ledger.txt")))
+{
+    QList<HostLedgerLine> out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    while (!f.atEnd()) {
+        const QList<QByteArray> p = f.readLine().trimmed().split('\t');
+        if (p.size() < 7) continue;
+        out << HostLedgerLine{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), p[2].toLongLong(), QString::fromUtf8(p[4]), p[6] == "1"};
+    }
+    return out;
+}
+
+// The checks of the approvals and receipts.
+inline QList<HostBooksFault> hostBooksFaults(const HostBooks &h)
+{
+    using books::Sum;
+    QList<HostBooksFault> out;
+    QSet<QString> receiptNos(h.keptReceipts);
+    for (const BookedReceipt &r : h.receipts) receiptNos << r.cmitNo;
+    QHash<QString, const HostLedgerLine *> given;
+    for (const HostLedgerLine &e : h.ledger) given.insert(e.approvalNo, &e);
+
+    // Each card approval: the chits that hold it as money taken, each with its merchant and amount.
+    for (const HostLedgerLine &e : h.ledger) {
+        if (receiptNos.contains(e.approvalNo)) continue;
+        QMap<QString, Sum> byChit;
+        QMap<QString, QString> merchantOf;
+        for (const BooksApproval &a : h.cards) {
+            if (a.cmitNo != e.approvalNo || a.amount <= Sum()) continue;
+            // Another day's number is another approval.
+            if (!a.cmitDate.isEmpty() && !e.date.isEmpty() && !a.cmitDate.endsWith(e.date)) continue;
+            byChit[a.chit] += a.amount;
+            if (!a.merchant.isEmpty()) merchantOf[a.chit] = a.merchant;
+        }
+        if (byChit.size() > 1) {
+            QStringList chits;
+            for (auto it = byChit.cbegin(); it != byChit.cend(); ++it) chits << books::chitName(it.key()) + u' ' + it.value().text();
+            out << HostBooksFault{HostBooksRule::ApprovalOnTwoChits,
+                                  QStringLiteral("approval %1 of %2 is held by %3").arg(e.approvalNo).arg(e.amount).arg(chits.join(QStringLiteral(", ")))};
+            continue;
+        }
+        if (byChit.isEmpty()) continue;  // none or kept: the money audit's
+        const QString chit = byChit.firstKey();
+        if (byChit.first() != Sum(Currency(e.amount)))
+            out << HostBooksFault{HostBooksRule::ApprovalOtherAmount, QStringLiteral("approval %1: the host approved %2, %3 holds %4")
+                                                                          .arg(e.approvalNo)
+                                                                          .arg(e.amount)
+                                                                          .arg(books::chitName(chit), byChit.first().text())};
+        const QString merchant = merchantOf.value(chit);
+        if (!merchant.isEmpty() && !e.terminalId.isEmpty() && merchant != e.terminalId && merchant != h.merchantOfTerminal.value(e.terminalId))
+            out << HostBooksFault{HostBooksRule::ApprovalOtherMerchant, QStringLiteral("approval %1: the host gave it to %2, %3 holds it under %4")
+                                                                            .arg(e.approvalNo, e.terminalId, books::chitName(chit), merchant)};
+    }
+
+    // Each cash receipt: a number the host gave a receipt, held by no other receipt row.
+    QHash<QString, QStringList> holders;
+    for (const BookedReceipt &r : h.receipts) {
+        const QString where = r.where.isEmpty() ? QStringLiteral("a receipt on its own") : books::chitName(r.where);
+        if (r.cmitNo.isEmpty()) {
+            out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber, QStringLiteral("cash receipt of %1 (%2) has no number").arg(r.amount.text(), where)};
+            continue;
+        }
+        // A cancellation's row may carry the number the host gave the cancellation, which its ledger does not
+        // list: what it took back is the money audit's (the receipts' sum).
+        if (r.amount <= Sum()) continue;
+        if (!given.contains(r.cmitNo)) {
+            out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
+                                  QStringLiteral("cash receipt %1 of %2 (%3): the host never gave that number").arg(r.cmitNo, r.amount.text(), where)};
+            continue;
+        }
+        holders[r.cmitNo] << where + u' ' + r.amount.text();
+    }
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+        if (it.value().size() > 1)
+            out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
+                                  QStringLiteral("cash receipt %1 is booked %2 times: %3").arg(it.key()).arg(it.value().size()).arg(it.value().join(QStringLiteral(", ")))};
+        for (const BooksApproval &a : h.cards)
+            if (a.cmitNo == it.key() && a.amount > Sum())
+                out << HostBooksFault{HostBooksRule::ReceiptWithoutNumber,
+                                      QStringLiteral("cash receipt %1 carries the number of %2's card approval").arg(it.key(), books::chitName(a.chit))};
+    }
+    return out;
+}
+
+// A receipt's chit number as it prints it: the day (yymmdd), then the chit number (and its check digits).
+inline bool chitBarcode(const QString &digits)
+{
+    return digits.size() <= 14 && QDate::fromString(QStringLiteral("20") + digits.left(6), QStringLiteral("yyyyMMdd")).isValid();
+}
+
+// Every card number written whole in a file under `folder`: a run of 13 to 19 digits the program itself takes
+// for a card (card_mask.h) unless it is one of `notCards` (the shop's barcodes and customer cards), or one of
+// `cards` anywhere (in UTF-16 as well). A database file, and the host's record of the networks' fixed-layout messages, hold figures
+// side by side with no separator between them (a terminal ID run into a zero-padded amount), so there only
+// `cards` are looked for.
+inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStringList &cards, const QStringList &notCards = {})
+{
+    QList<HostBooksFault> out;
+    static const QRegularExpression run(QStringLiteral("(?<![0-9])[0-9]{13,19}(?![0-9])"));
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = f.readAll();
+        const QString name = QDir(folder).relativeFilePath(path);
+        for (const QString &c : cards)
+            if (bytes.contains(c.toLatin1()) || bytes.contains(QByteArray(reinterpret_cast<const char *>(c.utf16()), c.size() * 2))) {
+                out << HostBooksFault{HostBooksRule::FullCardNumber, QStringLiteral("%1 holds the card %2 in full").arg(name, gsMaskCardNo(c))};
+                break;
+            }
+        const bool sideBySide = name.contains(QLatin1String(".db")) || name.endsWith(QLatin1String("-journal"))
+                             || name == QLatin1String("CardHost/requests.txt");
+        if (sideBySide) continue;
+        const QString text = QString::fromLatin1(bytes);
+        for (auto m = run.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            const QString digits = found.captured();
+            if (gsMaskCardText(digits) == digits || cards.contains(digits) || notCards.contains(digits) || chitBarcode(digits)) continue;
+            // What stands around it, masked, to tell which field it is.
+            const QString around = gsMaskCardText(text.mid(qMax<qsizetype>(0, found.capturedStart() - 30), found.capturedLength() + 50))
+                                       .simplified()
+                                       .replace(QRegularExpression(QStringLiteral("[^ -~가-힣]")), QStringLiteral("."));
+            out << HostBooksFault{HostBooksRule::FullCardNumber,
+                                  QStringLiteral("%1 holds a card number in full: %2 in \"%3\"").arg(name, gsMaskCardNo(digits), around)};
+            break;
+        }
+    }
+    return out;
+}
+
+// The figures of the month's books (the shop's, and the terminal's offline sales not sent yet), the host's
+// ledger and what the counter keeps for the host.
+inline HostBooks readHostBooks(const DbConn &shop, const DbConn &terminal, qint16 yymm)
+{
+    HostBooks h;
+    h.ledger = hostLedgerLines();
+    // The simulated host's replies name every terminal's merchant by one merchant number.
+    for (const HostLedgerLine &e : h.ledger) h.merchantOfTerminal.insert(e.terminalId, QStringLiteral("987654321"));
+    const books::Book main = books::readBook(shop, yymm, false);
+    const bool apart = terminal && terminal.get() != shop.get() && terminal->identity() != shop->identity();
+    const books::Book pos = apart ? books::readBook(terminal, yymm, true) : books::Book{};
+    for (const books::Book *b : {&main, &pos}) {
+        for (const BooksApproval &a : b->approvals)
+            if (!b->byHand.contains(a.chit)) h.cards << a;
+    }
+    const books::Kept kept = books::keptForTheHost();
+    for (auto it = kept.cards.cbegin(); it != kept.cards.cend(); ++it) h.keptCards << it.key();
+    for (auto it = kept.receipts.cbegin(); it != kept.receipts.cend(); ++it) h.keptReceipts << it.key();
+    // The receipt rows with their chits: the slot rows of a multi-merchant chit, else its receipt row.
+    for (const DbConn *c : {&shop, &terminal}) {
+        if (!*c || (c == &terminal && !apart)) continue;
+        const bool onTerminal = c == &terminal;
+        const books::Book &b = onTerminal ? pos : main;
+        QSet<QString> slotChits;
+        RsPtr rs;
+        if (giTableExists(*c, books::monthTable("PanCard", yymm)) != 0) {
+            glOpenRs(*c, rs, SqlStatement(QStringLiteral("Select PcdDate, PcdChtNo, PcdCmitNo, PcdMoney From %1 Where PcdCardGum=0 And PcdMoney<>0")
+                                              .arg(books::monthTable("PanCard", yymm))));
+            for (; rs && !rs->eof(); rs->moveNext()) {
+                const QString key = books::chitKey(rs->field(0), rs->field(1));
+                if (onTerminal && !b.unsent.contains(key)) continue;
+                const QString no = gsVal(rs->field(2)).trimmed();
+                // A slot paid in cash with no receipt asked carries no number.
+                if (no.isEmpty()) continue;
+                h.receipts << BookedReceipt{key, no, gcVal(rs->field(3))};
+                slotChits << key;
+            }
+            CloseRs(rs);
+        }
+        if (giTableExists(*c, books::monthTable("PanMoney", yymm)) == 0) continue;
+        glOpenRs(*c, rs, SqlStatement(QStringLiteral("Select PmoDate, PmoChtNo, PmoCmitNo, PmoHab, PmoJunsong From %1").arg(books::monthTable("PanMoney", yymm))));
+        for (; rs && !rs->eof(); rs->moveNext()) {
+            if (onTerminal && !gcVal(rs->field(4)).isZero()) continue;
+            const bool ownRow = gcVal(rs->field(1)).isZero();
+            const QString key = ownRow ? QString() : books::chitKey(rs->field(0), rs->field(1));
+            if (!ownRow && slotChits.contains(key)) continue;
+            h.receipts << BookedReceipt{key, gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3))};
+        }
+        CloseRs(rs);
+    }
+    return h;
+}
+
+// The audit of the approvals and receipts, and of the program folder's files for the cards given.
+inline QList<HostBooksFault> hostBooksAudit(const DbConn &shop, const DbConn &terminal, qint16 yymm, const QStringList &cards,
+                                            const QStringList &notCards = {})
+{
+    QList<HostBooksFault> out = hostBooksFaults(readHostBooks(shop, terminal, yymm));
+    out << fullCardNumbers(ProgramFolder::path(), cards, notCards);
+    return out;
+}
+
+} // namespace vktest
