@@ -99,6 +99,7 @@ private:
     bool m_multi = false;
     bool m_sync = false;
     bool m_closing = false;
+    bool m_cardByFocus = false;  // the card key runs, started by the card box losing the keyboard
     // A store failed: its notice told the cashier what stays with the sale.
     bool m_storeFailed = false;
     bool m_receiptLeft = false;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -233,7 +234,12 @@ void frmCash::boxLostFocus(QLineEdit *b)
         }
         return;
     }
-    if (b == txtCard && !v.isZero()) screenKey(Qt::Key_F3);
+    // The card key started here may end by moving the keyboard off the card box again (a refused save): that
+    // loss of focus must not start the card key a second time.
+    if (b == txtCard && !v.isZero() && !m_cardByFocus) {
+        const QScopedValueRollback<bool> once(m_cardByFocus, true);
+        screenKey(Qt::Key_F3);
+    }
 }
 
 bool frmCash::eventFilter(QObject *watched, QEvent *event)
