@@ -214,7 +214,7 @@ private slots:
     }
 
     // 신라면 (950) in settlement: internal use above the total, a huge internal use, a negative cash part beside
-    // internal use, a barcode read into the cash box (its change refused when asked): each refused in Korean
+    // internal use, a barcode read into the cash box (beyond what the box holds, emptied): each refused in Korean
     // with nothing stored; then the exact cash is stored.
     void onlyCashGivesChange()
     {
@@ -233,6 +233,7 @@ private slots:
             const char *name;
             QList<std::pair<Qt::Key, QString>> typed;
             QString title, says;
+            bool enter = true;
         };
         const QList<Step> steps{
             {"F4 5,000", {{Qt::Key_F4, QStringLiteral("5000")}}, QStringLiteral("결제금액오류"),
@@ -241,16 +242,18 @@ private slots:
              QStringLiteral("사내소비금액(1,234,567,890)이 결제할 금액(950)보다 많습니다.")},
             {"F4 5,000 and cash -4,050", {{Qt::Key_F4, QStringLiteral("5000")}, {Qt::Key_F2, QStringLiteral("-4050")}},
              QStringLiteral("결제금액오류"), QStringLiteral("현금금액(-4,050)이 마이너스입니다.")},
+            // The read beyond what the box holds is refused as it is typed, and the box is emptied: no change is asked.
             {"a barcode in the cash box", {{Qt::Key_F4, QString()}, {Qt::Key_F2, QString::fromLatin1(kRamen)}},
-             QStringLiteral("거스름돈확인"), QStringLiteral("거스름돈")},
+             QStringLiteral("입력오류"), QStringLiteral("입력된 숫자가 범위를 넘었습니다."), false},
         };
         for (const Step &s : steps) {
             // An empty text clears the box without Enter (which would fill it with what is left to pay).
-            for (const auto &[key, text] : s.typed) addTyped(c, QString::fromLatin1(s.name), key, text, !text.isEmpty());
+            for (const auto &[key, text] : s.typed) addTyped(c, QString::fromLatin1(s.name), key, text, s.enter && !text.isEmpty());
             c.add(QString::fromLatin1(s.name) + QStringLiteral(": refused"), [&c, &boxes, s] {
                 if (!Cashier::activeModalIs("frmCash") || boxes.boxes.isEmpty()) return false;
                 const vktest::MsgBoxRecord last = boxes.boxes.last();
                 c.check(last.title == s.title && last.text.contains(s.says), last.title + u':' + last.text);
+                if (!s.enter) c.check(Cashier::child<QLineEdit>("txtPayGum")->text().isEmpty(), QStringLiteral("the refused read stays in the cash box"));
                 boxes.boxes.clear();
                 return true;
             });

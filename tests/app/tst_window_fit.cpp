@@ -435,8 +435,9 @@ private slots:
         const QString sales = gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(giWorkYear, giWorkMon));
         const QString scale = QStringLiteral("Update %1 Set PctTrsKey=%2, PctHab=PctHab*%3, PctRGum=PctRGum*%3, PctMoney=PctMoney*%3,"
                                              " PctCard=PctCard*%3, PctOisang=PctOisang*%3, PctCSobi=PctCSobi*%3");
-        QVERIFY(gAdoMain->execute(SqlStatement(scale.arg(sales).arg(0).arg(QStringLiteral("0.01")))));
-        const auto restore = qScopeGuard([&] { gAdoMain->execute(SqlStatement(scale.arg(sales).arg(2).arg(100))); });
+        // The day's sales scaled as a restore of data lays them: through the books' door.
+        QVERIFY(vktest::restoreRows(gAdoMain, SqlStatement(scale.arg(sales).arg(0).arg(QStringLiteral("0.01")))));
+        const auto restore = qScopeGuard([&] { vktest::restoreRows(gAdoMain, SqlStatement(scale.arg(sales).arg(2).arg(100))); });
         frmSpeedPrint w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

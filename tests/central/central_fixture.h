@@ -158,6 +158,8 @@ inline void setRegInt(const QString &key, int v)
 {
     exec(gAdoMain, QStringLiteral("Delete From VokRegistry Where RegKey=?"), {key});
     exec(gAdoMain, QStringLiteral("Insert into VokRegistry (RegKey, RegInt) Values (?,?)"), {key, v});
+    // Read anew at once, as the program reads a changed setting at its next login or sale.
+    ForgetKeptSettings();
 }
 
 inline QStringList monthBases() { return {"PanChit", "PanList", "PanGods", "PanCard", "PanMoney", "DlvChit", "PosLogs"}; }

@@ -33,6 +33,8 @@ void registry(const QString &key, qint32 value, const QString &text = QString())
 {
     salesfx::exec(SqlStatement(QStringLiteral("Delete From VokRegistry Where regKey=?"), {key}));
     salesfx::insert("VokRegistry", {{"regKey", key}, {"regInt", value}, {"regChar", text}, {"regText", QString()}});
+    // Set as the settings window sets it: the held settings are read anew.
+    ForgetKeptSettings();
 }
 } // namespace
 

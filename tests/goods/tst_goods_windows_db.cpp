@@ -425,6 +425,7 @@ private slots:
 
         // The purchase price hidden; a missing goods row opens nothing.
         insert(QStringLiteral("VokRegistry"), {{"RegKey", QStringLiteral("PosGdsDangaNot")}, {"RegInt", 1}});
+        ForgetKeptSettings();
         {
             GdsEditFrm f;
             QCOMPARE(f.GdsDangaTxt->echoMode(), QLineEdit::Password);
@@ -521,6 +522,7 @@ private slots:
         QVERIFY(srv.server.isListening());
         SavePosSetting(kPriceWebSetting, srv.base());
         insert(QStringLiteral("VokRegistry"), {{"RegKey", QStringLiteral("SupTrsName")}, {"RegChar", QStringLiteral("SHOP0001")}});
+        ForgetKeptSettings();
         const QString other = QStringLiteral("~>'SHOP0002'라면'5입'700'0'1200'0'5'20240301'옆가게'그룹'1'2");
         const QString own = QStringLiteral("~>'SHOP0001'우리라면'4입'900'950'1100'1'4'20240201'''1'1");
         srv.body = gbToCp949(other + QStringLiteral("\r\n") + own + QStringLiteral("\r\n"));

@@ -27,6 +27,7 @@
 #include "records/held_chits.h"
 #include "records/sale_reader.h"
 #include "sales/frm_main.h"
+#include "foundation/kv_settings.h"
 #include "sales/sales_state.h"
 #include "../sales/sales_fixture.h"
 
@@ -38,6 +39,8 @@ void registry(const QString &key, qint32 value, const QString &text = QString())
 {
     salesfx::exec(SqlStatement(QStringLiteral("Delete From VokRegistry Where regKey=?"), {key}));
     salesfx::insert("VokRegistry", {{"regKey", key}, {"regInt", value}, {"regChar", text}, {"regText", QString()}});
+    // Set as the settings window sets it: the held settings are read anew.
+    ForgetKeptSettings();
 }
 
 QList<QVariantList> rows(const SqlStatement &st)

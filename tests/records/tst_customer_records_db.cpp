@@ -178,6 +178,8 @@ private slots:
         if (setting.isValid())
             QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Insert into VokRegistry(regKey, regInt) Values(?, ?)"),
                                                  {QStringLiteral("PosGdsBnsPoint"), setting})));
+        // The shop's settings are read once and held: a change made elsewhere counts from the next sale.
+        ForgetKeptSettings();
         QVERIFY(m_conn->execute(SqlStatement(
             QStringLiteral("Insert into GdsCode(GcdKey, GcdNo, GcdName, GcdBarcode, GcdDanga, GcdTax, GcdSss5)"
                            " Values(?, ?, ?, ?, ?, ?, ?)"),

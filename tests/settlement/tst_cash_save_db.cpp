@@ -43,9 +43,10 @@ class TestCashSave : public QObject {
 
     void addCustomer(int key, int degree, int kemra, int jumsu, int counter)
     {
-        exec(shop, QStringLiteral("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdDegree, CcdTcnt, CcdCnt, CcdTkemra, CcdKemra,"
-                                  " CcdTjumsu, CcdJumsu, CcdSss2) Values (?,?,?,?,?,?,?,?,?,?,?)"),
-             {key, key, QStringLiteral("손님"), degree, 4, 4, kemra, kemra, jumsu, jumsu, counter});
+        // His points and purchases are the books': laid as a restore of data lays them.
+        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdDegree, CcdTcnt, CcdCnt, "
+                                                                      "CcdTkemra, CcdKemra, CcdTjumsu, CcdJumsu, CcdSss2) Values (?,?,?,?,?,?,?,?,?,?,?)"),
+                                                       {key, key, QStringLiteral("손님"), degree, 4, 4, kemra, kemra, jumsu, jumsu, counter})));
         gtCstCode.CcdKey = Currency(key);
     }
 

@@ -202,11 +202,13 @@ class TstShopOutage : public QObject {
         DbConn shop = openCs(server->connStr(QStringLiteral("shop")));
         DbConn term = openCs(terminalCs);
         QVERIFY(shop && term);
+        // The month's books emptied as the month purge empties them: through the books' door.
         for (const QString &b : {"PanChit", "PanList", "PanGods", "PanCard", "PanMoney", "DlvChit", "PosLogs"}) {
-            QVERIFY(exec(shop, QStringLiteral("Delete From ") + b + kSfx));
-            QVERIFY(exec(term, QStringLiteral("Delete From ") + b + kSfx));
+            QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Delete From ") + b + kSfx)));
+            QVERIFY(vktest::restoreRows(term, SqlStatement(QStringLiteral("Delete From ") + b + kSfx)));
         }
-        for (const QString &b : {"PanChitT", "PanListT", "PanGodsT", "PanCardT"}) QVERIFY(exec(term, QStringLiteral("Delete From ") + b + kSfx));
+        for (const QString &b : {"PanChitT", "PanListT", "PanGodsT", "PanCardT"})
+            QVERIFY(vktest::restoreRows(term, SqlStatement(QStringLiteral("Delete From ") + b + kSfx)));
         if (giTableExists(shop, QStringLiteral("SendLog"))) QVERIFY(exec(shop, QStringLiteral("Delete From SendLog")));
     }
 
