@@ -71,13 +71,25 @@ protected:
         // Every press is preceded by its shortcut check: the event followed so far has ended.
         case QEvent::ShortcutOverride: m_event = nullptr; return false;
         case QEvent::WindowActivate:
-            if (!m_held.isEmpty() && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) drainSoon();
+            if (QWidget *w = windowOf(watched)) {
+                m_opening.remove(w);
+                if (!m_held.isEmpty()) drainSoon();
+            }
             return false;
         case QEvent::Show:
-            if (QWidget *w = windowOf(watched); w && w->property(kSwallows).toBool()) w->setProperty(kBurstAt, m_lastPress);
+            if (QWidget *w = windowOf(watched)) {
+                if (w->isModal()) m_opening.insert(w);
+                if (w->property(kSwallows).toBool()) w->setProperty(kBurstAt, m_lastPress);
+            }
             return false;
         case QEvent::Hide:
-            if (QWidget *w = windowOf(watched); w && w->isModal()) keyboardBack(w);
+            if (QWidget *w = windowOf(watched)) {
+                m_opening.remove(w);
+                // Once the window's own code has run on from its closing (it may put the keyboard somewhere
+                // itself, or clear what the keys left): handing the keyboard over during the hide would move
+                // it under that code's feet.
+                if (w->isModal()) QTimer::singleShot(0, this, [this, closed = QPointer<QWidget>(w)] { keyboardBack(closed); });
+            }
             return false;
         default: return false;
         }
@@ -123,9 +135,11 @@ private:
         // A pop-up (a list, a menu) takes the keys itself.
         if (QApplication::activePopupWidget()) return false;
         if (!m_held.isEmpty()) return true;
-        const QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = QApplication::activeModalWidget();
         if (!modal) return false;
-        if (w->window() == modal) return QApplication::activeWindow() != modal;
+        // Typed at the window in front: it waits only while that window is opening (shown, never yet active);
+        // a window that had the keyboard before takes it at once, as it always did.
+        if (w->window() == modal) return m_opening.contains(modal) && QApplication::activeWindow() != modal;
         return blockedBy(modal, w);
     }
 
@@ -208,13 +222,15 @@ private:
     }
 
     // A modal window has closed: the keyboard goes to the window below it, and to the main screen's home when
-    // none is left, at once (a platform without a window manager hands it to nobody).
-    void keyboardBack(QWidget *closed)
+    // none is left, without waiting for the window system (a platform without a window manager hands it to
+    // nobody).
+    void keyboardBack(const QPointer<QWidget> &closed)
     {
-        // At its hide the window has left the modal stack already.
+        // Shown again meanwhile: it keeps the keyboard.
+        if (closed && closed->isVisible()) return;
         QWidget *below = QApplication::activeModalWidget();
         QWidget *focus = nullptr;
-        if (below == closed) below = nullptr;
+        if (below && below == closed.data()) below = nullptr;
         if (!below && g_home) {
             focus = g_home();
             below = focus ? focus->window() : nullptr;
@@ -230,6 +246,8 @@ private:
     }
 
     QList<HeldKey> m_held;
+    // Modal windows shown that have not yet held the keyboard.
+    QSet<const QObject *> m_opening;
     QSet<const QEvent *> m_delivering;
     const QEvent *m_event = nullptr;
     QEvent::Type m_eventType = QEvent::None;
