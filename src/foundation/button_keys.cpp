@@ -14,6 +14,11 @@ bool isPlainEnter(const QKeyEvent *e)
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// A held key repeats no sooner than this after it went down (a keyboard's repeat delay is far longer). X11 also
+// calls a press a repeat when the release before it has the same typing time, as two Enters typed 0 ms apart
+// have: such a "repeat" that soon is a key of its own.
+constexpr qint32 kRepeatDelayMs = 150;
+
 // Check and option boxes keep their own keys: Space switches them, Enter does not.
 QAbstractButton *clickable(QObject *o)
 {
@@ -48,7 +53,7 @@ protected:
         }
         forget();
         // A held Enter must not press the button again and again (a record button stores a sale).
-        if (!isPlainEnter(ke) || ke->isAutoRepeat()) return false;
+        if (!isPlainEnter(ke) || held(ke)) return false;
         if (QAbstractButton *b = clickable(watched); b && b->isEnabled()) {
             m_event = event;
             m_button = b;
@@ -57,6 +62,15 @@ protected:
     }
 
 private:
+    // Typing times wrap; 0 is a key without one, whose repeat mark is taken as it is.
+    bool held(const QKeyEvent *e)
+    {
+        const quint64 at = e->timestamp();
+        if (e->isAutoRepeat() && (at == 0 || m_enterDownAt == 0 || qint32(quint32(at) - quint32(m_enterDownAt)) >= kRepeatDelayMs))
+            return true;
+        m_enterDownAt = at;
+        return false;
+    }
     void forget()
     {
         m_event = nullptr;
@@ -64,6 +78,8 @@ private:
     }
     const QEvent *m_event = nullptr;
     QPointer<QAbstractButton> m_button;
+    // The typing time of the last Enter that went down (not a repeat).
+    quint64 m_enterDownAt = 0;
 };
 
 QPointer<ButtonKeys> g_installed;

@@ -193,6 +193,39 @@ private slots:
         QCOMPARE(focused.count(), 1);
     }
 
+    void enterCalledARepeat_data()
+    {
+        QTest::addColumn<QList<int>>("repeatsAt");
+        QTest::addColumn<int>("clicks");
+        // After an Enter typed at 1000: the typing times of the presses that come marked as repeats.
+        QTest::newRow("held: repeats from 660 ms on") << QList<int>{1660, 1700, 1740} << 1;
+        // X11 marks a press whose release before it has the same time as a repeat.
+        QTest::newRow("a second Enter 0 ms after the first") << QList<int>{1000} << 2;
+        QTest::newRow("three Enters at once") << QList<int>{1000, 1000} << 3;
+        QTest::newRow("two at once, the second held") << QList<int>{1000, 1660, 1700} << 2;
+    }
+    // Enters typed at once are clicks each, though the window system marks them as repeats; a held one is not.
+    void enterCalledARepeat()
+    {
+        QFETCH(QList<int>, repeatsAt);
+        QFETCH(int, clicks);
+        Window w = build(QStringLiteral("dialog"), QStringLiteral("push"));
+        QVERIFY(showAndFocus(w, w.focused));
+        QSignalSpy focused(w.focused, &QAbstractButton::clicked);
+        const auto enter = [&w](QEvent::Type type, quint64 at, bool repeat) {
+            QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+            e.setTimestamp(at);
+            QApplication::sendEvent(w.focused, &e);
+        };
+        enter(QEvent::KeyPress, 1000, false);
+        for (int at : repeatsAt) {
+            enter(QEvent::KeyRelease, quint64(at), true);
+            enter(QEvent::KeyPress, quint64(at), true);
+        }
+        enter(QEvent::KeyRelease, quint64(repeatsAt.last()) + 1, false);
+        QCOMPARE(focused.count(), clicks);
+    }
+
     // The window's preview sees Enter on the button first; the button is pressed after it, once, and only
     // when the preview lets the key pass.
     void previewComesFirst_data()
