@@ -39,8 +39,6 @@ void registry(const QString &key, qint32 value, const QString &text = QString())
 {
     salesfx::exec(SqlStatement(QStringLiteral("Delete From VokRegistry Where regKey=?"), {key}));
     salesfx::insert("VokRegistry", {{"regKey", key}, {"regInt", value}, {"regChar", text}, {"regText", QString()}});
-    // Set as the settings window sets it: the held settings are read anew.
-    ForgetKeptSettings();
 }
 
 QList<QVariantList> rows(const SqlStatement &st)
@@ -384,6 +382,8 @@ private slots:
         salesfx::exec(SqlStatement(QStringLiteral("Delete From PosLogs2405")));
 
         registry("PosSpeedWait", speed);
+        // Set as the settings window sets it: the held settings are read anew.
+        ForgetKeptSettings();
         recallFirstHeld();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
         QCOMPARE(cell(1, 8), QStringLiteral("601"));

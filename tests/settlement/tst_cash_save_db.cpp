@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "settlement_fixture.h"
+#include "records/books_copy.h"
 #include "records/card_cmit.h"
 #include "settlement/cash_settlement.h"
 #include "settlement/manual_slip.h"
@@ -39,7 +40,12 @@ class TestCashSave : public QObject {
     }
 
     // A sale of the work date as the sales screen hands it over: three lines, total `total`.
-    static void handOver(Currency total) { settlefx::handOverSale(total, {Currency(1000), Currency(2000)}); }
+    // The sale as the sales screen hands it over, with the customer on the screen.
+    static void handOver(Currency total)
+    {
+        settlefx::handOverSale(total, {Currency(1000), Currency(2000)});
+        gtPanChit.PctCstKey = gtCstCode.CcdKey;
+    }
 
     void addCustomer(int key, int degree, int kemra, int jumsu, int counter)
     {
@@ -349,8 +355,9 @@ private slots:
         CashSettlement s;
         s.load();
         s.GumCalcRtn();
-        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        const SaveOutcome saved = s.cmdSave_Click();
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(saved, SaveOutcome::Stored);
         // the total shown and stored as received is 12,340; the points earn on the sale total
         QCOMPARE(ints(shop, QStringLiteral("Select CcdCnt From CstCode Where CcdKey=900")), QList<int>{5});
         QCOMPARE(ints(shop, QStringLiteral("Select CcdTcnt From CstCode Where CcdKey=900")), QList<int>{5});
@@ -677,7 +684,11 @@ private slots:
         QVERIFY(gtFailedStoreSale.has_value());
         gtFailedStoreSale->restore();
         QVERIFY(gAdoMain->beginTrans());
-        QCOMPARE(gsPanChitInsert(1, 0), QString());
+        {
+            // Laid as rows copied in: through the books' door.
+            const BooksCopy copy(BooksCopyKind::Restore, {gAdoMain});
+            QCOMPARE(gsPanChitInsert(1, 0), QString());
+        }
         QVERIFY(gAdoMain->commitTrans());
         const int chitNo = ints(shop, QStringLiteral("Select PctChtNo From ") + tbl(QStringLiteral("PanChit"))).value(0);
 
@@ -719,9 +730,10 @@ private slots:
         handOver(Currency(15000));
         // The shop's line table taken away: the store fails at the shop's first line.
         const QString lines = tbl(QStringLiteral("PanGods"));
-        exec(shop, QStringLiteral("Alter Table %1 Rename To %1x").arg(lines));
+        // Renamed as the month purge changes the books' tables: through the door.
+        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(lines))));
         save(SaveOutcome::Failed);
-        exec(shop, QStringLiteral("Alter Table %1x Rename To %1").arg(lines));
+        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(lines))));
         g_messages.clear();
         save(SaveOutcome::Stored);
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
@@ -745,7 +757,9 @@ private slots:
         gtSettleSvc.OpenDrawer = [&] { drawer = true; };
         CashSettlement s;
         s.load();
-        QCOMPARE(s.cmdSave_Click(), SaveOutcome::Stored);
+        const SaveOutcome saved = s.cmdSave_Click();
+        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));
+        QCOMPARE(saved, SaveOutcome::Stored);
         QVERIFY(drawer);
         QCOMPARE(giPanPayOk, qint16(1));
         QCOMPARE(GetPosSetting(QStringLiteral("goSetBFChtNo")), QStringLiteral("1"));
