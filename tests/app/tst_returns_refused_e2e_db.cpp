@@ -28,8 +28,10 @@ private slots:
                 const qint64 ramenKey = scalar(shop, QStringLiteral("Select GcdKey From GdsCode Where GcdBarcode=?"), {kRamen});
                 const QString insert = QStringLiteral("Insert Into PanRetGods (PrgOrgDate, PrgOrgChtNo, PrgSeq, PrgLine, PrgDate, PrgChtNo, PrgPosNo, "
                                                       "PrgKind, PrgShop, PrgGdsKey, PrgSu, PrgGum) Values (?,?,1,?,?,999992,2,2,0,?,?,?)");
-                shop->execute(SqlStatement(insert, {today8(), sold.ownNo, 0, today8(), 0, 0, 950}));
-                shop->execute(SqlStatement(insert, {today8(), sold.ownNo, 1, today8(), ramenKey, 1, 950}));
+                // As the other counter's store recorded it: through the books' door.
+                c.check(vktest::restoreRows(shop, SqlStatement(insert, {today8(), sold.ownNo, 0, today8(), 0, 0, 950}))
+                            && vktest::restoreRows(shop, SqlStatement(insert, {today8(), sold.ownNo, 1, today8(), ramenKey, 1, 950})),
+                        QStringLiteral("the other counter's return not recorded"));
                 chits = storedChits();
                 boxes.boxes.clear();
                 QTest::keyClick(cash, Qt::Key_Return);
