@@ -37,6 +37,7 @@
 #include "devices/direct_go_frm.h"
 #include "devices/key_pad_all_frm.h"
 #include "foundation/button_keys.h"
+#include "foundation/key_keeper.h"
 #include "foundation/qt_korean.h"
 #include "foundation/not_available.h"
 #include "foundation/pos_settings.h"
@@ -128,12 +129,18 @@ ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QStr
 
 void WireProgram()
 {
-    // Every window: Enter and Space press the focused button.
+    // Every window: Enter and Space press the focused button; keys typed ahead reach the window that opens,
+    // and the keyboard comes back to the sales screen when the windows over it close.
     // Qt's own texts in Korean where the translation is installed; our boxes carry their Korean buttons anyway.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         installButtonKeys(*app);
+        installKeyKeeper(*app);
         installQtKoreanTranslation(*app);
     }
+    setKeyboardHome([]() -> QWidget * {
+        frmMain *m = frmMain::instance();
+        return m ? m->KeyboardHome() : nullptr;
+    });
 
     // Sales screen.
     gfnShowErrDisp = [] { ShowErrDisp(); };

@@ -115,6 +115,7 @@ private:
         // Only what was typed; keys the program sends itself go where it sends them.
         if (!e->spontaneous()) return false;
         if (e->type() == QEvent::KeyPress) m_lastPress = e->timestamp();
+        releasesAtHead();
         if (holds(w)) {
             m_held.append(HeldKey::of(e));
             e->accept();
@@ -141,6 +142,21 @@ private:
         // a window that had the keyboard before takes it at once, as it always did.
         if (w->window() == modal) return m_opening.contains(modal) && QApplication::activeWindow() != modal;
         return blockedBy(modal, w);
+    }
+
+    // The release of a key that closed its window stays behind it in the queue; it opens nothing, so once no
+    // window is opening it is handed over at once instead of holding up keys typed at a window that has the
+    // keyboard.
+    void releasesAtHead()
+    {
+        if (m_held.isEmpty() || m_held.first().type != QEvent::KeyRelease) return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && m_opening.contains(modal) && QApplication::activeWindow() != modal) return;
+        while (!m_held.isEmpty() && m_held.first().type == QEvent::KeyRelease) {
+            const HeldKey k = m_held.takeFirst();
+            if (QWidget *to = QApplication::focusWidget()) deliver(to, k);
+        }
+        if (m_held.isEmpty()) m_wait.stop();
     }
 
     // A box that swallows typed-ahead keys takes no key of the burst that was being typed when it showed.

@@ -48,5 +48,8 @@ int Main()
     if (!login.Form_Load()) return 0;
     login.exec();
     if (login.endProgram() || !login.salesWindow()) return 0;
+    // Closed before the login's own loop ended (its last events run there): no window is left to close, so the
+    // program's loop would never end.
+    if (!login.salesWindow()->isVisible()) return 0;
     return QApplication::exec();
 }

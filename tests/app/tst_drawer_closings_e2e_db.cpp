@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QScopeGuard>
 
 #include "app/program_wiring.h"
 #include "cards/card_lib_choice.h"
@@ -90,6 +91,10 @@ class TstDrawerClosings : public QObject {
         script(c);
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
         vktest::MsgBoxCapture boxes(vbYes);
+        // A script that stops names the boxes the cashier was shown on the way.
+        const auto tell = qScopeGuard([&] {
+            if (!c.failures.isEmpty()) qWarning("boxes shown: %s", qPrintable(boxes.shown().join(u'|')));
+        });
         VK_PLAY_CASHIER(c);
         QVERIFY2(boxes.boxes.isEmpty() || boxes.shown() == QStringList{QStringLiteral("마감내역삭제!!:삭제하시겠습니까??")},
                  qPrintable(boxes.shown().join(u'|')));
@@ -118,11 +123,9 @@ class TstDrawerClosings : public QObject {
                 Cashier::post(Qt::Key_Return);
                 return true;
             });
-            // Back in settlement, given the keyboard again as a window manager gives it to the window in front
-            // once the box has closed (the test's platform has none); F2 takes it to the cash box.
+            // Back in settlement, which has the keyboard again once the box has closed; F2 takes it to the cash box.
             c.add(QStringLiteral("F2"), [] {
-                if (!Cashier::modalIs("frmCash")) return false;
-                Cashier::modal()->activateWindow();
+                if (!Cashier::activeModalIs("frmCash")) return false;
                 Cashier::post(Qt::Key_F2);
                 return true;
             });
@@ -191,6 +194,8 @@ class TstDrawerClosings : public QObject {
             p.multiMerchant = multiMerchant;
             QCOMPARE(gsPrepareShop(p), QString());
             QVERIFY(SavePosSetting(QStringLiteral("gsSetPrnPort"), printerOf(counter)));
+            // The counters keep the program log, as a shop switches it on: a stuck script names its last lines.
+            QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));
         }
         QVERIFY(QDir().mkpath(home1 + QStringLiteral("/CardHost")));
         QVERIFY(QFile::link(home1 + QStringLiteral("/CardHost"), home2 + QStringLiteral("/CardHost")));

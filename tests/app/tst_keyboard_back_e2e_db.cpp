@@ -1,6 +1,7 @@
-// A panel or window opened over the sales grid, closed in each of the ways the cashier closes it: the
-// keyboard is back in the grid's code cell, so the next scan from the serial scanner rings the goods up.
-// Started as main() starts it, on the sample shop, by the cashier's keys and clicks.
+// A panel or window opened over the sales grid, by a key, a button or the mouse, closed in each of the ways the
+// cashier closes it: the keyboard is back in the grid's code cell, so the next scan rings the goods up, from a
+// scanner that types like a keyboard as from the serial one. Started as main() starts it, on the sample shop,
+// by the cashier's keys and clicks.
 #include <QtTest>
 
 #include <QLineEdit>
@@ -18,10 +19,11 @@ namespace {
 
 frmMain *w() { return frmMain::instance(); }
 
+// Lines holding goods (a code still being typed into a free row is none).
 int linesRungUp()
 {
     int n = 0;
-    while (n < 150 && !gsSprText(w()->vaSpread1, n + 1, 1).isEmpty()) ++n;
+    while (n < 150 && !gcVal(gsSprText(w()->vaSpread1, n + 1, 8)).isZero()) ++n;
     return n;
 }
 
@@ -59,6 +61,14 @@ private slots:
         const auto esc = [] { Cashier::post(Qt::Key_Escape); };
         const auto modalOpen = [](const char *name) { return [name] { return Cashier::activeModalIs(name) && focused(); }; };
         const QList<Way> ways = {
+            // First, while the sale is still empty: Esc there puts the keyboard on the closing button, Enter on
+            // the button opens the closing window.
+            {"closing window by Esc and Enter, Esc",
+             [] {
+                 QTest::keyClick(focused(), Qt::Key_Escape);
+                 Cashier::post(Qt::Key_Return);
+             },
+             modalOpen("frmTerminate"), esc},
             {"help panel, Esc", [] { click(w()->cmdHelp); }, [] { return w()->fraHelp->isVisible() && focused() == w()->fraExitCmd; }, esc},
             {"help panel, Esc in the rate box",
              [] {
@@ -77,6 +87,12 @@ private slots:
             {"price check, Esc", [] { enterCode("2900"); }, modalOpen("frmGdsCode"), esc},
             {"goods look-up, Esc", [] { Cashier::post(Qt::Key_F1); }, modalOpen("frmGdsHelp"), esc},
             {"partner look-up, Esc", [] { enterCode("2800"); }, modalOpen("frmTrsHelp"), esc},
+            // The closing window's button keeps no keyboard once the window is gone: the next scan's Enter would
+            // open the closing again.
+            {"closing window by its button, Esc", [] { QTimer::singleShot(0, qApp, [] { click(w()->cmdTerMinate); }); },
+             modalOpen("frmTerminate"), esc},
+            {"closing window by its button, its 종료 button", [] { QTimer::singleShot(0, qApp, [] { click(w()->cmdTerMinate); }); },
+             modalOpen("frmTerminate"), [] { click(Cashier::child<QPushButton>("cmdExit")); }},
         };
         Cashier c;
         c.deadlineMs = 120000;
@@ -95,12 +111,17 @@ private slots:
                 way.close();
                 return true;
             });
-            c.add(name + QStringLiteral(": scanned"), [this, way] {
+            c.add(name + QStringLiteral(": scanned by the keyboard scanner"), [] {
                 if (Cashier::modal() || w()->fraHelp->isVisible() || focused() == nullptr) return false;
+                Cashier::scanByKeyboard(QStringLiteral("8801043014809"), 5);
+                return true;
+            });
+            c.add(name + QStringLiteral(": rung up; scanned by the serial scanner"), [this, &before] {
+                if (linesRungUp() != before + 1 || !salesScreenReady()) return false;
                 scanPort.feed("8801043014809\r");
                 return true;
             });
-            c.add(name + QStringLiteral(": rung up"), [&before] { return linesRungUp() == before + 1 && salesScreenReady(); });
+            c.add(name + QStringLiteral(": rung up"), [&before] { return linesRungUp() == before + 2 && salesScreenReady(); });
         }
         c.addCloseOnSalesScreen(QStringLiteral("done"));
 

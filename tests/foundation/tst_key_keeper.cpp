@@ -91,6 +91,23 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), m->home);
     }
 
+    // Esc typed while a box opens closes it once the box holds the keyboard; its release is left behind.
+    // Keys typed at the main window right after must be handled at once, not held up behind that release.
+    void keysAfterAClosingKeyAreHandledAtOnce()
+    {
+        QString typedBehind = QStringLiteral("(never typed)");
+        QTimer::singleShot(0, qApp, [&] {
+            const auto box = MakeInputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), false, QString(), &m->window);
+            QTimer::singleShot(0, qApp, [] { Cashier::keyTyped(Qt::Key_Escape, Cashier::typingClock()); });
+            QTimer::singleShot(3000, box.get(), [b = box.get()] { b->reject(); });
+            box->exec();
+            // Typed at once, with no turn of the event loop between the keys and the look at the box.
+            QTest::keyClicks(m->home, QStringLiteral("34"));
+            typedBehind = m->home->text();
+        });
+        QTRY_COMPARE(typedBehind, QStringLiteral("34"));
+    }
+
     void aMessageBoxTakesNoKeyOfItsBurst_data()
     {
         QTest::addColumn<int>("gapMs");
