@@ -550,9 +550,6 @@ protected:
             // A card sale goes back on its card, never in cash; a cash sale never on a card.
             QCOMPARE(it.value().card, card ? it.value().hab : 0);
         }
-        // Known fault left open: the rest paid back offline after the other counter's part is not in the shop
-        // once counter 1 is online again.
-        QEXPECT_FAIL("F12 in part at the other counter, then the rest offline", "the offline rest does not reach the shop", Abort);
         QCOMPARE(refunded, paidBack);
         QVERIFY(refunded <= kThreeTotal);
         // The shop's record of the sale's returns holds what was paid back, and a sale returned whole is marked so.
