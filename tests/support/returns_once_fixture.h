@@ -25,6 +25,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "books_audit.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
@@ -561,5 +562,8 @@ protected:
         QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), shopNo}),
                  paidBack == kThreeTotal ? 1 : 0);
         checkLedgerEqualsCardRows();
+        // The books of the shop and of counter 1, beside counter 1's host: every return beside the chit it pays back.
+        const QStringList faults = vktest::booksAuditFaults(shop, vktest::openDb(terminalDb(home1)), thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
