@@ -62,14 +62,49 @@ void addChit(QList<MonthChits> &months, const ChitKey &k)
     months << MonthChits{suffix, {k}};
 }
 
-// The returns recorded of the chit, in the order recorded: their refunds' keys.
-QList<ChitKey> refundsOf(const DbConn &c, const ReturnedChit &org)
+// A return recorded of the chit: its refund's key, and, for a row a terminal copied from the shop's record, what
+// the record tells of it.
+struct RecordedReturn {
+    ChitKey refund;
+    bool shopCopy = false;
+    qint16 pos = 0;
+    BooksSum money;
+    QList<BooksLine> lines;
+
+    // The refund as the record tells it: what it paid back and the goods it took back (how it paid back is not
+    // recorded, so no way of paying is counted for it).
+    BooksChit asChit() const
+    {
+        BooksChit c;
+        c.date8 = refund.date8;
+        c.no = refund.no;
+        c.pos = pos;
+        c.hab = -money;
+        for (const BooksLine &l : lines) c.lines << BooksLine{l.key, -l.su, -l.gum, l.name};
+        return c;
+    }
+};
+
+// The returns recorded of the chit, in the order recorded.
+QList<RecordedReturn> returnsOf(const DbConn &c, const ReturnedChit &org)
 {
-    QList<ChitKey> out;
+    QList<RecordedReturn> out;
     RsPtr rs;
-    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrgDate, PrgChtNo From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=? And PrgLine=0 Order By PrgSeq"),
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrgDate, PrgChtNo, PrgShop, PrgPosNo, PrgLine, PrgGdsKey, PrgSu, PrgGum From PanRetGods "
+                                                "Where PrgOrgDate=? And PrgOrgChtNo=? Order By PrgSeq, PrgLine"),
                                  {org.date8, org.chtNo}));
-    for (; rs && !rs->eof(); rs->moveNext()) out << ChitKey{gsVal(rs->field(0)).trimmed(), qint32(gcVal(rs->field(1)).wholeTrunc())};
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        if (gcVal(rs->field(4)).isZero()) {
+            RecordedReturn r;
+            r.refund = ChitKey{gsVal(rs->field(0)).trimmed(), qint32(gcVal(rs->field(1)).wholeTrunc())};
+            r.shopCopy = !gcVal(rs->field(2)).isZero();
+            r.pos = qint16(gcVal(rs->field(3)).wholeTrunc());
+            r.money = gcVal(rs->field(7));
+            out << r;
+        } else if (!out.isEmpty()) {
+            out.last().lines << BooksLine{gcVal(rs->field(5)), gcVal(rs->field(6)), gcVal(rs->field(7)), QString()};
+        }
+    }
     CloseRs(rs);
     return out;
 }
@@ -84,9 +119,12 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
     if (month.isEmpty()) throw DbError(-1, QStringLiteral("invalid chit date ") + t.chit.date8);
     QList<MonthChits> months;
     addChit(months, ChitKey{t.chit.date8, t.chit.chtNo});
+    QList<RecordedReturn> recorded;
     if (t.paidBack) {
         addChit(months, ChitKey{t.paidBack->date8, t.paidBack->chtNo});
-        for (const ChitKey &k : refundsOf(c, *t.paidBack)) {
+        recorded = returnsOf(c, *t.paidBack);
+        for (const RecordedReturn &r : recorded) {
+            const ChitKey &k = r.refund;
             out.book.ties << std::pair{t.paidBack->date8 + u'/' + QString::number(t.paidBack->chtNo), k.date8 + u'/' + QString::number(k.no)};
             addChit(months, k);
         }
@@ -246,6 +284,12 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
     for (auto it = out.book.chits.begin(); it != out.book.chits.end();) {
         if (it->date8.isEmpty()) it = out.book.chits.erase(it);
         else ++it;
+    }
+    // A return a terminal copied from the shop's record names its refund by the shop's number: another counter's
+    // chit, held by the shop alone. It stands in the book as the record tells it.
+    for (const RecordedReturn &r : recorded) {
+        const QString key = r.refund.date8 + u'/' + QString::number(r.refund.no);
+        if (r.shopCopy && !out.book.chits.contains(key)) out.book.chits.insert(key, r.asChit());
     }
     if (out.partner) out.partner->limitHeld = out.partner->limitHeld && glRegInt(QStringLiteral("TrsMisuLimit")) == 1;
     return out;

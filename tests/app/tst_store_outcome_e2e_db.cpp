@@ -410,8 +410,6 @@ private slots:
         VK_PLAY_CASHIER(c);
         QCOMPARE(observer->seen(), ShopWaitNotice::text());
         // Gone before the switch box; no box at all after an answer that came.
-        // Known fault left open: since a dropped link is opened anew, a stalled one no longer switches offline.
-        QEXPECT_FAIL("the link to the shop stalls", "a stalled shop link is not switched offline", Abort);
         QCOMPARE(told, stall ? QStringList{kOffline} : QStringList());
         QVERIFY(!shownWhileTold);
         QCOMPARE(giOnLine, qint16(stall ? 2 : 1));

@@ -25,6 +25,7 @@
 #include "settlement/settlement_state.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "books_audit.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
@@ -550,9 +551,6 @@ protected:
             // A card sale goes back on its card, never in cash; a cash sale never on a card.
             QCOMPARE(it.value().card, card ? it.value().hab : 0);
         }
-        // Known fault left open: the rest paid back offline after the other counter's part is not in the shop
-        // once counter 1 is online again.
-        QEXPECT_FAIL("F12 in part at the other counter, then the rest offline", "the offline rest does not reach the shop", Abort);
         QCOMPARE(refunded, paidBack);
         QVERIFY(refunded <= kThreeTotal);
         // The shop's record of the sale's returns holds what was paid back, and a sale returned whole is marked so.
@@ -564,5 +562,8 @@ protected:
         QCOMPARE(scalar(shop, QStringLiteral("Select Count(*) From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {today8(), shopNo}),
                  paidBack == kThreeTotal ? 1 : 0);
         checkLedgerEqualsCardRows();
+        // The books of the shop and of counter 1, beside counter 1's host: every return beside the chit it pays back.
+        const QStringList faults = vktest::booksAuditFaults(shop, vktest::openDb(terminalDb(home1)), thisMonth());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
