@@ -102,6 +102,17 @@ void failedEnd()
         if (k > 4 || !gtMultiCardKept.held[size_t(k)]) gtPanCard[k] = PanCardSlot();
 }
 
+// A slot's roll-back answered: taken back, the slot is emptied and its kept approval let go; else it stays held.
+void slotRolledBack(int k, bool back)
+{
+    gtMultiCardKept.held[size_t(k)] = !back;
+    if (!back) return;
+    if (gfnSlotTakenBack) gfnSlotTakenBack(gtPanCard[k]);
+    const QString halbu = gtPanCard[k].PcdHalbu;
+    gtPanCard[k] = PanCardSlot();
+    gtPanCard[k].PcdHalbu = halbu;
+}
+
 // ---- NICE ----
 constexpr qsizetype kNiceReplyBytes = 501;
 
@@ -270,13 +281,7 @@ bool MultiRollBack(FrmCardMulti &s, int k)
     } else if (giSetVan == 10) {
         back = kisRollBack(gtPanCard[k]);
     }
-    gtMultiCardKept.held[size_t(k)] = !back;
-    if (back && gfnSlotTakenBack) gfnSlotTakenBack(gtPanCard[k]);
-    if (back) {
-        const QString halbu = gtPanCard[k].PcdHalbu;
-        gtPanCard[k] = PanCardSlot();
-        gtPanCard[k].PcdHalbu = halbu;
-    }
+    slotRolledBack(k, back);
     return back;
 }
 
@@ -386,14 +391,8 @@ qint32 MultiCardNice(FrmCardMulti &s)
         g_niceRun.trailer = trailer;
         for (int j : approved) {
             const qint32 code = niceRollBack(j);
-            gtMultiCardKept.held[size_t(j)] = code != kCardDone;
-            if (code != kCardDone) {
-                result = code;
-                continue;
-            }
-            const QString halbu = gtPanCard[j].PcdHalbu;
-            gtPanCard[j] = PanCardSlot();
-            gtPanCard[j].PcdHalbu = halbu;
+            if (code != kCardDone) result = code;
+            slotRolledBack(j, code == kCardDone);
         }
     };
     QByteArray lastRequest;

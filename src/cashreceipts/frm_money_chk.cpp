@@ -802,10 +802,16 @@ QString gsCashReceiptWithoutNumberText()
                           "카드사에 확인하여 발급되었으면 취소를 요청한 뒤 다시 발급하십시오.");
 }
 
-bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title)
+QString gsCashReceiptCancelWithoutNumberText()
+{
+    return QStringLiteral("현금영수증 취소 응답에 승인번호가 없어 취소된 것으로 저장하지 않았습니다.\r\n"
+                          "카드사에 취소되었는지 확인하십시오.");
+}
+
+bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title, bool cancellation)
 {
     if (!cmitNo.trimmed().isEmpty()) return true;
-    MsgBox(gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, title);
+    MsgBox(cancellation ? gsCashReceiptCancelWithoutNumberText() : gsCashReceiptWithoutNumberText(), vbOKOnly | vbExclamation, title);
     return false;
 }
 

@@ -145,6 +145,9 @@ bool CancelCashReceiptAtHost(const PanMoneyRow &issued);
 // A receipt the host answered with success but no approval number cannot be printed, named or cancelled: it is
 // not stored as issued, and the cashier reads this.
 QString gsCashReceiptWithoutNumberText();
-// A reply read as approved that names no approval number is no receipt: it is told under `title` and refused.
-// True when the number is there.
-bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title);
+// The same of a cancellation of a receipt this system never held (a number the cashier typed): no other number
+// can stand for it, so it is not stored as cancelled.
+QString gsCashReceiptCancelWithoutNumberText();
+// A reply read as approved that names no approval number is no receipt (no cancellation): it is told under
+// `title` and refused. True when the number is there.
+bool gbCashReceiptNumbered(const QString &cmitNo, const QString &title, bool cancellation = false);

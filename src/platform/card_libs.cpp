@@ -2391,13 +2391,10 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
     } else {
         const qsizetype before = ledger.size();
         const qsizetype named = r.cancel ? cashReceiptNamed(r) : -1;
-        o = decideCash(r);
+        o = r.cancel ? namedCashCancel(r) : decideCash(r);
         if (ledger.size() > before) ledger.last().serial = r.echo;
-        if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo)) {
-            if (named >= 0) cashReceiptTakenBack(named, r.amount.toLongLong());
-            niceCashCancels.append({r.terminalId, o.approvalNo, o.date, named >= 0 ? ledger[named].approvalNo : QString(),
-                                    r.amount.toLongLong()});
-        }
+        if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo))
+            niceCashCancels.append({r.terminalId, o.approvalNo, o.date, ledger[named].approvalNo, r.amount.toLongLong()});
         if (o.noReply() || o.kind == Answer::ReplyLost) {
             *result = o.noReply() ? o.noReplyCode(brokenReturn, brokenReturn) : brokenReturn;
             return true;
@@ -2455,7 +2452,7 @@ bool CardLibSimulator::kisCashOrCheque(const QByteArray &request, QByteArray &re
         r.approvalNo = QString::fromLatin1(ref.left(9)).trimmed();
         r.date = QString::fromLatin1(ref.mid(9, 6)).trimmed();
     }
-    const Outcome o = r.cancel ? kisCashCancel(r) : decideCash(r);
+    const Outcome o = r.cancel ? namedCashCancel(r) : decideCash(r);
     if (o.noReply()) {
         *result = qint16(o.noReplyCode(-1, -1));
         return true;
@@ -2537,7 +2534,7 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
     return answered();
 }
 
-CardLibSimulator::Outcome CardLibSimulator::kisCashCancel(const Request &r)
+CardLibSimulator::Outcome CardLibSimulator::namedCashCancel(const Request &r)
 {
     LedgerSaved saved{*this};
     QString line;

@@ -675,15 +675,15 @@ private:
     // A cash receipt's cancellation decided as an issue would be, its approval not kept; `line` the script line.
     Outcome decideAsIssue(const Request &r, QString &line);
     Outcome undoCash(const Request &r);
-    // A KIS cancellation: decided as an issue, refused ("원거래없음") unless it names a standing receipt of its
-    // terminal with its amount still left.
-    Outcome kisCashCancel(const Request &r);
+    // A KIS or NICE cancellation: decided as an issue, refused ("원거래없음") unless it names a standing receipt
+    // of its terminal with its amount still left.
+    Outcome namedCashCancel(const Request &r);
     // ---- end of cash receipts per merchant terminal ----
     // ---- NICE cash receipts per merchant terminal ----
 public:
-    // The NICE cash-receipt cancellations the host accepted, in order, each with its own approval number. One
-    // that names a standing receipt of its terminal (approval number, date) with its amount still left takes
-    // that much back and names it in cancels; one that names none is accepted as before and names nothing.
+    // The NICE cash-receipt cancellations the host accepted, in order, each with its own approval number and the
+    // standing receipt of its terminal (approval number, date) it took back, named in cancels; one that names no
+    // such receipt with its amount still left is refused as no such receipt.
     struct CashCancel {
         QString terminalId, approvalNo, date, cancels;
         qint64 amount = 0;

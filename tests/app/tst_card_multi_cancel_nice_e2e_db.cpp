@@ -1,7 +1,8 @@
 // The multi-merchant card cancellation through the running program with the card network set to NICE: sales
 // paid by card on two merchants, F11, the sale listed, F1 with the customer signing on the NICE pad. After
 // every run the simulated host's ledger and the stored sales tell the same story: each approval the host holds
-// open is named by its sale's card row, each cancellation by the stored cancelling sale, and nothing twice.
+// open is named by its sale's card row, each cancellation by the stored cancelling sale, and nothing twice. A sale's
+// run that a merchant refuses takes the others' approvals back and keeps none of them.
 #include <QtTest>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "books_audit.h"
 #include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
@@ -398,6 +400,64 @@ private slots:
         const QList<CardLibSimulator::LedgerEntry> sold = entries(QStringLiteral("941012******7010"));
         QCOMPARE(sold.size(), 2);
         QVERIFY(!sold[0].cancelled && !sold[1].cancelled);
+    }
+
+    // The shop's share approved, merchant 1's refused: the run takes the shop's approval back at the host, and the
+    // counter keeps nothing of it for a login to ask about. The card again and F1 approve both; the sale is stored.
+    void aRefusedMerchantTakesTheShopsApprovalBack()
+    {
+        const QString swiped = QStringLiteral("9410123412341232=26121010000");
+        vktest::MsgBoxCapture boxes;
+        const qsizetype before = sim->ledger.size();
+        const qsizetype requests = vktest::hostRequests().size();
+        QString rolledBack;
+        Cashier c;
+        c.deadlineMs = 90000;
+        c.addLogin();
+        c.add(QStringLiteral("the host's answers set"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            sim->unscriptHost();
+            sim->scriptHost({A::Approve, {}, {}});
+            sim->scriptHost({A::Decline, QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            sim->scriptHost({A::Rule, {}, {}});
+            return true;
+        });
+        mm::addMultiCardSale(c, swiped);
+        c.add(QStringLiteral("merchant 1 refused: the shop's approval taken back, nothing kept; the card again, F1"), [&] {
+            if (!Cashier::modalIs("frmCardMulti") || label("lblGabu1") != QStringLiteral("Err")) return false;
+            // The signature window has closed: the cashier clicks the card window to type in it again.
+            if (!Cashier::modal()->isActiveWindow()) {
+                Cashier::modal()->activateWindow();
+                return false;
+            }
+            if (Cashier::focus() != mm::box("txtiCard")) return false;
+            const QList<CardLibSimulator::LedgerEntry> run = sim->ledger.mid(before);
+            c.check(run.size() == 1 && run[0].cancelled && run[0].terminalId == QStringLiteral("TIDSHOP"), QStringLiteral("host: not the shop's approval taken back"));
+            rolledBack = run.value(0).approvalNo;
+            c.check(!vktest::books::keptForTheHost().cards.contains(rolledBack), QStringLiteral("kept ") + rolledBack);
+            Cashier::type(swiped);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("both approved, stored"));
+        VK_PLAY_CASHIER(c);
+        sim->unscriptHost();
+
+        const QList<CardLibSimulator::LedgerEntry> run = sim->ledger.mid(before);
+        QCOMPARE(run.size(), 3);
+        QVERIFY(run[0].cancelled && !run[1].cancelled && !run[2].cancelled);
+        // Asked: the shop's approval, merchant 1's refused, the roll-back, then both again.
+        QCOMPARE(vktest::hostRequests().size(), requests + 5);
+        QVERIFY(!vktest::books::keptForTheHost().cards.contains(rolledBack));
+        // The stored sale names the two approvals that stand, the books nothing of the one taken back.
+        for (const auto &[conn, table] : {std::pair{&gAdoMain, QStringLiteral("PanCard")}, std::pair{&gAdoPos, QStringLiteral("PanCardT")}}) {
+            QStringList named;
+            for (const CardRow &r : cardRows(*conn, table))
+                if (r.card == QStringLiteral("941012******1232")) named << QStringLiteral("%1 %2 %3").arg(r.slot).arg(r.amount.toString(), r.cmitNo);
+            QCOMPARE(named, (QStringList{QStringLiteral("0 950 ") + run[1].approvalNo, QStringLiteral("1 1400 ") + run[2].approvalNo}));
+        }
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth());
+        QVERIFY2(faults.filter(rolledBack).isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

@@ -1,6 +1,7 @@
 // The merchants' cash receipts on NICE through the running program: M on the multi-merchant settlement screen,
 // the number typed, F1 issues one receipt per merchant and the sale is stored with them; a refusal whose undo
-// the network refuses, then Esc, leaves the standing receipt stored on its own; a return cancels per merchant.
+// the network refuses, then Esc, leaves the standing receipt stored on its own; a return cancels the merchant's
+// receipt typed.
 #include <QtTest>
 
 #include <QApplication>
@@ -119,10 +120,11 @@ private slots:
         gAdoPos.reset();
     }
 
-    // A return (F12) through the same window: each merchant's receipt cancelled with the typed receipt, the
-    // cancelling sale stored with the cancellations.
+    // A return (F12) of the shop's goods through the same window: the shop's receipt of the sale before typed and
+    // cancelled at its merchant, the cancelling sale stored with the cancellation.
     void returnCancelledPerMerchant()
     {
+        QString shopNo, shopDate;
         vktest::MsgBoxCapture boxes;
         CardLibSimulator *sim = gpCardLibSimulator();
         QVERIFY(sim);
@@ -133,18 +135,22 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("return rung up"), [&] {
             if (!salesScreenReady()) return false;
+            const QList<Row> issued = rows(QStringLiteral("Select PcdCmitNo, PcdCmitDate From %1 Where PcdSeqNo = 0 And PcdMoney = 950").arg(monTable("PanCard")));
+            c.check(issued.size() == 1, QStringLiteral("the shop's receipt of the sale before"));
+            shopNo = gsVal(issued.value(0).f.value(0)).trimmed();
+            shopDate = gsVal(issued.value(0).f.value(1)).trimmed().left(6);
             QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-            Cashier::ringUp({"8801043014809", "8801019306402"});
+            Cashier::ringUp({"8801043014809"});
             Cashier::post(Qt::Key_Return);
             return true;
         });
         mm::addMultiCashKey(c, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
         c.add(QStringLiteral("cash-receipt window: number, receipt and date typed, F1"), [&] {
             if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
-            c.check(box("txtiGum")->text() == QStringLiteral("-2,350"), QStringLiteral("amount ") + box("txtiGum")->text());
+            c.check(box("txtiGum")->text() == QStringLiteral("-950"), QStringLiteral("amount ") + box("txtiGum")->text());
             Cashier::type(QStringLiteral("01012345678"));
-            box("txtiNo")->setText(QStringLiteral("12345678"));
-            box("txtiDate")->setText(QStringLiteral("240701"));
+            box("txtiNo")->setText(shopNo);
+            box("txtiDate")->setText(shopDate);
             Cashier::post(Qt::Key_F1);
             return true;
         });
@@ -153,16 +159,16 @@ private slots:
 
         sim = gpCardLibSimulator();
         QVERIFY(sim);
-        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("CP C1"));
-        QCOMPARE(sim->niceCashCancels.size(), cancelsBefore + 2);
+        QCOMPARE(nicefx::sent(*sim, before), QStringLiteral("CP"));
+        QCOMPARE(sim->niceCashCancels.size(), cancelsBefore + 1);
+        QCOMPARE(sim->niceCashCancels.last().cancels, shopNo);
         const QList<Row> cards = rows(QStringLiteral("Select PcdCmitNo, PcdMoney From %1 Where PcdMoney < 0 Order By PcdSeqNo").arg(monTable("PanCard")));
-        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards.size(), 1);
         QCOMPARE(gsVal(cards[0].f[0]), sim->niceCashCancels[cancelsBefore].approvalNo);
         QCOMPARE(gcVal(cards[0].f[1]), Currency(-950));
-        QCOMPARE(gcVal(cards[1].f[1]), Currency(-1400));
         const QList<Row> money = rows(QStringLiteral("Select PmoHab From %1 Where PmoHab < 0 And PmoChtNo <> 0").arg(monTable("PanMoney")));
         QCOMPARE(money.size(), 1);
-        QCOMPARE(gcVal(money[0].f[0]), Currency(-2350));
+        QCOMPARE(gcVal(money[0].f[0]), Currency(-950));
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -1,8 +1,10 @@
 // The merchants' cash receipts when their sale comes back, through the running program: a sale whose receipts
 // were issued per merchant, recalled by 8888 in return mode and paid back in cash, whole or in part, has each
 // receipt cancelled at the host by its own approval for the merchant's share of the pay-back (NICE, KIS), or
-// named to the cashier to cancel by hand before the pay-back is stored (KICC sign pad). An exchange's refund share gets no receipt of its own. The second
-// cash-receipt window refuses a receipt answered without an approval number. The host's ledger is read after each.
+// named to the cashier to cancel by hand before the pay-back is stored (KICC sign pad). A return with no chit
+// cancels a typed receipt only as the host answers it. An exchange's refund share gets no receipt of its own. The
+// second cash-receipt window refuses a receipt answered without an approval number. The host's ledger is read after
+// each.
 #include <QtTest>
 
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
+#include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
 #include "test_support.h"
@@ -241,6 +244,113 @@ private slots:
             QCOMPARE(firstNumber(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=%2").arg(monTable("PanChit"), back)), 0);
             QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PcdChtNo=%2").arg(monTable("PanCard"), back)), 0);
         }
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The shop's 950 returned with no chit, M and the original receipt typed by hand. The host takes back only a
+    // receipt it gave: a number it never gave is refused as no such receipt. A cancellation answered without a
+    // number of its own is told and booked under no other number, the typed one least of all. Either way the
+    // cashier pays back in cash with no receipt.
+    void freeReturnCancelsOnlyWhatTheHostGave_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("NICE, a number the host never gave") << "9" << false;
+        QTest::newRow("KIS, a number the host never gave") << "10" << false;
+        QTest::newRow("NICE, the receipt's number, answered without one") << "9" << true;
+        QTest::newRow("KIS, the receipt's number, answered without one") << "10" << true;
+    }
+    void freeReturnCancelsOnlyWhatTheHostGave()
+    {
+        QFETCH(QString, van);
+        QFETCH(bool, given);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        {
+            vktest::MsgBoxCapture boxes(vbYes);
+            Cashier c;
+            c.addLogin();
+            c.addTwoGoodsToSettlement();
+            mm::addReceiptByM(c);
+            c.addCloseOnSalesScreen(QStringLiteral("issued, sold"));
+            VK_PLAY_CASHIER(c);
+        }
+        const QString sale = lastChit();
+        const SlotRow shop = slotRow(sale, 0);
+        QVERIFY2(!shop.no.isEmpty() && shop.money == 950, qPrintable(sale));
+        const QString shopDate = firstValue(QStringLiteral("Select PcdCmitDate From %1 Where PcdChtNo=%2 And PcdSeqNo=0").arg(monTable("PanCard"), sale));
+        QString typed = shop.no;
+        if (!given) {
+            typed = QStringLiteral("12345678");
+            while (leftAtTheHost(typed) >= 0) typed = QString::number(typed.toLongLong() + 1);
+        }
+        const qsizetype callsBefore = sim().calls.size();
+        const qsizetype requestsBefore = vktest::hostRequests().size();
+
+        vktest::MsgBoxCapture boxes;
+        QString told;
+        Cashier r;
+        r.addLogin();
+        r.add(QStringLiteral("the shop's goods returned with no chit"), [] {
+            if (!salesScreenReady()) return false;
+            if (frmMain::instance()->returnMode() != 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+            Cashier::ringUp({kShopGoods});
+            return true;
+        });
+        r.add(QStringLiteral("-950 to settlement"), [] {
+            if (!salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-950")) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        mm::addMultiCashKey(r, QStringLiteral("multi-merchant settlement: M"), Qt::Key_M);
+        r.add(QStringLiteral("the number, the receipt and its day typed; Enter"), [&] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            r.check(Cashier::focus() == mm::box("txtiNo"), QStringLiteral("not in the approval box"));
+            Cashier::type(typed);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            Cashier::type(shopDate.left(6));
+            sim().unscriptHost();
+            CardLibSimulator::HostAnswer a;
+            a.kind = given ? CardLibSimulator::Answer::NoApprovalNo : CardLibSimulator::Answer::Approve;
+            sim().scriptHost(a);
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        r.add(QStringLiteral("told; Esc"), [&] {
+            if (!Cashier::activeModalIs("frmMultiMon") || boxes.boxes.isEmpty()) return false;
+            sim().unscriptHost();
+            told = mm::texts(boxes).join(u'|');
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        r.add(QStringLiteral("back to settlement"), [] {
+            if (Cashier::activeModalIs("frmMultiMon")) return false;
+            if (salesScreenReady()) Cashier::post(Qt::Key_Return);
+            return mm::typingIn("frmMultiCash", "txtPayGum");
+        });
+        mm::addPaidInCash(r);
+        r.addCloseOnSalesScreen(QStringLiteral("paid back in cash"));
+        VK_PLAY_CASHIER(r);
+
+        QVERIFY2(told.contains(given ? gsCashReceiptCancelWithoutNumberText() : QStringLiteral("원거래없음")), qPrintable(told));
+        // One cancellation asked, naming the typed receipt; the host took back only the receipt it gave.
+        const QStringList named = cancellationsNamed(callsBefore);
+        QCOMPARE(named.size(), 1);
+        QVERIFY2(named[0].contains(typed), qPrintable(named[0]));
+        QCOMPARE(vktest::hostRequests().size(), requestsBefore + 1);
+        QCOMPARE(leftAtTheHost(shop.no), given ? qint64(0) : qint64(950));
+        // The return is stored with no receipt, and no row stands for a cancellation under the typed number.
+        const QString back = lastChit();
+        QVERIFY(back != sale);
+        QCOMPARE(firstNumber(QStringLiteral("Select PctHab From %1 Where PctChtNo=%2").arg(monTable("PanChit"), back)), -950);
+        QCOMPARE(firstNumber(QStringLiteral("Select PctSss5 From %1 Where PctChtNo=%2").arg(monTable("PanChit"), back)), 0);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PmoChtNo=%2").arg(monTable("PanMoney"), back)), 0);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PcdChtNo=%2 And PcdMoney<>0").arg(monTable("PanCard"), back)), 0);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2'").arg(monTable("PanCard"), typed)), given ? 1 : 0);
+        QCOMPARE(firstNumber(QStringLiteral("Select Count(*) From %1 Where PmoCmitNo='%2' And PmoHab<0").arg(monTable("PanMoney"), typed)), 0);
         gAdoMain.reset();
         gAdoPos.reset();
     }

@@ -9,9 +9,7 @@ class TstRandomKeysNiceE2e : public QObject {
 private slots:
     void initTestCase() { runs.prepare(false, false, QStringLiteral("nice")); }
     void cleanupTestCase() { runs.finish(); }
-    // 5000 meets the open fault of a kept multi-merchant approval outliving the host's roll-back (its hunt's
-    // report): the fixed seed is one that reaches the same windows without it.
-    void randomCashier_data() { hunt::SeedRuns::seeds({5001u}); }
+    void randomCashier_data() { hunt::SeedRuns::seeds({5000u}); }
     void randomCashier()
     {
         QFETCH(quint32, seed);

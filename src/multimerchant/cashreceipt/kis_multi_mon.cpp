@@ -55,10 +55,10 @@ qint32 frmMultiMon::KisMonCmit()
             return 9999;
         }
         QString no = gsVal(gsMidB(reply, 71, 8)), date = gsMidB(reply, 164, 8);
-        // A cancellation answered without a number of its own took back the receipt it named; an issue without one
-        // is no receipt.
-        if (share < Currency()) NameCancellationByApproval(no, date, originalNo(k, m_typedNo), originalDate(k, m_typedDate));
-        if (!gbCashReceiptNumbered(no, windowTitle())) {
+        // A cancellation answered without a number of its own took back the chit's receipt it named, and goes by
+        // it; of a receipt the cashier typed, or an issue, it is none.
+        if (share < Currency() && mtTied) NameCancellationByApproval(no, date, originalNo(k, m_typedNo), originalDate(k, m_typedDate));
+        if (!gbCashReceiptNumbered(no, windowTitle(), share < Currency())) {
             lblCmitNo[k]->clear();
             lblGabu[k]->setText(QStringLiteral("ERR"));
             return 9999;

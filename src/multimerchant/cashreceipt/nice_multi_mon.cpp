@@ -343,7 +343,12 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         Approval a;
         QString reply;
         if (approvedReply(area, a, &reply)) {
-            cancelsItsReceipt(a, named);
+            // Only a receipt this system holds can name a cancellation that came back without its own number.
+            if (again || (f.earlierHeld && f.earlierHeld(k))) cancelsItsReceipt(a, named);
+            if (!gbCashReceiptNumbered(a.no, gsCurrentWindowTitle(QStringLiteral("복수가맹점 현금영수증")), true)) {
+                if (f.refused) f.refused(k);
+                return k == 0 ? 9999 : restoreCancelled(s, f, k, area);
+            }
             sl = NiceMonSlots::Slot();
             sl.state = State::Cancelled;
             sl.no = a.no;

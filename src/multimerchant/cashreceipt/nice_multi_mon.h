@@ -22,6 +22,9 @@ struct NiceMonForm {
     // the chit paid back, else txtiNo and txtiDate; the second: the slot's approval box and txtiDate).
     std::function<QString(qint16 k)> earlierNo;
     std::function<QString(qint16 k)> earlierDate;
+    // The earlier receipt is one this system holds (the chit's), not a number the cashier typed: a cancellation
+    // answered without a number of its own goes by it. None set: typed.
+    std::function<bool(qint16 k)> earlierHeld;
     std::function<QString()> cardNo;   // the number box as it stands, untrimmed
     std::function<bool()> business;    // the business tick
     std::function<QString(qint16 k)> terminalId;

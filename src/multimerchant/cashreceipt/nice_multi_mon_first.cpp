@@ -42,6 +42,7 @@ NiceMonForm formOf(frmMultiMon &w)
     f.amount = [&w](qint16 k) { return amountOf(w.lblMultiGum[k]->text()); };
     f.earlierNo = [&w](qint16 k) { return w.originalNo(k, w.txtiNo->text()); };
     f.earlierDate = [&w](qint16 k) { return w.originalDate(k, w.txtiDate->text()); };
+    f.earlierHeld = [&w](qint16) { return w.mtTied; };
     f.cardNo = [&w] { return w.txtiCard->text(); };
     f.business = [&w] { return w.chkSaup->isChecked(); };
     f.terminalId = [](qint16 k) { return gsMultiSlotDanNo(k); };

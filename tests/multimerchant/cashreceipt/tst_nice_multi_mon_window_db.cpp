@@ -73,6 +73,22 @@ class TstNiceMultiMonWindow : public QObject {
     {
         for (Answer a : answers) host.scriptHost({a, {}, {}});
     }
+    // The customer's receipts a return types, issued before at the host: 12345678 of 21-01-10 at each terminal
+    // with its amount. Their records, as the sale that issued them keeps them.
+    QList<nicefx::Record> typedReceiptsIssued(const QList<std::pair<QString, qint64>> &at)
+    {
+        QList<nicefx::Record> out;
+        for (const auto &[terminal, amount] : at) {
+            CardLibSimulator::LedgerEntry e;
+            e.approvalNo = QStringLiteral("12345678");
+            e.date = QStringLiteral("210110");
+            e.amount = amount;
+            e.terminalId = terminal;
+            host.ledger.append(e);
+            out << nicefx::Record{e.approvalNo, Currency(amount), terminal};
+        }
+        return out;
+    }
     // The window over a sale whose cash part is split over the given slots.
     void shares(std::initializer_list<int> cash)
     {
@@ -157,6 +173,7 @@ private slots:
     void cancelsTheSlotsOfAReturn()
     {
         shares({-5000, 0, -3000});
+        const QList<nicefx::Record> issued = typedReceiptsIssued({{QStringLiteral("TID0"), 5000}, {QStringLiteral("TID2"), 3000}});
         frmMultiMon f;
         f.show();
         QCOMPARE(f.txtiGum->text(), QStringLiteral("-8,000"));
@@ -184,7 +201,7 @@ private slots:
         QCOMPARE(gtPanMoney.PmoHab, Currency(-8000));
         QCOMPARE(gtPanMoney.PmoCmitNo, host.niceCashCancels[1].approvalNo);
         QCOMPARE(gtPanChit.PctSss5, qint16(1));
-        QCOMPARE(nicefx::ledgerAgrees(host, records(true)), QString());
+        QCOMPARE(nicefx::ledgerAgrees(host, records(true) + issued), QString());
     }
 
     // A refusal whose undo the network refuses for slot 0 and takes for slot 1. Esc: slot 0, which still stands
@@ -250,6 +267,7 @@ private slots:
     void escAfterARestoredReturn()
     {
         shares({-5000, 0, -3000});
+        const QList<nicefx::Record> issued = typedReceiptsIssued({{QStringLiteral("TID0"), 5000}, {QStringLiteral("TID2"), 3000}});
         script({Answer::Approve, Answer::Decline, Answer::Approve});
         vktest::MsgBoxCapture boxes;
         {
@@ -270,8 +288,8 @@ private slots:
         QCOMPARE(rows[0].hab, Currency(-5000));
         QCOMPARE(rows[0].no, host.niceCashCancels[0].approvalNo);
         QCOMPARE(rows[1].hab, Currency(5000));
-        QCOMPARE(rows[1].no, host.openApprovals().value(0).approvalNo);
-        QCOMPARE(nicefx::ledgerAgrees(host, records(false)), QString());
+        QCOMPARE(rows[1].no, host.openApprovals().value(1).approvalNo);
+        QCOMPARE(nicefx::ledgerAgrees(host, records(false) + issued), QString());
     }
 
     // F1 again after a refusal whose undo went through: the window succeeds; the first issue and its undo are
