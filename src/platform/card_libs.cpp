@@ -606,6 +606,22 @@ void CardLibSimulator::saveLedger() const
     f.commit();
 }
 
+// Eight digits, each above the highest the ledger holds; begun from the clock so a host started again on a lost
+// ledger does not give its first numbers again.
+QString CardLibSimulator::nextApprovalNo()
+{
+    if (m_counter <= 0 || m_counter > 99) {
+        if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
+        return QString::number(m_nextNo++);
+    }
+    // Six digits of the terminal's own run, then the counter's two.
+    qint64 run = m_nextNo == 0 ? 100000 + QDateTime::currentSecsSinceEpoch() % 900000 : (m_nextNo + 99) / 100;
+    if (run > 999999) run = 100000;
+    const qint64 no = run * 100 + m_counter;
+    m_nextNo = no + 1;
+    return QString::number(no);
+}
+
 QList<CardLibSimulator::LedgerEntry> CardLibSimulator::openApprovals() const
 {
     QList<LedgerEntry> out;
@@ -885,8 +901,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
         o.date = r.date;
         return o;
     }
-    if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
-    o.approvalNo = a.approvalNo.isEmpty() ? QString::number(m_nextNo++) : a.approvalNo;
+    o.approvalNo = a.approvalNo.isEmpty() ? nextApprovalNo() : a.approvalNo;
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
     ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});

@@ -16,6 +16,7 @@ namespace vktest {
 struct StoredSale {
     Currency hab, money, card, oisang, csobi, rgum, cgum, dc, vouchers, points, lines;
     int lineCount = 0;
+    qint16 pos = 0;  // the counter that made it
     QString key() const { return QStringList{hab.toString(), money.toString(), card.toString(), oisang.toString(),
                                              csobi.toString(), cgum.toString(), lines.toString()}.join(u'/'); }
 };
@@ -29,7 +30,7 @@ inline QHash<QString, StoredSale> storedSales(const DbConn &c, qint16 yymm, bool
     auto table = [&](const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base) + t, yymm); };
     RsPtr rs;
     glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctMoney, PctCard, PctOisang, PctCSobi, PctRGum, "
-                                                "PctCGum, PctSss4 From %1").arg(table("PanChit"))));
+                                                "PctCGum, PctSss4, PctPosNo From %1").arg(table("PanChit"))));
     for (; rs && !rs->eof(); rs->moveNext()) {
         StoredSale s;
         s.hab = gcVal(rs->field(2));
@@ -40,6 +41,7 @@ inline QHash<QString, StoredSale> storedSales(const DbConn &c, qint16 yymm, bool
         s.rgum = gcVal(rs->field(7));
         s.cgum = gcVal(rs->field(8));
         s.dc = gcVal(rs->field(9));
+        s.pos = qint16(gcVal(rs->field(10)).wholeTrunc());
         out.insert(chit(rs), s);
     }
     CloseRs(rs);
@@ -73,14 +75,16 @@ inline QSet<QString> unsentSales(const DbConn &terminal, qint16 yymm)
     return out;
 }
 
-// Every fault found among the month's sales; empty when all hold.
-inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &terminal, qint16 yymm)
+// Every fault found among the month's sales; empty when all hold. `counter`: the terminal's counter, when the
+// shop has others whose sales this terminal does not copy (0: the shop's sales are all this terminal's).
+inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &terminal, qint16 yymm, qint16 counter = 0)
 {
     QStringList faults;
     const QHash<QString, StoredSale> main = storedSales(shop, yymm, false), pos = storedSales(terminal, yymm, true);
     const QSet<QString> unsent = unsentSales(terminal, yymm);
     for (auto it = main.cbegin(); it != main.cend(); ++it) {
         const StoredSale &s = it.value();
+        if (counter != 0 && s.pos != counter) continue;
         const QString chit = QStringLiteral("chit ") + it.key();
         // The units-digit rounding may take up to 9 won off each line and the total.
         const Currency slack(qint64(9) * (s.lineCount + 1));
