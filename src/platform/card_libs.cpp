@@ -614,12 +614,16 @@ QString CardLibSimulator::nextApprovalNo()
         if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
         return QString::number(m_nextNo++);
     }
-    // Six digits of the terminal's own run, then the counter's two.
-    qint64 run = m_nextNo == 0 ? 100000 + QDateTime::currentSecsSinceEpoch() % 900000 : (m_nextNo + 99) / 100;
-    if (run > 999999) run = 100000;
-    const qint64 no = run * 100 + m_counter;
-    m_nextNo = no + 1;
-    return QString::number(no);
+    // A counter's numbers are a run of 900,000 of its own.
+    const qint64 first = 10000000 + qint64(m_counter) * 900000, end = first + 900000;
+    if (m_nextNo < first || m_nextNo >= end) {
+        qint64 highest = 0;
+        for (const LedgerEntry &e : ledger)
+            if (const qint64 n = e.approvalNo.toLongLong(); n >= first && n < end) highest = qMax(highest, n);
+        m_nextNo = highest != 0 ? highest + 1 : first + QDateTime::currentSecsSinceEpoch() % 900000;
+        if (m_nextNo >= end) m_nextNo = first;
+    }
+    return QString::number(m_nextNo++);
 }
 
 QList<CardLibSimulator::LedgerEntry> CardLibSimulator::openApprovals() const

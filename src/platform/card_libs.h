@@ -374,8 +374,8 @@ public:
     // An empty path keeps it in memory only.
     void keepLedgerIn(const QString &path);
     // The counter whose terminal this host serves (0: none said). A network numbers each terminal's approvals
-    // apart: a counter's numbers end in its two digits, so two counters of one shop never give the same number
-    // on the same day.
+    // apart: each counter has a run of numbers of its own, so two counters of one shop never give the same
+    // number.
     void numberApprovalsOfCounter(qint16 counter) { m_counter = counter; }
     qint32 requestsSeen = 0; // card requests that reached the host
     // Every request the libraries hand to the host (card, cash receipt, cheque, start-up, download), scripted

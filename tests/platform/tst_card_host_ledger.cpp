@@ -99,7 +99,6 @@ private slots:
                     const Reply r = send(hosts[counter - 1], kiccRequest());
                     QCOMPARE(r.code, QStringLiteral("0000"));
                     QCOMPARE(r.no.size(), 8);
-                    QVERIFY2(r.no.endsWith(QStringLiteral("0%1").arg(counter)), qPrintable(r.no));
                     QVERIFY2(!given[1].contains(r.no) && !given[2].contains(r.no), qPrintable(r.no));
                     given[counter] << r.no;
                 }
