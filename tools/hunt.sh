@@ -3,7 +3,7 @@
 # sample shop (SQLite and PostgreSQL), the books audited after each, then one table: seed, shop, backend,
 # actions, violations (their kinds and the first one).
 #
-#   tools/hunt.sh [-B build-dir] [-s seeds] [-a actions] [-k shops] [-d backends] [-j jobs] [-o out-dir]
+#   tools/hunt.sh [-B build-dir] [-s seeds] [-a actions] [-k shops] [-d backends] [-j jobs] [-o out-dir] [-c 2]
 #
 #   -s  seeds: "1000-1039" or "5,9,12" (default 1000-1039)
 #   -a  actions per seed (default 500)
@@ -14,6 +14,8 @@
 #   -j  seeds played at once (default 3)
 #   -o  where each seed's report, trace and output go (default /tmp/vk-hunt-<time>)
 #   -A  every shop for every seed, instead of one shop per seed in turn
+#   -c  counters playing each seed at once on one shop: 1 (default) or 2; with 2, -a is the actions of each
+#       counter, and each counter's trace and host files get ".1"/".2" (".counter1"/".counter2") added
 #
 # A seed whose program ended before its audit is shown as "ended" with the program's last words.
 set -u
@@ -26,7 +28,8 @@ backends="sqlite pg"
 jobs=3
 out=/tmp/vk-hunt-$(date -u +%Y%m%d-%H%M%S)
 allShops=0
-while getopts "B:s:a:k:d:j:o:A" opt; do
+counters=1
+while getopts "B:s:a:k:d:j:o:Ac:" opt; do
   case $opt in
     B) build=$OPTARG ;;
     s) seeds=$OPTARG ;;
@@ -36,12 +39,19 @@ while getopts "B:s:a:k:d:j:o:A" opt; do
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
     A) allShops=1 ;;
-    *) sed -n 2,18p "$0"; exit 2 ;;
+    c) counters=$OPTARG ;;
+    *) sed -n 2,20p "$0"; exit 2 ;;
   esac
 done
-program=$build/tests/app_tst_random_keys_e2e_db
-[ -x "$program" ] || program=$build/app_tst_random_keys_e2e_db
-[ -x "$program" ] || { echo "no $program: build app_tst_random_keys_e2e_db first" >&2; exit 2; }
+target=app_tst_random_keys_e2e_db
+case $counters in
+  1) ;;
+  2) target=app_tst_random_keys_two_counters_e2e_db ;;
+  *) echo "-c takes 1 or 2" >&2; exit 2 ;;
+esac
+program=$build/tests/$target
+[ -x "$program" ] || program=$build/$target
+[ -x "$program" ] || { echo "no $program: build $target first" >&2; exit 2; }
 mkdir -p "$out"
 
 list=()

@@ -26,6 +26,7 @@ void UseCardLibOfSetting()
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         g_sim->keepLedgerIn(dir + QStringLiteral("/ledger.txt"));
+        g_sim->numberApprovalsOfCounter(giSetPosNo);
         // A person scripts the host's coming answers there and reads back what it answered.
         g_sim->readScriptFrom(dir + QStringLiteral("/script.txt"), dir + QStringLiteral("/script-used.txt"));
         // Every request the host receives, with its answer, for checking the bytes from outside.

@@ -606,6 +606,26 @@ void CardLibSimulator::saveLedger() const
     f.commit();
 }
 
+// Eight digits, each above the highest the ledger holds; begun from the clock so a host started again on a lost
+// ledger does not give its first numbers again.
+QString CardLibSimulator::nextApprovalNo()
+{
+    if (m_counter <= 0 || m_counter > 99) {
+        if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
+        return QString::number(m_nextNo++);
+    }
+    // A counter's numbers are a run of 900,000 of its own.
+    const qint64 first = 10000000 + qint64(m_counter) * 900000, end = first + 900000;
+    if (m_nextNo < first || m_nextNo >= end) {
+        qint64 highest = 0;
+        for (const LedgerEntry &e : ledger)
+            if (const qint64 n = e.approvalNo.toLongLong(); n >= first && n < end) highest = qMax(highest, n);
+        m_nextNo = highest != 0 ? highest + 1 : first + QDateTime::currentSecsSinceEpoch() % 900000;
+        if (m_nextNo >= end) m_nextNo = first;
+    }
+    return QString::number(m_nextNo++);
+}
+
 QList<CardLibSimulator::LedgerEntry> CardLibSimulator::openApprovals() const
 {
     QList<LedgerEntry> out;
@@ -885,8 +905,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
         o.date = r.date;
         return o;
     }
-    if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
-    o.approvalNo = a.approvalNo.isEmpty() ? QString::number(m_nextNo++) : a.approvalNo;
+    o.approvalNo = a.approvalNo.isEmpty() ? nextApprovalNo() : a.approvalNo;
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
     ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});

@@ -373,6 +373,10 @@ public:
     // exchange that changes it, so a sale approved before the program was restarted can still be cancelled.
     // An empty path keeps it in memory only.
     void keepLedgerIn(const QString &path);
+    // The counter whose terminal this host serves (0: none said). A network numbers each terminal's approvals
+    // apart: each counter has a run of numbers of its own, so two counters of one shop never give the same
+    // number.
+    void numberApprovalsOfCounter(qint16 counter) { m_counter = counter; }
     qint32 requestsSeen = 0; // card requests that reached the host
     // Every request the libraries hand to the host (card, cash receipt, cheque, start-up, download), scripted
     // or not, appended with the host's answer to this file (owner-only), one line each: the time, the call, the
@@ -537,6 +541,8 @@ private:
         qint64 m_askedMs = 0;
     } m_signPos{*this};
     qint64 m_nextNo = 0;
+    qint16 m_counter = 0;
+    QString nextApprovalNo();
 
     // ---- The other networks ----
 public:

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "cards/van_messages.h"
@@ -78,6 +79,32 @@ private slots:
         QVERIFY(!text.contains("9410123412341234"));
         QVERIFY(text.contains("941012******1234"));
         QCOMPARE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
+    // Two counters of one shop, each with its own host and ledger, started in the same second: no number is
+    // given by both, and a counter's host started again goes on with numbers of its own.
+    void twoCountersNeverGiveOneNumber()
+    {
+        QTemporaryDir dir;
+        QSet<QString> given[3];
+        for (int round = 0; round < 2; ++round) {
+            CardLibSimulator hosts[2];
+            for (qint16 counter : {1, 2}) {
+                CardLibSimulator &host = hosts[counter - 1];
+                host.keepLedgerIn(dir.filePath(QStringLiteral("ledger%1.txt").arg(counter)));
+                host.numberApprovalsOfCounter(counter);
+            }
+            for (int i = 0; i < 30; ++i) {
+                for (qint16 counter : {1, 2}) {
+                    const Reply r = send(hosts[counter - 1], kiccRequest());
+                    QCOMPARE(r.code, QStringLiteral("0000"));
+                    QCOMPARE(r.no.size(), 8);
+                    QVERIFY2(!given[1].contains(r.no) && !given[2].contains(r.no), qPrintable(r.no));
+                    given[counter] << r.no;
+                }
+            }
+        }
+        QCOMPARE(given[1].size() + given[2].size(), 120);
     }
 };
 

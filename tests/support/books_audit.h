@@ -352,24 +352,77 @@ inline void partnerRules(const DbConn &shop, qint16 yymm, QList<BooksFault> &out
     for (const BooksBreak &x : breaks) out << BooksFault{x.rule, x.text};
 }
 
+// A counter of the shop as the audit reads it: its terminal database (null: none apart from the shop's) and its
+// program folder, where its host's ledger and what it keeps for the host are (empty: the program's own).
+struct AuditedCounter {
+    DbConn terminal;
+    QString folder;
+};
+
+namespace books {
+// `read` run with the program folder of `counter`.
+template <typename F>
+auto inFolderOf(const AuditedCounter &counter, F read)
+{
+    const QString was = ProgramFolder::path();
+    if (!counter.folder.isEmpty()) ProgramFolder::set(counter.folder);
+    auto got = read();
+    if (!counter.folder.isEmpty()) ProgramFolder::set(was);
+    return got;
+}
+// The terminal's own book when it is a database apart from the shop's.
+inline Book terminalBook(const DbConn &shop, const AuditedCounter &counter, qint16 yymm)
+{
+    const DbConn &t = counter.terminal;
+    const bool apart = t && t.get() != shop.get() && t->identity() != shop->identity();
+    return apart ? readBook(t, yymm, true) : Book{};
+}
+// What the counters keep for the host, together: the approval numbers of two counters' hosts never meet.
+inline Kept keptForTheHost(const QList<AuditedCounter> &counters)
+{
+    Kept all;
+    for (const AuditedCounter &c : counters) {
+        const Kept k = inFolderOf(c, [] { return keptForTheHost(); });
+        for (auto it = k.cards.cbegin(); it != k.cards.cend(); ++it) all.cards[it.key()] += it.value();
+        for (auto it = k.receipts.cbegin(); it != k.receipts.cend(); ++it) all.receipts[it.key()] += it.value();
+        all.askingCard = all.askingCard || k.askingCard;
+        all.askingReceipt = all.askingReceipt || k.askingReceipt;
+    }
+    return all;
+}
+} // namespace books
+
 // The audit of the month's books. `terminal` may be null (a test without offline sales); without `start` the
 // customers are not audited.
+inline QList<BooksFault> booksAudit(const DbConn &shop, const QList<AuditedCounter> &counters, qint16 yymm, const BooksStart &start = {});
 inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, qint16 yymm, const BooksStart &start = {})
+{
+    return booksAudit(shop, QList<AuditedCounter>{{terminal, QString()}}, yymm, start);
+}
+
+// The same over the counters of one shop: each counter's offline sales, host ledger and kept results with the
+// shop's books.
+inline QList<BooksFault> booksAudit(const DbConn &shop, const QList<AuditedCounter> &counters, qint16 yymm, const BooksStart &start)
 {
     using namespace books;
     QList<BooksFault> out;
     const Book main = readBook(shop, yymm, false);
-    const bool apart = terminal && terminal.get() != shop.get() && terminal->identity() != shop->identity();
-    const Book pos = apart ? readBook(terminal, yymm, true) : Book{};
-    const Kept kept = keptForTheHost();
-    const QList<HostEntry> host = hostLedger();
+    QList<Book> terminals;
+    QList<HostEntry> host;
+    for (const AuditedCounter &c : counters) {
+        terminals << terminalBook(shop, c, yymm);
+        host << hostLedger(c.folder);
+    }
+    QList<const Book *> all{&main};
+    for (const Book &b : terminals) all << &b;
+    const Kept kept = keptForTheHost(counters);
 
     // ---- The host's ledger beside the rows.
     // Card money by approval number: the sale's header, or its merchants' rows where it has them. A refund that
     // names no approval (a cancellation answered without its number) counts against its sale's.
     QHash<QString, QList<std::pair<QString, Sum>>> stored;
     QList<BooksFault> unnamed;
-    for (const Book *b : {&main, &pos}) {
+    for (const Book *b : all) {
         QHash<QString, QString> orgOf;
         for (const auto &[org, refund] : b->book.ties) orgOf.insert(refund, org);
         QSet<QString> withRows;
@@ -378,7 +431,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
             withRows << r.chit;
         }
         for (const BooksChit &h : b->book.chits) {
-            if (h.card.isZero() || withRows.contains(h.key()) || (b == &pos && !b->unsent.contains(h.key()))) continue;
+            if (h.card.isZero() || withRows.contains(h.key()) || (b != &main && !b->unsent.contains(h.key()))) continue;
             // A slip typed by hand, and its pay-back typed the same way, are no host's.
             if (b->byHand.contains(h.key()) && (h.card > Sum() || !orgOf.contains(h.key()) || b->byHand.contains(orgOf.value(h.key())))) continue;
             QString no = h.cmitNo;
@@ -388,7 +441,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
     }
     QSet<QString> receiptNos;
     Sum rowsHeld, keptHeld, hostHeld;
-    for (const Book *b : {&main, &pos})
+    for (const Book *b : all)
         for (const ReceiptRow &r : b->receipts) {
             receiptNos << r.cmitNo;
             rowsHeld += r.amount;
@@ -406,7 +459,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
             hostHeld += holds;
             if (e.cancelled) continue;
             bool named = kept.receipts.value(e.approvalNo) == amount;
-            for (const Book *b : {&main, &pos})
+            for (const Book *b : all)
                 for (const ReceiptRow &r : b->receipts) named = named || (r.cmitNo == e.approvalNo && r.amount == amount);
             if (!named)
                 out << BooksFault{BooksRule::ApprovalWithoutRow,
@@ -449,8 +502,7 @@ inline QList<BooksFault> booksAudit(const DbConn &shop, const DbConn &terminal, 
                                                          .arg(rowsHeld.text(), keptHeld.text(), hostHeld.text())};
 
     // ---- Each chit, and each chit returned, in its own book.
-    storedRowRules(main, out);
-    storedRowRules(pos, out);
+    for (const Book *b : all) storedRowRules(*b, out);
     partnerRules(shop, yymm, out);
 
     // ---- Customers: what the shop's chits moved, and nothing else. A customer added to a chit afterwards

@@ -205,66 +205,80 @@ inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStrin
     return out;
 }
 
-// The figures of the month's books (the shop's, and the terminal's offline sales not sent yet), the host's
-// ledger and what the counter keeps for the host.
-inline HostBooks readHostBooks(const DbConn &shop, const DbConn &terminal, qint16 yymm)
+// The receipt rows of one book with their chits: the slot rows of a multi-merchant chit, else its receipt row.
+// `onTerminal`: only the offline sales not sent yet.
+inline void readBookedReceipts(const DbConn &c, const books::Book &b, bool onTerminal, qint16 yymm, QList<BookedReceipt> &out)
 {
-    HostBooks h;
-    h.ledger = hostLedgerLines();
-    // The simulated host's replies name every terminal's merchant by one merchant number.
-    for (const HostLedgerLine &e : h.ledger) h.merchantOfTerminal.insert(e.terminalId, QStringLiteral("987654321"));
-    const books::Book main = books::readBook(shop, yymm, false);
-    const bool apart = terminal && terminal.get() != shop.get() && terminal->identity() != shop->identity();
-    const books::Book pos = apart ? books::readBook(terminal, yymm, true) : books::Book{};
-    for (const books::Book *b : {&main, &pos}) {
-        for (const BooksApproval &a : b->approvals)
-            if (!b->byHand.contains(a.chit)) h.cards << a;
-    }
-    const books::Kept kept = books::keptForTheHost();
-    for (auto it = kept.cards.cbegin(); it != kept.cards.cend(); ++it) h.keptCards << it.key();
-    for (auto it = kept.receipts.cbegin(); it != kept.receipts.cend(); ++it) h.keptReceipts << it.key();
-    // The receipt rows with their chits: the slot rows of a multi-merchant chit, else its receipt row.
-    for (const DbConn *c : {&shop, &terminal}) {
-        if (!*c || (c == &terminal && !apart)) continue;
-        const bool onTerminal = c == &terminal;
-        const books::Book &b = onTerminal ? pos : main;
-        QSet<QString> slotChits;
-        RsPtr rs;
-        if (giTableExists(*c, books::monthTable("PanCard", yymm)) != 0) {
-            glOpenRs(*c, rs, SqlStatement(QStringLiteral("Select PcdDate, PcdChtNo, PcdCmitNo, PcdMoney From %1 Where PcdCardGum=0 And PcdMoney<>0")
-                                              .arg(books::monthTable("PanCard", yymm))));
-            for (; rs && !rs->eof(); rs->moveNext()) {
-                const QString key = books::chitKey(rs->field(0), rs->field(1));
-                if (onTerminal && !b.unsent.contains(key)) continue;
-                const QString no = gsVal(rs->field(2)).trimmed();
-                // A slot paid in cash with no receipt asked carries no number.
-                if (no.isEmpty()) continue;
-                h.receipts << BookedReceipt{key, no, gcVal(rs->field(3))};
-                slotChits << key;
-            }
-            CloseRs(rs);
-        }
-        if (giTableExists(*c, books::monthTable("PanMoney", yymm)) == 0) continue;
-        glOpenRs(*c, rs, SqlStatement(QStringLiteral("Select PmoDate, PmoChtNo, PmoCmitNo, PmoHab, PmoJunsong From %1").arg(books::monthTable("PanMoney", yymm))));
+    QSet<QString> slotChits;
+    RsPtr rs;
+    if (giTableExists(c, books::monthTable("PanCard", yymm)) != 0) {
+        glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcdDate, PcdChtNo, PcdCmitNo, PcdMoney From %1 Where PcdCardGum=0 And PcdMoney<>0")
+                                         .arg(books::monthTable("PanCard", yymm))));
         for (; rs && !rs->eof(); rs->moveNext()) {
-            if (onTerminal && !gcVal(rs->field(4)).isZero()) continue;
-            const bool ownRow = gcVal(rs->field(1)).isZero();
-            const QString key = ownRow ? QString() : books::chitKey(rs->field(0), rs->field(1));
-            if (!ownRow && slotChits.contains(key)) continue;
-            h.receipts << BookedReceipt{key, gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3))};
+            const QString key = books::chitKey(rs->field(0), rs->field(1));
+            if (onTerminal && !b.unsent.contains(key)) continue;
+            const QString no = gsVal(rs->field(2)).trimmed();
+            // A slot paid in cash with no receipt asked carries no number.
+            if (no.isEmpty()) continue;
+            out << BookedReceipt{key, no, gcVal(rs->field(3))};
+            slotChits << key;
         }
         CloseRs(rs);
     }
+    if (giTableExists(c, books::monthTable("PanMoney", yymm)) == 0) return;
+    glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PmoDate, PmoChtNo, PmoCmitNo, PmoHab, PmoJunsong From %1").arg(books::monthTable("PanMoney", yymm))));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        if (onTerminal && !gcVal(rs->field(4)).isZero()) continue;
+        const bool ownRow = gcVal(rs->field(1)).isZero();
+        const QString key = ownRow ? QString() : books::chitKey(rs->field(0), rs->field(1));
+        if (!ownRow && slotChits.contains(key)) continue;
+        out << BookedReceipt{key, gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3))};
+    }
+    CloseRs(rs);
+}
+
+// The figures of the month's books (the shop's, and each counter's offline sales not sent yet), the counters'
+// host ledgers and what they keep for their hosts.
+inline HostBooks readHostBooks(const DbConn &shop, const QList<AuditedCounter> &counters, qint16 yymm)
+{
+    HostBooks h;
+    for (const AuditedCounter &c : counters)
+        h.ledger << hostLedgerLines(cardHostFile("ledger.txt", c.folder));
+    // The simulated host's replies name every terminal's merchant by one merchant number.
+    for (const HostLedgerLine &e : h.ledger) h.merchantOfTerminal.insert(e.terminalId, QStringLiteral("987654321"));
+    const books::Book main = books::readBook(shop, yymm, false);
+    for (const BooksApproval &a : main.approvals)
+        if (!main.byHand.contains(a.chit)) h.cards << a;
+    readBookedReceipts(shop, main, false, yymm, h.receipts);
+    for (const AuditedCounter &c : counters) {
+        const books::Book pos = books::terminalBook(shop, c, yymm);
+        for (const BooksApproval &a : pos.approvals)
+            if (!pos.byHand.contains(a.chit)) h.cards << a;
+        // A terminal apart from the shop's database: its offline receipts not sent yet.
+        if (!pos.where.isEmpty()) readBookedReceipts(c.terminal, pos, true, yymm, h.receipts);
+    }
+    const books::Kept kept = books::keptForTheHost(counters);
+    for (auto it = kept.cards.cbegin(); it != kept.cards.cend(); ++it) h.keptCards << it.key();
+    for (auto it = kept.receipts.cbegin(); it != kept.receipts.cend(); ++it) h.keptReceipts << it.key();
     return h;
+}
+inline HostBooks readHostBooks(const DbConn &shop, const DbConn &terminal, qint16 yymm)
+{
+    return readHostBooks(shop, QList<AuditedCounter>{{terminal, QString()}}, yymm);
 }
 
 // The audit of the approvals and receipts, and of the program folder's files for the cards given.
+inline QList<HostBooksFault> hostBooksAudit(const DbConn &shop, const QList<AuditedCounter> &counters, qint16 yymm, const QStringList &cards,
+                                            const QStringList &notCards = {})
+{
+    QList<HostBooksFault> out = hostBooksFaults(readHostBooks(shop, counters, yymm));
+    for (const AuditedCounter &c : counters) out << fullCardNumbers(c.folder.isEmpty() ? ProgramFolder::path() : c.folder, cards, notCards);
+    return out;
+}
 inline QList<HostBooksFault> hostBooksAudit(const DbConn &shop, const DbConn &terminal, qint16 yymm, const QStringList &cards,
                                             const QStringList &notCards = {})
 {
-    QList<HostBooksFault> out = hostBooksFaults(readHostBooks(shop, terminal, yymm));
-    out << fullCardNumbers(ProgramFolder::path(), cards, notCards);
-    return out;
+    return hostBooksAudit(shop, QList<AuditedCounter>{{terminal, QString()}}, yymm, cards, notCards);
 }
 
 } // namespace vktest

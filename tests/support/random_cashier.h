@@ -1236,8 +1236,20 @@ private:
         }
         QWidget *m = QApplication::activeModalWidget();
         if (m && m->objectName() == QLatin1String("frmLog")) {
-            if (!m->isActiveWindow() || !QApplication::focusWidget() || m == m_loginSeen) return;
+            if (!m->isActiveWindow() || !QApplication::focusWidget()) return;
+            if (m == m_loginSeen) {
+                if (m_loginAt.elapsed() < 8000) return;
+                // Still there long after: what it shows, and the cashier logs in again from its first box.
+                auto *id = m->findChild<QLineEdit *>(QStringLiteral("txtID"));
+                auto *pwd = m->findChild<QLineEdit *>(QStringLiteral("txtPwd"));
+                note(QStringLiteral("login window still up: keyboard in %1, id '%2', password of %3 characters")
+                         .arg(QApplication::focusWidget()->objectName(), id ? id->text() : QStringLiteral("?"))
+                         .arg(pwd ? pwd->text().size() : -1));
+                if (id) id->setFocus();
+                post(Qt::Key_A, Qt::ControlModifier);
+            }
             m_loginSeen = m;
+            m_loginAt.start();
             m_run.clear();
             const bool offline = chance(30);
             if (offline) post(Qt::Key_F2);
@@ -1459,6 +1471,7 @@ private:
     QList<int> m_handling;  // the event loop level each key being handled was delivered at
     int m_caughtSeen;
     QPointer<QWidget> m_loginSeen;
+    QElapsedTimer m_loginAt;
     qsizetype m_hostSeen = -1;
     QSet<QString> m_cancelSeen;
     QList<Step> m_run;

@@ -31,6 +31,108 @@
 
 namespace hunt {
 
+// One seed played on the program as main() starts it, in the program folder set, until its actions or its time
+// are spent: the cashier, for what it did, and the sales and pay-backs it saw stored. Nothing may reach the
+// application's last guard, and the cashier must have played.
+struct SeedPlay {
+    QFile trace;
+    std::unique_ptr<RandomCashier> cashier;
+    int sales = 0, paybacks = 0;
+};
+inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &books, SeedPlay &p)
+{
+    // A fixed seed plays a few hundred actions within 40 s; each program plays one seed, so it stays near a
+    // minute on a busy machine.
+    const bool hunt = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS");
+    const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 300;
+    const qint64 budgetMs = hunt ? qint64(actions) * 150 : 40000;
+    const int caught = PosApplication::caughtCount();
+    p.trace.setFileName(qEnvironmentVariable("VK_RANDOM_TRACE"));
+    if (!p.trace.fileName().isEmpty() && p.trace.open(QIODevice::Append))
+        p.trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
+    p.cashier = std::make_unique<RandomCashier>(seed, actions, budgetMs, scanPort, books, p.trace.isOpen() ? &p.trace : nullptr);
+    RandomCashier &cashier = *p.cashier;
+    cashier.start();
+    // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
+    // cashier would, and logged into online or offline.
+    for (int runs = 0; runs < 400 && !cashier.done(); ++runs) {
+        WireProgram();
+        Main();
+    }
+    // Whatever keys ended the last run, the windows are closed by now.
+    QDeadlineTimer closed(60000);
+    while (QApplication::activeModalWidget() && !closed.hasExpired()) QTest::qWait(10);
+    for (const QString &a : cashier.all)
+        if (a.startsWith(QLatin1String("books: "))) ++(a.contains(QLatin1String(" of -")) ? p.paybacks : p.sales);
+    QVERIFY2(PosApplication::caughtCount() == caught,
+             qPrintable(PosApplication::lastCaught() + QStringLiteral("\nactions before it:\n") + cashier.atCaught.join(u'\n')));
+    QVERIFY2(cashier.played >= qMin(100, actions / 3), qPrintable(QStringLiteral("only %1 actions played").arg(cashier.played)));
+}
+
+// A line of the hunt's report (VK_RANDOM_REPORT), when one is asked.
+inline void report(const QString &line)
+{
+    const QString file = qEnvironmentVariable("VK_RANDOM_REPORT");
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (f.open(QIODevice::Append)) f.write(line.toUtf8() + '\n');
+}
+
+// The card numbers the cashier types (and the simulated terminal's own), whole nowhere in the program folder;
+// the goods and customer codes she scans, which are no cards.
+inline QStringList cardsTyped()
+{
+    QStringList out{QStringLiteral("9410123456789012")};
+    for (const char *c : kCards)
+        if (qstrlen(c) >= 13) out << QString::fromLatin1(c);
+    return out;
+}
+inline QStringList codesTyped()
+{
+    QStringList out;
+    for (const char *c : kGoods) out << QString::fromLatin1(c);
+    for (const char *c : kCustomers) out << QString::fromLatin1(c);
+    return out;
+}
+
+// The books' faults after a seed: each counter's sales as the shop and its terminal hold them, then the money
+// and the hosts' audits over the shop and every counter together (counter k is the k-th).
+inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start)
+{
+    QStringList faults;
+    for (qsizetype k = 0; k < counters.size(); ++k)
+        faults << vktest::saleConsistencyFaults(shop, counters[k].terminal, thisMonth(), counters.size() > 1 ? qint16(k + 1) : qint16(0));
+    for (const vktest::BooksFault &f : vktest::booksAudit(shop, counters, thisMonth(), start))
+        faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+    for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, counters, thisMonth(), cardsTyped(), codesTyped()))
+        faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+    return faults;
+}
+
+// The host's files of a counter's folder (empty: the program's own) beside the report (VK_RANDOM_HOST: where,
+// `tag` added), to read what it was asked and what it answered.
+inline void keepHostFiles(const QString &folder, const QString &tag = QString())
+{
+    const QString keep = qEnvironmentVariable("VK_RANDOM_HOST");
+    if (keep.isEmpty()) return;
+    for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
+        QFile::copy(vktest::cardHostFile(f, folder), keep + tag + u'.' + QLatin1String(f));
+}
+
+// The seeds given, unless VK_RANDOM_SEEDS names others: "first-last" or a comma list.
+inline void seedRows(const QList<quint32> &defaults)
+{
+    QTest::addColumn<quint32>("seed");
+    QList<quint32> seeds = defaults;
+    const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
+    if (!more.isEmpty()) seeds.clear();
+    for (const QString &part : more.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList range = part.split(u'-');
+        for (quint32 s = range.first().toUInt(); s <= range.last().toUInt(); ++s) seeds << s;
+    }
+    for (quint32 seed : seeds) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
 class SeedRuns {
 public:
     // pointsPayment: the shop takes its customers' points as payment (F8), a point for a won, as a shop sets it.
@@ -67,103 +169,38 @@ public:
         books.close();
         report(QStringLiteral("backend %1: %2 actions").arg(vktest::backend()).arg(totalActions));
     }
-    // The seeds given, unless VK_RANDOM_SEEDS names others: "first-last" or a comma list.
-    static void seeds(const QList<quint32> &defaults)
-    {
-        QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds = defaults;
-        const QString more = qEnvironmentVariable("VK_RANDOM_SEEDS");
-        if (!more.isEmpty()) seeds.clear();
-        for (const QString &part : more.split(u',', Qt::SkipEmptyParts)) {
-            const QStringList range = part.split(u'-');
-            for (quint32 s = range.first().toUInt(); s <= range.last().toUInt(); ++s) seeds << s;
-        }
-        for (quint32 seed : seeds) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
-    }
+    static void seeds(const QList<quint32> &defaults) { seedRows(defaults); }
     void play(quint32 seed)
     {
-        // A fixed seed plays a few hundred actions within 40 s; each program plays one seed, so it stays near a
-        // minute on a busy machine.
-        const bool hunt = qEnvironmentVariableIsSet("VK_RANDOM_ACTIONS");
-        const int actions = hunt ? qEnvironmentVariableIntValue("VK_RANDOM_ACTIONS") : 300;
-        const qint64 budgetMs = hunt ? qint64(actions) * 150 : 40000;
-        const int caught = PosApplication::caughtCount();
-        QFile trace(qEnvironmentVariable("VK_RANDOM_TRACE"));
-        if (!trace.fileName().isEmpty() && trace.open(QIODevice::Append))
-            trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
-        RandomCashier cashier(seed, actions, budgetMs, scanPort, books, trace.isOpen() ? &trace : nullptr);
-        cashier.start();
-        // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
-        // cashier would, and logged into online or offline.
-        for (int runs = 0; runs < 400 && !cashier.done(); ++runs) {
-            WireProgram();
-            Main();
-        }
-        // Whatever keys ended the last run, the windows are closed by now.
-        QDeadlineTimer closed(60000);
-        while (QApplication::activeModalWidget() && !closed.hasExpired()) QTest::qWait(10);
-        totalActions += cashier.played;
-        int sales = 0, paybacks = 0;
-        for (const QString &a : cashier.all)
-            if (a.startsWith(QLatin1String("books: "))) ++(a.contains(QLatin1String(" of -")) ? paybacks : sales);
-        report(QStringLiteral("seed %1 %2: %3 actions, %4 sales and %5 pay-backs stored").arg(seed).arg(vktest::backend()).arg(cashier.played).arg(sales).arg(paybacks));
-        QVERIFY2(PosApplication::caughtCount() == caught,
-                 qPrintable(PosApplication::lastCaught() + QStringLiteral("\nactions before it:\n") + cashier.atCaught.join(u'\n')));
-        QVERIFY2(cashier.played >= qMin(100, actions / 3), qPrintable(QStringLiteral("only %1 actions played").arg(cashier.played)));
+        SeedPlay p;
+        playSeed(seed, scanPort, books, p);
+        totalActions += p.cashier->played;
+        report(QStringLiteral("seed %1 %2: %3 actions, %4 sales and %5 pay-backs stored").arg(seed).arg(vktest::backend()).arg(p.cashier->played).arg(p.sales).arg(p.paybacks));
+        if (QTest::currentTestFailed()) return;
         DbConn shop, terminal;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
-        QStringList faults = vktest::saleConsistencyFaults(shop, terminal, thisMonth());
-        for (const vktest::BooksFault &f : vktest::booksAudit(shop, terminal, thisMonth(), start))
-            faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
-        for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, terminal, thisMonth(), cardsTyped(), codesTyped()))
-            faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
         QString made;
-        for (const QString &f : faults) {
+        for (const QString &f : booksFaults(shop, {{terminal, QString()}}, start)) {
             if (reported.contains(f)) continue;
             reported.insert(f);
             fresh << f;
-            made += QStringLiteral("\n---- %1\n").arg(f) + cashier.around(f);
+            made += QStringLiteral("\n---- %1\n").arg(f) + p.cashier->around(f);
             report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
         }
-        // The actions go to the output whole: a failure's own message is cut short. The host's files go beside
-        // the report (VK_RANDOM_HOST: where), to read what it was asked and what it answered.
-        if (!fresh.isEmpty()) qWarning().noquote() << made;
-        if (const QString keep = qEnvironmentVariable("VK_RANDOM_HOST"); !fresh.isEmpty() && !keep.isEmpty())
-            for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
-                QFile::copy(vktest::cardHostFile(f), keep + u'.' + QLatin1String(f));
+        // The actions go to the output whole: a failure's own message is cut short.
+        if (!fresh.isEmpty()) {
+            qWarning().noquote() << made;
+            keepHostFiles(QString());
+        }
         gAdoMain.reset();
         gAdoPos.reset();
         QVERIFY2(fresh.isEmpty(), qPrintable(fresh.join(u'\n')));
     }
 
 private:
-    // The card numbers the cashier types (and the simulated terminal's own), whole nowhere in the program folder;
-    // the goods and customer codes she scans, which are no cards.
-    static QStringList cardsTyped()
-    {
-        QStringList out{QStringLiteral("9410123456789012")};
-        for (const char *c : kCards)
-            if (qstrlen(c) >= 13) out << QString::fromLatin1(c);
-        return out;
-    }
-    static QStringList codesTyped()
-    {
-        QStringList out;
-        for (const char *c : kGoods) out << QString::fromLatin1(c);
-        for (const char *c : kCustomers) out << QString::fromLatin1(c);
-        return out;
-    }
-    void report(const QString &line)
-    {
-        const QString file = qEnvironmentVariable("VK_RANDOM_REPORT");
-        if (file.isEmpty()) return;
-        QFile f(file);
-        if (f.open(QIODevice::Append)) f.write(line.toUtf8() + '\n');
-    }
-
     QTemporaryDir home;
     SimulatedScanPort scanPort;
     BooksWatch books;

@@ -16,6 +16,8 @@ namespace vktest {
 struct StoredSale {
     Currency hab, money, card, oisang, csobi, rgum, cgum, dc, vouchers, points, lines;
     int lineCount = 0;
+    qint16 pos = 0;  // the counter that made it
+    QString written;  // when it was written, which a sale sent from offline keeps
     QString key() const { return QStringList{hab.toString(), money.toString(), card.toString(), oisang.toString(),
                                              csobi.toString(), cgum.toString(), lines.toString()}.join(u'/'); }
 };
@@ -29,7 +31,7 @@ inline QHash<QString, StoredSale> storedSales(const DbConn &c, qint16 yymm, bool
     auto table = [&](const char *base) { return gsMonTableName(QString(), QString::fromLatin1(base) + t, yymm); };
     RsPtr rs;
     glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctMoney, PctCard, PctOisang, PctCSobi, PctRGum, "
-                                                "PctCGum, PctSss4 From %1").arg(table("PanChit"))));
+                                                "PctCGum, PctSss4, PctPosNo, PctWrtDate, PctWrtTime From %1").arg(table("PanChit"))));
     for (; rs && !rs->eof(); rs->moveNext()) {
         StoredSale s;
         s.hab = gcVal(rs->field(2));
@@ -40,6 +42,8 @@ inline QHash<QString, StoredSale> storedSales(const DbConn &c, qint16 yymm, bool
         s.rgum = gcVal(rs->field(7));
         s.cgum = gcVal(rs->field(8));
         s.dc = gcVal(rs->field(9));
+        s.pos = qint16(gcVal(rs->field(10)).wholeTrunc());
+        s.written = gsVal(rs->field(11)).trimmed() + gsVal(rs->field(12)).trimmed();
         out.insert(chit(rs), s);
     }
     CloseRs(rs);
@@ -73,14 +77,25 @@ inline QSet<QString> unsentSales(const DbConn &terminal, qint16 yymm)
     return out;
 }
 
-// Every fault found among the month's sales; empty when all hold.
-inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &terminal, qint16 yymm)
+// Every fault found among the month's sales; empty when all hold. `counter`: the terminal's counter, when the
+// shop has others whose sales this terminal does not copy (0: the shop's sales are all this terminal's).
+inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &terminal, qint16 yymm, qint16 counter = 0)
 {
     QStringList faults;
     const QHash<QString, StoredSale> main = storedSales(shop, yymm, false), pos = storedSales(terminal, yymm, true);
     const QSet<QString> unsent = unsentSales(terminal, yymm);
+    // A sale made offline is sent to the shop under the first number free there, which another counter's sale
+    // may have taken meanwhile: the shop holds it under another number than the terminal's copy. The chits that
+    // differ by number are paired again by what they hold and when they were written.
+    auto ours = [counter](const StoredSale &s) { return counter == 0 || s.pos == counter; };
+    auto same = [&](const QString &no) { return main.contains(no) && ours(main.value(no)) && pos.contains(no) && pos.value(no).key() == main.value(no).key(); };
+    QHash<QString, int> renumbered;
+    for (auto it = pos.cbegin(); it != pos.cend(); ++it)
+        if (!same(it.key()) && !unsent.contains(it.key())) ++renumbered[it.value().key() + u'@' + it.value().written];
+    QStringList shopOnly;
     for (auto it = main.cbegin(); it != main.cend(); ++it) {
         const StoredSale &s = it.value();
+        if (!ours(s)) continue;
         const QString chit = QStringLiteral("chit ") + it.key();
         // The units-digit rounding may take up to 9 won off each line and the total.
         const Currency slack(qint64(9) * (s.lineCount + 1));
@@ -94,12 +109,22 @@ inline QStringList saleConsistencyFaults(const DbConn &shop, const DbConn &termi
         if (!covered)
             faults << chit + QStringLiteral(": total %1 paid %2 (cash %3, change %4, card %5)")
                                  .arg(s.hab.toString(), paid.toString(), s.money.toString(), s.cgum.toString(), s.card.toString());
+        if (same(it.key())) continue;
+        if (int &n = renumbered[s.key() + u'@' + s.written]; n > 0) {
+            --n;
+            continue;
+        }
         if (!pos.contains(it.key())) faults << chit + QStringLiteral(": not in the terminal's copy");
-        else if (pos.value(it.key()).key() != s.key())
-            faults << chit + QStringLiteral(": shop %1, terminal %2").arg(s.key(), pos.value(it.key()).key());
+        else faults << chit + QStringLiteral(": shop %1, terminal %2").arg(s.key(), pos.value(it.key()).key());
     }
-    for (auto it = pos.cbegin(); it != pos.cend(); ++it)
-        if (!main.contains(it.key()) && !unsent.contains(it.key())) faults << QStringLiteral("chit ") + it.key() + QStringLiteral(": only in the terminal's copy");
+    // Copies left over: neither sent under their number nor under another.
+    for (auto it = pos.cbegin(); it != pos.cend(); ++it) {
+        if (same(it.key()) || unsent.contains(it.key())) continue;
+        int &n = renumbered[it.value().key() + u'@' + it.value().written];
+        if (n <= 0) continue;
+        --n;
+        if (!main.contains(it.key()) || !ours(main.value(it.key()))) faults << QStringLiteral("chit ") + it.key() + QStringLiteral(": only in the terminal's copy");
+    }
     return faults;
 }
 
