@@ -1,5 +1,7 @@
 #include "closing/closing_windows.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -524,14 +526,16 @@ void frmTemSave::Save()
         takeKeysBack(this, txtBigo);
         return;
     }
+    m_failed.reset();
     if (SaveTemChit() == 0 && SaveTemDetail() == 0 && SaveTemInitGum() == 0) {
         if (gAdoPos->commitTrans()) {
             accept();
             return;
         }
-        tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("CommitTrans")));
+        m_failed = DbFailure::fromConnection(*gAdoPos, QStringLiteral("CommitTrans"));
     }
     if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+    if (m_failed) tellTemSaveFailed(*std::exchange(m_failed, std::nullopt));
     // The box told the failure: the keys are back for the retry.
     takeKeysBack(this, txtBigo);
 }
@@ -546,7 +550,7 @@ qint16 frmTemSave::SaveTemChit()
     gtTemChit.TemBigo = gsTrim(txtBigo->text());
     const SqlStatement st = gsTemChitInsSql();
     if (gAdoPos->execute(st)) return 0;
-    tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit"), st.render()));
+    m_failed = DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit"), st.render());
     return 1;
 }
 
@@ -575,7 +579,7 @@ qint16 frmTemSave::SaveTemDetail()
         }
         return 0;
     } catch (const DbError &e) {
-        tellTemSaveFailed(DbFailure::fromError(e, QStringLiteral("SaveTemDetail")));
+        m_failed = DbFailure::fromError(e, QStringLiteral("SaveTemDetail"));
         return 1;
     }
 }
@@ -605,7 +609,7 @@ qint16 frmTemSave::SaveTemInitGum()
         run(gAdoPos, gsTemInitGumInsSql());
         return 0;
     } catch (const DbError &e) {
-        tellTemSaveFailed(DbFailure::fromError(e, QStringLiteral("SaveTemInitGum")));
+        m_failed = DbFailure::fromError(e, QStringLiteral("SaveTemInitGum"));
         return 1;
     }
 }

@@ -3,9 +3,11 @@
 // (store and load), print options and the drawer denomination counter.
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "closing/closing_queries.h"
 #include "foundation/currency.h"
+#include "foundation/failure_notice.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -88,6 +90,9 @@ private:
     qint16 SaveTemDetail();
     qint16 SaveTemInitGum();
     ClosingMonths m_months;
+    // The save's failure, told once its transaction is rolled back: a box must not hold the terminal's
+    // database while the cashier reads it.
+    std::optional<DbFailure> m_failed;
 };
 
 // Lists the cashier's saved closings of a month; a choice goes back through TemChitLoad, TemDate, TemChtNo.

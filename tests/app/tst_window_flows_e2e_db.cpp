@@ -180,6 +180,8 @@ private slots:
         });
         c.add(QStringLiteral("the refusal: Enter"), [&] {
             if (boxes.shown.size() != 2 || !Cashier::activeModalIs("msgBox")) return false;
+            // Told once the refused save is rolled back: the box holds no transaction while it is read.
+            c.check(!gAdoPos->inTransaction(), QStringLiteral("the refusal shown outside the save's transaction"));
             keyToWindowWithKeys(Qt::Key_Return);
             return true;
         });
