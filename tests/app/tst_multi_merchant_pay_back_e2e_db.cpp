@@ -112,6 +112,17 @@ void addReturnModeOff(Cashier &c)
     });
 }
 
+// Enter on the multi-merchant settlement's cash box, once it has the keyboard.
+void addMultiCashEnter(Cashier &c, const QString &name)
+{
+    c.add(name, [] {
+        QLineEdit *cash = multiCashBox();
+        if (!cash) return false;
+        QTest::keyClick(cash, Qt::Key_Return);
+        return true;
+    });
+}
+
 // The save button of the multi-merchant settlement, once it has the keyboard.
 void addMultiSave(Cashier &c, const QString &name)
 {
@@ -160,17 +171,11 @@ void addTakenBackCardSale(Cashier &c, const QString &card)
     });
 }
 
-
 // 새우깡 (merchant 1's) twice, 2,800, sold all in cash on the multi-merchant settlement.
 void addSnackCashSale(Cashier &c)
 {
     c.addGoodsToSettlement(QStringLiteral("새우깡 twice"), {QString::fromLatin1(kSnack), QString::fromLatin1(kSnack)});
-    c.add(QStringLiteral("all in cash"), [] {
-        QLineEdit *cash = multiCashBox();
-        if (!cash) return false;
-        QTest::keyClick(cash, Qt::Key_Return);
-        return true;
-    });
+    addMultiCashEnter(c, QStringLiteral("all in cash"));
     addMultiSave(c, QStringLiteral("cash sale saved"));
 }
 
@@ -280,12 +285,7 @@ private slots:
         c.addGoodsToSettlement(QStringLiteral("쌀, 새우깡"), {QString::fromLatin1(kRice), QString::fromLatin1(kSnack)});
         mm::addMultiCashKey(c, QStringLiteral("F1"), Qt::Key_F1);
         addRate(c, QStringLiteral("10"));
-        c.add(QStringLiteral("the rest in cash"), [] {
-            QLineEdit *cash = multiCashBox();
-            if (!cash) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
+        addMultiCashEnter(c, QStringLiteral("the rest in cash"));
         addMultiSave(c, QStringLiteral("sale saved"));
         addStored(c, QStringLiteral("sale stored"), [&] { return chits + 1; }, [&] {
             ++chits;
@@ -329,12 +329,7 @@ private slots:
                 return true;
             });
         } else {
-            c.add(QStringLiteral("Enter on the empty cash box"), [] {
-                QLineEdit *cash = multiCashBox();
-                if (!cash) return false;
-                QTest::keyClick(cash, Qt::Key_Return);
-                return true;
-            });
+            addMultiCashEnter(c, QStringLiteral("Enter on the empty cash box"));
         }
         addMultiSave(c, QStringLiteral("the proposal saved"));
         addStored(c, QStringLiteral("paid back"), [&] { return chits + 1; }, [&] { backNo = goSetBFChtNo; });
