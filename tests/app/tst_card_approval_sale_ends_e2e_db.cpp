@@ -85,22 +85,26 @@ struct LinesAway {
     ~LinesAway() { giveBack(); }
 };
 
-// An approval number that, written after today's approval date, passes the Luhn check as a card number
-// would: the day's text log must keep it whole all the same. Another one each time.
+// An approval number that, written in the day's log after today's approval date and before the sale's 2,350,
+// makes a run of digits that passes the Luhn check as a card number would: by turns date and number, and date,
+// number and amount (both at once no number can). The log must keep them whole all the same. Another one each time.
 QString approvalNoBesideToday()
 {
     static qint64 next = 99000000;
-    const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
-    for (;; ++next) {
-        const QString digits = date + QString::number(next);
+    static bool withAmount = false;
+    const auto luhn = [](const QString &digits) {
         int sum = 0;
         for (qsizetype i = 0; i < digits.size(); ++i) {
             int v = digits[digits.size() - 1 - i].digitValue();
             if (i % 2 == 1) v = v * 2 > 9 ? v * 2 - 9 : v * 2;
             sum += v;
         }
-        if (sum % 10 == 0) return QString::number(next++);
-    }
+        return sum % 10 == 0;
+    };
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    withAmount = !withAmount;
+    for (;; ++next)
+        if (luhn(date + QString::number(next) + (withAmount ? QStringLiteral("2350") : QString()))) return QString::number(next++);
 }
 
 // The sale rung up and approved by card while the shop refuses its store: back on the sales screen the cashier
@@ -438,12 +442,17 @@ private slots:
             QVERIFY(cancelledAtHost(no));
             QVERIFY(!QFile::exists(keptFile()));
         }
-        // The day's log names the approval by its date and number, whole.
+        // The day's log names the approval by its date, number and amount, whole; the kept one with the card, its
+        // middle masked. The whole card number is nowhere in it.
         QString date;
         for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
             if (e.approvalNo == no) date = e.date;
         const QString log = vktest::todaysTextLog();
-        QVERIFY2(!date.isEmpty() && log.contains(date + u' ' + no + u' '), qPrintable(date + u' ' + no + u'\n' + log.right(2000)));
+        const QString cancelled = QStringLiteral("판매없는 카드승인 취소 완료 ") + date + u' ' + no + QStringLiteral(" 2350\r\n");
+        const QString keptLine = QStringLiteral("판매없는 카드승인 보관 ") + date + u' ' + no + QStringLiteral(" 2350 941012******1234 ");
+        QVERIFY2(!date.isEmpty() && log.contains(cancelled) && (cardAtHand || log.contains(keptLine)),
+                 qPrintable(date + u' ' + no + u'\n' + log.right(2000)));
+        QVERIFY(!log.contains(kCard));
         // Only the other sale was stored on the way, and it carries no card.
         QCOMPARE(sales(), salesBefore + (way == QLatin1String("another") ? 1 : 0));
         QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2'").arg(table("PanChit"), no)), 0);

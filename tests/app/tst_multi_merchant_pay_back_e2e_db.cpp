@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 #include "app/program_wiring.h"
@@ -28,11 +29,13 @@
 #include "startup/main_start.h"
 #include "books_audit.h"
 #include "card_host_files.h"
+#include "cash_receipt_ledger.h"
 #include "cashier_script.h"
 #include "failure_texts.h"
 #include "multi_merchant_fixture.h"
 #include "return_script.h"
 #include "test_support.h"
+#include "two_counters.h"
 #include "records/rows/chit_returns_rows.h"
 
 namespace {
@@ -41,6 +44,11 @@ const char *const kRice = "2000000000251";   // 쌀 29,800, the shop's
 const char *const kRamen = "8801043014809";  // 신라면 950, the shop's
 const char *const kSnack = "8801019306402";  // 새우깡 1,400, merchant 1's
 const char *const kPaste = "8801051123456";  // 치약 3,000, the shop's
+
+// A counter of the two-counter exchange: its folder, what it plays, the chit it recalls.
+const char *const kHome = "VK_MMPB_HOME";
+const char *const kStart = "VK_MMPB_START";
+const char *const kChit = "VK_MMPB_CHIT";
 
 CardLibSimulator &sim() { return *gpCardLibSimulator(); }
 
@@ -104,6 +112,17 @@ void addReturnModeOff(Cashier &c)
     });
 }
 
+// Enter on the multi-merchant settlement's cash box, once it has the keyboard.
+void addMultiCashEnter(Cashier &c, const QString &name)
+{
+    c.add(name, [] {
+        QLineEdit *cash = multiCashBox();
+        if (!cash) return false;
+        QTest::keyClick(cash, Qt::Key_Return);
+        return true;
+    });
+}
+
 // The save button of the multi-merchant settlement, once it has the keyboard.
 void addMultiSave(Cashier &c, const QString &name)
 {
@@ -152,6 +171,42 @@ void addTakenBackCardSale(Cashier &c, const QString &card)
     });
 }
 
+// 새우깡 (merchant 1's) twice, 2,800, sold all in cash on the multi-merchant settlement.
+void addSnackCashSale(Cashier &c)
+{
+    c.addGoodsToSettlement(QStringLiteral("새우깡 twice"), {QString::fromLatin1(kSnack), QString::fromLatin1(kSnack)});
+    addMultiCashEnter(c, QStringLiteral("all in cash"));
+    addMultiSave(c, QStringLiteral("cash sale saved"));
+}
+
+// That cash chit recalled in return mode (F12, 8888) and the shop's 치약 added as a sale (F12): 200 owed.
+void addRecallWithPaste(Cashier &c, const std::function<qint32()> &chit)
+{
+    ret::addReturnModeRecall(c, [chit] { return QString::number(chit()); });
+    c.add(QStringLiteral("recalled; F12, 치약"), [] {
+        if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,800")) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        Cashier::ringUp({kPaste});
+        return true;
+    });
+}
+
+// On the multi-merchant settlement, all by card (F3): the card screen asks the shop's terminal alone for what is
+// owed; the card swiped and F1.
+void addOwedByCard(Cashier &c, const QString &owed, const QString &card)
+{
+    mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
+    c.add(QStringLiteral("card screen: the shop's card part alone"), [&c, owed, card] {
+        if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
+        c.check(mm::box("txtiGum")->text() == owed, QStringLiteral("amount ") + mm::box("txtiGum")->text());
+        c.check(mm::label("lblMultiGum00") == owed && mm::label("lblMultiGum01").isEmpty(),
+                QStringLiteral("card shares ") + mm::label("lblMultiGum00") + u'/' + mm::label("lblMultiGum01"));
+        Cashier::type(card + QStringLiteral("=26121010000"));
+        Cashier::post(Qt::Key_F1);
+        return true;
+    });
+}
+
 } // namespace
 
 class TstMultiMerchantPayBackE2e : public QObject {
@@ -177,7 +232,15 @@ class TstMultiMerchantPayBackE2e : public QObject {
     }
 
 private slots:
-    void initTestCase() { VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort); }
+    void initTestCase()
+    {
+        if (!qEnvironmentVariable(kStart).isEmpty()) {
+            ProgramFolder::set(qEnvironmentVariable(kHome));
+            frmMain::setScanPort(&scanPort);
+            return;
+        }
+        VK_PREPARE_MULTI_MERCHANT_COUNTER(home, scanPort);
+    }
     void cleanup()
     {
         gAdoMain.reset();
@@ -222,12 +285,7 @@ private slots:
         c.addGoodsToSettlement(QStringLiteral("쌀, 새우깡"), {QString::fromLatin1(kRice), QString::fromLatin1(kSnack)});
         mm::addMultiCashKey(c, QStringLiteral("F1"), Qt::Key_F1);
         addRate(c, QStringLiteral("10"));
-        c.add(QStringLiteral("the rest in cash"), [] {
-            QLineEdit *cash = multiCashBox();
-            if (!cash) return false;
-            QTest::keyClick(cash, Qt::Key_Return);
-            return true;
-        });
+        addMultiCashEnter(c, QStringLiteral("the rest in cash"));
         addMultiSave(c, QStringLiteral("sale saved"));
         addStored(c, QStringLiteral("sale stored"), [&] { return chits + 1; }, [&] {
             ++chits;
@@ -271,12 +329,7 @@ private slots:
                 return true;
             });
         } else {
-            c.add(QStringLiteral("Enter on the empty cash box"), [] {
-                QLineEdit *cash = multiCashBox();
-                if (!cash) return false;
-                QTest::keyClick(cash, Qt::Key_Return);
-                return true;
-            });
+            addMultiCashEnter(c, QStringLiteral("Enter on the empty cash box"));
         }
         addMultiSave(c, QStringLiteral("the proposal saved"));
         addStored(c, QStringLiteral("paid back"), [&] { return chits + 1; }, [&] { backNo = goSetBFChtNo; });
@@ -385,25 +438,12 @@ private slots:
         QStringList ledger;
         addStart(c, [&] { chits = storedChits(); });
         if (recalled) {
-            c.addGoodsToSettlement(QStringLiteral("새우깡 twice"), {QString::fromLatin1(kSnack), QString::fromLatin1(kSnack)});
-            c.add(QStringLiteral("all in cash"), [] {
-                QLineEdit *cash = multiCashBox();
-                if (!cash) return false;
-                QTest::keyClick(cash, Qt::Key_Return);
-                return true;
-            });
-            addMultiSave(c, QStringLiteral("cash sale saved"));
+            addSnackCashSale(c);
             addStored(c, QStringLiteral("cash sale stored"), [&] { return chits + 1; }, [&] {
                 ++chits;
                 saleNo = goSetBFChtNo;
             });
-            ret::addReturnModeRecall(c, [&] { return QString::number(saleNo); });
-            c.add(QStringLiteral("recalled; F12, 치약"), [] {
-                if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,800")) return false;
-                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                Cashier::ringUp({kPaste});
-                return true;
-            });
+            addRecallWithPaste(c, [&] { return saleNo; });
         } else {
             c.add(QStringLiteral("F12, 새우깡, F12, 치약"), [] {
                 if (!Cashier::salesScreenReady()) return false;
@@ -421,16 +461,7 @@ private slots:
             Cashier::post(Qt::Key_Return);
             return true;
         });
-        mm::addMultiCashKey(c, QStringLiteral("all by card"), Qt::Key_F3);
-        c.add(QStringLiteral("card screen: the shop's card part alone"), [&] {
-            if (!mm::typingIn("frmCardMulti", "txtiCard")) return false;
-            c.check(mm::box("txtiGum")->text() == owed, QStringLiteral("amount ") + mm::box("txtiGum")->text());
-            c.check(mm::label("lblMultiGum00") == owed && mm::label("lblMultiGum01").isEmpty(),
-                    QStringLiteral("card shares ") + mm::label("lblMultiGum00") + u'/' + mm::label("lblMultiGum01"));
-            Cashier::type(card + QStringLiteral("=26121010000"));
-            Cashier::post(Qt::Key_F1);
-            return true;
-        });
+        addOwedByCard(c, owed, card);
         addStored(c, QStringLiteral("exchange stored"), [&] { return chits + 1; }, [&] { exchangeNo = goSetBFChtNo; });
         addReturnModeOff(c);
         c.addCloseOnSalesScreen(QStringLiteral("closed"));
@@ -536,6 +567,137 @@ private slots:
             VK_PLAY_CASHIER(c);
         }
         QCOMPARE(hostLedger(), ledger);
+    }
+
+    // The same exchange across two counters of one shop (this program run again per counter, on one shop database):
+    // the cash chit of 새우깡 sold at counter 1, recalled at counter 2 with 치약 added and paid by card. Counter 2's
+    // host is asked once, for the 200 owed, on the shop's terminal; counter 1's host is asked nothing; neither
+    // request record holds a negative or zero amount or the whole card, and the shop's books hold. Last, as it
+    // lays the shop anew.
+    void anExchangeAcrossCountersAsksTheCardOnlyForWhatIsOwed_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("KICC pad") << "1" << "9410123412349012";
+        QTest::newRow("NICE") << "9" << "9410123412349014";
+    }
+    void anExchangeAcrossCountersAsksTheCardOnlyForWhatIsOwed()
+    {
+        QFETCH(QString, van);
+        QFETCH(QString, card);
+        const QString started = qEnvironmentVariable(kStart);
+        if (!started.isEmpty()) {
+            Cashier c;
+            c.deadlineMs = 120000;
+            qint64 chits = 0;
+            c.addLogin();
+            c.add(QStringLiteral("the sales screen"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                chits = storedChits();
+                return true;
+            });
+            if (started == QLatin1String("sells")) {
+                addSnackCashSale(c);
+            } else {
+                addRecallWithPaste(c, [] { return qint32(qEnvironmentVariable(kChit).toInt()); });
+                c.add(QStringLiteral("200 to settlement"), [] {
+                    if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("200")) return false;
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                addOwedByCard(c, QStringLiteral("200"), card);
+            }
+            addStored(c, QStringLiteral("stored"), [&] { return chits + 1; });
+            addReturnModeOff(c);
+            c.addCloseOnSalesScreen(QStringLiteral("closed"));
+            VK_PLAY_CASHIER(c);
+            return;
+        }
+
+        QTemporaryDir dir;
+        QString shopConn, home1, home2;
+        VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2);
+        // Counter 2's terminal IDs beside counter 1's, wherever the registry is read.
+        const auto counter2Terminals = [](const DbConn &c) {
+            for (const auto &[key, id] : {std::pair{"PosMultiCardDanNo0200", "TIDSHOP2"}, std::pair{"PosMultiCardDanNo0201", "TIDM1B"}})
+                QVERIFY(c->execute(SqlStatement(QStringLiteral("Insert Into VokRegistry(RegKey, RegInt, RegChar) Values(?, ?, ?)"),
+                                                {QLatin1String(key), 0, QLatin1String(id)})));
+        };
+        for (const QString &counter : {home1, home2}) {
+            ProgramFolder::set(counter);
+            DbConn pos;
+            QCOMPARE(giOpenConnection(pos, 1), qint16(0));
+            makeMultiMerchant(pos);
+            counter2Terminals(pos);
+            const QList<std::pair<const char *, QString>> settings{{"giSetSignPad", QStringLiteral("1")}, {"giSetVan", van}, {"giSetVanDan", QStringLiteral("0")}};
+            for (const auto &[key, value] : settings) QVERIFY(SavePosSetting(QLatin1String(key), value));
+        }
+        DbConn shop = vktest::openDb(shopConn);
+        QVERIFY(shop);
+        makeMultiMerchant(shop);
+        counter2Terminals(shop);
+        const vktest::BooksStart shopBooks = vktest::booksStart(shop, thisMonth());
+        shop.reset();
+        gAdoMain.reset();
+        gAdoPos.reset();
+
+        const auto play = [&](const QString &counter, const char *what, qint32 chitNo) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QLatin1String(kHome), counter);
+            env.insert(QLatin1String(kStart), QLatin1String(what));
+            env.insert(QLatin1String(kChit), QString::number(chitNo));
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("anExchangeAcrossCountersAsksTheCardOnlyForWhatIsOwed:") + QLatin1String(QTest::currentDataTag())});
+            const bool ended = vktest::childEnded(p, 180000);
+            const QByteArray out = p.readAll();
+            return ended && p.exitCode() == 0 ? QByteArray() : out.isEmpty() ? QByteArray("did not end") : out;
+        };
+        const QString sold = QStringLiteral("Select Max(PctChtNo) From %1 Where PctHab=%2");
+        QByteArray failed = play(home1, "sells", 0);
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        shop = vktest::openDb(shopConn);
+        QVERIFY(shop);
+        const qint32 saleNo = qint32(vktest::scalarOf(shop, sold.arg(mm::monTable("PanChit")).arg(2800)));
+        QVERIFY(saleNo > 0);
+        shop.reset();
+        failed = play(home2, "exchanges", saleNo);
+        QVERIFY2(failed.isEmpty(), failed.constData());
+
+        // Counter 1's host was asked nothing; counter 2's once, for what is owed, on the shop's terminal there.
+        QCOMPARE(vktest::hostRequests(home1).size(), qsizetype(0));
+        QCOMPARE(vktest::hostLedger(home1).size(), qsizetype(0));
+        QCOMPARE(vktest::hostRequests(home2).size(), qsizetype(1));
+        const QList<vktest::HostEntry> given = vktest::hostLedger(home2);
+        QCOMPARE(given.size(), qsizetype(1));
+        QCOMPARE(given[0].amount, qint64(200));
+        QVERIFY(!given[0].cancelled);
+        QFile ledgerFile(vktest::cardHostFile("ledger.txt", home2));
+        QVERIFY(ledgerFile.open(QIODevice::ReadOnly));
+        const QByteArray givenLine = ledgerFile.readLine();
+        QVERIFY2(givenLine.split('\t').value(4) == "TIDSHOP2", givenLine.constData());
+        for (const QString &counter : {home1, home2}) {
+            QFile requests(vktest::cardHostFile("requests.txt", counter));
+            QVERIFY(!requests.open(QIODevice::ReadOnly) || !QString::fromUtf8(requests.readAll()).contains(card));
+        }
+        // The exchange's card under that approval, merchant 1's refund taken as cash by the shop's share.
+        shop = vktest::openDb(shopConn);
+        QVERIFY(shop);
+        const qint64 exchangeNo = vktest::scalarOf(shop, sold.arg(mm::monTable("PanChit")).arg(200));
+        QVERIFY(exchangeNo > 0);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select PctCard From %1 Where PctChtNo=%2").arg(mm::monTable("PanChit")).arg(exchangeNo)),
+                 qint64(200));
+        const QString cardRows = mm::monTable("PanCard");
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PcdChtNo=%2 And PcdCardGum<=0").arg(cardRows).arg(exchangeNo)),
+                 qint64(0));
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select PcdMoney From %1 Where PcdChtNo=%2 And PcdCmitNo='%3'")
+                                            .arg(cardRows)
+                                            .arg(exchangeNo)
+                                            .arg(given[0].approvalNo)),
+                 qint64(2800));
+        const QStringList faults = vktest::booksAuditFaults(shop, nullptr, thisMonth(), shopBooks);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 
