@@ -45,14 +45,35 @@ void lockChitRow(const QString &date8, qint32 chtNo)
         throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }
 
+// What a chit leaving the books takes back of one figure it gave: all of it, but never more than the customer still
+// holds (a free return since may have taken part of it), and nothing of a figure already below zero.
+Currency takenBackOf(const Currency &gave, const Currency &held)
+{
+    if (gave <= Currency()) return gave;
+    return qMin(gave, qMax(held, Currency()));
+}
+
 // A chit leaving the books takes back what it moved its customer by (his purchases and points, now and in all),
-// so his totals stay the sum of the chits that stand.
-void takeBackCustomerMoves(const Currency &cst, const PanListRow &l)
+// as far as he holds it; the rest is left in `taken` for the chit standing in its place.
+void takeBackCustomerMoves(const Currency &cst, const PanListRow &l, BooksTakenOver &taken)
 {
     if (cst.isZero() || (l.PclGum01.isZero() && l.PclGum02.isZero())) return;
+    // Locked first: a second counter's sale to him waits, so what he holds is what is taken from.
+    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdKey=CcdKey Where CcdKey=?"), {rowimage::bind(cst)})))
+        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"), {rowimage::bind(cst)})) == 0)
+        return;
+    const Currency purchases = takenBackOf(l.PclGum01, gcVal(rs->field(0)));
+    const Currency points = takenBackOf(l.PclGum02, gcVal(rs->field(1)));
+    CloseRs(rs);
+    taken.keptPurchases = l.PclGum01 - purchases;
+    taken.keptPoints = l.PclGum02 - points;
+    if (purchases.isZero() && points.isZero()) return;
     if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdTkemra=COALESCE(CcdTkemra,0)-?, CcdKemra=COALESCE(CcdKemra,0)-?,"
                                                        " CcdTjumsu=COALESCE(CcdTjumsu,0)-?, CcdJumsu=COALESCE(CcdJumsu,0)-? Where CcdKey=?"),
-                                        {rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum02), rowimage::bind(l.PclGum02), rowimage::bind(cst)})))
+                                        {rowimage::bind(purchases), rowimage::bind(purchases), rowimage::bind(points), rowimage::bind(points), rowimage::bind(cst)})))
         throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }
 
@@ -99,7 +120,7 @@ BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &tak
         out.takeOverMissing = true;
         return out;
     }
-    if (read.listRead) takeBackCustomerMoves(found.chit.PctCstKey, found.list);
+    if (read.listRead) takeBackCustomerMoves(found.chit.PctCstKey, found.list, found);
     taken = found;
     out.kind = BooksOutcome::Stored;
     return out;
@@ -122,6 +143,19 @@ CustomerMoves customerMovesOfImages()
     m.purchasesTaken = c.CcdKemra < c.stored.CcdKemra;
     m.pointsTaken = c.CcdJumsu < c.stored.CcdJumsu;
     return m;
+}
+
+// A take-over took back from the credit chit's customer what the chit gave him: judged with the sale's own moves
+// when the sale is his (one customer is read back; another's take-back is held to what he holds as it is taken).
+void addTakeOverMoves(const BooksTakenOver &t, CustomerMoves &m)
+{
+    const Currency cst = t.chit.PctCstKey;
+    if (!t.listRead || cst.isZero() || cst != gtPanChit.PctCstKey || (!m.key.isZero() && m.key != cst)) return;
+    const bool purchases = t.list.PclGum01 - t.keptPurchases > Currency(), points = t.list.PclGum02 - t.keptPoints > Currency();
+    if (!purchases && !points) return;
+    m.key = cst;
+    m.purchasesTaken = m.purchasesTaken || purchases;
+    m.pointsTaken = m.pointsTaken || points;
 }
 
 // The books' rules on what the change wrote, read back inside its transaction. Throws DbError.
@@ -260,7 +294,8 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
                 return out;
             }
         }
-        const CustomerMoves moves = customerMovesOfImages();
+        CustomerMoves moves = customerMovesOfImages();
+        if (out.takenOver) addTakeOverMoves(*out.takenOver, moves);
         if (const QString err = gsPanChitInsert(1, c.kind); !err.isEmpty()) {
             failWith(err);
             return out;
