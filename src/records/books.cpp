@@ -15,6 +15,7 @@
 #include "records/goods_customer_records.h"
 #include "records/row_image.h"
 #include "records/rows/chit_returns_rows.h"
+#include "records/rows/customer_rows.h"
 #include "records/rows/kept_chit_rows.h"
 #include "records/rows/sale_rows.h"
 #include "records/rows/sale_statements.h"
@@ -45,36 +46,15 @@ void lockChitRow(const QString &date8, qint32 chtNo)
         throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }
 
-// What a chit leaving the books takes back of one figure it gave: all of it, but never more than the customer still
-// holds (a free return since may have taken part of it), and nothing of a figure already below zero.
-Currency takenBackOf(const Currency &gave, const Currency &held)
-{
-    if (gave <= Currency()) return gave;
-    return qMin(gave, qMax(held, Currency()));
-}
-
 // A chit leaving the books takes back what it moved its customer by (his purchases and points, now and in all),
-// as far as he holds it; the rest is left in `taken` for the chit standing in its place.
+// as far as he still holds it (a free return since may have taken part of it); the rest is left in `taken` for the
+// chit standing in its place.
 void takeBackCustomerMoves(const Currency &cst, const PanListRow &l, BooksTakenOver &taken)
 {
     if (cst.isZero() || (l.PclGum01.isZero() && l.PclGum02.isZero())) return;
-    // Locked first: a second counter's sale to him waits, so what he holds is what is taken from.
-    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdKey=CcdKey Where CcdKey=?"), {rowimage::bind(cst)})))
-        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
-    RsPtr rs;
-    const auto close = qScopeGuard([&] { CloseRs(rs); });
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"), {rowimage::bind(cst)})) == 0)
-        return;
-    const Currency purchases = takenBackOf(l.PclGum01, gcVal(rs->field(0)));
-    const Currency points = takenBackOf(l.PclGum02, gcVal(rs->field(1)));
-    CloseRs(rs);
-    taken.keptPurchases = l.PclGum01 - purchases;
-    taken.keptPoints = l.PclGum02 - points;
-    if (purchases.isZero() && points.isZero()) return;
-    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdTkemra=COALESCE(CcdTkemra,0)-?, CcdKemra=COALESCE(CcdKemra,0)-?,"
-                                                       " CcdTjumsu=COALESCE(CcdTjumsu,0)-?, CcdJumsu=COALESCE(CcdJumsu,0)-? Where CcdKey=?"),
-                                        {rowimage::bind(purchases), rowimage::bind(purchases), rowimage::bind(points), rowimage::bind(points), rowimage::bind(cst)})))
-        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    const CustomerMove back = gtMoveCustomerHeld(gAdoMain, cst, {-l.PclGum01, -l.PclGum02}, false);
+    taken.keptPurchases = l.PclGum01 + back.purchases;
+    taken.keptPoints = l.PclGum02 + back.points;
 }
 
 // Reads, checks and deletes the credit chit taken over; the sale images are put back as they were.
