@@ -95,6 +95,29 @@ void addStored(Cashier &c, const QString &name, const std::function<qint64()> &c
     });
 }
 
+// The login, then 박서준 buys 쌀 (29,800) for 보크식당 on credit: `start` gets the books before it, `chits` counts
+// the chits stored and `saleNo` gets the credit chit's number.
+void addLoginAndCreditRice(Cashier &c, qint64 &chits, qint32 &saleNo, vktest::BooksStart &start)
+{
+    qint64 *n = &chits;
+    qint32 *no = &saleNo;
+    vktest::BooksStart *books = &start;
+    c.addLogin();
+    c.add(QStringLiteral("what stands so far"), [n, books] {
+        if (!Cashier::salesScreenReady()) return false;
+        *n = storedChits();
+        *books = vktest::booksStart(gAdoMain, thisMonth());
+        return true;
+    });
+    credit::addPartnerBuyer(c);
+    c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+    credit::addAllOnCredit(c, "frmCash");
+    addStored(c, QStringLiteral("the credit sale stored"), [n] { return *n + 1; }, [n, no] {
+        ++*n;
+        *no = goSetBFChtNo;
+    });
+}
+
 const QString kCard = QStringLiteral("9410123412341234");
 constexpr int kYes = 6;  // vbYes
 
@@ -173,20 +196,7 @@ private slots:
                 .arg(number(gAdoMain, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=2")));
         };
         vktest::BooksStart start;
-        c.addLogin();
-        c.add(QStringLiteral("what stands so far"), [&] {
-            if (!Cashier::salesScreenReady()) return false;
-            chits = storedChits();
-            start = vktest::booksStart(gAdoMain, thisMonth());
-            return true;
-        });
-        credit::addPartnerBuyer(c);
-        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
-        credit::addAllOnCredit(c, "frmCash");
-        addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
-            ++chits;
-            saleNo = goSetBFChtNo;
-        });
+        addLoginAndCreditRice(c, chits, saleNo, start);
         credit::addPartnerBuyer(c);
         c.add(QStringLiteral("F12, 신라면, F12; Enter"), [&] {
             frmMain *m = frmMain::instance();
@@ -313,20 +323,7 @@ private slots:
         qint64 chits = 0;
         qint32 saleNo = 0;
         vktest::BooksStart start;
-        c.addLogin();
-        c.add(QStringLiteral("what stands so far"), [&] {
-            if (!Cashier::salesScreenReady()) return false;
-            chits = storedChits();
-            start = vktest::booksStart(gAdoMain, thisMonth());
-            return true;
-        });
-        credit::addPartnerBuyer(c);
-        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
-        credit::addAllOnCredit(c, "frmCash");
-        addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
-            ++chits;
-            saleNo = goSetBFChtNo;
-        });
+        addLoginAndCreditRice(c, chits, saleNo, start);
         credit::addTakeOverPick(c, [&] { return saleNo; });
         c.add(QStringLiteral("쌀 back on the sale; Enter"), [] {
             frmMain *m = frmMain::instance();
