@@ -15,6 +15,7 @@
 #include "records/goods_customer_records.h"
 #include "records/row_image.h"
 #include "records/rows/chit_returns_rows.h"
+#include "records/rows/customer_rows.h"
 #include "records/rows/kept_chit_rows.h"
 #include "records/rows/sale_rows.h"
 #include "records/rows/sale_statements.h"
@@ -46,14 +47,14 @@ void lockChitRow(const QString &date8, qint32 chtNo)
 }
 
 // A chit leaving the books takes back what it moved its customer by (his purchases and points, now and in all),
-// so his totals stay the sum of the chits that stand.
-void takeBackCustomerMoves(const Currency &cst, const PanListRow &l)
+// as far as he still holds it (a free return since may have taken part of it); the rest is left in `taken` for the
+// chit standing in its place.
+void takeBackCustomerMoves(const Currency &cst, const PanListRow &l, BooksTakenOver &taken)
 {
     if (cst.isZero() || (l.PclGum01.isZero() && l.PclGum02.isZero())) return;
-    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update CstCode Set CcdTkemra=COALESCE(CcdTkemra,0)-?, CcdKemra=COALESCE(CcdKemra,0)-?,"
-                                                       " CcdTjumsu=COALESCE(CcdTjumsu,0)-?, CcdJumsu=COALESCE(CcdJumsu,0)-? Where CcdKey=?"),
-                                        {rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum01), rowimage::bind(l.PclGum02), rowimage::bind(l.PclGum02), rowimage::bind(cst)})))
-        throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
+    const CustomerMove back = gtMoveCustomerHeld(gAdoMain, cst, {-l.PclGum01, -l.PclGum02}, false);
+    taken.keptPurchases = l.PclGum01 + back.purchases;
+    taken.keptPoints = l.PclGum02 + back.points;
 }
 
 // Reads, checks and deletes the credit chit taken over; the sale images are put back as they were.
@@ -99,7 +100,7 @@ BooksOutcome takeOver(const BooksTakeOver &t, std::optional<BooksTakenOver> &tak
         out.takeOverMissing = true;
         return out;
     }
-    if (read.listRead) takeBackCustomerMoves(found.chit.PctCstKey, found.list);
+    if (read.listRead) takeBackCustomerMoves(found.chit.PctCstKey, found.list, found);
     taken = found;
     out.kind = BooksOutcome::Stored;
     return out;
@@ -122,6 +123,19 @@ CustomerMoves customerMovesOfImages()
     m.purchasesTaken = c.CcdKemra < c.stored.CcdKemra;
     m.pointsTaken = c.CcdJumsu < c.stored.CcdJumsu;
     return m;
+}
+
+// A take-over took back from the credit chit's customer what the chit gave him: judged with the sale's own moves
+// when the sale is his (one customer is read back; another's take-back is held to what he holds as it is taken).
+void addTakeOverMoves(const BooksTakenOver &t, CustomerMoves &m)
+{
+    const Currency cst = t.chit.PctCstKey;
+    if (!t.listRead || cst.isZero() || cst != gtPanChit.PctCstKey || (!m.key.isZero() && m.key != cst)) return;
+    const bool purchases = t.list.PclGum01 - t.keptPurchases > Currency(), points = t.list.PclGum02 - t.keptPoints > Currency();
+    if (!purchases && !points) return;
+    m.key = cst;
+    m.purchasesTaken = m.purchasesTaken || purchases;
+    m.pointsTaken = m.pointsTaken || points;
 }
 
 // The books' rules on what the change wrote, read back inside its transaction. Throws DbError.
@@ -260,7 +274,8 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
                 return out;
             }
         }
-        const CustomerMoves moves = customerMovesOfImages();
+        CustomerMoves moves = customerMovesOfImages();
+        if (out.takenOver) addTakeOverMoves(*out.takenOver, moves);
         if (const QString err = gsPanChitInsert(1, c.kind); !err.isEmpty()) {
             failWith(err);
             return out;

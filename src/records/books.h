@@ -33,6 +33,9 @@ struct BooksTakenOver {
     PanListRow list;
     bool listRead = false;
     bool ledgerLost = false;  // the ledger row was refused (the sale goes on without it)
+    // What the chit gave its customer and was not taken back, because he no longer held it: the sale standing in
+    // its place records it beside its own, so his figures stay the sum of his chits.
+    Currency keptPurchases, keptPoints;
 };
 
 // A screen's own figures worked out inside the transaction, after the gate and the take-over and before the rows

@@ -52,6 +52,35 @@ void RunCstCodeUpt(const DbConn &conn)
     gtCstCode.stored = gtCstCode.totals();
 }
 
+Currency gcMoveHeld(const Currency &move, const Currency &held)
+{
+    if (move >= Currency()) return move;
+    return -qMin(-move, qMax(held, Currency()));
+}
+
+CustomerMove gtMoveCustomerHeld(const DbConn &conn, const Currency &cst, const CustomerMove &m, bool visit)
+{
+    if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    const auto run = [&conn](const SqlStatement &st) {
+        if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    };
+    run(SqlStatement(QStringLiteral("Update CstCode Set CcdKey=CcdKey Where CcdKey=?"), {bind(cst)}));
+    RsPtr rs;
+    if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"), {bind(cst)})) == 0) {
+        CloseRs(rs);
+        return m;
+    }
+    const CustomerMove moved{gcMoveHeld(m.purchases, gcVal(rs->field(0))), gcMoveHeld(m.points, gcVal(rs->field(1)))};
+    CloseRs(rs);
+    const qint32 visits = visit ? 1 : 0;
+    if (moved.purchases.isZero() && moved.points.isZero() && visits == 0) return moved;
+    run(SqlStatement(QStringLiteral("Update CstCode Set CcdTcnt=COALESCE(CcdTcnt,0)+?, CcdCnt=COALESCE(CcdCnt,0)+?,"
+                                    " CcdTkemra=COALESCE(CcdTkemra,0)+?, CcdKemra=COALESCE(CcdKemra,0)+?,"
+                                    " CcdTjumsu=COALESCE(CcdTjumsu,0)+?, CcdJumsu=COALESCE(CcdJumsu,0)+? Where CcdKey=?"),
+                     {visits, visits, bind(moved.purchases), bind(moved.purchases), bind(moved.points), bind(moved.points), bind(cst)}));
+    return moved;
+}
+
 QString gsCstBarcode(Currency cstKey)
 {
     DbConn conn;

@@ -25,6 +25,7 @@
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
 #include "records/rows/chit_returns_rows.h"
+#include "records/rows/customer_rows.h"
 
 namespace {
 
@@ -637,16 +638,15 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
         && lacks(QStringLiteral("Select 1 From %1 Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=?").arg(monthTable("PanList")))) {
         PanListRow l = gtPanList;
         l.PclChtNo = no;
-        exec(gAdoMain, l.insertSql(monthTable("PanList")), QStringLiteral("PanList+"));
+        // Moved on the shop as far as the customer holds it there: the counter's copy of him may be older than a
+        // pay-back the shop took since. The list sent records what it moved.
         if (!gtPanChit.PctCstKey.isZero()) {
-            exec(gAdoMain,
-                 SqlStatement(QStringLiteral("Update CstCode Set CcdTcnt=COALESCE(CcdTcnt,0)+1, CcdCnt=COALESCE(CcdCnt,0)+1,"
-                                             " CcdTkemra=COALESCE(CcdTkemra,0)+?, CcdKemra=COALESCE(CcdKemra,0)+?,"
-                                             " CcdTjumsu=COALESCE(CcdTjumsu,0)+?, CcdJumsu=COALESCE(CcdJumsu,0)+? Where CcdKey=?"),
-                              {bind(gtPanList.PclGum01), bind(gtPanList.PclGum01), bind(gtPanList.PclGum02), bind(gtPanList.PclGum02),
-                               bind(gtPanChit.PctCstKey)}),
-                 QStringLiteral("CstCode"));
+            const CustomerMove moved = gtMoveCustomerHeld(gAdoMain, gtPanChit.PctCstKey, {l.PclGum01, l.PclGum02}, true);
+            l.PclGum01 = moved.purchases;
+            l.PclGum02 = moved.points;
+            step(QStringLiteral("CstCode"));
         }
+        exec(gAdoMain, l.insertSql(monthTable("PanList")), QStringLiteral("PanList+"));
     }
     if (glSendDlvCnt > 0 && lacks(QStringLiteral("Select 1 From %1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")))) {
         DlvChitRow d = gtDlvChit;

@@ -795,6 +795,11 @@ void CashSettlement::tookOver(const BooksTakenOver &taken)
                          + (QStringLiteral("000000") + QString::number(taken.list.PclSss4)).right(6);
     // A failure here loses only the ledger entry; the sale goes on.
     if (taken.ledgerLost) MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
+    // What the chit gave its customer and he no longer held to give back stays with him: this sale records it.
+    if (taken.chit.PctCstKey == gtPanChit.PctCstKey) {
+        gtPanList.PclGum01 += taken.keptPurchases;
+        gtPanList.PclGum02 += taken.keptPoints;
+    }
     const qint16 junsong = taken.chit.PctJunsong;
     if (junsong == 2) gtPanChit.PctJunsong = 10;
     if (multi) {

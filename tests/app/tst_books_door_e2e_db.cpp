@@ -95,6 +95,29 @@ void addStored(Cashier &c, const QString &name, const std::function<qint64()> &c
     });
 }
 
+// The login, then 박서준 buys 쌀 (29,800) for 보크식당 on credit: `start` gets the books before it, `chits` counts
+// the chits stored and `saleNo` gets the credit chit's number.
+void addLoginAndCreditRice(Cashier &c, qint64 &chits, qint32 &saleNo, vktest::BooksStart &start)
+{
+    qint64 *n = &chits;
+    qint32 *no = &saleNo;
+    vktest::BooksStart *books = &start;
+    c.addLogin();
+    c.add(QStringLiteral("what stands so far"), [n, books] {
+        if (!Cashier::salesScreenReady()) return false;
+        *n = storedChits();
+        *books = vktest::booksStart(gAdoMain, thisMonth());
+        return true;
+    });
+    credit::addPartnerBuyer(c);
+    c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
+    credit::addAllOnCredit(c, "frmCash");
+    addStored(c, QStringLiteral("the credit sale stored"), [n] { return *n + 1; }, [n, no] {
+        ++*n;
+        *no = goSetBFChtNo;
+    });
+}
+
 const QString kCard = QStringLiteral("9410123412341234");
 constexpr int kYes = 6;  // vbYes
 
@@ -153,6 +176,62 @@ private slots:
     {
         gAdoMain.reset();
         gAdoPos.reset();
+    }
+
+    // 박서준 buys 쌀 (29,800) for 보크식당 on credit, then brings back 신라면 (950) he never bought on that chit: a
+    // free return paid back in cash takes its purchases and point from what the credit sale gave him. 3000 takes
+    // the chit over and he pays it by card, which earns no points: the take-over takes back only what he still
+    // holds of what the chit gave, so his points never go below zero and his figures stay the sum of his chits.
+    // First: the sample shop's 박서준 has bought nothing yet.
+    void aTakeOverTakesBackOnlyWhatTheCustomerHolds()
+    {
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.deadlineMs = 150000;
+        qint64 chits = 0;
+        qint32 saleNo = 0;
+        QString afterReturn;
+        const auto figures = [] {
+            return QStringLiteral("%1/%2").arg(number(gAdoMain, QStringLiteral("Select CcdKemra From CstCode Where CcdKey=2")))
+                .arg(number(gAdoMain, QStringLiteral("Select CcdJumsu From CstCode Where CcdKey=2")));
+        };
+        vktest::BooksStart start;
+        addLoginAndCreditRice(c, chits, saleNo, start);
+        credit::addPartnerBuyer(c);
+        c.add(QStringLiteral("F12, 신라면, F12; Enter"), [&] {
+            frmMain *m = frmMain::instance();
+            for (const QString &k : {QStringLiteral("F12"), QString::fromLatin1(kRamen), QStringLiteral("Enter"), QStringLiteral("F12")}) playKey(k);
+            c.check(m->lblHabGum->text() == QStringLiteral("-950"), QStringLiteral("total ") + m->lblHabGum->text());
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        addStored(c, QStringLiteral("the free return stored"), [&] { return chits + 1; }, [&] {
+            ++chits;
+            afterReturn = figures();
+        });
+        credit::addTakeOverPick(c, [&] { return saleNo; });
+        c.add(QStringLiteral("쌀 back on the sale; Enter"), [] {
+            if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("29,800")) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        ret::addCardApproval(c, kCard);
+        c.add(QStringLiteral("stored as a card sale under its number"), [&] {
+            c.seen = partsOf(saleNo) + QStringLiteral(" / ") + boxes.shown().join(u'|');
+            return Cashier::salesScreenReady() && glReuseChtNo == 0
+                && number(gAdoMain, QStringLiteral("Select Count(*) From %1 Where PctChtNo=%2 And PctOiSang=0 And PctCard>0").arg(chitTable(false)).arg(saleNo)) == 1;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        // The free return took what the credit sale gave him, in part.
+        QCOMPARE(afterReturn, QStringLiteral("28850/29"));
+        QCOMPARE(figures(), QStringLiteral("29800/0"));
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // 박서준 buys 쌀 (29,800) for 보크식당 on credit and the chit is paid back by Del and 거래취소: its refund chit
@@ -244,20 +323,7 @@ private slots:
         qint64 chits = 0;
         qint32 saleNo = 0;
         vktest::BooksStart start;
-        c.addLogin();
-        c.add(QStringLiteral("what stands so far"), [&] {
-            if (!Cashier::salesScreenReady()) return false;
-            chits = storedChits();
-            start = vktest::booksStart(gAdoMain, thisMonth());
-            return true;
-        });
-        credit::addPartnerBuyer(c);
-        c.addGoodsToSettlement(QStringLiteral("쌀 to settlement"), {QString::fromLatin1(kRice)});
-        credit::addAllOnCredit(c, "frmCash");
-        addStored(c, QStringLiteral("the credit sale stored"), [&] { return chits + 1; }, [&] {
-            ++chits;
-            saleNo = goSetBFChtNo;
-        });
+        addLoginAndCreditRice(c, chits, saleNo, start);
         credit::addTakeOverPick(c, [&] { return saleNo; });
         c.add(QStringLiteral("쌀 back on the sale; Enter"), [] {
             frmMain *m = frmMain::instance();

@@ -156,6 +156,44 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    // The counter's copy of a customer may be older than a pay-back the shop took since: a chit sent moves him on
+    // the shop as far as he holds it there, never below zero (nor further below), and the list sent says what it
+    // moved. 고객 9 holds 4,000 purchases and 100 points on the shop unless told.
+    void sentChitMovesTheCustomerAsFarAsHeHolds_data()
+    {
+        QTest::addColumn<int>("holdsPoints");
+        QTest::addColumn<int>("purchases");  // the chit's moves, as the counter wrote them
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("movedPurchases");
+        QTest::addColumn<int>("movedPoints");
+        QTest::newRow("a pay-back within what he holds") << 100 << -1000 << -10 << -1000 << -10;
+        QTest::newRow("a pay-back beyond what he holds") << 100 << -5000 << -150 << -4000 << -100;
+        QTest::newRow("points below zero already") << -20 << -1000 << -10 << -1000 << 0;
+    }
+    void sentChitMovesTheCustomerAsFarAsHeHolds()
+    {
+        QFETCH(int, holdsPoints);
+        QFETCH(int, purchases);
+        QFETCH(int, points);
+        QFETCH(int, movedPurchases);
+        QFETCH(int, movedPoints);
+        emptyAll();
+        addCustomer(9);
+        exec(dbs().shop, QStringLiteral("Update CstCode Set CcdJumsu=? Where CcdKey=9"), {bind(Currency(holdsPoints))});
+        addChit({2026, 12, 14, 17, 2, 9});
+        exec(dbs().term, QStringLiteral("Update PanList2612 Set PclGum01=?, PclGum02=? Where PclChtNo=17"), {bind(Currency(purchases)), bind(Currency(points))});
+
+        SendOffLineData();
+
+        const DbConn &s = dbs().shop;
+        QCOMPARE(gcVal(value(s, "Select CcdKemra From CstCode Where CcdKey=9")), Currency(4000 + movedPurchases));
+        QCOMPARE(gcVal(value(s, "Select CcdJumsu From CstCode Where CcdKey=9")), Currency(holdsPoints + movedPoints));
+        QCOMPARE(gcVal(value(s, "Select CcdTkemra From CstCode Where CcdKey=9")), Currency(10000 + movedPurchases));
+        QCOMPARE(gcVal(value(s, "Select PclGum01 From PanList2612")), Currency(movedPurchases));
+        QCOMPARE(gcVal(value(s, "Select PclGum02 From PanList2612")), Currency(movedPoints));
+        QCOMPARE(count(s, "Select CcdCnt From CstCode Where CcdKey=9"), 3);
+    }
+
     // A sale the shop took already under another number (its store's answer lost with the link, then the
     // sale stored again offline): it is not stored twice; what the shop lacks of it is copied under the
     // shop's number, and the terminal rows are marked. The same goods at another time are a sale of their own,
