@@ -489,6 +489,7 @@ QStringList NonHookFunctions()
         QStringLiteral("amount"),
         QStringLiteral("earlierNo"),
         QStringLiteral("earlierDate"),
+        QStringLiteral("earlierHeld"),
         QStringLiteral("cardNo"),
         QStringLiteral("business"),
         QStringLiteral("terminalId"),
