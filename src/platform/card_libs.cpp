@@ -2413,7 +2413,7 @@ bool CardLibSimulator::niceCashOrCheque(const QByteArray &text, QByteArray &repl
         o = r.cancel ? namedCashCancel(r) : decideCash(r);
         if (ledger.size() > before) ledger.last().serial = r.echo;
         if (r.cancel && (o.kind == Answer::Approve || o.kind == Answer::ReplyLost || o.kind == Answer::NoApprovalNo))
-            niceCashCancels.append({r.terminalId, o.approvalNo, o.date, ledger[named].approvalNo, r.amount.toLongLong()});
+            niceCashCancels.append({r.terminalId, o.approvalNo, o.date, named >= 0 ? ledger[named].approvalNo : QString(), r.amount.toLongLong()});
         if (o.noReply() || o.kind == Answer::ReplyLost) {
             *result = o.noReply() ? o.noReplyCode(brokenReturn, brokenReturn) : brokenReturn;
             return true;
