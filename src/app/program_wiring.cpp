@@ -315,6 +315,7 @@ void WireProgram()
     };
     // Central link: the probes before shop work, and the sales screen's caption when it goes offline.
     svc.SetOffLine = [] { SetOffLine(); };
+    svc.SetOffLineAfterFailedRead = [](qint64 waitedMs) { SetOffLineAfterFailedRead(waitedMs); };
     svc.SetCstOffLine = [] { SetCstOffLine(); };
     gfnShowOffLine = [] {
         if (frmMain *m = frmMain::instance()) m->ShowOffLine();
@@ -406,6 +407,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfMovePanListTs", gfMovePanListTs),
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs),
         hook("SetOffLine", svc.SetOffLine),
+        hook("SetOffLineAfterFailedRead", svc.SetOffLineAfterFailedRead),
         hook("SetCstOffLine", svc.SetCstOffLine),
         hook("gfnShowOffLine", gfnShowOffLine),
         hook("gfnShowCstOffLine", gfnShowCstOffLine),

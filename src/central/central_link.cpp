@@ -86,11 +86,10 @@ void tellSwitch(const QString &text)
 Currency gcChkOnLine() { return probe(gAdoMain); }
 Currency gcChkCstOnLine() { return probe(gAdoTs); }
 
-void SetOffLine()
+namespace {
+// The shop did not answer: the counter goes on on its terminal database.
+void switchOffLine(WaitCursor &wait)
 {
-    if (giOnLine != 1) return;
-    WaitCursor wait;
-    if (gcChkOnLine() != Currency(-1)) return;
     wait.unset();
     PlayAlarm();
     tellSwitch(QStringLiteral("오프라인으로 전환합니다 !"));
@@ -108,6 +107,25 @@ void SetOffLine()
         ShowFailure(QStringLiteral("통신오류"), QStringLiteral("오프라인 판매 테이블을 만들지 못했습니다."),
                     QStringLiteral("오프라인으로 바뀌었습니다."), DbFailure::fromError(e, QStringLiteral("SetOffLine")));
     }
+}
+} // namespace
+
+void SetOffLine()
+{
+    if (giOnLine != 1) return;
+    WaitCursor wait;
+    if (gcChkOnLine() != Currency(-1)) return;
+    switchOffLine(wait);
+}
+
+void SetOffLineAfterFailedRead(qint64 waitedMs)
+{
+    if (giOnLine != 1) return;
+    WaitCursor wait;
+    // A read that waited the whole time allowed met a stalled link: a probe would wait as long again.
+    const bool stalled = gtDbWaits.answerMs > 0 && waitedMs >= gtDbWaits.answerMs;
+    if (!stalled && gcChkOnLine() != Currency(-1)) return;
+    switchOffLine(wait);
 }
 
 void SetCstOffLine()

@@ -21,6 +21,10 @@ Currency gcChkCstOnLine();
 // cannot be opened either, nothing changes (the message of the connection has been shown): the caller's
 // own action then fails with its own error.
 void SetOffLine();
+// The same once a read of the shop database failed (the read was its probe): a read that waited the whole answer
+// time switches at once; any other failure is probed as SetOffLine does, so a link that answers again is opened
+// anew and the counter stays online.
+void SetOffLineAfterFailedRead(qint64 waitedMs);
 // Integrated customers connected and the central database does not answer: message, giTsState 1.
 void SetCstOffLine();
 

@@ -222,6 +222,13 @@ void ForgetKeptSettings()
 
 quint64 giKeptSettingsAge() { return g_heldAge; }
 
+bool gbRegistryHeld()
+{
+    if (!gAdoMain) return false;
+    const auto it = heldTables().constFind(gAdoMain->identity() + QStringLiteral("|VokRegistry"));
+    return it != heldTables().cend() && it->conn.lock() == gAdoMain;
+}
+
 qint32 glTsRegInt(const QString &key) { return toLong(heldFieldOrNull(gAdoTs, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt"))); }
 
 qint32 glRegTsInt(const QString &key) { return toLong(heldFieldOrNull(gAdoPos, QStringLiteral("VokRegistryTs"), key, QStringLiteral("regInt"))); }

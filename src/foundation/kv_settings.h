@@ -30,6 +30,8 @@ QString gsRegCharOn(const std::shared_ptr<DbConnection> &conn, const QString &ke
 
 // Lets go of the held tables: the next read of each reads it anew.
 void ForgetKeptSettings();
+// VokRegistry of gAdoMain is held: reading a setting asks the database nothing.
+bool gbRegistryHeld();
 // Goes up on every ForgetKeptSettings(), for a screen that keeps a table it read itself.
 quint64 giKeptSettingsAge();
 

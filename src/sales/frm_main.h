@@ -347,6 +347,14 @@ private:
 
     // Item entry and its parts.
     void ItemEntry(int row);
+    // Behind the sale's first line, with the shop's settings held, the read of a goods code (or of a hot key's
+    // goods) is the first thing its entry asks the shop: that read is the shop's probe, no probe of its own.
+    bool ReadProbesShop() const;
+    bool ReadProbesShop(int row);
+    // A look-up of the line being rung up: a failing query counts as finding nothing (the grid's keys pass a
+    // failing step over). While m_readProbes, the first look-up's failure probes the shop as every other key
+    // does first (offline by then, or its link opened anew) and it is made once more.
+    qint32 ReadForLine(const std::function<qint32()> &read);
     bool ScaleEntry(int row, qint32 &rows);
     void NewGoods(int row);
     bool ShortCustomerBarcode(int row, const QString &code);
@@ -465,6 +473,7 @@ private:
     ScanAssembler m_scanPieces;
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
+    bool m_readProbes = false;     // the entry's first look-up is the shop's probe
     bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
     QStringList m_scanQueue;       // codes read by the serial scanner and not yet rung up
     QList<bool> m_scanArrived;     // for each: read on the port's receive events (else by the timer)

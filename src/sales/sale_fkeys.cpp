@@ -1,5 +1,6 @@
 // The sales screen's arrow and function keys, End and Home, the number codes without a key of their own,
 // the key help with the whole-sale discount rate, the switches of the toolbar and the work date.
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -339,13 +340,10 @@ void frmMain::ChordKey(int key, int shift, int row)
     if (giSetKey != 1 && giSetKey != 3 && giSetKey != 4) return;
     if ((key == 16 && shift == 1) || (key == 17 && shift == 2) || (key == 18 && shift == 4)) return;
     if (row < 1 || gbRowHoldsGoods(*m_cells, row)) return;
-    SetOffLine();
-    qint32 found = 0;
-    try {
-        found = glReadGdsKeyValue(key, qint16(shift));
-    } catch (const DbError &) {
-        found = 0;
-    }
+    // Behind the sale's first line the key's own read probes the shop.
+    const QScopedValueRollback probing(m_readProbes, ReadProbesShop());
+    if (!m_readProbes) SetOffLine();
+    const qint32 found = ReadForLine([&] { return glReadGdsKeyValue(key, qint16(shift)); });
     if (found > 0) {
         SetGdsLine(row, Currency());
     } else {

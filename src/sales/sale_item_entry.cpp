@@ -1,6 +1,7 @@
 // Item entry on the sale grid: codes, scale labels, new goods, goods editing, line prices and the sale period.
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,18 +46,36 @@
 #include "settlement/settlement_state.h"
 #include "sales/sale_keys_local.h"
 
-namespace {
-// A look-up whose query fails counts as finding nothing: the grid's keys pass a failing step over.
-template <typename F>
-qint32 rowsOrNone(F &&fn)
+bool frmMain::ReadProbesShop() const { return fiGdsLineExists(*m_cells) != 0 && gbRegistryHeld(); }
+
+bool frmMain::ReadProbesShop(int row)
 {
+    if (!ReadProbesShop() || gbRowHoldsGoods(*m_cells, row)) return false;
+    // The kind of code the entry will take it for, its scale form and length made good as the entry makes them.
+    QString code = m_cells->text(row, salecol::Code);
+    applyScaleDashForm(m_scale, code);
+    const CodeKind kind = classifyCode(gsNormaliseCodeLength(code));
+    return kind == CodeKind::Barcode || kind == CodeKind::HotKey;
+}
+
+qint32 frmMain::ReadForLine(const std::function<qint32()> &read)
+{
+    QElapsedTimer waited;
+    waited.start();
     try {
-        return qint32(fn());
+        const qint32 rows = read();
+        m_readProbes = false;
+        return rows;
+    } catch (const DbError &) {
+        if (!std::exchange(m_readProbes, false)) return 0;
+    }
+    if (gtSettleSvc.SetOffLineAfterFailedRead) gtSettleSvc.SetOffLineAfterFailedRead(waited.elapsed());
+    try {
+        return read();
     } catch (const DbError &) {
         return 0;
     }
 }
-} // namespace
 
 void frmMain::ItemEntry(int row)
 {
@@ -102,20 +121,20 @@ void frmMain::ItemEntry(int row)
             if (ScaleEntry(row, rows)) return;
         }
         if (code.size() == 10) {
-            if (rowsOrNone([&] { return glReadGdsNo(value); }) > 0) entered(Currency());
+            if (ReadForLine([&] { return glReadGdsNo(value); }) > 0) entered(Currency());
             else NewGoods(row);
             break;
         }
         {
             qint32 goods = 0;
-            const qint32 rows = rowsOrNone([&] { return glReadGdsBarcode(code, 0, &goods); });
+            const qint32 rows = ReadForLine([&] { return glReadGdsBarcode(code, 0, &goods); });
             if (RefuseDuplicate(row, kGoodsBarcodeKind, goods, code)) return;
             if (rows > 0) entered(Currency());
             else if (!ShortCustomerBarcode(row, code)) NewGoods(row);
         }
         break;
     case CodeKind::HotKey:
-        if (rowsOrNone([&] { return glReadGdsKeyNo(value, 0); }) > 0) {
+        if (ReadForLine([&] { return glReadGdsKeyNo(value, 0); }) > 0) {
             entered(Currency());
         } else {
             m_cells->setText(row, salecol::Code, QString());
@@ -178,7 +197,7 @@ bool frmMain::ScaleEntry(int row, qint32 &rows)
     auto read = [&](const QString &c) {
         // Several goods under the code: refused, nothing read.
         qint32 goods = 0;
-        const qint32 found = rowsOrNone([&] { return glReadGdsBarcode(c, 0, &goods); });
+        const qint32 found = ReadForLine([&] { return glReadGdsBarcode(c, 0, &goods); });
         if (RefuseDuplicate(row, kScaleBarcodeKind, goods, full)) return qint32(-1);
         return found;
     };

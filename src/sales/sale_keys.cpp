@@ -1,4 +1,5 @@
 // The sale grid's key dispatcher: the grid's key events, typing into cells, the common tail.
+#include <QScopedValueRollback>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -352,17 +353,20 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
     if (FunctionKey(key, row, col, keyCode, shift)) return;
     recompute = 1;
     switch (key) {
-    case 13:
-        // The shop database is probed before the entry or the settlement reads it.
-        if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
-        if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+    case 13: {
         // A pay-back the card host has already made is only saved again, from whichever line the cursor is on.
-        if (m_cells->text(row, salecol::Code).isEmpty() || gbCardRefundPending()) {
-            StartSettlement();
-        } else if (row >= kSaleRows && !m_cells->text(row, salecol::GdsKey).isEmpty()) {
+        const bool settle = m_cells->text(row, salecol::Code).isEmpty() || gbCardRefundPending()
+                            || (row >= kSaleRows && !m_cells->text(row, salecol::GdsKey).isEmpty());
+        // The shop database is probed before the entry or the settlement reads it; a goods code behind the
+        // sale's first line is probed by its own read.
+        const bool readProbes = !settle && col == 1 && ReadProbesShop(row);
+        if (!readProbes && gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+        if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
+        if (settle) {
             StartSettlement();
         } else if (col == 1) {
             try {
+                const QScopedValueRollback probing(m_readProbes, readProbes);
                 ItemEntry(row);
             } catch (const std::exception &) {
                 // A failing step of the entry is passed over, as every key of the grid does.
@@ -378,6 +382,7 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
             LineConfirm(row, col, key, recompute);
         }
         break;
+    }
     case 187:
     case 190: LineConfirm(row, col, key, recompute); break;
     case 37:

@@ -46,6 +46,8 @@ inline qint16 giCardFromOiReturn = 0;
 // ---- Services of neighbouring parts, set where the program is put together ----
 struct SettlementServices {
     std::function<void()> SetOffLine;
+    // The probe once a read of the shop failed, the read having been the probe (waitedMs: how long it waited).
+    std::function<void(qint64 waitedMs)> SetOffLineAfterFailedRead;
     std::function<void()> SetCstOffLine;
     std::function<void(qint16 rewrite)> WriteCstTsChit;
     std::function<void(qint16 rewrite)> WriteCstOnChit;

@@ -1,8 +1,8 @@
 // What a sale costs, on the sample shop started as main() starts it, by the cashier's keys. The shop's settings are
-// read once a sale, at its first line: a typed scan after it takes the online probe, its goods and its action-log
-// row (3 round trips to the shop server; a bundle member's reads its promotion and members besides), a save at
-// most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale writes
-// the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
+// read once a sale, at its first line: a typed scan after it takes its goods, whose read is the online probe, and its
+// action-log row (2 round trips to the shop server; a bundle member's reads its promotion and members besides), a
+// save at most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale
+// writes the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
 // (its start, the amount, its end); without it they are not written at all.
 #include <QtTest>
 
@@ -77,10 +77,10 @@ private slots:
             const double save = salecosts::largest(counted[QStringLiteral("save.trips")]) + salecosts::largest(counted[QStringLiteral("save.after.trips")]);
             QVERIFY2(save <= 15, qPrintable(QStringLiteral("a save took %1 round trips").arg(save)));
             const double scan = salecosts::largest(counted[QStringLiteral("scan.next.trips")]);
-            QVERIFY2(scan <= 3, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
+            QVERIFY2(scan <= 2, qPrintable(QStringLiteral("a scan took %1 round trips").arg(scan)));
             // A bundle's member reads the promotion and its members besides.
             const double bundle = salecosts::largest(counted[QStringLiteral("scan.bundle.trips")]);
-            QVERIFY2(bundle <= 5, qPrintable(QStringLiteral("a bundle member's scan took %1 round trips").arg(bundle)));
+            QVERIFY2(bundle <= 4, qPrintable(QStringLiteral("a bundle member's scan took %1 round trips").arg(bundle)));
             // The first line reads the settings and the sale period besides.
             const double first = salecosts::largest(counted[QStringLiteral("scan.first.trips")]);
             QVERIFY2(first <= 5, qPrintable(QStringLiteral("a sale's first scan took %1 round trips").arg(first)));

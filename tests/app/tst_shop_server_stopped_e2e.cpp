@@ -24,6 +24,7 @@
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
 #include "pg_cluster.h"
+#include "shop_relay_script.h"
 #include "test_support.h"
 
 namespace {
@@ -151,6 +152,55 @@ private slots:
         const qint64 chtNo = vktest::scalarOf(terminal, QStringLiteral("Select Max(PctChtNo) From %1 Where PctJunsong=0").arg(chitTable("PanChit")));
         QVERIFY(chtNo > 0);
         QCOMPARE(vktest::scalarOf(terminal, QStringLiteral("Select Count(*) From %1 Where PcgChtNo=%2").arg(chitTable("PanGods")).arg(chtNo)), 2);
+    }
+
+    // The link to the shop stalls with ramen on the sale: the scan behind it waits once, on its own read, the time
+    // the shop is given to answer; the switch to offline follows at once (no probe waiting as long again), and the
+    // snack is rung up from the terminal's copy.
+    void scanWhileTheLinkStalls()
+    {
+        relayed::ShopThroughRelay link(server->connStr(QStringLiteral("shop")));
+        QVERIFY2(link.error.isEmpty(), qPrintable(link.error));
+        constexpr int kAnswerMs = 2000;
+        const int answerMs = std::exchange(gtDbWaits.answerMs, kAnswerMs);
+        const auto restore = qScopeGuard([answerMs] { gtDbWaits.answerMs = answerMs; });
+        vktest::ShownBoxes boxes;
+        QElapsedTimer sinceKey;
+        qint64 answeredMs = -1;
+        QStringList linesAfter;
+        Cashier c;
+        addOnlineWithRamen(c);
+        c.add(QStringLiteral("the link stalls"), [&] {
+            if (!salesScreenReady()) return false;
+            // New links are held too: a link opened anew would stall as well.
+            link.relay->stallNew(true);
+            link.relay->arm(CutRelay::At::StallNow);
+            return true;
+        });
+        c.add(QStringLiteral("the snack scanned"), [&] {
+            // The relay stalls its open links in its own thread: a read sent before it has would pass.
+            if (!link.relay->struck()) return false;
+            QTimer::singleShot(0, [&sinceKey] {
+                sinceKey.start();
+                Cashier::type(kSnack);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            });
+            return true;
+        });
+        c.add(QStringLiteral("the switch box: Enter"), [&] {
+            if (!Cashier::activeModalIs("msgBox")) return false;
+            answeredMs = sinceKey.elapsed();
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        addBothPaidInCash(c, QStringLiteral("오프라인"), linesAfter);
+        VK_PLAY_CASHIER(c);
+
+        QVERIFY2(answeredMs >= kAnswerMs && answeredMs < 2 * kAnswerMs, qPrintable(QString::number(answeredMs)));
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")});
+        QCOMPARE(giOnLine, qint16(2));
+        QCOMPARE(linesAfter.size(), 2);
+        QVERIFY2(linesAfter[1].startsWith(QStringLiteral("새우깡")), qPrintable(linesAfter.join(u'|')));
     }
 
     // Stopped and started again before the next key: the link that dropped is opened anew and the counter stays
