@@ -1,7 +1,8 @@
 // The shop's PostgreSQL server stopped while the counter is logged in online, with goods on the sale: the next key
 // that needs the shop, a hot key or a scanned code, is answered at once by the switch to offline working, told on
 // a box read from the screen, and rings its goods up from the terminal's copy beside those already on the sale; the
-// sale is then stored on the terminal. A server restarted at once after one dropped link is used again online.
+// sale is then stored on the terminal. A link that stalls is waited on once. A server restarted at once after one
+// dropped link is used again online.
 #include <QtTest>
 
 #include <QDir>
@@ -102,24 +103,49 @@ private slots:
         if (server) server->start();
     }
 
+    // `stall`: the link to the shop stalls instead: the scan waits once, on its own read, the time the shop is given
+    // to answer, and the switch follows at once (no probe waiting as long again).
     void keyAfterTheServerStopped_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("hot key") << "b";
-        QTest::newRow("scanned code and Enter") << kSnack;
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("hot key") << "b" << false;
+        QTest::newRow("scanned code and Enter") << kSnack << false;
+        QTest::newRow("scanned code and Enter, the link stalling") << kSnack << true;
     }
     void keyAfterTheServerStopped()
     {
         QFETCH(QString, key);
+        QFETCH(bool, stall);
+        constexpr int kAnswerMs = 2000;
+        std::unique_ptr<relayed::ShopThroughRelay> link;
+        const int answerMs = gtDbWaits.answerMs;
+        const auto restore = qScopeGuard([answerMs] { gtDbWaits.answerMs = answerMs; });
+        if (stall) {
+            link = std::make_unique<relayed::ShopThroughRelay>(server->connStr(QStringLiteral("shop")));
+            QVERIFY2(link->error.isEmpty(), qPrintable(link->error));
+            gtDbWaits.answerMs = kAnswerMs;
+        }
         vktest::ShownBoxes boxes;
         QElapsedTimer sinceKey;
         qint64 answeredMs = -1;
         QStringList linesAfter;
         Cashier c;
         addOnlineWithRamen(c);
-        c.add(QStringLiteral("the server stopped; the key"), [&] {
+        c.add(QStringLiteral("the shop goes away"), [&] {
             if (!salesScreenReady()) return false;
-            c.check(server->stop(QStringLiteral("fast")), QStringLiteral("server not stopped"));
+            if (stall) {
+                // New links are held too: a link opened anew would stall as well.
+                link->relay->stallNew(true);
+                link->relay->arm(CutRelay::At::StallNow);
+            } else {
+                c.check(server->stop(QStringLiteral("fast")), QStringLiteral("server not stopped"));
+            }
+            return true;
+        });
+        c.add(QStringLiteral("the key"), [&] {
+            // The relay stalls its open links in its own thread: a read sent before it has would pass.
+            if (stall && !link->relay->struck()) return false;
             // Posted: the key that meets the stopped server raises its box from the event loop, as at the till.
             QTimer::singleShot(0, [key, &sinceKey] {
                 sinceKey.start();
@@ -140,7 +166,8 @@ private slots:
         addBothPaidInCash(c, QStringLiteral("오프라인"), linesAfter);
         VK_PLAY_CASHIER(c);
 
-        QVERIFY2(answeredMs >= 0 && answeredMs < 1000, qPrintable(QString::number(answeredMs)));
+        if (stall) QVERIFY2(answeredMs >= kAnswerMs && answeredMs < 2 * kAnswerMs, qPrintable(QString::number(answeredMs)));
+        else QVERIFY2(answeredMs >= 0 && answeredMs < 1000, qPrintable(QString::number(answeredMs)));
         QCOMPARE(boxes.shown, QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")});
         QCOMPARE(giOnLine, qint16(2));
         QCOMPARE(linesAfter.size(), 2);
@@ -152,55 +179,6 @@ private slots:
         const qint64 chtNo = vktest::scalarOf(terminal, QStringLiteral("Select Max(PctChtNo) From %1 Where PctJunsong=0").arg(chitTable("PanChit")));
         QVERIFY(chtNo > 0);
         QCOMPARE(vktest::scalarOf(terminal, QStringLiteral("Select Count(*) From %1 Where PcgChtNo=%2").arg(chitTable("PanGods")).arg(chtNo)), 2);
-    }
-
-    // The link to the shop stalls with ramen on the sale: the scan behind it waits once, on its own read, the time
-    // the shop is given to answer; the switch to offline follows at once (no probe waiting as long again), and the
-    // snack is rung up from the terminal's copy.
-    void scanWhileTheLinkStalls()
-    {
-        relayed::ShopThroughRelay link(server->connStr(QStringLiteral("shop")));
-        QVERIFY2(link.error.isEmpty(), qPrintable(link.error));
-        constexpr int kAnswerMs = 2000;
-        const int answerMs = std::exchange(gtDbWaits.answerMs, kAnswerMs);
-        const auto restore = qScopeGuard([answerMs] { gtDbWaits.answerMs = answerMs; });
-        vktest::ShownBoxes boxes;
-        QElapsedTimer sinceKey;
-        qint64 answeredMs = -1;
-        QStringList linesAfter;
-        Cashier c;
-        addOnlineWithRamen(c);
-        c.add(QStringLiteral("the link stalls"), [&] {
-            if (!salesScreenReady()) return false;
-            // New links are held too: a link opened anew would stall as well.
-            link.relay->stallNew(true);
-            link.relay->arm(CutRelay::At::StallNow);
-            return true;
-        });
-        c.add(QStringLiteral("the snack scanned"), [&] {
-            // The relay stalls its open links in its own thread: a read sent before it has would pass.
-            if (!link.relay->struck()) return false;
-            QTimer::singleShot(0, [&sinceKey] {
-                sinceKey.start();
-                Cashier::type(kSnack);
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-            });
-            return true;
-        });
-        c.add(QStringLiteral("the switch box: Enter"), [&] {
-            if (!Cashier::activeModalIs("msgBox")) return false;
-            answeredMs = sinceKey.elapsed();
-            Cashier::post(Qt::Key_Return);
-            return true;
-        });
-        addBothPaidInCash(c, QStringLiteral("오프라인"), linesAfter);
-        VK_PLAY_CASHIER(c);
-
-        QVERIFY2(answeredMs >= kAnswerMs && answeredMs < 2 * kAnswerMs, qPrintable(QString::number(answeredMs)));
-        QCOMPARE(boxes.shown, QStringList{QStringLiteral("통신오류:오프라인으로 전환합니다 !")});
-        QCOMPARE(giOnLine, qint16(2));
-        QCOMPARE(linesAfter.size(), 2);
-        QVERIFY2(linesAfter[1].startsWith(QStringLiteral("새우깡")), qPrintable(linesAfter.join(u'|')));
     }
 
     // Stopped and started again before the next key: the link that dropped is opened anew and the counter stays
