@@ -47,6 +47,7 @@
 #include "held/frm_badal_print.h"
 #include "held/held_sale.h"
 #include "inquiry/screen_print.h"
+#include "platform/x11_keys.h"
 #include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "multimerchant/cashreceipt2/frm_multi_mon2.h"
@@ -130,11 +131,13 @@ ProgramHook hook(const char *name, const F &fn, const QString &waitingFor = QStr
 void WireProgram()
 {
     // Every window: Enter and Space press the focused button; keys typed ahead reach the window that opens,
-    // and the keyboard comes back to the sales screen when the windows over it close.
+    // and the keyboard comes back to the sales screen when the windows over it close. On an X11 display keys
+    // typed at once behind a key that opens a window first wait there for the window that takes the keyboard.
     // Qt's own texts in Korean where the translation is installed; our boxes carry their Korean buttons anyway.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         installButtonKeys(*app);
         installKeyKeeper(*app);
+        installX11KeyHolder(*app);
         installQtKoreanTranslation(*app);
     }
     setKeyboardHome([]() -> QWidget * {
