@@ -66,12 +66,18 @@ QString heldKey(const QString &key)
     return k;
 }
 
+// The table of conn as held, or null when it is not held.
+const HeldTable *held(const DbConn &conn, const QString &table)
+{
+    const auto it = heldTables().constFind(conn->identity() + u'|' + table);
+    return it != heldTables().cend() && it->conn.lock() == conn ? &*it : nullptr;
+}
+
 // The held table of conn, read when not held yet. A failing read throws DbError and holds nothing.
 const HeldTable &heldTable(const DbConn &conn, const QString &table)
 {
+    if (const HeldTable *h = held(conn, table)) return *h;
     const QString id = conn->identity() + u'|' + table;
-    auto it = heldTables().find(id);
-    if (it != heldTables().end() && it->conn.lock() == conn) return *it;
     HeldTable t;
     t.conn = conn;
     RsPtr rs;
@@ -222,12 +228,7 @@ void ForgetKeptSettings()
 
 quint64 giKeptSettingsAge() { return g_heldAge; }
 
-bool gbRegistryHeld()
-{
-    if (!gAdoMain) return false;
-    const auto it = heldTables().constFind(gAdoMain->identity() + QStringLiteral("|VokRegistry"));
-    return it != heldTables().cend() && it->conn.lock() == gAdoMain;
-}
+bool gbRegistryHeld() { return gAdoMain && held(gAdoMain, QStringLiteral("VokRegistry")); }
 
 qint32 glTsRegInt(const QString &key) { return toLong(heldFieldOrNull(gAdoTs, QStringLiteral("VokRegistry"), key, QStringLiteral("regInt"))); }
 
