@@ -3,13 +3,19 @@
 #include "foundation/money_entry.h"
 #include "foundation/values.h"
 
+namespace {
+MoneyEntryRule entryRule(AmountBox::Rule rule)
+{
+    return rule == AmountBox::Rule::Float ? moneyentry::floatBox() : moneyentry::groupedNine(true);
+}
+} // namespace
+
 AmountBox::AmountBox(QWidget *parent, Rule rule, bool display) : QLineEdit(parent), m_rule(rule)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setReadOnly(display);
     if (display) setFocusPolicy(Qt::NoFocus);
-    else if (rule == Rule::Float) gAttachMoneyEntry(this, moneyentry::floatBox());
-    else if (rule == Rule::Deposit) gAttachMoneyEntry(this, moneyentry::groupedNine(true));
+    else if (rule != Rule::Closing) gAttachMoneyEntry(this, entryRule(rule));
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (m_rewriting) return;
         const QString f = formatted(t, m_rule);
@@ -19,6 +25,11 @@ AmountBox::AmountBox(QWidget *parent, Rule rule, bool display) : QLineEdit(paren
         setCursorPosition(int(f.size()));
         m_rewriting = false;
     });
+}
+
+void AmountBox::attachEntry(QObject *form)
+{
+    if (!isReadOnly() && m_rule != Rule::Closing) gAttachMoneyEntry(this, entryRule(m_rule), form);
 }
 
 Currency AmountBox::value() const

@@ -18,6 +18,9 @@ public:
     // The box's value: its text without separators, read as money (the float entry: its whole won).
     Currency value() const;
     void setValue(Currency v) { setText(v.toString()); }
+    // A typing box: its rule again, behind the window's key handling installed since (a scanner's Enter that
+    // ends a refused read never reaches the window).
+    void attachEntry(QObject *form);
     // The rewrite rule alone, for a text (the box applies it on every change).
     static QString formatted(const QString &text, Rule rule);
 

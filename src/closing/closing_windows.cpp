@@ -99,6 +99,11 @@ void tellTemSaveFailed(const DbFailure &f)
 
 // ---- Opening float
 
+namespace {
+// What a drawer's float is meant to be at most, as gbAmountBeyondMeant reads it: a float from a million won on is asked.
+const Currency kFloatMeant(900'000);
+} // namespace
+
 frmInitGum::frmInitGum(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInitGum"));
@@ -112,6 +117,7 @@ frmInitGum::frmInitGum(QWidget *parent) : QDialog(parent)
     box->addWidget(cmdOK);
     connect(cmdOK, &QPushButton::clicked, this, &frmInitGum::cmdOK_Click);
     installKeyPreview(this, this);
+    txtInitGum->attachEntry(this);
     txtInitGum->setFocus();
 }
 
@@ -133,6 +139,16 @@ bool frmInitGum::eventFilter(QObject *watched, QEvent *event)
 
 void frmInitGum::cmdOK_Click()
 {
+    // A float is change money: a million won or more is more likely a number read into the wrong box (a short
+    // barcode, an approval number) than cash in the drawer, and is stored only when the cashier says so.
+    const Currency x = txtInitGum->value();
+    if (gbAmountBeyondMeant(x, kFloatMeant)
+        && !gbAmountConfirmed(QStringLiteral("초기잔액을 %1원으로 저장합니다.").arg(gsGumText(x, 0)), QStringLiteral("금액을 고치십시오"),
+                              QStringLiteral("초기잔액확인"))) {
+        txtInitGum->setFocus();
+        txtInitGum->selectAll();
+        return;
+    }
     SaveInitGum();
     accept();
 }
@@ -205,6 +221,7 @@ frmMidInput::frmMidInput(QWidget *parent) : QDialog(parent)
     connect(cmdList, &QPushButton::clicked, vaSpread1, [this] { vaSpread1->setFocus(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     installKeyPreview(this, this);
+    txtMidGum->attachEntry(this);
     resize(760, 420);
     months = ClosingMonths::fromWorkDate(giWorkYear, giWorkMon, giWorkDay);
     months.readTables();
@@ -306,6 +323,14 @@ void frmMidInput::SaveDeposit()
     if (d > b) {
         MsgBox(QStringLiteral("입금금액이 현재잔액보다 클수없습니다."), vbOKOnly + vbInformation, QStringLiteral("입력정보"));
         vaSpread1->setFocus();
+        return;
+    }
+    // A deposit taken back (a negative one) far beyond what the drawer holds is asked about as the float is.
+    if (gbAmountBeyondMeant(d, b)
+        && !gbAmountConfirmed(QStringLiteral("중간입금 %1원은 현재잔액 %2원을 넘습니다.").arg(gsGumText(d, 0), gsGumText(b, 0)),
+                              QStringLiteral("금액을 고치십시오"), QStringLiteral("중간입금확인"))) {
+        txtMidGum->setFocus();
+        txtMidGum->selectAll();
         return;
     }
     if (MsgBox(QStringLiteral("중간입금 금액을 변경하시겠습니까?"), vbYesNo + vbInformation, QStringLiteral("중간입금 변경")) == vbYes) {
@@ -800,7 +825,6 @@ frmCoinComp::frmCoinComp(QWidget *parent) : QDialog(parent)
             grid->addWidget(i == 3 ? lblTotal1 : lblTotal2, row, 2);
             ++row;
         }
-        gAttachMoneyEntry(t, moneyentry::countBox());
         connect(t, &QLineEdit::textChanged, this, [this, t](const QString &text) {
             // A count is rounded once it is whole: "3." waits for its decimal, so "3.5" becomes 4.
             const MoneyEntryRead r = gReadMoneyEntry(moneyentry::countBox(), text);
@@ -826,6 +850,7 @@ frmCoinComp::frmCoinComp(QWidget *parent) : QDialog(parent)
     grid->addWidget(lblDelete, row, 0);
     grid->addWidget(lblCancel, row, 2);
     installKeyPreview(this, this);
+    for (int i = 1; i <= 9; ++i) gAttachMoneyEntry(txtCoin[size_t(i)], moneyentry::countBox(), this);
     LoadCoinCount();
     txtCoin[1]->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "foundation/money_entry.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -11,13 +13,14 @@
 
 namespace moneyentry {
 namespace {
-MoneyEntryRule make(qint64 min, qint64 max, MoneyEntryRule::Point point, bool grouped)
+MoneyEntryRule make(qint64 min, qint64 max, MoneyEntryRule::Point point, bool grouped, bool emptied = false)
 {
     MoneyEntryRule r;
     r.min = Currency(min);
     r.max = Currency(max);
     r.point = point;
     r.grouped = grouped;
+    r.emptiedWhenRefused = emptied;
     return r;
 }
 using P = MoneyEntryRule::Point;
@@ -32,16 +35,14 @@ MoneyEntryRule payBox()
 MoneyEntryRule gridQuantity() { return make(-9'999, 9'999, P::Refused, false); }
 MoneyEntryRule gridPrice() { return make(-99'999'999, 99'999'999, P::Refused, false); }
 MoneyEntryRule gridAmount() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::Refused, false); }
-MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true); }
-MoneyEntryRule requestAmount(bool sign)
-{
-    MoneyEntryRule r = groupedNine(sign);
-    r.emptiedWhenRefused = true;
-    return r;
-}
-MoneyEntryRule priceBox() { return make(-99'999'999, 99'999'999, P::EndsAmount, true); }
-MoneyEntryRule floatBox() { return make(-9'999'999'999'999LL, 9'999'999'999'999LL, P::EndsAmount, true); }
-MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false); }
+// An amount, price or count box keeps nothing of a number it refused: what stays would be part of another
+// number (the first digits of a barcode) that the box then stores as if it were meant.
+MoneyEntryRule groupedNine(bool sign) { return make(sign ? -999'999'999 : 0, 999'999'999, P::Refused, true, true); }
+MoneyEntryRule requestAmount(bool sign) { return groupedNine(sign); }
+MoneyEntryRule priceBox() { return make(-99'999'999, 99'999'999, P::EndsAmount, true, true); }
+MoneyEntryRule groupedEight() { return make(0, 99'999'999, P::Refused, true, true); }
+MoneyEntryRule floatBox() { return make(-999'999'999, 999'999'999, P::EndsAmount, true, true); }
+MoneyEntryRule countBox() { return make(-999, 9'999, P::RoundsEven, false, true); }
 MoneyEntryRule wholeNumber(int digits)
 {
     qint64 max = 0;
@@ -189,8 +190,8 @@ public:
         setObjectName(QStringLiteral("moneyEntry"));
     }
     const MoneyEntryRule rule;
-    // The read that went beyond the bound has ended.
-    void endRead() { m_dropping = false; }
+    // The read that went beyond the bound has ended; true when one was being dropped.
+    bool endRead() { return std::exchange(m_dropping, false); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -233,7 +234,8 @@ private:
 
 // In front of the window's own key handling: a read ends when the box is given back (the message closed, the
 // cashier came back to it) or with any key that types no character (Enter, a function key, Backspace, a paste),
-// whoever takes that key.
+// whoever takes that key. An Enter that ends a dropped read is the read's own (a scanner's code ends with it):
+// it goes with the read, and only the cashier's next Enter confirms the box.
 class MoneyEntryReadEnd : public QObject {
 public:
     explicit MoneyEntryReadEnd(MoneyEntryGuard *guard) : QObject(guard), m_guard(guard) {}
@@ -246,8 +248,9 @@ protected:
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool types = !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
                            && !ke->text().isEmpty() && ke->text().front().isPrint();
-        if (!types) m_guard->endRead();
-        return false;
+        if (types) return false;
+        const bool dropped = m_guard->endRead();
+        return dropped && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter);
     }
 
 private:

@@ -22,7 +22,8 @@ struct MoneyEntryRule {
     Point point = Point::Refused;
     bool grouped = false;  // the box shows thousands separators: "," in its text is layout, not typing
     // The box's amount goes into a request or a store: a text called out of range is emptied, never kept, and
-    // the rest of that read is dropped with it.
+    // the rest of that read is dropped with it, the Enter that ends it too (a scanner's code and its Enter
+    // never store what the box refused).
     bool emptiedWhenRefused = false;
 };
 
@@ -35,16 +36,19 @@ MoneyEntryRule payBox();
 MoneyEntryRule gridQuantity();  // -9,999 .. 9,999
 MoneyEntryRule gridPrice();     // -99,999,999 .. 99,999,999
 MoneyEntryRule gridAmount();    // -9,999,999,999,999 .. 9,999,999,999,999
-// A box shown with "###,###,###": nine digits, signed or not.
+// An amount box shown with "###,###,###": nine digits, signed or not, emptied when called out of range.
 MoneyEntryRule groupedNine(bool sign);
-// The amount box of a card, cash-receipt or cheque window: nine digits as above, emptied when called out of range.
+// The amount box of a card, cash-receipt or cheque window: nine digits as above.
 MoneyEntryRule requestAmount(bool sign);
 // A goods price box: a price the sale grid can sell (its price cell's bound), signed, shown with thousands
-// separators, its point ending the amount.
+// separators, its point ending the amount; emptied when called out of range.
 MoneyEntryRule priceBox();
-// A money box shown with "##,###,###,###,##0" whose point ends the amount (the opening float).
+// A money box of new goods, "###,###,###" in ten characters: eight digits, no sign, no point; emptied when
+// called out of range.
+MoneyEntryRule groupedEight();
+// The opening float: nine digits, signed, whose point ends the amount; emptied when called out of range.
 MoneyEntryRule floatBox();
-// A count box of four characters whose point rounds (the drawer counter).
+// A count box of four characters whose point rounds (the drawer counter); emptied when called out of range.
 MoneyEntryRule countBox();
 // A whole number box (a date part, a chit or customer number) of at most `digits` digits, signed, whose
 // point rounds to the whole number.

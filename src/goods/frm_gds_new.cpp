@@ -13,6 +13,7 @@
 #include "foundation/database.h"
 #include "foundation/form_result.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/text_bytes.h"
@@ -253,8 +254,11 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent, borderlessDialogFlags())
         b->installEventFilter(this);
     }
     installEventFilter(this);
-    for (QLineEdit *m : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga})
+    for (QLineEdit *m : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) {
         connect(m, &QLineEdit::textChanged, this, [m] { formatMoneyBox(m); });
+        // A ninth digit (a barcode read into the box) is told, never cut to a price no one typed.
+        gAttachMoneyEntry(m, moneyentry::groupedEight(), this);
+    }
     connect(txtGcdTax, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.isEmpty() && t != QLatin1String("0") && t != QLatin1String("1")) txtGcdTax->clear();
     });

@@ -157,7 +157,7 @@ private slots:
     void typedIntoTheNumberBoxes_data()
     {
         vktest::addTypedColumns();
-        vktest::addRequestAmountRows(QStringLiteral("txtiGum"), false);
+        vktest::addAmountBoxRows(QStringLiteral("txtiGum"), false);
         vktest::addTypedRows(QStringLiteral("txtiHalbu"), {"", "12", "88", "", "12", "15", "12"}, {"0", "12", "88", "0", "12", "15", "12"},
                              QList<bool>(vktest::kTypedInputCount, false));
     }

@@ -103,7 +103,7 @@ private slots:
     void typedIntoTheAmountBox_data()
     {
         vktest::addTypedColumns();
-        vktest::addRequestAmountRows(QStringLiteral("txtiGum"), true);
+        vktest::addAmountBoxRows(QStringLiteral("txtiGum"), true);
     }
     void typedIntoTheAmountBox()
     {

@@ -300,20 +300,16 @@ private slots:
     }
 
     // Every typing box of closing meets the same inputs: the float keeps what its point ends, a deposit takes
-    // nine digits with "." as its quick zeros, a count rounds its point; beyond a box's digits the typed
-    // value stays and the cashier is told.
+    // "." as its quick zeros, a count rounds its point; a number beyond a box's digits is told and leaves the
+    // box empty, and the Enter that ends it stores nothing (the cashier's next Enter stores the empty box).
     void typedIntoTheBoxes_data()
     {
         vktest::addTypedColumns();
-        vktest::addTypedRows("float", {"0", "1,234,567,890,123", "8,801,117,750,408", "-", "12.5", "15", "1,234"},
-                             {"0", "1234567890123", "8801117750408", "0", "12", "15", "1234"},
-                             {false, true, false, false, false, false, false});
-        vktest::addTypedRows("deposit", {"", "123,456,789", "880,111,775", "-", "120,005", "15", "1,234"},
-                             {"0", "123456789", "880111775", "0", "120005", "15", "1234"},
-                             {false, true, true, false, false, false, false});
+        const QList<bool> refused{false, true, true, false, false, false, false};
+        vktest::addTypedRows("float", {"0", "0", "0", "-", "12.5", "15", "1,234"}, {"0", "0", "0", "0", "12", "15", "1234"}, refused);
+        vktest::addTypedRows("deposit", {"", "", "", "-", "120,005", "15", "1,234"}, {"0", "0", "0", "0", "120005", "15", "1234"}, refused);
         // The count box takes four characters: a paste is cut to them before its letters are dropped.
-        vktest::addTypedRows("count", {"", "1234", "8801", "-", "12", "15", "12"}, {"0", "1234", "8801", "0", "12", "15", "12"},
-                             {false, true, true, false, false, false, false});
+        vktest::addTypedRows("count", {"", "", "", "-", "12", "15", "12"}, {"0", "0", "0", "0", "12", "15", "12"}, refused);
     }
     void typedIntoTheBoxes()
     {
@@ -333,6 +329,7 @@ private slots:
                 vktest::enterInto(b, keys, pasted);
                 seen = b->text();
                 QTest::keyClick(b, Qt::Key_Return);
+                if (w->isVisible()) QTest::keyClick(b, Qt::Key_Return);
             });
             QTest::keyClick(&f, Qt::Key_F1);
             QCOMPARE(scalar("Select IntInitGum From InitGum Where IntPosNo=3"), Currency::fromText(value));

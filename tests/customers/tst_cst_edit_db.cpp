@@ -240,12 +240,12 @@ private slots:
         QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From CstWnjg Where CwjKey=11 And CwjKemra=3000")), 1);
     }
 
-    // Both entry boxes meet every input: digits and a leading minus, nine digits at most; the added amount
-    // reaches the final amount as typed.
+    // Both entry boxes meet every input: digits and a leading minus, nine digits at most, a tenth empties the
+    // box; the added amount reaches the final amount as typed.
     void typedIntoTheEntryBoxes_data()
     {
         vktest::addTypedColumns();
-        for (const char *box : {"CcdKemra1Txt", "CcdJs1Txt"}) vktest::addGroupedNineRows(QString::fromLatin1(box), true);
+        for (const char *box : {"CcdKemra1Txt", "CcdJs1Txt"}) vktest::addAmountBoxRows(QString::fromLatin1(box), true);
     }
     void typedIntoTheEntryBoxes()
     {

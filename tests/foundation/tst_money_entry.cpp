@@ -67,7 +67,8 @@ private slots:
         QTest::newRow("float: -12.5 counts -12") << "float" << "-12.5" << true << "-12.5" << "-12";
         QTest::newRow("float: second point dropped") << "float" << "1.2.3" << true << "1.23" << "1";
         QTest::newRow("float: 21 nines") << "float" << "999999999999999999999" << false << "" << "0";
-        QTest::newRow("float: thirteen nines") << "float" << "9,999,999,999,999" << true << "9,999,999,999,999" << "9999999999999";
+        QTest::newRow("float: nine nines") << "float" << "-999,999,999" << true << "-999,999,999" << "-999999999";
+        QTest::newRow("float: a barcode") << "float" << "8801043014809" << false << "" << "0";
         QTest::newRow("count: 2.5 becomes 2") << "count" << "2.5" << true << "2.5" << "2";
         QTest::newRow("count: 3.5 becomes 4") << "count" << "3.5" << true << "3.5" << "4";
         QTest::newRow("count: 2.51 becomes 3") << "count" << "2.51" << true << "2.51" << "3";
@@ -100,10 +101,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("messages");
         QTest::newRow("digits within the bound") << "nine" << "" << "123456" << "" << "123456" << 0;
-        QTest::newRow("the tenth digit refused") << "nine" << "" << "1234567890" << "" << "123456789" << 1;
-        QTest::newRow("25 digits: the rest refused with it") << "float" << "" << "1234567890123456789012345" << ""
-                                                             << "1234567890123" << 12;
-        // A box whose amount is sent or stored keeps nothing of a number it called out of range.
+        // An amount box keeps nothing of a number it called out of range, and the rest of the read goes with it.
+        QTest::newRow("the tenth digit empties the box") << "nine" << "" << "1234567890" << "" << "" << 1;
+        QTest::newRow("float: 25 digits, told once") << "float" << "" << "1234567890123456789012345" << "" << "" << 1;
+        QTest::newRow("count: a barcode, told once") << "count" << "" << "8801043014809" << "" << "" << 1;
+        QTest::newRow("a number box keeps what it took") << "number" << "" << "123456" << "" << "1234" << 2;
         QTest::newRow("pay box: 25 digits leave it empty") << "pay" << "" << "1234567890123456789012345" << "" << "" << 1;
         QTest::newRow("request box: a phone number leaves it empty") << "request" << "" << "01012345678" << "" << "" << 1;
         QTest::newRow("request box: a barcode typed after an amount") << "request" << "5,000" << "8801117750408" << "" << "" << 1;
@@ -113,7 +115,7 @@ private slots:
         QTest::newRow("minus where no sign is taken") << "nine" << "" << "-2480" << "" << "2480" << 0;
         QTest::newRow("minus after digits dropped") << "nine+-" << "2480" << "-" << "" << "2480" << 0;
         QTest::newRow("pasted digits with letters") << "nine" << "" << "" << "12ab34" << "1234" << 0;
-        QTest::newRow("pasted barcode refused whole") << "nine" << "55" << "" << "8801117750408" << "55" << 1;
+        QTest::newRow("pasted barcode empties the box") << "nine" << "55" << "" << "8801117750408" << "" << 1;
         QTest::newRow("pasted 1e5") << "pay" << "" << "" << "1e5" << "15" << 0;
         QTest::newRow("count point kept while typed") << "count" << "" << "3.5" << "" << "3.5" << 0;
     }
@@ -244,12 +246,44 @@ private slots:
         QTEST(r.value.toString(), "value");
     }
 
+    // A scanner's code read into an amount box ends with its Enter: the window never gets that Enter, only the
+    // cashier's next one; an Enter after a read the box took, and Esc after a refused one, reach the window.
+    void enterOfARefusedRead()
+    {
+        struct Window : QObject {
+            QStringList keys;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress) {
+                    const int k = static_cast<QKeyEvent *>(e)->key();
+                    if (k == Qt::Key_Return || k == Qt::Key_Escape) keys << (k == Qt::Key_Return ? QStringLiteral("Enter") : QStringLiteral("Esc"));
+                }
+                return false;
+            }
+        } window;
+        vktest::MsgBoxCapture boxes;
+        QLineEdit box;
+        box.installEventFilter(&window);
+        gAttachMoneyEntry(&box, moneyentry::groupedNine(false), &window);
+        QTest::keyClicks(&box, QStringLiteral("8801043014809"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(window.keys, QStringList());
+        QCOMPARE(box.text(), QString());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, QStringLiteral("5000"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, QStringLiteral("1234567890"));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QCOMPARE(window.keys, (QStringList{"Enter", "Enter", "Esc"}));
+        QCOMPARE(boxes.boxes.size(), 2);
+    }
+
     // The program's own additions (the quick-zero keys) meet the same bound.
     void offeredText()
     {
         vktest::MsgBoxCapture boxes;
         QLineEdit box;
-        gAttachMoneyEntry(&box, moneyentry::groupedNine(false));
+        gAttachMoneyEntry(&box, moneyentry::wholeNumber(9));
         QVERIFY(gbOfferMoneyEntry(&box, QStringLiteral("123000")));
         QCOMPARE(box.text(), QStringLiteral("123000"));
         QVERIFY(!gbOfferMoneyEntry(&box, QStringLiteral("123000000000")));

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(f.txtGcdMeip->text(), QStringLiteral("1,001"));
         QTest::keyClick(f.txtGcdMeip, Qt::Key_Return);
         QTest::keyClicks(f.txtGcdDanga, QStringLiteral("123456789"));
-        QCOMPARE(f.txtGcdDanga->text(), QStringLiteral("12,345,678")); // a ninth digit does not fit
+        QCOMPARE(f.txtGcdDanga->text(), QString()); // a ninth digit empties the box
         f.txtGcdDanga->setText(QStringLiteral("1500"));
         QCOMPARE(f.txtGcdDanga->text(), QStringLiteral("1,500"));
         QTest::keyClick(f.txtGcdDanga, Qt::Key_Return); // Enter in the selling price saves
@@ -206,14 +206,15 @@ private slots:
         QCOMPARE(count(SqlStatement(QStringLiteral("Select * From GdsCode"))), 1);
     }
 
-    // The money boxes of new goods keep digits only, shown "###,###,###" and cut silently at ten characters
-    // (eight digits); the tax box keeps a 0 or a 1. The save stores what the boxes show.
+    // The money boxes of new goods keep digits only, shown "###,###,###" in ten characters (eight digits); a
+    // ninth digit (a barcode read into the box) is told and empties it; the tax box keeps a 0 or a 1. The save
+    // stores what the boxes show.
     void newGoodsTypedBoxes_data()
     {
         vktest::addTypedColumns();
         for (const QString box : {QStringLiteral("txtGcdBoxSu"), QStringLiteral("txtGcdMeip"), QStringLiteral("txtGcdDanga")})
-            vktest::addTypedRows(box, {"", "12,345,678", "88,011,177", "", "125", "15", "1,234"},
-                                 {"0", "12345678", "88011177", "0", "125", "15", "1234"}, {false, false, false, false, false, false, false});
+            vktest::addTypedRows(box, {"", "", "", "", "125", "15", "1,234"}, {"0", "0", "0", "0", "125", "15", "1234"},
+                                 {false, true, true, false, false, false, false});
         vktest::addTypedRows(QStringLiteral("txtGcdTax"), {"", "1", "0", "", "1", "1", "1"}, {"0", "1", "0", "0", "1", "1", "1"},
                              {false, false, false, false, false, false, false});
     }
@@ -229,6 +230,8 @@ private slots:
         auto *e = f.findChild<QLineEdit *>(box);
         vktest::enterInto(e, keys, pasted);
         QTEST(e->text(), "shown");
+        QTEST(vktest::toldOutOfRange(boxes), "refused");
+        boxes.boxes.clear();
         f.cmdSave_Click();
         QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
         QCOMPARE(f.result(), int(QDialog::Accepted));

@@ -46,17 +46,9 @@ inline void addTypedRows(const QString &box, const QStringList &shown, const QSt
             << value.value(i) << refused.value(i);
 }
 
-// The rows of a box shown "###,###,###": nine digits, the tenth refused, the point no character of it; with
-// `sign` a leading minus stays.
-inline void addGroupedNineRows(const QString &box, bool sign)
-{
-    addTypedRows(box, {"", "123,456,789", "880,111,775", sign ? "-" : "", "125", "15", "1,234"},
-                 {"0", "123456789", "880111775", "0", "125", "15", "1234"}, {false, true, true, false, false, false, false});
-}
-
-// The rows of a box whose amount a request carries (a card, cash-receipt or cheque window): as above, but a
-// number called out of range leaves the box empty, the rest of the read dropped with it.
-inline void addRequestAmountRows(const QString &box, bool sign)
+// The rows of an amount box shown "###,###,###" (nine digits, the point no character of it; with `sign` a
+// leading minus stays): a number called out of range leaves the box empty, the rest of the read dropped with it.
+inline void addAmountBoxRows(const QString &box, bool sign)
 {
     addTypedRows(box, {"", "", "", sign ? "-" : "", "125", "15", "1,234"}, {"0", "0", "0", "0", "125", "15", "1234"},
                  {false, true, true, false, false, false, false});
