@@ -4,6 +4,8 @@
 #include "foundation/server_wait.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,6 +43,20 @@ QList<Choice> choices(int buttons)
     }
 }
 
+// A box is as wide as its text: a short text ("승인요구 시간초과") leaves a title bar too narrow for its title,
+// which the window system then cuts to its first letter. The box is made at least as wide as the title needs
+// beside the title bar's icon and buttons (its font taken a fifth larger and bold, as title bars draw it).
+void keepTitleReadable(QMessageBox &box)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int decorations = 160;  // the window icon, the close, maximise and minimise buttons, the margins
+    const int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + decorations;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 QString gsBoxTitle(const QString &title)
@@ -71,6 +87,7 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
     for (const Choice &c : list) box->button(c.button)->setText(QString::fromUtf8(c.caption));
     const int defIndex = (buttons & vbDefaultButton2) && list.size() > 1 ? 1 : 0;
     box->setDefaultButton(list[defIndex].button);
+    keepTitleReadable(*box);
     // A box raised by a key while a scanner is still typing its code must be seen: the rest of the code, its
     // Enter with it, does not answer the box.
     setSwallowsTypedAhead(box.get());

@@ -134,6 +134,31 @@ private slots:
         QCOMPARE(hooked, shown);
     }
 
+    // A box with a short text is still wide enough for its title beside a title bar's icon and buttons: its
+    // title in a title bar's bold and larger font, and 120 pixels more.
+    void titleFitsAShortBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the card library's time-out") << "승인요구 시간초과" << "승인실패";
+        QTest::newRow("a cancellation's failure") << "확인" << "승인취소실패";
+        QTest::newRow("one word, a long title") << "완료" << "기초잔액 로그조회 및 마감 정산 확인";
+    }
+    void titleFitsAShortBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        const auto box = MakeMsgBox(text, vbOKOnly + vbExclamation, title);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QFont font = box->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+        QVERIFY2(box->width() >= QFontMetrics(font).horizontalAdvance(title) + 120, qPrintable(QString::number(box->width())));
+        // The text stays whole.
+        QCOMPARE(box->text(), text);
+    }
+
     // Qt's translation turns its stock texts Korean; the program's captions stay as the till writes them
     // ("아니오", where Qt's translation says otherwise).
     void qtKoreanTranslation()
