@@ -9,6 +9,7 @@
 #include "cards/card_driver.h"
 #include "cards/card_screen.h"
 #include "cards/van_messages.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -111,8 +112,15 @@ qint16 libraryForm(CardScreen &s, qint16 mode)
     LogCardRequest(QString::fromLatin1(request), requestKind(mode), s.asked(), KiccLibNumber());
     QByteArray reply(1042, '\0');
     KiccLib &lib = kiccLib();
-    lib.Main_Kicc(request, reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+    const qint32 result = lib.Main_Kicc(request, reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
     LogCardReply(gsFromCp949(reply), replyKind(mode));
+    // A library that failed (any result but its time-out's) and wrote no reply is told as the module's failure,
+    // never as a time-out: the reply reader tells only what an untouched reply means.
+    if (result != 0 && result != kKiccLibTimeOut && reply.count('\0') == reply.size()) {
+        ShowLinkFailure(gsCardFailureTitle(s.screenValues().cancellation), LinkStep::Module, result, QStringLiteral("KICC 승인 서버"),
+                        vbOKOnly);
+        return kCardLocalFailure;
+    }
     const qint16 r = readReply(s, mode, reply);
     lib.Main_Confirm("KICC");
     return r;

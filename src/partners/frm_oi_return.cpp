@@ -339,6 +339,9 @@ void frmOiReturn::CardStep(int kind)
     }
     if (kind != 2) m_cardSign = 0;
     m_cancelOf.clear();
+    // The card screen's own outcome: its run ended with the host's yes. What gtCardCmit held before (a hand
+    // slip's typed approval, a screen left or refused before the host) is no answer of this screen's.
+    bool hostAnswered = false;
     if (kind == 1 || kind == 3) {
         const auto &screen = kind == 1 ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
         // An approval is written down before the host is asked, for the amount the screen sends: a counter that
@@ -366,22 +369,23 @@ void frmOiReturn::CardStep(int kind)
             // Without a card screen linked in the step ends as one without approval.
             screen();
             // The host's cancellation is kept until a stored chit carries it: a counter that dies first tells it.
-            if (asking && gbCardApproved(gtCardCmit) && !m_cancelOf.isEmpty()) {
+            if (asking && giCmitOk == 1 && gbCardApproved(gtCardCmit) && !m_cancelOf.isEmpty()) {
                 m_cancelKept = KeepCollectionCancellation(gsTrsName, m_cancelOf);
                 m_cancelTold = false;
             }
         }
-        if (!gbCardApproved(gtCardCmit)) m_cancelOf.clear();
+        hostAnswered = giCmitOk == 1 && gbCardApproved(gtCardCmit);
+        if (!hostAnswered) m_cancelOf.clear();
         m_cardSign = gtPanList.PclSss2;
         // The card screen has closed: the keyboard comes back to this window.
         activateWindow();
-        if (!gbCardApproved(gtCardCmit)) CardEscFocus(false);
+        if (!hostAnswered) CardEscFocus(false);
     } else {
         frmCardOK slip(this);
         slip.exec();
     }
     m_cardBusy = 1;
-    if (gtCardCmit.gsCmitNo.isEmpty() || gtCardCmit.gsCmitCardNo.isEmpty()) {
+    if ((kind != 2 && !hostAnswered) || gtCardCmit.gsCmitNo.isEmpty() || gtCardCmit.gsCmitCardNo.isEmpty()) {
         m_cardBusy = 0;
         return;
     }
@@ -415,22 +419,26 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     switch (ke->key()) {
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
         // An approval the host holds for a collection not stored is taken back when the window closes
-        // (ShowOiReturn); a cancellation done stays done. The cashier decides, staying by default.
+        // (ShowOiReturn); a cancellation the host made here stays done. The cashier decides, staying by default.
+        // Only what the host did in this window is spoken of: a refused or left card key, or a slip typed by
+        // hand, left nothing at the card company.
         if (!m_stored && m_approvalKept
             && MsgBox(gsCardKeptText(gtCardKept.cmit, QStringLiteral("입금으로 저장되지 않았습니다. 닫으면 카드사에 승인을 취소합니다. 닫으시겠습니까?")),
                       vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("카드확인요망"))
                    != vbYes)
             return true;
-        if (!m_stored && !m_approvalKept && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)
+        const bool cancelStands = !m_stored && !m_approvalKept && m_cancelKept.has_value();
+        if (cancelStands
             && MsgBox(gsCardKeptText(gtCardCmit, QStringLiteral("저장하지 않고 닫으면 이 취소는 입금 기록 없이 카드사에만 남으니 관리자에게 알려 주십시오. 닫으시겠습니까?")),
                       vbYesNo + vbExclamation + vbDefaultButton2, QStringLiteral("카드확인요망"))
                    != vbYes)
             return true;
-        if (!m_stored && !m_approvalKept && !boxAmount(txtOiIpCard).isZero() && gbCardApproved(gtCardCmit)) m_cancelTold = true;
+        if (cancelStands) m_cancelTold = true;
         reject();
         return true;
+    }
     case Qt::Key_F1: SelectCash(); return true;
     case Qt::Key_F2: CardStep(1); return true;
     case Qt::Key_F3: CardStep(2); return true;

@@ -975,14 +975,14 @@ qint32 CardLibSimulator::Main_Kicc(const QByteArray &request, QByteArray &reply,
         if (decodeKiccCashLibRequest(request, r)) {
             const Outcome o = decide(r);
             cashAccepted(r, o);
-            if (o.noReply()) return o.noReplyCode(-1, -1);
+            if (o.noReply()) return o.noReplyCode(-1, kKiccLibTimeOut);
             reply.fill('\0');
             writeInto(reply, kiccCashLibReply(r, o));
             return 0;
         }
         if (!decodeKiccLibRequest(request, r)) return -1;
         const Outcome o = decide(r);
-        if (o.noReply()) return o.noReplyCode(-1, -1);
+        if (o.noReply()) return o.noReplyCode(-1, kKiccLibTimeOut);
         reply.fill('\0');
         writeInto(reply, kiccLibReply(r, o));
         return 0;

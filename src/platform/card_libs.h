@@ -53,10 +53,14 @@ public:
 };
 
 // kicc.DLL
+// Main_Kicc's result when no answer came in time; any other result but 0 with the reply left untouched is the
+// library's own failure.
+inline constexpr qint32 kKiccLibTimeOut = -2;
 class KiccLib {
 public:
     virtual ~KiccLib() = default;
-    // reply is the caller's 1042-byte buffer, overwritten with the reply. The result is not relied on.
+    // reply is the caller's 1042-byte buffer, overwritten with the reply. A reply written is read whatever the
+    // result; the result tells only why none was.
     virtual qint32 Main_Kicc(const QByteArray &request, QByteArray &reply, const QByteArray &serverIp,
                              const QByteArray &serverPort, const QByteArray &option, const QByteArray &name) = 0;
     virtual qint32 Main_Confirm(const QByteArray &name) = 0;

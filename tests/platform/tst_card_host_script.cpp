@@ -371,7 +371,7 @@ private slots:
         const Reply approved = send(h.sim, kiccRequest(kEven));
         QCOMPARE(approved.code, QStringLiteral("0000"));
         write(h.script, QStringLiteral("timeout\nno-approval-number\ndecline 8000 취소불가\n"));
-        QCOMPARE(send(h.sim, kiccRequest(kEven, approved.no, approved.date)).result, -1);
+        QCOMPARE(send(h.sim, kiccRequest(kEven, approved.no, approved.date)).result, kKiccLibTimeOut);
         QCOMPARE(h.sim.openApprovals().size(), 1);
         const Reply done = send(h.sim, kiccRequest(kEven, approved.no, approved.date));
         QCOMPARE(done.code, QStringLiteral("0000"));
@@ -701,6 +701,9 @@ private slots:
         QTest::addColumn<QString>("network");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("result");
+        QTest::newRow("KICC library failure") << "kicc" << "fail" << -1;
+        QTest::newRow("KICC library time-out") << "kicc" << "timeout" << kKiccLibTimeOut;
+        QTest::newRow("KICC library code -4") << "kicc" << "fail -4" << -4;
         QTest::newRow("KOCES failure") << "koces" << "fail" << -1;
         QTest::newRow("KOCES time-out") << "koces" << "timeout" << -2;
         QTest::newRow("KOCES download needed") << "koces" << "fail -4" << -4;
@@ -720,7 +723,9 @@ private slots:
         Host h;
         write(h.script, line);
         qint32 got = 0;
-        if (network == u"koces") {
+        if (network == u"kicc") {
+            got = send(h.sim, kiccRequest(kEven)).result;
+        } else if (network == u"koces") {
             QByteArray reply(367, '\0');
             KocesAuthCommLib::AuthArgs a{"D1", "TERM0001", "", kEven.toLatin1(), "", "00", "15000", "", "", "", ""};
             got = h.sim.AuthRequestA(reply, a, 0);
