@@ -46,6 +46,7 @@ int prepare(int argc, char **argv, const CommandLine &line)
     }
     err << (p.sampleRows ? QStringLiteral("샘플 매장을 준비했습니다: ") : QStringLiteral("매장을 준비했습니다: ")) << ProgramFolder::path()
         << Qt::endl;
+    err << gsPreparedScannerNote() << Qt::endl;
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "platform/printer_port.h"
 #include "records/books_copy.h"
 #include "sales/partner_receivable.h"
 #include "schema/table_catalog.h"
@@ -398,10 +399,11 @@ QString prepareShop(const ShopPreparation &p)
         // The shop's own, as the receipts' head has it: a KFTC merchant download and its check at payment
         // take it from here.
         gsSaupNo = kBusinessNo;
-        // No serial scanner: a scanner that types like a keyboard needs none, and a port the PC lacks (or
-        // another counter on it holds) would be refused at every login.
-        gsSetScan.clear();
     }
+    // No serial scanner, whatever the preparation: a scanner that types like a keyboard needs none, and a port
+    // no map names (COM1 taken as /dev/ttyS0) the PC may lack, or another counter on it holds, would be refused
+    // at every login. The shop sets its scanner in the counter's settings.
+    gsSetScan.clear();
     chooseSamplePrinter();
     const QDate today = QDate::currentDate();
     const qint16 yymm = giYyMm(qint16(today.year()), qint16(today.month()));
@@ -476,6 +478,20 @@ QString gsPrepareShop(const ShopPreparation &p)
         removeEntriesSince(before);
     }
     return why;
+}
+
+QString gsPreparedScannerNote()
+{
+    const QString line = GetPosSetting(QStringLiteral("gsSetScan")).trimmed();
+    const int port = GetPosSetting(QStringLiteral("giSetScanPort")).toInt();
+    if (line.isEmpty() || port == 0)
+        return QStringLiteral("시리얼 스캐너는 설정하지 않았습니다. 키보드처럼 입력하는 스캐너는 그대로 쓰고, 시리얼 스캐너는 "
+                              "계산대 설정(gsSetScan, giSetScanPort, gsSetPortMap)에 넣으십시오.");
+    const QString com = QStringLiteral("COM%1").arg(port);
+    PortMap map;
+    map.paths = PortMap::parsePaths(GetPosSetting(QStringLiteral("gsSetPortMap")));
+    const PortTarget to = resolvePrinterPort(com, map);
+    return QStringLiteral("시리얼 스캐너: %1 (%2, %3)").arg(com, to.path, line);
 }
 
 QString gsPrepareSampleShop(const QString &shopConn)

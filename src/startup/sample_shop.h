@@ -24,6 +24,9 @@ struct ShopPreparation {
 // Prepares the folder when it holds no settings yet. Empty text on success or when there was nothing to do,
 // else why it failed.
 QString gsPrepareShop(const ShopPreparation &p);
+// What the prepared counter's settings say of a serial scanner, for the preparer to read: none set (a keyboard
+// scanner works as it is, a serial one is set in the counter's settings), or its port and the device it leads to.
+QString gsPreparedScannerNote();
 // The sample shop of counter 1; a shop connection string puts the shop database there (a shared server).
 QString gsPrepareSampleShop(const QString &shopConn = QString());
 

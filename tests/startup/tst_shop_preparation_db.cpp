@@ -80,7 +80,7 @@ private slots:
             << common + QStringList{"Select Count(*) From LogOn=0", "Select Count(*) From GdsCode=0", "Select Count(*) From KeyCode=0",
                                     "Select Count(*) From CstCode=0",
                                     "Select Count(*) From VokKorea Where regKey='1gsSetPosVersion'=1", "Select Count(*) From VokKorea=1"}
-            << QStringList{"giSetPosNo=1", "giSetVan=3", "gsSetCardLib=", "gsSetServiceCode=28802206118", "gsSetScan=9600,N,8,1", "gsSaupNo="};
+            << QStringList{"giSetPosNo=1", "giSetVan=3", "gsSetCardLib=", "gsSetServiceCode=28802206118", "gsSetScan=", "gsSaupNo="};
     }
     void preparations()
     {
