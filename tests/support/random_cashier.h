@@ -187,6 +187,9 @@ public:
     QStringList recent;    // the last actions, for a failure's report
     QStringList all;       // every action, with what the host gave and what the books took between them
     QStringList atCaught;  // the last actions when a failure first reached the last guard
+    // The walk-in sales rung up after a window left by Esc, on a screen that was nobody's before it (keys as
+    // BooksWatch::keyOf names them): the audit holds each to no customer and the walk-in partner.
+    QSet<QString> walkIns;
     // The actions before the fault's chit or approval came to be (and a few after); the last actions when the
     // line names neither, or nothing that was seen.
     QString around(const QString &fault) const
@@ -770,6 +773,10 @@ private:
     // own) and the date, Enter; or Esc halfway.
     void slipOnScreen()
     {
+        if (chance(25)) {
+            slipJunkOnScreen();
+            return;
+        }
         const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
         if (chance(8)) {
             postText(card);
@@ -1146,8 +1153,235 @@ private:
                 }};
     }
 
+    // ---- Side boxes and windows left by Esc
+
+    // What a cashier may type into a side box: a barcode (signed now and then), a short barcode, a phone number,
+    // a huge number, a point, an ordinary amount.
+    QString junkAmount()
+    {
+        switch (pick(9)) {
+        case 0:
+        case 1: return any(kGoods);
+        case 2: return QStringLiteral("88") + digits(6);
+        case 3: return QStringLiteral("010") + digits(8);
+        case 4: return QStringLiteral("-") + any(kGoods);
+        case 5: return QStringLiteral("-") + QString::number(1 + pick(9)) + digits(7);
+        case 6: return QString::number(1 + pick(9)) + digits(13 + pick(8));
+        case 7: return QStringLiteral("12.5");
+        default: return QString::number(1000 * (1 + pick(300)));
+        }
+    }
+    // A slip's date and instalment as no paper says them.
+    QString junkDate()
+    {
+        static const char *const dates[] = {"29800", "55512345", "991399", "000000", "240230", "-1", "8801043014809", ""};
+        if (chance(20)) return QDate::currentDate().addDays(1 + pick(400)).toString(QStringLiteral("yyMMdd"));
+        if (chance(15)) return digits(6);
+        return any(dates);
+    }
+    QString junkInstalment()
+    {
+        static const char *const months[] = {"94", "0026", "-1", "13", "99", "8801043014809", "1.5", "00", "03"};
+        return any(months);
+    }
+    // The hand slip with junk in its instalment, amount and date boxes; Enter through it.
+    void slipJunkOnScreen()
+    {
+        const QString card = chance(85) ? QString::fromLatin1(kCards[pick(3)]) : any(kCards);
+        const QString months = junkInstalment(), a = chance(50) ? QString() : junkAmount(), no = approvalToType(), date = junkDate();
+        postText(card);
+        post(Qt::Key_Return);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(months);
+        post(Qt::Key_Return);
+        if (!a.isEmpty()) {
+            post(Qt::Key_A, Qt::ControlModifier);
+            postText(a);
+        }
+        post(Qt::Key_Down);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(no);
+        post(Qt::Key_Return);
+        post(Qt::Key_A, Qt::ControlModifier);
+        postText(date);
+        post(Qt::Key_Return);
+        note(QStringLiteral("frmCardOK (junk): card %1, months '%2', amount '%3', approval %4, date '%5'").arg(card.left(6), months, a, no, date));
+    }
+    // Boxes the program raised answered, mostly by Enter (the default), now and then 예 (Shift+Tab, Space) or
+    // Esc, until one of `windows` is in front again or the sale is.
+    Step boxesAnsweredUntil(const QStringList &windows)
+    {
+        return {QStringLiteral("boxes answered"), [this, windows] {
+                    if (messageUp()) {
+                        const int roll = pick(10);
+                        if (roll < 6) {
+                            post(Qt::Key_Return);
+                        } else if (roll < 9) {
+                            post(Qt::Key_Tab, Qt::ShiftModifier);
+                            post(Qt::Key_Space);
+                        } else {
+                            post(Qt::Key_Escape);
+                        }
+                        return false;
+                    }
+                    for (const QString &w : windows)
+                        if (windowIs(w.toLatin1().constData())) return true;
+                    return salesReady();
+                }};
+    }
+    // Esc until the sale is in front with its keyboard.
+    Step escToTheSale()
+    {
+        return {QStringLiteral("Esc to the sale"), [this] {
+                    if (salesReady()) return true;
+                    if (messageUp()) post(Qt::Key_Return);
+                    else post(Qt::Key_Escape);
+                    return false;
+                }};
+    }
+    // The closing's float (F1) or the mid-day deposit (F2 there, or 4000 on the sale), junk typed and entered,
+    // the boxes answered, then Esc back to the sale. The closing opens only from an empty sale.
+    QList<Step> drawerBoxes()
+    {
+        QList<Step> out;
+        const QString a = junkAmount();
+        const bool byCode = chance(40);
+        const bool isFloat = !byCode && chance(50);
+        if (byCode) {
+            out << code(QStringLiteral("4000"));
+        } else {
+            out << keys(QStringLiteral("Esc: the closing button"), [] { return emptySale(); }, [this] { post(Qt::Key_Escape); });
+            out << keys(QStringLiteral("Enter: closing"), [] { return focusOn(&frmMain::cmdTerMinate); }, [this] { post(Qt::Key_Return); });
+            out << keys(isFloat ? QStringLiteral("closing: F1") : QStringLiteral("closing: F2"), [] { return windowIs("frmTerminate"); },
+                        [this, isFloat] { post(isFloat ? Qt::Key_F1 : Qt::Key_F2); });
+        }
+        const char *window = isFloat ? "frmInitGum" : "frmMidInput";
+        out << keys(QStringLiteral("%1: %2, Enter").arg(QLatin1String(window), a), [window] { return windowIs(window); }, [this, a] {
+            post(Qt::Key_A, Qt::ControlModifier);
+            postText(a);
+            post(Qt::Key_Return);
+        });
+        out << boxesAnsweredUntil({QLatin1String(window), QStringLiteral("frmTerminate")});
+        if (chance(40))
+            out << keys(QStringLiteral("%1: Enter again").arg(QLatin1String(window)), [window] { return windowIs(window); }, [this] { post(Qt::Key_Return); })
+                << boxesAnsweredUntil({QLatin1String(window), QStringLiteral("frmTerminate")});
+        out << escToTheSale();
+        return out;
+    }
+    // A window that loads a stored chit or a customer, left by Esc, then the next customer's walk-in sale paid in
+    // cash. The sale is nobody's when the screen was nobody's before the window opened, or when the customer was
+    // brought only to open the window (3000, 5000).
+    QList<Step> leftByEscThenWalkIn()
+    {
+        QList<Step> out;
+        const int kind = pick(online() && !multiMerchant() ? 6 : 4);
+        const bool forTheWindow = kind >= 4;
+        out << keys(QStringLiteral("walk-in watch"), [] { return emptySale(); }, [this, forTheWindow] {
+            frmMain *m = frmMain::instance();
+            m_walkInExpected = forTheWindow || (gtCstCode.CcdKey.isZero() && m->txtTrsNo->text().trimmed() == QLatin1String("88000"));
+        });
+        switch (kind) {
+        case 0: {
+            const QString no = chitToType(false);
+            out << keys(QStringLiteral("Del"), salesReady, [this] { post(Qt::Key_Delete); })
+                << keys(QStringLiteral("chit %1, Enter").arg(no), [] { return focusOn(&frmMain::txtChtNoX); }, [this, no] {
+                       postText(no);
+                       post(Qt::Key_Return);
+                   });
+            break;
+        }
+        case 1: {
+            const QString no = approvalToType();
+            out << code(QStringLiteral("6000"))
+                << keys(QStringLiteral("approval ") + no, [] { return focusOn(&frmMain::txtCommitNo); }, [this, no] {
+                       postText(no);
+                       post(Qt::Key_Return);
+                   });
+            break;
+        }
+        case 2: out << recalled(chitToType(true)); break;
+        case 3:
+            // The held sales (PgDn on an empty sale), the first recalled now and then.
+            out << keys(QStringLiteral("PgDn: held sales"), [] { return emptySale(); }, [this] { post(Qt::Key_PageDown); });
+            if (chance(50)) out << keys(QStringLiteral("held sales: Enter"), [] { return windowIs("frmWait"); }, [this] { post(Qt::Key_Return); });
+            break;
+        case 4:
+            out << keys(QStringLiteral("customer 2910000000024"), salesReady, [this] {
+                typeInGrid(QStringLiteral("2910000000024"));
+                post(Qt::Key_Return);
+            }) << code(QStringLiteral("3000"));
+            break;
+        default: out << partnerBuyer() << code(QStringLiteral("5000")); break;
+        }
+        // Esc, Esc, Esc as the cashier presses it, the boxes answered on the way, until the sale; the return mode
+        // a recall left on is ended.
+        out << escToTheSale();
+        out << keys(QStringLiteral("sale mode"), salesReady, [this] {
+            if (frmMain::instance()->returnMode() != 0) post(Qt::Key_F12);
+        });
+        out << keys(QStringLiteral("walk-in begins"), salesReady, [this] { m_walkInFrom = m_books.made.size(); });
+        out << sale(1 + pick(2)) << settlement() << pay(false) << payIfAsked();
+        out << Step{QStringLiteral("walk-in stored"), [this] {
+                        if (!salesReady()) return false;
+                        watchBooks();
+                        if (m_walkInExpected && m_walkInFrom >= 0)
+                            for (const Made &m : m_books.made.mid(m_walkInFrom)) {
+                                walkIns << BooksWatch::keyOf(m);
+                                note(QStringLiteral("walk-in chit %1-%2").arg(m.date8).arg(m.no));
+                            }
+                        m_walkInFrom = -1;
+                        return true;
+                    }};
+        return out;
+    }
+    // A credit chit taken over (3000), held (PgDn) on the way, the held sales recalled, and paid.
+    QList<Step> heldTakeOver()
+    {
+        QList<Step> out = takeOver();
+        out << keys(QStringLiteral("PgDn: hold the take-over"), salesReady, [this] { post(Qt::Key_PageDown); })
+            << boxesAnsweredUntil({})
+            << keys(QStringLiteral("PgDn: held sales"), [] { return emptySale(); }, [this] { post(Qt::Key_PageDown); })
+            << keys(QStringLiteral("held sales: Enter"), [] { return windowIs("frmWait"); }, [this] { post(Qt::Key_Return); })
+            << settlement() << pay(chance(30)) << payIfAsked() << payIfAsked();
+        return out;
+    }
+    static bool online() { return giOnLine == 1; }
+    // One of the runs above; false when none fits now.
+    // The lines on the sale taken off one by one (Up, F9), return mode ended, until the sale is empty.
+    Step saleEmptied()
+    {
+        return {QStringLiteral("sale emptied"), [this] {
+                    if (emptySale()) return true;
+                    if (messageUp()) {
+                        post(Qt::Key_Return);
+                    } else if (salesReady()) {
+                        clearCell();
+                        if (frmMain::instance()->returnMode() != 0 && frmMain::instance()->lblHabGum->text().trimmed() == QLatin1String("0")) {
+                            post(Qt::Key_F12);
+                        } else {
+                            post(Qt::Key_Up);
+                            post(Qt::Key_F9);
+                        }
+                    }
+                    return false;
+                }};
+    }
+    bool startSideRun()
+    {
+        m_idle = 0;
+        const int roll = pick(10);
+        QList<Step> steps{saleEmptied()};
+        if (roll < 3) steps << drawerBoxes();
+        else if (roll < 8) steps << leftByEscThenWalkIn();
+        else if (online() && !multiMerchant()) steps << heldTakeOver();
+        else return false;
+        run(steps);
+        return true;
+    }
+
     void startRun()
     {
+        if (chance(15) && startSideRun()) return;
         bool toPayBack = false;
         for (const Made &x : m_books.made) toPayBack = toPayBack || (x.offline == (giOnLine != 1) && x.hab > Currency());
         // Nothing of this mode to pay back yet: a sale first.
@@ -1477,6 +1711,8 @@ private:
     QList<Step> m_run;
     int m_waited = 0;
     int m_idle = 0;
+    bool m_walkInExpected = false;
+    qsizetype m_walkInFrom = -1;
 };
 
 } // namespace hunt

@@ -22,6 +22,7 @@
 #include "startup/main_start.h"
 #include "books_audit.h"
 #include "books_audit_hosts.h"
+#include "books_audit_walk_ins.h"
 #include "card_host_files.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
@@ -106,6 +107,7 @@ inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCo
         faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
     for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, counters, thisMonth(), cardsTyped(), codesTyped()))
         faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
+    faults << vktest::approvalOnTwoChitsFaults(shop, counters, thisMonth());
     return faults;
 }
 
@@ -183,7 +185,7 @@ public:
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
         QString made;
-        for (const QString &f : booksFaults(shop, {{terminal, QString()}}, start)) {
+        for (const QString &f : booksFaults(shop, {{terminal, QString()}}, start) + vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth())) {
             if (reported.contains(f)) continue;
             reported.insert(f);
             fresh << f;

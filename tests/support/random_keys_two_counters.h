@@ -148,6 +148,15 @@ private:
         SeedPlay p;
         playSeed(seed + quint32(counter() - 1) * 1000000u, scanPort, books, p);
         books.close();
+        // This counter's walk-in sales, audited where the cashier knows them.
+        if (p.cashier) {
+            DbConn shop, terminal;
+            QCOMPARE(giOpenConnection(shop, 0), qint16(0));
+            QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
+            const QStringList walkIns = vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth());
+            for (const QString &f : walkIns) report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
+            QVERIFY2(walkIns.isEmpty(), qPrintable(walkIns.join(u'\n')));
+        }
         const QByteArray line = QStringLiteral("\ncounter played %1\n").arg(p.cashier ? p.cashier->played : 0).toUtf8();
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
         std::fflush(stdout);
