@@ -1320,7 +1320,9 @@ private:
             if (frmMain::instance()->returnMode() != 0) post(Qt::Key_F12);
         });
         out << keys(QStringLiteral("walk-in begins"), salesReady, [this] { m_walkInFrom = m_books.made.size(); });
-        out << sale(1 + pick(2)) << settlement() << pay(false) << payIfAsked();
+        // Paid whole in cash, as the walk-in hands it over.
+        out << sale(1 + pick(2)) << keys(QStringLiteral("Enter: settlement"), salesReady, [this] { post(Qt::Key_Return); }) << pay(false)
+            << payIfAsked();
         out << Step{QStringLiteral("walk-in stored"), [this] {
                         if (!salesReady()) return false;
                         watchBooks();
