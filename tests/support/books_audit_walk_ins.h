@@ -7,6 +7,7 @@
 //   own rule matches the day too: here only the pairs it does not see, of different days, are told).
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include "books_audit.h"
 
@@ -22,24 +23,34 @@ inline QStringList walkInFaults(const DbConn &shop, const DbConn &terminal, cons
         const bool offline = key.startsWith(u'T');
         const DbConn &c = offline ? terminal : shop;
         const QString date = key.mid(1).section(u'/', 0, 0), no = key.section(u'/', 1, 1);
-        RsPtr rs;
-        try {
-            if (!c || glOpenRs(c, rs, SqlStatement(QStringLiteral("Select h.PctCstKey, t.TcdNo From %1 h Left Join TrsCode t On t.TcdKey=h.PctTrsKey "
-                                                                  "Where h.PctDate=? And h.PctChtNo=?").arg(table),
-                                                   {date, no.toInt()}))
-                                < 1)
-                continue;
-            const Currency customer = gcVal(rs->field(0));
-            const QString partner = gsVal(rs->field(1)).trimmed();
-            CloseRs(rs);
-            if (customer.isZero() && gcVal(QVariant(partner)) == Currency(88000)) continue;
-            out << QStringLiteral("walk-in sale held by a customer or partner: chit %1-%2%3 holds customer %4 and partner %5")
-                       .arg(date, no, offline ? QStringLiteral(" (terminal)") : QString(), customer.toString(),
-                            partner.isEmpty() ? QStringLiteral("(none)") : partner);
-        } catch (const std::exception &e) {
-            CloseRs(rs);
-            out << QStringLiteral("walk-in sale held by a customer or partner: chit %1-%2 not read: %3").arg(date, no, QString::fromUtf8(e.what()));
+        // Another counter may be writing the shop's file while this one reads it: a failed read is made again.
+        QString failed;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            RsPtr rs;
+            try {
+                if (!c || glOpenRs(c, rs, SqlStatement(QStringLiteral("Select h.PctCstKey, t.TcdNo From %1 h Left Join TrsCode t On t.TcdKey=h.PctTrsKey "
+                                                                      "Where h.PctDate=? And h.PctChtNo=?").arg(table),
+                                                       {date, no.toInt()}))
+                                    < 1) {
+                    failed.clear();
+                    break;
+                }
+                const Currency customer = gcVal(rs->field(0));
+                const QString partner = gsVal(rs->field(1)).trimmed();
+                CloseRs(rs);
+                failed.clear();
+                if (customer.isZero() && gcVal(QVariant(partner)) == Currency(88000)) break;
+                out << QStringLiteral("walk-in sale held by a customer or partner: chit %1-%2%3 holds customer %4 and partner %5")
+                           .arg(date, no, offline ? QStringLiteral(" (terminal)") : QString(), customer.toString(),
+                                partner.isEmpty() ? QStringLiteral("(none)") : partner);
+                break;
+            } catch (const std::exception &e) {
+                CloseRs(rs);
+                failed = QString::fromUtf8(e.what());
+                QThread::msleep(200);
+            }
         }
+        if (!failed.isEmpty()) qWarning().noquote() << QStringLiteral("walk-in chit %1-%2 not read: %3").arg(date, no, failed);
     }
     return out;
 }

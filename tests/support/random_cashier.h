@@ -1319,7 +1319,12 @@ private:
         out << keys(QStringLiteral("sale mode"), salesReady, [this] {
             if (frmMain::instance()->returnMode() != 0) post(Qt::Key_F12);
         });
-        out << keys(QStringLiteral("walk-in begins"), salesReady, [this] { m_walkInFrom = m_books.made.size(); });
+        // A recall that brought its chit onto the sale (8888, 6000, the held sales) left no window: what follows
+        // is that sale's going on, no walk-in's.
+        out << keys(QStringLiteral("walk-in begins"), salesReady, [this] {
+            m_walkInFrom = emptySale() ? m_books.made.size() : -1;
+            if (m_walkInFrom < 0) note(QStringLiteral("no walk-in: the recalled sale is on the screen"));
+        });
         // Paid whole in cash, as the walk-in hands it over.
         out << sale(1 + pick(2)) << keys(QStringLiteral("Enter: settlement"), salesReady, [this] { post(Qt::Key_Return); }) << pay(false)
             << payIfAsked();
