@@ -176,6 +176,8 @@ private slots:
         Currency handed;
         const auto screen = [&handed] {
             handed = gtCardCmit.gcCmitGum;
+            // The host said yes, as the card screen tells it.
+            giCmitOk = 1;
             gtCardCmit.gsCmitNo = QStringLiteral("A1234567");
             gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
             gtCardCmit.gcCmitGum = Currency(20000);
@@ -210,6 +212,8 @@ private slots:
     {
         giSetVan = 1;
         gtSettleSvc.ShowDisCard = [] {
+            // The host said yes, as the card screen tells it.
+            giCmitOk = 1;
             gtCardCmit.gsCmitNo = QStringLiteral("A1234567");
             gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
             gtCardCmit.gcCmitGum = Currency(-20000);
@@ -352,6 +356,8 @@ private slots:
         int approvals = 0;
         gtSettleSvc.ShowCardChk = [&approvals] {
             ++approvals;
+            // The host said yes, as the card screen tells it.
+            giCmitOk = 1;
             gtCardCmit.gsCmitNo = QStringLiteral("A1234567");
             gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
             gtCardCmit.gcCmitGum = Currency(20000);
