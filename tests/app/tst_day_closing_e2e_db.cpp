@@ -135,7 +135,8 @@ private slots:
             return true;
         });
         c.add(QStringLiteral("print confirmed"), [&] {
-            if (!Cashier::modalIs("frmSelPrint") || !Cashier::focus()) return false;
+            // The window is in front before the keyboard is in it (later on a loaded machine).
+            if (!Cashier::activeModalIs("frmSelPrint") || !Cashier::focus() || Cashier::focus()->window() != Cashier::modal()) return false;
             c.check(Cashier::focus()->objectName() == QLatin1String("cmdPrint"), QStringLiteral("focus ") + Cashier::focus()->objectName());
             Cashier::post(Qt::Key_Return);
             return true;
