@@ -1326,15 +1326,22 @@ private:
             if (m_walkInFrom < 0) note(QStringLiteral("no walk-in: the recalled sale is on the screen"));
         });
         // Paid whole in cash, as the walk-in hands it over.
-        out << sale(1 + pick(2)) << keys(QStringLiteral("Enter: settlement"), salesReady, [this] { post(Qt::Key_Return); }) << pay(false)
-            << payIfAsked();
+        out << sale(1 + pick(2)) << keys(QStringLiteral("Enter: settlement"), salesReady, [this] {
+            m_walkInTotal = gcTextToGum(frmMain::instance()->lblHabGum->text());
+            post(Qt::Key_Return);
+        }) << pay(false) << payIfAsked();
         out << Step{QStringLiteral("walk-in stored"), [this] {
                         if (!salesReady()) return false;
                         watchBooks();
+                        // Its chit: the last one stored since for its total in cash (another counter of the shop
+                        // stores its own meanwhile).
                         if (m_walkInExpected && m_walkInFrom >= 0)
-                            for (const Made &m : m_books.made.mid(m_walkInFrom)) {
+                            for (qsizetype i = m_books.made.size() - 1; i >= m_walkInFrom; --i) {
+                                const Made &m = m_books.made[i];
+                                if (m.hab != m_walkInTotal || !m.card.isZero()) continue;
                                 walkIns << BooksWatch::keyOf(m);
                                 note(QStringLiteral("walk-in chit %1-%2").arg(m.date8).arg(m.no));
+                                break;
                             }
                         m_walkInFrom = -1;
                         return true;
@@ -1719,6 +1726,7 @@ private:
     int m_waited = 0;
     int m_idle = 0;
     bool m_walkInExpected = false;
+    Currency m_walkInTotal;
     qsizetype m_walkInFrom = -1;
 };
 
