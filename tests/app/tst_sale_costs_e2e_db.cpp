@@ -3,7 +3,8 @@
 // action-log row (2 round trips to the shop server; a bundle member's reads its promotion and members besides), a
 // save at most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale
 // writes the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
-// (its start, the amount, its end); without it they are not written at all.
+// (its start, the amount, its end); without it they are not written at all. Paying a stored sale back, each way, costs
+// about what the cash sale's save costs.
 #include <QtTest>
 
 #include <QFile>
