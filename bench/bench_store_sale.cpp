@@ -3,12 +3,15 @@
 // (tests/support/sale_costs.h). Per scan and per save: round trips to the shop server, statements and time; per
 // save and per sale: writes of the settings file (VokKemra.ini); the store's transactions against the same rows
 // written bare.
-//   bench_store_sale <sqlite|pg|pg-lan> [sales, default 30]
 // sqlite: the shop database a file of the sample; pg: the shop database on the PostgreSQL server of VK_PG_HOST /
 // VK_PG_PORT / VK_PG_USER (a database made for the run and dropped after it); pg-lan: the same through a relay
 // adding 0.5 ms each way. The counter's own database is an SQLite file in each. The first two sales warm up
 // (statements prepared, windows made) and are not counted. Prints a line "name<TAB>median<TAB>min<TAB>max" a
 // figure; bench/compare_sale_costs.sh sets two builds side by side.
+// After the sales, each way of paying a stored sale back or settling it (salecosts::kBackWays: Del, 6000, F12 and
+// 8888, a correction, a take-over, a collection) `rounds` times, the first round left out: its recall and its
+// save, as "back.<way>.recall.trips" and so on.
+//   bench_store_sale <sqlite|pg|pg-lan> [sales, default 30] [rounds of pay-backs, default 4]
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -57,8 +60,10 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     const QString backend = args.value(1);
     const int sales = args.size() > 2 ? args[2].toInt() : 30;
-    if ((backend != QLatin1String("sqlite") && backend != QLatin1String("pg") && backend != QLatin1String("pg-lan")) || sales <= kWarmUp) {
-        err << "usage: bench_store_sale <sqlite|pg|pg-lan> [sales > " << kWarmUp << "]" << Qt::endl;
+    const int rounds = args.size() > 3 ? args[3].toInt() : 4;
+    if ((backend != QLatin1String("sqlite") && backend != QLatin1String("pg") && backend != QLatin1String("pg-lan")) || sales <= kWarmUp
+        || rounds < 0) {
+        err << "usage: bench_store_sale <sqlite|pg|pg-lan> [sales > " << kWarmUp << "] [rounds of pay-backs]" << Qt::endl;
         return 2;
     }
     const bool pg = backend != QLatin1String("sqlite");
@@ -106,6 +111,7 @@ int main(int argc, char **argv)
     c.deadlineMs = 3600 * 1000;
     c.addLogin();
     salecosts::addMeasuredSales(c, sales, kWarmUp, &warm, &figures, &settingsWrites);
+    if (rounds > 0) salecosts::addMeasuredPayBacks(c, rounds + 1, 1, &warm, &figures);
     c.addCloseOnSalesScreen(QStringLiteral("closed"));
     WireProgram();
     c.start();

@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
 # Two builds' bench_store_sale side by side in one run, against one throwaway PostgreSQL on 127.0.0.1 with durable
 # commits: each round runs both builds on each backend, alternately first, so both meet the same load; the table
-# gives the median of the rounds' medians.
-#   bench/compare_sale_costs.sh <build before> <build after> [sales a run, default 30] [rounds, default 3]
+# gives the median of the rounds' medians. Each run rings up the cash sales, then pays stored sales back every way
+# (Del, 6000, F12 and 8888, a correction) and takes a credit chit over and a collection, beside them.
+#   bench/compare_sale_costs.sh <before> <after> [sales a run, default 30] [rounds, default 3] [pay-back rounds, default 4]
+# <before> and <after> are build folders, or git revisions of this repository: a revision's program is built in a
+# folder of its own with this tree's benchmark (bench/, tests/support/sale_costs.h) laid over it, so both measure
+# the same keys.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts_common.sh"
-[ $# -ge 2 ] || { echo "usage: $0 <build before> <build after> [sales] [rounds]"; exit 2; }
-BEFORE="$(cd "$1" && pwd)/bench/bench_store_sale"
-AFTER="$(cd "$2" && pwd)/bench/bench_store_sale"
+[ $# -ge 2 ] || { echo "usage: $0 <before> <after> [sales] [rounds] [pay-back rounds]"; exit 2; }
 SALES="${3:-30}"
 ROUNDS="${4:-3}"
+BACKS="${5:-4}"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Revisions are unpacked and built here; gone when the script ends.
+TREES="$(mktemp -d /tmp/vk-bench-trees.XXXXXX)"
+trap 'rm -rf "$TREES"' EXIT
+# The bench of a build folder, or of a revision built with this tree's benchmark (in $TREES/<which>).
+bench_of() {
+  if [ -d "$1" ]; then
+    echo "$(cd "$1" && pwd)/bench/bench_store_sale"
+    return
+  fi
+  local rev tree="$TREES/$2"
+  rev="$(git -C "$HERE" rev-parse --verify "$1^{commit}")" || { echo "neither a build folder nor a revision: $1" >&2; exit 2; }
+  mkdir -p "$tree"
+  git -C "$HERE" archive "$rev" | tar -x -C "$tree" || { echo "cannot unpack $rev" >&2; exit 2; }
+  cp -r "$HERE/bench/." "$tree/bench/"
+  cp "$HERE/tests/support/sale_costs.h" "$tree/tests/support/"
+  (cd "$tree" && VK_ROOT="$tree" VK_BUILD="$tree/build" bash -c 'source scripts_common.sh; vk_build bench_store_sale') >"$tree/build.log" 2>&1 \
+    || { echo "building $rev failed:" >&2; tail -20 "$tree/build.log" >&2; exit 2; }
+  echo "$tree/build/bench/bench_store_sale"
+}
+BEFORE="$(bench_of "$1" before)" || exit 2
+AFTER="$(bench_of "$2" after)" || exit 2
 for b in "$BEFORE" "$AFTER"; do [ -x "$b" ] || { echo "no $b"; exit 2; }; done
 
 vk_start_pg "-c fsync=on -c synchronous_commit=on"
 OUT="$(mktemp -d)"
-trap 'vk_stop_pg; rm -rf "$OUT"' EXIT
+trap 'vk_stop_pg; rm -rf "$OUT" "$TREES"' EXIT
 echo "load before: $(uptime)"
 for ((r = 1; r <= ROUNDS; r++)); do
   for backend in sqlite pg pg-lan; do
@@ -21,16 +46,16 @@ for ((r = 1; r <= ROUNDS; r++)); do
     [ $((r % 2)) -eq 0 ] && order=(after before)
     for which in "${order[@]}"; do
       bin="$BEFORE"; [ "$which" = after ] && bin="$AFTER"
-      QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Asia/Seoul "$bin" "$backend" "$SALES" >"$OUT/$which.$backend.$r" 2>"$OUT/$which.$backend.$r.err" \
+      QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Asia/Seoul "$bin" "$backend" "$SALES" "$BACKS" >"$OUT/$which.$backend.$r" 2>"$OUT/$which.$backend.$r.err" \
         || { echo "$which $backend round $r failed:"; cat "$OUT/$which.$backend.$r.err"; exit 1; }
     done
   done
 done
 echo "load after: $(uptime)"
 
-python3 - "$OUT" "$ROUNDS" "$SALES" <<'EOF'
+python3 - "$OUT" "$ROUNDS" "$SALES" "$BACKS" <<'EOF'
 import statistics, sys
-out, rounds, sales = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+out, rounds, sales, backs = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 def figures(which, backend):
     runs = []
     for r in range(1, rounds + 1):
@@ -59,6 +84,17 @@ for b, label in (("pg", "PostgreSQL"), ("pg-lan", "PostgreSQL 0.5 ms each way"),
         (f"store's transactions: ms ({label})", b, ("save.txMs",), "{:.2f}"),
         (f"  same rows bare: ms ({label})", b, ("bare.txMs",), "{:.2f}"),
     ]
+ways = (("del", "Del, 거래취소"), ("6000", "6000, the card cancelled"), ("F12", "F12, 8888"), ("correct", "Del, 수정기록"),
+        ("3000", "3000, taken over in cash"), ("collection", "5000, a collection in cash"))
+for way, label in ways:
+    if way != "collection":
+        rows.append((f"round trips of a recall: {label}", "pg", (f"back.{way}.recall.trips",), "{:.0f}"))
+    rows += [
+        (f"round trips of a save: {label}", "pg", (f"back.{way}.save.trips",), "{:.0f}"),
+        (f"  statements of that save", "pg", (f"back.{way}.save.statements",), "{:.0f}"),
+        (f"  round trips, first key to the sales screen", "pg", (f"back.{way}.all.trips",), "{:.0f}"),
+        (f"  ms of that save, 0.5 ms each way", "pg-lan", (f"back.{way}.save.ms",), "{:.1f}"),
+    ]
 rows += [
     ("settings file writes per save (SQLite shop)", "sqlite", ("save.iniWrites",), "{:.0f}"),
     ("settings file writes per sale (SQLite shop)", "sqlite", ("sale.iniWrites",), "{:.0f}"),
@@ -66,7 +102,8 @@ rows += [
     ("ms per save (SQLite shop)", "sqlite", ("save.ms",), "{:.1f}"),
 ]
 width = max(len(r[0]) for r in rows)
-print(f"\n{sales} sales a run, 5 goods each, cash; median of {rounds} rounds' medians (2 warm-up sales left out)\n")
+print(f"\n{sales} sales a run, 5 goods each, cash, then {backs} rounds of the pay-backs (the same goods; one round more to warm up);"
+      f" median of {rounds} rounds' medians (2 warm-up sales left out)\n")
 print(f"| {'':{width}} | {'before':>8} | {'after':>8} |")
 print(f"|{'-' * (width + 2)}|{'-' * 10}|{'-' * 10}|")
 for label, b, names, fmt in rows:

@@ -556,6 +556,7 @@ void DbConnection::retire(QSqlQuery &&q)
 
 void DbConnection::clearKept(bool sessionEnds)
 {
+    m_tablesSeen.clear();
     const AnswerWatch watch = watchAnswer();
     if (database().isOpen()) countTrips(int(m_kept.size()));
     m_kept.clear();

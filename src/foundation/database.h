@@ -15,6 +15,7 @@
 #include "foundation/sql_statement.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <vector>
@@ -108,6 +109,13 @@ public:
     void closeBooksDoor(quint64 door);
     bool booksDoorOpen() const { return m_doorDepth > 0; }
 
+    // Tables this connection found in its database's catalogue (schema/table_creation.h, giKnownTableExists):
+    // a table seen once is not looked for again. Forgotten with the kept statements, when a table is dropped or
+    // altered through the connection or its link is opened anew.
+    bool tableSeen(const QString &name) const { return m_tablesSeen.contains(name.toLower()); }
+    void noteTableSeen(const QString &name) { m_tablesSeen.insert(name.toLower()); }
+    void forgetTableSeen(const QString &name) { m_tablesSeen.remove(name.toLower()); }
+
     int lastErrorNumber() const { return m_lastErrorNumber; }
     QString lastErrorText() const { return m_lastErrorText; }
     void setLastError(int number, const QString &text) { m_lastErrorNumber = number; m_lastErrorText = text; }
@@ -191,6 +199,7 @@ private:
     };
     static constexpr int KeptLimit = 128;
     QHash<QString, KeptQuery> m_kept;
+    QSet<QString> m_tablesSeen;
     quint64 m_useClock = 0;
     // Statements that failed inside a transaction; PostgreSQL frees them only once the transaction or
     // savepoint has been rolled back.

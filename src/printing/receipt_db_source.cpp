@@ -14,20 +14,6 @@
 #include "records/sale_payments.h"
 #include "records/sale_reader.h"
 
-namespace {
-
-// Sums of one query's first row, 0 (none) without a row.
-std::optional<Currency> firstSum(const DbConn &conn, const SqlStatement &st, const char *column)
-{
-    RsPtr rs;
-    if (glOpenRs(conn, rs, st) == 0) return std::nullopt;
-    Currency v = gcVal(rs->field(QString::fromLatin1(column)));
-    CloseRs(rs);
-    return v;
-}
-
-} // namespace
-
 QString gsReceiptMonthSuffix(const QString &date)
 {
     bool ok = date.size() == 8;
@@ -161,33 +147,31 @@ ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
     const QVariant key = QVariant::fromValue(partnerKey);
     ReceiptLedger lg;
     RsPtr rs;
-    const SqlStatement book(QStringLiteral("Select B.TcdKey, B.TcdNo, B.TcdName, Sum(A.TmsMiMiji) As TmsMiMiji,"
-                                           " Sum(A.TmsMcMisu) As TmsMcMisu, Sum(A.TmsMcSugum) As TmsMcSugum"
-                                           " From TrsCode B"
-                                           " Left Join TrsMast%1 A On B.TcdKey=A.TmsTrsKey And A.TmsDate Like ?"
-                                           " Where B.TcdKey=?"
-                                           " Group By B.TcdKey, B.TcdNo, B.TcdName")
-                                .arg(yymm),
-                            {date.left(6) + u'%', key});
-    if (glOpenRs(conn(), rs, book) > 0) {
-        lg.partnerNo = gcVal(rs->field(QStringLiteral("TcdNo"))).truncWhole();
-        lg.partnerName = gsVal(rs->field(QStringLiteral("TcdName")));
-        lg.ledgerBalance = gcVal(rs->field(QStringLiteral("TmsMcMisu"))) - gcVal(rs->field(QStringLiteral("TmsMiMiji")));
+    // One statement: the partner's book of the month (a row only when the partner is on file), its credit of its
+    // sent chits to the date and of the date (with their count: none without a chit) and its collections.
+    const QString chits = QStringLiteral("From PanChit%1 Where PctTrsKey=? And PctJunsong=1 And ").arg(yymm);
+    const SqlStatement st(QStringLiteral("Select B.TcdKey, B.TcdNo, B.TcdName, B.TmsMiMiji, B.TmsMcMisu,"
+                                         " (Select Sum(PctOiSang) %1PctDate<=?) As CreditToDate,"
+                                         " (Select Sum(PctOiSang) %1PctDate=?) As CreditOfDay,"
+                                         " (Select Count(*) %1PctDate=?) As ChitsOfDay,"
+                                         " (Select Sum(PctRGum) %1PctSss2=9) As Collected"
+                                         " From (Select 1 As One) O Left Join"
+                                         " (Select B.TcdKey, B.TcdNo, B.TcdName, Sum(A.TmsMiMiji) As TmsMiMiji, Sum(A.TmsMcMisu) As TmsMcMisu"
+                                         " From TrsCode B Left Join TrsMast%2 A On B.TcdKey=A.TmsTrsKey And A.TmsDate Like ?"
+                                         " Where B.TcdKey=? Group By B.TcdKey, B.TcdNo, B.TcdName) B On 1=1")
+                              .arg(chits, yymm),
+                          {key, date, key, date, key, date, key, date.left(6) + u'%', key});
+    if (glOpenRs(conn(), rs, st) > 0) {
+        if (!rs->field(0).isNull()) {
+            lg.partnerNo = gcVal(rs->field(1)).truncWhole();
+            lg.partnerName = gsVal(rs->field(2));
+            lg.ledgerBalance = gcVal(rs->field(4)) - gcVal(rs->field(3));
+        }
+        lg.creditToDate = gcVal(rs->field(5));
+        if (gcVal(rs->field(7)) > Currency()) lg.creditOfDay = gcVal(rs->field(6));
+        lg.collected = gcVal(rs->field(8));
     }
     CloseRs(rs);
-    const QString credit = QStringLiteral("Select PctTrsKey, Sum(PctOiSang) As PctOiSang From PanChit%1"
-                                          " Where PctTrsKey=? And PctJunsong=1 And PctDate%2?"
-                                          " Group By PctTrsKey");
-    lg.creditToDate = firstSum(conn(), SqlStatement(credit.arg(yymm, QStringLiteral("<=")), {key, date}), "PctOiSang")
-                          .value_or(Currency(0));
-    lg.creditOfDay = firstSum(conn(), SqlStatement(credit.arg(yymm, QStringLiteral("=")), {key, date}), "PctOiSang");
-    lg.collected = firstSum(conn(), SqlStatement(QStringLiteral("Select PctTrsKey, Sum(PctRGum) As PctRGum From PanChit%1"
-                                                        " Where PctTrsKey=? And PctJunsong=1 And PctSss2=9"
-                                                        " Group By PctTrsKey")
-                                             .arg(yymm),
-                                         {key}),
-                            "PctRGum")
-                       .value_or(Currency(0));
     return lg;
 }
 

@@ -1,6 +1,5 @@
 #include "records/action_log.h"
 
-#include <QSet>
 
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
@@ -42,30 +41,18 @@ void MoveTemData(const Recordset &rs) { gtTemData.fromRow(rs); }
 
 namespace {
 
-// Month tables already seen on a database, so a log row (one per line rung up) asks the catalogue once a month.
-QSet<QString> &knownMonthTables()
-{
-    static QSet<QString> known;
-    return known;
-}
-
-QString monthTableKey(const DbConn &conn, const QString &name) { return conn->identity() + u'|' + name.toLower(); }
-
-// The month's table on the log's connection: missing after midnight at a month's end until someone makes it.
+// The month's table on the log's connection: missing after midnight at a month's end until someone makes it. A
+// log row (one per line rung up) asks the catalogue only until the connection has seen the table.
 void ensureMonthTable(const DbConn &conn, qint16 yymm)
 {
     const QString name = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
-    const QString key = monthTableKey(conn, name);
-    if (knownMonthTables().contains(key)) return;
-    if (giTableExists(conn, name) == 0) {
-        try {
-            EnsureTable(conn, *findTableDef(QStringLiteral("PosLogs"), TableKind::Month), name);
-        } catch (...) {
-            // Another terminal may have made it in between; only a table that is still missing is an error.
-            if (giTableExists(conn, name) == 0) throw;
-        }
+    if (giKnownTableExists(conn, name) != 0) return;
+    try {
+        EnsureTable(conn, *findTableDef(QStringLiteral("PosLogs"), TableKind::Month), name);
+    } catch (...) {
+        // Another terminal may have made it in between; only a table that is still missing is an error.
+        if (giTableExists(conn, name) == 0) throw;
     }
-    knownMonthTables().insert(key);
 }
 
 // A cash receipt may be issued to a card or resident number: the first item of its text is stored masked, a
@@ -140,7 +127,7 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
         // The remembered table may have gone since (a database made anew): look again once, outside a
         // transaction. Any other failure (a row taken twice) is the caller's, as it always was.
         if (conn->inTransaction()) throw;
-        knownMonthTables().remove(monthTableKey(conn, table));
+        conn->forgetTableSeen(table);
         if (giTableExists(conn, table) != 0) throw;
         ensureMonthTable(conn, yymm);
         rows = glOpenRs(conn, rs, ins);

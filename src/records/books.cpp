@@ -36,13 +36,15 @@ QString date8Of(const QString &date)
     return d;
 }
 
-// The chit's row written to itself: a second counter taking it over or paying it back waits for this store.
+// The chit's row written to itself: a second counter taking it over or paying it back waits for this store. The
+// write travels with the read of the chit that follows it, and fails that read should it fail.
 void lockChitRow(const QString &date8, qint32 chtNo)
 {
     const QString suffix = gsChitMonthSuffix(date8);
-    if (suffix.isEmpty() || giTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return;
-    if (!gAdoMain->execute(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
-                                        {date8, chtNo})))
+    if (suffix.isEmpty() || giKnownTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return;
+    if (!gAdoMain->executeLater(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
+                                             {date8, chtNo}),
+                                1))
         throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
 }
 
@@ -179,23 +181,16 @@ QList<ReturnedChit> gtJoinedReturns;
 QString gsBooksTakeOverRefusal(const QString &date, qint32 chtNo)
 {
     const QString date8 = date8Of(date);
-    const QString suffix = gsChitMonthSuffix(date8);
-    if (suffix.isEmpty() || giTableExists(gAdoMain, QStringLiteral("PanChit") + suffix) == 0) return QString();
-    RsPtr rs;
-    const auto close = qScopeGuard([&] { CloseRs(rs); });
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctHab, PctOiSang From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix),
-                                            {date8, chtNo}))
-        == 0)
-        return QString();
-    const Currency hab = gcVal(rs->field(0));
-    const Currency credit = gcVal(rs->field(1));
-    CloseRs(rs);
+    const ChitReturns read = ReadChitReturns(gAdoMain, date8, chtNo);
+    if (!read.figures) return QString();
+    const Currency hab = read.figures->hab;
+    const Currency credit = read.figures->credit;
     const QString chit = QStringLiteral("이 외상전표(%1.%2.%3, %4)").arg(date8.left(4), date8.mid(4, 2), date8.mid(6, 2)).arg(chtNo);
     // A refund chit holds credit paid back: taken over, its pay-back would be paid out in cash again.
     if (hab <= Currency() || credit <= Currency())
         return chit + QStringLiteral("는 반품(마이너스) 전표입니다.\r\n반품 전표는 외상회수로 계산할 수 없습니다.");
     // Returned in whole or in part: what is left of it is no longer the chit as it was sold.
-    if (ReadChitReturns(gAdoMain, date8, chtNo).any())
+    if (read.any())
         return chit + QStringLiteral("는 반품된 전표입니다.\r\n반품된 전표는 외상회수로 계산할 수 없습니다.");
     return QString();
 }
@@ -233,7 +228,8 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
         }
         // First in the transaction, so that the chit and the partner are locked before anything is read.
-        if (const MoneyRefusal gate = gtMoneyGateRefusal(c.ask, true); gate.refused()) {
+        ChitReturns gateRead;
+        if (const MoneyRefusal gate = gtMoneyGateRefusal(c.ask, true, &gateRead); gate.refused()) {
             refuse(gate);
             return out;
         }
@@ -288,8 +284,12 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             const ReturnedChit refund{gsDate8(gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay), gtPanChit.PctChtNo};
             const Currency paidBack = gtPanChit.PctHab < Currency() ? -gtPanChit.PctHab : Currency();
             const QList<ReturnedGoods> goods = GoodsPaidBackOf(gtPanGods);
-            const QString returned = c.goodsOnly ? gsRecordGoodsReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods)
-                                                 : gsRecordChitReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods);
+            // The gate read the chit's returns with the chit locked, in this transaction: read again only when it
+            // asked about another chit.
+            const bool sameChit = c.ask.refund && c.ask.refund->org.date8 == c.returns->date8 && c.ask.refund->org.chtNo == c.returns->chtNo;
+            const ChitReturns *read = sameChit ? &gateRead : nullptr;
+            const QString returned = c.goodsOnly ? gsRecordGoodsReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods, read)
+                                                 : gsRecordChitReturn(*c.returns, refund, gtPanChit.PctPosNo, paidBack, goods, read);
             if (!returned.isEmpty()) {
                 refuse({returned, ksChitReturnTitle, QString()});
                 return out;

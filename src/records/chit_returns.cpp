@@ -2,6 +2,7 @@
 #include "records/rows/chit_returns_rows.h"
 
 #include <QMap>
+#include <algorithm>
 
 #include "foundation/recordset.h"
 #include "foundation/text_log.h"
@@ -84,7 +85,7 @@ ReturnedGoods find(const QList<ReturnedGoods> &list, Currency key)
 Currency chitTotal(const DbConn &c, const QString &date8, qint32 chtNo)
 {
     const QString suffix = gsChitMonthSuffix(date8);
-    if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return Currency();
+    if (suffix.isEmpty() || giKnownTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return Currency();
     RsPtr rs;
     Currency total;
     if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctHab From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), {date8, chtNo})) > 0)
@@ -109,12 +110,13 @@ namespace {
 
 // ---- writing
 
-void insertReturn(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const QString &date8, qint32 chtNo, qint16 posNo)
+// later: inside a transaction on a server the row travels with the next statement, which fails with its error.
+void insertReturn(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const QString &date8, qint32 chtNo, qint16 posNo,
+                  bool later = false)
 {
-    if (!c->execute(SqlStatement(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) "
-                                                "Values (?,?,?,?,?)"),
-                                 {orgDate8, orgChtNo, date8, chtNo, posNo})))
-        fail(c);
+    const SqlStatement st(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
+                          {orgDate8, orgChtNo, date8, chtNo, posNo});
+    if (!(later ? c->executeLater(st, 1) : c->execute(st))) fail(c);
 }
 
 // One return goods by goods, under the chit's next return number: line 0 the money paid back, then the goods.
@@ -127,23 +129,31 @@ struct Group {
     QList<ReturnedGoods> lines;
 };
 
-void insertGroup(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const Group &g, qint16 shopCopy)
+// lastSeq: the chit's last return number as read in the caller's transaction with the chit locked (nullopt:
+// read now). The rows go in one statement.
+void insertGroup(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const Group &g, qint16 shopCopy,
+                 std::optional<qint32> lastSeq = std::nullopt)
 {
-    RsPtr rs;
-    qint32 seq = 1;
-    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Max(PrgSeq) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=?"), {orgDate8, orgChtNo})) > 0)
-        seq = intOf(rs->field(0)) + 1;
-    CloseRs(rs);
+    if (!lastSeq) {
+        RsPtr rs;
+        lastSeq = 0;
+        if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Max(PrgSeq) From PanRetGods Where PrgOrgDate=? And PrgOrgChtNo=?"), {orgDate8, orgChtNo})) > 0)
+            lastSeq = intOf(rs->field(0));
+        CloseRs(rs);
+    }
+    const qint32 seq = *lastSeq + 1;
+    QList<SqlStatement> rows;
     const auto line = [&](qint32 no, const ReturnedGoods &l) {
-        if (!c->execute(SqlStatement(QStringLiteral("Insert Into PanRetGods (PrgOrgDate, PrgOrgChtNo, PrgSeq, PrgLine, PrgDate, PrgChtNo, "
-                                                    "PrgPosNo, PrgKind, PrgShop, PrgGdsKey, PrgSu, PrgGum) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                                     {orgDate8, orgChtNo, seq, no, g.date8, g.chtNo, g.posNo, g.kind, shopCopy, QVariant::fromValue(l.gdsKey),
-                                      QVariant::fromValue(l.su), QVariant::fromValue(l.gum)})))
-            fail(c);
+        rows << SqlStatement(QStringLiteral("Insert Into PanRetGods (PrgOrgDate, PrgOrgChtNo, PrgSeq, PrgLine, PrgDate, PrgChtNo, "
+                                            "PrgPosNo, PrgKind, PrgShop, PrgGdsKey, PrgSu, PrgGum) Values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                             {orgDate8, orgChtNo, seq, no, g.date8, g.chtNo, g.posNo, g.kind, shopCopy, QVariant::fromValue(l.gdsKey),
+                              QVariant::fromValue(l.su), QVariant::fromValue(l.gum)});
     };
     line(0, ReturnedGoods{Currency(), Currency(), g.money, QString()});
     qint32 no = 0;
     for (const ReturnedGoods &l : g.lines) line(++no, l);
+    qsizetype failedAt = 0;
+    if (!c->executeRows(rows, &failedAt)) fail(c);
 }
 
 // The returns recorded goods by goods on a connection: by chit returned (only rows recorded there when
@@ -369,35 +379,108 @@ ReturnedGoods ChitReturns::left(Currency gdsKey) const
 ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
 {
     ChitReturns r;
+    // One statement of rows of five kinds, every branch on the columns (kind, date, number, pos, seq, line, return
+    // kind, then eleven figures): 1 the chit with its list row, 2 its goods lines, 3 its return as a whole, 4 its
+    // returns goods by goods, 5 the refunds among them stored in the chit's month, with their list rows.
     const QString suffix = gsChitMonthSuffix(date8);
-    if (!suffix.isEmpty() && giTableExists(c, QStringLiteral("PanChit") + suffix) != 0) {
-        RsPtr rs;
-        if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctHab From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), {date8, chtNo})) > 0) {
+    const bool chits = !suffix.isEmpty() && giKnownTableExists(c, QStringLiteral("PanChit") + suffix) != 0;
+    const bool lists = chits && giKnownTableExists(c, QStringLiteral("PanList") + suffix) != 0;
+    const bool goods = chits && giKnownTableExists(c, QStringLiteral("PanGods") + suffix) != 0;
+    const bool wholes = giKnownTableExists(c, kTable) != 0;
+    const bool groups = giKnownTableExists(c, kGoods) != 0;
+    QStringList parts;
+    QVariantList values;
+    const QString none8 = QStringLiteral("Null, Null, Null, Null, Null, Null, Null, Null");
+    const auto chitBranch = [&](int kind, const QString &from, const QString &where) {
+        parts << QStringLiteral("Select %1, C.PctDate, C.PctChtNo, 0, 0, 0, 0, C.PctHab, C.PctMoney, C.PctCGum, C.PctCard, C.PctOiSang, "
+                                "C.PctCSobi, C.PctSss4, C.PctCstKey, %2 From %3%4 Where %5")
+                     .arg(kind)
+                     .arg(lists ? QStringLiteral("L.PclJaSangPum, L.PclTaSangPum, L.PclGum05") : QStringLiteral("Null, Null, Null"), from,
+                          lists ? QStringLiteral(" Left Join PanList%1 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo").arg(suffix) : QString(),
+                          where);
+        values << date8 << chtNo;
+    };
+    if (chits) chitBranch(1, QStringLiteral("PanChit%1 C").arg(suffix), QStringLiteral("C.PctDate=? And C.PctChtNo=?"));
+    if (goods) {
+        parts << QStringLiteral("Select 2, Null, 0, 0, 0, 0, 0, PcgGdsKey, PcgSu, PcgGum, %1 From PanGods%2 Where PcgDate=? And PcgChtNo=?")
+                     .arg(none8, suffix);
+        values << date8 << chtNo;
+    }
+    if (wholes) {
+        parts << QStringLiteral("Select 3, PrtDate, PrtChtNo, PrtPosNo, 0, 0, 0, Null, Null, Null, %1 From PanReturn "
+                                "Where PrtOrgDate=? And PrtOrgChtNo=?")
+                     .arg(none8);
+        values << date8 << chtNo;
+    }
+    if (groups) {
+        parts << QStringLiteral("Select 4, PrgDate, PrgChtNo, PrgPosNo, PrgSeq, PrgLine, PrgKind, PrgGdsKey, PrgSu, PrgGum, %1 From PanRetGods "
+                                "Where PrgOrgDate=? And PrgOrgChtNo=?")
+                     .arg(none8);
+        values << date8 << chtNo;
+        if (chits)
+            chitBranch(5, QStringLiteral("PanRetGods R Join PanChit%1 C On C.PctDate=R.PrgDate And C.PctChtNo=R.PrgChtNo").arg(suffix),
+                       QStringLiteral("R.PrgOrgDate=? And R.PrgOrgChtNo=? And R.PrgLine=0"));
+    }
+    if (parts.isEmpty()) return r;
+    RsPtr rs;
+    const qint32 n = glOpenRs(c, rs, SqlStatement(parts.join(QStringLiteral(" Union All ")) + QStringLiteral(" Order By 1, 5, 6"), values));
+    const auto money = [&rs](int i) { return gcVal(rs->field(7 + i)); };
+    const auto figures = [&money] {
+        ChitReturns::Figures f;
+        f.hab = money(0);
+        f.money = money(1);
+        f.change = money(2);
+        f.card = money(3);
+        f.credit = money(4);
+        f.internal = money(5);
+        f.discount = money(6);
+        f.cstKey = money(7);
+        f.vouchers = money(8) + money(9);
+        f.points = money(10);
+        return f;
+    };
+    QList<ReturnedGoods> sold, takenBack;
+    qint32 lastSeq = -1;
+    for (qint32 i = 0; i < n && !rs->eof(); ++i, rs->moveNext()) {
+        const int kind = intOf(rs->field(0));
+        const QString date = gsVal(rs->field(1)).trimmed();
+        const qint32 no = intOf(rs->field(2));
+        const qint16 pos = qint16(intOf(rs->field(3)));
+        if (kind == 1 && !r.figures) {
             r.found = true;
-            r.soldMoney = gcVal(rs->field(0));
-        }
-        CloseRs(rs);
-        if (r.found && giTableExists(c, QStringLiteral("PanGods") + suffix) != 0) {
-            const qint32 n = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgGdsKey, PcgSu, PcgGum From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix),
-                                                          {date8, chtNo}));
-            for (qint32 i = 0; i < n && !rs->eof(); ++i, rs->moveNext())
-                if (const Currency key = gcVal(rs->field(0)); !key.isZero())
-                    AddReturnedGoods(r.sold, ReturnedGoods{key, gcVal(rs->field(1)), gcVal(rs->field(2)), QString()});
-            CloseRs(rs);
+            r.figures = figures();
+            r.soldMoney = r.figures->hab;
+        } else if (kind == 2) {
+            const Currency key = money(0);
+            if (key.isZero()) continue;
+            AddReturnedGoods(sold, ReturnedGoods{key, money(1), money(2), QString()});
+            if (money(1) < Currency()) AddReturnedGoods(takenBack, ReturnedGoods{key, -money(1), -money(2), QString()});
+        } else if (kind == 3 && !r.whole) {
+            r.whole = ChitReturns::Refund{date, no, pos, Currency()};
+        } else if (kind == 4) {
+            const qint32 seq = intOf(rs->field(4));
+            if (seq != lastSeq) {
+                r.refunds << ChitReturns::Refund{date, no, pos, Currency()};
+                lastSeq = seq;
+                r.lastSeq = qMax(r.lastSeq, seq);
+            }
+            if (intOf(rs->field(5)) == 0) {
+                r.refunds.last().money = money(2);
+                r.returnedMoney += money(2);
+            } else {
+                AddReturnedGoods(r.returned, ReturnedGoods{money(0), money(1), money(2), QString()});
+            }
+        } else if (kind == 5) {
+            const bool seen = std::any_of(r.refundFigures.cbegin(), r.refundFigures.cend(),
+                                          [&](const auto &f) { return f.first.date8 == date && f.first.chtNo == no; });
+            if (!seen) r.refundFigures << std::pair{ReturnedChit{date, no}, figures()};
         }
     }
-    if (giTableExists(c, kTable) != 0) {
-        RsPtr rs;
-        if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrtDate, PrtChtNo, PrtPosNo From PanReturn Where PrtOrgDate=? And PrtOrgChtNo=?"), {date8, chtNo})) > 0)
-            r.whole = ChitReturns::Refund{gsVal(rs->field(0)).trimmed(), intOf(rs->field(1)), qint16(intOf(rs->field(2))), Currency()};
-        CloseRs(rs);
-    }
-    if (giTableExists(c, kGoods) != 0) {
-        for (const auto &[org, g] : readGroups(c, QStringLiteral("PrgOrgDate=? And PrgOrgChtNo=?"), {date8, chtNo}, false)) {
-            r.refunds << ChitReturns::Refund{g.date8, g.chtNo, g.posNo, g.money};
-            r.returnedMoney += g.money;
-            for (const ReturnedGoods &l : g.lines) AddReturnedGoods(r.returned, l);
-        }
+    CloseRs(rs);
+    // The goods of a chit that is not stored are no sale of it.
+    if (r.found) {
+        r.sold = sold;
+        r.takenBack = takenBack;
     }
     return r;
 }
@@ -447,27 +530,27 @@ QString gsChitReturnedByText(const QString &date8, qint32 chtNo)
 
 void EnsureChitReturns(const DbConn &conn)
 {
-    if (giTableExists(conn, kTable) == 0) EnsureTable(conn, layout(), kTable);
-    if (giTableExists(conn, kGoods) == 0) EnsureTable(conn, goodsLayout(), kGoods);
+    if (giKnownTableExists(conn, kTable) == 0) EnsureTable(conn, layout(), kTable);
+    if (giKnownTableExists(conn, kGoods) == 0) EnsureTable(conn, goodsLayout(), kGoods);
 }
 
 QString gsRecordChitReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
-                           const QList<ReturnedGoods> &lines)
+                           const QList<ReturnedGoods> &lines, const ChitReturns *read)
 {
-    const ChitReturns r = ReadChitReturns(gAdoMain, org.date8, org.chtNo);
+    const ChitReturns r = read ? *read : ReadChitReturns(gAdoMain, org.date8, org.chtNo);
     if (r.nothingLeft()) return gsChitReturnedText(org.date8, org.chtNo);
     if (r.any()) return partlyReturnedText(org.date8, org.chtNo, r);
-    insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo);
+    insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo, true);
     QList<ReturnedGoods> goods;
     for (const ReturnedGoods &l : lines) AddReturnedGoods(goods, l);
-    insertGroup(gAdoMain, org.date8, org.chtNo, Group{refund.date8, refund.chtNo, posNo, kWholeKind, money, goods}, 0);
+    insertGroup(gAdoMain, org.date8, org.chtNo, Group{refund.date8, refund.chtNo, posNo, kWholeKind, money, goods}, 0, r.lastSeq);
     return QString();
 }
 
 QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund, qint16 posNo, Currency money,
-                            const QList<ReturnedGoods> &lines)
+                            const QList<ReturnedGoods> &lines, const ChitReturns *read)
 {
-    ChitReturns r = ReadChitReturns(gAdoMain, org.date8, org.chtNo);
+    ChitReturns r = read ? *read : ReadChitReturns(gAdoMain, org.date8, org.chtNo);
     if (r.nothingLeft()) return gsChitReturnedText(org.date8, org.chtNo);
     const QString which = QStringLiteral("이 전표(%1, %2)").arg(dateText(org.date8)).arg(org.chtNo);
     if (!r.found)
@@ -486,7 +569,7 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
         return which + QStringLiteral("에 남은 것보다 많이 반품하려고 했습니다.\r\n") + over.join(QStringLiteral("\r\n"))
              + QStringLiteral("\r\n전표에 없는 상품을 지우거나 반품 수량을 줄인 뒤 다시 저장하십시오.");
     const Group g{refund.date8, refund.chtNo, posNo, kGoodsKind, money, goods};
-    insertGroup(gAdoMain, org.date8, org.chtNo, g, 0);
+    insertGroup(gAdoMain, org.date8, org.chtNo, g, 0, r.lastSeq);
     // The last of its goods returned: the chit is returned as a whole from now on.
     r.refunds << ChitReturns::Refund{g.date8, g.chtNo, g.posNo, g.money};
     r.returnedMoney += money;
@@ -561,9 +644,11 @@ void SendChitReturns(const QString &date8, qint32 ownNo, qint32 shopNo, qint16 p
 
 void CopyShopReturns(qint16 posNo, const QString &orgDate8, qint32 orgShopNo)
 {
-    if (oneDatabase() || giTableExists(gAdoMain, QStringLiteral("SendLog")) == 0) return;
-    const bool wholes = giTableExists(gAdoMain, kTable) != 0, goods = giTableExists(gAdoMain, kGoods) != 0;
+    if (oneDatabase() || giKnownTableExists(gAdoMain, QStringLiteral("SendLog")) == 0) return;
+    const bool wholes = giKnownTableExists(gAdoMain, kTable) != 0, goods = giKnownTableExists(gAdoMain, kGoods) != 0;
     if (!wholes && !goods) return;
+    // One chit: only one this terminal sent from offline has returns to copy.
+    if (!orgDate8.isEmpty() && ownChitNo(posNo, orgDate8, orgShopNo) == 0) return;
     struct Row {
         QString orgDate8;
         qint32 orgOwnNo;

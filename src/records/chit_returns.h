@@ -48,6 +48,11 @@ struct ChitReturns {
         qint16 posNo = 0;
         Currency money;
     };
+    // A stored chit's money as its rows hold it: the cash part holds the vouchers the writer added; vouchers and
+    // points come from its list row (0 without one).
+    struct Figures {
+        Currency hab, money, change, card, credit, internal, discount, cstKey, vouchers, points;
+    };
     bool found = false;            // the chit is stored
     Currency soldMoney;            // its total
     QList<ReturnedGoods> sold;     // by goods key
@@ -55,6 +60,10 @@ struct ChitReturns {
     QList<Refund> refunds;         // every return recorded goods by goods, in order
     QList<ReturnedGoods> returned; // by goods key, over all those returns
     Currency returnedMoney;
+    std::optional<Figures> figures;                   // the chit's own, when it is stored
+    QList<std::pair<ReturnedChit, Figures>> refundFigures;  // its refunds' stored in the chit's month
+    QList<ReturnedGoods> takenBack;                   // its own lines of goods taken back, positive, by goods key
+    qint32 lastSeq = 0;                               // the last number of its returns recorded goods by goods
 
     bool any() const { return whole.has_value() || !refunds.isEmpty(); }
     // Returned as a whole, or every goods it sold paid back.
@@ -68,8 +77,8 @@ struct ChitReturns {
 QString gsChitMonthSuffix(const QString &date8);
 // Adds the goods to the list, to its line of the same goods key when there is one.
 void AddReturnedGoods(QList<ReturnedGoods> &list, const ReturnedGoods &g);
-// Reads the chit of that date (yyyymmdd) and number and its returns on the connection. A database without the
-// tables holds no return. Throws DbError when it cannot read.
+// Reads the chit of that date (yyyymmdd) and number, its figures and its returns on the connection, in one
+// statement. A database without the tables holds no return. Throws DbError when it cannot read.
 ChitReturns ReadChitReturns(const DbConn &conn, const QString &date8, qint32 chtNo);
 
 // What the cashier reads of a chit whose return is stored.

@@ -64,7 +64,9 @@ CustomerMove gtMoveCustomerHeld(const DbConn &conn, const Currency &cst, const C
     const auto run = [&conn](const SqlStatement &st) {
         if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
     };
-    run(SqlStatement(QStringLiteral("Update CstCode Set CcdKey=CcdKey Where CcdKey=?"), {bind(cst)}));
+    // The lock travels with the read that follows it, which fails with its error should it fail.
+    if (!conn->executeLater(SqlStatement(QStringLiteral("Update CstCode Set CcdKey=CcdKey Where CcdKey=?"), {bind(cst)}), 1))
+        throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
     RsPtr rs;
     if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"), {bind(cst)})) == 0) {
         CloseRs(rs);

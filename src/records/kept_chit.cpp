@@ -36,14 +36,18 @@ KeptChitRead ReadKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qi
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
     const QVariantList key{date, chtNo, QVariant::fromValue(psnKey), posNo};
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=? And PctPsnKey=? And PctPosNo=?")
-                                                .arg(monTable("PanChit")), key)) == 0)
+    // The chit with its list row, in one read.
+    const bool lists = giKnownTableExists(gAdoMain, monTable("PanList")) != 0;
+    const QString list = lists ? QStringLiteral(", L.*, L.PclChtNo As ListChtNo From %1 C Left Join %2 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo"
+                                                " And L.PclPsnKey=C.PctPsnKey And L.PclPosNo=C.PctPosNo")
+                                     .arg(monTable("PanChit"), monTable("PanList"))
+                               : QStringLiteral(" From %1 C").arg(monTable("PanChit"));
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select C.*%1 Where C.PctDate=? And C.PctChtNo=? And C.PctPsnKey=? And C.PctPosNo=?").arg(list),
+                                            key)) == 0)
         return r;
     r.found = true;
     MovePanChit(*rs);
-    if (!gtPanChit.PctCstKey.isZero()
-        && glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclDate=? And PclChtNo=? And PclPsnKey=? And PclPosNo=?")
-                                                   .arg(monTable("PanList")), key)) > 0) {
+    if (!gtPanChit.PctCstKey.isZero() && lists && !rs->field(QStringLiteral("ListChtNo")).isNull()) {
         MovePanList(*rs);
         r.listRead = true;
     }
@@ -55,8 +59,9 @@ KeptChitRead ReadKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qi
 
 bool gbDeleteKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qint16 posNo)
 {
-    run(gAdoMain, gsPanChitDelSql());
-    run(gAdoMain, gsPanGodsDelSql());
+    // The first two travel with the third, which fails with their error should one fail.
+    for (const SqlStatement &st : {gsPanChitDelSql(), gsPanGodsDelSql()})
+        if (!gAdoMain->executeLater(st, 1)) throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
     run(gAdoMain, gsPanListDelSql());
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
@@ -97,7 +102,8 @@ void WriteCstWnjgPayIn(const PanChitRow &h, const PanListRow &l)
                                 QVariant::fromValue(l.PclGum01), QVariant::fromValue(l.PclGum02), QVariant::fromValue(l.PclGum03),
                                 QVariant::fromValue(l.PclGum04), h.PctWrtdate, h.PctWrttime, note});
         run(gAdoMain, ins);
-        if (sp_ok) gAdoMain->releaseSavepoint(sp);
+        // One payment a transaction: its savepoint is let go with the transaction, at no round trip.
+        if (sp_ok) gAdoMain->releaseSavepointLater(sp);
     } catch (const DbError &) {
         if (sp_ok) gAdoMain->rollbackToSavepoint(sp);
         throw;

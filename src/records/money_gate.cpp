@@ -56,12 +56,14 @@ void lockFailed(const DbConn &c) { throw DbError(c->lastErrorNumber(), c->lastEr
 
 // Inside the store's transaction: the row is written to itself, which holds it until the commit, so a second
 // counter storing against it waits here and then reads what this store wrote.
+// The write travels with the read that follows it, in its round trip, and fails it should it fail.
 void lockChit(const DbConn &c, const ReturnedChit &org)
 {
     const QString suffix = gsChitMonthSuffix(org.date8);
-    if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return;
-    if (!c->execute(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
-                                 {org.date8, org.chtNo})))
+    if (suffix.isEmpty() || giKnownTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return;
+    if (!c->executeLater(SqlStatement(QStringLiteral("Update PanChit%1 Set PctChtNo=PctChtNo Where PctDate=? And PctChtNo=?").arg(suffix),
+                                      {org.date8, org.chtNo}),
+                         1))
         lockFailed(c);
 }
 
@@ -87,6 +89,30 @@ SaleParts turned(const SaleParts &p)
     return t;
 }
 
+SaleParts partsOf(const ChitReturns::Figures &f)
+{
+    SaleParts p;
+    p.total = f.hab;
+    // The writer stored the vouchers inside the cash part.
+    p.cash = f.money - f.vouchers;
+    p.change = f.change;
+    p.card = f.card;
+    p.credit = f.credit;
+    p.internal = f.internal;
+    p.discount = f.discount;
+    p.vouchers = f.vouchers;
+    p.points = f.points;
+    return p;
+}
+
+// A refund's parts: as read with its chit's returns when it is stored in the chit's month, else read now.
+std::optional<SaleParts> refundParts(const DbConn &c, const ChitReturns &returns, const ChitReturns::Refund &f)
+{
+    for (const auto &[chit, figures] : returns.refundFigures)
+        if (chit.date8 == f.date8 && chit.chtNo == f.chtNo) return partsOf(figures);
+    return gtStoredSaleParts(c, f.date8, f.chtNo);
+}
+
 PartsLeft partsLeft(const DbConn &c, const SaleParts &sold, const ChitReturns &returns)
 {
     PartsLeft left;
@@ -96,7 +122,7 @@ PartsLeft partsLeft(const DbConn &c, const SaleParts &sold, const ChitReturns &r
         const QString key = f.date8 + u'/' + QString::number(f.chtNo);
         if (counted.contains(key)) continue;
         counted.insert(key);
-        if (const std::optional<SaleParts> back = gtStoredSaleParts(c, f.date8, f.chtNo)) {
+        if (const std::optional<SaleParts> back = refundParts(c, returns, f)) {
             const SaleParts paid = turned(*back);
             for (int p = 0; p < SaleParts::Count; ++p) left.part[p] -= paid.part(SaleParts::Part(p));
         }
@@ -104,39 +130,9 @@ PartsLeft partsLeft(const DbConn &c, const SaleParts &sold, const ChitReturns &r
     return left;
 }
 
-// The chit's own lines of goods taken back on it, by goods key, quantities and amounts positive.
-QList<ReturnedGoods> takenBackOn(const DbConn &c, const ReturnedChit &org)
-{
-    QList<ReturnedGoods> out;
-    const QString suffix = gsChitMonthSuffix(org.date8);
-    if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanGods") + suffix) == 0) return out;
-    RsPtr rs;
-    const qint32 n = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PcgGdsKey, PcgSu, PcgGum From PanGods%1 Where PcgDate=? And PcgChtNo=? And PcgSu<0")
-                                                      .arg(suffix),
-                                                  {org.date8, org.chtNo}));
-    for (qint32 i = 0; i < n && rs && !rs->eof(); ++i, rs->moveNext())
-        if (const Currency key = gcVal(rs->field(0)); !key.isZero())
-            AddReturnedGoods(out, ReturnedGoods{key, -gcVal(rs->field(1)), -gcVal(rs->field(2)), QString()});
-    CloseRs(rs);
-    return out;
-}
-
-// The customer a stored chit moved (0 for none).
-Currency chitCustomer(const DbConn &c, const ReturnedChit &org)
-{
-    RsPtr rs;
-    Currency key;
-    if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctCstKey From PanChit%1 Where PctDate=? And PctChtNo=?").arg(gsChitMonthSuffix(org.date8)),
-                                     {org.date8, org.chtNo}))
-        > 0)
-        key = gcVal(rs->field(0));
-    CloseRs(rs);
-    return key;
-}
-
 bool customerOnFile(const DbConn &c, Currency key)
 {
-    if (key.isZero() || giTableExists(c, QStringLiteral("CstCode")) == 0) return false;
+    if (key.isZero() || giKnownTableExists(c, QStringLiteral("CstCode")) == 0) return false;
     RsPtr rs;
     const bool found = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select CcdKey From CstCode Where CcdKey=?"), {QVariant::fromValue(key)})) > 0;
     CloseRs(rs);
@@ -154,9 +150,9 @@ Currency PartsLeft::total() const
 
 std::optional<PartsLeft> gtChitPartsLeft(const DbConn &c, const ReturnedChit &org)
 {
-    const std::optional<SaleParts> sold = gtStoredSaleParts(c, org.date8, org.chtNo);
-    if (!sold) return std::nullopt;
-    return partsLeft(c, *sold, ReadChitReturns(c, org.date8, org.chtNo));
+    const ChitReturns returns = ReadChitReturns(c, org.date8, org.chtNo);
+    if (!returns.figures) return std::nullopt;
+    return partsLeft(c, partsOf(*returns.figures), returns);
 }
 
 Currency SaleParts::part(Part p) const
@@ -204,40 +200,9 @@ SaleParts gtSalePartsOf(const PanChitRow &h, const PanListRow &l)
 
 std::optional<SaleParts> gtStoredSaleParts(const DbConn &c, const QString &date8, qint32 chtNo)
 {
-    const QString suffix = gsChitMonthSuffix(date8);
-    if (suffix.isEmpty() || giTableExists(c, QStringLiteral("PanChit") + suffix) == 0) return std::nullopt;
-    std::optional<SaleParts> out;
-    RsPtr rs;
-    if (glOpenRs(c, rs,
-                 SqlStatement(QStringLiteral("Select PctHab, PctMoney, PctCGum, PctCard, PctOiSang, PctCSobi, PctSss4 From PanChit%1 "
-                                             "Where PctDate=? And PctChtNo=?")
-                                  .arg(suffix),
-                              {date8, chtNo}))
-        > 0) {
-        SaleParts p;
-        p.total = gcVal(rs->field(0));
-        p.cash = gcVal(rs->field(1));
-        p.change = gcVal(rs->field(2));
-        p.card = gcVal(rs->field(3));
-        p.credit = gcVal(rs->field(4));
-        p.internal = gcVal(rs->field(5));
-        p.discount = gcVal(rs->field(6));
-        out = p;
-    }
-    CloseRs(rs);
-    if (out && giTableExists(c, QStringLiteral("PanList") + suffix) != 0) {
-        if (glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PclJaSangPum, PclTaSangPum, PclGum05 From PanList%1 Where PclDate=? And PclChtNo=?")
-                                             .arg(suffix),
-                                         {date8, chtNo}))
-            > 0) {
-            out->vouchers = gcVal(rs->field(0)) + gcVal(rs->field(1));
-            out->points = gcVal(rs->field(2));
-        }
-        CloseRs(rs);
-    }
-    // The writer stored the vouchers inside the cash part.
-    if (out) out->cash -= out->vouchers;
-    return out;
+    const ChitReturns read = ReadChitReturns(c, date8, chtNo);
+    if (!read.figures) return std::nullopt;
+    return partsOf(*read.figures);
 }
 
 MoneyRefusal gtSalePartsRefusal(const SaleParts &p, Currency payable)
@@ -292,11 +257,12 @@ MoneyRefusal gtSalePartsRefusal(const SaleParts &p, Currency payable)
     return {};
 }
 
-MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
+MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r, ChitReturns *read)
 {
     const QString title = QStringLiteral("반품불가");
     const QString which = chitText(r.org);
     const ChitReturns returns = ReadChitReturns(c, r.org.date8, r.org.chtNo);
+    if (read) *read = returns;
     // A line of goods the chit itself took back (a line returned on the sale) comes back with its pay-back:
     // it is the chit's own, not goods sold beside the refund. Where the chit sold the same goods as well, that
     // line and the sold one going back cancel out, leaving what the chit kept of the goods.
@@ -306,7 +272,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     {
         QList<ReturnedGoods> added;
         for (const ReturnedGoods &g : r.added) AddReturnedGoods(added, g);
-        const QList<ReturnedGoods> taken = added.isEmpty() ? QList<ReturnedGoods>() : takenBackOn(c, r.org);
+        const QList<ReturnedGoods> &taken = returns.takenBack;
         for (const ReturnedGoods &g : added) {
             ReturnedGoods own;
             for (const ReturnedGoods &t : taken)
@@ -350,7 +316,7 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
                     + QStringLiteral("\r\n전표에 없는 상품을 지우거나 반품 수량을 줄인 뒤 다시 저장하십시오."),
                 title, QString()};
     // Part by part: what the chit took in that way, less what its refunds paid back that way.
-    const std::optional<SaleParts> sold = gtStoredSaleParts(c, r.org.date8, r.org.chtNo);
+    const std::optional<SaleParts> sold = returns.figures ? std::optional(partsOf(*returns.figures)) : std::nullopt;
     if (!sold) return {QStringLiteral("반품할 %1을 찾지 못했습니다.").arg(which), title, QString()};
     if (sold->total <= Currency())
         return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표는 다시 반품할 수 없습니다.").arg(which), title, QString()};
@@ -408,19 +374,19 @@ MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r)
     if (asked.card > Currency() && !r.cardByCancellation)
         return {QStringLiteral("이 %1의 카드 결제는 카드 승인취소로만 돌려줍니다.").arg(which), title, QStringLiteral("txtCard")};
     // Only the chit's own customer is moved, always (a customer no longer on file leaves nobody moved).
-    if (const Currency own = chitCustomer(c, r.org); r.cstKey != own && !(r.cstKey.isZero() && !customerOnFile(c, own)))
+    if (const Currency own = returns.figures->cstKey; r.cstKey != own && !(r.cstKey.isZero() && !customerOnFile(c, own)))
         return {QStringLiteral("이 %1의 반품은 그 판매의 고객에게만 점수와 구매금액을 돌려 계산합니다.\r\n전표를 다시 불러 반품하십시오.").arg(which),
                 title, QString()};
     return {};
 }
 
-MoneyRefusal gtMoneyGateRefusal(const MoneyGateAsk &ask, bool inStore)
+MoneyRefusal gtMoneyGateRefusal(const MoneyGateAsk &ask, bool inStore, ChitReturns *read)
 {
     if (inStore && ask.refund) lockChit(gAdoMain, ask.refund->org);
     MoneyRefusal out = gtSalePartsRefusal(ask.parts, ask.payable);
     if (out.refused()) return out;
     if (ask.refund) {
-        out = gtChitRefundRefusal(gAdoMain, *ask.refund);
+        out = gtChitRefundRefusal(gAdoMain, *ask.refund, read);
         if (out.refused()) return out;
     }
     if (ask.creditLimit && ask.parts.credit > Currency() && glRegInt(QStringLiteral("TrsMisuLimit")) == 1) {
@@ -496,11 +462,10 @@ MoneyRefusal gtPointsAttachRefusal(const DbConn &c, const ReturnedChit &chit)
 {
     const QString title = QStringLiteral("저장오류");
     const QString which = chitText(chit);
-    const std::optional<SaleParts> sold = gtStoredSaleParts(c, chit.date8, chit.chtNo);
-    if (!sold) return {QStringLiteral("* 판매 전표가 없습니다 ..... !"), title, QString()};
-    if (sold->total <= Currency())
-        return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
     const ChitReturns returns = ReadChitReturns(c, chit.date8, chit.chtNo);
+    if (!returns.figures) return {QStringLiteral("* 판매 전표가 없습니다 ..... !"), title, QString()};
+    if (returns.figures->hab <= Currency())
+        return {QStringLiteral("%1은 반품(마이너스) 전표입니다. 반품 전표에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
     if (returns.any())
         return {QStringLiteral("%1은 반품된 판매입니다. 반품된 판매에는 고객점수를 추가할 수 없습니다.").arg(which), title, QString()};
     // A chit that pays back another one (a goods line returned, or recorded as a refund) is no sale to earn on.
@@ -510,7 +475,7 @@ MoneyRefusal gtPointsAttachRefusal(const DbConn &c, const ReturnedChit &chit)
                                                {chit.date8, chit.chtNo}))
                   > 0;
     CloseRs(rs);
-    if (!refund && giTableExists(c, QStringLiteral("PanRetGods")) != 0) {
+    if (!refund && giKnownTableExists(c, QStringLiteral("PanRetGods")) != 0) {
         refund = glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=?"), {chit.date8, chit.chtNo})) > 0;
         CloseRs(rs);
     }

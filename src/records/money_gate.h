@@ -88,7 +88,8 @@ struct ChitRefund {
     bool cardByCancellation = false;  // its card part is a cancellation of the chit's card
 };
 // What the chit still allows, read on the connection (its rows and those of its stored refunds). Throws DbError.
-MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r);
+// read: where the chit's returns as read go (null: nowhere).
+MoneyRefusal gtChitRefundRefusal(const DbConn &c, const ChitRefund &r, ChitReturns *read = nullptr);
 
 // The one gate: the sale as it will be stored.
 struct MoneyGateAsk {
@@ -100,8 +101,9 @@ struct MoneyGateAsk {
     Currency trsKey;
 };
 // inStore: inside the store's transaction on gAdoMain; the chit paid back and the partner are locked first.
+// read: the returns of the chit paid back as the gate read them (left as they were when it reads none).
 // Throws DbError when the shop cannot be read.
-MoneyRefusal gtMoneyGateRefusal(const MoneyGateAsk &ask, bool inStore);
+MoneyRefusal gtMoneyGateRefusal(const MoneyGateAsk &ask, bool inStore, ChitReturns *read = nullptr);
 
 // The ask for the current sale's images (gtPanChit, gtPanList, gtPanGods), tied to `tied` when it pays a chit
 // back: cstKey is the customer it moves, cardByCancellation whether its card part is the chit's card cancelled.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -218,18 +219,27 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
             RingUpScans();
         });
     });
+    // The goods of every line in one read, each found by its key.
+    QVariantList keys;
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
+        if (gtPanGods[i].inUse() && !keys.contains(QVariant::fromValue(gtPanGods[i].PcgGdsKey))) keys << QVariant::fromValue(gtPanGods[i].PcgGdsKey);
+    RsPtr goods;
+    QHash<QString, int> rowOf;
+    if (!keys.isEmpty()) {
+        glOpenRs(gAdoMain, goods, SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey In (%1)").arg(QStringList(keys.size(), QStringLiteral("?")).join(u',')),
+                                               keys));
+        for (goods->moveFirst(); !goods->eof(); goods->moveNext()) rowOf.insert(gcVal(goods->field(QStringLiteral("GcdKey"))).toString(), goods->position());
+    }
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
         const PanGodsLine l = gtPanGods[i];
         if (!l.inUse()) continue;
         ClearGdsCode();
-        RsPtr rs;
-        const bool found = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey=?"),
-                                                              {QVariant::fromValue(l.PcgGdsKey)})) > 0;
+        const auto at = rowOf.constFind(l.PcgGdsKey.toString());
+        const bool found = at != rowOf.cend();
         if (found) {
-            rs->moveFirst();
-            MoveGdsCode(*rs);
+            goods->setPosition(*at);
+            MoveGdsCode(*goods);
         }
-        CloseRs(rs);
         if (!found) {
             // Goods no longer on file: the line is left out and named when the recall ends.
             missing << l.PcgGdsKey.toString();

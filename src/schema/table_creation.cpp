@@ -64,7 +64,7 @@ qint16 monthExists(const DbConn &conn, const QString &prefix, const QString &bas
     const QString name = gsMonTableName(prefix, baseName, yymm);
     if (name.isEmpty())
         return 0;
-    return giTableExists(requireConn(conn), name);
+    return giKnownTableExists(requireConn(conn), name);
 }
 
 void ensureMonth(const DbConn &conn, const QString &prefix, const QString &baseName, qint16 yymm)
@@ -146,6 +146,14 @@ qint16 giTableExists(const DbConn &conn, const QString &fullName)
     const bool found = glOpenRs(requireConn(conn), rs, SqlDialect::tableExistsStatement(conn->backend(), fullName)) > 0;
     CloseRs(rs);
     return found ? 1 : 0;
+}
+
+qint16 giKnownTableExists(const DbConn &conn, const QString &fullName)
+{
+    if (requireConn(conn)->tableSeen(fullName)) return 1;
+    const qint16 found = giTableExists(conn, fullName);
+    if (found != 0 && !conn->inTransaction()) conn->noteTableSeen(fullName);
+    return found;
 }
 
 void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullName)

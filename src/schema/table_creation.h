@@ -17,6 +17,10 @@ QString gsMonTableName(const QString &prefix, const QString &baseName, qint16 yy
 
 // 1 when a user table of that full name exists on the connection, letter case ignored; else 0.
 qint16 giTableExists(const DbConn &conn, const QString &fullName);
+// The same, the catalogue asked only until the connection has seen the table once (the program drops no table
+// another part of it reads, and a drop through the connection forgets what it saw). A table made inside a
+// transaction is seen only once that transaction is over, as a rollback takes it away again.
+qint16 giKnownTableExists(const DbConn &conn, const QString &fullName);
 
 // Creates the table of that layout under fullName (the layout's name plus any month suffix) with its keys.
 // Throws DbError when the database refuses a statement.

@@ -3,7 +3,8 @@
 // action-log row (2 round trips to the shop server; a bundle member's reads its promotion and members besides), a
 // save at most 15; the store's transactions take at most twice the round trips of the same rows written bare; a sale
 // writes the settings file once. With the voice-prompt program running, its flags reach the settings file as the sale goes
-// (its start, the amount, its end); without it they are not written at all.
+// (its start, the amount, its end); without it they are not written at all. Paying a stored sale back, each way, costs
+// about what the cash sale's save costs.
 #include <QtTest>
 
 #include <QFile>
@@ -89,6 +90,56 @@ private slots:
             const double bare = salecosts::largest(counted[QStringLiteral("bare.txTrips")]);
             QVERIFY(bare > 0);
             QVERIFY2(store <= 2 * bare, qPrintable(QStringLiteral("store %1, bare %2 round trips").arg(store).arg(bare)));
+        }
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Each way a stored sale is paid back or settled, played twice after a sale of the goods the cash sale
+    // rings up (the first time warms up): on a server, storing what pays it back costs at most 20 round trips,
+    // save a correction, which stores the corrected sale, the pay-back and both receipts' reads; a chit brought
+    // back costs what entering its lines again costs (each line's goods read and its two log rows). The books
+    // hold on both backends.
+    void aPayBackCostsWhatASaleCosts_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("recall"); // round trips at most; -1: nothing recalled
+        QTest::addColumn<int>("save");
+        QTest::newRow("Del, 거래취소") << "del" << 37 << 20;
+        QTest::newRow("6000, the card cancelled") << "6000" << 24 << 20;
+        QTest::newRow("F12, 8888") << "F12" << 39 << 20;
+        QTest::newRow("Del, 수정기록") << "correct" << 37 << 35;
+        QTest::newRow("3000, taken over in cash") << "3000" << 43 << 24;
+        QTest::newRow("5000, a collection in cash") << "collection" << -1 << 20;
+    }
+    void aPayBackCostsWhatASaleCosts()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, recall);
+        QFETCH(int, save);
+        salecosts::Figures warm, counted;
+        vktest::BooksStart start;
+        Cashier c;
+        c.deadlineMs = 120000;
+        c.addLogin();
+        c.add(QStringLiteral("logged in"), [&] {
+            if (!salesScreenReady()) return false;
+            start = vktest::booksStart(gAdoMain, thisMonth());
+            return true;
+        });
+        salecosts::addMeasuredPayBacks(c, 2, 1, &warm, &counted, way);
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        VK_PLAY_CASHIER(c);
+
+        const QString name = QStringLiteral("back.") + way;
+        QCOMPARE(counted[name + QStringLiteral(".save.trips")].size(), 1);
+        if (vktest::isPg()) {
+            const double saved = salecosts::largest(counted[name + QStringLiteral(".save.trips")]);
+            QVERIFY2(saved <= save, qPrintable(QStringLiteral("the save took %1 round trips").arg(saved)));
+            if (recall >= 0) {
+                const double recalled = salecosts::largest(counted[name + QStringLiteral(".recall.trips")]);
+                QVERIFY2(recalled <= recall, qPrintable(QStringLiteral("the recall took %1 round trips").arg(recalled)));
+            }
         }
         const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

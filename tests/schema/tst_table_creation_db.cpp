@@ -228,6 +228,27 @@ private slots:
         QCOMPARE(int(giTableExists(m_pos, name)), exists);
     }
 
+    // A table the connection has seen is not looked for again, until it is dropped through the connection; one
+    // made in a transaction that is rolled back is not remembered.
+    void aTableSeenIsNotLookedForAgainUntilDropped()
+    {
+        const auto exists = [this] { return int(giKnownTableExists(m_shop, QStringLiteral("VkSeen"))); };
+        const auto make = [this] { QVERIFY(m_shop->execute(SqlStatement(QStringLiteral("Create Table VkSeen (a integer)")))); };
+        QCOMPARE(exists(), 0);
+        QVERIFY(m_shop->beginTrans());
+        make();
+        QCOMPARE(exists(), 1);
+        QVERIFY(m_shop->rollbackTrans());
+        QCOMPARE(exists(), 0);
+        make();
+        QCOMPARE(exists(), 1);
+        const qint64 before = DbConnection::traffic().statements;
+        QCOMPARE(exists(), 1);
+        QCOMPARE(DbConnection::traffic().statements, before);
+        QVERIFY(m_shop->execute(SqlStatement(QStringLiteral("Drop Table VkSeen"))));
+        QCOMPARE(exists(), 0);
+    }
+
     void layoutsReadBackFromCatalogue_data()
     {
         QTest::addColumn<int>("yymm"); // 0: the fixed tables

@@ -5,6 +5,7 @@
 // writes of the settings file. After each save the rows it stored are written once more bare and taken out again,
 // so the store's transactions can be set against the same rows written with nothing else.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,9 +17,12 @@
 #include <memory>
 #include <optional>
 
+#include "cards/card_lib_choice.h"
 #include "foundation/database.h"
 #include "foundation/recordset.h"
+#include "platform/card_libs.h"
 #include "records/books_copy.h"
+#include "sales/frm_main.h"
 #include "settlement/settlement_state.h"
 #include "cashier_script.h"
 
@@ -232,6 +236,250 @@ inline void addMeasuredSales(Cashier &c, int sales, int warmUp, Figures *warm, F
             c.check(writeBare(*into), QStringLiteral("sale %1 not written bare").arg(i));
             return true;
         });
+    }
+}
+
+// The ways a stored sale is paid back or settled, each measured beside the cash sale: Del and 거래취소 on a cash
+// sale, 6000 and the card's cancellation on a card sale, F12 and 8888 on a cash sale, Del and 수정기록 (the
+// corrected sale without its last line, stored with the pay-back), 3000 taking a credit sale over in cash, and
+// a partner's collection in cash (5000).
+enum class Back { Chit, Approval, ReturnMode, Correction, TakeOver, Collection };
+struct BackWay {
+    Back way;
+    const char *name;
+};
+inline constexpr BackWay kBackWays[] = {{Back::Chit, "del"},          {Back::Approval, "6000"}, {Back::ReturnMode, "F12"},
+                                        {Back::Correction, "correct"}, {Back::TakeOver, "3000"}, {Back::Collection, "collection"}};
+inline const QString kBackCard = QStringLiteral("9410123412341234");
+
+// The sale the way pays back, stored by the cashier's keys: kGoods paid in cash, by card (F3) or, for 박서준
+// buying for 보크식당, on credit (F5). Its number into *no.
+inline void addSaleToPayBack(Cashier &c, const QString &name, Back way, std::shared_ptr<qint32> no)
+{
+    if (way == Back::TakeOver) {
+        c.add(name + QStringLiteral(": F2, /9064"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+            Cashier::type(QStringLiteral("/9064"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+    }
+    c.add(name + QStringLiteral(": rung up"), [way, no] {
+        if (!Cashier::salesScreenReady() || (way == Back::TakeOver && gtCstCode.CcdKey != Currency(2))) return false;
+        // A pay-back in return mode may leave it on.
+        if (frmMain::instance()->returnMode() != 0) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        *no = goSetBFChtNo;
+        for (const QString &code : kGoods) {
+            Cashier::type(code);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        }
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.add(name + QStringLiteral(": paid"), [way] {
+        QLineEdit *cash = Cashier::cashBox();
+        if (!cash) return false;
+        if (way == Back::Approval) {
+            Cashier::post(Qt::Key_F3);
+        } else {
+            if (way == Back::TakeOver) QTest::keyClick(cash, Qt::Key_F5);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        }
+        return true;
+    });
+    if (way == Back::Approval) {
+        c.add(name + QStringLiteral(": card"), [] {
+            if (!Cashier::activeModalIs("frmCardChk") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+            Cashier::type(kBackCard);
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+    } else {
+        c.add(name + QStringLiteral(": saved"), [] {
+            auto *save = Cashier::child<QPushButton>("cmdSave");
+            if (!save || Cashier::focus() != save) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+    }
+    c.add(name + QStringLiteral(": stored"), [&c, no, name] {
+        if (!Cashier::salesScreenReady() || goSetBFChtNo == *no) return false;
+        *no = goSetBFChtNo;
+        c.check(*no != 0, name + QStringLiteral(" not stored"));
+        return true;
+    });
+}
+
+// Each way of kBackWays, `rounds` times, the first `warmUp` rounds into *warm and the rest into *counted: per way
+// "back.<way>.recall" (the stored sale brought back: Enter on its number, or the chit picked in 외상현황 조회),
+// "back.<way>.save" (from the key that stores the pay-back until the sales screen takes the keys again) and
+// "back.<way>.all" (from the way's first key to the sales screen, the settlement between included).
+// `only`: the way of that name alone.
+inline void addMeasuredPayBacks(Cashier &c, int rounds, int warmUp, Figures *warm, Figures *counted, const QString &only = QString())
+{
+    for (int r = 1; r <= rounds; ++r) {
+        Figures *into = r <= warmUp ? warm : counted;
+        for (const BackWay &w : kBackWays) {
+            if (!only.isEmpty() && only != QLatin1String(w.name)) continue;
+            const QString name = QStringLiteral("back.") + QLatin1String(w.name);
+            const QString step = QStringLiteral("round %1, %2").arg(r).arg(QLatin1String(w.name));
+            const Back way = w.way;
+            auto no = std::make_shared<qint32>(0);
+            auto approval = std::make_shared<QString>();
+            auto all = std::make_shared<std::optional<Cost>>();
+            auto save = std::make_shared<std::optional<Cost>>();
+            auto recall = std::make_shared<std::optional<Cost>>();
+            if (way != Back::Collection) addSaleToPayBack(c, step, way, no);
+            if (way == Back::Approval)
+                c.add(step + QStringLiteral(": its approval"), [approval] {
+                    *approval = gpCardLibSimulator()->ledger.value(gpCardLibSimulator()->ledger.size() - 1).approvalNo;
+                    return true;
+                });
+            // The way's first keys, up to the box its number is typed in.
+            c.add(step + QStringLiteral(": first keys"), [way, all] {
+                if (!Cashier::salesScreenReady()) return false;
+                // Whoever a sale before left on the screen goes first: F2 lets the customer go.
+                if (!gtCstCode.CcdKey.isZero()) {
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+                    return false;
+                }
+                all->emplace();
+                switch (way) {
+                case Back::Chit:
+                case Back::Correction: QTest::keyClick(Cashier::focus(), Qt::Key_Delete); break;
+                case Back::Approval: Cashier::ringUp({"6000"}); break;
+                case Back::ReturnMode:
+                    if (frmMain::instance()->returnMode() == 0) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+                    Cashier::ringUp({"8888"});
+                    break;
+                case Back::TakeOver:
+                    Cashier::type(QStringLiteral("3000"));
+                    Cashier::post(Qt::Key_Return);
+                    break;
+                case Back::Collection:
+                    QTest::keyClick(Cashier::focus(), Qt::Key_F2);
+                    Cashier::type(QStringLiteral("/9064"));
+                    Cashier::post(Qt::Key_Return);
+                    break;
+                }
+                return true;
+            });
+            if (way == Back::Collection) {
+                c.add(step + QStringLiteral(": 5000"), [] {
+                    if (!Cashier::salesScreenReady() || gtCstCode.CcdKey != Currency(2)) return false;
+                    Cashier::type(QStringLiteral("5000"));
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.add(step + QStringLiteral(": 10000 paid in"), [save] {
+                    if (!Cashier::activeModalIs("frmOiReturn") || Cashier::focus() != Cashier::child<QLineEdit>("txtOiIpgum")) return false;
+                    auto *box = Cashier::child<QLineEdit>("txtOiIpgum");
+                    box->selectAll();
+                    QTest::keyClicks(box, QStringLiteral("10000"));
+                    save->emplace();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+            } else if (way == Back::TakeOver) {
+                c.add(step + QStringLiteral(": the chit picked in 외상현황 조회"), [&c, no, recall] {
+                    if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
+                    auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
+                    int row = 0;
+                    for (int i = 1; g && i <= g->MaxRows(); ++i)
+                        if (gsSprText(g, i, 1) == QString::number(*no)) row = i;
+                    c.check(row > 0, QStringLiteral("chit %1 not listed").arg(*no));
+                    if (row > 0) g->setCurrentCell(row - 1, 0);
+                    g->setFocus();
+                    recall->emplace();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.add(step + QStringLiteral(": taken over, to settlement"), [into, name, recall] {
+                    if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() == QStringLiteral("0")) return false;
+                    (*recall)->into(*into, name + QStringLiteral(".recall"));
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+                c.add(step + QStringLiteral(": cash"), [] {
+                    QLineEdit *cash = Cashier::cashBox();
+                    if (!cash) return false;
+                    QTest::keyClick(cash, Qt::Key_Return);
+                    return true;
+                });
+            } else {
+                c.add(step + QStringLiteral(": recalled"), [&c, way, no, approval, into, name] {
+                    frmMain *m = frmMain::instance();
+                    QLineEdit *box = way == Back::Approval ? m->txtCommitNo : way == Back::ReturnMode ? m->txtChtNo : m->txtChtNoX;
+                    if (Cashier::focus() != box) return false;
+                    Cashier::type(way == Back::Approval ? *approval : QString::number(*no));
+                    const Cost cost;
+                    QTest::keyClick(box, Qt::Key_Return);
+                    cost.into(*into, name + QStringLiteral(".recall"));
+                    c.check(m->lblHabGum->text() != QStringLiteral("0") || m->cmdSave->isEnabled(), QStringLiteral("nothing recalled"));
+                    return true;
+                });
+                if (way == Back::Chit || way == Back::Correction) {
+                    c.add(step + QStringLiteral(": 확인"), [way] {
+                        frmMain *m = frmMain::instance();
+                        if (Cashier::focus() != m->cmdSave) return false;
+                        if (way == Back::Correction) QTest::keyClick(m->cmdSave, Qt::Key_F1);
+                        Cashier::post(Qt::Key_Space);
+                        return true;
+                    });
+                }
+                if (way != Back::Chit) {
+                    c.add(step + QStringLiteral(": to settlement"), [way] {
+                        if (!Cashier::salesScreenReady()) return false;
+                        // The corrected sale without its last line.
+                        if (way == Back::Correction) {
+                            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+                            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+                        }
+                        Cashier::post(Qt::Key_Return);
+                        return true;
+                    });
+                }
+                if (way == Back::Approval) {
+                    c.add(step + QStringLiteral(": F3"), [] {
+                        if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
+                        Cashier::post(Qt::Key_F3);
+                        return true;
+                    });
+                    c.add(step + QStringLiteral(": the card cancelled"), [save] {
+                        if (!Cashier::activeModalIs("frmDisCard") || Cashier::focus() != Cashier::child<QLineEdit>("txtiCard")) return false;
+                        Cashier::type(kBackCard);
+                        save->emplace();
+                        Cashier::post(Qt::Key_F2);
+                        return true;
+                    });
+                } else {
+                    if (way != Back::Chit)
+                        c.add(step + QStringLiteral(": cash"), [] {
+                            QLineEdit *cash = Cashier::cashBox();
+                            if (!cash) return false;
+                            QTest::keyClick(cash, Qt::Key_Return);
+                            return true;
+                        });
+                }
+            }
+            if (way != Back::Approval && way != Back::Collection)
+                c.add(step + QStringLiteral(": saved"), [save] {
+                    auto *button = Cashier::child<QPushButton>("cmdSave");
+                    if (!button || Cashier::focus() != button) return false;
+                    save->emplace();
+                    Cashier::post(Qt::Key_Return);
+                    return true;
+                });
+            c.add(step + QStringLiteral(": back on the sales screen"), [&c, into, name, no, way, save, all] {
+                if (!Cashier::salesScreenReady()) return false;
+                (*save)->into(*into, name + QStringLiteral(".save"));
+                (*all)->into(*into, name + QStringLiteral(".all"));
+                // A credit chit taken over is stored again under its own number.
+                c.check(way == Back::Collection || way == Back::TakeOver || goSetBFChtNo != *no, name + QStringLiteral(" not stored"));
+                return true;
+            });
+        }
     }
 }
 
