@@ -1,7 +1,8 @@
 // The merchants' cash receipt through the running program: login, a shop item and an item of merchant 1,
 // M on the multi-merchant settlement screen opens the cash-receipt window with the cash part and each
 // merchant's share; the number comes from the simulated KICC sign pad; Esc leaves settlement unsaved. Cash short
-// of the total opens no window; Esc after some merchants' receipts takes them back at the host.
+// of the total opens no window; Esc after some merchants' receipts takes them back at the host; receipts kept
+// with a sale whose store failed leave with it when the sale is emptied.
 #include <QtTest>
 
 #include <QApplication>
