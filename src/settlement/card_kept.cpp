@@ -186,6 +186,20 @@ QList<StandingResult> cardsOfItsOwn(const CardKept &k)
     return out;
 }
 
+// The merchants' slots a kept result was made with leave the card rows with it: left there, the next sale
+// stored would carry approvals and receipts of a sale that is gone. A slot is the same by its approval,
+// terminal and amounts; the store that failed may have numbered it since.
+void forgetSlotsOf(const PanCardRows &kept)
+{
+    for (int k = 0; k <= PanCardRows::MaxSlot; ++k) {
+        const PanCardSlot &a = kept[k];
+        PanCardSlot &b = gtPanCard[k];
+        if (a.hasAmount() && a.PcdCmitNo == b.PcdCmitNo && a.PcdCmitDate == b.PcdCmitDate && a.PcdDanNo == b.PcdDanNo
+            && a.PcdCardGum == b.PcdCardGum && a.PcdMoney == b.PcdMoney)
+            b = PanCardSlot();
+    }
+}
+
 // Nothing of the receipt goes with the sale on the screen any more (what the file keeps of it is settled apart).
 void forgetInMemory()
 {
@@ -731,6 +745,7 @@ void GiveUpKeptResults(const QString &why)
     if (kept.moneyHeld) forgetInMemory();
     gtCardKept.clear();
     if (kept.held && gbCardApproved(gtCardCmit) && gtCardCmit.gsCmitNo == kept.cmit.gsCmitNo) ClearCardCmit();
+    if (kept.multi || kept.moneyMulti) forgetSlotsOf(kept.cards);
     Told told;
     if (kept.held && !kept.slip && kept.cmit.gcCmitGum < Currency() && !kept.returns) {
         // A cancellation the host made for a pay-back never stored: nothing here undoes it.

@@ -49,6 +49,9 @@ int count(const QString &sql) { return int(vktest::scalarOf(vktest::openShop(), 
 
 int sales() { return count(QStringLiteral("Select Count(*) From ") + table("PanChit")); }
 
+// The merchants' card rows of the month's sales.
+int cardRows() { return count(QStringLiteral("Select Count(*) From ") + table("PanCard")); }
+
 QString keptFile() { return ProgramFolder::file(QStringLiteral("StandingReceipts.json")); }
 
 using kept::addToldAsItOpens;
@@ -542,7 +545,8 @@ private slots:
     // empties the sale. The cashier reads why, and the multi-merchant cancellation window opens with the
     // merchants' approvals: the customer's card and F1 cancel each at the host. Left with Esc, or one
     // merchant's cancellation refused, what the host still holds stays kept on this counter (the others are
-    // done, never approved again) and the next login opens the window for it.
+    // done, never approved again) and the next login opens the window for it. The next sale, paid in cash,
+    // carries none of those approvals on its card rows.
     void keptMultiMerchantApprovalTheSaleEnds_data()
     {
         QTest::addColumn<QString>("atWindow");
@@ -557,6 +561,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
         const qsizetype ledgerBefore = vktest::hostLedger().size();
         const int salesBefore = sales();
+        const int cardRowsBefore = cardRows();
         LinesAway away;
         vktest::MsgBoxCapture boxes;
         QList<vktest::HostEntry> approvals;
@@ -590,13 +595,17 @@ private slots:
             if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
             toldAfter = allTexts(boxes);
             boxes.boxes.clear();
-            frmMain::instance()->close();
             return true;
         });
+        c.addGoodsToSettlement(QStringLiteral("the next sale rung up"), {QStringLiteral("8801043014809")});
+        mm::addPaidInCash(c);
+        c.addCloseOnSalesScreen(QStringLiteral("the next sale stored"));
         VK_PLAY_CASHIER(c);
         gAdoMain.reset();
         gAdoPos.reset();
         QCOMPARE(approvals.size(), 2);
+        QCOMPARE(sales(), salesBefore + 1);
+        QCOMPARE(cardRows(), cardRowsBefore);
 
         QStringList named;
         for (const vktest::HostEntry &e : approvals)
@@ -650,7 +659,7 @@ private slots:
             QCOMPARE(vktest::hostLedger().size(), ledgerBefore + 2);
             QVERIFY(!QFile::exists(keptFile()));
         }
-        QCOMPARE(sales(), salesBefore);
+        QCOMPARE(sales(), salesBefore + 1);
     }
 
     // The host gives merchant 1's approval (1,400) under the number and day a stored sale's shop part (950) holds

@@ -1,7 +1,8 @@
 // The merchants' cash receipt through the running program: login, a shop item and an item of merchant 1,
 // M on the multi-merchant settlement screen opens the cash-receipt window with the cash part and each
 // merchant's share; the number comes from the simulated KICC sign pad; Esc leaves settlement unsaved. Cash short
-// of the total opens no window; Esc after some merchants' receipts takes them back at the host.
+// of the total opens no window; Esc after some merchants' receipts takes them back at the host; receipts kept
+// with a sale whose store failed leave with it when the sale is emptied.
 #include <QtTest>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "books_audit.h"
 #include "cashier_script.h"
 #include "multi_merchant_fixture.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -379,6 +381,75 @@ private slots:
         QVERIFY(!issue.approvalNo.isEmpty() && !backNo.isEmpty());
         QCOMPARE(rows, (QStringList{QStringLiteral("%1 %2").arg(issue.amount).arg(issue.approvalNo), QStringLiteral("%1 %2").arg(back.amount).arg(backNo)}));
         sim->unscriptHost();
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // KICC with its pad: each merchant's receipt issued for a sale whose store the shop refuses stays with the
+    // sale; F9 empties the sale and they are written as receipts of no sale. The next sale, paid in cash,
+    // carries none of them on its card rows: the books hold each receipt once, as the host does.
+    void keptReceiptsTheSaleEnds()
+    {
+        SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1"));
+        vktest::MsgBoxCapture boxes;
+        vktest::BooksStart books;
+        vktest::ShopFault refused{QStringLiteral("refused"), thisMonth()};
+        const DbConn shop = vktest::openShop();
+        const QString sales = QStringLiteral("Select Count(*) From ") + monTable("PanChit");
+        const QString cardRows = QStringLiteral("Select Count(*) From ") + monTable("PanCard");
+        qint64 salesBefore = -1, cardRowsBefore = -1;
+        qsizetype standingBefore = 0;
+        QString toldKept, toldGone;
+        Cashier c;
+        c.addLogin();
+        c.add(QStringLiteral("the books as they start"), [&] {
+            if (!salesScreenReady() || !gpCardLibSimulator()) return false;
+            books = vktest::booksStart(gAdoMain, thisMonth());
+            standingBefore = gpCardLibSimulator()->standingCash().size();
+            salesBefore = firstNumber(sales);
+            cardRowsBefore = firstNumber(cardRows);
+            return true;
+        });
+        c.addTwoGoodsToSettlement();
+        c.add(QStringLiteral("the shop refuses the sale's rows; M"), [&] {
+            if (!mm::typingIn("frmMultiCash", "txtPayGum")) return false;
+            refused.make(shop);
+            Cashier::post(Qt::Key_M);
+            return true;
+        });
+        c.add(QStringLiteral("the number, F1"), [] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::type(QStringLiteral("01012345678"));
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
+        c.add(QStringLiteral("the store refused; F9 empties the sale"), [&] {
+            if (!salesScreenReady() || boxes.boxes.isEmpty()) return false;
+            toldKept = mm::texts(boxes).join(u'|');
+            boxes.boxes.clear();
+            refused.lift(shop);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            toldGone = mm::texts(boxes).join(u'|');
+            return true;
+        });
+        c.addGoodsToSettlement(QStringLiteral("the next sale rung up"), {QStringLiteral("8801043014809")});
+        mm::addPaidInCash(c);
+        c.addCloseOnSalesScreen(QStringLiteral("the next sale stored"));
+        VK_PLAY_CASHIER(c);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const QList<CardLibSimulator::CashEntry> standing = sim->standingCash().mid(standingBefore);
+        QVERIFY2(standing.size() == 2 && standing[0].amount == 950 && standing[1].amount == 1400, qPrintable(toldKept));
+        QVERIFY2(toldKept.contains(QStringLiteral("판매를 저장하지 못했습니다")), qPrintable(toldKept));
+        for (const auto &e : standing)
+            QVERIFY2(toldGone.contains(QStringLiteral("현금영수증(승인번호 %1, %2원)").arg(e.approvalNo, gsGumText(Currency(e.amount), 0))), qPrintable(toldGone));
+        QCOMPARE(firstNumber(sales), salesBefore + 1);
+        QCOMPARE(firstNumber(cardRows), cardRowsBefore);
+        const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), books);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
     }
