@@ -381,7 +381,8 @@ void frmOiReturn::CardStep(int kind)
         slip.exec();
     }
     m_cardBusy = 1;
-    if (gtCardCmit.gsCmitNo.isEmpty() || gtCardCmit.gsCmitCardNo.isEmpty()) {
+    // A slip refused or left by Esc stores nothing, whatever its card record kept of the values typed.
+    if (gtCardCmit.gsCmitNo.isEmpty() || gtCardCmit.gsCmitCardNo.isEmpty() || (kind == 2 && giCmitOk != 1)) {
         m_cardBusy = 0;
         return;
     }
