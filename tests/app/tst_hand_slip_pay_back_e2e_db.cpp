@@ -708,7 +708,7 @@ private slots:
             });
         } else {
             addCardCompany(c);
-            addRefusedAndLeft(c, boxes, {told, QStringLiteral("카드사에 요청하지 않았으므로")}, shown);
+            addRefusedAndLeft(c, boxes, {QStringLiteral("반품을 저장하지 못했습니다."), told, QStringLiteral("카드사에 요청하지 않았으므로")}, shown);
         }
         VK_PLAY_CASHIER(c);
 
