@@ -159,8 +159,8 @@ MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
         t.partner = gtPanChit.PctTrsKey;
         t.partnerRaised = gtPanChit.PctOiSang > Currency();
     }
-    t.approvals = gtPanChit.PctCard > Currency();
-    for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = gtPanCard[k].PcdCardGum > Currency();
+    t.approvals = !gtPanChit.PctCard.isZero();
+    for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = !gtPanCard[k].PcdCardGum.isZero();
     const BooksBreaks breaks = gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
     if (breaks.isEmpty()) return {};
     QStringList texts;

@@ -167,28 +167,30 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
                            {QStringLiteral("T.TcdName")}, QStringLiteral("TrsCode T Where T.TcdKey=?"));
         values << t.chit.date8.left(6) + u'%' << QVariant::fromValue(t.partner);
         if (t.collection) {
-            branches << branch(PartnerCard, QStringLiteral("PctDate"), QStringLiteral("PctChtNo"), {QStringLiteral("PctCard")}, {QStringLiteral("PctCmitNo")},
+            branches << branch(PartnerCard, QStringLiteral("PctDate"), QStringLiteral("PctChtNo"), {QStringLiteral("PctCard")},
+                               {QStringLiteral("PctCmitNo"), QStringLiteral("PctCmitDate"), QStringLiteral("PctGamyNo")},
                                QStringLiteral("PanChit%1 Where PctTrsKey=? And PctJunsong=1 And PctSss2=9 And PctCard<>0").arg(month));
             values << QVariant::fromValue(t.partner);
         }
     }
     if (t.approvals) {
-        // Every chit of the month holding an approval number the chit written holds (its own rows among them).
+        // Every chit of the month holding an approval number the chit written holds (its own rows among them),
+        // taking money in under it or giving it back.
         QVariantList own;
         MonthChits written{month, {ChitKey{t.chit.date8, t.chit.chtNo}}};
         const QString numbers = QStringLiteral("(Select PctCmitNo From PanChit%1 Where %2 Union Select PcdCmitNo From PanCard%1 Where %3)")
                                     .arg(month, written.where(QStringLiteral("Pct"), own), written.where(QStringLiteral("Pcd"), own));
         // A chit with merchants' card rows holds its approvals there; its header only sums them.
-        branches << branch(HeldByChit, QStringLiteral("A.PctDate"), QStringLiteral("A.PctChtNo"), {QStringLiteral("A.PctCard")},
+        branches << branch(HeldByChit, QStringLiteral("A.PctDate"), QStringLiteral("A.PctChtNo"), {QStringLiteral("A.PctCard"), QStringLiteral("A.PctSss2")},
                            {QStringLiteral("A.PctCmitNo"), QStringLiteral("A.PctCmitDate"), QStringLiteral("A.PctGamyNo")},
-                           QStringLiteral("PanChit%1 A Where A.PctCard>0 And A.PctCmitNo<>'' And A.PctCmitNo In %2 And Not Exists (Select 1 From PanCard%1 C "
+                           QStringLiteral("PanChit%1 A Where A.PctCard<>0 And A.PctCmitNo<>'' And A.PctCmitNo In %2 And Not Exists (Select 1 From PanCard%1 C "
                                           "Where C.PcdYear=A.PctYear And C.PcdMon=A.PctMon And C.PcdDay=A.PctDay And C.PcdDate=A.PctDate "
                                           "And C.PcdChtNo=A.PctChtNo And C.PcdCardGum<>0)")
                                .arg(month, numbers));
         values << own;
         branches << branch(HeldByCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")},
                            {QStringLiteral("PcdCmitNo"), QStringLiteral("PcdCmitDate"), QStringLiteral("PcdGaMyNo"), QStringLiteral("PcdDanNo")},
-                           QStringLiteral("PanCard%1 Where PcdCardGum>0 And PcdCmitNo<>'' And PcdCmitNo In %2").arg(month, numbers));
+                           QStringLiteral("PanCard%1 Where PcdCardGum<>0 And PcdCmitNo<>'' And PcdCmitNo In %2").arg(month, numbers));
         values << own;
     }
 
@@ -218,6 +220,8 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             h.trs = figure(9);
             h.collection = figure(10) == Currency(9);
             h.cmitNo = text(0);
+            h.cmitDate = text(1);
+            h.merchant = text(2);
             BooksChit &stored = out.book.chits[h.key()];
             h.lines = stored.lines;
             h.vouchers = stored.vouchers;
@@ -266,7 +270,7 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             later << row;
             break;
         case HeldByChit:
-            out.approvals << BooksApproval{key, text(2), text(0), text(1), figure(0)};
+            out.approvals << BooksApproval{key, text(2), text(0), text(1), figure(0), figure(1) == Currency(9)};
             break;
         case HeldByCard:
             out.approvals << BooksApproval{key, text(3).isEmpty() ? text(2) : text(3), text(0), text(1), figure(0)};
@@ -276,7 +280,7 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
     if (out.partner && !later.isEmpty()) {
         for (const int row : later) {
             rs->setPosition(row);
-            out.partner->cards << BooksPartner::CardRow{qint32(gcVal(rs->field(2)).wholeTrunc()), text(0), figure(0)};
+            out.partner->cards << BooksPartner::CardRow{qint32(gcVal(rs->field(2)).wholeTrunc()), text(0), figure(0), text(1), text(2)};
         }
     }
     CloseRs(rs);
@@ -305,7 +309,12 @@ BooksBreaks gtBooksTouchedBreaks(const BooksTouched &t, const BooksReadBack &r)
     gtBooksChitRules(r.book, &judged, out);
     gtBooksReturnRules(r.book, &judged, out);
     if (t.takeOver) gtBooksTakeOverRules(*chit, out);
-    if (t.approvals) gtBooksApprovalRules(r.approvals, &judged, out);
+    if (t.approvals) {
+        // The chit written pays back the chit it is tied to, whether or not its return is read back yet.
+        QList<std::pair<QString, QString>> ties = r.book.ties;
+        if (t.paidBack) ties << std::pair{t.paidBack->date8 + u'/' + QString::number(t.paidBack->chtNo), key};
+        gtBooksApprovalRules(r.approvals, ties, &judged, out);
+    }
     if (r.partner) gtBooksPartnerRules(*r.partner, t.collection, t.partnerRaised, out);
     if (r.customer) {
         BooksCustomer c = *r.customer;

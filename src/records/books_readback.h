@@ -20,14 +20,14 @@ struct BooksTouched {
     Currency partner;                      // the partner whose credit or collections it moved (0: none)
     bool partnerRaised = false;            // it adds to what the partner owes: the limit is judged
     bool collection = false;               // a collection: the partner's card collections are read too
-    bool approvals = false;                // it holds card money under an approval
+    bool approvals = false;                // it holds card money under an approval, or gives it back
 };
 
 struct BooksReadBack {
     BooksBook book;
     std::optional<BooksPartner> partner;
     std::optional<BooksCustomer> customer;
-    QList<BooksApproval> approvals;  // every card row of the month holding an approval of the chit written
+    QList<BooksApproval> approvals;  // every card row of the month under an approval of the chit written
 };
 
 // Reads on the connection. Throws DbError.

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "records/card_cmit.h"
+
 namespace {
 
 QString dateText(const QString &date8)
@@ -48,13 +50,10 @@ BooksSum partOf(const BooksChit &h, int p)
 const char16_t *const kWaysBy[] = {u"현금으로", u"카드로", u"외상으로", u"사내소비로", u"고객점수로", u"할인으로"};
 constexpr int kWayCount = 6;
 
-// The digits of an approval date, to compare days written as yyyymmdd, yymmdd or mmdd.
-QString digitsOf(const QString &date)
+// Two approvals typed by hand from slips name one day: written alike, or each a day of the calendar and the same.
+bool sameSlipDay(const QString &a, const QString &b)
 {
-    QString d;
-    for (const QChar ch : date)
-        if (ch.isDigit()) d += ch;
-    return d;
+    return a.trimmed() == b.trimmed() || gbSameApprovalDate(a, b);
 }
 
 } // namespace
@@ -267,6 +266,13 @@ void gtBooksReturnRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out
                 out << BooksBreak{BooksRule::RefundOtherApproval,
                                   QStringLiteral("%1가 승인번호 %2을 취소해 %3를 돌려주었습니다. %3의 승인번호는 '%4'입니다.")
                                       .arg(refundName, r.cmitNo, orgName, o.cmitNo)};
+            // A slip's pay-back names the slip's approval by its number and its day: a day no calendar holds, or
+            // another, is another approval.
+            else if (!r.card.isZero() && !r.cmitNo.isEmpty() && r.merchant.trimmed().isEmpty() && o.merchant.trimmed().isEmpty()
+                     && !sameSlipDay(r.cmitDate, o.cmitDate))
+                out << BooksBreak{BooksRule::RefundOtherApproval,
+                                  QStringLiteral("%1가 승인번호 %2, 승인일자 %3의 승인을 취소해 %4를 돌려주었습니다. %4의 승인일자는 '%5'입니다.")
+                                      .arg(refundName, r.cmitNo, r.cmitDate.trimmed(), orgName, o.cmitDate.trimmed())};
             if (r.cst != o.cst)
                 out << BooksBreak{BooksRule::RefundOtherCustomer,
                                   QStringLiteral("%1가 %2를 돌려주며 고객 %3의 점수와 구매금액을 움직였습니다. 그 판매의 고객은 %4입니다. "
@@ -294,27 +300,37 @@ bool gbBooksSameApproval(const BooksApproval &a, const BooksApproval &b)
     if (no.isEmpty() || no != b.cmitNo.trimmed()) return false;
     const QString ma = a.merchant.trimmed(), mb = b.merchant.trimmed();
     if (!ma.isEmpty() && !mb.isEmpty() && ma != mb) return false;
-    const QString da = digitsOf(a.cmitDate), db = digitsOf(b.cmitDate);
-    if (da.isEmpty() || db.isEmpty()) return true;
-    // A day written with its year is compared with its year; mmdd only with mmdd.
-    const int n = da.size() >= 6 && db.size() >= 6 ? 6 : 4;
-    return da.right(n) == db.right(n);
+    const std::optional<ApprovalDay> da = gtApprovalDay(a.cmitDate), db = gtApprovalDay(b.cmitDate);
+    return !da || !db || gbSameApprovalDay(*da, *db);
 }
 
-void gtBooksApprovalRules(const QList<BooksApproval> &holders, BooksJudged judged, BooksBreaks &out)
+void gtBooksApprovalRules(const QList<BooksApproval> &holders, const QList<std::pair<QString, QString>> &ties, BooksJudged judged,
+                          BooksBreaks &out)
 {
+    QHash<QString, QString> orgOf;
+    for (const auto &[org, refund] : ties) orgOf.insert(refund, org);
+    // Money taken under an approval, or given back under it by a chit that pays back none (a refund pays back
+    // its own chit's approval, by the return rules; a partner's collection is taken back by the partner's).
+    const auto counted = [&orgOf](const BooksApproval &a) {
+        return a.amount > BooksSum() || (a.amount < BooksSum() && !a.collection && !orgOf.contains(a.chit));
+    };
+    const auto amountText = [](const BooksApproval &a) {
+        return a.amount < BooksSum() ? QStringLiteral("취소 ") + (-a.amount).won() : a.amount.won();
+    };
     QSet<QString> told;
     for (const BooksApproval &a : holders) {
-        if (a.amount <= BooksSum() || !judges(judged, a.chit)) continue;
+        if (!counted(a) || !judges(judged, a.chit)) continue;
         for (const BooksApproval &b : holders) {
-            if (b.amount <= BooksSum() || b.chit == a.chit || !gbBooksSameApproval(a, b)) continue;
+            if (!counted(b) || b.chit == a.chit || !gbBooksSameApproval(a, b)) continue;
             const QString pair = a.chit < b.chit ? a.chit + u'|' + b.chit : b.chit + u'|' + a.chit;
             if (told.contains(pair)) continue;
             told << pair;
+            const bool takenBack = a.amount < BooksSum() || b.amount < BooksSum();
             out << BooksBreak{BooksRule::ApprovalHeldTwice,
-                              QStringLiteral("승인번호 %1(승인일자 %2, %3)은 이미 %4에 기록된 승인입니다(%5).\r\n"
-                                             "한 승인은 한 전표에만 기록합니다. 승인번호를 확인하십시오.")
-                                  .arg(a.cmitNo.trimmed(), a.cmitDate.trimmed(), a.amount.won(), gsBooksChitName(b.chit), b.amount.won())};
+                              QStringLiteral("승인번호 %1(승인일자 %2, %3)은 이미 %4에 기록된 승인입니다(%5).\r\n")
+                                      .arg(a.cmitNo.trimmed(), a.cmitDate.trimmed(), amountText(a), gsBooksChitName(b.chit), amountText(b))
+                                  + (takenBack ? QStringLiteral("한 승인은 한 전표에만 기록하고, 그 전표의 반품으로만 취소합니다. 승인번호를 확인하십시오.")
+                                               : QStringLiteral("한 승인은 한 전표에만 기록합니다. 승인번호를 확인하십시오."))};
         }
     }
 }
@@ -346,6 +362,9 @@ void gtBooksPartnerRules(const BooksPartner &p, bool collectionsJudged, bool lim
         qsizetype given = 0, back = 0;
         for (const BooksPartner::CardRow &o : p.cards) {
             if (o.cmitNo.trimmed() != c.cmitNo.trimmed()) continue;
+            // A slip taken back by a slip: the approval's day as well.
+            const bool sameDay = &o == &c || !o.merchant.trimmed().isEmpty() || !c.merchant.trimmed().isEmpty() || sameSlipDay(o.cmitDate, c.cmitDate);
+            if (!sameDay) continue;
             if (o.amount == -c.amount) ++given;
             if (o.amount == c.amount) ++back;
         }

@@ -87,7 +87,8 @@ struct BooksChit {
     qint16 pos = 0;
     bool collection = false;  // a partner's credit collection, no sale: the partner's rules hold it
     BooksSum hab, cash, change, card, credit, internal, discount, vouchers, points, earned, earnedPoints;
-    QString cmitNo;
+    QString cmitNo, cmitDate;
+    QString merchant;  // the host's merchant of its approval; none on a card typed by hand from a slip
     Currency cst, trs;
     QList<BooksLine> lines;
 
@@ -124,17 +125,22 @@ void gtBooksReturnRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out
 void gtBooksTakeOverRules(const BooksChit &chit, BooksBreaks &out);
 
 // An approval as a card row holds it: the host's merchant (empty when not known, as on a slip typed by hand),
-// number and date.
+// number and date; its amount below zero where the row takes it back.
 struct BooksApproval {
     QString chit;  // BooksChit::key()
     QString merchant, cmitNo, cmitDate;
     BooksSum amount;
+    bool collection = false;  // a partner's collection: what takes it back is the partner's rule
 };
-// Two card rows hold the same approval: one number, the same day, and one merchant unless either is not known.
+// Two card rows hold the same approval: one number, the same day, and one merchant unless either is not known. A
+// date that names no day of the calendar tells no day apart: it is the same as any.
 bool gbBooksSameApproval(const BooksApproval &a, const BooksApproval &b);
-// An approval is held by one chit: each card row of money taken (amount above zero) under an approval another
-// chit holds as well breaks (judged: only rows of those chits).
-void gtBooksApprovalRules(const QList<BooksApproval> &holders, BooksJudged judged, BooksBreaks &out);
+// An approval is held by one chit and taken back only by that chit's refunds: a card row of money taken under an
+// approval another chit holds as well breaks, and so does one giving money back under it on a chit that pays back
+// no chit (ties: the chit returned and its refund, as the books record them; a refund taking back another chit's
+// approval is the return rules' to tell). Judged: only rows of those chits.
+void gtBooksApprovalRules(const QList<BooksApproval> &holders, const QList<std::pair<QString, QString>> &ties, BooksJudged judged,
+                          BooksBreaks &out);
 
 // A partner's month: the opening of its ledger, its credit sales and its collections.
 struct BooksPartner {
@@ -150,12 +156,14 @@ struct BooksPartner {
         qint32 no = 0;
         QString cmitNo;
         BooksSum amount;
+        QString cmitDate, merchant;  // no merchant: typed by hand from a slip
     };
     QList<CardRow> cards;
     BooksSum owed() const { return opening + credit - cash - card; }
 };
 // With collectionsJudged, its collections book what they moved and never pay out more than came in, nor more
-// cash than came in in cash, and a card collection is taken back only under one of its own; with limitJudged,
+// cash than came in in cash, and a card collection is taken back only under one of its own (a slip's under its
+// number and day, for its amount); with limitJudged,
 // what it owes stays within its limit.
 void gtBooksPartnerRules(const BooksPartner &p, bool collectionsJudged, bool limitJudged, BooksBreaks &out);
 

@@ -2,6 +2,7 @@
 // The last card approval or cancellation, filled by the card drivers and the manual card slip and read by
 // settlement; emptied before every card exchange so that a failed one leaves no data of an earlier one.
 #include <QString>
+#include <optional>
 
 #include "foundation/currency.h"
 
@@ -37,6 +38,14 @@ void NameCancellationByApproval(QString &no, QString &date, const QString &appro
 // slip) names none. No host of this counter gave it, so none is asked to take it back: the number may well be
 // another sale's.
 bool gbApprovalTypedByHand(const CardCmitRec &c);
-// The same approval day as two records write it: the longer ends with the shorter (KFTC keeps month and day,
-// others year, month and day, some the century too), at least a month and day of digits.
+// The calendar day an approval date names, as the hosts and the slips write it: yyyymmdd, yymmdd (this century) or
+// mmdd (KFTC; its year not written: 0). None when the text names no day of the calendar.
+struct ApprovalDay {
+    qint16 year = 0, month = 0, day = 0;
+};
+std::optional<ApprovalDay> gtApprovalDay(const QString &text);
+// Two approval days are one: month and day alike, and the year too where both write it.
+bool gbSameApprovalDay(const ApprovalDay &a, const ApprovalDay &b);
+// The same approval day as two records write it (KFTC keeps month and day, others year, month and day, some the
+// century too): each a day of the calendar, and one.
 bool gbSameApprovalDate(const QString &a, const QString &b);

@@ -751,6 +751,20 @@ void CashSettlement::tellStoreFailed(const DbFailure &failure, const QString &al
                                + QStringLiteral("\r\n매장 DB에 연결되지 않아 반품 전표를 지금 저장할 수 없으므로 화면의 반품을 지웁니다."));
         return;
     }
+    if (!returned.isEmpty() && cancellation && gtCardKept.slip) {
+        // A slip's pay-back asked no card host: nothing was cancelled at the card company from this counter, and
+        // nothing of it is kept for a login to settle.
+        const CardCmitRec c = gtCardKept.cmit;
+        gtCardKept.clearCard();
+        const QString told = QStringLiteral("반품을 저장하지 못했습니다.\r\n") + returned + QStringLiteral("\r\n")
+                           + QStringLiteral("카드단순저장으로 입력한 카드 승인취소(승인번호 %1, %2원)는 카드사에 요청하지 않았으므로, "
+                                            "이 계산대에서 카드사에 취소된 것은 없고 따로 보관할 내역도 없습니다.\r\n"
+                                            "반품하려면 카드 전표의 승인번호와 승인일자를 그대로 입력해 다시 반품하십시오.")
+                                 .arg(c.gsCmitNo.trimmed(), gsGumText(c.gcCmitGum.abs(), 0));
+        LogFailure(told.simplified(), failure);
+        MsgBox(told, vbExclamation, refusedTitle.isEmpty() ? ksChitReturnTitle : refusedTitle);
+        return;
+    }
     if (!returned.isEmpty() && cancellation) {
         // Nothing will store this cancellation: the cashier is told it stands at the host alone, and the next
         // login tells it again.

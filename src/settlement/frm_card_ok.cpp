@@ -11,6 +11,7 @@
 #include "foundation/message_box.h"
 #include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
+#include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
 #include "records/sale_header.h"
@@ -108,10 +109,21 @@ void frmCardOK::filter(QLineEdit *box)
 
 void frmCardOK::Confirm()
 {
+    // A value no slip holds is told before the card company is asked, and taken out of its box for the slip's own.
+    const SlipRefusal refused = gtSlipEntryRefusal(ManualSlipEntry{txtiCard->text(), txtiHalbu->text(), txtiGum->text(), txtiNo->text(), txtiDate->text()},
+                                                   giSetVan, QDate(giWorkYear, giWorkMon, giWorkDay));
+    if (refused.box != SlipRefusal::None) {
+        QLineEdit *box = refused.box == SlipRefusal::Halbu ? txtiHalbu : txtiDate;
+        MsgBox(refused.text, vbExclamation, windowTitle());
+        box->clear();
+        activateWindow();
+        box->setFocus();
+        return;
+    }
     const QString answer = gsInputBox(gsCardCompHelp(giSetVan), QStringLiteral("카드사입력"), QStringLiteral("0000"));
     const ManualSlipEntry e{txtiCard->text(), txtiHalbu->text(), txtiGum->text(), txtiNo->text(), txtiDate->text()};
     const SlipResult r = ConfirmManualSlip(e, answer, giSetVan);
-    if (r == SlipResult::Stopped) return;
+    if (r == SlipResult::Stopped || r == SlipResult::Refused) return;
     if (r != SlipResult::Confirmed) {
         MsgBox(gsSlipMessage(r), vbOKOnly, windowTitle());
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The manual card slip's confirmation without its window: a card payment approved outside the system is
 // put into the card-approval record as a network's approval would be. The card number is kept only masked.
+#include <QDate>
 #include <QString>
 
 struct ManualSlipEntry {
@@ -11,10 +12,21 @@ struct ManualSlipEntry {
     QString approvalDate;  // txtiDate
 };
 
-enum class SlipResult { Stopped, MissingCardNo, MissingApprovalNo, MissingApprovalDate, Confirmed };
+enum class SlipResult { Stopped, MissingCardNo, MissingApprovalNo, MissingApprovalDate, Confirmed, Refused };
+
+// A value typed that no slip can hold: the box it is in and the words for the cashier.
+struct SlipRefusal {
+    enum Box { None, Halbu, Date } box = None;
+    QString text;
+};
+// The instalment months are a lump sum (empty, 0, 00) or 1 to 59; the approval date, when typed, is a day of the
+// calendar not after the work date: year, month and day (yymmdd, or yyyymmdd), or on KFTC (van 2) month and day
+// too, taken as the last such day up to the work date.
+SlipRefusal gtSlipEntryRefusal(const ManualSlipEntry &entry, qint16 van, const QDate &workDate);
 
 // One confirmation with the card-company answer: fills gtCardCmit; giCmitOk becomes 1 only when confirmed.
-// Stopped (answer empty or "0000") changes nothing beyond the code.
+// Stopped (answer empty or "0000") changes nothing beyond the code; Refused (a value gtSlipEntryRefusal refuses
+// against the session's work date) changes nothing at all.
 SlipResult ConfirmManualSlip(const ManualSlipEntry &entry, const QString &companyAnswer, qint16 van);
 // The message of a refused confirmation; empty for Stopped and Confirmed.
 QString gsSlipMessage(SlipResult r);

@@ -10,6 +10,8 @@ Q_DECLARE_METATYPE(BooksBook)
 Q_DECLARE_METATYPE(BooksPartner)
 Q_DECLARE_METATYPE(BooksCustomer)
 Q_DECLARE_METATYPE(QList<BooksApproval>)
+using Ties = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(Ties)
 Q_DECLARE_METATYPE(Rules)
 
 namespace {
@@ -21,6 +23,7 @@ struct Figures {
     qint64 discount = 0, points = 0, cst = 0;
     QString cmit = {};
     QList<std::tuple<qint64, qint64, qint64>> lines = {};  // goods key, quantity, amount
+    QString cmitDate = {}, merchant = {};  // no merchant: a card typed by hand from a slip
 };
 
 BooksChit chit(const Figures &f)
@@ -37,6 +40,8 @@ BooksChit chit(const Figures &f)
     h.points = Currency(f.points);
     h.cst = Currency(f.cst);
     h.cmitNo = f.cmit;
+    h.cmitDate = f.cmitDate;
+    h.merchant = f.merchant;
     for (const auto &[key, su, gum] : f.lines) h.lines << BooksLine{Currency(key), Currency(su), Currency(gum), QString()};
     return h;
 }
@@ -136,6 +141,24 @@ private slots:
         QTest::newRow("a card sale paid back by cancelling another approval")
             << book(card, {Figures{2, -29800, 0, 0, -29800, 0, 0, 0, 7, QStringLiteral("B2"), {{11, -1, -29800}}}})
             << Rules{BooksRule::RefundOtherApproval};
+        // A slip's approval is named by its day too; the host's cancellation is dated the day it was made.
+        const auto cardOf = [card](const char *date, const char *merchant) {
+            Figures f = card;
+            f.cmitDate = QString::fromLatin1(date);
+            f.merchant = QString::fromLatin1(merchant);
+            return f;
+        };
+        const auto cancelled = [](const char *date, const char *merchant) {
+            return Figures{2, -29800, 0, 0, -29800, 0, 0, 0, 7, QStringLiteral("A1"), {{11, -1, -29800}}, QString::fromLatin1(date),
+                           QString::fromLatin1(merchant)};
+        };
+        QTest::newRow("a slip paid back by a slip of its day") << book(cardOf("260314", ""), {cancelled("20260314", "")}) << Rules{};
+        QTest::newRow("a slip paid back by a slip of another day") << book(cardOf("260314", ""), {cancelled("260313", "")})
+                                                                    << Rules{BooksRule::RefundOtherApproval};
+        QTest::newRow("a slip paid back by a slip of a day no calendar holds") << book(cardOf("260314", ""), {cancelled("55512345", "")})
+                                                                                << Rules{BooksRule::RefundOtherApproval};
+        QTest::newRow("a host's approval cancelled at the host a day later") << book(cardOf("260314", "M1"), {cancelled("260315", "M1")})
+                                                                              << Rules{};
         QTest::newRow("moving another customer") << book(cash, {Figures{2, -1000, -1000, 0, 0, 0, 0, 0, 8, {}, {{13, -1, -1000}}}})
                                                  << Rules{BooksRule::RefundOtherCustomer};
         QTest::newRow("the discount paid out in cash")
@@ -199,36 +222,59 @@ private slots:
         compareRules(out, broken ? Rules{BooksRule::TakeOverPaysOut} : Rules{}, QStringLiteral("외상전표(2026.03.14, 5)"));
     }
 
-    // Chit 1 holds approval 30001234 of merchant M1 on 2026-03-14; chit 2 is the one judged.
+    // Chit 1 holds approval 30001234 of merchant M1 on 2026-03-14; chit 2 is the one judged, tied to chit 1 as its
+    // refund where the row says so.
     void anApprovalIsHeldByOneChit_data()
     {
         QTest::addColumn<QList<BooksApproval>>("holders");
+        QTest::addColumn<Ties>("ties");
         QTest::addColumn<bool>("broken");
         const BooksApproval first = held(1, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), 29800);
         const auto with = [first](const BooksApproval &second) { return QList<BooksApproval>{first, second}; };
+        const Ties none, refundOfFirst{{key(1), key(2)}};
         QTest::newRow("a slip typed by hand: no merchant, the day with its century")
-            << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("20260314"), 29800)) << true;
-        QTest::newRow("another amount") << with(held(2, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), 950)) << true;
-        QTest::newRow("a day as month and day only") << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("0314"), 950)) << true;
+            << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("20260314"), 29800)) << none << true;
+        QTest::newRow("another amount") << with(held(2, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), 950)) << none << true;
+        QTest::newRow("a day as month and day only") << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("0314"), 950)) << none << true;
+        QTest::newRow("a slip's day no calendar holds (29800)")
+            << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("29800"), 100)) << none << true;
+        QTest::newRow("a slip's day of eight digits no calendar holds")
+            << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("55512345"), 100)) << none << true;
         QTest::newRow("another merchant's number") << with(held(2, QStringLiteral("M2"), QStringLiteral("30001234"), QStringLiteral("260314"), 29800))
-                                                   << false;
-        QTest::newRow("another day") << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("260315"), 29800)) << false;
-        QTest::newRow("another number") << with(held(2, QStringLiteral("M1"), QStringLiteral("30001235"), QStringLiteral("260314"), 29800)) << false;
-        QTest::newRow("its cancellation") << with(held(2, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), -29800)) << false;
+                                                   << none << false;
+        QTest::newRow("another day") << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("260315"), 29800)) << none << false;
+        QTest::newRow("another number") << with(held(2, QStringLiteral("M1"), QStringLiteral("30001235"), QStringLiteral("260314"), 29800)) << none
+                                        << false;
+        QTest::newRow("its cancellation, on its refund")
+            << with(held(2, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260315"), -29800)) << refundOfFirst << false;
+        QTest::newRow("a cancellation on a chit that pays nothing of it back")
+            << with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("260314"), -100)) << none << true;
+        QTest::newRow("a sale under a number a free return gave back") << QList<BooksApproval>{
+            held(1, QString(), QStringLiteral("30001234"), QStringLiteral("260314"), -100),
+            held(2, QString(), QStringLiteral("30001234"), QStringLiteral("260314"), 100)} << none << true;
+        QTest::newRow("two refunds of one chit") << QList<BooksApproval>{first, held(2, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), -9800),
+                                                                         held(3, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), -20000)}
+                                                 << Ties{{key(1), key(2)}, {key(1), key(3)}} << false;
+        QTest::newRow("a collection taken back: the partner's rule") << [&] {
+            QList<BooksApproval> h = with(held(2, QString(), QStringLiteral("30001234"), QStringLiteral("260314"), -29800));
+            h[1].collection = true;
+            return h;
+        }() << none << false;
         QTest::newRow("the chit's own second row") << with(held(1, QStringLiteral("M1"), QStringLiteral("30001234"), QStringLiteral("260314"), 1000))
-                                                   << false;
+                                                   << none << false;
     }
     void anApprovalIsHeldByOneChit()
     {
         QFETCH(QList<BooksApproval>, holders);
+        QFETCH(Ties, ties);
         QFETCH(bool, broken);
         BooksBreaks out;
         const QSet<QString> judged{key(2)};
-        gtBooksApprovalRules(holders, &judged, out);
+        gtBooksApprovalRules(holders, ties, &judged, out);
         compareRules(out, broken ? Rules{BooksRule::ApprovalHeldTwice} : Rules{}, QStringLiteral("전표(2026.03.14, 1)"));
         // The whole month tells it once.
         out.clear();
-        gtBooksApprovalRules(holders, nullptr, out);
+        gtBooksApprovalRules(holders, ties, nullptr, out);
         QCOMPARE(out.size(), broken ? 1 : 0);
     }
 
@@ -253,7 +299,9 @@ private slots:
             p.cards = cards;
             return p;
         };
-        const auto row = [](qint32 no, const char *cmit, qint64 amount) { return BooksPartner::CardRow{no, QString::fromLatin1(cmit), Currency(amount)}; };
+        const auto row = [](qint32 no, const char *cmit, qint64 amount, const char *date = "260314", const char *merchant = "M1") {
+            return BooksPartner::CardRow{no, QString::fromLatin1(cmit), Currency(amount), QString::fromLatin1(date), QString::fromLatin1(merchant)};
+        };
         QTest::newRow("cash and a card collection") << with(0, 10000, 20000, {row(1, "C1", 20000)}) << true << Rules{};
         QTest::newRow("a card collection with cash paid out beside it") << with(0, -30000, 40000, {row(1, "C1", 40000)}) << true
                                                                          << Rules{BooksRule::CollectionCashOut};
@@ -262,6 +310,12 @@ private slots:
         QTest::newRow("a card collection taken back") << with(0, 0, 0, {row(1, "C1", 20000), row(2, "C1", -20000)}) << true << Rules{};
         QTest::newRow("a card collection taken back twice") << with(0, 20000, -20000, {row(1, "C1", 20000), row(2, "C1", -20000), row(3, "C1", -20000)})
                                                             << true << Rules{BooksRule::PartnerReceivable};
+        QTest::newRow("a slip's collection taken back by a slip of its day")
+            << with(0, 0, 0, {row(1, "C1", 20000, "260314", ""), row(2, "C1", -20000, "20260314", "")}) << true << Rules{};
+        QTest::newRow("a slip's collection taken back by a slip of another day")
+            << with(0, 0, 0, {row(1, "C1", 20000, "260314", ""), row(2, "C1", -20000, "260313", "")}) << true << Rules{BooksRule::PartnerReceivable};
+        QTest::newRow("a host's collection cancelled at the host a day later")
+            << with(0, 0, 0, {row(1, "C1", 20000, "260314"), row(2, "C1", -20000, "260315")}) << true << Rules{};
         QTest::newRow("a walk-in's card sale taken back as a collection") << with(0, 5000, -5000, {row(2, "S1", -5000)}) << true
                                                                           << Rules{BooksRule::PartnerReceivable};
         QTest::newRow("booked other than moved") << [&] {

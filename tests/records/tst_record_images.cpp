@@ -140,6 +140,8 @@ private slots:
         QTest::newRow("less than month and day") << "261217" << "217" << false;
         QTest::newRow("none") << "261217" << "" << false;
         QTest::newRow("not digits") << "26-1217" << "1217" << false;
+        QTest::newRow("digits of no day, ending alike") << "129800" << "29800" << false;
+        QTest::newRow("29 February, its year not written") << "20240229" << "0229" << true;
     }
     void approvalDaysCompareAsOneDay()
     {

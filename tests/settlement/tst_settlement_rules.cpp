@@ -3,6 +3,7 @@
 
 #include "foundation/card_mask.h"
 #include "settlement/card_company_codes.h"
+#include "settlement/manual_slip.h"
 #include "settlement/settlement_rules.h"
 
 Q_DECLARE_METATYPE(JumEventRules)
@@ -53,6 +54,8 @@ private slots:
     void coveredToStore_data();
     void coveredToStore();
     void manualSlipFields();
+    void slipValuesACardTakes_data();
+    void slipValuesACardTakes();
     void cardCompanies_data();
     void cardCompanies();
     void cardCompanyHelp();
@@ -646,6 +649,46 @@ void TestSettlementRules::manualSlipFields()
     QCOMPARE(gsCdGubun(0), QStringLiteral("00"));
     QCOMPARE(gsCdGubun(3), QStringLiteral("03"));
     QCOMPARE(gsCdGubun(12), QStringLiteral("12"));
+}
+
+// The work date 2026-03-14; the box refused (0 none, 1 instalment, 2 date) and a word of what is told.
+void TestSettlementRules::slipValuesACardTakes_data()
+{
+    QTest::addColumn<int>("van");
+    QTest::addColumn<QString>("halbu");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("lump sum on the work date") << 1 << "" << "260314" << 0 << "";
+    QTest::newRow("the year written whole") << 1 << "03" << "20260301" << 0 << "";
+    QTest::newRow("59 months") << 1 << "59" << "260314" << 0 << "";
+    QTest::newRow("60 months") << 1 << "60" << "260314" << 1 << "할부개월이 잘못되었습니다: 60";
+    QTest::newRow("94 months") << 1 << "94" << "29800" << 1 << "할부개월이 잘못되었습니다: 94";
+    QTest::newRow("no date yet: asked for after the card company") << 1 << "" << "" << 0 << "";
+    QTest::newRow("29800") << 1 << "" << "29800" << 2 << "승인일자가 잘못되었습니다: 29800\r\n없는 날짜입니다. 카드 전표의 승인일자를 년월일 6자리(예: 260314)로";
+    QTest::newRow("55512345") << 1 << "" << "55512345" << 2 << "없는 날짜입니다.";
+    QTest::newRow("month 13") << 1 << "" << "261314" << 2 << "없는 날짜입니다.";
+    QTest::newRow("29 February of no leap year") << 1 << "" << "250229" << 2 << "없는 날짜입니다.";
+    QTest::newRow("29 February of a leap year") << 1 << "" << "240229" << 0 << "";
+    QTest::newRow("the day after the work date") << 1 << "" << "260315" << 2 << "영업일(2026.03.14)보다 뒤의 날짜입니다.";
+    QTest::newRow("month and day where the year is asked") << 1 << "" << "0314" << 2 << "없는 날짜입니다.";
+    QTest::newRow("KFTC: month and day") << 2 << "" << "0314" << 0 << "";
+    QTest::newRow("KFTC: a month and day after the work date is last year's") << 2 << "" << "1231" << 0 << "";
+    QTest::newRow("KFTC: 29 February is the last leap year's") << 2 << "" << "0229" << 0 << "";
+    QTest::newRow("KFTC: 31 April") << 2 << "" << "0431" << 2 << "월일 4자리(예: 0314)로";
+}
+
+void TestSettlementRules::slipValuesACardTakes()
+{
+    QFETCH(int, van);
+    QFETCH(QString, halbu);
+    QFETCH(QString, date);
+    QFETCH(int, box);
+    QFETCH(QString, told);
+    const SlipRefusal r = gtSlipEntryRefusal(ManualSlipEntry{QStringLiteral("9410123456781234"), halbu, QStringLiteral("100"), QStringLiteral("77001234"), date},
+                                             qint16(van), QDate(2026, 3, 14));
+    QCOMPARE(int(r.box), box);
+    QVERIFY2(r.text.contains(told) && r.text.isEmpty() == (box == 0), qPrintable(r.text));
 }
 
 void TestSettlementRules::cardCompanies_data()

@@ -92,6 +92,7 @@ struct Book {
     QHash<QString, QString> cmitDates, merchants;  // a chit's header approval: its date and merchant
     QList<CardRow> cards;
     QList<BooksApproval> approvals;  // every card row of money taken under an approval
+    QList<BooksApproval> takenBack;  // every card row giving money back under one (collections' included)
     QList<ReceiptRow> receipts;
 };
 
@@ -134,8 +135,10 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         if (terminal && gcVal(rs->field(12)).isZero()) b.unsent << h.key();
         h.collection = gcVal(rs->field(13)) == Currency(9);
         h.trs = gcVal(rs->field(14));
-        b.cmitDates.insert(h.key(), gsVal(rs->field(15)).trimmed());
-        b.merchants.insert(h.key(), gsVal(rs->field(16)).trimmed());
+        h.cmitDate = gsVal(rs->field(15)).trimmed();
+        h.merchant = gsVal(rs->field(16)).trimmed();
+        b.cmitDates.insert(h.key(), h.cmitDate);
+        b.merchants.insert(h.key(), h.merchant);
         // Its card typed by hand from a slip: an approval number under no merchant, never the host's.
         if (!h.card.isZero() && !h.cmitNo.isEmpty() && b.merchants.value(h.key()).isEmpty()) b.byHand << h.key();
         chits.insert(h.key(), h);
@@ -172,8 +175,9 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         if (!card.isZero()) {
             b.cards << CardRow{key, cmitNo, card};
             const QString terminalId = gsVal(rs->field(7)).trimmed();
-            if (card > Currency() && !cmitNo.isEmpty())
-                b.approvals << BooksApproval{key, terminalId.isEmpty() ? gsVal(rs->field(6)).trimmed() : terminalId, cmitNo, gsVal(rs->field(5)).trimmed(), card};
+            if (!cmitNo.isEmpty())
+                (card > Currency() ? b.approvals : b.takenBack)
+                    << BooksApproval{key, terminalId.isEmpty() ? gsVal(rs->field(6)).trimmed() : terminalId, cmitNo, gsVal(rs->field(5)).trimmed(), card};
             withCardRows << key;
         } else if (!gcVal(rs->field(4)).isZero() && !cmitNo.isEmpty()) {
             b.receipts << ReceiptRow{cmitNo, gcVal(rs->field(4))};
@@ -182,8 +186,8 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
     }
     CloseRs(rs);
     for (const BooksChit &h : chits)
-        if (h.card > Sum() && !h.cmitNo.isEmpty() && !withCardRows.contains(h.key()) && (!terminal || b.unsent.contains(h.key())))
-            b.approvals << BooksApproval{h.key(), b.merchants.value(h.key()), h.cmitNo, b.cmitDates.value(h.key()), h.card};
+        if (!h.card.isZero() && !h.cmitNo.isEmpty() && !withCardRows.contains(h.key()) && (!terminal || b.unsent.contains(h.key())))
+            (h.card > Sum() ? b.approvals : b.takenBack) << BooksApproval{h.key(), h.merchant, h.cmitNo, h.cmitDate, h.card, h.collection};
     if (giTableExists(c, monthTable("PanMoney", yymm)) != 0) {
         glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoHab, PmoJunsong, PmoDate, PmoChtNo From %1").arg(monthTable("PanMoney", yymm))));
         for (; rs && !rs->eof(); rs->moveNext()) {
@@ -245,7 +249,7 @@ inline void storedRowRules(const Book &b, QList<BooksFault> &out)
     BooksBreaks breaks;
     gtBooksChitRules(b.book, terminal ? &b.unsent : nullptr, breaks);
     gtBooksReturnRules(b.book, terminal ? &b.unsent : nullptr, breaks);
-    gtBooksApprovalRules(b.approvals, terminal ? &b.unsent : nullptr, breaks);
+    gtBooksApprovalRules(b.approvals + b.takenBack, b.book.ties, terminal ? &b.unsent : nullptr, breaks);
     for (const BooksBreak &x : breaks) out << BooksFault{x.rule, terminal ? QStringLiteral("단말기: ") + x.text : x.text};
 }
 
@@ -319,11 +323,12 @@ inline void partnerRules(const DbConn &shop, qint16 yymm, QList<BooksFault> &out
         p.card = gcVal(rs->field(3));
     }
     CloseRs(rs);
-    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctTrsKey, PctChtNo, PctCmitNo, PctCard From %1 Where PctJunsong=1 And PctSss2=9 And PctCard<>0 "
-                                                   "Order By PctDate, PctChtNo").arg(chits)));
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctTrsKey, PctChtNo, PctCmitNo, PctCard, PctCmitDate, PctGamyNo From %1 "
+                                                   "Where PctJunsong=1 And PctSss2=9 And PctCard<>0 Order By PctDate, PctChtNo").arg(chits)));
     for (; rs && !rs->eof(); rs->moveNext())
         partners[gcVal(rs->field(0)).toString()].cards
-            << BooksPartner::CardRow{qint32(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3))};
+            << BooksPartner::CardRow{qint32(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)).trimmed(), gcVal(rs->field(3)),
+                                     gsVal(rs->field(4)).trimmed(), gsVal(rs->field(5)).trimmed()};
     CloseRs(rs);
     const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), yymm);
     const bool limits = giTableExists(shop, QStringLiteral("TrsCode")) == 1 && glRegIntOn(shop, QStringLiteral("TrsMisuLimit")) == 1;
