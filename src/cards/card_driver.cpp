@@ -33,7 +33,7 @@ QMap<qint16, CardExchange> &gCardExchanges()
     return table;
 }
 
-void JournalHostRequest(qint16 step, Currency asked)
+void JournalHostRequest(qint16 step, Currency asked, const HostRequestNamed &named)
 {
     // An approval, a cancellation or a receipt of nothing is no money the host could give.
     if (asked.isZero()) {
@@ -41,7 +41,7 @@ void JournalHostRequest(qint16 step, Currency asked)
         throw CardRunError(0, QStringLiteral("요청 금액이 0원이라 카드사에 보내지 않았습니다.\r\n카드사에는 아무것도 요청되지 않았습니다."));
     }
     if (!gfnJournalHostRequest) return;
-    const QString refused = gfnJournalHostRequest(step, asked);
+    const QString refused = gfnJournalHostRequest(step, asked, named);
     if (!refused.isEmpty()) throw CardRunError(0, refused);
 }
 
@@ -50,9 +50,9 @@ void HostRequestAnswered()
     if (gfnHostRequestAnswered) gfnHostRequestAnswered();
 }
 
-void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers)
+void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers, const HostRequestNamed &named)
 {
-    if (kind == kClgApprovalRequest || kind == kClgCancelRequest || kind == kClgCashReceiptRequest) JournalHostRequest(kind, asked);
+    if (kind == kClgApprovalRequest || kind == kClgCancelRequest || kind == kClgCashReceiptRequest) JournalHostRequest(kind, asked, named);
     LogUnsentRequest(text, kind, numbers);
 }
 

@@ -47,17 +47,24 @@ void RunCardDriver(CardScreen &screen);
 void CmitCard(CardScreen &screen);
 void CancelCard(CardScreen &screen);
 
+// What a request names beyond its amount, for the journal to tell it by: the merchant it goes under (its
+// terminal, and the words the cashier knows it by) and, for a cancellation, the receipt or approval it takes
+// back (number and date).
+struct HostRequestNamed {
+    QString terminal, merchant, cancels, cancelsDate;
+    bool isEmpty() const { return terminal.isEmpty() && merchant.isEmpty() && cancels.isEmpty(); }
+};
 // The journal of host requests: every request to a card or cash-receipt host (an approval, a cancellation, a
 // cash receipt's issue or cancellation) is written down durably by gfnJournalHostRequest before it goes out,
-// with `asked`, the amount the request carries (below zero for a cancellation); an empty answer lets it go,
-// else the Korean reason it may not. gfnHostRequestAnswered: the host's answer is in the screen's hands, or the
-// run ended without one.
-inline std::function<QString(qint16 step, Currency asked)> gfnJournalHostRequest;
+// with `asked`, the amount the request carries (below zero for a cancellation), and what it names; an empty
+// answer lets it go, else the Korean reason it may not. gfnHostRequestAnswered: the host's answer is in the
+// screen's hands, or the run ended without one.
+inline std::function<QString(qint16 step, Currency asked, const HostRequestNamed &named)> gfnJournalHostRequest;
 inline std::function<void()> gfnHostRequestAnswered;
 // Asks the journal for a request of card-log step `step` for `asked`; throws CardRunError (number 0, the
 // reason) when the request may not go: a request of no amount never goes. LogCardRequest asks it for every
 // request step; a network that logs no request asks it itself.
-void JournalHostRequest(qint16 step, Currency asked);
+void JournalHostRequest(qint16 step, Currency asked, const HostRequestNamed &named = {});
 // The answer is in hand: what the journal noted of this request alone is done with.
 void HostRequestAnswered();
 
@@ -67,7 +74,7 @@ void HostRequestAnswered();
 // zero for a cancellation (nothing for a cheque inquiry or a download). `numbers` says where the text carries
 // the card or customer number (cards/card_log_fields.h); a reply carries none, a request logged after the fact
 // passes its own.
-void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers);
+void LogCardRequest(const QString &text, qint16 kind, Currency asked, const NumberFields &numbers, const HostRequestNamed &named = {});
 // The card-log row of a request built and never sent (the NICE multi-merchant run's shop slot without a
 // share): no host is asked, so no journal either.
 void LogUnsentRequest(const QString &text, qint16 kind, const NumberFields &numbers);

@@ -577,17 +577,24 @@ void CardLibSimulator::keepLedgerIn(const QString &path)
     ledger.clear();
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
-    // approval number, date, amount, masked card, terminal, months, cancelled, serial
+    // approval number, date, amount, masked card, terminal, months, cancelled, serial[, taken back[, cancellation's number]]
     while (!f.atEnd()) {
         QByteArray line = f.readLine();
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
         const QList<QByteArray> p = line.split('\t');
-        if (p.size() != 8 && p.size() != 9) continue;
+        if (p.size() == 2 && p[0] == "given") {
+            m_highestGiven = qMax(m_highestGiven, p[1].toLongLong());
+            m_nextNo = qMax(m_nextNo, m_highestGiven + 1);
+            continue;
+        }
+        if (p.size() < 8 || p.size() > 10) continue;
         LedgerEntry e{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), p[2].toLongLong(), QString::fromUtf8(p[3]),
-                      QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7]), p.value(8).toLongLong()};
+                      QString::fromUtf8(p[4]), qint16(p[5].toInt()), p[6] == "1", QString::fromUtf8(p[7]), p.value(8).toLongLong(),
+                      QString::fromUtf8(p.value(9))};
         ledger << e;
-        // Approval numbers go on from the highest one given.
-        m_nextNo = qMax(m_nextNo, e.approvalNo.toLongLong() + 1);
+        // Approval numbers go on from the highest one given, a cancellation's included.
+        m_highestGiven = qMax(m_highestGiven, qMax(e.approvalNo.toLongLong(), e.cancelNo.toLongLong()));
+        m_nextNo = qMax(m_nextNo, m_highestGiven + 1);
     }
 }
 
@@ -597,12 +604,16 @@ void CardLibSimulator::saveLedger() const
     QSaveFile f(m_ledgerFile);
     if (!f.open(QIODevice::WriteOnly)) return;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qint64 carried = 0;
     for (const LedgerEntry &e : ledger) {
+        carried = qMax(carried, qMax(e.approvalNo.toLongLong(), e.cancelNo.toLongLong()));
         QList<QByteArray> p{e.approvalNo.toUtf8(), e.date.toUtf8(), QByteArray::number(e.amount), e.maskedCard.toUtf8(),
                             e.terminalId.toUtf8(), QByteArray::number(e.months), e.cancelled ? "1" : "0", e.serial.toUtf8()};
-        if (e.takenBack != 0) p << QByteArray::number(e.takenBack);
+        if (e.takenBack != 0 || !e.cancelNo.isEmpty()) p << QByteArray::number(e.takenBack);
+        if (!e.cancelNo.isEmpty()) p << e.cancelNo.toUtf8();
         f.write(p.join('\t') + '\n');
     }
+    if (m_highestGiven > carried) f.write("given\t" + QByteArray::number(m_highestGiven) + '\n');
     f.commit();
 }
 
@@ -612,6 +623,7 @@ QString CardLibSimulator::nextApprovalNo()
 {
     if (m_counter <= 0 || m_counter > 99) {
         if (m_nextNo == 0) m_nextNo = 10000000 + QDateTime::currentSecsSinceEpoch() % 80000000;
+        m_highestGiven = qMax(m_highestGiven, m_nextNo);
         return QString::number(m_nextNo++);
     }
     // A counter's numbers are a run of 900,000 of its own.
@@ -619,10 +631,13 @@ QString CardLibSimulator::nextApprovalNo()
     if (m_nextNo < first || m_nextNo >= end) {
         qint64 highest = 0;
         for (const LedgerEntry &e : ledger)
-            if (const qint64 n = e.approvalNo.toLongLong(); n >= first && n < end) highest = qMax(highest, n);
+            for (const QString &given : {e.approvalNo, e.cancelNo})
+                if (const qint64 n = given.toLongLong(); n >= first && n < end) highest = qMax(highest, n);
+        if (m_highestGiven >= first && m_highestGiven < end) highest = qMax(highest, m_highestGiven);
         m_nextNo = highest != 0 ? highest + 1 : first + QDateTime::currentSecsSinceEpoch() % 900000;
         if (m_nextNo >= end) m_nextNo = first;
     }
+    m_highestGiven = qMax(m_highestGiven, m_nextNo);
     return QString::number(m_nextNo++);
 }
 
@@ -908,7 +923,7 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
     o.approvalNo = a.approvalNo.isEmpty() ? nextApprovalNo() : a.approvalNo;
     o.code = QStringLiteral("0000");
     o.text = QStringLiteral("정상승인");
-    ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});
+    if (m_keepIssue) ledger.append({o.approvalNo, o.date, amount, maskCard(r.card), r.terminalId, qint16(r.months.toInt()), false, r.serial});
     if (lost) o.kind = Answer::ReplyLost;
     return o;
 }
@@ -2518,9 +2533,10 @@ CardLibSimulator::Outcome CardLibSimulator::decideAsIssue(const Request &r, QStr
     // The script and the host's state decide it as they would an issue; the issue's approval is not kept.
     Request q = r;
     q.cancel = false;
-    const qsizetype before = ledger.size();
+    // Never in the ledger, not even while the answer is held: a receipt the host never issued.
+    m_keepIssue = false;
     Outcome o = decide(r, &q, &line);
-    if (ledger.size() > before) ledger.removeLast();
+    m_keepIssue = true;
     return o;
 }
 
@@ -2540,11 +2556,16 @@ CardLibSimulator::Outcome CardLibSimulator::undoCash(const Request &r)
         CashEntry &e = cashLedger[i];
         if (e.undone || e.terminalId != r.terminalId || e.amount != amount || e.maskedCard != maskCard(r.card)) continue;
         e.undone = true;
-        // The issue's approval in the ledger is taken back with it.
+        // The issue's approval in the ledger is taken back with it, under the cancellation's own number.
         for (LedgerEntry &l : ledger)
-            if (!l.cancelled && l.approvalNo == e.approvalNo && l.terminalId == e.terminalId && l.amount == amount) l.cancelled = true;
+            if (!l.cancelled && l.approvalNo == e.approvalNo && l.terminalId == e.terminalId && l.amount == amount) {
+                l.cancelled = true;
+                if (!o.approvalNo.isEmpty()) l.cancelNo = o.approvalNo;
+            }
         cashLedger.append({r.terminalId, o.approvalNo, maskCard(r.card), -amount, true});
         o.code = QStringLiteral("0000");
+        // What the host did is on disk before its answer is recorded.
+        saveLedger();
         return answered();
     }
     o.kind = Answer::Decline;
@@ -2566,8 +2587,11 @@ CardLibSimulator::Outcome CardLibSimulator::namedCashCancel(const Request &r)
             o.text = QStringLiteral("원거래없음");
         } else {
             cashReceiptTakenBack(named, r.amount.toLongLong());
+            if (!o.approvalNo.isEmpty()) ledger[named].cancelNo = o.approvalNo;
         }
     }
+    // What the host did is on disk before its answer is recorded.
+    saveLedger();
     recordAnswer(line, r, o);
     cashAccepted(r, o);
     return o;

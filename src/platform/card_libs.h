@@ -369,6 +369,7 @@ public:
         bool cancelled = false;
         QString serial; // NICE: the counter the approval went with, named again by a network cancellation
         qint64 takenBack = 0; // a cash receipt: won taken back by cancellations in part; cancelled once all is back
+        QString cancelNo;     // a cash receipt: the number the host gave its last cancellation, never given again
     };
     QList<LedgerEntry> ledger;
     // Approvals not cancelled.
@@ -546,6 +547,11 @@ private:
     } m_signPos{*this};
     qint64 m_nextNo = 0;
     qint16 m_counter = 0;
+    // False while a cash receipt's cancellation is decided as an issue: the number is given, no issue is kept.
+    bool m_keepIssue = true;
+    // The highest number given; kept in the ledger file on a line of its own ("given") while no entry carries it
+    // (a cancellation that names no receipt of the ledger), so a host started again never gives it twice.
+    qint64 m_highestGiven = 0;
     QString nextApprovalNo();
 
     // ---- The other networks ----

@@ -140,6 +140,20 @@ QString receiptNamed(const PanMoneyRow &m)
     return QStringLiteral("현금영수증(승인번호 %1, %2원)").arg(m.PmoCmitNo.trimmed(), gsGumText(m.PmoHab, 0));
 }
 
+// A receipt the host took back for a sale that is gone (a pay-back not stored): the receipt it took back, where
+// the journal named it, and the cancellation's own number.
+QString tookBackNamed(const StandingResult &s)
+{
+    const StandingAsk::Request &r = *s.request;
+    return (r.merchant.isEmpty() ? QString() : r.merchant + u' ')
+         + QStringLiteral("현금영수증(승인번호 %1, %2원)은 카드사에서 거래취소되었습니다(취소 승인번호 %3). ")
+               .arg(r.cancels, gsGumText(s.row.PmoHab.abs(), 0), s.row.PmoCmitNo.trimmed());
+}
+bool namesWhatItTookBack(const StandingResult &s)
+{
+    return s.request && !s.request->cancels.isEmpty() && s.row.PmoHab < Currency() && s.kind == StandingResult::SaleGone;
+}
+
 QString cardNamed(const StandingCard &c)
 {
     return QStringLiteral("카드 승인(승인번호 %1, %2원)").arg(c.cmit.gsCmitNo.trimmed(), gsGumText(c.cmit.gcCmitGum, 0));
@@ -633,6 +647,10 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
         WriteTextLog(0, QStringLiteral("현금영수증 승인내역 ") + m.PmoCmitDate.trimmed() + u' ' + m.PmoCmitNo.trimmed() + u' '
                             + gsCyText(m.PmoHab, 0) + (failure.isEmpty() ? QStringLiteral(" 기록함") : QStringLiteral(" 보관 ") + failure));
         const bool ofNoSale = s.kind == StandingResult::OnItsOwn;
+        if (failure.isEmpty() && namesWhatItTookBack(s)) {
+            told << tookBackNamed(s) + QStringLiteral("반품 전표가 저장되지 않아 취소 내역만 따로 기록했으니 관리자에게 알려 주십시오.");
+            continue;
+        }
         if (failure.isEmpty()) {
             told << receiptNamed(m)
                         + (cancellation ? QStringLiteral("의 취소를 기록했습니다.")
@@ -640,8 +658,12 @@ Told settle(const QList<StandingResult> &list, bool storeMayHoldThem, bool quiet
                                         : noSale + QStringLiteral("판매 없이 승인내역만 기록했으니 현금영수증 화면(7777)에서 취소하십시오."));
             continue;
         }
-        still << gtStandingReceipt(ofNoSale ? StandingResult::OnItsOwn : StandingResult::SaleGone, s.multi, m);
-        if (!quiet)
+        StandingResult kept = gtStandingReceipt(ofNoSale ? StandingResult::OnItsOwn : StandingResult::SaleGone, s.multi, m);
+        kept.request = s.request;
+        still << kept;
+        if (!quiet && namesWhatItTookBack(s))
+            told << tookBackNamed(s) + later;
+        else if (!quiet)
             told << receiptNamed(m)
                         + (cancellation ? QStringLiteral("의 취소는 카드사에 처리되었습니다. ")
                            : ofNoSale   ? QStringLiteral("은 발행되었습니다. ")

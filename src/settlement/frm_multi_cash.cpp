@@ -21,6 +21,7 @@
 #include "records/sale_header.h"
 #include "records/sale_payments.h"
 #include "settlement/frm_card_ok.h"
+#include "settlement/card_refund.h"
 #include "settlement/host_asking.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/multi_settlement_rules.h"
@@ -199,8 +200,10 @@ void frmCash::multiMoneyKind()
     for (int k = 0; k < 5; ++k) gtMultiGum[k].MoneyGum = multiShare(k);
     bool issued = false;
     {
-        // Recorded before the host can be asked; the receipts are kept as they are issued.
-        const HostAsking asking(true, true, CashSettlement::amountOf(txtPayGum->text()));
+        // Recorded before the host can be asked; the receipts are kept as they are issued. A pay-back's names the
+        // chit whose receipts it takes back.
+        const Currency asked = CashSettlement::amountOf(txtPayGum->text());
+        const HostAsking asking(true, true, asked, asked < Currency() ? gtTiedChitOf(true) : std::nullopt);
         gtSettleSvc.ShowMultiMon();
         giMoneyChkFromPay = 0;
         issued = gtPanChit.PctSss5 == 1;

@@ -16,6 +16,7 @@
 #include "records/chit_numbering.h"
 #include "records/sale_header.h"
 #include "settlement/card_kept.h"
+#include "settlement/card_refund.h"
 #include "settlement/settlement_state.h"
 #include "settlement/standing_receipts.h"
 
@@ -74,21 +75,66 @@ StandingResult answered(const StandingResult &asking)
     return s;
 }
 
-QString askedNamed(const StandingAsk &a, bool multi)
+QString atText(const StandingAsk &a)
 {
     const QDateTime at = QDateTime::fromString(a.at, QStringLiteral("yyyyMMddHHmmss"));
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at;
+}
+
+// A receipt's cancellation as the cashier reads it: the one the window asked last, by the receipt it takes back
+// where the journal named it, else the window's own.
+std::optional<StandingAsk::Request> receiptCancellation(const StandingAsk &a)
+{
+    if (!a.receipt) return std::nullopt;
+    if (a.out) return a.out->amount < Currency() ? a.out : std::nullopt;
+    if (a.amount >= Currency()) return std::nullopt;
+    StandingAsk::Request r;
+    r.amount = a.amount;
+    return r;
+}
+
+// The window's last request named by itself: its merchant, its kind and its own amount.
+QString outNamed(const StandingAsk &a, const StandingAsk::Request &r, bool multi)
+{
+    const QString merchant = r.merchant.isEmpty() ? QString() : r.merchant + u' ';
+    const QString amount = gsGumText(r.amount.abs(), 0);
+    if (a.receipt && r.amount < Currency() && !r.cancels.isEmpty())
+        return merchant + QStringLiteral("현금영수증(승인번호 %1, %2원)의 거래취소 요청(%3)").arg(r.cancels, amount, atText(a));
+    const QString kind = a.receipt                  ? (r.amount < Currency() ? QStringLiteral("현금영수증 거래취소 요청") : QStringLiteral("현금영수증 요청"))
+                       : r.amount < Currency()      ? QStringLiteral("카드 승인취소 요청")
+                       : multi && merchant.isEmpty() ? QStringLiteral("복수가맹점 카드 승인 요청")
+                                                    : QStringLiteral("카드 승인 요청");
+    return merchant + kind + QStringLiteral("(%1원, %2)").arg(amount, atText(a));
+}
+
+QString askedNamed(const StandingAsk &a, bool multi)
+{
+    if (a.out) return outNamed(a, *a.out, multi);
+    if (const auto cancel = receiptCancellation(a)) return outNamed(a, *cancel, multi);
     const QString kind = a.receipt                                     ? QStringLiteral("현금영수증 요청")
                        : a.isCancellation() && !a.collection.isEmpty() ? QStringLiteral("외상 입금(%1, 승인번호 %2)의 카드 승인취소 요청")
                                                                              .arg(a.collection, a.cmitNo)
                        : a.isCancellation()                            ? QStringLiteral("카드 승인취소 요청")
                        : multi              ? QStringLiteral("복수가맹점 카드 승인 요청")
                                             : QStringLiteral("카드 승인 요청");
-    return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount.abs(), 0), at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : a.at);
+    return kind + QStringLiteral("(%1원, %2)").arg(gsGumText(a.amount.abs(), 0), atText(a));
 }
 
 QString unknownText(const StandingAsk &a, bool multi)
 {
+    // A receipt the host may have taken back: the books still hold it as issued, and nothing here can ask the
+    // network whether it did.
+    if (receiptCancellation(a))
+        return askedNamed(a, multi) + QStringLiteral("은 응답이 기록되지 않아 카드사에서 취소되었는지 알 수 없습니다. ")
+             + (a.returns ? gsRefundNamed(*a.returns) + QStringLiteral("는 저장되지 않아 그 전표에는 이 현금영수증이 발급된 채로 있습니다. ")
+                          : QString())
+             + QStringLiteral("카드사에 확인하여 취소되었으면 관리자에게 알려 주십시오.");
     // The sale stays in the books as paid by card: only someone who can ask the card company can set them right.
+    // A merchant's approval taken back by the window's own run: it stands without its sale if the host did not.
+    if (!a.receipt && a.out && a.out->amount < Currency())
+        return askedNamed(a, multi)
+             + QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 카드사에 확인하여 취소되지 않았으면 "
+                              "카드사에 취소를 요청하십시오.");
     if (a.isCancellation() && !a.collection.isEmpty())
         return askedNamed(a, multi)
              + QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 입금 취소 전표는 저장되지 않았습니다. "
@@ -205,6 +251,12 @@ void resolveBare(const StandingResult &s, qsizetype answersKept, QStringList &to
         still << found;
         return;
     }
+    // The window's last request that said more than the entry had its answer kept: nothing of it is still out
+    // (one before it went unanswered only when refused).
+    if (a.out && a.out->answered) {
+        logAsk(QStringLiteral("응답없는 요청 없음, 마지막 요청의 응답 기록됨"), a, s.multi);
+        return;
+    }
     // A merchant's receipt whose reply was logged but not yet written down here when the program ended.
     if (a.receipt && s.multi && !pending && replies > answersKept) {
         logAsk(QStringLiteral("응답 기록 전에 끝난 현금영수증 요청 알림"), a, s.multi);
@@ -226,6 +278,60 @@ void resolveBare(const StandingResult &s, qsizetype answersKept, QStringList &to
     }
     logAsk(QStringLiteral("응답없는 요청 알림"), a, s.multi);
     told << unknownText(a, s.multi);
+}
+
+StandingAsk::Request requestOf(Currency asked, const HostRequestNamed &named)
+{
+    StandingAsk::Request r;
+    r.amount = asked;
+    r.terminal = named.terminal;
+    r.merchant = named.merchant;
+    r.cancels = named.cancels;
+    r.cancelsDate = named.cancelsDate;
+    return r;
+}
+
+// A request of the open window that says more than the window's entry (a merchant's part, the receipt it takes
+// back) is written into that entry before it goes, so a login tells it by its own amount and what it names, and
+// never takes it for the one before it, answered. False when it could not be written.
+bool noteOut(Currency asked, const HostRequestNamed &named)
+{
+    std::optional<StandingResult> &now = AskingNow();
+    std::optional<StandingAsk::Request> out;
+    if (asked != now->ask->amount || !named.isEmpty()) out = requestOf(asked, named);
+    if (out == now->ask->out) return true;
+    StandingResult s = *now;
+    s.ask->out = out;
+    if (!UpdateStandingResults({*now}, {s})) {
+        WriteTextLog(0, QStringLiteral("카드 요청 기록 실패, 요청 안함 ") + askedNamed(*s.ask, s.multi));
+        return false;
+    }
+    now = s;
+    return true;
+}
+
+// The open window's answer kept in one write with its entry, whose last request is marked answered; the answer
+// names that request when it is the one answered (`amount` its own). False when it could not be written.
+bool keepAnswer(StandingResult answer, Currency amount)
+{
+    std::optional<StandingResult> &now = AskingNow();
+    QList<StandingResult> done{answer}, still;
+    std::optional<StandingResult> marked;
+    answer.ask->out.reset();
+    if (now && now->ask->out && !now->ask->out->answered) {
+        if (now->ask->out->amount == amount) {
+            answer.request = now->ask->out;
+            answer.request->answered = true;
+        }
+        marked = *now;
+        marked->ask->out->answered = true;
+        done << *now;
+        still << *marked;
+    }
+    still.prepend(answer);
+    if (!UpdateStandingResults(done, still)) return false;
+    if (marked) now = marked;
+    return true;
 }
 
 } // namespace
@@ -293,10 +399,12 @@ HostAsking::~HostAsking()
 
 bool HostAsking::written() const { return journal().written; }
 
-QString gsJournalHostRequest(qint16 step, Currency asked)
+QString gsJournalHostRequest(qint16 step, Currency asked, const HostRequestNamed &named)
 {
     Journal &j = journal();
-    if (AskingNow()) return j.written ? QString() : refusedText(step);
+    if (AskingNow()) {
+        return j.written && noteOut(asked, named) ? QString() : refusedText(step);
+    }
     if (j.loose && !j.looseAnswered) return {};
     // A screen with no window entry of its own: this request alone, for what it carries, until its answer is
     // in hand.
@@ -305,6 +413,7 @@ QString gsJournalHostRequest(qint16 step, Currency asked)
     s.kind = StandingResult::Asking;
     s.multi = receipt && gbReceiptsKeptBySlot;
     s.ask = newAsk(receipt, asked);
+    if (!named.isEmpty()) s.ask->out = requestOf(asked, named);
     // The entry of an answered request whose receipt was not kept (refused, say) goes as this one is written.
     QList<StandingResult> done;
     if (j.loose) done << *j.loose;
@@ -348,7 +457,7 @@ void KeepSlotApproved(const PanCardSlot &slot)
     if (!asking || asking->ask->receipt) return;
     StandingResult s = answered(*asking);
     s.card = gtStandingCardOfSlot(slot, asking->ask->yymm);
-    if (!UpdateStandingResults({s}, {s})) NoteHostAnswerNotKept();
+    if (!keepAnswer(s, slot.PcdCardGum)) NoteHostAnswerNotKept();
 }
 
 void ForgetSlotTakenBack(const PanCardSlot &slot)
@@ -379,7 +488,14 @@ void KeepSlotReceipt(const PanMoneyRow &receipt, bool stands)
     StandingResult s = asking && asking->ask->receipt ? answered(*asking) : gtStandingReceipt(StandingResult::OnItsOwn, true, receipt);
     s.row = receipt;
     s.row.PmoChtNo = 0;
+    // An answer of the open window's: kept with its request marked answered.
+    if (stands && asking && asking->ask->receipt) {
+        if (!keepAnswer(s, receipt.PmoHab)) NoteHostAnswerNotKept();
+        return;
+    }
     Journal &j = journal();
+    // Outside a window the request's own entry names it.
+    if (stands && !asking && j.loose && j.loose->ask->out && j.loose->ask->out->amount == receipt.PmoHab) s.request = j.loose->ask->out;
     // Written in place of its request's entry, in one write.
     QList<StandingResult> done{s};
     const bool replaces = stands && !asking && j.loose && j.looseAnswered;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "cards/card_driver.h"
 #include "foundation/currency.h"
 #include "records/chit_returns.h"
 #include "records/sale_payments.h"
@@ -36,11 +37,12 @@ private:
 
 // The journal of host requests (the card driver's gfnJournalHostRequest): before a request of card-log step
 // `step` goes to the host it is written down. Inside a window that opened a HostAsking that window's entry
-// covers it, or, when that entry could not be written, the request is refused. A screen with no such window
+// covers it, or, when that entry could not be written, the request is refused; a request that says more than
+// the entry (its own amount, the merchant, the receipt a cancellation takes back) is named in it as well. A screen with no such window
 // gets an entry for the request alone, for the amount it carries (`asked`, below zero for a cancellation), done
 // with by EndHostRequest once the answer is in hand. Empty when the request may go, else the Korean reason it
 // may not.
-QString gsJournalHostRequest(qint16 step, Currency asked);
+QString gsJournalHostRequest(qint16 step, Currency asked, const HostRequestNamed &named);
 void EndHostRequest();
 // The open window's answer could not be written (KeepCardResult, KeepCashReceipt and the hooks below):
 // its entry stays on disk as asked, for the next login to read in the card log.

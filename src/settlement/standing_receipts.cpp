@@ -79,6 +79,25 @@ StandingCard cardFromJson(const QJsonObject &o)
     return c;
 }
 
+QJsonObject requestToJson(const StandingAsk::Request &r)
+{
+    return {{QStringLiteral("amount"), toJson(r.amount)},     {QStringLiteral("terminal"), r.terminal},
+            {QStringLiteral("merchant"), r.merchant},          {QStringLiteral("cancels"), r.cancels},
+            {QStringLiteral("cancelsDate"), r.cancelsDate},    {QStringLiteral("answered"), r.answered}};
+}
+
+StandingAsk::Request requestFromJson(const QJsonObject &o)
+{
+    StandingAsk::Request r;
+    fromJson(o.value(QStringLiteral("amount")), r.amount);
+    r.terminal = o.value(QStringLiteral("terminal")).toString();
+    r.merchant = o.value(QStringLiteral("merchant")).toString();
+    r.cancels = o.value(QStringLiteral("cancels")).toString();
+    r.cancelsDate = o.value(QStringLiteral("cancelsDate")).toString();
+    r.answered = o.value(QStringLiteral("answered")).toBool();
+    return r;
+}
+
 QJsonObject askToJson(const StandingAsk &a)
 {
     QJsonObject o{{QStringLiteral("receipt"), a.receipt},
@@ -100,6 +119,7 @@ QJsonObject askToJson(const StandingAsk &a)
         o.insert(QStringLiteral("cmitDate"), a.cmitDate);
     }
     if (!a.collection.isEmpty()) o.insert(QStringLiteral("collection"), a.collection);
+    if (a.out) o.insert(QStringLiteral("out"), requestToJson(*a.out));
     return o;
 }
 
@@ -121,6 +141,7 @@ StandingAsk askFromJson(const QJsonObject &o)
     a.cmitNo = o.value(QStringLiteral("cmitNo")).toString();
     a.cmitDate = o.value(QStringLiteral("cmitDate")).toString();
     a.collection = o.value(QStringLiteral("collection")).toString();
+    if (o.value(QStringLiteral("out")).isObject()) a.out = requestFromJson(o.value(QStringLiteral("out")).toObject());
     return a;
 }
 
@@ -186,8 +207,8 @@ FileState &fileState()
 
 const QStringList &knownKeys()
 {
-    static const QStringList keys{QStringLiteral("kind"), QStringLiteral("multi"), QStringLiteral("ask"),
-                                  QStringLiteral("answered"), QStringLiteral("card"), QStringLiteral("row")};
+    static const QStringList keys{QStringLiteral("kind"), QStringLiteral("multi"),   QStringLiteral("ask"),    QStringLiteral("answered"),
+                                  QStringLiteral("card"), QStringLiteral("row"),     QStringLiteral("request")};
     return keys;
 }
 
@@ -206,6 +227,7 @@ bool known(const QJsonValue &v)
     if (o.contains(QStringLiteral("ask")) && !o.value(QStringLiteral("ask")).isObject()) return false;
     if (o.contains(QStringLiteral("card")) && !o.value(QStringLiteral("card")).isObject()) return false;
     if (o.contains(QStringLiteral("row")) && !o.value(QStringLiteral("row")).isObject()) return false;
+    if (o.contains(QStringLiteral("request")) && !o.value(QStringLiteral("request")).isObject()) return false;
     const bool bare = o.contains(QStringLiteral("ask")) && !o.value(QStringLiteral("answered")).toBool();
     if (kind.toInt() == StandingResult::Asking && !o.contains(QStringLiteral("ask"))) return false;
     // A result names its approval: a card, or a receipt's row; only a request with no answer has neither.
@@ -300,6 +322,7 @@ QList<StandingResult> gtStandingResults()
         }
         if (o.contains(QStringLiteral("card"))) s.card = cardFromJson(o.value(QStringLiteral("card")).toObject());
         else if (!bareAsk(s)) s.row = rowFromJson(o.value(QStringLiteral("row")).toObject());
+        if (o.contains(QStringLiteral("request"))) s.request = requestFromJson(o.value(QStringLiteral("request")).toObject());
         out << s;
     }
     if (unread == 0) st.damaged = false;
@@ -354,6 +377,7 @@ bool writeList(const QList<StandingResult> &all)
         }
         if (s.card) o.insert(QStringLiteral("card"), cardToJson(*s.card));
         else if (!bareAsk(s)) o.insert(QStringLiteral("row"), rowToJson(s.row));
+        if (s.request) o.insert(QStringLiteral("request"), requestToJson(*s.request));
         a.append(o);
     }
     for (const QJsonObject &m : multiCancels) a.append(QJsonObject{{QStringLiteral("multiCancel"), m}});

@@ -49,6 +49,18 @@ struct StandingAsk {
     QString cmitNo, cmitDate;
     QString collection;  // a credit collection's card cancellation: the partner it was made for
 
+    // One request of the window as the journal names it where it says more than the entry above: a merchant's
+    // part (its own amount, its terminal and name) and, for a cancellation, the receipt or approval it takes
+    // back. `answered` once the host's answer to it is kept.
+    struct Request {
+        Currency amount;
+        QString terminal, merchant, cancels, cancelsDate;
+        bool answered = false;
+        bool operator==(const Request &) const = default;
+    };
+    // The window's last such request; none while it asked only for what the entry names.
+    std::optional<Request> out;
+
     bool isCancellation() const { return !receipt && amount < Currency(); }
 };
 
@@ -65,6 +77,9 @@ struct StandingResult {
     std::optional<StandingCard> card;  // set for a card approval (then `row` is unused)
     std::optional<StandingAsk> ask;    // set for Asking
     bool answered = false;             // Asking: the host's answer is in `card` or `row`
+    // An answer: the request it answers, where the journal named more of it than its amount (the receipt a
+    // cancellation took back).
+    std::optional<StandingAsk::Request> request;
 
     bool isCard() const { return card.has_value() || (ask && !ask->receipt); }
 };

@@ -229,7 +229,7 @@ private slots:
                                                             << 1 << false;
         QTest::newRow("multi-merchant: the second merchant's request not yet at the host")
             << "multi" << "multi" << "approve\nlate 30" << "late 30" << "frmCardMultiCancel"
-            << QStringList{QStringLiteral("카드 승인(승인번호 %1, %2원)을 취소했습니다."), QStringLiteral("복수가맹점 카드 승인 요청(2,350원, "), unknown} << 1
+            << QStringList{QStringLiteral("카드 승인(승인번호 %1, %2원)을 취소했습니다."), QStringLiteral("복수가맹점 카드 승인 요청(1,400원, "), unknown} << 1
             << false;
         // 보크식당's credit collected by card in the collection window (5000, F2).
         QTest::newRow("collection: the approval on its way back") << "kicc" << "collection" << "hold 30" << "hold 30" << ""

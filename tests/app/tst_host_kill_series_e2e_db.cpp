@@ -5,10 +5,13 @@
 // merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts ("multi receipt answered": both merchants' receipts given at once, the counter
 // killed a few milliseconds after the host's ledger gains the last one, as its answer is read; "multi receipt
-// answered NICE" the same on the NICE network, as any screen named with " NICE" after it). After each, the
-// counter started again and logged in: every approval,
+// answered NICE" the same on the NICE network, as any screen named with " NICE" after it), and the pay-back by
+// 8888 of a sale whose merchants' receipts were issued, the host holding the cancellation of the shop's receipt
+// ("multi pay-back receipts") or of the second merchant's ("... second"). After each, the counter started again
+// and logged in: every approval,
 // cancellation and cash receipt at the host has its row in the shop, or was cancelled, or was told with its
-// amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
+// amount; a receipt the host cancelled for the pay-back has its cancellation booked under the number the host
+// gave it, or was told by its own number and amount. By default each screen is killed once; VK_KILL_SERIES_SECONDS asks for a series that long (taking the
 // screens in turn), VK_KILL_SERIES_SEED picks its instants, and VK_KILL_SERIES_OUTCOMES names a file that gets
 // a line for each approval a kill left at the host and how it ended (row, cancelled, told).
 #include <QtTest>
@@ -54,13 +57,16 @@ const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
                            QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt"),
                            QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777"),
-                           QStringLiteral("multi receipt answered NICE")};
+                           QStringLiteral("multi receipt answered NICE"), QStringLiteral("multi pay-back receipts NICE"),
+                           QStringLiteral("multi pay-back receipts second NICE")};
 // Killed as the host answers the last of the merchants' receipts, not while it holds one.
 bool atTheLastAnswer(const QString &screen) { return screen.startsWith(QLatin1String("multi receipt answered")); }
 // The shop's network is NICE (its own library on the counter) rather than the KICC the multi-merchant shop has.
 bool onNice(const QString &screen) { return screen.endsWith(QLatin1String(" NICE")); }
 
 bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
+// The merchants' receipts issued with the sale, then taken back by its pay-back.
+bool payBack(const QString &screen) { return screen.startsWith(QLatin1String("multi pay-back")); }
 // Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
 bool cancelling(const QString &screen)
 {
@@ -72,7 +78,9 @@ QByteArray scriptOf(const QString &screen, int before)
 {
     if (atTheLastAnswer(screen)) return "approve\napprove\n";
     QByteArray s;
-    const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1 : screen == QLatin1String("F11") ? 2 : 0;
+    const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1
+                    : screen == QLatin1String("F11") || payBack(screen)                          ? 2
+                                                                                                 : 0;
     for (int n = 0; n < given + before; ++n) s += "approve\n";
     // "multi second": the host then refuses the login's cancellation; the cashier closes the window (Esc).
     return s + (screen == QLatin1String("multi second") ? "hold 3\ndecline\n" : "hold 3\n");
@@ -168,6 +176,28 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
                 return true;
             });
         }
+    } else if (payBack(screen)) {
+        // Issued by M with the sale, then the sale recalled by 8888 and paid back in cash; asked (예), the
+        // receipts' window cancels them.
+        c.addTwoGoodsToSettlement();
+        mm::addReceiptByM(c);
+        c.add(QStringLiteral("issued, sold"), [&approvalNo] {
+            if (!Cashier::salesScreenReady()) return false;
+            approvalNo = textOf(QStringLiteral("Select Max(PctChtNo) From %1 Where PctPosNo=%2").arg(table("PanChit")).arg(giSetPosNo));
+            return true;
+        });
+        ret::addReturnModeRecall(c, [&approvalNo] { return approvalNo; });
+        c.add(QStringLiteral("recalled; to settlement"), [] {
+            if (!Cashier::salesScreenReady() || frmMain::instance()->lblHabGum->text() != QStringLiteral("-2,350")) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        mm::addPaidInCash(c);
+        c.add(QStringLiteral("the receipts' window: F1"), [] {
+            if (!mm::typingIn("frmMultiMon", "txtiCard")) return false;
+            Cashier::post(Qt::Key_F1);
+            return true;
+        });
     } else if (screen.startsWith(QLatin1String("multi receipt 7777"))) {
         // The merchants' receipts without a sale: the shop's 10,000 and merchant 1's 5,000.
         c.add(QStringLiteral("7777"), [] {
@@ -251,6 +281,9 @@ private slots:
         const QString screen = qEnvironmentVariable(kScreen);
         if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
             QString approvalNo;
+            // The pay-back's question whether to cancel the receipts: 예.
+            std::optional<vktest::MsgBoxCapture> yes;
+            if (payBack(screen)) yes.emplace(vbYes);
             Cashier c;
             addScreen(c, screen, approvalNo);
             VK_PLAY_CASHIER(c);
@@ -318,9 +351,8 @@ private slots:
                 // A cancellation made at the host: its cancelling row is in the books, or the cashier was told.
                 const bool cancelledWithoutRow = cancelling(screen) && e.cancelled && !cancellingRow(e.approvalNo)
                                               && (screen != QLatin1String("F11") || !multiBooksAgree);
-                // A merchant's approval whose request got no answer is told by the request, for the sale's amount.
-                const QString whole = screen.startsWith(QLatin1String("multi receipt 7777")) ? QStringLiteral("15,000원") : QStringLiteral("2,350원");
-                const bool toldOf = told.contains(amount) || (multiScreen(screen) && told.contains(whole));
+                // A merchant's approval whose request got no answer is told by that request, for its own amount.
+                const bool toldOf = told.contains(amount);
                 if (rowless || cancelledWithoutRow)
                     QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
                 // A merchant's receipt whose answer the window read before asking for the next: named by its approval.
@@ -335,6 +367,33 @@ private slots:
                 if (rowless && told.contains(e.approvalNo)) toldKept << e.approvalNo;
             }
             if (gave.isEmpty()) outcome(screen, QStringLiteral("-"), "nothing at the host");
+            if (payBack(screen)) {
+                // Each request is told as what it was: never as a receipt issued for the whole pay-back.
+                QVERIFY2(!told.contains(QStringLiteral("2,350원")) && !told.contains(QStringLiteral("7777")), qPrintable(told));
+                for (const vktest::HostEntry &e : gave) {
+                    const QString amount = gsGumText(Currency(e.amount), 0) + QStringLiteral("원");
+                    // Its cancellation booked under the number the host gave it: the pay-back's slot row, or a row of
+                    // its own when the pay-back was not stored.
+                    const int booked =
+                        e.cancelNo.isEmpty()
+                            ? 0
+                            : count(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2' And PcdMoney=%3").arg(table("PanCard"), e.cancelNo).arg(-e.amount))
+                                  + count(QStringLiteral("Select Count(*) From %1 Where PmoChtNo=0 And PmoCmitNo='%2' And PmoHab=%3")
+                                              .arg(table("PanMoney"), e.cancelNo)
+                                              .arg(-e.amount));
+                    QVERIFY2(booked <= (e.cancelled ? 1 : 0), qPrintable(screen + QStringLiteral(": booked %1 times: ").arg(booked) + e.approvalNo));
+                    // Cancelled at the host, it is booked, or the cashier read which receipt it was and its amount.
+                    if (e.cancelled && booked == 0)
+                        QVERIFY2(told.contains(e.approvalNo) && told.contains(amount),
+                                 qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
+                    outcome(screen, e.approvalNo + u' ' + amount, !e.cancelled ? "stands" : booked > 0 ? "cancellation booked" : "told");
+                }
+                // A number the host gave is given once: no receipt carries the number of a cancellation.
+                const QList<vktest::HostEntry> all = vktest::hostLedger();
+                for (const vktest::HostEntry &e : all)
+                    for (const vktest::HostEntry &o : all)
+                        QVERIFY2(o.cancelNo != e.approvalNo, qPrintable(QStringLiteral("%1 given twice").arg(e.approvalNo)));
+            }
             // Nothing is left kept but the cancellations done whose cancelling sale F11 stores without asking again,
             // and the approvals whose cancellation the host refused, told by their number and asked at the next login.
             QFile journal(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
@@ -363,6 +422,7 @@ private slots:
             // Which merchant's request the host holds (the first or the second; "multi second": the second).
             int before = multiScreen(screen) && !atAnswer ? int(random.bounded(2)) : 0;
             if (screen == QLatin1String("multi second")) before = 1;
+            if (payBack(screen)) before = screen.contains(QLatin1String(" second")) ? 1 : 0;
             qInfo("kill %d: %s, %d ms %s%s (seed %u)", kills + 1, qPrintable(screen), afterMs,
                   atAnswer ? "after the last merchant's receipt reached the ledger" : "into the held answer",
                   before > 0 ? " of the second merchant" : "", seed);

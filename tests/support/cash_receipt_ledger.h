@@ -26,6 +26,7 @@ struct HostEntry {
     qint64 amount = 0;
     bool cancelled = false;
     qint64 takenBack = 0; // a cash receipt cancelled in part: what came back of it
+    QString cancelNo;     // a cash receipt: the number the host gave its last cancellation
 };
 
 // Every approval the host gave, in order, with whether it was cancelled since: the host of the program folder
@@ -38,7 +39,7 @@ inline QList<HostEntry> hostLedger(const QString &folder = QString())
     while (!f.atEnd()) {
         const QList<QByteArray> p = f.readLine().trimmed().split('\t');
         if (p.size() < 7) continue;
-        out << HostEntry{QString::fromUtf8(p[0]), p[2].toLongLong(), p[6] == "1", p.value(8).toLongLong()};
+        out << HostEntry{QString::fromUtf8(p[0]), p[2].toLongLong(), p[6] == "1", p.value(8).toLongLong(), QString::fromUtf8(p.value(9))};
     }
     return out;
 }

@@ -38,7 +38,9 @@ qint32 frmMultiMon::KisMonCmit()
         if (!slotTakesPart(k) || mtStanding[k].standing) continue;
         const QString request = gsMultiMonKis(share, card, chkSaup->isChecked() ? 1 : 0, gsMultiSlotDanNo(k), giSetPosNo, gcSetCdCount,
                                               originalNo(k, m_typedNo), originalDate(k, m_typedDate), QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, share, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, share, KisNumber(),
+                       {gsMultiSlotDanNo(k), gsMultiSlotNamed(k), share < Currency() ? gsVal(originalNo(k, m_typedNo)) : QString(),
+                        share < Currency() ? gsVal(originalDate(k, m_typedDate)) : QString()});
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
         const QString reply = gsFromCp949(area);
@@ -75,7 +77,7 @@ bool KisMonTakeBack(Currency money, const QString &cardNo, qint16 saup, const QS
     try {
         CardCounterStep(9999);
         const QString request = gsMultiMonKis(-money, cardNo, saup, danId, giSetPosNo, gcSetCdCount, cmitNo, cmitDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, -money, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, -money, KisNumber(), {danId, QString(), gsVal(cmitNo), gsVal(cmitDate)});
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(gbToCp949(request), qint32(request.size()), area);
         const QString reply = gsFromCp949(area);

@@ -14,6 +14,7 @@
 #include "foundation/text_bytes.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "platform/card_libs.h"
 #include "records/card_cmit.h"
 #include "records/card_log.h"
@@ -38,11 +39,17 @@ const QString &undoTrouble()
 void tell(const QString &text) { MsgBox(text, vbInformation, QStringLiteral("승인실패")); }
 bool notSent(qint16 r) { return r == -1 || r == -6 || r == -7; }
 
+// What slot k's request names for the journal: its merchant, and the receipt a cancellation takes back.
+HostRequestNamed namedBy(const NiceMonForm &f, qint16 k, const QString &cancels = QString(), const QString &cancelsDate = QString())
+{
+    return {f.terminalId(k), gsMultiSlotNamed(k), cancels.trimmed(), cancelsDate.trimmed()};
+}
+
 // The exchange of a request that has a card-log row; false when the row could not be written (told, not sent).
-bool sendLogged(const QString &request, bool log, Currency asked, QByteArray &area, qint16 &r)
+bool sendLogged(const QString &request, bool log, Currency asked, QByteArray &area, qint16 &r, const HostRequestNamed &named)
 {
     try {
-        r = SendNiceMonMsg(request, log, asked, area);
+        r = SendNiceMonMsg(request, log, asked, area, named);
         return true;
     } catch (const DbError &e) {
         ShowFailure(QStringLiteral("저장오류"), QStringLiteral("카드 로그를 기록하지 못했습니다."), QStringLiteral("승인 요청은 보내지 않았습니다."),
@@ -121,7 +128,7 @@ qint32 restoreCancelled(NiceMonSlots &s, const NiceMonForm &f, qint16 k, QByteAr
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, j, false, sl.no, f.earlierDate(j), counter,
                                                NiceMonClosing(f, j, counter));
         qint16 r = 0;
-        if (!sendLogged(request, f.logRestore, f.amount(j).abs(), area, r)) return 9999;
+        if (!sendLogged(request, f.logRestore, f.amount(j).abs(), area, r, namedBy(f, j))) return 9999;
         if (r < 0) {
             if (notSent(r)) tell(undoTrouble());
             else NiceMonNetCancel(request, area);
@@ -190,11 +197,11 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
     return gsNiceCashText(t);
 }
 
-qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArray &area)
+qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArray &area, const HostRequestNamed &named)
 {
     if (log) {
         // Noted in the journal of host requests before it goes; refused (CardRunError) when it cannot be.
-        JournalHostRequest(kClgCashReceiptRequest, asked);
+        JournalHostRequest(kClgCashReceiptRequest, asked, named);
         SetCardLog(request, kClgCashReceiptRequest, NiceNumber());
         WriteCardLog();
     }
@@ -250,7 +257,7 @@ qint32 NiceMonCmitSlots(NiceMonSlots &s, const NiceMonForm &f)
         const QString closing = NiceMonClosing(f, k, counter);
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Issue, k, true, f.earlierNo(k), f.earlierDate(k), counter, closing);
         qint16 r = 0;
-        if (!sendLogged(request, true, f.amount(k), area, r)) return 999;
+        if (!sendLogged(request, true, f.amount(k), area, r, namedBy(f, k))) return 999;
         if (r < 0) {
             failed = true;
             if (notSent(r)) {
@@ -300,7 +307,7 @@ bool NiceMonTakeBack(NiceMonSlots &s, const NiceMonForm &f)
         area.fill('\0', kReplyBytes);
         qint16 r = 0;
         Approval a;
-        if (!sendLogged(request, true, -f.amount(k).abs(), area, r) || r < 0 || !approvedReply(area, a)) {
+        if (!sendLogged(request, true, -f.amount(k).abs(), area, r, namedBy(f, k, sl.no, sl.date)) || r < 0 || !approvedReply(area, a)) {
             undone = false;
             continue;
         }
@@ -334,7 +341,7 @@ qint32 NiceMonCancelSlots(NiceMonSlots &s, const NiceMonForm &f)
         }
         const QString request = MakeNiceMonMsg(f, NiceMonKind::Cancel, k, false, named.no, named.date, counter, NiceMonClosing(f, k, counter));
         qint16 r = 0;
-        if (!sendLogged(request, true, -f.amount(k).abs(), area, r)) return 999;
+        if (!sendLogged(request, true, -f.amount(k).abs(), area, r, namedBy(f, k, named.no, named.date))) return 999;
         if (r < 0) {
             failed = true;
             tell(trouble());

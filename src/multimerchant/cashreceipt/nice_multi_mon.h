@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "cards/card_driver.h"
 #include "foundation/currency.h"
 #include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 
@@ -73,10 +74,10 @@ QString MakeNiceMonMsg(const NiceMonForm &f, NiceMonKind kind, qint16 k, bool si
 // The closing block of a request made right after a counter step.
 QString NiceMonClosing(const NiceMonForm &f, qint16 k, const QString &counter);
 // One exchange through Pos_Send into the run's 501-byte reply area (written over, never cleared). With log the
-// request is noted in the journal of host requests for `asked` (below zero for a cancellation) and written to
-// the card log first (kind 10); a journal that cannot note it throws CardRunError, a failing row DbError, and
-// nothing is sent.
-qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArray &area);
+// request is noted in the journal of host requests for `asked` (below zero for a cancellation) with what it
+// names, and written to the card log first (kind 10); a journal that cannot note it throws CardRunError, a
+// failing row DbError, and nothing is sent.
+qint16 SendNiceMonMsg(const QString &request, bool log, Currency asked, QByteArray &area, const HostRequestNamed &named = {});
 // The reply area as text, and its fields.
 QString NiceMonReplyText(const QByteArray &area);
 QString NiceMonReplyCode(const QString &reply);     // bytes 56-59, trimmed

@@ -18,6 +18,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/text_bytes.h"
 #include "foundation/values.h"
+#include "multimerchant/cashreceipt/frm_multi_mon.h"
 #include "multimerchant/cashreceipt/multi_mon_exchanges.h"
 #include "multimerchant/cashreceipt/multi_mon_messages.h"
 #include "multimerchant/cashreceipt/nice_multi_mon_second.h"
@@ -155,7 +156,9 @@ qint32 frmMultiMon2::KisMonCmit()
         // A cancellation names the slot's approval box and the date the cashier typed.
         const QString request = gsMultiMonKis(gum, cardNo, saup, gsMultiMon2DanNo(k), giSetPosNo, gcSetCdCount,
                                               gsVal(txtCmitNo[k]->text()), typedDate, QDateTime::currentDateTime());
-        LogCardRequest(request, kClgCashReceiptRequest, gum, KisNumber());
+        LogCardRequest(request, kClgCashReceiptRequest, gum, KisNumber(),
+                       {gsMultiMon2DanNo(k), gsMultiSlotNamed(k), gum < Currency() ? gsVal(txtCmitNo[k]->text()) : QString(),
+                        gum < Currency() ? gsVal(typedDate) : QString()});
         const QByteArray bytes = gbToCp949(request);
         QByteArray area(253, ' ');
         const qint16 r = kisvan32Lib().VB_Nacf_approval(bytes, qint32(bytes.size()), area);
