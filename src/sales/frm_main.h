@@ -7,6 +7,7 @@
 
 #include "foundation/currency.h"
 #include "held/held_screen.h"
+#include "records/action_log.h"
 #include "sales/sale_period.h"
 #include "sales/scale_barcode.h"
 #include "platform/scan_assembler.h"
@@ -439,6 +440,20 @@ private:
     void RestorePartner(Currency trsKey, qint32 gaSel);
     void RestoreCustomer(Currency cstKey);
     void EndRecall(int rows, qint16 returnMode);
+    // A stored sale put back on the screen (by chit or approval number, a credit chit taken over), from its read
+    // to its last line: the shop is probed once for all its steps, its action-log rows are made as it goes and
+    // written in one statement when it ends, and scans wait until its lines are all in. Scopes inside one join it.
+    class RecallScope {
+    public:
+        explicit RecallScope(frmMain *screen);
+        ~RecallScope();
+        RecallScope(const RecallScope &) = delete;
+        RecallScope &operator=(const RecallScope &) = delete;
+
+    private:
+        frmMain *m_screen;
+        bool m_outer;
+    };
     void CloseRecallBox(QFrame *box);
     void KeepRecallBoxOpen(QLineEdit *box);
     qint16 miDcTyped = 0;
@@ -475,6 +490,8 @@ private:
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_readProbes = false;     // the entry's first look-up is the shop's probe
     bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
+    bool m_recallProbed = false;   // the recall under way has probed the shop
+    QList<PosLogsRow> m_recallLog; // its action-log rows, written when it ends
     QStringList m_scanQueue;       // codes read by the serial scanner and not yet rung up
     QList<bool> m_scanArrived;     // for each: read on the port's receive events (else by the timer)
     bool m_ringingScans = false;   // a scanned code is being rung up: codes read meanwhile wait their turn

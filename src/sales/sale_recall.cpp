@@ -210,15 +210,7 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     for (int p = 0; p < 6; ++p) sizes[p] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(p + 1));
     QStringList missing;
     int n = 0;
-    // Pending events run after each line: a scan read then would enter goods between the recalled ones.
-    m_recalling = true;
-    const auto scansAgain = qScopeGuard([this] {
-        m_recalling = false;
-        QTimer::singleShot(0, this, [this] {
-            MSComm2_OnComm();
-            RingUpScans();
-        });
-    });
+    const RecallScope recall(this);
     // The goods of every line in one read, each found by its key.
     QVariantList keys;
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
@@ -275,6 +267,31 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     return n;
 }
 
+frmMain::RecallScope::RecallScope(frmMain *screen) : m_screen(screen), m_outer(!screen->m_recalling)
+{
+    if (!m_outer) return;
+    // Pending events run after each line: a scan read then would enter goods between the recalled ones.
+    m_screen->m_recalling = true;
+    m_screen->m_recallProbed = false;
+    m_screen->m_recallLog.clear();
+}
+
+frmMain::RecallScope::~RecallScope()
+{
+    if (!m_outer) return;
+    frmMain *m = m_screen;
+    m->m_recalling = false;
+    try {
+        WritePosLogsRows(std::exchange(m->m_recallLog, {}));
+    } catch (const std::exception &) {
+        // As a row written on its own: the action log never stops the sale.
+    }
+    QTimer::singleShot(0, m, [m] {
+        m->MSComm2_OnComm();
+        m->RingUpScans();
+    });
+}
+
 void frmMain::EndRecall(int rows, qint16 returnMode)
 {
     EnableFormControls(this);
@@ -285,6 +302,7 @@ void frmMain::EndRecall(int rows, qint16 returnMode)
 
 bool frmMain::SeekPanChit(const QString &text, bool forReturn)
 {
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
@@ -379,6 +397,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         tellRecallFailed(e);
         return false;
     }
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
@@ -458,6 +477,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
 
 void frmMain::ShowPanChit()
 {
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
