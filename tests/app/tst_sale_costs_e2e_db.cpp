@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("6000, the card cancelled") << "6000" << 10 << 20;
         QTest::newRow("F12, 8888") << "F12" << 10 << 20;
         QTest::newRow("Del, 수정기록") << "correct" << 10 << 31;
-        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 24;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22;
         QTest::newRow("5000, a collection in cash") << "collection" << -1 << 20;
     }
     void aPayBackCostsWhatASaleCosts()
