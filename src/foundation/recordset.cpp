@@ -21,6 +21,16 @@ QVariant Recordset::field(int column) const
     return column >= 0 && column < row.size() ? row[column] : QVariant();
 }
 
+std::unique_ptr<Recordset> Recordset::subset(const QList<int> &positions) const
+{
+    auto out = std::make_unique<Recordset>();
+    out->m_columns = m_columns;
+    out->m_rows.reserve(positions.size());
+    for (int p : positions)
+        if (p >= 0 && p < m_rows.size()) out->m_rows << m_rows[p];
+    return out;
+}
+
 qint32 glOpenRs(const DbConn &conn, RsPtr &rs, const SqlStatement &st)
 {
     rs = std::make_unique<Recordset>();

@@ -20,6 +20,9 @@ public:
     QVariant field(const QString &name) const;
     QVariant field(int column) const;
     QStringList columns() const { return m_columns; }
+    // These columns with some of the rows (by position, in the order given): one read that answers several
+    // questions hands each question its own rows.
+    std::unique_ptr<Recordset> subset(const QList<int> &positions) const;
 
 private:
     friend qint32 glOpenRs(const DbConn &, std::unique_ptr<Recordset> &, const SqlStatement &);

@@ -20,6 +20,7 @@
 #include "records/books.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "records/sale_reader.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -155,26 +156,19 @@ bool frmOisang::pick(int row)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearPanChit();
     ClearPanGods();
-    RsPtr rs;
     try {
-        if (glOpenRs(gAdoMain, rs,
-                     SqlStatement(QStringLiteral("Select * From %1 Where PctDate=? And PctChtNo=?").arg(gsMonTableName(QString(), QStringLiteral("PanChit"), m_yymm)),
-                                  {m_date, QVariant::fromValue(chtNo)})) > 0) {
-            rs->moveFirst();
-            MovePanChit(*rs);
-            CloseRs(rs);
-            if (glOpenRs(gAdoMain, rs,
-                         SqlStatement(QStringLiteral("Select * From %1 Where PcgDate=? And PcgChtNo=?").arg(gsMonTableName(QString(), QStringLiteral("PanGods"), m_yymm)),
-                                      {m_date, QVariant::fromValue(chtNo)})) > 0) {
-                qint32 i = 0;
-                for (rs->moveFirst(); !rs->eof(); rs->moveNext()) MovePanGods(*rs, ++i);
-            }
+        // The chit and its lines in one read.
+        const QList<StoredChit> read = gbValidYyMm(m_yymm)
+            ? ReadStoredChits(gAdoMain, gsMonTableSuffix(m_yymm), QStringLiteral("C.PctDate=? And C.PctChtNo=?"), {m_date, QVariant::fromValue(chtNo)}, false)
+            : QList<StoredChit>{};
+        if (!read.isEmpty()) {
+            gtPanChit = read.front().header;
+            gtPanGods = read.front().lines;
         }
     } catch (const DbError &e) {
         ShowFailure(windowTitle(), QStringLiteral("외상 전표를 읽지 못했습니다."), QString(), DbFailure::fromError(e, QStringLiteral("frmOisang")));
         gtPanChit.PctChtNo = 0;
     }
-    CloseRs(rs);
     QApplication::restoreOverrideCursor();
     if (!gtPanChit.PctCard.isZero() || gtPanChit.PctChtNo == 0) {
         gtPanChit = keepChit;

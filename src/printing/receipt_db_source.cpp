@@ -78,12 +78,17 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
 
 std::optional<ReceiptShop> ReceiptDbSource::shop()
 {
+    if (m_shop) return *m_shop;
     RsPtr rs;
-    if (glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) return std::nullopt;
+    if (glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) {
+        m_shop.emplace(std::nullopt);
+        return std::nullopt;
+    }
     auto f = [&](const char *c) { return gsVal(rs->field(QString::fromLatin1(c))); };
     ReceiptShop s{f("ComPrtName"), f("ComTel"), f("ComAddr"), f("ComSaupNo"), f("ComPsn"), f("ComUptae"),
                   f("ComJongmok")};
     CloseRs(rs);
+    m_shop.emplace(s);
     return s;
 }
 
@@ -143,6 +148,8 @@ void ReceiptDbSource::forgetSaleGoods()
 
 ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
 {
+    const QString seen = partnerKey.toString() + u'/' + date;
+    if (const auto at = m_ledgers.constFind(seen); at != m_ledgers.cend()) return *at;
     const QString yymm = gsReceiptMonthSuffix(date);
     const QVariant key = QVariant::fromValue(partnerKey);
     ReceiptLedger lg;
@@ -172,6 +179,7 @@ ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)
         lg.collected = gcVal(rs->field(8));
     }
     CloseRs(rs);
+    m_ledgers.insert(seen, lg);
     return lg;
 }
 

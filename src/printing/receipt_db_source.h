@@ -4,6 +4,7 @@
 // data and settings from the terminal's copies of them.
 #include <QHash>
 #include <memory>
+#include <optional>
 
 #include "foundation/database.h"
 #include "foundation/recordset.h"
@@ -32,6 +33,9 @@ private:
     void readSaleGoods();
     void forgetSaleGoods();
     bool m_terminal = false;
+    // What one printing read of the shop and of a partner's book: its copies print the same, read once.
+    std::optional<std::optional<ReceiptShop>> m_shop;
+    QHash<QString, ReceiptLedger> m_ledgers; // by partner key and date
     RsPtr m_saleGoods;
     QHash<QString, int> m_saleGoodsRow;
 };

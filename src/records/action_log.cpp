@@ -1,10 +1,13 @@
 #include "records/action_log.h"
 
 
+#include <QHash>
+
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
+#include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
 #include "schema/table_catalog.h"
@@ -65,12 +68,12 @@ QString maskReceiptNumber(const QString &text)
 
 } // namespace
 
-void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
-                  std::optional<qint32> heldChtNo, qint32 firstSeq)
+PosLogsRow gtPosLogsRowNow(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
+                           std::optional<qint32> heldChtNo)
 {
     const QDateTime now = gfPosClock();
     const QDate today = now.date();
-    PosLogsRow &r = gtPosLogs;
+    PosLogsRow r;
     r.PlgYear = qint16(today.year());
     r.PlgMon = qint16(today.month());
     r.PlgDay = qint16(today.day());
@@ -90,39 +93,49 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     r.PlgText2 = text2;
     r.PlgText3 = text3;
     r.PlgSss1 = r.PlgSss2 = r.PlgSss3 = r.PlgSss4 = r.PlgSss5 = 0;
+    return r;
+}
 
-    const qint16 yymm = giYyMm(r.PlgYear, r.PlgMon);
-    const bool central = sel == kPlgCustomerEdited && giTsState != 0;
-    const DbConn conn = central ? gAdoTs : gAdoMain;
-    if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
+namespace {
+
+// Inserts rows of one month's table on the connection in one statement and gives each its PlgSeq: the first row
+// of a date, chit, time and grid row gets firstSeq (the maximum over no rows is Null), every later one the
+// maximum plus one; rows of one key among them count on from one another.
+void insertRows(const DbConn &conn, qint16 yymm, QList<PosLogsRow> &rows, qint32 firstSeq)
+{
     ensureMonthTable(conn, yymm);
-
-    // The row takes its number in its own INSERT: the first row of a date, chit, time and grid row gets
-    // firstSeq (the maximum over no rows is Null), every later one the maximum plus one.
     const QString table = gsMonTableName(QString(), QStringLiteral("PosLogs"), yymm);
-    const QVariantList keyValues{bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate),
-                                 bind(r.PlgChtNo), bind(r.PlgTime), bind(r.PlgNo)};
     const QStringList names{VK_POS_LOGS_FIELDS(VK_FIELD_NAME)};
-    const QVariantList values = r.insertSql(yymm).values;
-    QStringList marks;
+    const QString seqMark = QStringLiteral("(Select COALESCE(max(PlgSeq)+1, ?) From %1 Where PlgYear=? And PlgMon=? And PlgDay=?"
+                                           " And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?)+?")
+                                .arg(table);
     SqlStatement ins;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i] == QLatin1String("PlgSeq")) {
-            marks << QStringLiteral("(Select COALESCE(max(PlgSeq)+1, ?) From %1 Where PlgYear=? And PlgMon=? And PlgDay=?"
-                                    " And PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?)")
-                         .arg(table);
-            ins.values << firstSeq << keyValues;
-        } else {
-            marks << QStringLiteral("?");
-            ins.values << values[i];
+    QStringList tuples;
+    QHash<QString, qint32> before;  // rows of each key ahead in this statement
+    for (const PosLogsRow &r : std::as_const(rows)) {
+        const QVariantList keyValues{bind(r.PlgYear), bind(r.PlgMon), bind(r.PlgDay), bind(r.PlgDate),
+                                     bind(r.PlgChtNo), bind(r.PlgTime), bind(r.PlgNo)};
+        QString key;
+        for (const QVariant &v : keyValues) key += v.toString() + u'|';
+        const QVariantList values = r.insertSql(yymm).values;
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] == QLatin1String("PlgSeq")) {
+                marks << seqMark;
+                ins.values << firstSeq << keyValues << before[key]++;
+            } else {
+                marks << QStringLiteral("?");
+                ins.values << values[i];
+            }
         }
+        tuples << u'(' + marks.join(u',') + u')';
     }
-    ins.sql = QStringLiteral("Insert into %1 (%2) Values (%3) Returning PlgSeq")
-                  .arg(table, names.join(QStringLiteral(", ")), marks.join(u','));
+    ins.sql = QStringLiteral("Insert into %1 (%2) Values %3 Returning PlgSeq")
+                  .arg(table, names.join(QStringLiteral(", ")), tuples.join(u','));
     RsPtr rs;
-    qint32 rows = 0;
+    qint32 n = 0;
     try {
-        rows = glOpenRs(conn, rs, ins);
+        n = glOpenRs(conn, rs, ins);
     } catch (const DbError &) {
         // The remembered table may have gone since (a database made anew): look again once, outside a
         // transaction. Any other failure (a row taken twice) is the caller's, as it always was.
@@ -130,10 +143,40 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
         conn->forgetTableSeen(table);
         if (giTableExists(conn, table) != 0) throw;
         ensureMonthTable(conn, yymm);
-        rows = glOpenRs(conn, rs, ins);
+        n = glOpenRs(conn, rs, ins);
     }
-    r.PlgSeq = rows > 0 ? gcVal(rs->field(0)).toLong() : firstSeq;
+    // Both backends return the rows in the order of their values.
+    for (qsizetype i = 0; i < rows.size(); ++i, rs->moveNext()) rows[i].PlgSeq = i < n ? gcVal(rs->field(0)).toLong() : firstSeq;
     CloseRs(rs);
+}
+
+} // namespace
+
+void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
+                  std::optional<qint32> heldChtNo, qint32 firstSeq)
+{
+    QList<PosLogsRow> rows{gtPosLogsRowNow(plgNo, sel, text1, text2, text3, heldChtNo)};
+    gtPosLogs = rows.front();
+    const bool central = sel == kPlgCustomerEdited && giTsState != 0;
+    const DbConn conn = central ? gAdoTs : gAdoMain;
+    if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    insertRows(conn, giYyMm(gtPosLogs.PlgYear, gtPosLogs.PlgMon), rows, firstSeq);
+    gtPosLogs.PlgSeq = rows.front().PlgSeq;
+}
+
+void WritePosLogsRows(const QList<PosLogsRow> &rows)
+{
+    if (rows.isEmpty()) return;
+    if (!gAdoMain) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    // One statement for each month's table, its rows in the order made (a month turns at most once in a while).
+    QList<PosLogsRow> month;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        month << rows[i];
+        const qint16 yymm = giYyMm(rows[i].PlgYear, rows[i].PlgMon);
+        if (i + 1 < rows.size() && giYyMm(rows[i + 1].PlgYear, rows[i + 1].PlgMon) == yymm) continue;
+        insertRows(gAdoMain, yymm, month, 0);
+        month.clear();
+    }
 }
 
 QString gsPosLogsLines(const QVector<PosLogsLine> &lines)

@@ -113,6 +113,13 @@ void MoveTemData(const Recordset &rs);
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2 = QString(),
                   const QString &text3 = QString(), std::optional<qint32> heldChtNo = std::nullopt,
                   qint32 firstSeq = 0);
+// The row WritePosLogs writes, made now and not written: a stored sale put back on the sales screen makes its rows
+// as it goes and writes them when it is done, in one statement (WritePosLogsRows).
+PosLogsRow gtPosLogsRowNow(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2 = QString(),
+                           const QString &text3 = QString(), std::optional<qint32> heldChtNo = std::nullopt);
+// Writes such rows on gAdoMain, one statement for each month's table, numbered as WritePosLogs numbers them (rows of
+// one key among them in the order given). A database failure throws DbError: the rows of that statement are not in.
+void WritePosLogsRows(const QList<PosLogsRow> &rows);
 
 // One sale line of a lines list.
 struct PosLogsLine {

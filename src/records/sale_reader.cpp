@@ -1,5 +1,6 @@
 #include "records/sale_reader.h"
 
+#include <QSet>
 #include <limits>
 
 #include "foundation/database.h"
@@ -14,15 +15,16 @@
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "records/sale_payments.h"
+#include "schema/table_creation.h"
 
 namespace {
 
 // Opens st on gAdoMain; calls fill for the first row when there is one (or for every row when all is set).
 template <class Fill>
-qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
+qint32 readRows(const DbConn &conn, const SqlStatement &st, Fill fill, bool all = false)
 {
     RsPtr rs;
-    const qint32 rows = glOpenRs(gAdoMain, rs, st);
+    const qint32 rows = glOpenRs(conn, rs, st);
     try {
         for (qint32 i = 1; i <= rows && !rs->eof(); ++i) {
             fill(*rs, i);
@@ -37,40 +39,102 @@ qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
     return rows;
 }
 
+template <class Fill>
+qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
+{
+    return readRows(gAdoMain, st, fill, all);
+}
+
 } // namespace
+
+QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, const QString &where, const QVariantList &values,
+                                  bool partner, bool customer)
+{
+    const QString lists = QStringLiteral("PanList") + suffix, lines = QStringLiteral("PanGods") + suffix;
+    const bool withList = giKnownTableExists(conn, lists) != 0;
+    const bool withLines = giKnownTableExists(conn, lines) != 0;
+    QString sql = QStringLiteral("Select C.*");
+    if (withList) sql += QStringLiteral(", L.*");
+    if (withLines) sql += QStringLiteral(", G.*");
+    if (partner) sql += QStringLiteral(", T.TcdKey, T.TcdNo, T.TcdName");
+    if (customer) sql += QStringLiteral(", K.*");
+    sql += QStringLiteral(" From PanChit%1 C").arg(suffix);
+    if (withList) sql += QStringLiteral(" Left Join %1 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo").arg(lists);
+    if (withLines) sql += QStringLiteral(" Left Join %1 G On G.PcgDate=C.PctDate And G.PcgChtNo=C.PctChtNo").arg(lines);
+    if (partner) sql += QStringLiteral(" Left Join TrsCode T On T.TcdKey=C.PctTrsKey");
+    if (customer) sql += QStringLiteral(" Left Join CstCode K On K.CcdKey=C.PctCstKey");
+    sql += QStringLiteral(" Where ") + where + QStringLiteral(" Order By C.PctDate, C.PctChtNo");
+    if (withLines) sql += QStringLiteral(", G.PcgSeqNo");
+    if (withList) sql += QStringLiteral(", L.PclSel");
+    QList<StoredChit> out;
+    // A chit with two list rows would show each line twice: the first list row and each line once.
+    QSet<qint32> seqs;
+    readRows(conn, SqlStatement(sql, values),
+             [&](const Recordset &rs, qint32) {
+                 PanChitRow h;
+                 h.fromRow(rs);
+                 if (out.isEmpty() || out.last().header.PctDate != h.PctDate || out.last().header.PctChtNo != h.PctChtNo) {
+                     StoredChit c;
+                     c.header = h;
+                     if (withList && !rs.field(QStringLiteral("PclChtNo")).isNull()) {
+                         c.list.emplace();
+                         c.list->fromRow(rs);
+                     }
+                     if (partner && !rs.field(QStringLiteral("TcdKey")).isNull())
+                         c.partner = StoredChit::Partner{gcVal(rs.field(QStringLiteral("TcdKey"))), gcVal(rs.field(QStringLiteral("TcdNo"))),
+                                                         gsVal(rs.field(QStringLiteral("TcdName")))};
+                     if (customer && !rs.field(QStringLiteral("CcdKey")).isNull()) {
+                         c.customer.emplace();
+                         c.customer->fromRow(rs);
+                     }
+                     out << c;
+                     seqs.clear();
+                 }
+                 StoredChit &c = out.last();
+                 if (!withLines || rs.field(QStringLiteral("PcgChtNo")).isNull() || c.lineCount >= PanGodsRows::MaxLine) return;
+                 const qint32 seq = qint32(gcVal(rs.field(QStringLiteral("PcgSeqNo"))).wholeTrunc());
+                 if (seqs.contains(seq)) return;
+                 seqs.insert(seq);
+                 c.lines[++c.lineCount].fromRow(rs);
+             },
+             true);
+    return out;
+}
 
 void LoadPanChit()
 {
     const QString orgDate = gsDate8(giOrgYear, giOrgMon, giOrgDay);
     const QString workDate = gsDate8(giWorkYear, giWorkMon, giWorkDay);
     const QString suffix = gsMonthSuffixOf(giOrgYear, giOrgMon);
-    const QVariantList key{orgDate, int(glOrgChtNo)};
+
+    // The chit, its payment list, lines, partner and customer in one read.
+    const QList<StoredChit> read = ReadStoredChits(gAdoMain, suffix, QStringLiteral("C.PctDate=? And C.PctChtNo=?"),
+                                                   {orgDate, int(glOrgChtNo)}, true, true);
+    const StoredChit *chit = read.isEmpty() ? nullptr : &read.front();
 
     // Header.
     ClearPanChit();
     gcCwtCardGum = Currency();
-    readRows(SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), key),
-             [&](const Recordset &rs, qint32) {
-                 MovePanChit(rs);
-                 gtPanChit.PctYear = giWorkYear;
-                 gtPanChit.PctMon = giWorkMon;
-                 gtPanChit.PctDay = giWorkDay;
-                 gtPanChit.PctDate = workDate;
-                 gtPanChit.PctChtNo = 0;
-                 gcCwtCardGum = gtPanChit.PctCard;
-             });
+    if (chit) {
+        gtPanChit = chit->header;
+        gtPanChit.PctYear = giWorkYear;
+        gtPanChit.PctMon = giWorkMon;
+        gtPanChit.PctDay = giWorkDay;
+        gtPanChit.PctDate = workDate;
+        gtPanChit.PctChtNo = 0;
+        gcCwtCardGum = gtPanChit.PctCard;
+    }
 
     // Payment list.
     ClearPanList();
-    readRows(SqlStatement(QStringLiteral("Select * From PanList%1 Where PclDate=? And PclChtNo=?").arg(suffix), key),
-             [&](const Recordset &rs, qint32) {
-                 MovePanList(rs);
-                 gtPanList.PclYear = giWorkYear;
-                 gtPanList.PclMon = giWorkMon;
-                 gtPanList.PclDay = giWorkDay;
-                 gtPanList.PclDate = workDate;
-                 gtPanList.PclChtNo = 0;
-             });
+    if (chit && chit->list) {
+        gtPanList = *chit->list;
+        gtPanList.PclYear = giWorkYear;
+        gtPanList.PclMon = giWorkMon;
+        gtPanList.PclDay = giWorkDay;
+        gtPanList.PclDate = workDate;
+        gtPanList.PclChtNo = 0;
+    }
 
     // Card record from the header's card fields.
     ClearCardCmit();
@@ -83,39 +147,34 @@ void LoadPanChit()
     gtCardCmit.gsCmitNo = gtPanChit.PctCmitNo;
     gtCardCmit.gsCmitDate = gtPanChit.PctCmitDate;
 
-    // Lines, numbered 1, 2, 3 ... in their line order (neither backend promises an order without one).
+    // Lines, numbered 1, 2, 3 ... in their line order.
     ClearPanGods();
     gcTotSu = Currency();
-    qint32 lines = 0;
-    readRows(SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=? Order By PcgSeqNo").arg(suffix), key),
-             [&](const Recordset &rs, qint32 i) {
-                 MovePanGods(rs, i);
-                 PanGodsLine &l = gtPanGods[i];
-                 l.PcgYear = giWorkYear;
-                 l.PcgMon = giWorkMon;
-                 l.PcgDay = giWorkDay;
-                 l.PcgDate = workDate;
-                 l.PcgChtNo = 0;
-                 gcTotSu += l.PcgSu;
-                 lines = i;
-             },
-             true);
+    const qint32 lines = chit ? chit->lineCount : 0;
+    for (qint32 i = 1; i <= lines; ++i) {
+        PanGodsLine &l = gtPanGods[i];
+        l = chit->lines[i];
+        l.PcgYear = giWorkYear;
+        l.PcgMon = giWorkMon;
+        l.PcgDay = giWorkDay;
+        l.PcgDate = workDate;
+        l.PcgChtNo = 0;
+        gcTotSu += l.PcgSu;
+    }
 
     // Trade partner.
     gcTrsKey = Currency();
     gcTrsNo = Currency();
     gsTrsName = QStringLiteral("0");
-    readRows(SqlStatement(QStringLiteral("Select * From TrsCode Where TcdKey=?"), {QVariant::fromValue(gtPanChit.PctTrsKey)}),
-             [&](const Recordset &rs, qint32) {
-                 gcTrsKey = gcVal(rs.field(QStringLiteral("TcdKey")));
-                 gcTrsNo = gcVal(rs.field(QStringLiteral("TcdNo")));
-                 gsTrsName = gsVal(rs.field(QStringLiteral("TcdName")));
-             });
+    if (chit && chit->partner) {
+        gcTrsKey = chit->partner->key;
+        gcTrsNo = chit->partner->no;
+        gsTrsName = chit->partner->name;
+    }
 
     // Customer.
     ClearCstCode();
-    readRows(SqlStatement(QStringLiteral("Select * From CstCode Where CcdKey=?"), {QVariant::fromValue(gtPanChit.PctCstKey)}),
-             [&](const Recordset &rs, qint32) { MoveCstCode(rs); });
+    if (chit && chit->customer) gtCstCode = *chit->customer;
 
     // Negation.
     PanChitRow &h = gtPanChit;

@@ -7,6 +7,10 @@
 #include "foundation/currency.h"
 #include "records/card_cmit.h"
 #include "records/chit_returns.h"
+#include "records/goods_customer_records.h"
+#include "records/sale_header.h"
+#include "records/sale_lines.h"
+#include "records/sale_payments.h"
 
 // Date and chit number of the stored sale being corrected (set by the sales screen when the correction starts).
 inline qint16 giOrgYear = 0;
@@ -24,6 +28,27 @@ inline Currency gcTotSu;
 inline Currency gcTrsKey;
 inline Currency gcTrsNo;
 inline QString gsTrsName;
+
+// A stored chit as its rows hold it.
+struct StoredChit {
+    PanChitRow header;
+    std::optional<PanListRow> list;   // its payment list row, when it has one
+    PanGodsRows lines;                // lines 1, 2, ... in their order
+    qint32 lineCount = 0;
+    // Its partner as on file (none when the key names none, or when not asked for).
+    struct Partner {
+        Currency key, no;
+        QString name;
+    };
+    std::optional<Partner> partner;
+    std::optional<CstCodeRow> customer; // its customer as on file, when asked for
+};
+// The chits of a month's tables (suffix: yymm, or "P" for the screen-print ones) that where names (on the header,
+// as C), in date and number order, each whole: header, payment list and lines in one statement on conn; with
+// partner, the header's partner (TrsCode of that connection), with customer its customer (CstCode) too. A month
+// whose list or line table is missing gives chits without them. Throws DbError.
+QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, const QString &where, const QVariantList &values,
+                                  bool partner, bool customer = false);
 
 // Reads the stored sale (header, payment list, lines, partner, customer) from gAdoMain into the current
 // sale's images, dated with the work date under chit number 0, fills the card record from the header and

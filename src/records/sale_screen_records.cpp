@@ -64,7 +64,12 @@ std::optional<BundlePromotion> ReadBundlePromotion(Currency bsnNo)
 {
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From BsnCode Where BsnNo=?"), {QVariant::fromValue(bsnNo)})) == 0)
+    // One row per member goods (one with Null when it has none).
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select B.*, M.GcdKey As BsmGdsKey From BsnCode B Left Join (Select C.BssNo, A.GcdKey From BssCode C"
+                                             " Join GdsCode A On A.GcdKey = C.BssNo2) M On M.BssNo = B.BsnNo Where B.BsnNo=?"),
+                              {QVariant::fromValue(bsnNo)}))
+        == 0)
         return std::nullopt;
     rs->moveFirst();
     auto i = [&](const char *n) { return qint32(valueOrZero(gsVal(rs->field(QLatin1String(n)))).wholeTrunc()); };
@@ -86,19 +91,9 @@ std::optional<BundlePromotion> ReadBundlePromotion(Currency bsnNo)
         b.winGbn[k][0] = qint16(i(("bsnSaleGbn" + n + "1").constData()));
         b.winGbn[k][1] = qint16(i(("bsnSaleGbn" + n + "2").constData()));
     }
+    for (; !rs->eof(); rs->moveNext())
+        if (const QVariant key = rs->field(QStringLiteral("BsmGdsKey")); !key.isNull()) b.members.insert(gcVal(key).raw());
     return b;
-}
-
-QSet<qint64> ReadBundleMembers(Currency bsnNo)
-{
-    QSet<qint64> members;
-    RsPtr m;
-    const auto close = qScopeGuard([&] { CloseRs(m); });
-    glOpenRs(gAdoMain, m,
-             SqlStatement(QStringLiteral("Select A.GcdKey From GdsCode A Join BssCode C On A.GcdKey = C.BssNo2 Where C.BssNo=?"),
-                          {QVariant::fromValue(bsnNo)}));
-    for (m->moveFirst(); !m->eof(); m->moveNext()) members.insert(gcVal(m->field(0)).raw());
-    return members;
 }
 
 CstByBarCode ReadCstByBarCode(const QString &code)

@@ -28,10 +28,10 @@ struct BundlePromotion {
     qint16 bsnSaleGbn1 = 0, bsnSaleGbn2 = 0;
     QString stTime[3], edTime[3]; // hhmmss
     qint16 winGbn[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    QSet<qint64> members;  // the goods keys belonging to it
 };
+// The promotion with its member goods, in one statement.
 std::optional<BundlePromotion> ReadBundlePromotion(Currency bsnNo);
-// The goods keys belonging to a bundle promotion.
-QSet<qint64> ReadBundleMembers(Currency bsnNo);
 
 // The customers whose barcode is the code, on the customer database of the central-link state: how many,
 // and the customer when exactly one. No customer database: none.

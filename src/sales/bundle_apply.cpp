@@ -55,11 +55,14 @@ void frmMain::ApplyBsnCode()
     const QString today = workDateText();
     const QString now = gfPosClock().time().toString(QStringLiteral("HHmmss"));
     try {
-        const std::optional<BundlePromotion> b = ReadBundlePromotion(mcBssNo);
+        // A recall reads each promotion once, however many of its lines are members.
+        const qint64 no = mcBssNo.raw();
+        std::optional<BundlePromotion> b;
+        if (m_recalling && m_recallBundles.contains(no)) b = m_recallBundles.value(no);
+        else b = ReadBundlePromotion(mcBssNo);
+        if (m_recalling) m_recallBundles.insert(no, b);
         if (!b || !bundleApplies(*b, today, now, work.dayOfWeek(), currentCustomer())) return;
-        // The member goods of the promotion, read once for the whole grid.
-        const QSet<qint64> members = ReadBundleMembers(mcBssNo);
-        spreadBundle(*m_cells, *b, [&](Currency key) { return members.contains(key.raw()); });
+        spreadBundle(*m_cells, *b, [&](Currency key) { return b->members.contains(key.raw()); });
     } catch (const std::exception &e) {
         ShowFailure(QStringLiteral("묶음할인"), QStringLiteral("묶음 할인을 읽지 못했습니다."), QStringLiteral("판매는 할인 없이 화면에 그대로 있습니다."),
                     DbFailure::fromException(e, QStringLiteral("ApplyBsnCode")), vbOKOnly);

@@ -1,12 +1,16 @@
 #pragma once
 // The sales screen: the program's main window after the login, for the rest of the run. It holds the sale
 // grid, the totals, the price level and discount mode, and reads the serial scanner.
+#include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/currency.h"
 #include "held/held_screen.h"
+#include "records/action_log.h"
+#include "records/sale_screen_records.h"
 #include "sales/sale_period.h"
 #include "sales/scale_barcode.h"
 #include "platform/scan_assembler.h"
@@ -436,9 +440,24 @@ private:
     enum class RecallKind { ByChit, ByApproval, FromRecords };
     // Re-enters gtPanGods lines 1..150 onto the grid; returns the rows filled.
     int RestoreLines(RecallKind kind, qint16 returnMode);
-    void RestorePartner(Currency trsKey, qint32 gaSel);
+    // The partner of that number (none: the partner stays), the price level and the discount mode.
+    void RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel);
     void RestoreCustomer(Currency cstKey);
     void EndRecall(int rows, qint16 returnMode);
+    // A stored sale put back on the screen (by chit or approval number, a credit chit taken over), from its read
+    // to its last line: the shop is probed once for all its steps, its action-log rows are made as it goes and
+    // written in one statement when it ends, and scans wait until its lines are all in. Scopes inside one join it.
+    class RecallScope {
+    public:
+        explicit RecallScope(frmMain *screen);
+        ~RecallScope();
+        RecallScope(const RecallScope &) = delete;
+        RecallScope &operator=(const RecallScope &) = delete;
+
+    private:
+        frmMain *m_screen;
+        bool m_outer;
+    };
     void CloseRecallBox(QFrame *box);
     void KeepRecallBoxOpen(QLineEdit *box);
     qint16 miDcTyped = 0;
@@ -475,6 +494,9 @@ private:
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_readProbes = false;     // the entry's first look-up is the shop's probe
     bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
+    bool m_recallProbed = false;   // the recall under way has probed the shop
+    QList<PosLogsRow> m_recallLog; // its action-log rows, written when it ends
+    QHash<qint64, std::optional<BundlePromotion>> m_recallBundles; // the bundle promotions it has read, by number
     QStringList m_scanQueue;       // codes read by the serial scanner and not yet rung up
     QList<bool> m_scanArrived;     // for each: read on the port's receive events (else by the timer)
     bool m_ringingScans = false;   // a scanned code is being rung up: codes read meanwhile wait their turn

@@ -1,6 +1,7 @@
 #include "sales/goods_lookup.h"
 
 #include <QSet>
+#include <optional>
 
 #include "foundation/not_available.h"
 
@@ -73,9 +74,24 @@ void setStep(Recordset &rs, qint32 rows)
     }
 }
 
-void partnerPriceStep()
+// The read-ahead glReadGdsBarcode answers from, while one lives.
+const GoodsReadAhead *g_readAhead = nullptr;
+
+QString barcodeKey(const QString &code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ') --n;
+    return code.left(n);
+}
+
+// price: the partner's price read ahead with the goods row (Null: none stored), when it was.
+void partnerPriceStep(const std::optional<QVariant> &price = std::nullopt)
 {
     if (gcTrsNo.isZero() || gcTrsKey.isZero() || gcTrsNo == Currency(88000)) return;
+    if (price) {
+        if (!price->isNull()) gcTrsDanga = gcVal(*price);
+        return;
+    }
     RsPtr t;
     if (glOpenRs(gAdoMain, t,
                  SqlStatement(QStringLiteral(" Select TpsMech1 From TrsPris Where TpsTrsKey=? And TpsGdsKey=? "),
@@ -86,13 +102,15 @@ void partnerPriceStep()
 }
 
 // Goods record and bundle number from the first row, then the set and partner steps.
-qint32 readFirst(RsPtr &rs, qint32 rows)
+qint32 readFirst(RsPtr &rs, qint32 rows, bool readAhead = false)
 {
     rs->moveFirst();
     MoveGdsCode(*rs);
     gcBssNo = fieldVal(*rs, "BssNo");
     setStep(*rs, rows);
-    partnerPriceStep();
+    rs->moveFirst();
+    const bool priced = readAhead && g_readAhead->partnerKey() == gcTrsKey;
+    partnerPriceStep(priced ? std::optional<QVariant>(rs->field(QStringLiteral("RdaTrsDanga"))) : std::nullopt);
     return rows;
 }
 
@@ -117,9 +135,11 @@ qint32 glReadGdsBarcode(const QString &code, qint16 countOnly, qint32 *goods)
 {
     if (goods) *goods = 0;
     if (code.isEmpty()) return 0;
-    RsPtr rs;
-    qint32 rows = glOpenRs(gAdoMain, rs,
-                           SqlStatement(kGoodsCols + kGoodsJoin + QStringLiteral(" Where A.GcdBarcode=? ") + kBundleOrder, {code}));
+    RsPtr rs = g_readAhead ? g_readAhead->rowsOfBarcode(code) : nullptr;
+    const bool readAhead = rs != nullptr;
+    qint32 rows = readAhead ? rs->rowCount()
+                            : glOpenRs(gAdoMain, rs,
+                                       SqlStatement(kGoodsCols + kGoodsJoin + QStringLiteral(" Where A.GcdBarcode=? ") + kBundleOrder, {code}));
     if (goods) {
         QSet<qint64> keys;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) keys.insert(fieldVal(*rs, "GcdKey").raw());
@@ -136,7 +156,76 @@ qint32 glReadGdsBarcode(const QString &code, qint16 countOnly, qint32 *goods)
         if (!no.isZero()) rows = glOpenRs(gAdoMain, rs, byGoodsNo(no));
     }
     if (countOnly != 0 || rows == 0) return rows;
-    return readFirst(rs, rows);
+    return readFirst(rs, rows, readAhead);
+}
+
+GoodsReadAhead::GoodsReadAhead(const QList<Currency> &keys)
+{
+    QStringList marks;
+    QVariantList keyValues;
+    for (const Currency &k : keys) {
+        marks << QStringLiteral("?");
+        keyValues << QVariant::fromValue(k);
+    }
+    if (marks.isEmpty()) return;
+    // The partner's price of each goods item, as the look-up's partner step reads it.
+    const bool partner = !(gcTrsNo.isZero() || gcTrsKey.isZero() || gcTrsNo == Currency(88000));
+    m_trsKey = partner ? gcTrsKey : Currency(-1);
+    const QString in = marks.join(u',');
+    SqlStatement st(QStringLiteral("Select 0 As RdaKind, A.GcdKey As RdaKey, 0 As RdaLast, A.*, Null As CmsNo, Null As BssNo, Null As RdaTrsDanga"
+                                   " From GdsCode A Where A.GcdKey In (%1)"
+                                   " Union All"
+                                   " Select 1, K.GcdKey, (Case When C.BssNo Is Null Then 1 Else 0 End), A.*, B.CmsNo, C.BssNo, %2"
+                                   " From GdsCode K Join GdsCode A On A.GcdBarcode = K.GcdBarcode"
+                                   " Left Join CmsCode B On A.GcdKey = B.CmsNo2"
+                                   " Left Join BssCode C On A.GcdKey = C.BssNo2"
+                                   " Where K.GcdKey In (%1) And K.GcdBarcode <> ''"
+                                   // The look-up's order within each barcode: the highest bundle number first, none last.
+                                   " Order By RdaKind, RdaKey, RdaLast, BssNo Desc")
+                        .arg(in, partner ? QStringLiteral("(Select TpsMech1 From TrsPris Where TpsTrsKey=? And TpsGdsKey=A.GcdKey)")
+                                         : QStringLiteral("Null")));
+    st.values << keyValues;
+    if (partner) st.values << QVariant::fromValue(gcTrsKey);
+    st.values << keyValues;
+    glOpenRs(gAdoMain, m_rs, st);
+    // Each barcode's rows from the first of its recalled goods (two recalled goods of one barcode read it alike).
+    QHash<qint64, QString> barcodeOf;
+    QHash<QString, qint64> readFor;
+    for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext()) {
+        const qint64 key = gcVal(m_rs->field(QStringLiteral("RdaKey"))).raw();
+        if (gcVal(m_rs->field(QStringLiteral("RdaKind"))).isZero()) {
+            m_goodsRow.insert(key, m_rs->position());
+            barcodeOf.insert(key, barcodeKey(gsVal(m_rs->field(QStringLiteral("GcdBarcode")))));
+            continue;
+        }
+        const QString barcode = barcodeOf.value(key);
+        if (barcode.isEmpty()) continue;
+        if (readFor.value(barcode, key) != key) continue;
+        readFor.insert(barcode, key);
+        m_barcodeRows[barcode] << m_rs->position();
+    }
+    g_readAhead = this;
+}
+
+GoodsReadAhead::~GoodsReadAhead()
+{
+    if (g_readAhead == this) g_readAhead = nullptr;
+}
+
+bool GoodsReadAhead::moveGoods(Currency key) const
+{
+    const auto at = m_goodsRow.constFind(key.raw());
+    if (at == m_goodsRow.cend()) return false;
+    m_rs->setPosition(*at);
+    MoveGdsCode(*m_rs);
+    return true;
+}
+
+std::unique_ptr<Recordset> GoodsReadAhead::rowsOfBarcode(const QString &code) const
+{
+    const auto at = m_barcodeRows.constFind(barcodeKey(code));
+    if (at == m_barcodeRows.cend() || code.isEmpty() || code.front() == u' ') return nullptr;
+    return m_rs->subset(*at);
 }
 
 qint32 glReadGdsKeyNo(Currency keyNumber, qint16 shift)

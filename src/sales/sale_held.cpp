@@ -328,6 +328,8 @@ void frmMain::setStatusLabel(HeldLabel which, qint32 vbColor)
 
 void frmMain::SetOffLine()
 {
+    // A recall asks the shop once, however many of its steps would.
+    if (m_recalling && std::exchange(m_recallProbed, true)) return;
     const qint16 was = giOnLine;
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     if (was == 1 && giOnLine == 2) lblLine->setText(QStringLiteral("오프라인"));

@@ -360,7 +360,7 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift)
         // The shop database is probed before the entry or the settlement reads it; a goods code behind the
         // sale's first line is probed by its own read.
         const bool readProbes = !settle && col == 1 && ReadProbesShop(row);
-        if (!readProbes && gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
+        if (!readProbes) SetOffLine();
         if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
         if (settle) {
             StartSettlement();

@@ -161,7 +161,9 @@ void frmMain::CalcHabGum(qint16 mode)
 void frmMain::WritePosLog(int row, qint16 code, const QString &text)
 {
     try {
-        WritePosLogs(row, code, text);
+        // A recall's rows go in together when it ends (a customer edit may go to the central database).
+        if (m_recalling && code != kPlgCustomerEdited) m_recallLog << gtPosLogsRowNow(row, code, text);
+        else WritePosLogs(row, code, text);
     } catch (const std::exception &) {
         return;
     }

@@ -111,13 +111,16 @@ void frmMain::OisangCode(int row)
     if (gfnShowOisang) gfnShowOisang();
     else ShowNotAvailable(QStringLiteral("외상현황 조회"));
     activateWindow();
+    const bool tookOver = giReuseChtNo == 1 && glReuseChtNo != 0;
+    // The chit taken over is put on the screen as a recall puts a stored sale there.
+    std::optional<RecallScope> recall;
+    if (tookOver) recall.emplace(this);
     if (!gcOisangTrsNo.isZero()) {
         txtTrsNo->setText(gcOisangTrsNo.toString());
         txtTrsNo_LostFocus();
         gcOisangTrsNo = Currency();
     }
     m_cells->setText(row, salecol::Code, QString());
-    const bool tookOver = giReuseChtNo == 1 && glReuseChtNo != 0;
     if (tookOver) {
         WritePosLog(row, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
         // The grid is rebuilt from the chit; the keep-number switch stays for the settlement.
@@ -130,6 +133,7 @@ void frmMain::OisangCode(int row)
         gtPanGods = lines;
         ShowPanChit();
     }
+    recall.reset();
     OpenScanPort();
     StartScanTimer();
     vaSpread1->setFocus();

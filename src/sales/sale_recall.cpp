@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -30,10 +29,12 @@
 #include "records/row_image.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "records/sale_reader.h"
 #include "schema/table_creation.h"
 #include "sales/chit_recall.h"
 #include "sales/frm_main.h"
 #include "sales/frm_pan_card_seek.h"
+#include "sales/goods_lookup.h"
 #include "sales/sale_grid.h"
 #include "sales/sales_state.h"
 #include "sales/work_date.h"
@@ -191,10 +192,10 @@ void frmMain::RestoreCustomer(Currency cstKey)
     vaSpread1_KeyDown(k, s);
 }
 
-void frmMain::RestorePartner(Currency trsKey, qint32 gaSel)
+void frmMain::RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel)
 {
-    if (const std::optional<Currency> no = ReadTrsNoOfKey(trsKey)) {
-        txtTrsNo->setText(no->toString());
+    if (trsNo) {
+        txtTrsNo->setText(trsNo->toString());
         txtTrsNo_LostFocus();
     }
     choosePriceLevel(gaSel);
@@ -210,37 +211,17 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     for (int p = 0; p < 6; ++p) sizes[p] = glRegInt(QStringLiteral("PosJulGumSize%1").arg(p + 1));
     QStringList missing;
     int n = 0;
-    // Pending events run after each line: a scan read then would enter goods between the recalled ones.
-    m_recalling = true;
-    const auto scansAgain = qScopeGuard([this] {
-        m_recalling = false;
-        QTimer::singleShot(0, this, [this] {
-            MSComm2_OnComm();
-            RingUpScans();
-        });
-    });
-    // The goods of every line in one read, each found by its key.
-    QVariantList keys;
+    const RecallScope recall(this);
+    // What every line's entry reads of its goods, in one read.
+    QList<Currency> keys;
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i)
-        if (gtPanGods[i].inUse() && !keys.contains(QVariant::fromValue(gtPanGods[i].PcgGdsKey))) keys << QVariant::fromValue(gtPanGods[i].PcgGdsKey);
-    RsPtr goods;
-    QHash<QString, int> rowOf;
-    if (!keys.isEmpty()) {
-        glOpenRs(gAdoMain, goods, SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey In (%1)").arg(QStringList(keys.size(), QStringLiteral("?")).join(u',')),
-                                               keys));
-        for (goods->moveFirst(); !goods->eof(); goods->moveNext()) rowOf.insert(gcVal(goods->field(QStringLiteral("GcdKey"))).toString(), goods->position());
-    }
+        if (gtPanGods[i].inUse() && !keys.contains(gtPanGods[i].PcgGdsKey)) keys << gtPanGods[i].PcgGdsKey;
+    const GoodsReadAhead goods(keys);
     for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
         const PanGodsLine l = gtPanGods[i];
         if (!l.inUse()) continue;
         ClearGdsCode();
-        const auto at = rowOf.constFind(l.PcgGdsKey.toString());
-        const bool found = at != rowOf.cend();
-        if (found) {
-            goods->setPosition(*at);
-            MoveGdsCode(*goods);
-        }
-        if (!found) {
+        if (!goods.moveGoods(l.PcgGdsKey)) {
             // Goods no longer on file: the line is left out and named when the recall ends.
             missing << l.PcgGdsKey.toString();
             continue;
@@ -275,6 +256,32 @@ int frmMain::RestoreLines(RecallKind kind, qint16 returnMode)
     return n;
 }
 
+frmMain::RecallScope::RecallScope(frmMain *screen) : m_screen(screen), m_outer(!screen->m_recalling)
+{
+    if (!m_outer) return;
+    // Pending events run after each line: a scan read then would enter goods between the recalled ones.
+    m_screen->m_recalling = true;
+    m_screen->m_recallProbed = false;
+    m_screen->m_recallLog.clear();
+    m_screen->m_recallBundles.clear();
+}
+
+frmMain::RecallScope::~RecallScope()
+{
+    if (!m_outer) return;
+    frmMain *m = m_screen;
+    m->m_recalling = false;
+    try {
+        WritePosLogsRows(std::exchange(m->m_recallLog, {}));
+    } catch (const std::exception &) {
+        // As a row written on its own: the action log never stops the sale.
+    }
+    QTimer::singleShot(0, m, [m] {
+        m->MSComm2_OnComm();
+        m->RingUpScans();
+    });
+}
+
 void frmMain::EndRecall(int rows, qint16 returnMode)
 {
     EnableFormControls(this);
@@ -285,6 +292,7 @@ void frmMain::EndRecall(int rows, qint16 returnMode)
 
 bool frmMain::SeekPanChit(const QString &text, bool forReturn)
 {
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
@@ -303,15 +311,14 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
         const QString suffix = screenPrint ? QStringLiteral("P") : suffixOf(t.date);
         if (!screenPrint && giPanChitExists(QString(), t.yymm(), 0) == 0) return nothing();
         const DbConn conn = screenPrint ? gAdoPos : gAdoMain;
-        RsPtr rs;
-        const QVariantList key{t.date, t.chtNo};
-        if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffix), key)) > 0) {
+        // The chit, its lines and (on connection 1) its partner in one read.
+        const QList<StoredChit> read = ReadStoredChits(conn, suffix, QStringLiteral("C.PctDate=? And C.PctChtNo=?"), {t.date, t.chtNo}, !screenPrint);
+        if (!read.isEmpty()) {
+            const StoredChit &chit = read.front();
             found = true;
-            rs->moveFirst();
             ClearPanChit();
             ClearPanGods();
-            MovePanChit(*rs);
-            CloseRs(rs);
+            gtPanChit = chit.header;
             // Returned in return mode: only a cash sale, and only what is left of it.
             std::optional<ChitReturns> returns;
             if (forReturn && !screenPrint) {
@@ -341,19 +348,18 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
             // Goods paid back move the chit's own customer, never the one the screen held before.
             if (returns) ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);
-            const qint32 n = glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix),
-                                                             {t.date, gtPanChit.PctChtNo}));
-            int i = 0;
-            for (rs->moveFirst(); n > 0 && !rs->eof() && i < PanGodsRows::MaxLine; rs->moveNext()) MovePanGods(*rs, ++i);
-            CloseRs(rs);
+            gtPanGods = chit.lines;
             if (returns) LeaveUnreturned(*returns);
-            RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
+            // Partners are read on connection 1.
+            std::optional<Currency> trsNo;
+            if (screenPrint) trsNo = ReadTrsNoOfKey(gtPanChit.PctTrsKey);
+            else if (chit.partner) trsNo = chit.partner->no;
+            RestorePartner(trsNo, gtPanChit.PctGaSel);
             rows = RestoreLines(RecallKind::ByChit, returnMode);
             if (returns && rows > 0) gtReturnRecalledChit = ReturnedChit{t.date, gtPanChit.PctChtNo};
             ClearPanChit();
             ClearPanGods();
         }
-        CloseRs(rs);
         CalcHabGum(0);
     } catch (const std::exception &e) {
         CalcHabGum(0);
@@ -379,6 +385,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         tellRecallFailed(e);
         return false;
     }
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);
@@ -387,27 +394,21 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
     QString refusal, title = QStringLiteral("신용취소");
     try {
         const QString suffix = suffixOf(date);
-        RsPtr rs;
-        qint32 n = glOpenRs(gAdoMain, rs,
-                            SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctCmitNo=? And PctHab>0 "
-                                                        "Order By PctDate, PctChtNo")
-                                             .arg(suffix),
-                                         {date, cmitNo}));
+        // The sales of the work date with that approval, each with its lines and partner, in one read.
+        QList<StoredChit> read = ReadStoredChits(gAdoMain, suffix, QStringLiteral("C.PctDate=? And C.PctCmitNo=? And C.PctHab>0"),
+                                                 {date, cmitNo}, true);
+        qint32 n = qint32(read.size());
         if (n == 0) refusal = approvalNotFoundText(cmitNo, date);
         if (n > 1) {
-            CloseRs(rs);
             const qint32 chosen = ShowPanCardSeek(suffix, date, cmitNo, this);
-            n = glOpenRs(gAdoMain, rs,
-                         SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=? And PctCmitNo=? And PctHab>0")
-                                          .arg(suffix),
-                                      {date, chosen, cmitNo}));
+            const auto it = std::find_if(read.cbegin(), read.cend(), [&](const StoredChit &c) { return c.header.PctChtNo == chosen; });
+            read = it == read.cend() ? QList<StoredChit>{} : QList<StoredChit>{*it};
+            n = qint32(read.size());
         }
         if (n > 0) {
-            rs->moveFirst();
             ClearPanChit();
             ClearPanGods();
-            MovePanChit(*rs);
-            CloseRs(rs);
+            gtPanChit = read.front().header;
         }
         // A sale whose return is stored is not returned a second time.
         if (n > 0) refusal = gsChitReturnRefusal(date, gtPanChit.PctChtNo);
@@ -427,21 +428,17 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
             // The pay-back moves the chit's own customer, never the one the screen held before.
             ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);
-            const qint32 lines = glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanGods%1 Where PcgDate=? And PcgChtNo=?").arg(suffix),
-                                                                      {date, gtPanChit.PctChtNo}));
-            int i = 0;
-            for (rs->moveFirst(); lines > 0 && !rs->eof() && i < PanGodsRows::MaxLine; rs->moveNext()) MovePanGods(*rs, ++i);
-            CloseRs(rs);
+            gtPanGods = read.front().lines;
             ClearCardCmit();
             gtCardCmit.giCmitHalbu = qint16(gcVal(gtPanChit.PctCdGubun).wholeTrunc());
             gtCardCmit.gsCmitNo = gtPanChit.PctCmitNo;
             gtCardCmit.gsCmitDate = gtPanChit.PctCmitDate;
-            RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
+            const std::optional<StoredChit::Partner> &partner = read.front().partner;
+            RestorePartner(partner ? std::optional<Currency>(partner->no) : std::nullopt, gtPanChit.PctGaSel);
             rows = RestoreLines(RecallKind::ByApproval, returnMode);
             // Marked even when the lines are gone, so the screen still says what it holds.
             setStatusLabel(HeldLabel::Card, kLightOrange);
         }
-        CloseRs(rs);
         ApplyBsnCode();
         CalcHabGum(0);
         EndRecall(rows, returnMode);
@@ -458,6 +455,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
 
 void frmMain::ShowPanChit()
 {
+    const RecallScope recall(this);
     const qint16 returnMode = miBanMode;
     miBanMode = 0;
     DisableFormControls(this);

@@ -97,19 +97,19 @@ private slots:
 
     // Each way a stored sale is paid back or settled, played twice after a sale of the goods the cash sale
     // rings up (the first time warms up): on a server, storing what pays it back costs at most 20 round trips,
-    // save a correction, which stores the corrected sale, the pay-back and both receipts' reads; a chit brought
-    // back costs what entering its lines again costs (each line's goods read and its two log rows). The books
-    // hold on both backends.
+    // save a correction, which stores the corrected sale, the pay-back and both receipts' reads, and a take-over,
+    // which deletes the credit chit and its copies; a chit brought back costs at most 10 (the chit, its goods and
+    // its log rows each read or written once), a credit chit taken over 20. The books hold on both backends.
     void aPayBackCostsWhatASaleCosts_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("recall"); // round trips at most; -1: nothing recalled
         QTest::addColumn<int>("save");
-        QTest::newRow("Del, 거래취소") << "del" << 37 << 20;
-        QTest::newRow("6000, the card cancelled") << "6000" << 24 << 20;
-        QTest::newRow("F12, 8888") << "F12" << 39 << 20;
-        QTest::newRow("Del, 수정기록") << "correct" << 37 << 35;
-        QTest::newRow("3000, taken over in cash") << "3000" << 43 << 24;
+        QTest::newRow("Del, 거래취소") << "del" << 10 << 20;
+        QTest::newRow("6000, the card cancelled") << "6000" << 10 << 20;
+        QTest::newRow("F12, 8888") << "F12" << 10 << 20;
+        QTest::newRow("Del, 수정기록") << "correct" << 10 << 31;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22;
         QTest::newRow("5000, a collection in cash") << "collection" << -1 << 20;
     }
     void aPayBackCostsWhatASaleCosts()

@@ -150,6 +150,32 @@ private slots:
         QCOMPARE(gtCstCode.CcdName, QString("이영희"));
     }
 
+    // One printing (a receipt and its copies) reads the shop's header and a partner's book once each; another
+    // day's book is read on its own, and the next printing reads the shop again.
+    void aPrintingReadsTheShopAndABookOnce()
+    {
+        ReceiptDbSource src;
+        auto statements = [] { return DbConnection::traffic().statements; };
+        const qint64 start = statements();
+        const std::optional<ReceiptShop> shop = src.shop();
+        const ReceiptLedger book = src.ledger(Currency(31), "20240105");
+        QCOMPARE(statements() - start, 2);
+        QCOMPARE(src.shop()->ComPrtName, shop->ComPrtName);
+        const ReceiptLedger again = src.ledger(Currency(31), "20240105");
+        QCOMPARE(statements() - start, 2);
+        QCOMPARE(again.partnerName, book.partnerName);
+        QCOMPARE(again.ledgerBalance, book.ledgerBalance);
+        QCOMPARE(again.creditToDate, book.creditToDate);
+        QCOMPARE(again.collected, book.collected);
+        QCOMPARE(src.ledger(Currency(31), "20240104").creditToDate, Currency(30000));
+        QCOMPARE(statements() - start, 3);
+
+        QVERIFY(m_db->execute(SqlStatement("Update ComCode Set ComPrtName=?", {QString("새마트")})));
+        QCOMPARE(src.shop()->ComPrtName, QString("행복마트"));
+        QCOMPARE(ReceiptDbSource().shop()->ComPrtName, QString("새마트"));
+        QVERIFY(m_db->execute(SqlStatement("Update ComCode Set ComPrtName=?", {QString("행복마트")})));
+    }
+
     void missingChitWritesNothing()
     {
         QCOMPARE(Print_File("20240105", 999, 6, 1, ReceiptContext{}), QString());

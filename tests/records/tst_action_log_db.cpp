@@ -1,6 +1,9 @@
 // Action-log rows: PlgSeq per date, chit, time and grid row; the PC month's table made when missing.
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 #include "foundation/database.h"
 #include "foundation/session.h"
 #include "foundation/pos_settings.h"
@@ -108,6 +111,49 @@ private slots:
             QCOMPARE(rows[i].chtNo, 143530);
         }
         QCOMPARE(rows[1].text1, QStringLiteral("101,2,1500,3000;1,1500,1500"));
+    }
+
+    // Rows made one after another and written together number on from the rows already there, key by key, each
+    // with the time and last sale of its making; a row made after midnight at a month's end goes to that month's
+    // table (made for it).
+    void rowsMadeAheadGoInTogether()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59));
+        WritePosLogs(3, kPlgLineEntered, QStringLiteral("written before"));
+        QList<PosLogsRow> made;
+        made << gtPosLogsRowNow(3, kPlgSaleRecalled, QStringLiteral("12,5000"));
+        made << gtPosLogsRowNow(3, kPlgLineEntered, QStringLiteral("101,1,1500,1500"));
+        made << gtPosLogsRowNow(4, kPlgLineEntered, QStringLiteral("102,1,700,700"));
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143531")));
+        made << gtPosLogsRowNow(3, kPlgLineChanged, QStringLiteral("101,1,1500,1500;1,1500,1500"));
+        g_now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0));
+        made << gtPosLogsRowNow(4, kPlgLineChanged, QStringLiteral("102,1,700,700;1,700,700"));
+        QCOMPARE(rowsOf(m_conn, QStringLiteral("PosLogs2612")).size(), 1);
+        WritePosLogsRows(made);
+
+        const QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs2612"));
+        QCOMPARE(rows.size(), 5);
+        struct Want {
+            qint32 no, seq, chtNo;
+            const char *text1;
+        };
+        const Want want[] = {{3, 0, 143530, "written before"}, {3, 1, 143530, "12,5000"}, {3, 2, 143530, "101,1,1500,1500"},
+                             {3, 0, 143531, "101,1,1500,1500;1,1500,1500"}, {4, 0, 143530, "102,1,700,700"}};
+        QVector<Row> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), [](const Row &a, const Row &b) {
+            return std::tie(a.no, a.chtNo, a.seq) < std::tie(b.no, b.chtNo, b.seq);
+        });
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(sorted[i].no, want[i].no);
+            QCOMPARE(sorted[i].seq, want[i].seq);
+            QCOMPARE(sorted[i].chtNo, want[i].chtNo);
+            QCOMPARE(sorted[i].text1, QString::fromUtf8(want[i].text1));
+        }
+        const QVector<Row> january = rowsOf(m_conn, QStringLiteral("PosLogs2701"));
+        QCOMPARE(january.size(), 1);
+        QCOMPARE(january[0].date, QStringLiteral("20270101"));
+        QCOMPARE(january[0].seq, 0);
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
     }
 
     // The number of the last stored sale is read at every row; a sale stored between two rows gives the

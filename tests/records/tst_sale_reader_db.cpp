@@ -153,7 +153,13 @@ private slots:
             g.PcgSu = Currency(1);
             QVERIFY(vktest::restoreRows(shop, g.insertSql(table, no)));
         }
+        // A second payment-list row (another kind) neither doubles the lines nor displaces the first row.
+        exec(shop, QStringLiteral("Insert into PanList%1 (PclYear, PclMon, PclDay, PclDate, PclChtNo, PclPosNo, PclPsnKey, PclSel, PclGum02) "
+                                  "Values (?,?,?,?,?,?,?,?,?)")
+                       .arg(gsMonTableSuffix(kPrevYymm)),
+             {2020, 12, 31, QStringLiteral("20201231"), no, 99, 99, 9, 777});
         LoadPanChit();
+        QCOMPARE(gtPanList.PclGum02, Currency(-120));
         QList<int> keys;
         for (int i = 1; i <= 4; ++i) keys << int(gtPanGods[i].PcgGdsKey.wholeTrunc());
         QCOMPARE(keys, (QList<int>{103, 107, 110, 112}));

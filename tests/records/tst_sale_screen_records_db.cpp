@@ -83,7 +83,10 @@ private slots:
         QCOMPARE(b->bsnYoil, 5);
         QCOMPARE(b->stTime[1].trimmed(), QStringLiteral("090000"));
         QCOMPARE(b->winGbn[2][1], qint16(1));
-        QCOMPARE(ReadBundleMembers(Currency(3)), (QSet<qint64>{Currency(11).raw()}));
+        QCOMPARE(b->members, (QSet<qint64>{Currency(11).raw()}));
+        // A promotion without goods has no members.
+        exec(shop, QStringLiteral("Insert into BsnCode (bsnNo, bsnSu, bsnMech) Values (?,?,?)"), {5, 2, 3000});
+        QVERIFY(ReadBundlePromotion(Currency(5)).value().members.isEmpty());
     }
 
     void customerByBarcode()

@@ -150,6 +150,68 @@ private slots:
         QCOMPARE(gcTrsDanga, Currency(price));
     }
 
+    // A recall reads its goods ahead in one statement; a barcode look-up answered from that read finds what the
+    // shop would give (rows, goods, set, bundle, partner price) and spares the barcode's own read. A partner
+    // chosen after the read has its price read from the shop.
+    void readAheadAnswersAsTheShop_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QList<int>>("recalled");
+        QTest::addColumn<int>("aheadTrsKey"); // partner when reading ahead (0: the walk-in one)
+        QTest::addColumn<int>("trsKey");      // partner at the look-up
+        QTest::newRow("plain, partner's price") << "8801234567893" << QList<int>{501} << 77 << 77;
+        QTest::newRow("partner without price") << "8801234567893" << QList<int>{501} << 78 << 78;
+        QTest::newRow("partner chosen after the read") << "8801234567893" << QList<int>{501} << 0 << 77;
+        QTest::newRow("two sets, two bundles") << "8800000000017" << QList<int>{501, 502} << 0 << 0;
+        QTest::newRow("two bundles") << "8800000000031" << QList<int>{508} << 0 << 0;
+        QTest::newRow("one set") << "8800000000024" << QList<int>{503} << 77 << 77;
+        QTest::newRow("shared barcode, the unbundled goods recalled") << "8809999999994" << QList<int>{504} << 0 << 0;
+        QTest::newRow("shared barcode, both recalled") << "8809999999994" << QList<int>{505, 504} << 0 << 0;
+    }
+    void readAheadAnswersAsTheShop()
+    {
+        QFETCH(QString, code);
+        QFETCH(QList<int>, recalled);
+        QFETCH(int, aheadTrsKey);
+        QFETCH(int, trsKey);
+        auto partner = [](int key) {
+            gcTrsKey = key == 0 ? Currency() : Currency(key);
+            gcTrsNo = key == 0 ? Currency(88000) : Currency(1000 + key);
+        };
+        struct Found {
+            qint32 rows, goods;
+            Currency key, bss, cms, price;
+        };
+        auto look = [&] {
+            ClearGdsCode();
+            qint32 goods = -1;
+            const qint32 rows = glReadGdsBarcode(code, 0, &goods);
+            return Found{rows, goods, gtGdsCode.GcdKey, gcBssNo, gcCmsNo, gcTrsDanga};
+        };
+        partner(trsKey);
+        qint64 before = DbConnection::traffic().statements;
+        const Found shop = look();
+        const qint64 shopReads = DbConnection::traffic().statements - before;
+
+        partner(aheadTrsKey);
+        QList<Currency> keys;
+        for (int k : recalled) keys << Currency(k);
+        const GoodsReadAhead ahead(keys);
+        partner(trsKey);
+        before = DbConnection::traffic().statements;
+        const Found read = look();
+        const qint64 aheadReads = DbConnection::traffic().statements - before;
+        QCOMPARE(read.rows, shop.rows);
+        QCOMPARE(read.goods, shop.goods);
+        QCOMPARE(read.key, shop.key);
+        QCOMPARE(read.bss, shop.bss);
+        QCOMPARE(read.cms, shop.cms);
+        QCOMPARE(read.price, shop.price);
+        QVERIFY2(aheadReads < shopReads, qPrintable(QStringLiteral("%1 reads ahead, %2 without").arg(aheadReads).arg(shopReads)));
+        // What was not read ahead is read as always.
+        QCOMPARE(ahead.moveGoods(Currency(506)), false);
+    }
+
     void hotKeys_data()
     {
         QTest::addColumn<int>("keyboard");
