@@ -128,6 +128,13 @@ void SetOffLineAfterFailedRead(qint64 waitedMs)
     switchOffLine(wait);
 }
 
+void SetOffLineHeldUp()
+{
+    if (giOnLine != 1) return;
+    WaitCursor wait;
+    switchOffLine(wait);
+}
+
 void SetCstOffLine()
 {
     if (giTsState != 2) return;

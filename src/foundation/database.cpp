@@ -186,15 +186,14 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
         registerExitClose();
         if (backend == DbBackend::SQLite) {
             db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         } else {
             db.setHostName(host);
             db.setPort(port);
             db.setDatabaseName(database);
             db.setUserName(kv.value(QStringLiteral("uid")));
             db.setPassword(kv.value(QStringLiteral("pwd")));
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds));
         }
+        db.setConnectOptions(SqlDialect::connectOptions(backend, timeoutSeconds));
         if (!db.isValid()) {
             const QSqlError e = db.lastError();
             return fail(GeneralErrorNumber, e.text().isEmpty() ? QStringLiteral("드라이버를 불러올 수 없습니다: %1").arg(driver) : e.text());

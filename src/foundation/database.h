@@ -30,9 +30,19 @@ enum class DbBackend { SQLite, PostgreSQL };
 // How long a connection to a server waits, in milliseconds: for a lock another session holds (read when the
 // connection opens), and for any answer to a call (a link that stalls without breaking: the call then fails
 // as on a lost connection). Changes to tables (CREATE, ALTER, DROP) may take longer and are not cut short.
+// idleTransactionMs: a session whose transaction sits idle that long is ended by the server, and its locks go
+// with it: a counter whose link died without the server hearing of it (a router dropping the flow) holds the
+// rows it wrote no longer. The program itself leaves a transaction idle only while it works on another link
+// inside it (the terminal's database, the central customers' server), each call bounded by answerMs; inside a
+// change of the books no box is read and no card host is waited on. Half as long again as answerMs leaves room
+// for such a call and the statements around it, and is still well under a minute. 0: the server ends none.
 struct DbWaits {
     int lockMs = 5000;
     int answerMs = 20000;
+    int idleTransactionMs = 30000;
+    // How long a change held up on a lock is tried again: until the server has ended a dead session's idle
+    // transaction, and a lock wait on either side of that. 0 when the server ends none: nothing would end the lock.
+    int heldUpMs() const { return idleTransactionMs > 0 ? idleTransactionMs + 2 * lockMs : 0; }
 };
 inline DbWaits gtDbWaits;
 
