@@ -19,7 +19,7 @@
 #include <QSqlQuery>
 #include <vector>
 
-class AnswerWatch;
+class StallWatch;
 class WebFetch;
 namespace BooksGuard {
 class SqliteGuard;
@@ -91,6 +91,9 @@ public:
     // Outside a transaction: true when the server answers, the connection opened anew in place when its link
     // was lost (every holder of the object then has the new session). False when it cannot be reached.
     bool answersAgain();
+    // A call on this connection waited the whole answer time (gtDbWaits.answerMs) and its link was shut under it:
+    // every call on it fails at once from then on, until it is opened anew.
+    bool linkStalled() const { return m_linkStalled; }
 
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
@@ -164,8 +167,9 @@ private:
     bool setupSession();
     bool reconnect();
     // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file, nor
-    // when watch is false.
-    AnswerWatch watchAnswer(bool watch = true) const;
+    // when watch is false. A call that waited it out marks the link stalled.
+    StallWatch watchAnswer(bool watch = true) const;
+    mutable bool m_linkStalled = false;
     void releaseFailedQueries();
     void countTrips(int n);
     // The outermost transaction's accounting in traffic(): opened at its begin, closed once its end is answered.
