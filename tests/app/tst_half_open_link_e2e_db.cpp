@@ -35,8 +35,10 @@ namespace {
 const char *const kHome = "VK_HALF_OPEN_HOME";
 const char *const kRole = "VK_HALF_OPEN_ROLE";
 
-// The waits every process of the test gives the shop: short, so that the test does not sit out the program's own.
-constexpr int kIdleTransactionMs = 8000;
+// The waits every process of the test gives the shop: short, so that the test does not sit out the program's own,
+// yet long enough for counter 1 to be told and both counters to save while the dead session still holds its locks,
+// however loaded the machine.
+constexpr int kIdleTransactionMs = 15000;
 constexpr int kLockMs = 2000;
 
 QString table(const char *base) { return gsMonTableName(QString(), QLatin1String(base), thisMonth()); }

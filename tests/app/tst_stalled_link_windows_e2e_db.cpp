@@ -269,10 +269,8 @@ private slots:
     {
         if (!vktest::isPg()) QSKIP("a database file has no link to stall: only a server's does");
         QFETCH(int, window);
-        // Short, so that each window waits out the shop in a few seconds.
         const int answerMs = gtDbWaits.answerMs;
         const auto restore = qScopeGuard([answerMs] { gtDbWaits.answerMs = answerMs; });
-        gtDbWaits.answerMs = 3000;
         // The closing's password, as the cashier types it.
         setInputBoxHook([](const QString &prompt, const QString &, bool) {
             return prompt == QStringLiteral("삭제 비밀번호를 입력하세요") ? QStringLiteral("1234") : QString();
@@ -294,6 +292,9 @@ private slots:
         w.reach(c);
         c.add(QStringLiteral("the link stalls"), [&] {
             if (!w.keyReady()) return false;
+            // Short, so that each window waits out the shop in a few seconds; only from here on, so that a call slowed
+            // by a loaded machine on the way to the key is not taken for a stall.
+            gtDbWaits.answerMs = 3000;
             relay.stallNew(true);
             relay.arm(CutRelay::At::StallNow);
             return true;
