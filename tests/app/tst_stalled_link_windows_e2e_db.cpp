@@ -10,7 +10,6 @@
 #include "foundation/database.h"
 #include "foundation/input_box.h"
 #include "foundation/session.h"
-#include "foundation/spread_grid.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
@@ -73,18 +72,7 @@ void addPartnerCustomer(Cashier &c)
         QTest::keyClick(Cashier::focus(), Qt::Key_F2);
         return false;
     });
-    c.add(QStringLiteral("F2"), [] {
-        if (!Cashier::salesScreenReady()) return false;
-        QTest::keyClick(Cashier::focus(), Qt::Key_F2);
-        return true;
-    });
-    c.add(QStringLiteral("/9064"), [] {
-        if (Cashier::focus() != frmMain::instance()->txtCstNo) return false;
-        Cashier::type(QStringLiteral("/9064"));
-        Cashier::post(Qt::Key_Return);
-        return true;
-    });
-    c.add(QStringLiteral("on the sale"), [] { return Cashier::salesScreenReady() && gtCstCode.CcdKey == Currency(2); });
+    credit::addPartnerBuyer(c);
 }
 
 QList<StoringWindow> storingWindows(qint32 &chit, QString &approvalNo)
@@ -143,25 +131,12 @@ QList<StoringWindow> storingWindows(qint32 &chit, QString &approvalNo)
              addPartnerCustomer(c);
              c.addGoodsToSettlement(QStringLiteral("rice on credit"), {kRice});
              credit::addAllOnCredit(c, "frmCash");
-             c.add(QStringLiteral("credit sale stored; 3000"), [&chit] {
+             c.add(QStringLiteral("credit sale stored"), [&chit] {
                  if (!Cashier::salesScreenReady() || gtCstCode.CcdKey == Currency(2)) return false;
                  chit = goSetBFChtNo;
-                 Cashier::type(QStringLiteral("3000"));
-                 Cashier::post(Qt::Key_Return);
                  return true;
              });
-             c.add(QStringLiteral("the chit picked"), [&c, &chit] {
-                 if (!Cashier::activeModalIs("frmOisang") || !Cashier::focus()) return false;
-                 auto *g = Cashier::modal()->findChild<SpreadGrid *>(QStringLiteral("vaSpread1"));
-                 int row = 0;
-                 for (int r = 1; g && r <= g->MaxRows(); ++r)
-                     if (gsSprText(g, r, 1) == QString::number(chit)) row = r;
-                 c.check(row > 0, QStringLiteral("chit %1 not listed").arg(chit));
-                 if (row > 0) g->setCurrentCell(row - 1, 0);
-                 g->setFocus();
-                 Cashier::post(Qt::Key_Return);
-                 return true;
-             });
+             credit::addTakeOverPick(c, [&chit] { return chit; });
              c.add(QStringLiteral("taken over; Enter"), [] {
                  if (!Cashier::salesScreenReady() || glReuseChtNo == 0) return false;
                  Cashier::post(Qt::Key_Return);
