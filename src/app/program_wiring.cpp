@@ -18,6 +18,7 @@
 #include "devices/coin_payout.h"
 #include "foundation/spread_grid.h"
 #include "closing/frm_terminate.h"
+#include "records/books.h"
 #include "records/data_rebuild.h"
 #include "central/old_data_purge.h"
 #include "devices/frm_err_disp.h"
@@ -319,6 +320,7 @@ void WireProgram()
     // Central link: the probes before shop work, and the sales screen's caption when it goes offline.
     svc.SetOffLine = [] { SetOffLine(); };
     svc.SetOffLineAfterFailedRead = [](qint64 waitedMs) { SetOffLineAfterFailedRead(waitedMs); };
+    gfnBooksHeldUp = [] { SetOffLineHeldUp(); };
     svc.SetCstOffLine = [] { SetCstOffLine(); };
     gfnShowOffLine = [] {
         if (frmMain *m = frmMain::instance()) m->ShowOffLine();
@@ -411,6 +413,7 @@ QList<ProgramHook> ProgramHooks()
         hook("gfMoveCstCodeTs", gfMoveCstCodeTs),
         hook("SetOffLine", svc.SetOffLine),
         hook("SetOffLineAfterFailedRead", svc.SetOffLineAfterFailedRead),
+        hook("gfnBooksHeldUp", gfnBooksHeldUp),
         hook("SetCstOffLine", svc.SetCstOffLine),
         hook("gfnShowOffLine", gfnShowOffLine),
         hook("gfnShowCstOffLine", gfnShowCstOffLine),

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -55,15 +54,13 @@ Currency readComCode(const DbConn &conn)
 Currency probe(const DbConn &conn)
 {
     if (!conn) return Currency(-1);
-    QElapsedTimer waited;
-    waited.start();
     const Currency n = readComCode(conn);
     // A link that dropped once (a reset, a server restarted) and answers again at once is used again: the
     // connection is opened anew in place. Inside a transaction its work would be lost with the old session.
-    // A link that stalled (no answer in the time allowed) is not: the cashier has waited the whole time once
-    // already, and the server may still hold the stalled session and its locks, which a new one would wait on.
-    const bool stalled = gtDbWaits.answerMs > 0 && waited.elapsed() >= gtDbWaits.answerMs;
-    if (n != Currency(-1) || stalled || conn->inTransaction() || !conn->answersAgain()) return n;
+    // A link that stalled (no answer in the time allowed, in this read or any call before it) is not: the cashier
+    // has waited the whole time once already, a new link the same way would be waited on as long again, and the
+    // server may still hold the stalled session and its locks, which a new one would wait on.
+    if (n != Currency(-1) || conn->linkStalled() || conn->inTransaction() || !conn->answersAgain()) return n;
     return readComCode(conn);
 }
 
@@ -125,6 +122,13 @@ void SetOffLineAfterFailedRead(qint64 waitedMs)
     // A read that waited the whole time allowed met a stalled link: a probe would wait as long again.
     const bool stalled = gtDbWaits.answerMs > 0 && waitedMs >= gtDbWaits.answerMs;
     if (!stalled && gcChkOnLine() != Currency(-1)) return;
+    switchOffLine(wait);
+}
+
+void SetOffLineHeldUp()
+{
+    if (giOnLine != 1) return;
+    WaitCursor wait;
     switchOffLine(wait);
 }
 

@@ -25,6 +25,9 @@ void SetOffLine();
 // time switches at once; any other failure is probed as SetOffLine does, so a link that answers again is opened
 // anew and the counter stays online.
 void SetOffLineAfterFailedRead(qint64 waitedMs);
+// The shop answers, but a change of the books was held up on its locks past the time allowed
+// (gtDbWaits.heldUpMs): the counter goes offline as when the shop stops answering, and sells on.
+void SetOffLineHeldUp();
 // Integrated customers connected and the central database does not answer: message, giTsState 1.
 void SetCstOffLine();
 

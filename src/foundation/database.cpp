@@ -25,6 +25,22 @@
 #include "foundation/values.h"
 #include "platform/web_fetch.h"
 
+// The watch of one call, which marks the connection's link stalled when it fired.
+class StallWatch {
+public:
+    StallWatch(int socket, bool &stalled) : m_watch(socket, std::chrono::milliseconds(gtDbWaits.answerMs)), m_stalled(stalled) {}
+    ~StallWatch()
+    {
+        if (m_watch.fired()) m_stalled = true;
+    }
+    StallWatch(const StallWatch &) = delete;
+    StallWatch &operator=(const StallWatch &) = delete;
+
+private:
+    AnswerWatch m_watch;
+    bool &m_stalled;
+};
+
 namespace {
 
 // Open connections by the database they reach, so a second open of the same database shares the first.
@@ -186,15 +202,14 @@ std::shared_ptr<DbConnection> DbConnection::openWith(const QString &connectionSt
         registerExitClose();
         if (backend == DbBackend::SQLite) {
             db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         } else {
             db.setHostName(host);
             db.setPort(port);
             db.setDatabaseName(database);
             db.setUserName(kv.value(QStringLiteral("uid")));
             db.setPassword(kv.value(QStringLiteral("pwd")));
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeoutSeconds));
         }
+        db.setConnectOptions(SqlDialect::connectOptions(backend, timeoutSeconds));
         if (!db.isValid()) {
             const QSqlError e = db.lastError();
             return fail(GeneralErrorNumber, e.text().isEmpty() ? QStringLiteral("드라이버를 불러올 수 없습니다: %1").arg(driver) : e.text());
@@ -367,6 +382,7 @@ bool DbConnection::reconnect()
         QSqlDatabase db = database();
         db.close();
         if (!db.open()) return failWith(db.lastError());
+        m_linkStalled = false;
         m_native = NativeStatements::attach(m_backend, db);
         attachGuard();
     }
@@ -406,14 +422,11 @@ int DbConnection::errorNumberOf(const QSqlError &e)
 
 void DbConnection::releaseFailedQueries()
 {
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     m_failedQueries.clear();
 }
 
-AnswerWatch DbConnection::watchAnswer(bool watch) const
-{
-    return AnswerWatch(m_native && watch ? m_native->socket() : -1, std::chrono::milliseconds(gtDbWaits.answerMs));
-}
+StallWatch DbConnection::watchAnswer(bool watch) const { return StallWatch(m_native && watch ? m_native->socket() : -1, m_linkStalled); }
 
 bool DbConnection::failWith(const QSqlError &e)
 {
@@ -557,7 +570,7 @@ void DbConnection::retire(QSqlQuery &&q)
 void DbConnection::clearKept(bool sessionEnds)
 {
     m_tablesSeen.clear();
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     if (database().isOpen()) countTrips(int(m_kept.size()));
     m_kept.clear();
     if (m_native) countTrips(m_native->clear(sessionEnds || !database().isOpen()));
@@ -567,7 +580,7 @@ void DbConnection::forgetKept(const QString &sql)
 {
     auto it = m_kept.find(sql);
     if (it == m_kept.end()) return;
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     QSqlQuery q = std::move(it->query);
     m_kept.erase(it);
     retire(std::move(q));
@@ -582,7 +595,7 @@ bool DbConnection::run(QSqlQuery &q, const SqlStatement &st)
     m_laterFailure = 0;
     // A change of tables (a new index on a big one) may rightly take longer than any answer.
     static const QRegularExpression tableChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\s"), QRegularExpression::CaseInsensitiveOption);
-    const AnswerWatch watch = watchAnswer(!(st.values.isEmpty() && tableChange.match(st.sql).hasMatch()));
+    const StallWatch watch = watchAnswer(!(st.values.isEmpty() && tableChange.match(st.sql).hasMatch()));
     if (!m_held.isEmpty() && !sendHeld()) return false;
     ++g_traffic.statements;
     auto failed = [&](QSqlQuery &&bad) {
@@ -655,7 +668,7 @@ std::optional<bool> DbConnection::runDirect(const SqlStatement &st, int *rowsAff
     QList<NativeStatements::Held> held;
     held.reserve(m_held.size());
     for (const HeldStatement &h : std::as_const(m_held)) held << NativeStatements::Held{h.st.sql, boundValues(m_backend, h.st)};
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     const NativeStatements::Run r = m_native->execute(st.sql, boundValues(m_backend, st), m_transDepth > 0, held, rows);
     if (r.outcome == NativeStatements::Outcome::NotHere) return std::nullopt;
     // A BEGIN counts as a round trip of its own would have, not as a statement.
@@ -757,7 +770,7 @@ bool DbConnection::beginTrans()
     }
     QSqlDatabase db = database();
     countTrips(1);
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     if (!db.transaction()) {
         m_transDepth = 0;
         closeTransactionCount();
@@ -773,7 +786,7 @@ bool DbConnection::commitTrans()
         setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
         return false;
     }
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     if (m_transDepth == 1 && !m_transFailed && holdsLater() && !sendLater()) {
         // What was held is refused: the transaction ends rolled back, reporting that refusal.
         const int number = m_lastErrorNumber;
@@ -835,7 +848,7 @@ bool DbConnection::rollbackTrans()
         setLastError(GeneralErrorNumber, QStringLiteral("No transaction is active."));
         return false;
     }
-    const AnswerWatch watch = watchAnswer();
+    const StallWatch watch = watchAnswer();
     bool ok = true;
     const bool begun = !beginHeld();
     m_held.clear();
@@ -877,7 +890,7 @@ bool DbConnection::sendHeld()
         held.removeFirst();
         QSqlDatabase db = database();
         countTrips(1);
-        const AnswerWatch watch = watchAnswer();
+        const StallWatch watch = watchAnswer();
         if (!db.transaction()) return failWith(db.lastError());
     }
     for (const HeldStatement &h : std::as_const(held)) {

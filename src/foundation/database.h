@@ -20,7 +20,7 @@
 #include <QSqlQuery>
 #include <vector>
 
-class AnswerWatch;
+class StallWatch;
 class WebFetch;
 namespace BooksGuard {
 class SqliteGuard;
@@ -31,9 +31,19 @@ enum class DbBackend { SQLite, PostgreSQL };
 // How long a connection to a server waits, in milliseconds: for a lock another session holds (read when the
 // connection opens), and for any answer to a call (a link that stalls without breaking: the call then fails
 // as on a lost connection). Changes to tables (CREATE, ALTER, DROP) may take longer and are not cut short.
+// idleTransactionMs: a session whose transaction sits idle that long is ended by the server, and its locks go
+// with it: a counter whose link died without the server hearing of it (a router dropping the flow) holds the
+// rows it wrote no longer. The program itself leaves a transaction idle only while it works on another link
+// inside it (the terminal's database, the central customers' server), each call bounded by answerMs; inside a
+// change of the books no box is read and no card host is waited on. Half as long again as answerMs leaves room
+// for such a call and the statements around it, and is still well under a minute. 0: the server ends none.
 struct DbWaits {
     int lockMs = 5000;
     int answerMs = 20000;
+    int idleTransactionMs = 30000;
+    // How long a change held up on a lock is tried again: until the server has ended a dead session's idle
+    // transaction, and a lock wait on either side of that. 0 when the server ends none: nothing would end the lock.
+    int heldUpMs() const { return idleTransactionMs > 0 ? idleTransactionMs + 2 * lockMs : 0; }
 };
 inline DbWaits gtDbWaits;
 
@@ -82,6 +92,9 @@ public:
     // Outside a transaction: true when the server answers, the connection opened anew in place when its link
     // was lost (every holder of the object then has the new session). False when it cannot be reached.
     bool answersAgain();
+    // A call on this connection waited the whole answer time (gtDbWaits.answerMs) and its link was shut under it:
+    // every call on it fails at once from then on, until it is opened anew.
+    bool linkStalled() const { return m_linkStalled; }
 
     // Transactions nest by count: the outermost begin starts, the matching commit commits.
     // A rollback at any depth rolls the whole transaction back; later commits of that transaction fail.
@@ -162,8 +175,9 @@ private:
     bool setupSession();
     bool reconnect();
     // Watches the call in progress for an answer from the server (gtDbWaits.answerMs); nothing on a file, nor
-    // when watch is false.
-    AnswerWatch watchAnswer(bool watch = true) const;
+    // when watch is false. A call that waited it out marks the link stalled.
+    StallWatch watchAnswer(bool watch = true) const;
+    mutable bool m_linkStalled = false;
     void releaseFailedQueries();
     void countTrips(int n);
     // The outermost transaction's accounting in traffic(): opened at its begin, closed once its end is answered.

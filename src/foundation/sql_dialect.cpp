@@ -284,6 +284,32 @@ QStringList missingBooksGuardStatements(const DbConn &conn)
     return out;
 }
 
+QString connectOptions(DbBackend b, int connectTimeoutSeconds)
+{
+    if (b == DbBackend::SQLite) return QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    // Probed after 10 s of silence, every 5 s, given up after 3 unanswered probes; a send unacknowledged for as
+    // long is given up too. The server's side is set in the session's start-up options, so every connection has
+    // them from its first statement on, whatever the session sets later.
+    constexpr int idleS = 10, intervalS = 5, probes = 3;
+    constexpr int userTimeoutMs = (idleS + intervalS * probes) * 1000;
+    const QString server = QStringLiteral("-c idle_in_transaction_session_timeout=%1 -c tcp_keepalives_idle=%2 -c tcp_keepalives_interval=%3"
+                                          " -c tcp_keepalives_count=%4 -c tcp_user_timeout=%5")
+                               .arg(gtDbWaits.idleTransactionMs)
+                               .arg(idleS)
+                               .arg(intervalS)
+                               .arg(probes)
+                               .arg(userTimeoutMs);
+    // The driver hands these to libpq with the semicolons as blanks.
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;keepalives_count=%4;"
+                          "tcp_user_timeout=%5;options='%6'")
+        .arg(connectTimeoutSeconds)
+        .arg(idleS)
+        .arg(intervalS)
+        .arg(probes)
+        .arg(userTimeoutMs)
+        .arg(server);
+}
+
 QStringList sessionSetup(DbBackend b)
 {
     if (b == DbBackend::SQLite)
@@ -303,6 +329,8 @@ SqlStatement sessionTimeZone(DbBackend b)
 }
 
 bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }
+
+bool locksOutliveLinks(DbBackend b) { return b == DbBackend::PostgreSQL; }
 
 bool failedStatementEndsTransaction(DbBackend b) { return b == DbBackend::PostgreSQL; }
 
@@ -399,7 +427,9 @@ FailureKind failureKind(int number, const QString &text)
         if (state == QLatin1String("42501")) return FailureKind::NoRights;
         if (state == QLatin1String("53100")) return FailureKind::DiskFull;
         if (state == QLatin1String("25006")) return FailureKind::ReadOnly;
-        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) return FailureKind::ConnectionLost;
+        // 25P03: the server ended the session, whose transaction sat idle past its limit.
+        if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")) || state == QLatin1String("25P03"))
+            return FailureKind::ConnectionLost;
         if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03")
             || state == QLatin1String("57014"))
             return FailureKind::Locked;

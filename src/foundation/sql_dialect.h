@@ -70,6 +70,13 @@ QStringList booksGuardStatements(DbBackend b, const QString &tableName);
 // A failing catalogue query throws DbError.
 QStringList missingBooksGuardStatements(const DbConn &conn);
 
+// The driver's options of a new connection. SQLite waits for a busy database. A server is given
+// connectTimeoutSeconds to let the connection in, and the link is watched from both ends: TCP keepalives from the
+// counter and from the server once it has carried nothing for a while, and a send left unacknowledged, end a link
+// that died unheard within half a minute; and the server ends a transaction the session leaves idle for
+// gtDbWaits.idleTransactionMs, letting its locks go.
+QString connectOptions(DbBackend b, int connectTimeoutSeconds);
+
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
 // database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
@@ -78,6 +85,9 @@ QStringList sessionSetup(DbBackend b);
 SqlStatement sessionTimeZone(DbBackend b);
 // True when every statement is a round trip to a server (PostgreSQL), not a call into a library.
 bool statementsTravel(DbBackend b);
+// True when a session's locks may outlive the link of the program that took them: a server keeps them until it
+// ends the session; a database file's go with the program.
+bool locksOutliveLinks(DbBackend b);
 // True when a failed statement inside a transaction leaves the transaction unusable until a rollback
 // (PostgreSQL); SQLite undoes the failed statement alone.
 bool failedStatementEndsTransaction(DbBackend b);

@@ -1,6 +1,7 @@
 // The one door to the books: the gate, then the rows, in one transaction per database.
 #include "records/books.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
+#include "foundation/sql_dialect.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/books_readback.h"
@@ -19,6 +21,7 @@
 #include "records/rows/kept_chit_rows.h"
 #include "records/rows/sale_rows.h"
 #include "records/rows/sale_statements.h"
+#include "records/sale_snapshot.h"
 #include "records/sale_writer.h"
 #include "records/store_transaction.h"
 #include "schema/table_creation.h"
@@ -209,7 +212,9 @@ QString gsBooksCorrectionRefusal()
                           "이전 전표는 수정한 판매를 계산한 뒤 전체가 반품됩니다. 마이너스 상품을 지우고 다시 계산하십시오.");
 }
 
-BooksOutcome gtBooksWrite(const BooksChange &c)
+namespace {
+
+BooksOutcome writeChange(const BooksChange &c)
 {
     BooksOutcome out;
     const bool joined = gbChangeOpen;
@@ -338,7 +343,6 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
         }
         // Held for a repeated save only when the images are this change's own.
         const bool hold = c.holdShopStored && !c.then;
-        if (c.beforeCommit) c.beforeCommit();
         out.commitSent = true;
         out.chtNo = chtNo;
         trans->commitShop();
@@ -369,4 +373,38 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
             for (const ReturnedChit &r : gtJoinedReturns) CopyShopReturnsOf(giSetPosNo, r);
     }
     return out;
+}
+
+// Held up on a lock before anything was committed: nothing of the change is in the books, and writing it again may
+// go through once the lock goes.
+bool heldUp(const BooksOutcome &out)
+{
+    return out.kind == BooksOutcome::Failed && !out.commitSent && out.failure
+           && SqlDialect::failureKind(out.failure->number, out.failure->text) == SqlDialect::FailureKind::Locked;
+}
+
+} // namespace
+
+BooksOutcome gtBooksWrite(const BooksChange &c)
+{
+    // Only a server keeps locks whose holder's link is gone, and only one that ends idle transactions lets them go.
+    if (gbChangeOpen || !gAdoMain || !SqlDialect::locksOutliveLinks(gAdoMain->backend()) || gtDbWaits.heldUpMs() <= 0)
+        return writeChange(c);
+    std::optional<SaleSnapshot> images;
+    if (!c.restoreImages) images = SaleSnapshot::take();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        BooksOutcome out = writeChange(c);
+        if (!heldUp(out)) return out;
+        if (waited.elapsed() >= gtDbWaits.heldUpMs()) {
+            LogFailure(QStringLiteral("매장 DB 잠금으로 %1초 기다린 뒤 저장 안 함").arg(waited.elapsed() / 1000), *out.failure);
+            if (gfnBooksHeldUp) gfnBooksHeldUp();
+            return out;
+        }
+        // Written again on the program's connection, opened anew where its link was lost meanwhile.
+        if (!gAdoMain->answersAgain()) return out;
+        if (images) images->restore();
+        if (c.beforeAgain) c.beforeAgain();
+    }
 }

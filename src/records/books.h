@@ -93,19 +93,28 @@ struct BooksChange {
     // terminal copy).
     bool holdShopStored = false;
     BooksStep beforeRows;
-    // Last step before the commit, after every row is written.
-    BooksHook beforeCommit;
     // A second change written after this one's rows, in the same transaction (a correction's pay-back of the
     // chit it corrects): it puts its own images in place and calls the door, which joins this transaction and
     // runs the gate for it there. Anything but stored leaves both unwritten.
     std::function<BooksOutcome()> then;
+    // Before the change is written again after a server held it up (gtBooksWrite): puts back what `then` changed
+    // beside the sale images.
+    BooksHook beforeAgain;
 };
 
 // Writes the change in one transaction per database, the shop first. Never throws: a database error is a Failed
 // outcome, the images put back (restoreImages) and nothing left open. Online, once a return is stored, the shop's
 // record of it is copied to the terminal. Called from a change's `then`, it writes inside that change's
 // transaction and leaves the commit to it.
+// A server's lock that held the change up (another session's, or one a counter's dead link left idle in its
+// transaction until the server ends it) is waited out: the change is written again from the images it came
+// with, on the connection opened anew where its link was lost, for up to gtDbWaits.heldUpMs; held up past that,
+// the counter is offered offline working (gfnBooksHeldUp) and the outcome is the lock's failure. Where the server
+// ends no idle transaction (heldUpMs 0) nothing would end the lock, and the first failure is the outcome.
 BooksOutcome gtBooksWrite(const BooksChange &change);
+
+// The shop held a change up past the wait allowed; set by the program's wiring to the switch to offline working.
+inline std::function<void()> gfnBooksHeldUp;
 
 // What a take-over of that stored chit would be refused for, read on the shop (no lock): "" when it may be taken
 // over. Throws DbError.

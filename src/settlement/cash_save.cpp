@@ -545,21 +545,24 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         }
         return QString();
     };
-    change.beforeCommit = [&] {
-        if (!gtCstCode.CcdKey.isZero() && gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
-    };
     // A correction pays the chit it corrects back whole in the same transaction, unless that is a card's
     // cancellation the host is asked for: the new sale is never stored while that chit stands, nor the chit paid
     // back without the new sale.
     std::optional<CorrectedSaleKept> corrected;
     std::optional<CashSettlement> back;
     withPayBack = change.corrects && !joined && !cardPaidBack(*change.corrects);
-    if (withPayBack)
+    if (withPayBack) {
         change.then = [&] {
             corrected.emplace();
             back.emplace();
             return back->payBackInside();
         };
+        change.beforeAgain = [&] {
+            if (corrected) corrected->restore(false);
+            corrected.reset();
+            back.reset();
+        };
+    }
     const BooksOutcome stored = gtBooksWrite(change);
     if (joined) {
         // A correction's pay-back: the correction tells what failed, and finishes both once they are stored.
@@ -612,6 +615,8 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         return SaveOutcome::Failed;
     }
     if (!terminalErr.isEmpty() && (paidBack || !gsShopStoredSaleTInsert().isEmpty())) tellTerminalCopyFailed(terminalErr);
+    // Told once the transaction is over: a box read inside it would hold the shop's locks.
+    if (stored.takenOver && stored.takenOver->ledgerLost) MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
     finish();
     if (paidBack && back) {
         paidBack->restore();
@@ -807,8 +812,7 @@ void CashSettlement::tookOver(const BooksTakenOver &taken)
     if (taken.listRead)
         gsKeptPersonCode = (QStringLiteral("0000000") + QString::number(taken.list.PclSss3)).right(7)
                          + (QStringLiteral("000000") + QString::number(taken.list.PclSss4)).right(6);
-    // A failure here loses only the ledger entry; the sale goes on.
-    if (taken.ledgerLost) MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
+    // A lost ledger entry is told once the sale is stored.
     // What the chit gave its customer and he no longer held to give back stays with him: this sale records it.
     if (taken.chit.PctCstKey == gtPanChit.PctCstKey) {
         gtPanList.PclGum01 += taken.keptPurchases;

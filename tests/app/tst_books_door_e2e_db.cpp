@@ -171,7 +171,13 @@ class TstBooksDoorE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    void initTestCase()
+    {
+        // The server ends no idle transaction here: the lock the test's other terminal holds is not waited out, and the
+        // store fails at its first lock wait, the failure this test follows.
+        gtDbWaits.idleTransactionMs = 0;
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+    }
     void cleanup()
     {
         gAdoMain.reset();

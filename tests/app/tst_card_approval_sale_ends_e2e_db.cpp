@@ -313,6 +313,9 @@ class TstCardApprovalSaleEndsE2e : public QObject {
 private slots:
     void initTestCase()
     {
+        // The server ends no idle transaction here: the lock the test's other terminal holds is not waited out, and the
+        // store fails at its first lock wait, the failure this test follows.
+        gtDbWaits.idleTransactionMs = 0;
         VK_PREPARE_KILLABLE_COUNTER(home, scanPort);
         // The daily text log is written: the manager reconciles the approvals from it.
         QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));

@@ -194,7 +194,13 @@ class TstPartnerCollectionE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    void initTestCase()
+    {
+        // The server ends no idle transaction here: the lock the test's other terminal holds is not waited out, and the
+        // store fails at its first lock wait, the failure this test follows.
+        gtDbWaits.idleTransactionMs = 0;
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+    }
 
     // A walk-in's card sale can not be cancelled as the partner's collection; the partner's own card collection
     // is cancelled for its amount, once.

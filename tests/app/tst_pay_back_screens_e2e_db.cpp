@@ -79,7 +79,13 @@ class TstPayBackScreensE2e : public QObject {
     SimulatedScanPort scanPort;
 
 private slots:
-    void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
+    void initTestCase()
+    {
+        // The server ends no idle transaction here: the lock the test's other terminal holds is not waited out, and the
+        // store fails at its first lock wait, the failure this test follows.
+        gtDbWaits.idleTransactionMs = 0;
+        VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+    }
     void init()
     {
         // A sale of the same goods in the same second is the same sale to a store tried again.

@@ -53,6 +53,9 @@ class TstStoreFailureE2e : public QObject {
 private slots:
     void initTestCase()
     {
+        // The server ends no idle transaction here: the lock the test's other terminal holds is not waited out, and the
+        // store fails at its first lock wait, the failure this test follows.
+        gtDbWaits.idleTransactionMs = 0;
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         // The terminal keeps its daily text log.
         QVERIFY(SavePosSetting(QStringLiteral("giSetLog"), QStringLiteral("1")));

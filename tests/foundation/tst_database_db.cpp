@@ -5,6 +5,9 @@
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sys/socket.h>
 
 #include "foundation/currency.h"
 #include "foundation/database.h"
@@ -679,6 +682,42 @@ private slots:
         QCOMPARE(giOpenConnectionWith(gAdoMain, 0, cs, cs), qint16(0));
         QVERIFY(gAdoMain == m_db && gAdoPos == m_db);
         QVERIFY2(gAdoPos->execute(insertItem(1, QStringLiteral("back"))), qPrintable(gAdoPos->lastErrorText()));
+        QCOMPARE(countItems(m_db), 1);
+    }
+
+    // A link that died unheard leaves nothing held on the server: the link is watched from both ends, and a
+    // transaction left idle is ended by the server with its session, its locks gone; the session's next call
+    // fails as a lost link.
+    void serverEndsWhatADeadLinkLeaves()
+    {
+        if (m_db->backend() != DbBackend::PostgreSQL) QSKIP("PostgreSQL only: a database file's locks go with the program");
+        const int idleMs = gtDbWaits.idleTransactionMs;
+        const auto restore = qScopeGuard([idleMs] { gtDbWaits.idleTransactionMs = idleMs; });
+        gtDbWaits.idleTransactionMs = 1000;
+        const DbConn left = DbConnection::openPrivate(vktest::testDbConnStr(), 10, nullptr, nullptr);
+        QVERIFY(left);
+        RsPtr rs;
+        glOpenRs(left, rs, SqlStatement(QStringLiteral("Select current_setting('tcp_keepalives_idle')::int, current_setting('tcp_keepalives_count')::int")));
+        QVERIFY2(rs->field(0).toInt() > 0 && rs->field(1).toInt() > 0, "the server does not probe the link");
+        CloseRs(rs);
+        int on = 0;
+        socklen_t size = sizeof on;
+        const QVariant handle = left->database().driver()->handle();
+        const int socket = PQsocket(*static_cast<PGconn *const *>(handle.data()));
+        QVERIFY(::getsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, &size) == 0);
+        QVERIFY2(on == 1, "the counter does not probe the link");
+
+        QVERIFY(left->beginTrans());
+        QVERIFY(left->execute(insertItem(1, QStringLiteral("held"))));
+        QTest::qWait(3000);
+        // The same key goes in at once: the idle transaction and its lock are gone.
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY2(m_db->execute(insertItem(1, QStringLiteral("other"))), qPrintable(m_db->lastErrorText()));
+        QVERIFY2(waited.elapsed() < gtDbWaits.lockMs, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!left->execute(insertItem(2, QStringLiteral("late"))));
+        QCOMPARE(SqlDialect::failureKind(left->lastErrorNumber(), left->lastErrorText()), SqlDialect::FailureKind::ConnectionLost);
+        left->rollbackTrans();
         QCOMPARE(countItems(m_db), 1);
     }
 

@@ -113,6 +113,9 @@ private slots:
         QTest::newRow("pg deadlock") << General << "ERROR:  deadlock detected\n(40P01)" << Kind::Locked << "40P01";
         QTest::newRow("pg shut down") << General << "FATAL:  terminating connection due to administrator command\n(57P01) QPSQL: Unable to create query"
                                       << Kind::ConnectionLost << "57P01";
+        QTest::newRow("pg idle transaction ended") << General
+                                                   << "FATAL:  terminating connection due to idle-in-transaction timeout\n(25P03) QPSQL: Unable to create query"
+                                                   << Kind::ConnectionLost << "25P03";
         QTest::newRow("pg gone, no state") << General
                                            << "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
                                               "() QPSQL: Unable to create query"

@@ -608,15 +608,22 @@ private slots:
         glReuseChtNo = 0;
     }
 
-    // The shop's sale table locked by another session while the sale is saved: within the lock wait the
-    // cashier is told in Korean that the shop database is busy and that the sale stays; nothing is stored,
-    // and saving the sale again once the lock is gone stores it once.
+    // The shop's sale table locked by another session while the sale is saved: the cashier is told in Korean that
+    // the shop database is busy and that the sale stays once the lock wait is over (on a server, once the save has
+    // been written again for as long as a dead session's locks may last); nothing is stored, and saving the sale
+    // again once the lock is gone stores it once.
     void lockedShopTableTellsAndKeepsTheSale()
     {
         int no = 0;
         QString text;
+        const DbWaits waits = gtDbWaits;
+        const auto restore = qScopeGuard([waits] { gtDbWaits = waits; });
+        gtDbWaits.lockMs = 1000;
+        gtDbWaits.idleTransactionMs = 2000;
         DbConn other = DbConnection::openPrivate(vktest::testDbConnStr(), 10, &no, &text);
         QVERIFY2(other, qPrintable(text));
+        // Another program's session, which does not have its idle transactions ended.
+        if (vktest::isPg()) exec(other, QStringLiteral("Set idle_in_transaction_session_timeout = 0"));
         QVERIFY(other->beginTrans());
         if (vktest::isPg()) exec(other, QStringLiteral("Lock Table %1 In Exclusive Mode").arg(tbl(QStringLiteral("PanChit"))));
         else exec(other, QStringLiteral("Delete From %1 Where PctChtNo < 0").arg(tbl(QStringLiteral("PanChit"))));
@@ -628,10 +635,12 @@ private slots:
             s.load();
             QCOMPARE(s.cmdSave_Click(), SaveOutcome::Failed);
         }
-        // One lock wait (the server's lock time-out, SQLite's ten-second busy wait) and the rest of the save, however
-        // slow the machine: the save gives up instead of holding the counter.
-        const qint64 lockWaitMs = vktest::isPg() ? gtDbWaits.lockMs : 10000;
+        // One lock wait (SQLite's ten-second busy wait), or the server's lock waits for the time a dead session's
+        // locks may last, and the rest of the save, however slow the machine: the save gives up instead of holding
+        // the counter.
+        const qint64 lockWaitMs = vktest::isPg() ? gtDbWaits.heldUpMs() + gtDbWaits.lockMs : 10000;
         QVERIFY2(waited.elapsed() < lockWaitMs + 10000, qPrintable(QString::number(waited.elapsed())));
+        if (vktest::isPg()) QVERIFY2(waited.elapsed() >= gtDbWaits.heldUpMs(), qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!g_messages.isEmpty());
         const QString told = g_messages.last();
         QVERIFY2(told.startsWith(QStringLiteral("판매를 저장하지 못했습니다. 다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."))

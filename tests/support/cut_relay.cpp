@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string_view>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +52,9 @@ struct Link {
     bool stalled = false;
     bool dropAnswer = false;
     bool cutAtNextSend = false;
+    // Its client's side is gone; the server's is kept open and read, never answered.
+    bool vanished = false;
+    bool waited = false;
     bool closed = false;
     // Ends the link at once: a reset, not an orderly close, on both sides.
     void reset()
@@ -63,6 +67,15 @@ struct Link {
             f = -1;
         }
         closed = true;
+    }
+    // Breaks the client's side alone; the server's stays open and hears nothing of it.
+    void vanish()
+    {
+        const linger hard{1, 0};
+        ::setsockopt(fd[0], SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(fd[0]);
+        fd[0] = -1;
+        vanished = true;
     }
     ~Link() { reset(); }
 };
@@ -145,6 +158,12 @@ void CutRelay::loop()
         std::vector<pollfd> polls{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
         std::vector<std::pair<Link *, int>> watched;
         for (auto &l : links) {
+            if (l->vanished) {
+                // Only to see the server end the session.
+                polls.push_back({l->fd[1], POLLIN, 0});
+                watched.emplace_back(l.get(), 1);
+                continue;
+            }
             if (l->stalled) {
                 // Only to see that the client sent something: it is dropped, nothing passes.
                 polls.push_back({l->fd[0], POLLIN, 0});
@@ -194,13 +213,24 @@ void CutRelay::loop()
             auto [link, side] = watched[i - 2];
             if (!polls[i].revents || link->closed) continue;
             const ssize_t n = ::recv(link->fd[side], buffer.data(), buffer.size(), 0);
+            if (link->vanished) {
+                // What the server says to the vanished client is dropped; its close ends the link.
+                if (n <= 0) {
+                    ++m_vanishedEnded;
+                    link->reset();
+                }
+                continue;
+            }
             if (n <= 0) {
                 link->reset();
                 continue;
             }
             stallIfArmed();
             if (link->stalled) {
-                if (side == 0) ++m_heldSends;
+                if (side == 0) {
+                    ++m_heldSends;
+                    if (!std::exchange(link->waited, true)) ++m_waitedLinks;
+                }
                 continue;
             }
             const std::string_view chunk(buffer.data(), std::size_t(n));
@@ -248,6 +278,10 @@ void CutRelay::loop()
             case At::AfterAnswer:
                 if (!sendAll(link->fd[1], chunk.data(), chunk.size())) link->reset();
                 link->cutAtNextSend = true;
+                break;
+            case At::VanishCommit:
+                m_struck = true;
+                link->vanish();
                 break;
             case At::StallCommit:
                 sendAll(link->fd[1], chunk.data(), chunk.size());

@@ -25,6 +25,9 @@ public:
         StallNow,       // from now on nothing more passes in either direction on the open links
         AfterAnswer,    // the COMMIT and its answer pass; the next thing the client sends breaks the link unsent
         NextSend,       // the next thing any client sends, whatever it is, breaks the link unsent
+        VanishCommit,   // the COMMIT is dropped and the client's side broken, the server's side kept open and silent:
+                        // the server never hears that the link is gone (a router that dropped the flow) and holds
+                        // the session idle in its transaction
     };
 
     explicit CutRelay(std::uint16_t targetPort);
@@ -43,6 +46,11 @@ public:
     // How many times a client sent something on a link that passes nothing (stalled or held): the client is then
     // waiting for an answer that does not come.
     int heldSends() const { return m_heldSends.load(); }
+    // How many links held a client's send at least once: each is one wait of the client's for an answer that never
+    // comes (a link opened while new ones are held waits for the server's first word).
+    int waitedLinks() const { return m_waitedLinks.load(); }
+    // How many server sides kept open after VanishCommit the server has since closed (it ended the session).
+    int vanishedEnded() const { return m_vanishedEnded.load(); }
     // Breaks every open link (a stalled one too); new links are passed on as before.
     void cutAll();
     // While on, a new link is closed as soon as it comes: the server cannot be reached through the relay.
@@ -64,6 +72,8 @@ private:
     std::atomic<bool> m_stallNew{false};
     std::atomic<int> m_opened{0};
     std::atomic<int> m_heldSends{0};
+    std::atomic<int> m_waitedLinks{0};
+    std::atomic<int> m_vanishedEnded{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
