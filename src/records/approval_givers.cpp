@@ -13,7 +13,7 @@
 namespace {
 
 // The months an approval of that date is booked in: its own, the one before (a work date kept past the month's
-// end) and the work date's; by the work date alone when the date names no month.
+// end) and the work date's; the work date's and the one before when the date names no month.
 QStringList monthsOf(const QString &cmitDate)
 {
     QString digits;
@@ -28,12 +28,9 @@ QStringList monthsOf(const QString &cmitDate)
     QDate d;
     if (digits.size() == 8) d = QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), 1);
     else if (digits.size() == 6) d = QDate(2000 + digits.left(2).toInt(), digits.mid(2, 2).toInt(), 1);
-    if (d.isValid()) {
-        add(d.year(), d.month());
-        const QDate before = d.addMonths(-1);
-        add(before.year(), before.month());
-    }
-    add(giWorkYear, giWorkMon);
+    const QDate work(giWorkYear, giWorkMon, 1);
+    for (const QDate &m : {d, d.isValid() ? d.addMonths(-1) : QDate(), work, d.isValid() ? QDate() : work.addMonths(-1)})
+        if (m.isValid()) add(m.year(), m.month());
     return out;
 }
 
