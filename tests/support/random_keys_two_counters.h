@@ -114,8 +114,11 @@ public:
         const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth());
         const qint64 sales = vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PctHab>=0").arg(chits));
         const qint64 paybacks = vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PctHab<0").arg(chits));
-        const qint64 crossed = vktest::scalarOf(shop, QStringLiteral("Select Count(*) From PanReturn R, %1 C Where C.PctDate=R.PrtOrgDate And "
-                                                                     "C.PctChtNo=R.PrtOrgChtNo And C.PctPosNo<>R.PrtPosNo").arg(chits));
+        // The record of returns is made by the first return stored.
+        const qint64 crossed = giTableExists(shop, QStringLiteral("PanReturn")) == 0
+                                   ? 0
+                                   : vktest::scalarOf(shop, QStringLiteral("Select Count(*) From PanReturn R, %1 C Where C.PctDate=R.PrtOrgDate And "
+                                                                           "C.PctChtNo=R.PrtOrgChtNo And C.PctPosNo<>R.PrtPosNo").arg(chits));
         report(QStringLiteral("seed %1 %2 two counters: %3 actions, %4 sales and %5 pay-backs stored, %6 returns of the other counter's chits")
                    .arg(seed).arg(vktest::backend()).arg(played).arg(sales).arg(paybacks).arg(crossed));
         QVERIFY2(ended.isEmpty(), qPrintable(ended.join(u'\n')));
