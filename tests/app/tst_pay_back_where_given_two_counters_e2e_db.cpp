@@ -1,10 +1,10 @@
 // Pay-backs at a counter whose terminal did not give the approval. Two counters of one multi-merchant shop, counter
 // 1 on KICC with the sign pad and counter 2 on NICE, each with its own card host: a sale's card approvals or cash
-// receipts given at one counter are paid back at the other by F11, by 8888 in return mode (M, or Enter on the save
-// button), or cancelled by 7777. Each is refused before either host is asked anything, in words naming the counter
-// that gave them, and leaves nothing for the next login to tell; the counter that gave them then pays the sale back
-// through its own host. Both hosts' ledgers and request records are read after every step. Each counter is this
-// test program run once more on that counter's folder, in a process of its own, on one shop database.
+// receipts given at one counter are paid back at the other by F11 or 6000, by 8888 in return mode (M, or Enter on the
+// save button), or cancelled by 7777. Each is refused before either host is asked anything, in words naming the
+// counter that gave them, and leaves nothing for the next login to tell; the counter that gave them then pays the
+// sale back through its own host. Both hosts' ledgers and request records are read after every step. Each counter is
+// this test program run once more on that counter's folder, in a process of its own, on one shop database.
 #include <QtTest>
 
 #include <QLineEdit>
@@ -162,9 +162,9 @@ class TstPayBackWhereGivenTwoCountersE2e : public QObject {
         } else if (what == QLatin1String("receipt sale")) {
             c.addTwoGoodsToSettlement();
             mm::addReceiptByM(c);
-        } else if (what.startsWith(QLatin1String("F11"))) {
-            mm::addCancelListing(c, env(kCard), [] { Cashier::post(Qt::Key_F1); });
-            if (what == QLatin1String("F11 refused")) addRefused(c, boxes, "frmCardMultiCancel", QStringLiteral("반품하십시오"));
+        } else if (what.startsWith(QLatin1String("F11")) || what == QLatin1String("6000 refused")) {
+            mm::addCancelListing(c, env(kCard), [] { Cashier::post(Qt::Key_F1); }, what.startsWith(QLatin1String("6000")));
+            if (what.endsWith(QLatin1String(" refused"))) addRefused(c, boxes, "frmCardMultiCancel", QStringLiteral("반품하십시오"));
         } else if (what == QLatin1String("8888 M refused")) {
             addRecalledToSettlement(c);
             mm::addMultiCashKey(c, QStringLiteral("M"), Qt::Key_M);
@@ -292,6 +292,7 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::newRow("card at KICC, F11 at NICE") << 1 << "card sale" << "F11 refused" << "F11" << "9410123412341234";
         QTest::newRow("card at NICE, F11 at KICC") << 2 << "card sale" << "F11 refused" << "F11" << "9410123412345002";
+        QTest::newRow("card at KICC, 6000 at NICE") << 1 << "card sale" << "6000 refused" << "F11" << "9410123412341236";
         QTest::newRow("receipts at KICC, 8888 and M at NICE") << 1 << "receipt sale" << "8888 M refused" << "8888" << "";
         QTest::newRow("receipts at KICC, 8888 at NICE") << 1 << "receipt sale" << "8888 refused" << "8888" << "";
         QTest::newRow("receipts at KICC, 7777 at NICE") << 1 << "receipt sale" << "7777 refused" << "8888" << "";
@@ -356,7 +357,8 @@ private slots:
         QStringList faults;
         for (const vktest::BooksFault &f : vktest::booksAudit(shop, counters, thisMonth(), books)) faults << vktest::booksRuleName(f.rule) + u' ' + f.line;
         for (const vktest::HostBooksFault &f :
-             vktest::hostBooksAudit(shop, counters, thisMonth(), {QStringLiteral("9410123412341234"), QStringLiteral("9410123412345002")}))
+             vktest::hostBooksAudit(shop, counters, thisMonth(),
+                                    {QStringLiteral("9410123412341234"), QStringLiteral("9410123412345002"), QStringLiteral("9410123412341236")}))
             faults << vktest::hostBooksRuleName(f.rule) + u' ' + f.line;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
