@@ -15,7 +15,8 @@
 #   -o  where each seed's report, trace and output go (default /tmp/vk-hunt-<time>)
 #   -A  every shop for every seed, instead of one shop per seed in turn
 #   -c  counters playing each seed at once on one shop: 1 (default) or 2; with 2, -a is the actions of each
-#       counter, and each counter's trace and host files get ".1"/".2" (".counter1"/".counter2") added
+#       counter, and each counter's trace and host files get ".1"/".2" (".counter1"/".counter2") added, and -k
+#       may name networks too: the multi-merchant shop with counter 1 on the KICC sign pad and counter 2 on NICE
 #
 # A seed whose program ended before its audit is shown as "ended" with the program's last words.
 set -u
@@ -40,7 +41,7 @@ while getopts "B:s:a:k:d:j:o:Ac:" opt; do
     o) out=$OPTARG ;;
     A) allShops=1 ;;
     c) counters=$OPTARG ;;
-    *) sed -n 2,20p "$0"; exit 2 ;;
+    *) sed -n 2,21p "$0"; exit 2 ;;
   esac
 done
 target=app_tst_random_keys_e2e_db

@@ -22,6 +22,8 @@
 #include "foundation/text_bytes.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
+#include "foundation/database.h"
+#include "records/approval_givers.h"
 #include "records/card_cmit.h"
 #include "records/card_log.h"
 #include "records/sale_header.h"
@@ -31,6 +33,24 @@ QMap<qint16, CardExchange> &gCardExchanges()
     static QMap<qint16, CardExchange> table{{1, KiccExchange}, {2, KftcExchange}, {5, SmartroExchange}, {7, StarExchange}, {8, KocesExchange},
                                              {9, NiceExchange}, {10, KisExchange}};
     return table;
+}
+
+bool gbCancelGivenHere(bool receipt, const QList<CancelNamed> &named, const QString &title, bool payBack)
+{
+    QString refusal;
+    try {
+        QList<CancelAsked> asked;
+        for (const CancelNamed &n : named)
+            asked << CancelAsked{n.named, receipt ? gtReceiptGivers(gAdoMain, n.cmitNo, n.cmitDate) : gtCardApprovalGivers(gAdoMain, n.cmitNo, n.cmitDate)};
+        refusal = gsCancelElsewhereText(receipt, asked, giSetPosNo, payBack);
+    } catch (const DbError &e) {
+        ShowFailure(title, receipt ? QStringLiteral("현금영수증을 발행한 계산대를 확인하지 못했습니다.") : QStringLiteral("카드를 승인한 계산대를 확인하지 못했습니다."),
+                    QStringLiteral("카드사에는 아무것도 요청하지 않았습니다."), DbFailure::fromError(e, QStringLiteral("gbCancelGivenHere")), vbOKOnly);
+        return false;
+    }
+    if (refusal.isEmpty()) return true;
+    MsgBox(refusal, vbOKOnly | vbExclamation, title);
+    return false;
 }
 
 void JournalHostRequest(qint16 step, Currency asked, const HostRequestNamed &named)

@@ -54,6 +54,16 @@ struct HostRequestNamed {
     QString terminal, merchant, cancels, cancelsDate;
     bool isEmpty() const { return terminal.isEmpty() && merchant.isEmpty() && cancels.isEmpty(); }
 };
+
+// Before a cancellation goes out: the card approvals (or cash receipts, `receipt`) it names, each by number and
+// approval date and as the cashier reads it, looked up in the shop's rows. True when each was given at this
+// counter's terminal or no row names it; else the cashier is told at which counter to do it (`payBack`: the
+// pay-back, else the cancellation) and nothing is asked of the host.
+struct CancelNamed {
+    QString named, cmitNo, cmitDate;
+};
+bool gbCancelGivenHere(bool receipt, const QList<CancelNamed> &named, const QString &title, bool payBack);
+
 // The journal of host requests: every request to a card or cash-receipt host (an approval, a cancellation, a
 // cash receipt's issue or cancellation) is written down durably by gfnJournalHostRequest before it goes out,
 // with `asked`, the amount the request carries (below zero for a cancellation), and what it names; an empty

@@ -486,6 +486,7 @@ void CardScreen::Commit()
         MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly, windowTitle());
         return;
     }
+    if (mode == 1 && !multi && !cancelGivenHere()) return;
     if (!multi && gfnCardBeforeAsk && !gfnCardBeforeAsk(*this)) return;
     miCmitBusy = 1;
     // Neither the key nor the button starts a second run while this one goes on.
@@ -493,6 +494,15 @@ void CardScreen::Commit()
     runDriver();
     miCmitBusy = 0;
     if (cmdiCommit) cmdiCommit->setEnabled(approveKeyWorks());
+}
+
+bool CardScreen::cancelGivenHere()
+{
+    // The approval goes back only through the terminal that gave it: another counter's is refused before any
+    // journal entry or request.
+    const QString no = txtiNo->text().trimmed();
+    return gbCancelGivenHere(false, {CancelNamed{QStringLiteral("승인번호 %1").arg(no), no, txtiDate->text()}}, QStringLiteral("취소불가"),
+                             giCardFromOiReturn != 1);
 }
 
 bool CardScreen::approveKeyWorks() const { return mode == 0 && gtPanChit.PctHab > Currency(); }

@@ -103,6 +103,8 @@ private:
     void toggleSignNotUse();
     void halbuEnter();
     void dateEnter();
+    // A cancellation's approval given at this counter's terminal (or named by no stored row); else told why not.
+    bool cancelGivenHere();
     bool m_filtering = false;
     bool m_unloaded = false;
     bool m_cardRefused = false; // the card in the card box was refused and nothing typed there since

@@ -566,6 +566,12 @@ qint16 frmMoneyChk::CashBillProc()
         MsgBox(QStringLiteral("고객정보가 입력되지않았습니다."), vbCritical, QStringLiteral("고객정보입력오류"));
         return -1;
     }
+    // A receipt is taken back only through the terminal that issued it.
+    const QString cancels = txtiNo->text().trimmed();
+    if (mcGum < Currency()
+        && !gbCancelGivenHere(true, {CancelNamed{QStringLiteral("승인번호 %1").arg(cancels), cancels, txtiDate->text()}}, windowTitle(),
+                              gtPanChit.PctHab < Currency()))
+        return -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint16 r = -1;
     try {

@@ -7,6 +7,7 @@
 #include "foundation/failure_notice.h"
 #include "foundation/card_mask.h"
 #include "foundation/database.h"
+#include "foundation/pos_settings.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "foundation/vat_split.h"
@@ -131,7 +132,7 @@ std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QStr
     if (!issued || giTableExists(conn, QStringLiteral("PanCard") + suffix) == 0) return out;
     // A card slot carries its card part; a cash receipt's slot only its cash part.
     glOpenRs(conn, rs,
-             SqlStatement(QStringLiteral("Select PcdSeqNo, PcdMoney, PcdCmitNo, PcdCmitDate, PcdCardNo From PanCard%1 Where PcdDate=? And PcdChtNo=?"
+             SqlStatement(QStringLiteral("Select PcdSeqNo, PcdMoney, PcdCmitNo, PcdCmitDate, PcdCardNo, PcdPosNo, PcdDanNo From PanCard%1 Where PcdDate=? And PcdChtNo=?"
                                          " And PcdCardGum=0 And PcdMoney<>0")
                               .arg(suffix),
                           {date8, chtNo}));
@@ -139,7 +140,8 @@ std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QStr
         const qint64 k = gcVal(rs->field(0)).wholeTrunc();
         const QString no = gsVal(rs->field(2));
         if (k < 0 || k > 4 || no.isEmpty()) continue;
-        out[size_t(k)] = {gcVal(rs->field(1)), no, gsVal(rs->field(3)), QString()};
+        out[size_t(k)] = {gcVal(rs->field(1)), no, gsVal(rs->field(3)), QString(), Currency(),
+                          ApprovalGiver{qint16(gcVal(rs->field(5)).wholeTrunc()), gsVal(rs->field(6)).trimmed()}};
     }
     CloseRs(rs);
     // The slot rows keep the number masked as a card's; the chit's receipt row keeps a phone number whole.
@@ -170,4 +172,12 @@ QString gsPaidBackReceiptNamed(const QString &merchant, const ChitSlotReceipt &r
 {
     const QString named = QStringLiteral("%1 승인번호 %2, %3원").arg(merchant, r.cmitNo, gsGumText(r.money, 0));
     return r.back == r.money ? named : named + QStringLiteral(" 중 %1원").arg(gsGumText(r.back, 0));
+}
+
+QString gsPaidBackReceiptsElsewhere(const std::array<ChitSlotReceipt, 5> &back, const std::array<QString, 5> &merchants)
+{
+    QList<CancelAsked> asked;
+    for (size_t k = 0; k < back.size(); ++k)
+        if (!back[k].cmitNo.isEmpty()) asked << CancelAsked{gsPaidBackReceiptNamed(merchants[k], back[k]), {back[k].giver}};
+    return gsCancelElsewhereText(true, asked, giSetPosNo, true);
 }

@@ -8,6 +8,7 @@
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
+#include "records/approval_givers.h"
 #include "records/image_fields.h"
 
 #define VK_PAN_MONEY_FIELDS(X)                                                                          \
@@ -48,6 +49,7 @@ struct ChitSlotReceipt {
     QString cmitNo, cmitDate;  // empty: the slot has no receipt
     QString cardNo;            // the customer's number as the chit's receipt row keeps it (a card number masked)
     Currency back;             // what a pay-back takes back of it: money when whole, less when in part
+    ApprovalGiver giver;       // the counter and terminal ID that issued it
 };
 // The merchants' cash receipts of the chit of that date (yyyymmdd) and number, by slot 0 to 4; none when the chit
 // was not marked issued. Throws DbError when it cannot read.
@@ -59,3 +61,6 @@ std::array<ChitSlotReceipt, 5> gtPaidBackSlotReceipts(const std::array<Currency,
 // A receipt a pay-back takes back, as the cashier reads it: "<merchant> 승인번호 <no>, 950원", or
 // "..., 3,100원 중 1,400원" when only part of it comes back.
 QString gsPaidBackReceiptNamed(const QString &merchant, const ChitSlotReceipt &r);
+// Why this counter may not take back those receipts, each named with its merchant (`merchants`, by slot): only the
+// terminal that issued a receipt has its host cancel it. Empty when each was issued here.
+QString gsPaidBackReceiptsElsewhere(const std::array<ChitSlotReceipt, 5> &back, const std::array<QString, 5> &merchants);

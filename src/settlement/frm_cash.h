@@ -4,6 +4,7 @@
 // screen shows its values, takes the cashier's keys and opens the payment screens.
 #include <QDialog>
 
+#include "records/cash_receipt.h"
 #include "settlement/cash_settlement.h"
 
 class QCheckBox;
@@ -94,6 +95,10 @@ private:
     // A pay-back's merchants' cash receipts, offered for cancellation or named to cancel by hand; true when the
     // cash-receipt window took the save over.
     bool multiReceiptsBack();
+    // Receipts a pay-back takes back that another counter's terminal issued: the cashier is told that counter, and
+    // true. payBackReceiptsOfElsewhere reads the pay-back's own (a failed read is told and refuses too).
+    bool refuseReceiptsOfElsewhere(const std::array<ChitSlotReceipt, 5> &back);
+    bool payBackReceiptsOfElsewhere();
     bool m_receiptsOffered = false;
 
     bool m_multi = false;

@@ -196,6 +196,11 @@ void frmCash::multiMoneyKind()
         finishSave(SaveOutcome::Refused);
         return;
     }
+    // A pay-back's receipts go back only through the terminal that issued them: refused before the window opens.
+    if (gtReturnRecalledChit && payBackReceiptsOfElsewhere()) {
+        closeScreen();
+        return;
+    }
     giMoneyChkFromPay = 1;
     for (int k = 0; k < 5; ++k) gtMultiGum[k].MoneyGum = multiShare(k);
     bool issued = false;
@@ -228,6 +233,11 @@ bool frmCash::multiReceiptsBack()
                vbExclamation, windowTitle());
         return false;
     }
+    // Issued at another counter's terminal: the pay-back is done at that counter, not stored here.
+    if (refuseReceiptsOfElsewhere(back)) {
+        closeScreen();
+        return true;
+    }
     QStringList named;
     for (int k = 0; k < 5; ++k)
         if (!back[size_t(k)].cmitNo.isEmpty()) named << gsPaidBackReceiptNamed(lblPosMultiCardCompBigo[k]->text(), back[size_t(k)]);
@@ -251,6 +261,29 @@ bool frmCash::multiReceiptsBack()
         return false;
     multiMoneyKind();
     return true;
+}
+
+bool frmCash::refuseReceiptsOfElsewhere(const std::array<ChitSlotReceipt, 5> &back)
+{
+    std::array<QString, 5> merchants;
+    for (int k = 0; k < 5; ++k) merchants[size_t(k)] = lblPosMultiCardCompBigo[k]->text();
+    const QString elsewhere = gsPaidBackReceiptsElsewhere(back, merchants);
+    if (elsewhere.isEmpty()) return false;
+    MsgBox(elsewhere, vbExclamation, windowTitle());
+    return true;
+}
+
+bool frmCash::payBackReceiptsOfElsewhere()
+{
+    std::array<Currency, 5> shares;
+    for (int k = 0; k < 5; ++k) shares[size_t(k)] = multiShare(k);
+    try {
+        return refuseReceiptsOfElsewhere(gtPaidBackSlotReceipts(shares));
+    } catch (const DbError &e) {
+        ShowFailure(windowTitle(), QStringLiteral("반품하는 전표의 현금영수증을 확인하지 못했습니다."), QStringLiteral("카드사에는 아무것도 요청하지 않았습니다."),
+                    DbFailure::fromError(e, QStringLiteral("payBackReceiptsOfElsewhere")), vbOKOnly);
+        return true;
+    }
 }
 
 void ShowMultiCashSettlement(QWidget *parent)

@@ -3,6 +3,7 @@
 // return that cannot be held, an offline return after the other counters, pay-back left, and a card sale of the
 // other counter.
 #include "returns_once_fixture.h"
+#include "settlement/standing_receipts.h"
 
 class TstReturnsRefused : public ReturnsOnceFixture {
     Q_OBJECT
@@ -382,6 +383,121 @@ private slots:
         bool cancelled = false;
         for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
             if (e.approvalNo == sold.cmitNo) cancelled = e.cancelled;
+        QVERIFY(cancelled);
+    }
+
+    // A cash receipt issued with a sale at counter 1, cancelled by 7777 at counter 2 by its number and day (both
+    // counters on NICE, each its own terminal): refused before the host is asked, naming counter 1, with nothing
+    // kept for a login to tell. Counter 1 then cancels it the same way at its host.
+    void receiptOfTheOtherCounterIsToldAt7777()
+    {
+        struct OnNice {
+            QStringList homes;
+            explicit OnNice(const QStringList &h) : homes(h) { set(QStringLiteral("9")); }
+            ~OnNice() { set(QStringLiteral("1")); }
+            void set(const QString &van)
+            {
+                for (const QString &home : homes) {
+                    ProgramFolder::set(home);
+                    SavePosSetting(QStringLiteral("giSetVan"), van);
+                    SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0"));
+                }
+            }
+        } nice({home1, home2});
+        vktest::MsgBoxCapture boxes;
+        const QString monies = gsMonTableName(QString(), QStringLiteral("PanMoney"), thisMonth());
+        const auto receipts = [&] { return scalar(vktest::openDb(shopConn), QStringLiteral("Select Count(*) From ") + monies); };
+        play(1, false, [&](Cashier &c) {
+            c.addTwoGoodsToSettlement();
+            c.addSettlementKey(QStringLiteral("M"), Qt::Key_M);
+            c.add(QStringLiteral("the number, F1"), [] {
+                if (!mm::typingIn("frmMoneyChk", "txtiCard")) return false;
+                Cashier::type(QStringLiteral("01012345678"));
+                Cashier::post(Qt::Key_F1);
+                return true;
+            });
+            c.add(QStringLiteral("issued and stored"), [] { return Cashier::salesScreenReady(); });
+        });
+        if (QTest::currentTestFailed()) return;
+        QString no, day;
+        {
+            RsPtr rs;
+            const DbConn shop = vktest::openDb(shopConn);
+            QVERIFY(glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PmoCmitNo, PmoCmitDate From %1 Where PmoHab=2350 And PmoPosNo=1 Order By PmoNo Desc")
+                                                        .arg(monies)))
+                    > 0);
+            no = gsVal(rs->field(0)).trimmed();
+            day = gsVal(rs->field(1)).trimmed();
+            CloseRs(rs);
+        }
+        QVERIFY(!no.isEmpty());
+        const auto cancelAt7777 = [&](Cashier &c) {
+            c.add(QStringLiteral("7777"), [] {
+                if (!Cashier::salesScreenReady()) return false;
+                Cashier::type(QStringLiteral("7777"));
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+            c.add(QStringLiteral("the number, -2,350, the receipt's number and day"), [&] {
+                if (!mm::typingIn("frmMoneyChk", "txtiCard")) return false;
+                Cashier::type(QStringLiteral("01012345678"));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                mm::box("txtiGum")->selectAll();
+                Cashier::type(QStringLiteral("-2350"));
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                c.check(Cashier::focus() == mm::box("txtiNo"), QStringLiteral("not in the approval number"));
+                Cashier::type(no);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                Cashier::type(day);
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
+        };
+        qint32 asked = -1;
+        qint64 before = -1;
+        play(2, false, [&](Cashier &c) {
+            c.add(QStringLiteral("logged in"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                asked = gpCardLibSimulator()->requestsSeen;
+                before = receipts();
+                boxes.boxes.clear();
+                return true;
+            });
+            cancelAt7777(c);
+            c.add(QStringLiteral("refused, naming counter 1; Esc"), [&] {
+                if (boxes.boxes.isEmpty() || !Cashier::activeModalIs("frmMoneyChk")) return false;
+                c.check(texts(boxes).size() == 1 && texts(boxes)[0].contains(QStringLiteral("승인번호 %1: 1번 계산대").arg(no))
+                            && texts(boxes)[0].contains(QStringLiteral("1번 계산대에서 취소하십시오")),
+                        QStringLiteral("told: ") + texts(boxes).join(u'|'));
+                Cashier::post(Qt::Key_Escape);
+                return true;
+            });
+            c.add(QStringLiteral("back on the sale"), [] { return Cashier::salesScreenReady(); });
+        });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(gpCardLibSimulator()->requestsSeen, asked);
+        QCOMPARE(receipts(), before);
+        QVERIFY(gtStandingResults().isEmpty());
+        play(1, false, [&](Cashier &c) {
+            c.add(QStringLiteral("logged in, told nothing"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                boxes.boxes.clear();
+                return true;
+            });
+            cancelAt7777(c);
+            c.add(QStringLiteral("cancelled"), [&] {
+                if (!boxes.boxes.isEmpty()) {
+                    c.check(false, QStringLiteral("told: ") + boxes.shown().join(u'|'));
+                    boxes.boxes.clear();
+                }
+                return Cashier::salesScreenReady() && receipts() == before + 1;
+            });
+        });
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'|')));
+        bool cancelled = false;
+        for (const CardLibSimulator::LedgerEntry &e : gpCardLibSimulator()->ledger)
+            if (e.approvalNo == no) cancelled = e.cancelled;
         QVERIFY(cancelled);
     }
 };

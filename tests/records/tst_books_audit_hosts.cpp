@@ -134,6 +134,34 @@ private slots:
             QVERIFY2(faults[0].line.startsWith(file) && !whole.match(faults[0].line).hasMatch(), qPrintable(faults[0].line));
         }
     }
+
+    // Two counters, each with its own host: counter 1's gave 10000001, counter 2's gave 20000001. A cancellation goes
+    // only to the host that gave the approval.
+    void cancellationsAtTheGivingHost_data()
+    {
+        QTest::addColumn<QString>("request");  // what counter 2's host received
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("caught");
+        QTest::newRow("its own approval, cancelled") << "0420 20000001 261217 1400" << "0000 정상취소" << false;
+        QTest::newRow("counter 1's approval, refused as none of its own") << "0420 10000001 261217 2350" << "7003 원거래없음" << true;
+        QTest::newRow("a number no host gave, refused") << "0420 99999999 261217 2350" << "7003 원거래없음" << false;
+        QTest::newRow("counter 1's approval, refused for another reason") << "0420 10000001 261217 2350" << "7001 거래거절" << false;
+    }
+    void cancellationsAtTheGivingHost()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, reply);
+        QFETCH(bool, caught);
+        const CounterHost one{{HostLedgerLine{QStringLiteral("10000001"), kDay, 2350, QStringLiteral("SIM00001"), false}}, {}};
+        const CounterHost two{{HostLedgerLine{QStringLiteral("20000001"), kDay, 1400, QStringLiteral("SIM00002"), false}},
+                              {HostRequest{QStringLiteral("Pos_Send"), request, QStringLiteral("1"), reply}}};
+        const QList<HostBooksFault> faults = cancelledAtAnotherHost({one, two});
+        QCOMPARE(faults.size(), caught ? 1 : 0);
+        if (caught) QVERIFY2(faults[0].line.contains(QStringLiteral("counter 2's host")) && faults[0].line.contains(QStringLiteral("counter 1's host")),
+                             qPrintable(faults[0].line));
+        // One counter alone asks no other's host.
+        QVERIFY(cancelledAtAnotherHost({two}).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstBooksAuditHosts)

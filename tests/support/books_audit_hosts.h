@@ -29,6 +29,7 @@ enum class HostBooksRule {
     ApprovalOtherAmount,      // the chit holds another amount under the approval than the host approved
     ReceiptWithoutNumber,     // a cash receipt booked with no number, one the host never gave, or another's
     FullCardNumber,           // a card number in full in a file of the program folder
+    CancelledAtAnotherHost,   // a counter's host asked to cancel an approval or receipt another counter's host gave
 };
 
 inline QString hostBooksRuleName(HostBooksRule r)
@@ -39,6 +40,7 @@ inline QString hostBooksRuleName(HostBooksRule r)
     case HostBooksRule::ApprovalOtherAmount: return QStringLiteral("approval held for another amount");
     case HostBooksRule::ReceiptWithoutNumber: return QStringLiteral("cash receipt without a number of its own");
     case HostBooksRule::FullCardNumber: return QStringLiteral("full card number in a file");
+    case HostBooksRule::CancelledAtAnotherHost: return QStringLiteral("cancellation asked of another counter's host");
     }
     return QString();
 }
@@ -267,12 +269,56 @@ inline HostBooks readHostBooks(const DbConn &shop, const DbConn &terminal, qint1
     return readHostBooks(shop, QList<AuditedCounter>{{terminal, QString()}}, yymm);
 }
 
+// One counter's host as its files keep it: what it gave and every request it received.
+struct CounterHost {
+    QList<HostLedgerLine> ledger;
+    QList<HostRequest> requests;
+};
+
+// Each counter's host is its own: a cancellation goes only to the host that gave the approval. A request a counter's
+// host refused as no approval of its own ("7003") that names a number another counter's host gave, and its own did
+// not, is that counter asking its own host to cancel what another counter's terminal gave. Counter k is hosts[k-1].
+inline QList<HostBooksFault> cancelledAtAnotherHost(const QList<CounterHost> &hosts)
+{
+    QList<HostBooksFault> out;
+    for (qsizetype a = 0; a < hosts.size(); ++a) {
+        QSet<QString> own;
+        for (const HostLedgerLine &e : hosts[a].ledger) own << e.approvalNo;
+        for (const HostRequest &r : hosts[a].requests) {
+            if (!r.reply.contains(QLatin1String("7003")) && !r.result.contains(QLatin1String("7003"))) continue;
+            for (qsizetype b = 0; b < hosts.size(); ++b) {
+                if (b == a) continue;
+                for (const HostLedgerLine &e : hosts[b].ledger) {
+                    if (e.approvalNo.size() < 6 || own.contains(e.approvalNo) || !r.request.contains(e.approvalNo)) continue;
+                    out << HostBooksFault{HostBooksRule::CancelledAtAnotherHost,
+                                          QStringLiteral("counter %1's host was asked (%2) to cancel %3 of %4, which counter %5's host gave (terminal %6)")
+                                              .arg(a + 1)
+                                              .arg(r.call, e.approvalNo)
+                                              .arg(e.amount)
+                                              .arg(b + 1)
+                                              .arg(e.terminalId)};
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Every counter's host, from its folder's files.
+inline QList<CounterHost> countersHosts(const QList<AuditedCounter> &counters)
+{
+    QList<CounterHost> out;
+    for (const AuditedCounter &c : counters) out << CounterHost{hostLedgerLines(cardHostFile("ledger.txt", c.folder)), hostRequests(c.folder)};
+    return out;
+}
+
 // The audit of the approvals and receipts, and of the program folder's files for the cards given.
 inline QList<HostBooksFault> hostBooksAudit(const DbConn &shop, const QList<AuditedCounter> &counters, qint16 yymm, const QStringList &cards,
                                             const QStringList &notCards = {})
 {
     QList<HostBooksFault> out = hostBooksFaults(readHostBooks(shop, counters, yymm));
     for (const AuditedCounter &c : counters) out << fullCardNumbers(c.folder.isEmpty() ? ProgramFolder::path() : c.folder, cards, notCards);
+    out << cancelledAtAnotherHost(countersHosts(counters));
     return out;
 }
 inline QList<HostBooksFault> hostBooksAudit(const DbConn &shop, const DbConn &terminal, qint16 yymm, const QStringList &cards,

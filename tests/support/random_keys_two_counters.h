@@ -23,7 +23,8 @@ namespace hunt {
 class TwoCounterRuns {
 public:
     // In initTestCase. In a counter's process: its folder, settings and scanner. In the test's: the shop of
-    // `kind` (VK_RANDOM_SHOP first: sample, points, multi, nice, pad) prepared with counters 1 and 2.
+    // `kind` (VK_RANDOM_SHOP first: sample, points, multi, nice, pad, or networks: the multi-merchant shop with
+    // counter 1 on the KICC sign pad and counter 2 on NICE) prepared with counters 1 and 2.
     void prepare(const QString &kind)
     {
         if (counter() > 0) {
@@ -35,7 +36,7 @@ public:
         }
         QString shopKind = qEnvironmentVariable("VK_RANDOM_SHOP");
         if (shopKind.isEmpty()) shopKind = kind;
-        const bool multi = shopKind == QLatin1String("multi") || shopKind == QLatin1String("nice");
+        const bool multi = shopKind == QLatin1String("multi") || shopKind == QLatin1String("nice") || shopKind == QLatin1String("networks");
         QVERIFY(dir.isValid());
         VK_SHARED_SHOP_DB(shopConn, dir);
         if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());
@@ -55,6 +56,7 @@ public:
                 QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
                 QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
             }
+            if (shopKind == QLatin1String("networks")) setNetworkOfCounter(no);
         }
         DbConn shop = vktest::openDb(shopConn);
         QVERIFY(shop);
@@ -141,6 +143,15 @@ public:
     }
 
 private:
+    // The shop of two networks: counter 1 keeps the sample's KICC with the sign pad, counter 2 goes on NICE. Each
+    // counter's host is its own, so an approval or receipt given at one is paid back only at that counter.
+    static void setNetworkOfCounter(qint16 no)
+    {
+        if (no != 2) return;
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+    }
+
     static constexpr const char *kCounter = "VK_RANDOM_COUNTER";
     static constexpr const char *kHome = "VK_RANDOM_COUNTER_HOME";
     static int counter() { return qEnvironmentVariableIntValue(kCounter); }

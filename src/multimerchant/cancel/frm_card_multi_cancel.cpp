@@ -32,6 +32,7 @@
 #include "printing/receipt_sender.h"
 #include "records/card_cmit.h"
 #include "records/cash_receipt.h"
+#include "records/approval_givers.h"
 #include "records/chit_returns.h"
 #include "records/money_gate.h"
 #include "records/goods_customer_records.h"
@@ -452,6 +453,20 @@ qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
     return rows;
 }
 
+// Why the slots still to be cancelled may not be asked of this counter's host: each approval goes back only
+// through the terminal that gave it, which its row names. Empty when all were given here.
+QString givenElsewhere(const std::array<QLabel *, 5> &captions, const std::array<bool, 5> &done)
+{
+    QList<CancelAsked> asked;
+    for (int k = 0; k <= 4; ++k) {
+        const PanCardSlot &s = gtPanCard[k];
+        if (s.PcdCardGum.isZero() || done[size_t(k)]) continue;
+        asked << CancelAsked{QStringLiteral("%1 승인번호 %2, %3원").arg(captions[size_t(k)]->text(), s.PcdCmitNo.trimmed(), gsGumText(s.PcdCardGum.abs(), 0)),
+                             {ApprovalGiver{s.PcdPosNo, s.PcdDanNo.trimmed()}}};
+    }
+    return gsCancelElsewhereText(false, asked, giSetPosNo, true);
+}
+
 QString nowDate() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 QString nowTime() { return QTime::currentTime().toString(QStringLiteral("HHmmss")); }
 
@@ -774,6 +789,12 @@ void frmCardMultiCancel::Commit()
         adoptKeptCancellations();
         // The books must take the cancelling sale before the host is asked to cancel anything for it.
         if (!gatePasses(chtNo)) {
+            clearAllImages();
+            return;
+        }
+        // Another counter's terminal approved it: only that counter's host takes it back.
+        if (const QString elsewhere = givenElsewhere(lblPosMultiCardCompBigo, heldDone); !elsewhere.isEmpty()) {
+            MsgBox(elsewhere, vbOKOnly | vbExclamation, QStringLiteral("취소불가"));
             clearAllImages();
             return;
         }

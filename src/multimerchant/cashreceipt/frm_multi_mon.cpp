@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "cards/card_driver.h"
 #include "cashreceipts/cash_bill.h"
 #include "cashreceipts/frm_money_chk.h"
 #include "devices/display_mirror.h"
@@ -260,6 +261,25 @@ QString frmMultiMon::cancellationRefusal() const
     return QStringLiteral("반품하는 전표에는 취소할 현금영수증이 없습니다.\r\n현금영수증 취소는 요청하지 않았습니다.");
 }
 
+bool frmMultiMon::receiptsGivenHere()
+{
+    if (!mtTied) {
+        const QString no = gsVal(txtiNo->text());
+        return gbCancelGivenHere(true, {CancelNamed{QStringLiteral("승인번호 %1").arg(no), no, txtiDate->text()}}, windowTitle(),
+                                 gtPanChit.PctHab < Currency());
+    }
+    std::array<ChitSlotReceipt, 5> named;
+    std::array<QString, 5> merchants;
+    for (qint16 k = 0; k < 5; ++k) {
+        if (slotTakesPart(k)) named[size_t(k)] = mtOriginal[size_t(k)];
+        merchants[size_t(k)] = lblPosMultiCardCompBigo[k]->text();
+    }
+    const QString elsewhere = gsPaidBackReceiptsElsewhere(named, merchants);
+    if (elsewhere.isEmpty()) return true;
+    MsgBox(elsewhere, vbExclamation, windowTitle());
+    return false;
+}
+
 QString frmMultiMon::originalNamed(qint16 k) const
 {
     return gsPaidBackReceiptNamed(lblPosMultiCardCompBigo[k]->text(), mtOriginal[size_t(k)]);
@@ -296,6 +316,7 @@ qint32 frmMultiMon::MoneyCmit()
             MsgBox(refusal, vbExclamation, windowTitle());
             return 9999;
         }
+        if (!receiptsGivenHere()) return 9999;
     }
     return dispatch(gum);
 }

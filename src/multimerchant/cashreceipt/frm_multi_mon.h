@@ -81,6 +81,9 @@ public:
     // Why the cancellation run of the boxes may not go: a slot with no receipt to name, or none of the chit's to
     // cancel at all. Empty when it may.
     QString cancellationRefusal() const;
+    // The receipts the cancellation run names were issued at this counter's terminal (or no row names them);
+    // else the cashier is told at which counter, and false: nothing goes out.
+    bool receiptsGivenHere();
     // Slot k approved (or cancelled) at the network: its row, txtiNo/txtiDate, gtPanMoney and gtPanCard.
     void approvedSlot(qint16 k, const QString &cmitNo, const QString &cmitDate);
     // Slot k's receipt taken back at the network under an approval of its own: the slot no longer stands, so a

@@ -102,6 +102,9 @@ private:
     // Every NICE exchange accepted from now on gets its row (keepRow) as its answer is read.
     void keepNiceRows();
     bool issuedStanding() const;
+    // The receipts a cancellation names, slot by slot, were issued at this counter's terminal (or no row names
+    // them); else the cashier is told at which counter, and false: nothing goes out.
+    bool receiptsGivenHere();
     // The rows of the exchanges that stand at the host by this window's doing.
     QList<PanMoneyRow> standingRows() const;
     PanMoneyRow rowOf(const QString &no, Currency amount) const;

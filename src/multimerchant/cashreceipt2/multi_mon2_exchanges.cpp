@@ -227,6 +227,7 @@ void frmMultiMon2::MoneyCmit()
         return;
     }
     const bool cancel = a < Currency(0);
+    if (cancel && !receiptsGivenHere()) return;
     qint32 result = 0;
     {
         Cursor busy;
@@ -256,6 +257,18 @@ void frmMultiMon2::MoneyCmit()
     PrintMonSlip();
     leave(true);
     accept();
+}
+
+bool frmMultiMon2::receiptsGivenHere()
+{
+    const QString date = m_typedDate.isEmpty() ? gsVal(txtiDate->text()) : m_typedDate;
+    QList<CancelNamed> named;
+    for (qint16 k = 0; k < 5; ++k) {
+        const QString no = gsVal(txtCmitNo[k]->text());
+        if (slotGum(k).isZero() || no.isEmpty()) continue;
+        named << CancelNamed{QStringLiteral("%1 승인번호 %2").arg(lblPosMultiCardCompBigo[k]->text(), no), no, date};
+    }
+    return gbCancelGivenHere(true, named, windowTitle(), false);
 }
 
 // ---- Taking back what the window left issued ----
