@@ -700,6 +700,7 @@ void RecallWatChit(HeldSaleScreen &s)
         s.SetCstOffLine();
         s.ForgetRecalledChits(HeldLabel::Wait);
         ClearSpr(s.saleGrid());
+        s.KeepFoundParties();
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowWatChitSpeed(s);
         else ShowWatChit(s);
@@ -717,6 +718,7 @@ void RecallBdlChit(HeldSaleScreen &s)
     if (gtBdlChit.BctChtNo != 0) {
         s.ForgetRecalledChits(HeldLabel::Bdl);
         ClearSpr(s.saleGrid());
+        s.KeepFoundParties();
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowBdlChitSpeed(s);
         else ShowBdlChit(s);
