@@ -1,7 +1,7 @@
 // Windows that put a stored chit or a customer on the sales screen, left without storing, by the cashier's keys on
 // the sample shop: the next walk-in sale is booked to nobody unless the cashier had brought a customer before the
 // window; Esc leaves the correction frame at every step and a keyboard scanner's code never pays a chit back from
-// it. The shop's rows are read after each.
+// it; a credit chit being taken over is not held. The shop's rows are read after each.
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -60,6 +60,18 @@ QString chitParties(qint32 chtNo)
 }
 
 qint64 chitsStored() { return number(QStringLiteral("Select Count(*) From %1")); }
+
+// The sales parked on this counter: held and sent for delivery.
+qint64 parked()
+{
+    qint64 n = 0;
+    for (const char *table : {"WatChitT", "BdlChit"}) {
+        RsPtr rs;
+        if (glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select Count(*) From ") + QLatin1String(table))) > 0) n += gcVal(rs->field(0)).wholeTrunc();
+        CloseRs(rs);
+    }
+    return n;
+}
 
 // Keys at whatever has the keyboard, each once the window in front has it: the correction frame while it is open,
 // else the sales grid (or the closing button an Esc there gave it to) once a recall has given it back, else the window
@@ -348,6 +360,67 @@ private slots:
         });
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
+    }
+
+    // 박서준's credit chit taken over (3000) and then held (PgDn) or sent for delivery (4444): refused in Korean, the
+    // take-over stays on the screen, nothing is parked, and paid in cash it is the credit chit paid, not its goods
+    // sold once more.
+    void takeOverNeverParked_data()
+    {
+        QTest::addColumn<QString>("park");
+        QTest::newRow("PgDn") << "PgDn";
+        QTest::newRow("4444") << "4444";
+    }
+    void takeOverNeverParked()
+    {
+        QFETCH(QString, park);
+        qint32 chit = 0;
+        qint64 chits = 0, lines = 0, parkedBefore = 0;
+        QString approval, paid;
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        addHisSale(c, QStringLiteral("credit"), chit, approval);
+        addTakeOverPick(c, [&chit] { return chit; });
+        c.add(QStringLiteral("taken over: ") + park, [&] {
+            if (!Cashier::salesScreenReady() || !frmMain::instance()->vaSpread1->isEnabled() || glReuseChtNo != chit) return false;
+            chits = chitsStored();
+            lines = mm::firstNumber(QStringLiteral("Select Count(*) From ") + mm::monTable("PanGods"));
+            parkedBefore = parked();
+            if (park == QLatin1String("PgDn")) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_PageDown);
+            } else {
+                Cashier::type(park);
+                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            }
+            return true;
+        });
+        c.add(QStringLiteral("refused"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain *m = frmMain::instance();
+            c.check(boxes.shown().size() == 1 && boxes.shown().value(0).startsWith(QStringLiteral("외상회수:외상전표 %1를").arg(chit)),
+                    QStringLiteral("told ") + boxes.shown().join(u'|'));
+            c.check(giReuseChtNo == 1 && glReuseChtNo == chit && gsSprText(m->vaSpread1, 1, 1) == kRamen,
+                    QStringLiteral("the take-over left the screen"));
+            c.check(parked() == parkedBefore, QStringLiteral("parked"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addCashEnter();
+        c.addSave();
+        c.add(QStringLiteral("paid"), [&] {
+            if (!Cashier::salesScreenReady() || giReuseChtNo != 0) return false;
+            paid = QStringLiteral("%1/%2/%3/%4")
+                       .arg(chitsStored() - chits)
+                       .arg(mm::firstNumber(QStringLiteral("Select Count(*) From ") + mm::monTable("PanGods")) - lines)
+                       .arg(number(QStringLiteral("Select PctOiSang From %1 Where PctChtNo=") + QString::number(chit)))
+                       .arg(number(QStringLiteral("Select PctMoney From %1 Where PctChtNo=") + QString::number(chit)));
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        // No chit and no line more; the credit chit paid in cash.
+        QCOMPARE(paid, QStringLiteral("0/0/0/950"));
     }
 };
 
