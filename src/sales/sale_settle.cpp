@@ -347,12 +347,12 @@ frmMain::SaleParties frmMain::saleParties() const
 void frmMain::BringParties(const SaleParties &p)
 {
     if (saleParties() == p) return;
-    ReleaseCustomer();
-    // The customer is chosen as the cashier chooses him, by his card's code: his own partner comes with him.
-    if (!p.cstKey.isZero()) {
+    if (gtCstCode.CcdKey != p.cstKey) {
+        ReleaseCustomer();
+        // The customer is chosen as the cashier chooses him, by his card's code: his own partner comes with him.
         QString barcode;
         try {
-            barcode = gsTrim(gsCstBarcode(p.cstKey));
+            if (!p.cstKey.isZero()) barcode = gsTrim(gsCstBarcode(p.cstKey));
         } catch (const std::exception &) {
             // A customer who can no longer be read stays off the sale.
         }
