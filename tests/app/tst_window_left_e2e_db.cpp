@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,13 +121,22 @@ void addCashSale(Cashier &c, qint32 &chit)
 void addHisSale(Cashier &c, const QString &kind, qint32 &chit, QString &approval)
 {
     addPartnerBuyer(c);
-    if (kind == QLatin1String("held")) {
-        c.add(QStringLiteral("신라면, PgDn"), [] {
+    if (kind == QLatin1String("held") || kind == QLatin1String("delivery")) {
+        const bool held = kind == QLatin1String("held");
+        c.add(held ? QStringLiteral("신라면, PgDn") : QStringLiteral("신라면, 4444"), [held] {
             if (!Cashier::salesScreenReady()) return false;
             Cashier::ringUp({"8801043014809"});
-            Cashier::post(Qt::Key_PageDown);
+            if (!held) Cashier::type(QStringLiteral("4444"));
+            Cashier::post(held ? Qt::Key_PageDown : Qt::Key_Return);
             return true;
         });
+        if (!held)
+            c.add(QStringLiteral("one copy of its slip"), [] {
+                auto *box = qobject_cast<QInputDialog *>(Cashier::modal());
+                if (!box || !box->isActiveWindow()) return false;
+                Cashier::post(Qt::Key_Return);
+                return true;
+            });
         return;
     }
     c.addGoodsToSettlement(QStringLiteral("신라면"), {kRamen});
@@ -165,8 +175,13 @@ void addHisSale(Cashier &c, const QString &kind, qint32 &chit, QString &approval
 // The window `window` opened by its keys, on the chit `chit` (or its card's `approval`).
 void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QString &approval)
 {
-    if (window == QLatin1String("Del")) {
+    if (window.startsWith(QLatin1String("Del"))) {
         ret::addCorrectionFrame(c, [&chit] { return chit; }, [] {});
+        // 확인: the pay-back's settlement opens.
+        if (window == QLatin1String("Del 확인")) {
+            ret::addConfirmCancellation(c);
+            c.add(QStringLiteral("the pay-back's settlement"), [] { return Cashier::activeModalIs("frmCash"); });
+        }
     } else if (window == QLatin1String("F12 8888")) {
         ret::addReturnModeRecall(c, [&chit] { return QString::number(chit); });
     } else if (window == QLatin1String("6000")) {
@@ -181,6 +196,18 @@ void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QStr
         });
         c.add(QStringLiteral("the held sale picked"), [] {
             if (!Cashier::activeModalIs("frmWait") || !Cashier::focus()) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+    } else if (window == QLatin1String("4444")) {
+        c.add(QStringLiteral("4444: the delivery chits"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            Cashier::type(QStringLiteral("4444"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the delivery chit picked"), [] {
+            if (!Cashier::activeModalIs("frmBdlChit") || !Cashier::focus()) return false;
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -223,7 +250,11 @@ private slots:
         const QList<Qt::Key> lineDeleted{Qt::Key_Up, Qt::Key_F9};
         QTest::newRow("Del: his credit chit, Esc") << "credit" << "" << "Del" << esc3 << "0/88000";
         QTest::newRow("Del: his collection chit, Esc") << "collection" << "" << "Del" << esc3 << "0/88000";
+        QTest::newRow("Del: his credit chit, 확인, Esc from the pay-back") << "credit" << "" << "Del 확인" << QList<Qt::Key>{Qt::Key_Escape}
+                                                                           << "0/88000";
         QTest::newRow("Del over 김하늘: his credit chit, Esc") << "credit" << kHaneul << "Del" << esc3 << "1/88000";
+        QTest::newRow("Del over 김하늘: his credit chit, 확인, Esc from the pay-back")
+            << "credit" << kHaneul << "Del 확인" << QList<Qt::Key>{Qt::Key_Escape} << "1/88000";
         QTest::newRow("F12 8888: his cash chit, its line deleted")
             << "cash" << "" << "F12 8888" << (lineDeleted + QList<Qt::Key>{Qt::Key_F12}) << "0/88000";
         QTest::newRow("6000: his card chit, its line deleted") << "card" << "" << "6000" << lineDeleted << "0/88000";
@@ -231,6 +262,7 @@ private slots:
         QTest::newRow("3000 over 김하늘: his credit chit taken over, its line deleted")
             << "credit" << kHaneul << "3000" << lineDeleted << "1/88000";
         QTest::newRow("PgDn: his held sale, its line deleted") << "held" << "" << "PgDn" << lineDeleted << "0/88000";
+        QTest::newRow("4444 over 김하늘: his delivery chit, its line deleted") << "delivery" << kHaneul << "4444" << lineDeleted << "1/88000";
         QTest::newRow("5000: his partner's collection, Esc") << "" << "" << "5000" << QList<Qt::Key>{Qt::Key_Escape} << "0/88000";
     }
     void walkInSaleAfterWindowLeft()
