@@ -14,6 +14,7 @@ namespace {
 const char *const kSwallows = "vkSwallowsTypedAhead";
 // The typing time of the burst's last key while the box swallows it; 0 once a key came after a pause.
 const char *const kBurstAt = "vkBurstAt";
+const char *const kNoBurst = "vkTakesNoBurst";
 
 // How long typed-ahead keys wait for the window in front to take the keyboard before they are given to it
 // all the same: a window that never becomes active must not keep every later key from the program.
@@ -114,6 +115,7 @@ private:
         m_eventAt = w;
         // Only what was typed; keys the program sends itself go where it sends them.
         if (!e->spontaneous()) return false;
+        const quint64 pressBefore = m_lastPress;
         if (e->type() == QEvent::KeyPress) m_lastPress = e->timestamp();
         releasesAtHead();
         if (holds(w)) {
@@ -123,6 +125,10 @@ private:
             return true;
         }
         if (swallowed(w->window(), e->type(), e->timestamp())) {
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress && w->property(kNoBurst).toBool() && withinBurst(pressBefore, e->timestamp())) {
             e->accept();
             return true;
         }
@@ -288,3 +294,5 @@ void installKeyKeeper(QApplication &app)
 void setKeyboardHome(std::function<QWidget *()> home) { g_home = std::move(home); }
 
 void setSwallowsTypedAhead(QWidget *box) { box->setProperty(kSwallows, true); }
+
+void setTakesNoBurst(QWidget *control) { control->setProperty(kNoBurst, true); }

@@ -5,7 +5,9 @@
 // - when a window or box closes, the keyboard goes back to the window below it, and to the sales screen's
 //   grid when none is left, whatever opened the window (a key, a button, the mouse);
 // - a message box does not take the keys of the burst that was being typed when it showed (a keyboard
-//   scanner's digits and Enter): the box stays until a key typed after it answers it.
+//   scanner's digits and Enter): the box stays until a key typed after it answers it;
+// - a control that takes no burst is pressed only by a key typed on its own, never by one that follows another
+//   key within a burst's gap (the Enter closing a code a keyboard scanner reads).
 #include <functional>
 
 class QApplication;
@@ -20,6 +22,9 @@ void setKeyboardHome(std::function<QWidget *()> home);
 
 // A box that swallows the rest of the burst typed when it showed.
 void setSwallowsTypedAhead(QWidget *box);
+
+// A control (a button that pays or stores) that takes no key of a burst, whenever the burst comes.
+void setTakesNoBurst(QWidget *control);
 
 // Keys closer together than this are one burst: a keyboard scanner types a code far faster, a person who
 // has read a box answers it far slower.

@@ -376,6 +376,16 @@ void park(HeldSaleScreen &s, const QString &what, const std::function<QString()>
         takeKeyboard(s);
         return;
     }
+    // So is a credit chit taken over: a parked chit keeps no chit number to take over, so it would come back as a
+    // new sale of the same goods while the credit chit stays owed.
+    if (giReuseChtNo != 0 && glReuseChtNo != 0) {
+        MsgBox(QStringLiteral("외상전표 %1를 회수하는 중에는 대기하거나 배달로 보낼 수 없습니다.\r\n"
+                              "외상회수를 계산하거나, 상품을 모두 지워 회수를 그만둔 뒤 다시 하십시오.")
+                   .arg(glReuseChtNo),
+               vbInformation, QStringLiteral("외상회수"));
+        takeKeyboard(s);
+        return;
+    }
     QWidget *w = s.heldWindow();
     {
         WaitCursor wait;
@@ -700,6 +710,7 @@ void RecallWatChit(HeldSaleScreen &s)
         s.SetCstOffLine();
         s.ForgetRecalledChits(HeldLabel::Wait);
         ClearSpr(s.saleGrid());
+        s.KeepFoundParties();
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowWatChitSpeed(s);
         else ShowWatChit(s);
@@ -717,6 +728,7 @@ void RecallBdlChit(HeldSaleScreen &s)
     if (gtBdlChit.BctChtNo != 0) {
         s.ForgetRecalledChits(HeldLabel::Bdl);
         ClearSpr(s.saleGrid());
+        s.KeepFoundParties();
         s.setActiveSaleCell(1, kCodeCol);
         if (glRegInt(QStringLiteral("PosSpeedWait")) != 0) ShowBdlChitSpeed(s);
         else ShowBdlChit(s);

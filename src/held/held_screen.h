@@ -50,6 +50,9 @@ public:
     // marks, so that no later sale deletes a parked chit, takes a kept number or cancels an approval of
     // this one. `keep` names the one a recall has just loaded.
     virtual void ForgetRecalledChits(std::optional<HeldLabel> keep = std::nullopt) = 0;
+    // A recall is about to put a parked chit's customer and partner on the screen: those the screen has are kept,
+    // to come back if the chit leaves the screen unstored.
+    virtual void KeepFoundParties() = 0;
 
     virtual void SetOffLine() = 0;
     virtual void SetCstOffLine() = 0;

@@ -250,6 +250,9 @@ public:
     void setTrsNoText(const QString &text) override;
     void setStatusLabel(HeldLabel which, qint32 vbColor) override;
     void ForgetRecalledChits(std::optional<HeldLabel> keep = std::nullopt) override;
+    // A window puts a stored chit's customer and partner on the screen: those the cashier had are kept (once for
+    // recalls over recalls) until that chit is stored, or given back when it leaves the screen unstored.
+    void KeepFoundParties() override;
     void SetOffLine() override;
     void SetCstOffLine() override;
     qint16 returnMode() const override { return miBanMode; }
@@ -324,6 +327,8 @@ public:
     // the chit is one, the cashier told so.
     bool refuseCardOfOtherCounter(const QString &date8, qint32 chtNo);
     void CloseCwtFrame();
+    // Esc anywhere in the frame: nothing stored, and what its recall put on the screen goes with it.
+    void LeaveCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
     void cmdDateSet_Click();
     void dtpWrkDate_Change();
@@ -398,6 +403,20 @@ private:
     // The pay-back of the chit remembered by the correction frame; afterCorrection: its corrected sale was paid.
     void RepayCorrection(bool afterCorrection = false);
     void ReleaseCustomer();
+    // The customer and partner a sale on the screen is booked to; the walk-in partner is a partner key of 0.
+    struct SaleParties {
+        Currency cstKey, cstTrsKey, trsKey;
+        qint32 gaSel = 0;
+        bool operator==(const SaleParties &o) const { return cstKey == o.cstKey && trsKey == o.trsKey; }
+        // Without the partner `partner`, and without the customer who came with it.
+        SaleParties without(Currency partner) const;
+    };
+    SaleParties saleParties() const;
+    // Puts the customer and partner `p` on the screen in place of those there (nothing when they are the same).
+    void BringParties(const SaleParties &p);
+    // Those kept by KeepFoundParties come back: the chit a window put on the screen left it unstored.
+    void GiveFoundPartiesBack();
+    std::optional<SaleParties> m_foundParties;
     // Grid keys that delete a line (F9 the active one, F10 the one above).
     void DeleteLine(int row, bool lineAbove);
 
@@ -500,6 +519,7 @@ private:
     QStringList m_scanQueue;       // codes read by the serial scanner and not yet rung up
     QList<bool> m_scanArrived;     // for each: read on the port's receive events (else by the timer)
     bool m_ringingScans = false;   // a scanned code is being rung up: codes read meanwhile wait their turn
+    bool m_cwtRecalled = false;    // the correction frame's Enter took the screen for a recall
     bool m_settleByEsc = false;    // Esc asked for the settlement: a sale that cannot be settled leaves the focus on cmdTerMinate
 };
 

@@ -10,9 +10,11 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "foundation/form_helpers.h"
 #include "foundation/key_codes.h"
+#include "foundation/key_keeper.h"
 #include "foundation/session.h"
 #include "foundation/kv_settings.h"
 #include "foundation/spread_grid.h"
@@ -112,6 +114,9 @@ void frmMain::buildCorrectionFrame(QWidget *central, QObject *filter)
     for (QWidget *w : {static_cast<QWidget *>(txtChtNoX), static_cast<QWidget *>(ChtWrite0Opt), static_cast<QWidget *>(ChtWrite1Opt),
                        static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdExt)})
         w->installEventFilter(filter);
+    // "확인" pays a chit back at once: a code a keyboard scanner reads while the frame is open never presses it,
+    // nor the frame's other buttons.
+    for (QWidget *b : {static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdExt)}) setTakesNoBurst(b);
     Q_UNUSED(central);
 }
 
@@ -122,6 +127,7 @@ void frmMain::OpenCwtFrame()
     const int row = m_cells->activeRow();
     if (row >= 1) m_cells->setText(row, salecol::Code, QString());
     vaSpread1->setEnabled(false);
+    m_cwtRecalled = false;
     txtChtNoX->clear();
     ChtWrite0Opt->setChecked(true);
     cmdSave->setEnabled(false);
@@ -143,7 +149,7 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
         ChtWriteOpt_Click();
         return;
     }
-    if (keyCode == 27) return CloseCwtFrame();
+    if (keyCode == 27) return LeaveCwtFrame();
     if (keyCode != 13) return;
     SetPanEditMode(0);
     ClearCwtDetail();
@@ -151,6 +157,8 @@ void frmMain::txtChtNoX_KeyDown(int keyCode)
     if (text.isEmpty()) return;
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
+    GiveFoundPartiesBack();
+    m_cwtRecalled = true;
     const bool recalled = SeekPanChit(text);
     // The frame was disabled with the rest of the screen during the recall; the grid stays off under it.
     vaSpread1->setEnabled(false);
@@ -189,6 +197,7 @@ bool frmMain::chitReturnedAlready()
     // The recalled lines, customer and partner go too: they are no sale to go on with.
     ClearSpr(vaSpread1);
     ReleaseCustomer();
+    GiveFoundPartiesBack();
     ClearCwtDetail();
     return true;
 }
@@ -202,6 +211,8 @@ void frmMain::ChtWriteOpt_Click()
 
 void frmMain::cmdSave_Click()
 {
+    // The recalled sale is the screen's from here: corrected, or paid back at once.
+    m_cwtRecalled = false;
     if (ChtWrite0Opt->isChecked()) {
         SetPanEditMode(1);
         CloseCwtFrame();
@@ -215,6 +226,7 @@ void frmMain::cmdSave_Click()
 
 void frmMain::cmdCancel_Click()
 {
+    m_cwtRecalled = false;
     SetPanEditMode(0);
     CancelSale();
     CloseCwtFrame();
@@ -222,7 +234,21 @@ void frmMain::cmdCancel_Click()
 
 void frmMain::cmdExt_Click()
 {
+    // The recalled lines stay as a new sale of their own.
+    m_cwtRecalled = false;
     SetPanEditMode(0);
+    CloseCwtFrame();
+}
+
+void frmMain::LeaveCwtFrame()
+{
+    if (std::exchange(m_cwtRecalled, false)) {
+        ForgetRecalledChits();
+        ClearSpr(vaSpread1);
+        m_cells->setActiveCell(1, salecol::Code);
+        GiveFoundPartiesBack();
+        CalcHabGum(0);
+    }
     CloseCwtFrame();
 }
 

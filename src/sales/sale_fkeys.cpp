@@ -198,6 +198,11 @@ bool frmMain::KeyAreaEvent(QObject *watched, QEvent *event)
         ChtWriteOpt_Click();
         return true;
     }
+    // Esc leaves the correction frame wherever the keyboard is in it.
+    if (key && k == 27 && fraChtNoX->isVisible() && fraChtNoX->isAncestorOf(qobject_cast<QWidget *>(watched))) {
+        LeaveCwtFrame();
+        return true;
+    }
     if (watched == txtChtNoX) {
         if (!key || (k != 13 && k != 27 && k != 112 && k != 113)) return false;
         txtChtNoX_KeyDown(k);

@@ -242,6 +242,8 @@ void frmMain::ClearSaleScreen()
 void frmMain::ClearCustomer(qint16 flag)
 {
     Q_UNUSED(flag);
+    // The sale was parked, or its customer changed elsewhere: none is kept to come back.
+    m_foundParties.reset();
     ReleaseCustomer();
 }
 

@@ -115,6 +115,15 @@ void frmMain::OisangCode(int row)
     // The chit taken over is put on the screen as a recall puts a stored sale there.
     std::optional<RecallScope> recall;
     if (tookOver) recall.emplace(this);
+    const PanGodsRows lines = gtPanGods;
+    if (tookOver) {
+        // The taken-over chit takes the screen's place, and its customer and partner those of the screen, which
+        // come back if it leaves the screen unstored.
+        ForgetRecalledChits(HeldLabel::Oiip);
+        ClearSpr(vaSpread1);
+        GiveFoundPartiesBack();
+        KeepFoundParties();
+    }
     if (!gcOisangTrsNo.isZero()) {
         txtTrsNo->setText(gcOisangTrsNo.toString());
         txtTrsNo_LostFocus();
@@ -124,9 +133,6 @@ void frmMain::OisangCode(int row)
     if (tookOver) {
         WritePosLog(row, kPlgCreditChitReused, QString::number(glReuseChtNo) + u',' + gtPanChit.PctHab.toString());
         // The grid is rebuilt from the chit; the keep-number switch stays for the settlement.
-        const PanGodsRows lines = gtPanGods;
-        ForgetRecalledChits(HeldLabel::Oiip);
-        ClearSpr(vaSpread1);
         m_cells->setActiveCell(1, salecol::Code);
         const QString barcode = gtPanChit.PctCstKey.isZero() ? QString() : gsTrim(gsCstBarcode(gtPanChit.PctCstKey));
         if (!barcode.isEmpty()) handToGrid(barcode);
@@ -159,21 +165,17 @@ void frmMain::OiReturnCode(int row)
     StopScanTimer();
     CloseScanPort();
     m_cells->setText(row, salecol::Code, QString());
+    const SaleParties found = saleParties();
     if (gsTrim(txtTrsNo->text()) == QStringLiteral("88000")) TrsHelpCmd_Click();
-    const Currency partner = gcTrsKey, customer = gtCstCode.CcdKey;
+    const Currency partner = gcTrsKey;
     if (!gcTrsKey.isZero() && gsTrim(txtTrsNo->text()) != QStringLiteral("88000")) {
         if (gfnShowOiReturn) gfnShowOiReturn();
         else ShowNotAvailable(QStringLiteral("외상 수금"));
         activateWindow();
     }
-    // The partner goes back to the walk-in, and with it a customer who came with the partner or whom a stored
-    // collection took: the next sale is not booked to them.
-    if (!customer.isZero() && (gtCstCode.CcdKey.isZero() || gtCstCode.CcdTrsKey == partner)) {
-        ReleaseCustomer();
-    } else {
-        txtTrsNo->setText(QStringLiteral("88000"));
-        txtTrsNo_LostFocus();
-    }
+    // The screen as the window found it, less the partner it collected for and a customer who came with that
+    // partner: the next sale is not booked to them.
+    BringParties(found.without(partner));
     OpenScanPort();
     StartScanTimer();
     vaSpread1->setFocus();

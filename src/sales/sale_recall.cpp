@@ -162,9 +162,11 @@ void frmMain::txtChtNo_KeyDown(int keyCode)
     if (keyCode != 13) return;
     const QString text = txtChtNo->text().trimmed();
     if (text.isEmpty()) return;
-    // The recalled sale takes the screen's place: nothing recalled before may stay behind it.
+    // The recalled sale takes the screen's place: nothing recalled before may stay behind it, nor the customer
+    // and partner it brought.
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
+    GiveFoundPartiesBack();
     if (SeekPanChit(text, miBanMode == 1)) CloseRecallBox(fraChtNo);
     else KeepRecallBoxOpen(txtChtNo);
 }
@@ -177,6 +179,7 @@ void frmMain::txtCommitNo_KeyDown(int keyCode)
     if (text.isEmpty()) return;
     ForgetRecalledChits();
     ClearSpr(vaSpread1);
+    GiveFoundPartiesBack();
     if (SeekCmitChit(text)) CloseRecallBox(fraCard);
     else KeepRecallBoxOpen(txtCommitNo);
 }
@@ -345,6 +348,7 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
                 CwtChtSobiLbl->setText(gsGumText(h.PctCSobi, 0));
             }
             WritePosLog(m_cells->activeRow(), kPlgSaleRecalled, QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString());
+            KeepFoundParties();
             // Goods paid back move the chit's own customer, never the one the screen held before.
             if (returns) ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);
@@ -425,6 +429,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
             WritePosLog(m_cells->activeRow(), kPlgCardSaleRecalled,
                         QString::number(gtPanChit.PctChtNo) + u',' + gtPanChit.PctHab.toString() + u',' + gtPanChit.PctCmitDate + u','
                             + gtPanChit.PctCmitNo);
+            KeepFoundParties();
             // The pay-back moves the chit's own customer, never the one the screen held before.
             ReleaseCustomer();
             RestoreCustomer(gtPanChit.PctCstKey);

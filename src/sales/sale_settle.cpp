@@ -239,6 +239,9 @@ void frmMain::OpenPayment()
 
 void frmMain::RepayCorrection(bool afterCorrection)
 {
+    // The customer and partner the screen has while the pay-back is settled: they stay when nothing is paid back.
+    const SaleParties before = saleParties();
+    m_foundParties.reset();
     giPanPayOk = 0;
     // The chit remembered for the correction stays; only the work on it changes to its pay-back.
     giPanEditMode = 2;
@@ -304,7 +307,10 @@ void frmMain::RepayCorrection(bool afterCorrection)
     }
     // Nothing paid back: the totals follow the emptied grid, not the sale left unpaid (a stored pay-back
     // shows its change).
-    if (!paidBack) CalcHabGum(0);
+    if (!paidBack) {
+        BringParties(before);
+        CalcHabGum(0);
+    }
     // The next scan goes to the grid, whichever window the pay-back's screens left in front.
     activateWindow();
     vaSpread1->setFocus();
@@ -324,6 +330,58 @@ void frmMain::ReleaseCustomer()
     ClearOneMoa();
 }
 
+frmMain::SaleParties frmMain::SaleParties::without(Currency partner) const
+{
+    SaleParties p = *this;
+    if (p.trsKey == partner) p.trsKey = Currency();
+    if (!partner.isZero() && p.cstTrsKey == partner) p.cstKey = p.cstTrsKey = Currency();
+    return p;
+}
+
+frmMain::SaleParties frmMain::saleParties() const
+{
+    const bool walkIn = gsTrim(txtTrsNo->text()) == QStringLiteral("88000");
+    return SaleParties{gtCstCode.CcdKey, gtCstCode.CcdTrsKey, walkIn ? Currency() : gcTrsKey, glGaSel};
+}
+
+void frmMain::BringParties(const SaleParties &p)
+{
+    if (saleParties() == p) return;
+    if (gtCstCode.CcdKey != p.cstKey) {
+        ReleaseCustomer();
+        // The customer is chosen as the cashier chooses him, by his card's code: his own partner comes with him.
+        QString barcode;
+        try {
+            if (!p.cstKey.isZero()) barcode = gsTrim(gsCstBarcode(p.cstKey));
+        } catch (const std::exception &) {
+            // A customer who can no longer be read stays off the sale.
+        }
+        const int row = flEmptyRow(*m_cells);
+        if (!barcode.isEmpty() && row != 0) EnterCstBarcode(row, barcode);
+    }
+    if (saleParties().trsKey == p.trsKey) return;
+    if (!p.trsKey.isZero()) {
+        RestorePartner(p.trsKey, p.gaSel);
+    } else {
+        txtTrsNo->setText(QStringLiteral("88000"));
+        txtTrsNo_LostFocus();
+        frmTrsMast->hide();
+    }
+}
+
+void frmMain::KeepFoundParties()
+{
+    if (!m_foundParties) m_foundParties = saleParties();
+}
+
+void frmMain::GiveFoundPartiesBack()
+{
+    if (!m_foundParties) return;
+    const SaleParties found = *m_foundParties;
+    m_foundParties.reset();
+    BringParties(found);
+}
+
 void frmMain::CancelSale()
 {
     // A recalled delivery chit goes with the rest: left behind, the next sale paid would delete it.
@@ -334,16 +392,20 @@ void frmMain::CancelSale()
     glHalSel = 0;
     cmdHalin_Click();
     ReleaseCustomer();
+    GiveFoundPartiesBack();
 }
 
 void frmMain::ClearSaleMarks()
 {
     ForgetRecalledChits();
     ReleaseCustomer();
+    GiveFoundPartiesBack();
 }
 
 void frmMain::ResetAfterSale(Currency changeShown)
 {
+    // The stored sale took its customer and partner with it.
+    m_foundParties.reset();
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
     CalcHabGum(0);
@@ -366,6 +428,7 @@ void frmMain::ResetAfterSale(Currency changeShown)
 
 void frmMain::ResetAfterMultiSale(Currency changeShown)
 {
+    m_foundParties.reset();
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
     CalcHabGum(0);
@@ -403,9 +466,10 @@ void frmMain::DeleteLine(int row, bool lineAbove)
         ClearSaleMarks();
         return;
     }
-    // The sale ends with its last line, and every chit recalled into it with the sale; the customer goes
-    // with a recalled held or delivery chit.
+    // The sale ends with its last line, and every chit recalled into it with the sale; the customer and partner
+    // a recalled chit brought go with it.
     const bool parked = gtWatChitT.WctChtNo != 0 || gtBdlChit.BctChtNo != 0;
     ForgetRecalledChits();
-    if (parked) ReleaseCustomer();
+    if (m_foundParties) GiveFoundPartiesBack();
+    else if (parked) ReleaseCustomer();
 }

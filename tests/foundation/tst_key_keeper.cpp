@@ -1,6 +1,7 @@
 // The keyboard's way through the windows: keys typed while a window opens reach it once it holds the keyboard,
-// in the order typed; a message box takes none of the burst that was being typed when it showed; and when a
-// window closes the keyboard is back on the window below it, or on the main window's home.
+// in the order typed; a message box takes none of the burst that was being typed when it showed, nor a button that
+// pays any burst; and when a window closes the keyboard is back on the window below it, or on the main window's
+// home.
 #include <QtTest>
 
 #include <QInputDialog>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "foundation/button_keys.h"
 #include "foundation/input_box.h"
 #include "foundation/key_keeper.h"
 #include "foundation/message_box.h"
@@ -164,6 +166,46 @@ private slots:
         QTRY_COMPARE(answered, vbOK);
         QCOMPARE(m->home->text(), QString());
         QTRY_COMPARE(QApplication::focusWidget(), m->home);
+    }
+
+    void aControlTakesNoKeyOfABurst_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("keyboard scanner, 5 ms a key") << 5 << true << false;
+        QTest::newRow("slow scanner, 40 ms a key") << 40 << true << false;
+        QTest::newRow("typed by a person, 300 ms") << 300 << true << true;
+        QTest::newRow("keys without a typing time") << 5 << false << true;
+    }
+    // A button that pays (it takes no burst) has the keyboard; a code and its Enter are typed at it at `gapMs`,
+    // long after the button took the keyboard. Only an Enter typed on its own presses it.
+    void aControlTakesNoKeyOfABurst()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(bool, timed);
+        QFETCH(bool, pressed);
+        installButtonKeys(*qApp);
+        setTakesNoBurst(m->button);
+        int clicks = 0;
+        connect(m->button, &QPushButton::clicked, m->button, [&clicks] { ++clicks; });
+        m->button->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m->button);
+        const QString code = QStringLiteral("2000000000268");
+        const quint64 start = Cashier::typingClock() + 1000;
+        for (int i = 0; i <= code.size(); ++i) {
+            const Qt::Key key = i < code.size() ? Qt::Key(code.at(i).unicode()) : Qt::Key_Return;
+            const QString text = i < code.size() ? QString(code.at(i)) : QStringLiteral("\r");
+            if (timed) typeLater(key, text, start, i * gapMs);
+            else QTimer::singleShot(i * gapMs, Qt::PreciseTimer, qApp, [key, text] { Cashier::keyTyped(key, text, 0); });
+        }
+        bool done = false;
+        QTimer::singleShot(code.size() * gapMs + 300, qApp, [&done] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(clicks, pressed ? 1 : 0);
+        // An Enter typed after the code, on its own, presses it.
+        Cashier::keyTyped(Qt::Key_Return, QStringLiteral("\r"), start + quint64(code.size() * gapMs + 1000));
+        QCOMPARE(clicks, pressed ? 2 : 1);
     }
 
     void keyboardBackWhenAWindowCloses_data()

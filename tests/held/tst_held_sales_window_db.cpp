@@ -272,8 +272,11 @@ private slots:
         type("8802222000019");
         gtWatChitT.WctChtNo = 3;
         gtBdlChit.BctChtNo = 7;
-        giReuseChtNo = 1;
-        glReuseChtNo = 42;
+        // A credit chit being taken over is refused a park: the parks forget the rest.
+        if (end != QLatin1String("PgDn") && end != QLatin1String("4444")) {
+            giReuseChtNo = 1;
+            glReuseChtNo = 42;
+        }
         gtCardCmit.gsCmitNo = QStringLiteral("30012345");
         gtCardCmit.gsCmitDate = QStringLiteral("240515");
         for (HeldLabel l : {HeldLabel::Wait, HeldLabel::Bdl, HeldLabel::Oiip, HeldLabel::Card}) w->setStatusLabel(l, 0x0080C0FF);
