@@ -19,7 +19,7 @@
 #include "foundation/spread_grid.h"
 #include "closing/frm_terminate.h"
 #include "records/data_rebuild.h"
-#include "central/old_data_purge.h"
+#include "records/old_data_purge.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"

@@ -18,7 +18,7 @@
 
 #include "foundation/database.h"
 #include "foundation/recordset.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "settlement/settlement_state.h"
 #include "cashier_script.h"
 
