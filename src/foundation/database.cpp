@@ -384,8 +384,11 @@ bool DbConnection::setupSession()
 {
     for (const QString &sql : SqlDialect::sessionSetup(m_backend))
         if (!execute(SqlStatement(sql))) return false;
+    // A server that takes no temporary objects (a read-only one) is still read; the books' door cannot open
+    // there, and a write of the books is refused as outside it.
     for (const QString &sql : SqlDialect::booksDoorSetup(m_backend))
-        if (!execute(SqlStatement(sql))) return false;
+        if (!execute(SqlStatement(sql))) qWarning("books' door: %s", qPrintable(m_lastErrorText));
+    setLastError(0, QString());
     const SqlStatement tz = SqlDialect::sessionTimeZone(m_backend);
     if (!tz.sql.isEmpty()) {
         QSqlQuery q;
