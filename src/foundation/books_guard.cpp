@@ -189,15 +189,18 @@ QList<PgFunction> pgFunctions()
 
 QStringList pgFunctionStatements(bool anew)
 {
-    // Two counters may make them at once: the one that loses finds them made.
+    // Two counters may make them at once: the one that loses finds them made. Their search path is pinned to
+    // the server's own functions and then the schema they live in: a session's search path (a schema of its own
+    // put first) would otherwise choose what the guard calls.
     QStringList out;
     for (const PgFunction &f : pgFunctions()) {
         const QString returns = f.name == QLatin1String(kTrigger) ? QStringLiteral("trigger") : QStringLiteral("bigint");
         out << QStringLiteral("DO $do$ BEGIN"
-                              " CREATE %4FUNCTION %1() RETURNS %2 LANGUAGE plpgsql AS $f$%3$f$;"
+                              " EXECUTE format('CREATE %4FUNCTION %I.%1() RETURNS %2 LANGUAGE plpgsql SET search_path = %5 AS %L',"
+                              " current_schema(), current_schema(), $f$%3$f$);"
                               " EXCEPTION WHEN duplicate_function OR unique_violation OR internal_error THEN NULL;"
                               " END $do$")
-                   .arg(f.name, returns, f.body, anew ? QStringLiteral("OR REPLACE ") : QString());
+                   .arg(f.name, returns, f.body, anew ? QStringLiteral("OR REPLACE ") : QString(), QLatin1String(kPgSearchPath));
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <QDateTime>
 #include <QMap>
@@ -287,12 +288,20 @@ QStringList missingBooksGuardStatements(const DbConn &conn)
     }
     // Functions an older program made, or none: made (anew), and every guarded table's triggers with them.
     glOpenRs(conn, rs,
-             SqlStatement(QStringLiteral("Select p.proname, p.prosrc From pg_proc p Join pg_namespace n On n.oid = p.pronamespace"
-                                         " Where n.nspname = current_schema()")));
+             SqlStatement(QStringLiteral("Select p.proname, p.prosrc, coalesce(array_to_string(p.proconfig, ';'), '') Like ?"
+                                         " From pg_proc p Join pg_namespace n On n.oid = p.pronamespace Where n.nspname = current_schema()"),
+                          {QStringLiteral("search_path=pg_catalog,%")}));
     QHash<QString, QString> bodies;
-    for (; !rs->eof(); rs->moveNext()) bodies.insert(rs->field(0).toString().toLower(), rs->field(1).toString());
+    QSet<QString> pinned;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString name = rs->field(0).toString().toLower();
+        bodies.insert(name, rs->field(1).toString());
+        const QVariant p = rs->field(2);
+        if (p.toString() == QLatin1String("t") || p.toBool()) pinned.insert(name);
+    }
     bool current = true;
-    for (const BooksGuard::PgFunction &f : BooksGuard::pgFunctions()) current = current && bodies.value(f.name) == f.body;
+    for (const BooksGuard::PgFunction &f : BooksGuard::pgFunctions())
+        current = current && bodies.value(f.name) == f.body && pinned.contains(f.name);
     glOpenRs(conn, rs,
              SqlStatement(QStringLiteral("Select c.relname, (Select string_agg(t.tgname, ',') From pg_trigger t Where t.tgrelid = c.oid)"
                                          " From pg_class c Join pg_namespace n On n.oid = c.relnamespace"

@@ -535,6 +535,22 @@ private slots:
         }
         QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu) Values(1, 1, ?, 0)"), {QStringLiteral("새손님")})));
 
+        // Nor does a search path of its own choose what the guard calls: a door function that opens every door,
+        // or an operator that lets every right through, in a schema the login puts first.
+        const QString own = QStringLiteral("vk_own_%1").arg(QCoreApplication::applicationPid());
+        for (const QString &sql : {QStringLiteral("Create Schema %1").arg(own),
+                                   QStringLiteral("Create Function %1.%2() Returns bigint Language sql As 'Select 2147483647::bigint'")
+                                       .arg(own, QLatin1String(BooksGuard::kDoorFunction)),
+                                   QStringLiteral("Create Function %1.vk_all(bigint, bigint) Returns bigint Language sql As 'Select $2'").arg(own),
+                                   QStringLiteral("Create Operator %1.& (leftarg = bigint, rightarg = bigint, function = %1.vk_all)").arg(own)})
+            QVERIFY2(shop->execute(SqlStatement(sql)), qPrintable(sql + u' ' + shop->lastErrorText()));
+        for (const QString &path : {QStringLiteral("%1, public").arg(own), QStringLiteral("%1, pg_catalog, public").arg(own)}) {
+            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Set search_path = ") + path)));
+            QVERIFY2(!shop->execute(write), qPrintable(path + QStringLiteral(": written outside the door")));
+            QVERIFY2(refusedByTheGuard(*shop), qPrintable(shop->lastErrorText()));
+        }
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Reset search_path"))));
+
         // A new year's month, made by the login: handed to the wall and guarded from its first write.
         constexpr qint16 next = 2501;
         gAdoMain = shop;
