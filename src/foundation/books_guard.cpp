@@ -407,9 +407,11 @@ int SqliteGuard::authorize(void *self, int action, const char *a, const char *b,
         const QString table = QString::fromUtf8(a);
         const quint32 kind = tableOf(table);
         if (kind == 0) return SQLITE_OK;
-        // A customer's name and phone are his own; his rows come and go as his triggers judge them.
-        if (kind == CustomerTotals && (action != SQLITE_UPDATE || !isCustomerTotal(QString::fromUtf8(b)))) return SQLITE_OK;
         const char *verb = action == SQLITE_INSERT ? "INSERT" : action == SQLITE_UPDATE ? "UPDATE" : "DELETE";
+        // A customer's name and phone are his own; his rows come and go as his triggers judge them, but not from
+        // inside another trigger or a view, where they would judge by the door of the statement that fired it.
+        if (kind == CustomerTotals && action == SQLITE_UPDATE && !isCustomerTotal(QString::fromUtf8(b))) return SQLITE_OK;
+        if (kind == CustomerTotals && action != SQLITE_UPDATE && !inner) return SQLITE_OK;
         // A trigger or view would write under the door of the statement that fires it (the guard's own write nothing).
         if (inner) return g->refuse(verb, table + QStringLiteral(" by ") + QString::fromUtf8(inner));
         if ((g->m_rights & kind) == 0) return g->refuse(verb, table);

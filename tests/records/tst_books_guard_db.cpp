@@ -426,28 +426,46 @@ private slots:
         QVERIFY(SqlDialect::tableExists(db, QStringLiteral("CstWnjg")));
     }
 
-    // A trigger hung on a table that holds no books, writing the books, is refused even when it fires under the
-    // door of the statement that fired it.
+    // A trigger hung on a table that holds no books, writing the books (a customer's points raised, a customer
+    // holding points brought in or taken away), is refused even when it fires under the door of the statement that
+    // fired it.
+    void aTriggerBesideTheBooksWritesNone_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("points raised") << QStringLiteral("Update %1 Set CcdJumsu = CcdJumsu + 300000 Where CcdKey = 901");
+        QTest::newRow("a customer with points brought in")
+            << QStringLiteral("Insert Into %1(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra) Values(906, 56, 'x', 300000, 0, 0, 0)");
+        QTest::newRow("the customer holding points taken away") << QStringLiteral("Delete From %1 Where CcdKey = 901");
+    }
     void aTriggerBesideTheBooksWritesNone()
     {
-        const QString cst = QStringLiteral("CstCode");
+        QFETCH(QString, write);
+        const QString sneak = write.arg(QStringLiteral("Cst") + QStringLiteral("Code"));
+        // A goods row for a file's row trigger to fire on.
+        if (rowsOf(db, QStringLiteral("GdsCode")) == 0) QVERIFY2(db->execute(insertOf(db, QStringLiteral("GdsCode"), 1)), qPrintable(db->lastErrorText()));
         if (vktest::isPg()) {
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Or Replace Function vk_sneak() Returns trigger Language plpgsql As $f$"
-                                                            " Begin Update %1 Set CcdJumsu = CcdJumsu + 300000 Where CcdKey = 901; Return Null; End $f$")
-                                                 .arg(cst))));
+                                                            " Begin %1; Return Null; End $f$")
+                                                 .arg(sneak))));
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode For Each Statement Execute Function vk_sneak()"))));
         } else {
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin"
-                                                            " Update %1 Set CcdJumsu = CcdJumsu + 300000 Where CcdKey = 901; End")
-                                                 .arg(cst))));
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin %1; End").arg(sneak))));
         }
+        const auto drop = qScopeGuard(
+            [&] { db->execute(SqlStatement(QStringLiteral("Drop Trigger vk_sneak") + (vktest::isPg() ? QStringLiteral(" On GdsCode") : QString()))); });
         const qint64 before = customersTotals();
+        const qint64 rows = rowsOf(db, QStringLiteral("CstCode"));
         const SqlStatement goods(QStringLiteral("Update GdsCode Set GcdMech = GcdMech Where 1=?"), {1});
-        QVERIFY(!runInside(goods, BooksCopyKind::Money));
+        QVERIFY2(!runInside(goods, BooksCopyKind::Money), "written by a trigger under the door");
         QVERIFY2(refusedByTheGuard(*db), qPrintable(db->lastErrorText()));
         QCOMPARE(customersTotals(), before);
-        QVERIFY(db->execute(SqlStatement(QStringLiteral("Drop Trigger vk_sneak") + (vktest::isPg() ? QStringLiteral(" On GdsCode") : QString()))));
-        QVERIFY(runInside(goods, BooksCopyKind::Money));
+        QCOMPARE(rowsOf(db, QStringLiteral("CstCode")), rows);
+    }
+    // Without the trigger the same write of the goods goes through the door.
+    void theGoodsAloneAreWritten()
+    {
+        QVERIFY2(runInside(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech = GcdMech Where 1=?"), {1}), BooksCopyKind::Money),
+                 qPrintable(db->lastErrorText()));
     }
 
     // A server's shop whose tables belong to its own login (the database's owner, no superuser), walled by a
