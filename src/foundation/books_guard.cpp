@@ -45,6 +45,9 @@ const QList<std::pair<quint32, QRegularExpression>> &tableKinds()
     return kinds;
 }
 
+// The search path of the functions the triggers run, as format() writes it with the schema they live in.
+const char kPgSearchPath[] = "pg_catalog, %I, pg_temp";
+
 const QString kRefusal = QStringLiteral("books guard: %1 of %2 outside the books' door");
 
 // The trigger that refuses a customer row holding points or purchases written outside the door, on SQLite.

@@ -80,8 +80,6 @@ QString pgSessionDoorStatement(quint32 rights);
 QString pgLocalDoorStatement(quint64 serial, quint32 rights);
 // The statements that make the functions the triggers run: when missing, or anew.
 QStringList pgFunctionStatements(bool anew);
-// Their search path, as format() writes it with the schema they live in; PostgreSQL keeps it as "search_path=...".
-inline constexpr char kPgSearchPath[] = "pg_catalog, %I, pg_temp";
 // Their names and texts, as PostgreSQL keeps them.
 struct PgFunction {
     QString name;
