@@ -20,7 +20,7 @@
 #include "closing/frm_terminate.h"
 #include "records/books.h"
 #include "records/data_rebuild.h"
-#include "central/old_data_purge.h"
+#include "records/old_data_purge.h"
 #include "devices/frm_err_disp.h"
 #include "devices/frm_gds_select.h"
 #include "devices/pole_display.h"

@@ -9,15 +9,11 @@
 #include <functional>
 
 #include "foundation/database.h"
+#include "records/code_table_copy.h"
 
 // The code tables in copy order (the month ledger TrsMast + yymm follows them).
 QStringList gsCodeTables();
 
-// Copies one table (a program constant, or TrsMast plus a checked month suffix). zeroed: columns written as
-// 0 whatever the shop holds. Throws DbError; the terminal table is then as it was.
-void CopyCodeTable(const DbConn &shop, const DbConn &terminal, const QString &table, const QStringList &zeroed = {});
-// The customers with their six counters 0.
-void CopyCstCode(const DbConn &shop, const DbConn &terminal);
 
 // What the pull shows before each table: the table's name and the progress value.
 using ReceiveStep = std::function<void(const QString &table, int percent)>;

@@ -34,25 +34,12 @@ namespace {
 
 QVariant key(Currency c) { return QVariant::fromValue(c); }
 
-void run(const DbConn &conn, const SqlStatement &st)
-{
-    if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-// One more than the highest float-log number of the work date and terminal, 1 for the first.
-qint16 nextFloatLogSeq(const QString &intDate, qint16 posNo)
-{
-    RsPtr rs;
-    glOpenRs(gAdoPos, rs, closingsql::maxFloatLogSeq(intDate, posNo));
-    return qint16(rs->rowCount() > 0 ? gcVal(rs->field(0)).toLong() + 1 : 1);
 }
 
 // A month picker read as its year and month, never as locale text.
@@ -162,14 +149,8 @@ void frmInitGum::SaveInitGum()
     gtInitGumLog.IntNGum = gtInitGumLog.IntNGum - gtInitGumLog.IntInitGum + x;
     gtInitGumLog.IntInitGum = x;
     try {
-        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        run(gAdoPos, gsInitGumDelSql());
-        run(gAdoPos, gsInitGumInsSql());
-        gtInitGumLog.IntSeqNo = nextFloatLogSeq(gtInitGumLog.IntDate, gtInitGumLog.IntPosNo);
-        run(gAdoPos, gsInitGumLogInsSql());
-        if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        WriteInitGum();
     } catch (const DbError &e) {
-        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
         ShowFailure(QStringLiteral("저장실패"), QStringLiteral("준비금을 저장하지 못했습니다."),
                     QStringLiteral("저장되어 있던 준비금은 그대로 있습니다."), DbFailure::fromError(e, QStringLiteral("InitGum")));
     }
@@ -346,21 +327,22 @@ void frmMidInput::WriteMidGum(Currency amount)
 {
     WaitCursor wait;
     try {
-        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        const qint16 seq = nextFloatLogSeq(months.msWorkDate, giSetPosNo);
         const QDateTime now = gfPosClock();
-        // The columns of a float entry's figures stay empty on a deposit row.
-        run(gAdoPos, SqlStatement(QStringLiteral("Insert Into InitGumLog (IntYear, IntMon, IntDay, IntDate, IntSeqNo,"
-                                                 " IntPosNo, IntPsnKey, IntInitGum, IntHab, IntNGum, IntMidGum,"
-                                                 " IntWrtDate, IntWrtTime, IntGuBun, IntGuBun1)"
-                                                 " Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 2)"),
-                                  {int(giWorkYear), int(giWorkMon), int(giWorkDay), months.msWorkDate, int(seq),
-                                   int(giSetPosNo), key(gcLogPsnKey), key(txtInitGum->value()), key(txtHabGum->value()),
-                                   key(txtNowGum->value()), key(amount), now.toString(QStringLiteral("yyyyMMdd")),
-                                   now.toString(QStringLiteral("HHmmss"))}));
-        if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        MidGumDeposit d;
+        d.year = giWorkYear;
+        d.mon = giWorkMon;
+        d.day = giWorkDay;
+        d.workDate = months.msWorkDate;
+        d.posNo = giSetPosNo;
+        d.psnKey = gcLogPsnKey;
+        d.initGum = txtInitGum->value();
+        d.hab = txtHabGum->value();
+        d.nowGum = txtNowGum->value();
+        d.amount = amount;
+        d.wrtDate = now.toString(QStringLiteral("yyyyMMdd"));
+        d.wrtTime = now.toString(QStringLiteral("HHmmss"));
+        WriteMidGumLog(d);
     } catch (const DbError &e) {
-        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
         ShowFailure(windowTitle(), QStringLiteral("중간입금을 저장하지 못했습니다."), QStringLiteral("저장되어 있던 내역은 그대로 있습니다."),
                     DbFailure::fromError(e, QStringLiteral("WriteMidGum")), vbOKOnly);
     }
@@ -375,14 +357,8 @@ void frmMidInput::cmdDelete_Click()
         return;
     WaitCursor wait;
     try {
-        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        run(gAdoPos, SqlStatement(QStringLiteral("Update InitGumLog Set IntGuBun1=3 Where IntDate=? And IntPosNo=?"
-                                                 " And IntPsnKey=? And IntSeqNo=?"),
-                                  {gsSprText(vaSpread1, row, 8), int(giSetPosNo), key(gcLogPsnKey),
-                                   gsSprText(vaSpread1, row, 7).toInt()}));
-        if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        CancelMidGum(gsSprText(vaSpread1, row, 8), giSetPosNo, gcLogPsnKey, gsSprText(vaSpread1, row, 7).toInt());
     } catch (const DbError &e) {
-        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
         ShowFailure(windowTitle(), QStringLiteral("중간입금을 삭제하지 못했습니다."), QStringLiteral("내역은 그대로 있습니다."),
                     DbFailure::fromError(e, QStringLiteral("Delete_Init")), vbOKOnly);
         return;
@@ -546,20 +522,28 @@ void frmTemSave::Save()
     ClearTemChit();
     ClearTemDetail();
     ClearTemInitGum();
-    if (!gAdoPos->beginTrans()) {
-        tellTemSaveFailed(DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit")));
+    std::optional<SavedClosingWrite> write;
+    try {
+        write.emplace();
+    } catch (const DbError &e) {
+        tellTemSaveFailed(DbFailure::fromError(e, QStringLiteral("SaveTemChit")));
         takeKeysBack(this, txtBigo);
         return;
     }
+    m_write = &*write;
     m_failed.reset();
     if (SaveTemChit() == 0 && SaveTemDetail() == 0 && SaveTemInitGum() == 0) {
-        if (gAdoPos->commitTrans()) {
+        try {
+            write->commit();
+            m_write = nullptr;
             accept();
             return;
+        } catch (const DbError &e) {
+            m_failed = DbFailure::fromError(e, QStringLiteral("CommitTrans"));
         }
-        m_failed = DbFailure::fromConnection(*gAdoPos, QStringLiteral("CommitTrans"));
     }
-    if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+    m_write = nullptr;
+    write.reset();
     if (m_failed) tellTemSaveFailed(*std::exchange(m_failed, std::nullopt));
     // The box told the failure: the keys are back for the retry.
     takeKeysBack(this, txtBigo);
@@ -573,10 +557,13 @@ qint16 frmTemSave::SaveTemChit()
     gtTemChit.TemTime = now.toString(QStringLiteral("HHmmss"));
     gtTemChit.TemPsnKey = gcLogPsnKey;
     gtTemChit.TemBigo = gsTrim(txtBigo->text());
-    const SqlStatement st = gsTemChitInsSql();
-    if (gAdoPos->execute(st)) return 0;
-    m_failed = DbFailure::fromConnection(*gAdoPos, QStringLiteral("SaveTemChit"), st.render());
-    return 1;
+    try {
+        m_write->insert(gtTemChit);
+        return 0;
+    } catch (const DbError &e) {
+        m_failed = DbFailure::fromError(e, QStringLiteral("SaveTemChit"));
+        return 1;
+    }
 }
 
 qint16 frmTemSave::SaveTemDetail()
@@ -599,7 +586,7 @@ qint16 frmTemSave::SaveTemDetail()
                 gtTemDetail.TmdSeq = ++seq;
                 gtTemDetail.TmdPctDate = gsVal(rs->field(0));
                 gtTemDetail.TmdPctChtNo = gcVal(rs->field(1)).toLong();
-                run(gAdoPos, gsTemDetailInsSql());
+                m_write->insert(gtTemDetail);
             }
         }
         return 0;
@@ -631,7 +618,7 @@ qint16 frmTemSave::SaveTemInitGum()
                 gtTemInitGum.TmiInitGum = gcVal(rs->field(3));
             }
         }
-        run(gAdoPos, gsTemInitGumInsSql());
+        m_write->insert(gtTemInitGum);
         return 0;
     } catch (const DbError &e) {
         m_failed = DbFailure::fromError(e, QStringLiteral("SaveTemInitGum"));

@@ -8,6 +8,7 @@
 #include "closing/closing_queries.h"
 #include "foundation/currency.h"
 #include "foundation/failure_notice.h"
+#include "records/float_records.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -93,6 +94,8 @@ private:
     // The save's failure, told once its transaction is rolled back: a box must not hold the terminal's
     // database while the cashier reads it.
     std::optional<DbFailure> m_failed;
+    // The save's transaction while its three steps run.
+    SavedClosingWrite *m_write = nullptr;
 };
 
 // Lists the cashier's saved closings of a month; a choice goes back through TemChitLoad, TemDate, TemChtNo.

@@ -1,10 +1,9 @@
 // F6 of the closing screen: the summary row, the terminal transaction, the held sales and the log rows.
 #include "closing/shift_close.h"
-#include "records/chit_marks.h"
 
 #include <QLabel>
 
-#include "central/tem_data.h"
+#include "records/tem_data.h"
 #include "closing/amount_box.h"
 #include "closing/closing_forms.h"
 #include "closing/frm_terminate.h"
@@ -110,24 +109,13 @@ bool frmTerminate::WriteTerminate()
         }
     }
     try {
-        if (!gAdoPos->beginTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
-        if (shared) temNo = SaveTemData();
-        probe(1);
-        ClearInitGumLog();
-        run(gAdoPos, gsInitGumDelSql());
-        probe(2);
-        MarkCashierChitsClosed(months.present(), gcLogPsnKey);
-        probe(3);
         const QDateTime now = gfPosClock();
+        ClearInitGumLog();
         InitGumLogRow &l = gtInitGumLog;
         l.IntYear = giWorkYear;
         l.IntMon = giWorkMon;
         l.IntDay = giWorkDay;
         l.IntDate = months.msWorkDate;
-        RsPtr rs;
-        glOpenRs(gAdoPos, rs, closingsql::maxFloatLogSeq(months.msWorkDate, giSetPosNo));
-        l.IntSeqNo = qint16(rs->rowCount() > 0 ? gcVal(rs->field(0)).toLong() + 1 : 1);
-        CloseRs(rs);
         l.IntPosNo = giSetPosNo;
         l.IntPsnKey = gcLogPsnKey;
         l.IntInitGum = gcTextToGum(txtInitGum->text());
@@ -142,16 +130,9 @@ bool frmTerminate::WriteTerminate()
         l.IntWrtTime = now.toString(QStringLiteral("HHmmss"));
         l.IntGuBun = 1;
         l.IntGuBun1 = 0;
-        run(gAdoPos, gsInitGumLogInsSql());
-        probe(4);
-        run(gAdoPos, SqlStatement(QStringLiteral("Update InitGumLog Set IntGuBun1=1 Where IntPsnKey=? And"
-                                                 " (IntGuBun1 Is Null Or IntGuBun1=2)"),
-                                  {QVariant::fromValue(gcLogPsnKey)}));
-        probe(5);
-        if (!gAdoPos->commitTrans()) throw DbError(gAdoPos->lastErrorNumber(), gAdoPos->lastErrorText());
+        WriteShiftClose(shared, temNo, months.present(), probe);
         return true;
     } catch (const DbError &e) {
-        if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
         if (summaryStored && !shared) {
             // The summary of a close that did not happen must not reach the central link.
             try {

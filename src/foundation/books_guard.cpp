@@ -9,24 +9,91 @@ namespace BooksGuard {
 namespace {
 
 const QString kCustomers = QStringLiteral("CstCode");
+const char *const kCustomerTotals[] = {"CcdJumsu", "CcdKemra", "CcdTjumsu", "CcdTkemra"};
 
 bool isCustomerTotal(QStringView column)
 {
-    for (const char *c : {"CcdJumsu", "CcdKemra", "CcdTjumsu", "CcdTkemra"})
+    for (const char *c : kCustomerTotals)
         if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
+// Each kind of books table by its name, in lower case; one pattern serves this program and the server's trigger.
+struct TableKind {
+    quint32 kind;
+    const char *pattern;
+};
+const TableKind kTableKinds[] = {
+    {Sales, "^pan(chit|gods|list|card|money)([0-9]{4})?$"},
+    {TerminalCopies, "^pan(chit|gods|list|card|money)t([0-9]{4})?$"},
+    {Returns, "^pan(return|retgods)$"},
+    {CustomerLedger, "^cstwnjg(t[0-9]{4})?$"},
+    {PartnerLedger, "^trsmast[0-9]{4}$"},
+    {ClosingSummary, "^temdata$"},
+    {CustomerTotals, "^cstcode$"},
+    {Float, "^initgum(log)?$"},
+    {SavedClosings, "^tem(chit|detail|initgum)$"},
+};
+
+const QList<std::pair<quint32, QRegularExpression>> &tableKinds()
+{
+    static const auto kinds = [] {
+        QList<std::pair<quint32, QRegularExpression>> out;
+        for (const TableKind &k : kTableKinds) out.append({k.kind, QRegularExpression(QLatin1String(k.pattern))});
+        return out;
+    }();
+    return kinds;
+}
+
+// The search path of the functions the triggers run, as format() writes it with the schema they live in.
+const char kPgSearchPath[] = "pg_catalog, %I, pg_temp";
+
+const QString kRefusal = QStringLiteral("books guard: %1 of %2 outside the books' door");
+
+// The trigger that refuses a customer row holding points or purchases written outside the door, on SQLite.
+QString sqliteRowTrigger(const char *suffix, const char *when, const char *row)
+{
+    QStringList holds;
+    for (const char *c : kCustomerTotals) holds << QStringLiteral("CAST(coalesce(%1.%2, 0) AS REAL) <> 0").arg(QLatin1String(row), QLatin1String(c));
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_%2 BEFORE %3 ON CstCode WHEN (%4) AND (%5() & %6) = 0"
+                          " BEGIN SELECT RAISE(ABORT, '%7'); END")
+        .arg(QLatin1String(kTrigger), QLatin1String(suffix), QLatin1String(when), holds.join(QStringLiteral(" OR ")),
+             QLatin1String(kDoorFunction), QString::number(CustomerTotals), kRefusal.arg(QLatin1String(when), kCustomers).replace(u'\'', QStringLiteral("''")));
+}
+
 } // namespace
+
+quint32 rightsOf(Door door)
+{
+    const quint32 sales = Sales | TerminalCopies | Returns | CustomerLedger | PartnerLedger | CustomerTotals;
+    switch (door) {
+    case Door::Money: return sales;
+    case Door::OfflineSend: return sales | ClosingSummary;
+    case Door::Restore: return sales;
+    case Door::DataResend: return sales;
+    case Door::MonthPurge: return Sales | TerminalCopies | PartnerLedger | MonthDrops;
+    case Door::Closing: return ClosingSummary | TerminalCopies | Float;
+    case Door::ChitMarks: return Sales | TerminalCopies;
+    case Door::CentralSend: return TerminalCopies | CustomerLedger | CustomerTotals;
+    case Door::ShopPreparation: return PartnerLedger | CustomerTotals;
+    case Door::Float: return Float;
+    case Door::SavedClosing: return SavedClosings;
+    }
+    return 0;
+}
+
+quint32 tableOf(QStringView table)
+{
+    const QString name = table.toString().toLower();
+    for (const auto &[kind, re] : tableKinds())
+        if (re.match(name).hasMatch()) return kind;
+    return 0;
+}
 
 bool isBooksTable(QStringView table)
 {
-    // Fixed, month (yymm) and terminal-copy ("T") forms alike; the screen print's copies (P) and the central
-    // link's queues (On, Off) hold no books of their own.
-    static const QRegularExpression books(QStringLiteral("^(Pan(Chit|Gods|List|Card|Money)T?(\\d{4})?|Pan(Return|RetGods)"
-                                                         "|CstWnjg|CstWnjgT\\d{4}|TrsMast\\d{4}|TemData)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return books.match(table.toString()).hasMatch();
+    const quint32 kind = tableOf(table);
+    return kind != 0 && kind != CustomerTotals;
 }
 
 bool isBooksColumn(QStringView table, QStringView column)
@@ -35,34 +102,262 @@ bool isBooksColumn(QStringView table, QStringView column)
     return table.compare(kCustomers, Qt::CaseInsensitive) == 0 && isCustomerTotal(column);
 }
 
-bool isGuarded(QStringView table) { return isBooksTable(table) || table.compare(kCustomers, Qt::CaseInsensitive) == 0; }
+bool isGuarded(QStringView table) { return tableOf(table) != 0; }
 
-QString pgFunctionStatement()
+bool isMonthTable(QStringView table)
 {
-    // Statement-level: one call per statement however many rows it writes. After the door's transaction the
-    // setting reads as an empty text, before any door as null.
-    return QStringLiteral(
-               "DO $do$ BEGIN"
-               " CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$"
-               " BEGIN"
-               " IF coalesce(current_setting('%2', true), '') <> '%3' THEN"
-               " RAISE EXCEPTION 'books guard: % of % outside the books'' door', TG_OP, TG_TABLE_NAME USING ERRCODE = '%4';"
-               " END IF;"
-               " RETURN NULL;"
-               " END $f$;"
-               " EXCEPTION WHEN duplicate_function OR unique_violation THEN NULL;"
-               " END $do$")
-        .arg(QLatin1String(kTrigger), QLatin1String(kSetting), QLatin1String(kOpen), QLatin1String(kPgState));
+    static const QRegularExpression month(QStringLiteral("[0-9]{4}$"));
+    return isBooksTable(table) && month.match(table).hasMatch();
 }
 
-QString pgTriggerStatement(const QString &table)
+QString pgSessionStatement()
 {
-    if (!isGuarded(table)) return {};
-    const QString what = isBooksTable(table) ? QStringLiteral("INSERT OR UPDATE OR DELETE OR TRUNCATE")
-                                             : QStringLiteral("UPDATE OF CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra");
-    return QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH STATEMENT EXECUTE FUNCTION %1()")
-        .arg(QLatin1String(kTrigger), what, table);
+    return QStringLiteral("DO $do$ BEGIN"
+                          " CREATE TEMP SEQUENCE IF NOT EXISTS %1 MINVALUE 0 START 0;"
+                          " CREATE TEMP SEQUENCE IF NOT EXISTS %2 MINVALUE 0 START 0;"
+                          " END $do$")
+        .arg(QLatin1String(kSessionSequence), QLatin1String(kLocalSequence));
 }
+
+QString pgSessionDoorStatement(quint32 rights)
+{
+    return QStringLiteral("SELECT setval('pg_temp.%1', %2)").arg(QLatin1String(kSessionSequence)).arg(rights);
+}
+
+QString pgLocalDoorStatement(quint64 serial, quint32 rights)
+{
+    if (rights == 0) return QStringLiteral("SELECT setval('pg_temp.%1', 0)").arg(QLatin1String(kLocalSequence));
+    return QStringLiteral("SELECT set_config('%1', '%2:%3', true), setval('pg_temp.%4', %2)")
+        .arg(QLatin1String(kSetting))
+        .arg(serial)
+        .arg(rights)
+        .arg(QLatin1String(kLocalSequence));
+}
+
+QList<PgFunction> pgFunctions()
+{
+    // vk_books_door: the rights open on this session now. A session without the sequences (another program's)
+    // has none.
+    const QString door = QStringLiteral(
+                             "\nDECLARE\n"
+                             "  s bigint := 0;\n"
+                             "  l bigint;\n"
+                             "  g text := coalesce(current_setting('%1', true), '');\n"
+                             "BEGIN\n"
+                             "  IF to_regclass('pg_temp.%2') IS NULL OR to_regclass('pg_temp.%3') IS NULL THEN\n"
+                             "    RETURN 0;\n"
+                             "  END IF;\n"
+                             "  SELECT last_value INTO s FROM pg_temp.%2;\n"
+                             "  IF g ~ '^[0-9]+:[0-9]+$' THEN\n"
+                             "    SELECT last_value INTO l FROM pg_temp.%3;\n"
+                             "    IF l <> 0 AND split_part(g, ':', 1)::bigint = l THEN\n"
+                             "      s := s | split_part(g, ':', 2)::bigint;\n"
+                             "    END IF;\n"
+                             "  END IF;\n"
+                             "  RETURN s;\n"
+                             "END\n")
+                             .arg(QLatin1String(kSetting), QLatin1String(kSessionSequence), QLatin1String(kLocalSequence));
+    // vk_books_guard: a statement on a books table, or a customer's row holding points or purchases, passes only
+    // under a door whose rights name its table; never from inside another trigger, which would write under the
+    // door of the statement that fired it.
+    QStringList cases;
+    for (const TableKind &k : kTableKinds) cases << QStringLiteral("WHEN t ~ '%1' THEN %2").arg(QLatin1String(k.pattern)).arg(k.kind);
+    QStringList zero;
+    for (const char *c : kCustomerTotals) zero << QStringLiteral("coalesce(r.%1, 0) = 0").arg(QString::fromLatin1(c).toLower());
+    const QString guard = QStringLiteral(
+                              "\nDECLARE\n"
+                              "  t text := lower(TG_TABLE_NAME);\n"
+                              "  need bigint;\n"
+                              "  r record;\n"
+                              "BEGIN\n"
+                              "  IF TG_LEVEL = 'ROW' THEN\n"
+                              "    IF TG_OP = 'DELETE' THEN r := OLD; ELSE r := NEW; END IF;\n"
+                              "    IF %1 THEN\n"
+                              "      RETURN r;\n"
+                              "    END IF;\n"
+                              "  END IF;\n"
+                              "  need := CASE %2 ELSE 0 END;\n"
+                              "  IF pg_trigger_depth() > 1 OR need = 0 OR (%3() & need) = 0 THEN\n"
+                              "    RAISE EXCEPTION 'books guard: % of % outside the books'' door', TG_OP, TG_TABLE_NAME USING ERRCODE = '%4';\n"
+                              "  END IF;\n"
+                              "  IF TG_LEVEL = 'ROW' THEN\n"
+                              "    RETURN r;\n"
+                              "  END IF;\n"
+                              "  RETURN NULL;\n"
+                              "END\n")
+                              .arg(zero.join(QStringLiteral(" AND ")), cases.join(u' '), QLatin1String(kDoorFunction),
+                                   QLatin1String(kPgState));
+    return {PgFunction{QLatin1String(kDoorFunction), door}, PgFunction{QLatin1String(kTrigger), guard}};
+}
+
+QStringList pgFunctionStatements(bool anew)
+{
+    // Two counters may make them at once: the one that loses finds them made. Their search path is pinned to
+    // the server's own functions and then the schema they live in: a session's search path (a schema of its own
+    // put first) would otherwise choose what the guard calls.
+    QStringList out;
+    for (const PgFunction &f : pgFunctions()) {
+        const QString returns = f.name == QLatin1String(kTrigger) ? QStringLiteral("trigger") : QStringLiteral("bigint");
+        out << QStringLiteral("DO $do$ BEGIN"
+                              " EXECUTE format('CREATE %4FUNCTION %I.%1() RETURNS %2 LANGUAGE plpgsql SET search_path = %5 AS %L',"
+                              " current_schema(), current_schema(), $f$%3$f$);"
+                              " EXCEPTION WHEN duplicate_function OR unique_violation OR internal_error THEN NULL;"
+                              " END $do$")
+                   .arg(f.name, returns, f.body, anew ? QStringLiteral("OR REPLACE ") : QString(), QLatin1String(kPgSearchPath));
+    }
+    return out;
+}
+
+namespace {
+
+QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString literal(const QString &text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+QString anyBooksTable()
+{
+    QStringList patterns;
+    for (const TableKind &k : kTableKinds) patterns << QString::fromLatin1(k.pattern).mid(1).chopped(1);
+    return QStringLiteral("^(") + patterns.join(u'|') + QStringLiteral(")$");
+}
+
+QString kindCases()
+{
+    QStringList cases;
+    for (const TableKind &k : kTableKinds) cases << QStringLiteral("WHEN n ~ '%1' THEN %2").arg(QLatin1String(k.pattern)).arg(k.kind);
+    return QStringLiteral("CASE ") + cases.join(u' ') + QStringLiteral(" ELSE 0 END");
+}
+
+} // namespace
+
+QStringList pgWallStatements(const QString &schema, const QString &login)
+{
+    const QString role = QLatin1String(kWallRole);
+    // Handed over only as the program makes it: its guard on, nothing of anyone's hung on it or under it.
+    const QString seal = QStringLiteral(
+                             "\nDECLARE\n"
+                             "  n text := lower(t);\n"
+                             "  c oid;\n"
+                             "  was oid;\n"
+                             "BEGIN\n"
+                             "  IF n !~ '%1' THEN\n"
+                             "    RAISE EXCEPTION 'books wall: % is no table of the books', t USING ERRCODE = '%2';\n"
+                             "  END IF;\n"
+                             "  SELECT oid, relowner INTO c, was FROM pg_class WHERE relname = n AND relnamespace = %3::regnamespace AND relkind = 'r';\n"
+                             "  IF c IS NULL OR was = '%4'::regrole THEN\n"
+                             "    RETURN;\n"
+                             "  END IF;\n"
+                             "  IF EXISTS (SELECT 1 FROM pg_inherits WHERE inhrelid = c OR inhparent = c)\n"
+                             "     OR EXISTS (SELECT 1 FROM pg_rewrite WHERE ev_class = c)\n"
+                             "     OR EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND NOT tgisinternal\n"
+                             "                AND (tgname NOT IN ('%5', '%6') OR tgenabled <> 'O' OR tgfoid <> '%5()'::regprocedure))\n"
+                             "     OR NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND tgname = '%5')\n"
+                             "     OR (n = 'cstcode' AND NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND tgname = '%6')) THEN\n"
+                             "    RAISE EXCEPTION 'books wall: % is not as the program makes it', t USING ERRCODE = '%2';\n"
+                             "  END IF;\n"
+                             "  EXECUTE format('ALTER TABLE %I OWNER TO %I', n, '%4');\n"
+                             "  EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO %I', n, %7);\n"
+                             "  IF pg_get_userbyid(was) <> %7 THEN\n"
+                             "    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO %I', n, pg_get_userbyid(was));\n"
+                             "  END IF;\n"
+                             "END\n")
+                             .arg(anyBooksTable(), QLatin1String(kPgState), literal(schema), role, QLatin1String(kTrigger),
+                                  QLatin1String(kRowTrigger), literal(login));
+    // An old month's table goes only under the month purge's door.
+    const QString drop = QStringLiteral(
+                             "\nDECLARE\n"
+                             "  n text := lower(t);\n"
+                             "  need bigint;\n"
+                             "BEGIN\n"
+                             "  need := %1;\n"
+                             "  IF n !~ '[0-9]{4}$' OR need = 0 OR need = %2 OR (%3() & %4) = 0 OR (%3() & need) = 0 THEN\n"
+                             "    RAISE EXCEPTION 'books guard: DROP of % outside the books'' door', t USING ERRCODE = '%5';\n"
+                             "  END IF;\n"
+                             "  EXECUTE format('DROP TABLE IF EXISTS %I', n);\n"
+                             "END\n")
+                             .arg(kindCases(), QString::number(CustomerTotals), QLatin1String(kDoorFunction), QString::number(MonthDrops),
+                                  QLatin1String(kPgState));
+    QStringList out;
+    out << QStringLiteral("DO $w$ BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $w$").arg(role)
+        << QStringLiteral("GRANT %1 TO %2").arg(quoted(login), role)
+        << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(quoted(schema), role)
+        // A schema's owner may drop any table in it: the login keeps making its tables there, and owns it no more.
+        << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(quoted(schema), role)
+        << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(quoted(schema), quoted(login));
+    for (const auto &[name, body] : {std::pair{QLatin1String(kSealFunction), seal}, std::pair{QLatin1String(kDropFunction), drop}}) {
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER"
+                              " SET search_path = %2, pg_temp AS $f$%3$f$")
+                   .arg(name, quoted(schema), body)
+            << QStringLiteral("ALTER FUNCTION %1(text) OWNER TO %2").arg(name, role)
+            << QStringLiteral("REVOKE ALL ON FUNCTION %1(text) FROM PUBLIC").arg(name)
+            << QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text) TO %2").arg(name, quoted(login));
+    }
+    for (const PgFunction &f : pgFunctions()) out << QStringLiteral("ALTER FUNCTION %1() OWNER TO %2").arg(f.name, role);
+    // What this superuser made is the login's, as if the login had made it; then the books are the wall's.
+    out << QStringLiteral("DO $w$ DECLARE r record; BEGIN"
+                          " FOR r IN SELECT relname FROM pg_class WHERE relnamespace = %1::regnamespace AND relkind IN ('r', 'p', 'S')"
+                          " AND relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) LOOP"
+                          " EXECUTE format('ALTER TABLE %I OWNER TO %I', r.relname, %2);"
+                          " END LOOP; END $w$")
+               .arg(literal(schema), literal(login))
+        << QStringLiteral("SELECT %1(relname) FROM pg_class WHERE relnamespace = %2::regnamespace AND relkind = 'r' AND relname ~ '%3'"
+                          " AND relowner <> '%4'::regrole")
+               .arg(QLatin1String(kSealFunction), literal(schema), anyBooksTable(), role);
+    return out;
+}
+
+QStringList pgTriggerNames(const QString &table)
+{
+    const quint32 kind = tableOf(table);
+    if (kind == 0) return {};
+    if (kind == CustomerTotals) return {QLatin1String(kTrigger), QLatin1String(kRowTrigger)};
+    return {QLatin1String(kTrigger)};
+}
+
+QStringList pgTriggerStatements(const QString &table)
+{
+    const quint32 kind = tableOf(table);
+    if (kind == 0) return {};
+    const QString statement = QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %5()");
+    if (kind != CustomerTotals)
+        return {statement.arg(QLatin1String(kTrigger), QStringLiteral("INSERT OR UPDATE OR DELETE OR TRUNCATE"), table,
+                              QStringLiteral("STATEMENT"), QLatin1String(kTrigger))};
+    // A customer's name and phone are his own; a row comes and goes freely while it holds no points or purchases.
+    return {statement.arg(QLatin1String(kTrigger), QStringLiteral("UPDATE OF CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra OR TRUNCATE"),
+                          table, QStringLiteral("STATEMENT"), QLatin1String(kTrigger)),
+            statement.arg(QLatin1String(kRowTrigger), QStringLiteral("INSERT OR DELETE"), table, QStringLiteral("ROW"),
+                          QLatin1String(kTrigger))};
+}
+
+QStringList sqliteTriggerNames(const QString &table)
+{
+    if (tableOf(table) != CustomerTotals) return {};
+    return {QLatin1String(kTrigger) + QStringLiteral("_ins"), QLatin1String(kTrigger) + QStringLiteral("_del")};
+}
+
+QStringList sqliteTriggerStatements(const QString &table)
+{
+    if (tableOf(table) != CustomerTotals) return {};
+    // Updates of the totals are the authorizer's; a replaced row is deleted first, its delete trigger firing
+    // (the guard turns recursive triggers on).
+    return {sqliteRowTrigger("ins", "INSERT", "NEW"), sqliteRowTrigger("del", "DELETE", "OLD")};
+}
+
+namespace {
+
+void doorFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const auto *g = static_cast<const SqliteGuard *>(sqlite3_user_data(context));
+    sqlite3_result_int64(context, g->rights());
+}
+
+bool isOwnTrigger(const char *name)
+{
+    if (!name) return false;
+    const QString n = QString::fromUtf8(name);
+    return sqliteTriggerNames(kCustomers).contains(n, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 std::unique_ptr<SqliteGuard> SqliteGuard::attach(const QSqlDatabase &db)
 {
@@ -72,18 +367,26 @@ std::unique_ptr<SqliteGuard> SqliteGuard::attach(const QSqlDatabase &db)
     sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
     if (!h) return nullptr;
     std::unique_ptr<SqliteGuard> g(new SqliteGuard(h));
+    // A row that INSERT OR REPLACE pushes out fires the customers' delete trigger only so.
+    sqlite3_exec(h, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, kDoorFunction, 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, g.get(), &doorFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(h, &SqliteGuard::authorize, g.get());
     return g;
 }
 
-SqliteGuard::~SqliteGuard() { sqlite3_set_authorizer(static_cast<sqlite3 *>(m_handle), nullptr, nullptr); }
-
-void SqliteGuard::setOpen(bool open)
+SqliteGuard::~SqliteGuard()
 {
-    if (open == m_open) return;
-    m_open = open;
-    if (open || !m_preparedInside) return;
-    m_preparedInside = false;
+    auto *h = static_cast<sqlite3 *>(m_handle);
+    sqlite3_set_authorizer(h, nullptr, nullptr);
+    sqlite3_create_function_v2(h, kDoorFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void SqliteGuard::setRights(quint32 rights)
+{
+    const bool narrower = (m_rights & ~rights) != 0;
+    m_rights = rights;
+    if (!narrower || !m_preparedInside) return;
+    m_preparedInside = rights != 0;
     // Setting the authorizer again expires every prepared statement of the handle: each is prepared anew,
     // and so judged again, before it runs next.
     sqlite3_set_authorizer(static_cast<sqlite3 *>(m_handle), &SqliteGuard::authorize, this);
@@ -91,26 +394,55 @@ void SqliteGuard::setOpen(bool open)
 
 QString SqliteGuard::takeRefusal() { return std::exchange(m_refusal, QString()); }
 
-int SqliteGuard::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
+int SqliteGuard::refuse(const char *verb, const QString &what)
+{
+    m_refusal = QLatin1String(verb) + u' ' + what;
+    return SQLITE_DENY;
+}
+
+int SqliteGuard::authorize(void *self, int action, const char *a, const char *b, const char *, const char *inner)
 {
     auto *g = static_cast<SqliteGuard *>(self);
-    const char *verb = nullptr;
     switch (action) {
-    case SQLITE_INSERT: verb = "INSERT"; break;
-    case SQLITE_UPDATE: verb = "UPDATE"; break;
-    case SQLITE_DELETE: verb = "DELETE"; break;
-    default: return SQLITE_OK;
-    }
-    const QString table = QString::fromUtf8(a);
-    // An insert or delete of a customer leaves his totals as they are; an update of his name or phone too.
-    const bool books = action == SQLITE_UPDATE ? isBooksColumn(table, QString::fromUtf8(b)) : isBooksTable(table);
-    if (!books) return SQLITE_OK;
-    if (g->m_open) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        const QString table = QString::fromUtf8(a);
+        const quint32 kind = tableOf(table);
+        if (kind == 0) return SQLITE_OK;
+        const char *verb = action == SQLITE_INSERT ? "INSERT" : action == SQLITE_UPDATE ? "UPDATE" : "DELETE";
+        // A customer's name and phone are his own; his rows come and go as his triggers judge them, but not from
+        // inside another trigger or a view, where they would judge by the door of the statement that fired it.
+        if (kind == CustomerTotals && action == SQLITE_UPDATE && !isCustomerTotal(QString::fromUtf8(b))) return SQLITE_OK;
+        if (kind == CustomerTotals && action != SQLITE_UPDATE && !inner) return SQLITE_OK;
+        // A trigger or view would write under the door of the statement that fires it (the guard's own write nothing).
+        if (inner) return g->refuse(verb, table + QStringLiteral(" by ") + QString::fromUtf8(inner));
+        if ((g->m_rights & kind) == 0) return g->refuse(verb, table);
         g->m_preparedInside = true;
         return SQLITE_OK;
     }
-    g->m_refusal = QLatin1String(verb) + u' ' + table;
-    return SQLITE_DENY;
+    case SQLITE_DROP_TABLE: {
+        const QString table = QString::fromUtf8(a);
+        const quint32 kind = tableOf(table);
+        if (kind == 0) return SQLITE_OK;
+        if (isMonthTable(table) && (g->m_rights & MonthDrops) && (g->m_rights & kind)) return SQLITE_OK;
+        return g->refuse("DROP", table);
+    }
+    case SQLITE_ALTER_TABLE:
+        if (isGuarded(QString::fromUtf8(b))) return g->refuse("ALTER", QString::fromUtf8(b));
+        return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // Reading them is harmless; changing them would let the file's schema be written by hand, or a replaced
+        // customer row slip past his delete trigger.
+        if (b && (qstricmp(a, "writable_schema") == 0 || qstricmp(a, "recursive_triggers") == 0))
+            return g->refuse("PRAGMA", QString::fromUtf8(a));
+        return SQLITE_OK;
+    case SQLITE_DROP_TRIGGER:
+        if (isOwnTrigger(a)) return g->refuse("DROP TRIGGER", QString::fromUtf8(a));
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
 }
 
 } // namespace BooksGuard

@@ -376,8 +376,8 @@ bool DbConnection::reconnect()
     m_transFailed = false;
     closeTransactionCount();
     // A door of the old session is gone with it.
-    m_doorDepth = 0;
-    m_sessionDoorLeft = false;
+    m_doors.clear();
+    m_sessionDoorOwed = false;
     {
         QSqlDatabase db = database();
         db.close();
@@ -400,6 +400,11 @@ bool DbConnection::setupSession()
 {
     for (const QString &sql : SqlDialect::sessionSetup(m_backend))
         if (!execute(SqlStatement(sql))) return false;
+    // A server that takes no temporary objects (a read-only one) is still read; the books' door cannot open
+    // there, and a write of the books is refused as outside it.
+    for (const QString &sql : SqlDialect::booksDoorSetup(m_backend))
+        if (!execute(SqlStatement(sql))) qWarning("books' door: %s", qPrintable(m_lastErrorText));
+    setLastError(0, QString());
     const SqlStatement tz = SqlDialect::sessionTimeZone(m_backend);
     if (!tz.sql.isEmpty()) {
         QSqlQuery q;
@@ -445,80 +450,100 @@ void DbConnection::attachGuard()
     m_guard = BooksGuard::SqliteGuard::attach(database());
 }
 
-bool DbConnection::setDoorSetting(bool open, bool local)
+quint32 DbConnection::doorRights(bool local) const
 {
-    const auto sql = [&](bool toOpen) {
-        return QStringLiteral("SELECT set_config('%1', '%2', %3)")
-            .arg(QLatin1String(BooksGuard::kSetting), toOpen ? QLatin1String(BooksGuard::kOpen) : QLatin1String(""),
-                 local ? QLatin1String("true") : QLatin1String("false"));
-    };
-    if (local && m_native && m_transDepth > 0 && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()) {
-        // A close right after the open, nothing run between them, leaves nothing to send.
-        if (!open && !m_held.isEmpty() && m_held.last().tag == 0 && m_held.last().st.sql == sql(true)) {
-            m_held.removeLast();
-            return true;
-        }
-        m_held << HeldStatement{SqlStatement(sql(open))};
-        return true;
-    }
-    return execute(SqlStatement(sql(open)));
+    quint32 rights = 0;
+    for (const OpenDoor &d : m_doors)
+        if (d.local == local) rights |= d.rights;
+    return rights;
 }
 
-quint64 DbConnection::openBooksDoor()
+bool DbConnection::sendSessionDoor()
+{
+    if (m_guard) return true;
+    // A failed transaction takes no statement: the session's rights go once it has ended.
+    if (m_transDepth > 0 && m_transFailed) {
+        m_sessionDoorOwed = true;
+        return true;
+    }
+    const int number = m_lastErrorNumber;
+    const QString text = m_lastErrorText;
+    if (!execute(SqlStatement(BooksGuard::pgSessionDoorStatement(doorRights(false))))) {
+        m_sessionDoorOwed = true;
+        return false;
+    }
+    m_sessionDoorOwed = false;
+    setLastError(number, text);
+    return true;
+}
+
+void DbConnection::sendLocalDoor()
+{
+    if (m_guard || m_transDepth == 0 || m_transFailed || !isOpen()) return;
+    static quint64 serial = 0;
+    const quint32 rights = doorRights(true);
+    const SqlStatement st(BooksGuard::pgLocalDoorStatement(rights ? ++serial : 0, rights));
+    if (!m_native || !SqlDialect::statementsTravel(m_backend)) {
+        execute(st);
+        return;
+    }
+    // What the transaction's next statement finds is the state last set: an earlier one not sent yet gives way.
+    if (!m_held.isEmpty() && m_held.last().door) m_held.removeLast();
+    m_held << HeldStatement{st, 0, true};
+}
+
+quint64 DbConnection::openBooksDoor(BooksGuard::Door door)
 {
     if (!isOpen()) {
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return 0;
     }
-    if (m_doorDepth > 0) {
-        ++m_doorDepth;
-        return m_door;
-    }
     static quint64 serial = 0;
-    const bool local = m_transDepth > 0;
-    if (m_guard) {
-        m_guard->setOpen(true);
-    } else if (!setDoorSetting(true, local)) {
+    const OpenDoor opened{++serial, BooksGuard::rightsOf(door), m_transDepth > 0};
+    if (opened.local && m_transFailed) {
+        setLastError(GeneralErrorNumber, QStringLiteral("The transaction was rolled back."));
         return 0;
     }
-    m_doorDepth = 1;
-    m_doorInTransaction = local;
-    m_door = ++serial;
-    return m_door;
+    m_doors << opened;
+    if (m_guard) {
+        m_guard->setRights(doorRights(false) | doorRights(true));
+    } else if (opened.local) {
+        sendLocalDoor();
+    } else if (!sendSessionDoor()) {
+        m_doors.removeLast();
+        m_sessionDoorOwed = false;
+        return 0;
+    }
+    return opened.id;
 }
 
 void DbConnection::closeBooksDoor(quint64 door)
 {
-    if (door == 0 || door != m_door || m_doorDepth == 0 || --m_doorDepth > 0) return;
+    const auto it = std::find_if(m_doors.begin(), m_doors.end(), [&](const OpenDoor &d) { return d.id == door; });
+    if (door == 0 || it == m_doors.end()) return;
+    const bool local = it->local;
+    m_doors.erase(it);
     if (m_guard) {
-        m_guard->setOpen(false);
+        m_guard->setRights(doorRights(false) | doorRights(true));
         return;
     }
     if (!isOpen()) return;
-    // Opened for the transaction, it closes with it; until then the rest of the transaction is outside.
-    if (m_doorInTransaction) {
-        if (m_transDepth > 0 && !m_transFailed) setDoorSetting(false, true);
-        return;
-    }
-    if (m_transDepth > 0) {
-        m_sessionDoorLeft = true;
-        return;
-    }
-    setDoorSetting(false, false);
+    // Closed now, whatever is rolled back after: the session's sequence at once, the transaction's with its next
+    // statement (its setting ends with it in any case).
+    if (local) sendLocalDoor();
+    else sendSessionDoor();
 }
 
 void DbConnection::transactionEnded()
 {
-    if (m_doorDepth > 0 && m_doorInTransaction) {
-        m_doorDepth = 0;
-        if (m_guard) m_guard->setOpen(false);
-    }
-    if (m_sessionDoorLeft && m_doorDepth == 0) {
-        m_sessionDoorLeft = false;
+    const qsizetype before = m_doors.size();
+    m_doors.removeIf([](const OpenDoor &d) { return d.local; });
+    if (m_guard && m_doors.size() != before) m_guard->setRights(doorRights(false));
+    if (m_sessionDoorOwed && !m_guard) {
         // The transaction's own outcome stays the one told.
         const int number = m_lastErrorNumber;
         const QString text = m_lastErrorText;
-        setDoorSetting(false, false);
+        sendSessionDoor();
         setLastError(number, text);
     }
 }
@@ -951,8 +976,9 @@ bool DbConnection::rollbackToSavepoint(const QString &name)
     if (!SqlDialect::isPlainIdentifier(name)) return false;
     if (!execute(SqlStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name))) return false;
     releaseFailedQueries();
-    // A door opened after the savepoint was taken back with it on a server.
-    if (m_doorDepth > 0 && m_doorInTransaction && !m_guard) setDoorSetting(true, true);
+    // The transaction's setting went back to what it was at the savepoint: a door opened after it is set again
+    // (one closed after it stays closed, its serial gone from the sequence).
+    if (doorRights(true) != 0) sendLocalDoor();
     return true;
 }
 

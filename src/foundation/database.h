@@ -24,7 +24,9 @@ class StallWatch;
 class WebFetch;
 namespace BooksGuard {
 class SqliteGuard;
+enum class Door;
 }
+class BooksDoor;
 
 enum class DbBackend { SQLite, PostgreSQL };
 
@@ -113,14 +115,8 @@ public:
     // drops it, as after a release). Each one left stays until then, so paths that may repeat release at once.
     bool releaseSavepointLater(const QString &name);
 
-    // The books' door on this connection (foundation/books_guard.h): while it is open the money tables take
-    // writes. Opened inside a transaction it holds for that transaction alone and closes with it (on a server
-    // the setting travels with the transaction's next statement); opened outside one it holds for the session
-    // until it is closed. Opens nest: the last close closes it. Returns what closes it, 0 when it could not
-    // open (lastError*() tell why); closing a door that has ended already does nothing.
-    quint64 openBooksDoor();
-    void closeBooksDoor(quint64 door);
-    bool booksDoorOpen() const { return m_doorDepth > 0; }
+    // Whether a books' door is open on this connection (opened by records/rows/books_door.h alone).
+    bool booksDoorOpen() const { return !m_doors.isEmpty(); }
 
     // Tables this connection found in its database's catalogue (schema/table_creation.h, giKnownTableExists):
     // a table seen once is not looked for again. Forgotten with the kept statements, when a table is dropped or
@@ -198,6 +194,7 @@ private:
     struct HeldStatement {
         SqlStatement st;
         int tag = 0;
+        bool door = false; // the door's state for the transaction: a later one takes its place
     };
     QList<HeldStatement> m_held;
     int m_laterFailure = 0;
@@ -223,15 +220,29 @@ private:
     DbBackend m_backend = DbBackend::SQLite;
     int m_transDepth = 0;
     bool m_transFailed = false;
-    // The books' door: how many opens it has, which opening it is, and whether it ends with the transaction.
+    // The books' door (foundation/books_guard.h), opened only by BooksDoor: while a door is open the tables it
+    // names take writes. Opened inside a transaction it holds for that transaction alone and closes with it (on
+    // a server its setting travels with the transaction's next statement); opened outside one it holds for the
+    // session until it is closed. Doors opened together add their rights. Returns what closes it, 0 when it could
+    // not open (lastError*() tell why); closing a door that has ended already does nothing.
+    friend class BooksDoor;
+    quint64 openBooksDoor(BooksGuard::Door door);
+    void closeBooksDoor(quint64 door);
+    struct OpenDoor {
+        quint64 id = 0;
+        quint32 rights = 0;
+        bool local = false;
+    };
+    QList<OpenDoor> m_doors;
     std::unique_ptr<BooksGuard::SqliteGuard> m_guard;
-    int m_doorDepth = 0;
-    quint64 m_door = 0;
-    bool m_doorInTransaction = false;
-    // A session's door closed inside a transaction is closed once that ends (a rollback would take it back).
-    bool m_sessionDoorLeft = false;
-    // The statement that sets the door's setting on a server: open or closed, for the transaction or the session.
-    bool setDoorSetting(bool open, bool local);
+    // The rights of the doors open for the session, or for the transaction.
+    quint32 doorRights(bool local) const;
+    // Tells the guard what is open now. On a server the session's rights go at once (a sequence, which no rollback
+    // takes back); the transaction's travel with its next statement, under a new serial.
+    bool sendSessionDoor();
+    void sendLocalDoor();
+    // The session's rights could not be sent (its transaction had failed): sent once it has ended.
+    bool m_sessionDoorOwed = false;
     void transactionEnded();
     bool commitOutermost();
     void attachGuard();

@@ -1,6 +1,9 @@
 #include "foundation/sql_dialect.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QDateTime>
 #include <QMap>
 #include <QRegularExpression>
@@ -260,27 +263,124 @@ QStringList createTableStatements(DbBackend b, const TableDef &def, const QStrin
 
 QStringList booksGuardStatements(DbBackend b, const QString &tableName)
 {
-    if (b == DbBackend::SQLite || !BooksGuard::isGuarded(tableName)) return {};
-    return {BooksGuard::pgFunctionStatement(), BooksGuard::pgTriggerStatement(tableName)};
+    if (b == DbBackend::SQLite) return BooksGuard::sqliteTriggerStatements(tableName);
+    if (!BooksGuard::isGuarded(tableName)) return {};
+    return BooksGuard::pgFunctionStatements(false) + BooksGuard::pgTriggerStatements(tableName);
 }
 
 QStringList missingBooksGuardStatements(const DbConn &conn)
 {
-    if (!conn || conn->backend() == DbBackend::SQLite) return {};
+    if (!conn) return {};
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    QStringList out;
+    if (conn->backend() == DbBackend::SQLite) {
+        // The customers' triggers, where the file has the table and not each of them.
+        glOpenRs(conn, rs, SqlStatement(QStringLiteral("SELECT type, lower(name) FROM sqlite_master WHERE type IN ('table', 'trigger')")));
+        QStringList tables, triggers;
+        for (; !rs->eof(); rs->moveNext()) (rs->field(0).toString() == QLatin1String("table") ? tables : triggers) << rs->field(1).toString();
+        for (const QString &t : std::as_const(tables)) {
+            const QStringList names = BooksGuard::sqliteTriggerNames(t);
+            if (std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return !triggers.contains(n.toLower()); }))
+                out << BooksGuard::sqliteTriggerStatements(t);
+        }
+        return out;
+    }
+    // Functions an older program made, or none: made (anew), and every guarded table's triggers with them.
+    glOpenRs(conn, rs,
+             SqlStatement(QStringLiteral("Select p.proname, p.prosrc, coalesce(array_to_string(p.proconfig, ';'), '') Like ?"
+                                         " From pg_proc p Join pg_namespace n On n.oid = p.pronamespace Where n.nspname = current_schema()"),
+                          {QStringLiteral("search_path=pg_catalog,%")}));
+    QHash<QString, QString> bodies;
+    QSet<QString> pinned;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString name = rs->field(0).toString().toLower();
+        bodies.insert(name, rs->field(1).toString());
+        const QVariant p = rs->field(2);
+        if (p.toString() == QLatin1String("t") || p.toBool()) pinned.insert(name);
+    }
+    bool current = true;
+    for (const BooksGuard::PgFunction &f : BooksGuard::pgFunctions())
+        current = current && bodies.value(f.name) == f.body && pinned.contains(f.name);
+    glOpenRs(conn, rs,
+             SqlStatement(QStringLiteral("Select c.relname, (Select string_agg(t.tgname, ',') From pg_trigger t Where t.tgrelid = c.oid)"
+                                         " From pg_class c Join pg_namespace n On n.oid = c.relnamespace"
+                                         " Where n.nspname = current_schema() And c.relkind In ('r', 'p')")));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString table = rs->field(0).toString();
+        const QStringList names = BooksGuard::pgTriggerNames(table);
+        if (names.isEmpty()) continue;
+        const QStringList has = rs->field(1).toString().toLower().split(u',');
+        if (!current || std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return !has.contains(n.toLower()); }))
+            out << BooksGuard::pgTriggerStatements(table);
+    }
+    if (!current) out = BooksGuard::pgFunctionStatements(true) + out;
+    return out;
+}
+
+namespace {
+
+struct WallState {
+    bool superuser = false;    // the login making tables now
+    QString owner;             // the database's owner: the shop's own login
+    bool ownerSuper = false;
+    QString schema;
+    bool sealing = false;      // the wall is there: its function hands new books tables over
+    bool dropping = false;
+    QString login;             // who makes them
+};
+
+WallState wallState(const DbConn &conn)
+{
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
     glOpenRs(conn, rs,
-             SqlStatement(QStringLiteral("Select c.relname From pg_class c Join pg_namespace n On n.oid = c.relnamespace"
-                                         " Where n.nspname = current_schema() And c.relkind In ('r', 'p')"
-                                         " And Not Exists (Select 1 From pg_trigger t Where t.tgrelid = c.oid And t.tgname = ?)"),
-                          {QString::fromLatin1(BooksGuard::kTrigger)}));
-    QStringList out;
-    for (; !rs->eof(); rs->moveNext()) {
-        const QString table = rs->field(0).toString();
-        if (!BooksGuard::isGuarded(table)) continue;
-        if (out.isEmpty()) out << BooksGuard::pgFunctionStatement();
-        out << BooksGuard::pgTriggerStatement(table);
-    }
+             SqlStatement(QStringLiteral("Select r.rolsuper, pg_get_userbyid(d.datdba), o.rolsuper, current_schema(),"
+                                         " Exists (Select 1 From pg_proc p Join pg_namespace n On n.oid = p.pronamespace"
+                                         " Where p.proname = ? And n.nspname = current_schema()),"
+                                         " Exists (Select 1 From pg_proc p Join pg_namespace n On n.oid = p.pronamespace"
+                                         " Where p.proname = ? And n.nspname = current_schema()), current_user"
+                                         " From pg_roles r, pg_database d Join pg_roles o On o.oid = d.datdba"
+                                         " Where r.rolname = current_user And d.datname = current_database()"),
+                          {QString::fromLatin1(BooksGuard::kSealFunction), QString::fromLatin1(BooksGuard::kDropFunction)}));
+    WallState w;
+    if (rs->eof()) return w;
+    const auto flag = [&](int i) { const QVariant v = rs->field(i); return v.toString() == QLatin1String("t") || v.toBool(); };
+    w.superuser = flag(0);
+    w.owner = rs->field(1).toString();
+    w.ownerSuper = flag(2);
+    w.schema = rs->field(3).toString();
+    w.sealing = flag(4);
+    w.dropping = flag(5);
+    w.login = rs->field(6).toString();
+    return w;
+}
+
+// A superuser making tables for a shop whose own login is another, ordinary role.
+bool makesForTheLogin(const WallState &w)
+{
+    return w.superuser && !w.ownerSuper && !w.owner.isEmpty() && w.owner != w.login;
+}
+
+} // namespace
+
+QStringList booksWallStatements(const DbConn &conn)
+{
+    if (!conn || conn->backend() == DbBackend::SQLite) return {};
+    const WallState w = wallState(conn);
+    if (!makesForTheLogin(w)) return {};
+    return BooksGuard::pgWallStatements(w.schema, w.owner);
+}
+
+QList<SqlStatement> madeTableStatements(const DbConn &conn, const QString &tableName)
+{
+    if (!conn || conn->backend() == DbBackend::SQLite) return {};
+    const WallState w = wallState(conn);
+    QList<SqlStatement> out;
+    if (makesForTheLogin(w))
+        out << SqlStatement(QStringLiteral("ALTER TABLE %1 OWNER TO \"%2\"").arg(tableName, QString(w.owner).replace(u'"', QStringLiteral("\"\""))));
+    if (w.sealing && BooksGuard::isGuarded(tableName))
+        out << SqlStatement(QStringLiteral("SELECT %1(?)").arg(QLatin1String(BooksGuard::kSealFunction)), {tableName});
     return out;
 }
 
@@ -310,6 +410,14 @@ QString connectOptions(DbBackend b, int connectTimeoutSeconds)
         .arg(server);
 }
 
+SqlStatement dropMonthTableStatement(const DbConn &conn, const QString &tableName)
+{
+    if (conn && conn->backend() == DbBackend::PostgreSQL && BooksGuard::isMonthTable(tableName) && wallState(conn).dropping)
+        return SqlStatement(QStringLiteral("SELECT %1(?)").arg(QLatin1String(BooksGuard::kDropFunction)), {tableName});
+    const QString name = isPlainIdentifier(tableName) ? tableName : u'"' + tableName + u'"';
+    return SqlStatement(QStringLiteral("DROP TABLE ") + name);
+}
+
 QStringList sessionSetup(DbBackend b)
 {
     if (b == DbBackend::SQLite)
@@ -326,6 +434,13 @@ SqlStatement sessionTimeZone(DbBackend b)
     if (b == DbBackend::SQLite) return SqlStatement();
     return SqlStatement(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
                         {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
+}
+
+QStringList booksDoorSetup(DbBackend b)
+{
+    // A file's guard is its connection's own; a server's session keeps the door's state in sequences of its own.
+    if (b == DbBackend::SQLite) return {};
+    return {BooksGuard::pgSessionStatement()};
 }
 
 bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }

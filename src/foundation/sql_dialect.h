@@ -63,10 +63,12 @@ QString columnType(DbBackend b, const ColumnDef &c);
 QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName);
 inline QStringList createTableStatements(DbBackend b, const TableDef &def) { return createTableStatements(b, def, def.name); }
 
-// The books' guard of a table on a server: its trigger (and the function it runs, when missing); nothing for a
-// table that holds no books, nor on SQLite, whose guard is on the connection.
+// The books' guard of a table kept in the database: on a server its triggers (and the functions they run, when
+// missing); on SQLite the customers' row triggers (the rest of a file's guard is on the connection); nothing for
+// a table that holds no books.
 QStringList booksGuardStatements(DbBackend b, const QString &tableName);
-// The guard statements of the tables of the connection's database that lack their guard (older databases).
+// The guard statements of the tables of the connection's database that lack their guard (older databases), and
+// on a server the functions made anew where an older program made them otherwise.
 // A failing catalogue query throws DbError.
 QStringList missingBooksGuardStatements(const DbConn &conn);
 
@@ -77,9 +79,20 @@ QStringList missingBooksGuardStatements(const DbConn &conn);
 // gtDbWaits.idleTransactionMs, letting its locks go.
 QString connectOptions(DbBackend b, int connectTimeoutSeconds);
 
+// The books' wall on a server (foundation/books_guard.h): the statements a superuser runs to make it, where the
+// database belongs to an ordinary login; nothing otherwise, nor on SQLite.
+QStringList booksWallStatements(const DbConn &conn);
+// What follows a table's creation on a server: a superuser's table made for the shop's login is given to it, and
+// a books table is handed to the wall where there is one. Nothing on SQLite.
+QList<SqlStatement> madeTableStatements(const DbConn &conn, const QString &tableName);
+// The statement that drops a month table (the month purge's): where the wall keeps the books, through its function.
+SqlStatement dropMonthTableStatement(const DbConn &conn, const QString &tableName);
+
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
 // database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
+// Statements run on every new connection for the books' door (foundation/books_guard.h).
+QStringList booksDoorSetup(DbBackend b);
 
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);

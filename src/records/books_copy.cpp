@@ -1,9 +1,9 @@
 // The books' door held open on connections.
-#include "records/books_copy.h"
-
 #include <algorithm>
 
 #include "foundation/recordset.h"
+
+#include "records/rows/books_door.h"
 
 namespace {
 QList<DbConnection *> pointersOf(const QList<DbConn> &conns)
@@ -14,19 +14,19 @@ QList<DbConnection *> pointersOf(const QList<DbConn> &conns)
 }
 } // namespace
 
-BooksDoor::BooksDoor(const QList<DbConn> &conns) : BooksDoor(pointersOf(conns)) {}
+BooksDoor::BooksDoor(const QList<DbConn> &conns, BooksGuard::Door door) : BooksDoor(pointersOf(conns), door) {}
 
-BooksDoor::BooksDoor(const QList<DbConnection *> &conns)
+BooksDoor::BooksDoor(const QList<DbConnection *> &conns, BooksGuard::Door door)
 {
     for (DbConnection *c : conns) {
         if (!c || std::any_of(m_open.cbegin(), m_open.cend(), [&](const auto &o) { return o.first == c; })) continue;
-        const quint64 door = c->openBooksDoor();
-        if (door == 0) {
+        const quint64 opened = c->openBooksDoor(door);
+        if (opened == 0) {
             const DbError e(c->lastErrorNumber(), c->lastErrorText());
             close();
             throw e;
         }
-        m_open << std::pair{c, door};
+        m_open << std::pair{c, opened};
     }
 }
 

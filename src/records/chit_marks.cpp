@@ -5,7 +5,7 @@
 
 #include "foundation/database.h"
 #include "foundation/sql_statement.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "schema/table_creation.h"
 
 void WriteOneMoaStatus(const PanChitRow &h, const PanChitRow &t, qint16 yymm, qint16 status, bool withMember, qint32 head, qint32 tail)

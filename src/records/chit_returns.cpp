@@ -7,7 +7,7 @@
 #include "foundation/recordset.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
 #include "schema/table_creation.h"

@@ -7,7 +7,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/cst_queue.h"
 #include "records/customer_search.h"
 #include "schema/column_value.h"

@@ -5,7 +5,7 @@
 #include "foundation/session.h"
 #include "foundation/text_log.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/cst_copies.h"
 #include "schema/table_creation.h"
 

@@ -22,7 +22,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/card_log.h"
 #include "records/cash_receipt.h"
 #include "records/chit_numbering.h"

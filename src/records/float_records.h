@@ -1,8 +1,12 @@
 #pragma once
 // The cashier's open cash float (InitGum), its history (InitGumLog) and saved closings (TemChit, TemDetail,
-// TemInitGum), all in the terminal database. The closing screens fill these images and run the statements
-// on gAdoPos inside their own transactions; they read the rows back with queries of their own.
+// TemInitGum), all in the terminal database. They are the books of the drawer: the closing screens fill these
+// images and write them only through the operations below, each in its own transaction on gAdoPos under the
+// books' door named for it; they read the rows back with queries of their own.
+#include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "foundation/currency.h"
 #include "foundation/sql_statement.h"
@@ -86,3 +90,51 @@ void ClearInitGumLog();
 void ClearTemChit();
 void ClearTemDetail();
 void ClearTemInitGum();
+
+// The next float-log number (IntSeqNo) of a work date and terminal, 1 for the first.
+qint16 giNextFloatLogSeq(const QString &intDate, qint16 posNo);
+
+// The cashier's float set (SaveInitGum): gtInitGum replaces his open float and gtInitGumLog is logged under the
+// next number. Throws DbError; nothing is written then.
+void WriteInitGum();
+
+// A mid-day deposit (WriteMidGum): a float log row of the work date with the figures a deposit has (the float,
+// the sales, the balance left, the amount; IntGuBun 0, IntGuBun1 2) under the next number, written now. The other
+// figures of a float entry stay empty. Throws DbError.
+struct MidGumDeposit {
+    qint16 year = 0, mon = 0, day = 0;
+    QString workDate;
+    qint16 posNo = 0;
+    Currency psnKey, initGum, hab, nowGum, amount;
+    QString wrtDate, wrtTime;
+};
+void WriteMidGumLog(const MidGumDeposit &d);
+// A deposit cancelled (Delete_Init): its log row marked deleted (IntGuBun1 3). Throws DbError.
+void CancelMidGum(const QString &intDate, qint16 posNo, Currency psnKey, qint32 seqNo);
+
+// The terminal's part of the cashier's closing (WriteTerminate), in one transaction on gAdoPos: the summary
+// first when one database is behind both connections (its number put in temNo), then his float removed
+// (gsInitGumDelSql), his chits of the months given marked closed, the closing's float row (gtInitGumLog, filled
+// by the caller) logged under the next number, and his deposits marked closed. after(n) runs after each of those
+// five steps, n 1 to 5. Throws DbError; nothing of it is left then.
+void WriteShiftClose(bool withSummary, qint32 &temNo, const QList<qint16> &months, const std::function<void(int)> &after);
+
+// A closing saved to be loaded again (frmTemSave): its header, a row per open chit and its float row, in one
+// transaction on gAdoPos that commits whole or is rolled back when the writer goes.
+class SavedClosingWrite {
+public:
+    // Throws DbError when the transaction cannot begin.
+    SavedClosingWrite();
+    ~SavedClosingWrite();
+    SavedClosingWrite(const SavedClosingWrite &) = delete;
+    SavedClosingWrite &operator=(const SavedClosingWrite &) = delete;
+    // Each throws DbError.
+    void insert(const TemChitRow &row);
+    void insert(const TemDetailRow &row);
+    void insert(const TemInitGumRow &row);
+    void commit();
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+};

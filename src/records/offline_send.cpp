@@ -12,7 +12,7 @@
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/chit_numbering.h"
 #include "records/chit_returns.h"
 #include "records/cst_queue.h"

@@ -8,7 +8,7 @@
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/chit_numbering.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"

@@ -165,6 +165,8 @@ void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullNam
         if (!conn->execute(SqlStatement(sql)))
             throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
     }
+    for (const SqlStatement &st : SqlDialect::madeTableStatements(conn, fullName))
+        if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
 
 void CreateBaseTables()
@@ -193,7 +195,7 @@ void CreateBaseTables()
 
 void EnsureBooksGuard(const DbConn &conn)
 {
-    for (const QString &sql : SqlDialect::missingBooksGuardStatements(requireConn(conn)))
+    for (const QString &sql : SqlDialect::missingBooksGuardStatements(requireConn(conn)) + SqlDialect::booksWallStatements(conn))
         if (!conn->execute(SqlStatement(sql))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
 }
 

@@ -19,7 +19,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "platform/printer_port.h"
-#include "records/books_copy.h"
+#include "records/shop_opening.h"
 #include "sales/partner_receivable.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
@@ -167,19 +167,7 @@ void fillCustomers(const DbConn &c)
                          {kCreditPartner, 1, kCreditPartnerNo, QStringLiteral("보크식당"), QStringLiteral("박서준"), kCreditLimit, 1}));
     putReg(c, "TrsMisuLimit", 1, QString());
     // What the partner owed when the month began, as the office program carries it over.
-    QStringList columns{QStringLiteral("TmsYear"), QStringLiteral("TmsMon"), QStringLiteral("TmsTrsKey"), QStringLiteral("TmsDay"),
-                        QStringLiteral("TmsDate")};
-    QVariantList values{today.year(), today.month(), kCreditPartner, 0, today.toString(QStringLiteral("yyyyMM")) + QStringLiteral("00")};
-    for (const QString &stem : {QStringLiteral("Mech"), QStringLiteral("McSugum"), QStringLiteral("McMisu"), QStringLiteral("Meip"),
-                                QStringLiteral("MiMiji")}) {
-        columns << QStringLiteral("Tms") + stem;
-        values << (stem == u"McMisu" ? kCreditOwed : 0);
-    }
-    const QString ledger = gsMonTableName(QString(), QStringLiteral("TrsMast"), giYyMm(qint16(today.year()), qint16(today.month())));
-    const BooksCopy opening(BooksCopyKind::ShopPreparation, {c});
-    exec(c, SqlStatement(QStringLiteral("Insert Into %1(%2) Values(?%3)")
-                             .arg(ledger, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size() - 1)),
-                         values));
+    WriteOpeningPartnerDebt(c, qint16(today.year()), qint16(today.month()), kCreditPartner, Currency(qint64(kCreditOwed)));
     const QString lastVisit = today.addDays(-7).toString(QStringLiteral("yyyyMMdd"));
     for (const Customer &k : kCustomers) {
         const bool known = k.bought != 0;
@@ -188,8 +176,8 @@ void fillCustomers(const DbConn &c)
                                             "CcdIndate, CcdSss5) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {k.key, k.key, QString::fromUtf8(k.name), k.degree, QString::fromLatin1(k.barcode),
                               QString::fromLatin1(k.hp), QString::fromUtf8(k.company), k.partner, known ? 12 : 0, known ? 12 : 0,
-                              k.bought, k.bought, k.points, k.points, known ? lastVisit : QString(),
-                              today.toString(QStringLiteral("yyyyMMdd")), 0}));
+                              0, 0, 0, 0, known ? lastVisit : QString(), today.toString(QStringLiteral("yyyyMMdd")), 0}));
+        if (k.points != 0 || k.bought != 0) WriteOpeningCustomerTotals(c, k.key, Currency(qint64(k.points)), Currency(qint64(k.bought)));
     }
 }
 

@@ -76,14 +76,14 @@ struct LinesAway {
     QString gods() const { return table("PanGods"); }
     bool take()
     {
-        on = shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(gods())));
+        on = vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(gods())));
         return on;
     }
     void giveBack()
     {
         if (!on) return;
         on = false;
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(gods()))));
+        QVERIFY(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(gods()))));
     }
     ~LinesAway() { giveBack(); }
 };

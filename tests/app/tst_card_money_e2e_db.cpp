@@ -235,7 +235,7 @@ private slots:
         c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
             if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
             c.check(giOpenConnection(shop, 0) == 0, QStringLiteral("shop not opened"));
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
             Cashier::post(Qt::Key_F3);
             return true;
         });
@@ -246,7 +246,7 @@ private slots:
             c.check(all.contains(QStringLiteral("판매를 저장하지 못했습니다")) && all.contains(QStringLiteral("그대로 유지됩니다")),
                     QStringLiteral("messages ") + all);
             c.check(gtCardKept.held, QStringLiteral("approval not kept"));
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -301,7 +301,7 @@ private slots:
             if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
             requests = sim().requestsSeen;
             c.check(giOpenConnection(shop, 0) == 0, QStringLiteral("shop not opened"));
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
             Cashier::post(Qt::Key_F3);
             return true;
         });
@@ -309,7 +309,7 @@ private slots:
         c.add(QStringLiteral("back on the sales screen with the approval kept"), [&] {
             if (!Cashier::salesScreenReady()) return false;
             c.check(gtCardKept.held, QStringLiteral("approval not kept"));
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
             Cashier::post(Qt::Key_Return);
             return true;
         });

@@ -316,7 +316,7 @@ private slots:
         qint32 seen = 0;
         const QString table = gsMonTableName(QString(), QStringLiteral("PanCardT"), thisMonth());
         auto rename = [](const QString &from, const QString &to) {
-            return gAdoPos->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(from, to)));
+            return vktest::runAsAnotherTool(gAdoPos, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(from, to)));
         };
         c.addLogin();
         mm::addMultiCardSale(c, QStringLiteral("9410123412341244=26121010000"));

@@ -350,7 +350,7 @@ private slots:
         c.add(QStringLiteral("the shop's line table taken away, then F3"), [&] {
             if (!Cashier::activeModalIs("frmCash") || !Cashier::focus()) return false;
             c.check(giOpenConnection(shop, 0) == 0, QStringLiteral("shop not opened"));
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(gods, away))), QStringLiteral("rename"));
             chits = storedChits();
             Cashier::post(Qt::Key_F3);
             return true;
@@ -358,7 +358,7 @@ private slots:
         ret::addCardApproval(c, kCard);
         c.add(QStringLiteral("not stored; the snack taken off, two snacks returned"), [&] {
             if (!Cashier::salesScreenReady()) return false;
-            c.check(shop->execute(SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
+            c.check(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %2").arg(away, gods))), QStringLiteral("rename back"));
             for (Qt::Key k : {Qt::Key_Up, Qt::Key_F9}) QTest::keyClick(Cashier::focus(), k);
             if (frmMain::instance()->returnMode() != 1) QTest::keyClick(Cashier::focus(), Qt::Key_F12);
             Cashier::ringUp({"8801019306402", "8801019306402"});

@@ -47,7 +47,7 @@ private slots:
         c.add(QStringLiteral("customers in the shop, F2"), [&] {
             if (!salesScreenReady()) return false;
             for (int i = 0; i < 2; ++i)
-                c.check(gAdoMain->execute(SqlStatement(
+                c.check(vktest::restoreRows(gAdoMain, SqlStatement(
                             QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdHp, CcdTel, CcdJumsu) Values(?, ?, ?, ?, ?, ?, ?)"),
                             {901 + i, 51 + i, i == 0 ? QStringLiteral("홍길동") : QStringLiteral("홍길순"),
                              QStringLiteral("290000000090%1").arg(i + 1), QStringLiteral("010-2222-33%1%1").arg(i), QStringLiteral("02-111-000%1").arg(i + 1), 1500})),

@@ -125,7 +125,7 @@ private slots:
         for (const char *t : {"CstCode", "VokRegistry", "ComCode"})
             EnsureTable(m_central, *findTableDef(QLatin1String(t)), QLatin1String(t));
         for (int k : {901, 902})
-            c.check(m_central->execute(SqlStatement(
+            c.check(vktest::restoreRows(m_central, SqlStatement(
                         QStringLiteral("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdBarcode, CcdTcnt, CcdTkemra, CcdTjumsu, CcdCnt, CcdKemra, CcdJumsu, CcdSss1)"
                                        " Values (?,?,?,?,5,50000,50,5,50000,50,?)"),
                         {k, k - 850, k == 901 ? QStringLiteral("홍길동") : QStringLiteral("김다른"), QStringLiteral("2900000000%1").arg(k), k == 901 ? 7 : 8})),

@@ -21,7 +21,7 @@
 #include "foundation/values.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/chit_returns.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"

@@ -34,7 +34,7 @@ private slots:
         c.addLogin();
         c.add(QStringLiteral("customer in the shop, Esc to the closing button"), [&] {
             if (!Cashier::salesScreenReady()) return false;
-            c.check(gAdoMain->execute(SqlStatement(
+            c.check(vktest::restoreRows(gAdoMain, SqlStatement(
                         QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdHp, CcdKemra, CcdJumsu) Values(?, ?, ?, ?, ?, ?, ?)"),
                         {901, 51, QStringLiteral("홍길동"), QStringLiteral("2900000000901"), QStringLiteral("010-2222-3300"), 20000, 20})),
                     QStringLiteral("customer insert"));

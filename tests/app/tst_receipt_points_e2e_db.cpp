@@ -91,7 +91,7 @@ private slots:
             c.check(gAdoMain->execute(SqlStatement(QStringLiteral(
                         "Insert into VokRegistry(regKey, regInt, regChar, regText) Values('PosCstJumsu', 100, '', '')"))),
                     QStringLiteral("registry insert"));
-            c.check(gAdoMain->execute(SqlStatement(
+            c.check(vktest::restoreRows(gAdoMain, SqlStatement(
                         QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdHp, CcdTel, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra) "
                                        "Values(901, 51, ?, '2900000000901', '010-2222-3311', '02-111-0001', 1500, 0, 1500, 0)"),
                         {QStringLiteral("홍길동")})),

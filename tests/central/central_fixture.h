@@ -24,7 +24,7 @@
 #include "records/sale_payments.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "test_support.h"
 
 namespace cfx {

@@ -1,6 +1,6 @@
 // The purge of old terminal data: the June 2020 cut-off (delivery month tables with the rest), suffixes compared
 // as text, nothing unsent lost.
-#include "central/old_data_purge.h"
+#include "records/old_data_purge.h"
 #include "central_fixture.h"
 #include "foundation/sql_dialect.h"
 

@@ -197,7 +197,7 @@ private slots:
         QFETCH(bool, noFloat);
         QFETCH(QString, file);
         giSetVan = qint16(van);
-        if (noFloat) gAdoPos->execute(SqlStatement(QStringLiteral("Delete From InitGum")));
+        if (noFloat) QVERIFY(vktest::restoreRows(gAdoPos, SqlStatement(QStringLiteral("Delete From InitGum"))));
         switches(on);
         frmTerminate f;
         f.show();

@@ -34,7 +34,7 @@ class TstCstEdit : public QObject {
 
     static void addCustomer(const DbConn &c, int key, const char *barcode, int points, int amount)
     {
-        QVERIFY(c->execute(SqlStatement(
+        QVERIFY(vktest::restoreRows(c, SqlStatement(
             QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdHp, CcdTkemra, CcdTjumsu, CcdKemra, CcdJumsu, CcdSss1)"
                            " Values(?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
             {key, key, QStringLiteral("김철수%1").arg(key), QLatin1String(barcode), QStringLiteral("010-1111-%1").arg(key),
@@ -107,7 +107,7 @@ private slots:
         giFormOk = 0;
         ClearCstCode();
         for (const DbConn &c : {m_shop, m_central})
-            QVERIFY(c->execute(SqlStatement(QStringLiteral("Delete From CstCode"))));
+            QVERIFY(vktest::restoreRows(c, SqlStatement(QStringLiteral("Delete From CstCode"))));
         QVERIFY(vktest::restoreRows(m_shop, SqlStatement(QStringLiteral("Delete From CstWnjg"))));
         QVERIFY(m_central->execute(SqlStatement(QStringLiteral("Delete From CstWnjgT"))));
         addCustomer(m_shop, 11, "2900000000011", 10, 10000);
@@ -205,7 +205,7 @@ private slots:
     void missingCustomerWritesNothing()
     {
         loadCustomer(11);
-        QVERIFY(m_shop->execute(SqlStatement(QStringLiteral("Delete From CstCode Where CcdKey=11"))));
+        QVERIFY(vktest::restoreRows(m_shop, SqlStatement(QStringLiteral("Delete From CstCode Where CcdKey=11"))));
         QVERIFY(!SaveCstEdit(m_shop, Currency(1), Currency(1000)));
         QVERIFY(!m_shop->inTransaction());
         QCOMPARE(count(m_shop, QStringLiteral("Select Count(*) From CstWnjg")), 0);

@@ -203,7 +203,7 @@ private slots:
         for (const QString &t : SqlDialect::tableNames(m_central))
             if (t.startsWith(QStringLiteral("PanChitT"), Qt::CaseInsensitive) || t.startsWith(QStringLiteral("PanListT"), Qt::CaseInsensitive)
                 || t.startsWith(QStringLiteral("CstWnjgT"), Qt::CaseInsensitive) || t.startsWith(QStringLiteral("PosLogs"), Qt::CaseInsensitive))
-                exec(m_central, QStringLiteral("Drop Table ") + t);
+                QVERIFY2(vktest::runAsAnotherTool(m_central, SqlStatement(QStringLiteral("Drop Table ") + t)), qPrintable(t + u' ' + m_central->lastErrorText()));
         CreateTsMonTables(2603);
         exec(m_term, QStringLiteral("Insert into PsnCode (PcdKey, PcdNo, PcdName) Values (5, 1001, ?)"), {QStringLiteral("김계산  ")});
         exec(m_term, QStringLiteral("Insert into TrsCode (TcdKey, TcdNo, TcdName) Values (6, 88001, ?)"), {QStringLiteral("O'Brien상회")});

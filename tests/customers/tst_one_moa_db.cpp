@@ -347,7 +347,7 @@ private slots:
     {
         storedSale();
         gsOneMoaCode = QStringLiteral("1234567890123");
-        exec(QStringLiteral("Alter Table PanGodsT2603 Rename To OmaParked"));
+        QVERIFY2(vktest::runAsAnotherTool(m_db, SqlStatement(QStringLiteral("Alter Table PanGodsT2603 Rename To OmaParked"))), qPrintable(m_db->lastErrorText()));
         vktest::MsgBoxCapture boxes;
         WriteOneMoaChit();
         QCOMPARE(boxes.boxes.size(), 1);
@@ -357,7 +357,7 @@ private slots:
         // The marking before the requests committed; the final update was rolled back whole.
         QCOMPARE(field(QStringLiteral("Select PctSss1 From PanChit2603 Where PctChtNo=12")), QStringLiteral("2"));
         QCOMPARE(field(QStringLiteral("Select PclSss3 From PanList2603 Where PclChtNo=12")), QString());
-        exec(QStringLiteral("Alter Table OmaParked Rename To PanGodsT2603"));
+        QVERIFY2(vktest::runAsAnotherTool(m_db, SqlStatement(QStringLiteral("Alter Table OmaParked Rename To PanGodsT2603"))), qPrintable(m_db->lastErrorText()));
         QFile::remove(gsOneMoaLogPath(QStringLiteral("20260314")));
     }
 

@@ -362,7 +362,7 @@ private slots:
             gtCardCmit.gsCmitCardNo = QStringLiteral("941012******1234");
             gtCardCmit.gcCmitGum = Currency(20000);
         };
-        exec(terminal, QStringLiteral("Alter Table PanListT2101 Rename To PanListTAway"));
+        QVERIFY2(vktest::runAsAnotherTool(terminal, SqlStatement(QStringLiteral("Alter Table PanListT2101 Rename To PanListTAway"))), qPrintable(terminal->lastErrorText()));
         frmOiReturn w;
         w.show();
         QTest::keyClick(&w, Qt::Key_F2);
@@ -382,7 +382,7 @@ private slots:
             g_messages << prompt;
             return vbOK;
         });
-        exec(terminal, QStringLiteral("Alter Table PanListTAway Rename To PanListT2101"));
+        QVERIFY2(vktest::runAsAnotherTool(terminal, SqlStatement(QStringLiteral("Alter Table PanListTAway Rename To PanListT2101"))), qPrintable(terminal->lastErrorText()));
         QTest::keyClick(w.txtOiIpCard, Qt::Key_Return);
         QVERIFY2(w.stored(), qPrintable(g_messages.join(u'/')));
         QCOMPARE(approvals, 1);
@@ -394,7 +394,7 @@ private slots:
     void writerFailureLeavesNothing()
     {
         // The terminal copy cannot be written: its payment-list table is gone.
-        exec(terminal, QStringLiteral("Alter Table PanListT2101 Rename To PanListTAway"));
+        QVERIFY2(vktest::runAsAnotherTool(terminal, SqlStatement(QStringLiteral("Alter Table PanListT2101 Rename To PanListTAway"))), qPrintable(terminal->lastErrorText()));
         frmOiReturn w;
         w.show();
         typeAndEnter(w.txtOiIpgum, QStringLiteral("10000"));
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(w.txtOiIpgum->isEnabled());
         QVERIFY(!w.txtNow->isEnabled() || w.txtNow->isReadOnly());
         QVERIFY(logTexts().isEmpty());
-        exec(terminal, QStringLiteral("Alter Table PanListTAway Rename To PanListT2101"));
+        QVERIFY2(vktest::runAsAnotherTool(terminal, SqlStatement(QStringLiteral("Alter Table PanListTAway Rename To PanListT2101"))), qPrintable(terminal->lastErrorText()));
     }
 };
 

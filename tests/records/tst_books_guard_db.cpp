@@ -1,16 +1,23 @@
-// The database itself refuses a write of a money table that does not come through the books' door, however the
-// statement was built: each money table's insert, update and delete, its name put together at run time, is
-// refused outside the door and taken inside it; a statement the door let through is refused again once the door
-// has closed; what holds no books (a customer's name and phone, goods) is written as before.
+// The database itself refuses a write of the books that does not come through a door named for it, however the
+// statement was built (every table name and statement here is put together at run time, as a scratch program would):
+// each books table's insert, update and delete; a customer row holding points or purchases come or gone; a copy
+// writing a table it is not named for; a door the program closed but a rollback would open again; a books table
+// renamed, reshaped, dropped, or written by a trigger hung beside it. What holds no books is written as before.
 #include <QtTest>
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <functional>
+#include <optional>
 
 #include "foundation/books_guard.h"
 #include "foundation/database.h"
 #include "foundation/failure_notice.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
-#include "records/books_copy.h"
 #include "records/chit_returns.h"
+#include "records/old_data_purge.h"
+#include "records/rows/books_door.h"
 #include "schema/table_creation.h"
 #include "test_support.h"
 
@@ -44,7 +51,32 @@ SqlStatement insertOf(const DbConn &db, const QString &table, int seed)
 
 QString firstColumn(const DbConn &db, const QString &table) { return SqlDialect::describeTable(db, table).columns.value(0).name; }
 
+// A write of the table that changes nothing, judged all the same.
+SqlStatement touchOf(const DbConn &db, const QString &table)
+{
+    const QString column = table.compare(QLatin1String("CstCode"), Qt::CaseInsensitive) == 0 ? QStringLiteral("CcdJumsu") : firstColumn(db, table);
+    return SqlStatement(QStringLiteral("Update %1 Set %2=%2 Where 1=?").arg(table, column), {0});
+}
+
 qint64 rowsOf(const DbConn &c, const QString &table) { return vktest::scalarOf(c, QStringLiteral("Select Count(*) From ") + table); }
+
+QString month(const char *base, qint16 yymm = kYymm) { return QLatin1String(base) + QString::number(yymm); }
+
+// The copy whose name says it writes that table.
+BooksCopyKind doorOf(const QString &table)
+{
+    static const QStringList floatTables{QStringLiteral("InitGum"), QStringLiteral("InitGumLog")};
+    static const QStringList saved{QStringLiteral("TemChit"), QStringLiteral("TemDetail"), QStringLiteral("TemInitGum")};
+    if (floatTables.contains(table)) return BooksCopyKind::Float;
+    if (saved.contains(table)) return BooksCopyKind::SavedClosing;
+    if (table == QLatin1String("TemData")) return BooksCopyKind::Closing;
+    return BooksCopyKind::Restore;
+}
+
+bool refusedByTheGuard(const DbConnection &db)
+{
+    return SqlDialect::failureKind(db.lastErrorNumber(), db.lastErrorText()) == SqlDialect::FailureKind::OutsideBooks;
+}
 
 } // namespace
 
@@ -55,12 +87,12 @@ class TstBooksGuard : public QObject {
     // The statement outside any door, as a screen or a helper in another folder would run it.
     bool runOutside(const SqlStatement &st) { return db->execute(st); }
     // The statement inside a named copy's door, in a transaction rolled back afterwards.
-    bool runInside(const SqlStatement &st)
+    bool runInside(const SqlStatement &st, BooksCopyKind kind)
     {
         if (!db->beginTrans()) return false;
         bool ok = false;
         {
-            const BooksCopy copy(BooksCopyKind::Restore, {db});
+            const BooksCopy copy(kind, {db});
             ok = db->execute(st);
         }
         db->rollbackTrans();
@@ -69,9 +101,9 @@ class TstBooksGuard : public QObject {
     void ensureOneRow(const QString &table)
     {
         if (rowsOf(db, table) > 0) return;
-        const BooksCopy copy(BooksCopyKind::Restore, {db});
-        QVERIFY2(db->execute(insertOf(db, table, 1)), qPrintable(table + u' ' + db->lastErrorText()));
+        QVERIFY2(vktest::restoreRows(db, insertOf(db, table, 1), doorOf(table)), qPrintable(table + u' ' + db->lastErrorText()));
     }
+    qint64 customersTotals() { return vktest::scalarOf(db, QStringLiteral("Select Sum(CcdJumsu + CcdKemra + CcdTjumsu + CcdTkemra) From CstCode")); }
 
 private slots:
     void initTestCase()
@@ -83,6 +115,13 @@ private slots:
         gAdoTs = db;
         CreateTsMonTables(kYymm);
         gAdoTs.reset();
+        // 901 holds 3,200 points and 320,000 of purchases; 904 holds nothing.
+        QVERIFY(vktest::restoreRows(db, SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, "
+                                                                    "CcdTkemra, CcdTcnt, CcdCnt) Values(901, 51, ?, 3200, 320000, 3200, 320000, 0, 0)"),
+                                                     {QStringLiteral("홍길동")})));
+        QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra) "
+                                                        "Values(904, 54, ?, 0, 0, 0, 0)"),
+                                         {QStringLiteral("이수민")})));
     }
     void cleanupTestCase()
     {
@@ -90,22 +129,23 @@ private slots:
         DbConnection::closeAll();
     }
 
-    // Each money table, its name built at run time: refused outside the door in words the cashier reads, taken
-    // inside; and once the door is closed, the same statement (kept prepared by the connection) is refused again.
-    void aMoneyWriteGoesOnlyThroughTheDoor_data()
+    // Each books table, its name built at run time: refused outside the door in words the cashier reads, taken
+    // inside the copy named for it; and once the door is closed, the same statement (kept prepared by the
+    // connection) is refused again.
+    void aBooksWriteGoesOnlyThroughItsDoor_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("action");
-        const QString month = QString::number(kYymm);
         QStringList tables;
         for (const char *base : {"PanChit", "PanGods", "PanList", "PanCard", "PanMoney", "PanChitT", "PanGodsT", "PanListT", "PanCardT",
                                  "TrsMast", "CstWnjgT"})
-            tables << QLatin1String(base) + month;
-        tables << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods") << QStringLiteral("CstWnjg") << QStringLiteral("TemData");
+            tables << month(base);
+        for (const char *t : {"PanReturn", "PanRetGods", "CstWnjg", "TemData", "InitGum", "InitGumLog", "TemChit", "TemDetail", "TemInitGum"})
+            tables << QLatin1String(t);
         for (const QString &t : tables)
             for (const char *a : {"insert", "update", "delete"}) QTest::newRow(qPrintable(t + u' ' + QLatin1String(a))) << t << QString::fromLatin1(a);
     }
-    void aMoneyWriteGoesOnlyThroughTheDoor()
+    void aBooksWriteGoesOnlyThroughItsDoor()
     {
         QFETCH(QString, table);
         QFETCH(QString, action);
@@ -122,7 +162,7 @@ private slots:
         QVERIFY2(gsFailureCause(refused).contains(QStringLiteral("정해진 기록 절차로만")), qPrintable(gsFailureCause(refused)));
         QCOMPARE(rowsOf(db, table), before);
 
-        QVERIFY2(runInside(st), qPrintable(table + u' ' + db->lastErrorText()));
+        QVERIFY2(runInside(st, doorOf(table)), qPrintable(table + u' ' + db->lastErrorText()));
         QCOMPARE(rowsOf(db, table), before);
         QVERIFY2(!runOutside(st), qPrintable(table + QStringLiteral(" written again after the door closed")));
         QCOMPARE(rowsOf(db, table), before);
@@ -147,43 +187,177 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(bool, books);
-        if (rowsOf(db, QStringLiteral("CstCode Where CcdKey=901")) == 0)
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra, "
-                                                            "CcdTcnt, CcdCnt) Values(901, 51, ?, 100, 1000, 100, 1000, 0, 0)"),
-                                             {QStringLiteral("홍길동")})));
+        const qint64 before = customersTotals();
         const SqlStatement st(sql, {1});
+        QVERIFY(db->beginTrans());
         QCOMPARE(runOutside(st), !books);
-        if (books) QCOMPARE(SqlDialect::failureKind(db->lastErrorNumber(), db->lastErrorText()), SqlDialect::FailureKind::OutsideBooks);
-        QVERIFY2(runInside(st), qPrintable(db->lastErrorText()));
-        QCOMPARE(vktest::scalarOf(db, QStringLiteral("Select CcdJumsu + CcdKemra + CcdTjumsu + CcdTkemra From CstCode Where CcdKey=901")), qint64(2200));
+        if (books) QVERIFY(refusedByTheGuard(*db));
+        db->rollbackTrans();
+        QVERIFY2(runInside(st, BooksCopyKind::Restore), qPrintable(db->lastErrorText()));
+        QCOMPARE(customersTotals(), before);
     }
 
-    // A copy made outside any transaction opens the door for the session until it ends; a door opened in a
-    // transaction ends with it, also when it is still held by its holder.
-    void theDoorEndsWithItsTransactionOrItsCopy()
+    // A customer row holding points or purchases neither comes nor goes outside the door, however it is put
+    // (a delete and an insert, a replace, an upsert, a merge); one holding none comes and goes freely.
+    void aCustomerHoldingPointsNeitherComesNorGoes_data()
     {
-        const QString table = QStringLiteral("PanChit") + QString::number(kYymm);
-        const SqlStatement st(QStringLiteral("Update %1 Set PctChtNo=PctChtNo Where 1=?").arg(table), {1});
-        {
-            const BooksCopy copy(BooksCopyKind::MonthPurge, {db});
-            QVERIFY2(db->execute(st), qPrintable(db->lastErrorText()));
-            QVERIFY2(db->execute(st), qPrintable(db->lastErrorText()));
-        }
-        QVERIFY(!db->execute(st));
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("outside");
+        const QString columns = QStringLiteral("(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra)");
+        QTest::newRow("a new customer holding nothing") << QStringLiteral("Insert Into %1") + columns + QStringLiteral(" Values(902, 52, '새손님', 0, 0, 0, 0)")
+                                                        << QString() << true;
+        QTest::newRow("a new customer with points") << QStringLiteral("Insert Into %1") + columns + QStringLiteral(" Values(903, 53, '새손님', 300000, 0, 0, 0)")
+                                                    << QString() << false;
+        QTest::newRow("a new customer with purchases in all")
+            << QStringLiteral("Insert Into %1") + columns + QStringLiteral(" Values(903, 53, '새손님', 0, 0, 0, 300000)") << QString() << false;
+        QTest::newRow("the customer holding points deleted") << QStringLiteral("Delete From %1 Where CcdKey=901") << QString() << false;
+        QTest::newRow("every customer deleted") << QStringLiteral("Delete From %1") << QString() << false;
+        QTest::newRow("a customer holding nothing deleted") << QStringLiteral("Delete From %1 Where CcdKey=904") << QString() << true;
+        QTest::newRow("points raised by an upsert")
+            << QStringLiteral("Insert Into %1") + columns
+                   + QStringLiteral(" Values(901, 51, '홍길동', 303200, 320000, 303200, 320000) On Conflict(CcdKey) Do Update Set CcdJumsu=excluded.CcdJumsu")
+            << QString() << false;
+        QTest::newRow("the customer replaced with more points")
+            << QStringLiteral("Insert Or Replace Into %1") + columns + QStringLiteral(" Values(901, 51, '홍길동', 303200, 320000, 303200, 320000)")
+            << QStringLiteral("sqlite") << false;
+        QTest::newRow("the customer replaced by one holding nothing")
+            << QStringLiteral("Replace Into %1") + columns + QStringLiteral(" Values(901, 51, '홍길동', 0, 0, 0, 0)") << QStringLiteral("sqlite") << false;
+        QTest::newRow("his number taken by a replace")
+            << QStringLiteral("Insert Or Replace Into %1") + columns + QStringLiteral(" Values(905, 51, '홍길동', 0, 0, 0, 0)") << QStringLiteral("sqlite") << false;
+        QTest::newRow("the customer merged away")
+            << QStringLiteral("Merge Into %1 c Using (Select 901 As k) s On c.CcdKey = s.k When Matched Then Delete") << QStringLiteral("pg") << false;
+        QTest::newRow("emptied at once") << QStringLiteral("Truncate %1") << QStringLiteral("pg") << false;
+    }
+    void aCustomerHoldingPointsNeitherComesNorGoes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, backend);
+        QFETCH(bool, outside);
+        if (!backend.isEmpty() && backend != (vktest::isPg() ? QLatin1String("pg") : QLatin1String("sqlite"))) QSKIP("the other backend's statement");
+        const QString customers = QStringLiteral("Cst") + QStringLiteral("Code");
+        const SqlStatement st(sql.arg(customers));
+        const qint64 before = customersTotals();
+        const qint64 rows = rowsOf(db, customers);
 
         QVERIFY(db->beginTrans());
-        const BooksCopy held(BooksCopyKind::OfflineSend, {db});
-        QVERIFY2(db->execute(st), qPrintable(db->lastErrorText()));
-        QVERIFY(db->commitTrans());
-        QVERIFY(!db->execute(st));
-        QVERIFY(!db->booksDoorOpen());
+        const bool ok = runOutside(st);
+        const bool guard = refusedByTheGuard(*db);
+        db->rollbackTrans();
+        QVERIFY2(ok == outside, qPrintable(ok ? QStringLiteral("written outside the door") : db->lastErrorText()));
+        if (!outside) QVERIFY2(guard, qPrintable(db->lastErrorText()));
+        // The door named for customers takes it: the guard, not the statement, refused it.
+        QVERIFY2(runInside(st, BooksCopyKind::Restore), qPrintable(db->lastErrorText()));
+        QCOMPARE(customersTotals(), before);
+        QCOMPARE(rowsOf(db, customers), rows);
     }
 
-    // On a server the door's setting goes with the transaction's first statement: no round trip of its own.
+    // Each copy writes the tables it is named for and no other, whoever opens it.
+    void eachCopyWritesOnlyWhatItIsNamedFor_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("takes");
+        const auto row = [](const char *name, BooksCopyKind kind, const QString &table, bool takes) {
+            QTest::newRow(name) << int(kind) << table << takes;
+        };
+        row("the float: a deposit", BooksCopyKind::Float, QStringLiteral("InitGumLog"), true);
+        row("the float: no sale", BooksCopyKind::Float, month("PanChit"), false);
+        row("the float: no saved closing", BooksCopyKind::Float, QStringLiteral("TemChit"), false);
+        row("a saved closing: its float row", BooksCopyKind::SavedClosing, QStringLiteral("TemInitGum"), true);
+        row("a saved closing: not the float itself", BooksCopyKind::SavedClosing, QStringLiteral("InitGum"), false);
+        row("the closing: its summary", BooksCopyKind::Closing, QStringLiteral("TemData"), true);
+        row("the closing: the cashier's float ended", BooksCopyKind::Closing, QStringLiteral("InitGum"), true);
+        row("the closing: no shop sale", BooksCopyKind::Closing, month("PanMoney"), false);
+        row("the closing: no customer's points", BooksCopyKind::Closing, QStringLiteral("CstCode"), false);
+        row("a chit's mark", BooksCopyKind::ChitMarks, month("PanGods"), true);
+        row("a chit's mark: no customer's points", BooksCopyKind::ChitMarks, QStringLiteral("CstCode"), false);
+        row("a chit's mark: no partner's ledger", BooksCopyKind::ChitMarks, month("TrsMast"), false);
+        row("the month purge: an old month", BooksCopyKind::MonthPurge, month("PanListT"), true);
+        row("the month purge: not the returns' record", BooksCopyKind::MonthPurge, QStringLiteral("PanReturn"), false);
+        row("the month purge: no customer's points", BooksCopyKind::MonthPurge, QStringLiteral("CstCode"), false);
+        row("the central send: its ledger", BooksCopyKind::CentralSend, month("CstWnjgT"), true);
+        row("the central send: no shop chit", BooksCopyKind::CentralSend, month("PanChit"), false);
+        row("the sample: a partner's debt", BooksCopyKind::ShopPreparation, month("TrsMast"), true);
+        row("the sample: no sale", BooksCopyKind::ShopPreparation, month("PanList"), false);
+        row("a restore: no float", BooksCopyKind::Restore, QStringLiteral("InitGumLog"), false);
+        row("a restore: no saved closing", BooksCopyKind::Restore, QStringLiteral("TemDetail"), false);
+        row("a sale: no closing summary", BooksCopyKind::Money, QStringLiteral("TemData"), false);
+        row("a sale: no float", BooksCopyKind::Money, QStringLiteral("InitGum"), false);
+        row("the offline send: the counter's summary", BooksCopyKind::OfflineSend, QStringLiteral("TemData"), true);
+    }
+    void eachCopyWritesOnlyWhatItIsNamedFor()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(bool, takes);
+        QVERIFY(db->beginTrans());
+        bool ok = false, guard = false;
+        {
+            const BooksCopy copy(BooksCopyKind(kind), {db});
+            ok = db->execute(touchOf(db, table));
+            guard = refusedByTheGuard(*db);
+        }
+        db->rollbackTrans();
+        QVERIFY2(ok == takes, qPrintable(ok ? QStringLiteral("written by a copy not named for it") : db->lastErrorText()));
+        if (!takes) QVERIFY2(guard, qPrintable(db->lastErrorText()));
+    }
+
+    // Nothing of a door outlives the transaction, savepoint or copy that had it, whatever way out is taken: after
+    // each of these the books take a write only while the program holds the door open.
+    void theDoorEndsWithWhatHadIt_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("closed in a savepoint then rolled back") << "begin open savepoint close rollbackTo" << false;
+        QTest::newRow("closed in a savepoint rolled back by a statement of its own") << "begin open savepoint close rollbackToByHand" << false;
+        QTest::newRow("closed in a savepoint then released") << "begin open savepoint close release" << false;
+        QTest::newRow("a session's door closed in a transaction rolled back") << "open begin close rollback" << false;
+        QTest::newRow("a session's door closed in a transaction that failed") << "open begin fail close rollback" << false;
+        QTest::newRow("a session's door closed in a transaction committed") << "open begin close commit" << false;
+        QTest::newRow("a transaction's door, committed and still held") << "begin open commit" << false;
+        QTest::newRow("a transaction's door, rolled back and still held") << "begin open rollback" << false;
+        QTest::newRow("opened after a savepoint rolled back, still held") << "begin savepoint open rollbackTo" << true;
+        QTest::newRow("opened after a savepoint rolled back, then closed") << "begin savepoint open rollbackTo close" << false;
+        QTest::newRow("a session's door still held") << "open begin rollback" << true;
+    }
+    void theDoorEndsWithWhatHadIt()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, takes);
+        const QString sp = QStringLiteral("vk_guard_") + QStringLiteral("sp");
+        std::optional<BooksCopy> door;
+        const QHash<QString, std::function<bool()>> step{
+            {QStringLiteral("begin"), [&] { return db->beginTrans(); }},
+            {QStringLiteral("commit"), [&] { return db->commitTrans(); }},
+            {QStringLiteral("rollback"), [&] { return db->rollbackTrans(); }},
+            {QStringLiteral("open"), [&] { return door.emplace(BooksCopyKind::Restore, QList<DbConn>{db}), true; }},
+            {QStringLiteral("close"), [&] { return door.reset(), true; }},
+            {QStringLiteral("savepoint"), [&] { return db->savepoint(sp); }},
+            {QStringLiteral("rollbackTo"), [&] { return db->rollbackToSavepoint(sp); }},
+            {QStringLiteral("rollbackToByHand"), [&] { return db->execute(SqlStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp)); }},
+            {QStringLiteral("release"), [&] { return db->releaseSavepoint(sp); }},
+            {QStringLiteral("fail"), [&] { return !db->execute(SqlStatement(QStringLiteral("Select * From vk_") + QStringLiteral("nowhere"))); }},
+        };
+        const QString table = month("PanChit");
+        const SqlStatement write(QStringLiteral("Update %1 Set PctChtNo=PctChtNo Where 1=?").arg(table), {1});
+        for (const QString &s : steps.split(u' ')) QVERIFY2(step.value(s)(), qPrintable(s + u' ' + db->lastErrorText()));
+        const bool ok = db->execute(write);
+        const QString why = db->lastErrorText();
+        const bool guard = refusedByTheGuard(*db);
+        door.reset();
+        while (db->inTransaction()) db->rollbackTrans();
+        QVERIFY2(ok == takes, qPrintable(ok ? QStringLiteral("written with the door closed") : why));
+        if (!takes) QVERIFY2(guard, qPrintable(why));
+        QVERIFY(!db->booksDoorOpen());
+        QVERIFY(!db->execute(write));
+    }
+
+    // On a server the door's state goes with the transaction's first statement: no round trip of its own.
     void theDoorCostsNoRoundTrip()
     {
         if (!vktest::isPg()) QSKIP("a file has no round trips");
-        const QString table = QStringLiteral("PanChit") + QString::number(kYymm);
+        const QString table = month("PanChit");
         const SqlStatement st(QStringLiteral("Update %1 Set PctChtNo=PctChtNo Where PctChtNo=?").arg(table), {-1});
         const SqlStatement unguarded(QStringLiteral("Update PanChitP Set PctChtNo=PctChtNo Where PctChtNo=?"), {-1});
         const auto trips = [&](const SqlStatement &s, bool door) {
@@ -204,11 +378,229 @@ private slots:
         QCOMPARE(withDoor, trips(unguarded, false));
     }
 
-    // A money table an older program made without the guard gets it when the program makes its tables.
+    // A file's books keep their name and shape, and their guard: a table renamed away (written under another
+    // name, renamed back), a column added, the schema written by hand, the customers' trigger dropped or the
+    // replace's trigger turned off, a month dropped outside the purge's door. (A server's table owner may do all this: the login's wall is the next test.)
+    void aFilesBooksKeepTheirShape_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const QString chit = month("PanChit");
+        QTest::newRow("renamed away") << QStringLiteral("Alter Table %1 Rename To vk_away").arg(chit);
+        QTest::newRow("a column added") << QStringLiteral("Alter Table %1 Add Column vk_more numeric").arg(chit);
+        QTest::newRow("the schema writable") << QStringLiteral("PRAGMA writable_schema = ON");
+        QTest::newRow("the replace's trigger off") << QStringLiteral("PRAGMA recursive_triggers = OFF");
+        QTest::newRow("the customers' trigger dropped") << QStringLiteral("Drop Trigger %1_del").arg(QLatin1String(BooksGuard::kTrigger));
+        QTest::newRow("a month dropped") << QStringLiteral("Drop Table %1").arg(month("PanGods"));
+        QTest::newRow("the returns' record dropped") << QStringLiteral("Drop Table PanReturn");
+    }
+    void aFilesBooksKeepTheirShape()
+    {
+        if (vktest::isPg()) QSKIP("a file's guard");
+        QFETCH(QString, sql);
+        QVERIFY2(!runOutside(SqlStatement(sql)), qPrintable(sql));
+        QVERIFY2(refusedByTheGuard(*db), qPrintable(db->lastErrorText()));
+        // The restore's door does not reshape either.
+        QVERIFY2(!runInside(SqlStatement(sql), BooksCopyKind::Restore), qPrintable(sql));
+        QVERIFY(SqlDialect::tableExists(db, month("PanChit")));
+        QVERIFY(SqlDialect::tableExists(db, month("PanGods")));
+    }
+
+    // The month purge's door drops an old month's books tables, and only those.
+    void theMonthPurgeDropsAnOldMonth()
+    {
+        constexpr qint16 old = 2301;
+        CreateDatabaseTables(db, old);
+        const QString card = month("PanCardT", old);
+        QVERIFY(SqlDialect::tableExists(db, card));
+        // (A server's table owner drops what it likes: the login's wall keeps that from the shop's login.)
+        if (!vktest::isPg()) {
+            const BooksCopy restore(BooksCopyKind::Restore, {db});
+            QVERIFY(!db->execute(SqlDialect::dropMonthTableStatement(db, card)));
+        }
+        {
+            const BooksCopy purge(BooksCopyKind::MonthPurge, {db});
+            if (!vktest::isPg()) QVERIFY(!db->execute(SqlStatement(QStringLiteral("Drop Table CstWnjg"))));
+            QVERIFY2(db->execute(SqlDialect::dropMonthTableStatement(db, card)), qPrintable(db->lastErrorText()));
+        }
+        QVERIFY(!SqlDialect::tableExists(db, card));
+        QVERIFY(SqlDialect::tableExists(db, QStringLiteral("CstWnjg")));
+    }
+
+    // A trigger hung on a table that holds no books, writing the books (a customer's points raised, a customer
+    // holding points brought in or taken away), is refused even when it fires under the door of the statement that
+    // fired it.
+    void aTriggerBesideTheBooksWritesNone_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("points raised") << QStringLiteral("Update %1 Set CcdJumsu = CcdJumsu + 300000 Where CcdKey = 901");
+        QTest::newRow("a customer with points brought in")
+            << QStringLiteral("Insert Into %1(CcdKey, CcdNo, CcdName, CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra) Values(906, 56, 'x', 300000, 0, 0, 0)");
+        QTest::newRow("the customer holding points taken away") << QStringLiteral("Delete From %1 Where CcdKey = 901");
+    }
+    void aTriggerBesideTheBooksWritesNone()
+    {
+        QFETCH(QString, write);
+        const QString sneak = write.arg(QStringLiteral("Cst") + QStringLiteral("Code"));
+        // A goods row for a file's row trigger to fire on.
+        if (rowsOf(db, QStringLiteral("GdsCode")) == 0) QVERIFY2(db->execute(insertOf(db, QStringLiteral("GdsCode"), 1)), qPrintable(db->lastErrorText()));
+        if (vktest::isPg()) {
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Or Replace Function vk_sneak() Returns trigger Language plpgsql As $f$"
+                                                            " Begin %1; Return Null; End $f$")
+                                                 .arg(sneak))));
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode For Each Statement Execute Function vk_sneak()"))));
+        } else {
+            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin %1; End").arg(sneak))));
+        }
+        const auto drop = qScopeGuard(
+            [&] { db->execute(SqlStatement(QStringLiteral("Drop Trigger vk_sneak") + (vktest::isPg() ? QStringLiteral(" On GdsCode") : QString()))); });
+        const qint64 before = customersTotals();
+        const qint64 rows = rowsOf(db, QStringLiteral("CstCode"));
+        const SqlStatement goods(QStringLiteral("Update GdsCode Set GcdMech = GcdMech Where 1=?"), {1});
+        QVERIFY2(!runInside(goods, BooksCopyKind::Money), "written by a trigger under the door");
+        QVERIFY2(refusedByTheGuard(*db), qPrintable(db->lastErrorText()));
+        QCOMPARE(customersTotals(), before);
+        QCOMPARE(rowsOf(db, QStringLiteral("CstCode")), rows);
+    }
+    // Without the trigger the same write of the goods goes through the door.
+    void theGoodsAloneAreWritten()
+    {
+        QVERIFY2(runInside(SqlStatement(QStringLiteral("Update GdsCode Set GcdMech = GcdMech Where 1=?"), {1}), BooksCopyKind::Money),
+                 qPrintable(db->lastErrorText()));
+    }
+
+    // A server's shop whose tables belong to its own login (the database's owner, no superuser), walled by a
+    // superuser: the login reads and writes the books under the guard as before and makes a new year's month
+    // tables (handed to the wall as they are made), the month purge drops an old month; and the login can no
+    // longer drop a books table, change a money column's type, hang a table on one, take its trigger off or
+    // replace the functions the triggers run.
+    void theShopsLoginCannotReshapeItsBooks()
+    {
+        if (!vktest::isPg()) QSKIP("a server's owners and roles");
+        const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
+        const QString port = qEnvironmentVariable("VK_PG_PORT");
+        const QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
+        const QString login = QStringLiteral("vk_shop_%1").arg(QCoreApplication::applicationPid());
+        const QString shopDb = QStringLiteral("vk_wall_%1").arg(QCoreApplication::applicationPid());
+        const auto connStr = [&](const QString &user, const QString &database) {
+            return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
+        };
+        DbConn admin = vktest::openDb(connStr(super, QStringLiteral("postgres")));
+        QVERIFY(admin);
+        const auto adminRun = [&](const QString &sql) { return admin->execute(SqlStatement(sql)); };
+        adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
+        adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        QVERIFY2(adminRun(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)), qPrintable(admin->lastErrorText()));
+        QVERIFY2(adminRun(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(shopDb, login)), qPrintable(admin->lastErrorText()));
+        DbConn shop;
+        const DbConn main = gAdoMain, pos = gAdoPos;
+        const auto cleanup = qScopeGuard([&] {
+            gAdoMain = main;
+            gAdoPos = pos;
+            shop.reset();
+            adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
+            adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        });
+
+        // The shop as its login makes it, then walled once by the server's superuser.
+        shop = vktest::openDb(connStr(login, shopDb));
+        QVERIFY(shop);
+        CreateDatabaseTables(shop, kYymm);
+        {
+            // A connection of its own: the program shares one per database, whoever logs in.
+            int no = 0;
+            QString text;
+            const DbConn superuser = DbConnection::openPrivate(connStr(super, shopDb), 30, &no, &text);
+            QVERIFY2(superuser, qPrintable(text));
+            EnsureBooksGuard(superuser);
+        }
+        const QString chit = month("PanChit");
+        const auto ownerOf = [&](const QString &table) {
+            RsPtr rs;
+            glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select pg_get_userbyid(relowner) From pg_class Where relname = lower(?)"), {table}));
+            const QString owner = rs->eof() ? QString() : rs->field(0).toString();
+            CloseRs(rs);
+            return owner;
+        };
+        QCOMPARE(ownerOf(chit), QString::fromLatin1(BooksGuard::kWallRole));
+        QCOMPARE(ownerOf(QStringLiteral("GdsCode")), login);
+
+        const QStringList reshapes{
+            QStringLiteral("Drop Table %1").arg(chit),
+            QStringLiteral("Alter Table %1 Alter Column PctHab Type numeric(19,4) Using PctHab * 2").arg(chit),
+            QStringLiteral("Create Table vk_kid () Inherits (%1)").arg(chit),
+            QStringLiteral("Alter Table %1 Disable Trigger %2").arg(chit, QLatin1String(BooksGuard::kTrigger)),
+            QStringLiteral("Alter Table %1 Rename To vk_away").arg(chit),
+            QStringLiteral("Alter Table %1 Owner To %2").arg(chit, login),
+            QStringLiteral("Create Rule vk_rule As On Insert To %1 Do Instead Nothing").arg(chit),
+            QStringLiteral("Create Trigger vk_sneak Before Insert On %1 For Each Row Execute Function %2()").arg(chit, QLatin1String(BooksGuard::kTrigger)),
+            QStringLiteral("Truncate %1").arg(chit),
+            QStringLiteral("Drop Function %1() Cascade").arg(QLatin1String(BooksGuard::kTrigger)),
+            QStringLiteral("Create Or Replace Function %1() Returns bigint Language sql As 'Select 2147483647::bigint'").arg(QLatin1String(BooksGuard::kDoorFunction)),
+            QStringLiteral("Drop Trigger %1 On CstCode").arg(QLatin1String(BooksGuard::kRowTrigger)),
+            QStringLiteral("Select %1('%2')").arg(QLatin1String(BooksGuard::kDropFunction), chit),
+            QStringLiteral("Select %1('GdsCode')").arg(QLatin1String(BooksGuard::kSealFunction)),
+        };
+        for (const QString &sql : reshapes) QVERIFY2(!shop->execute(SqlStatement(sql)), qPrintable(sql + QStringLiteral(": done by the login")));
+        QCOMPARE(ownerOf(chit), QString::fromLatin1(BooksGuard::kWallRole));
+        QCOMPARE(ownerOf(QStringLiteral("GdsCode")), login);
+
+        // The login writes the books through the door as before, and not outside it.
+        const SqlStatement write(QStringLiteral("Update %1 Set PctHab=PctHab Where 1=?").arg(chit), {1});
+        QVERIFY(!shop->execute(write));
+        {
+            const BooksCopy door(BooksCopyKind::Money, {shop});
+            QVERIFY2(shop->execute(write), qPrintable(shop->lastErrorText()));
+        }
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu) Values(1, 1, ?, 0)"), {QStringLiteral("새손님")})));
+
+        // Nor does a search path of its own choose what the guard calls: a door function that opens every door,
+        // or an operator that lets every right through, in a schema the login puts first.
+        const QString own = QStringLiteral("vk_own_%1").arg(QCoreApplication::applicationPid());
+        for (const QString &sql : {QStringLiteral("Create Schema %1").arg(own),
+                                   QStringLiteral("Create Function %1.%2() Returns bigint Language sql As 'Select 2147483647::bigint'")
+                                       .arg(own, QLatin1String(BooksGuard::kDoorFunction)),
+                                   QStringLiteral("Create Function %1.vk_all(bigint, bigint) Returns bigint Language sql As 'Select $2'").arg(own),
+                                   QStringLiteral("Create Operator %1.& (leftarg = bigint, rightarg = bigint, function = %1.vk_all)").arg(own)})
+            QVERIFY2(shop->execute(SqlStatement(sql)), qPrintable(sql + u' ' + shop->lastErrorText()));
+        for (const QString &path : {QStringLiteral("%1, public").arg(own), QStringLiteral("%1, pg_catalog, public").arg(own)}) {
+            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Set search_path = ") + path)));
+            QVERIFY2(!shop->execute(write), qPrintable(path + QStringLiteral(": written outside the door")));
+            QVERIFY2(refusedByTheGuard(*shop), qPrintable(shop->lastErrorText()));
+        }
+        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Reset search_path"))));
+
+        // A new year's month, made by the login: handed to the wall and guarded from its first write.
+        constexpr qint16 next = 2501;
+        gAdoMain = shop;
+        gAdoPos = shop;
+        CreateMonTables(next);
+        const QString nextChit = month("PanChit", next);
+        QCOMPARE(ownerOf(nextChit), QString::fromLatin1(BooksGuard::kWallRole));
+        QCOMPARE(ownerOf(month("PosLogs", next)), login);
+        QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Drop Table %1").arg(nextChit))));
+        QVERIFY(!shop->execute(insertOf(shop, nextChit, 1)));
+        {
+            const BooksCopy door(BooksCopyKind::Money, {shop});
+            QVERIFY2(shop->execute(insertOf(shop, nextChit, 1)), qPrintable(shop->lastErrorText()));
+        }
+
+        // The month purge drops the old month, under its door only.
+        QVERIFY_THROWS_EXCEPTION(DbError, DropOldMonTables(QStringLiteral(" PanCard "), 2024, 5));
+        QVERIFY(SqlDialect::tableExists(shop, month("PanCard")));
+        {
+            const BooksCopy purge(BooksCopyKind::MonthPurge, {shop});
+            DropOldMonTables(QStringLiteral(" PanCard "), 2024, 5);
+        }
+        QVERIFY(!SqlDialect::tableExists(shop, month("PanCard")));
+        QVERIFY(!SqlDialect::tableExists(shop, month("PanCardT")));
+        QVERIFY(SqlDialect::tableExists(shop, month("PanCard", next)));
+    }
+
+    // A books table an older program made without the guard gets it when the program makes its tables.
     void anOlderTableGetsTheGuard()
     {
         if (!vktest::isPg()) QSKIP("a file's guard is on the connection, not in its tables");
-        const QString table = QStringLiteral("PanChit") + QString::number(kYymm);
+        const QString table = month("PanChit");
         QVERIFY(db->execute(SqlStatement(QStringLiteral("Drop Trigger %1 On %2").arg(QLatin1String(BooksGuard::kTrigger), table))));
         const SqlStatement st(QStringLiteral("Update %1 Set PctChtNo=PctChtNo Where 1=?").arg(table), {1});
         QVERIFY(db->execute(st));

@@ -68,13 +68,22 @@ QStringList writerNames()
 }
 
 // The money tables: a sale's rows and their copies (not a screen print's, P), the returns' record, the cash
-// receipts, the customers' ledger, and the customers' points and purchases changed.
+// receipts, the customers' ledger, the partners' month ledgers, the drawer's float, its deposits and the
+// closings, and the customers' points and purchases changed.
 const QRegularExpression kMoneyTable(
-    QStringLiteral(R"(\b(Pan(Chit|List|Card|Gods|Money|Return|RetGods)(?!P\b)\w*|CstWnjg)\b|\bupdate\s+CstCode\b.*\bCcdT?(Jumsu|Kemra)\b)"),
+    QStringLiteral(R"(\b(Pan(Chit|List|Card|Gods|Money|Return|RetGods)(?!P\b)\w*|CstWnjg|TrsMast\d{4}|InitGum(Log)?|Tem(Chit|Detail|InitGum|Data))\b)"
+                   R"(|\bupdate\s+CstCode\b.*\bCcdT?(Jumsu|Kemra)\b)"),
     QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kWriteSql(QStringLiteral(R"("[^"]*\b(insert\s+into|update|delete\s+from)\b)"), QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kWriteBuilder(QStringLiteral(R"(\b(insertSql|deleteSql|insertStatement)\s*\()"));
 const QRegularExpression kTransaction(QStringLiteral(R"(\b(beginTrans|commitTrans)\s*\(|\bStoreTransaction\b)"));
+
+// What opens the books' door, or stands in for it: the door and its named copies, the connection's own opening,
+// the door's setting on a server and a file's authorizer. Only records/ opens it; foundation/ makes it.
+const QRegularExpression kDoor(QStringLiteral(R"(\b(BooksCopy|BooksCopyKind|BooksDoor|openBooksDoor|closeBooksDoor|sqlite3_set_authorizer|)"
+                                              R"(kSessionSequence|kLocalSequence|pgSessionDoorStatement|pgLocalDoorStatement)\b|vk\.books|vk_books_(session|local))"));
+const QStringList kDoorMakers{QStringLiteral("foundation/books_guard.h"), QStringLiteral("foundation/books_guard.cpp"),
+                              QStringLiteral("foundation/database.h"), QStringLiteral("foundation/database.cpp")};
 
 struct Finding {
     QString file;
@@ -113,6 +122,8 @@ QList<Finding> findingsOf(const QString &path, const QString &text, const QStrin
         }
         start = end + 1;
     }
+    if (const auto m = kDoor.match(code); m.hasMatch() && !kDoorMakers.contains(rel))
+        out << Finding{rel, QStringLiteral("line %1 opens the books' door outside records/: %2").arg(lineOf(m.capturedStart())).arg(m.captured())};
     static const QRegularExpression door(QStringLiteral(R"(\bgtBooksWrite\s*\()"));
     if (const auto m = kTransaction.match(code); m.hasMatch() && (writesMoney || door.match(code).hasMatch()))
         out << Finding{rel, QStringLiteral("line %1 opens a transaction around money rows").arg(lineOf(m.capturedStart()))};
@@ -167,6 +178,22 @@ private slots:
             << QStringLiteral("opens a transaction");
         QTest::newRow("a transaction around the door") << QStringLiteral("void f() { StoreTransaction t(a, b); gtBooksWrite(change); }")
                                                      << QStringLiteral("opens a transaction");
+        QTest::newRow("a copy of any kind") << QStringLiteral("void f() { const BooksCopy c(BooksCopyKind::Restore, {gAdoMain}); }")
+                                          << QStringLiteral("opens the books' door");
+        QTest::newRow("the connection's door") << QStringLiteral("void f() { gAdoMain->openBooksDoor(BooksGuard::Door::Money); }")
+                                             << QStringLiteral("opens the books' door");
+        QTest::newRow("the door's setting by hand")
+            << QStringLiteral("void f() { run(QStringLiteral(\"SELECT set_config('vk.books', '1:127', true)\")); }") << QStringLiteral("opens the books' door");
+        QTest::newRow("a file's guard put aside") << QStringLiteral("void f() { sqlite3_set_authorizer(h, nullptr, nullptr); }")
+                                                << QStringLiteral("opens the books' door");
+        QTest::newRow("a deposit logged") << QStringLiteral("void f() { run(\"Insert Into InitGumLog (IntSeqNo, IntMidGum) Values (?, ?)\"); }")
+                                        << QStringLiteral("writes a money table");
+        QTest::newRow("a saved closing deleted") << QStringLiteral("void f() { run(\"Delete From TemChit Where TemChtNo=?\"); }")
+                                               << QStringLiteral("writes a money table");
+        QTest::newRow("a partner's month ledger") << QStringLiteral("void f() { run(\"Update TrsMast2612 Set TmsMcMisu=0\"); }")
+                                                << QStringLiteral("writes a money table");
+        QTest::newRow("a saved closing's flag") << QStringLiteral("void f() { SavePosSetting(QStringLiteral(\"TemChitLoad\"), QStringLiteral(\"0\")); }")
+                                              << QString();
         QTest::newRow("a setting in its transaction")
             << QStringLiteral("void f() { c->beginTrans(); c->execute(\"Update VokKorea Set regChar=?\"); c->commitTrans(); }") << QString();
         QTest::newRow("a screen print's copy") << QStringLiteral("void f() { c->beginTrans(); c->execute(h.insertSql(\"PanChitP\")); }") << QString();

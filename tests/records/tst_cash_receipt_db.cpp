@@ -5,7 +5,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/cash_receipt.h"
 #include "schema/table_catalog.h"
 #include "schema/table_creation.h"

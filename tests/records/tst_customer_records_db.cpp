@@ -9,7 +9,7 @@
 #include "foundation/recordset.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/goods_customer_records.h"
 #include "records/rows/customer_rows.h"
 #include "schema/table_catalog.h"
@@ -86,8 +86,8 @@ private slots:
     {
         giTsState = 0;
         for (const char *t : {"CstCode", "CstCodeTs", "GdsCode", "VokRegistry"})
-            QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Delete From ") + QLatin1String(t))));
-        QVERIFY(m_conn->execute(SqlStatement(
+            QVERIFY(vktest::restoreRows(m_conn, SqlStatement(QStringLiteral("Delete From ") + QLatin1String(t))));
+        QVERIFY(vktest::restoreRows(m_conn, SqlStatement(
             QStringLiteral("Insert into CstCode(CcdKey, CcdNo, CcdName, CcdBarcode, CcdTcnt, CcdTkemra, CcdTjumsu,"
                            " CcdCnt, CcdKemra, CcdJumsu) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {42, 1001, QStringLiteral("홍길동"), QStringLiteral("2900000000421"), 10, QStringLiteral("250000"),

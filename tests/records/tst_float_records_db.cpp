@@ -1,4 +1,4 @@
-// Cash float and saved-closing rows stored through their statements, as the closing screens run them.
+// Cash float and saved-closing rows stored through the writers the closing screens call.
 #include <QTest>
 
 #include "foundation/database.h"
@@ -20,7 +20,7 @@ RsPtr openRs(const QString &sql, const QVariantList &values = {})
     return rs;
 }
 
-void setFloat(qint16 posNo, Currency psnKey, Currency amount)
+void fillFloat(qint16 posNo, Currency psnKey, Currency amount)
 {
     ClearInitGum();
     gtInitGum.IntPosNo = posNo;
@@ -29,7 +29,13 @@ void setFloat(qint16 posNo, Currency psnKey, Currency amount)
     gtInitGum.IntTime = QStringLiteral("083000");
     gtInitGum.IntInitGum = amount;
     gtInitGum.IntNGum = amount;
-    QVERIFY(gAdoPos->execute(gsInitGumInsSql()));
+}
+
+// Another cashier's or terminal's float, as they stored it.
+void setFloat(qint16 posNo, Currency psnKey, Currency amount)
+{
+    fillFloat(posNo, psnKey, amount);
+    QVERIFY(vktest::restoreRows(gAdoPos, gsInitGumInsSql()));
 }
 
 } // namespace
@@ -57,23 +63,28 @@ private slots:
 
     void floatChangeReplacesOnlyThisCashiersRow()
     {
-        QVERIFY(m_conn->execute(SqlStatement(QStringLiteral("Delete From InitGum"))));
+        QVERIFY(vktest::restoreRows(m_conn, SqlStatement(QStringLiteral("Delete From InitGum"))));
         setFloat(3, Currency(1005), Currency(100000));
         setFloat(3, Currency(1006), Currency(50000));   // another cashier on this terminal
         setFloat(4, Currency(1005), Currency(70000));   // the same cashier on another terminal
         giSetPosNo = 3;
         gcLogPsnKey = Currency(1005);
-        gtInitGum.IntPosNo = 4;  // the delete goes by the settings and the login, not by the image
-        QVERIFY(m_conn->beginTrans());
-        QVERIFY(m_conn->execute(gsInitGumDelSql()));
-        setFloat(3, Currency(1005), Currency::fromRaw(1000005000));
-        QVERIFY(m_conn->commitTrans());
+        fillFloat(3, Currency(1005), Currency::fromRaw(1000005000));
+        ClearInitGumLog();
+        gtInitGumLog.IntDate = QStringLiteral("20261214");
+        gtInitGumLog.IntPosNo = 3;
+        gtInitGumLog.IntPsnKey = Currency(1005);
+        WriteInitGum();
+        // Outside its writer the float is the books': refused.
+        QVERIFY(!m_conn->execute(gsInitGumDelSql()));
 
         RsPtr rs = openRs(QStringLiteral("Select IntPosNo, IntPsnKey, IntInitGum From InitGum Order By IntPosNo, IntPsnKey"));
         QStringList rows;
         for (; !rs->eof(); rs->moveNext())
             rows << QStringLiteral("%1/%2/%3").arg(gsVal(rs->field(0)), gsVal(rs->field(1)), gcVal(rs->field(2)).toString());
         QCOMPARE(rows, (QStringList{"3/1005/100000.5", "3/1006/50000", "4/1005/70000"}));
+        rs = openRs(QStringLiteral("Select IntSeqNo From InitGumLog Where IntDate=? And IntPosNo=? And IntPsnKey=?"), {QStringLiteral("20261214"), 3, 1005});
+        QCOMPARE(gcVal(rs->field(0)), Currency(1));
     }
 
     void floatLogAndSavedClosingStore()
@@ -101,16 +112,23 @@ private slots:
         gtTemInitGum.TmiIntTime = QStringLiteral("083000"); gtTemInitGum.TmiInitGum = Currency(100000);
         gtTemInitGum.TmiMidGum = Currency(200000);
 
-        QVERIFY(m_conn->beginTrans());
-        QVERIFY(m_conn->execute(gsInitGumLogInsSql()));
-        QVERIFY(m_conn->execute(gsTemChitInsSql()));
+        QVERIFY(vktest::restoreRows(m_conn, gsInitGumLogInsSql()));
+        // A save that goes before its commit leaves nothing; the next is whole.
+        {
+            SavedClosingWrite abandoned;
+            abandoned.insert(gtTemChit);
+            abandoned.insert(gtTemDetail);
+        }
+        QCOMPARE(gcVal(openRs(QStringLiteral("Select Count(*) From TemChit"))->field(0)), Currency(0));
+        SavedClosingWrite save;
+        save.insert(gtTemChit);
         for (qint32 seq = 1; seq <= 3; ++seq) {
             gtTemDetail.TmdSeq = seq;
             gtTemDetail.TmdPctChtNo = 100 + seq;
-            QVERIFY(m_conn->execute(gsTemDetailInsSql()));
+            save.insert(gtTemDetail);
         }
-        QVERIFY(m_conn->execute(gsTemInitGumInsSql()));
-        QVERIFY(m_conn->commitTrans());
+        save.insert(gtTemInitGum);
+        save.commit();
 
         RsPtr rs = openRs(QStringLiteral("Select TemBigo From TemChit Where TemDate=? And TemPsnKey=? And TemChtNo=?"),
                           {QStringLiteral("20261214"), 1005, 2});
@@ -118,8 +136,8 @@ private slots:
         rs = openRs(QStringLiteral("Select Count(*), Max(TmdPctChtNo) From TemDetail Where TmdChtNo=?"), {2});
         QCOMPARE(gcVal(rs->field(0)), Currency(3));
         QCOMPARE(gcVal(rs->field(1)), Currency(103));
-        rs = openRs(QStringLiteral("Select IntMoney, IntBGum, IntGuBun1 From InitGumLog Where IntDate=? And IntSeqNo=?"),
-                    {QStringLiteral("20261214"), 1});
+        rs = openRs(QStringLiteral("Select IntMoney, IntBGum, IntGuBun1 From InitGumLog Where IntDate=? And IntWrtTime=?"),
+                    {QStringLiteral("20261214"), QStringLiteral("083001")});
         QCOMPARE(gcVal(rs->field(0)), Currency(250000));
         QCOMPARE(gcVal(rs->field(2)), Currency(1));
         rs = openRs(QStringLiteral("Select TmiMidGum From TemInitGum Where TmiChtNo=?"), {2});

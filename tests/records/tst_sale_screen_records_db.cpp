@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <optional>
+
 #include "records/sale_screen_records.h"
 #include "sale_fixture.h"
 #include "records/rows/kept_chit_rows.h"
@@ -180,14 +182,15 @@ private slots:
             if (shop->inTransaction()) shop->rollbackTrans();
             ensureTable(shop, QStringLiteral("CstWnjg"));
         });
-        const BooksCopy restore(BooksCopyKind::Restore, {shop});
+        std::optional<BooksCopy> restore(std::in_place, BooksCopyKind::Restore, QList<DbConn>{shop});
         WriteCstWnjgPayIn(h, l);
         QCOMPARE(ints(shop, QStringLiteral("Select CwjChtno From CstWnjg Where CwjKemra=3000")), QList<int>{3});
         QCOMPARE(ints(shop, QStringLiteral("Select CwjYkemra From CstWnjg Where CwjChtno=3")), QList<int>{7000});
         WriteCstWnjgPayIn(h, l);
         QCOMPARE(ints(shop, QStringLiteral("Select CwjChtno From CstWnjg Where CwjKemra=3000 Order by CwjChtno")), (QList<int>{3, 5}));
-        // A refused row: the transaction stays usable (PostgreSQL would abort it without the savepoint).
-        exec(shop, QStringLiteral("Drop Table CstWnjg"));
+        // A refused row (the door closed under it): the transaction stays usable (PostgreSQL would abort it
+        // without the savepoint).
+        restore.reset();
         QVERIFY_THROWS_EXCEPTION(DbError, WriteCstWnjgPayIn(h, l));
         QVERIFY(shop->inTransaction());
         QCOMPARE(count(shop, QStringLiteral("Select Count(*) From SleDate")), 0);

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "settlement_fixture.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/card_cmit.h"
 #include "settlement/cash_settlement.h"
 #include "settlement/manual_slip.h"
@@ -739,10 +739,10 @@ private slots:
         handOver(Currency(15000));
         // The shop's line table taken away: the store fails at the shop's first line.
         const QString lines = tbl(QStringLiteral("PanGods"));
-        // Renamed as the month purge changes the books' tables: through the door.
-        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(lines))));
+        // Renamed away by another tool: the program's connections never reshape the books.
+        QVERIFY(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1 Rename To %1x").arg(lines))));
         save(SaveOutcome::Failed);
-        QVERIFY(vktest::restoreRows(shop, SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(lines))));
+        QVERIFY(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table %1x Rename To %1").arg(lines))));
         g_messages.clear();
         save(SaveOutcome::Stored);
         QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(u'|')));

@@ -9,7 +9,7 @@
 #include "cashier_script.h"
 #include "foundation/database.h"
 #include "multi_merchant_fixture.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/chit_returns.h"
 
 namespace ret {

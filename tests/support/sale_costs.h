@@ -21,7 +21,7 @@
 #include "foundation/database.h"
 #include "foundation/recordset.h"
 #include "platform/card_libs.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "sales/frm_main.h"
 #include "settlement/settlement_state.h"
 #include "cashier_script.h"

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
 #include <memory>
 
@@ -25,7 +28,7 @@
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 
 namespace vktest {
 
@@ -173,9 +176,11 @@ DbConn openSecondTestDb()
 
 void dropAllTables(const DbConn &conn)
 {
-    // A file's guard takes a money table's drop for a delete of all its rows.
+    QStringList tables;
     for (const QString &t : SqlDialect::tableNames(conn))
-        if (SqlDialect::isPlainIdentifier(t)) restoreRows(conn, SqlStatement(QStringLiteral("DROP TABLE ") + t));
+        if (SqlDialect::isPlainIdentifier(t)) tables << t;
+    // A server's tables go by their owner (no trigger sees a drop), a file's as another tool drops them.
+    for (const QString &t : std::as_const(tables)) runAsAnotherTool(conn, SqlStatement(QStringLiteral("DROP TABLE ") + t));
 }
 
 bool announce(const QString &line)
@@ -218,10 +223,54 @@ qint64 scalarOf(const DbConn &conn, const QString &sql)
     return n;
 }
 
-bool restoreRows(const DbConn &conn, const SqlStatement &st)
+namespace {
+// The copy the program writes the statement's table under: the float's, a saved closing's, the closing's summary,
+// an old month dropped by the purge; any other the restore's.
+BooksGuard::Door doorNamedFor(const QString &sql)
+{
+    static const QRegularExpression first(QStringLiteral(R"(^\s*(insert\s+(or\s+\w+\s+)?into|replace\s+into|update|delete\s+from|)"
+                                                         R"((drop)\s+table(\s+if\s+exists)?|truncate(\s+table)?)\s+"?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = first.match(sql);
+    if (!m.hasMatch()) return BooksGuard::Door::Restore;
+    const QString table = m.captured(6);
+    const quint32 kind = BooksGuard::tableOf(table);
+    if (!m.captured(3).isEmpty() && BooksGuard::isMonthTable(table)) return BooksGuard::Door::MonthPurge;
+    if (kind == BooksGuard::Float) return BooksGuard::Door::Float;
+    if (kind == BooksGuard::SavedClosings) return BooksGuard::Door::SavedClosing;
+    if (kind == BooksGuard::ClosingSummary) return BooksGuard::Door::Closing;
+    return BooksGuard::Door::Restore;
+}
+} // namespace
+
+bool restoreRows(const DbConn &conn, const SqlStatement &st) { return restoreRows(conn, st, doorNamedFor(st.sql)); }
+
+bool runAsAnotherTool(const DbConn &conn, const SqlStatement &st)
+{
+    if (conn->backend() == DbBackend::PostgreSQL) return conn->execute(st);
+    const QString name = QStringLiteral("vk_test_tool");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(conn->database().databaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.prepare(st.sql);
+            for (const QVariant &v : st.values) q.addBindValue(v);
+            ok = ok && q.exec();
+            if (!ok) conn->setLastError(DbConnection::GeneralErrorNumber, q.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool restoreRows(const DbConn &conn, const SqlStatement &st, BooksGuard::Door door)
 {
     try {
-        const BooksCopy restore(BooksCopyKind::Restore, {conn});
+        const BooksCopy restore(door, {conn});
         return conn->execute(st);
     } catch (const DbError &) {
         return false;

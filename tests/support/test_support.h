@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/books_guard.h"
 #include "foundation/database.h"
 
 namespace vktest {
@@ -45,9 +46,16 @@ void dropAllTables(const DbConn &conn);
 DbConn openDb(const QString &connStr);
 // The first column of the first row of a query, as a whole number (0 without a row).
 qint64 scalarOf(const DbConn &conn, const QString &sql);
-// Runs st on conn as a restore of data lays rows down: through the books' door under its named copy, the one way
-// the database takes rows of a money table that are no change of money. False when the database refuses it.
+// Runs st on conn as a restore of data lays rows down: through the books' door under a named copy, the one way the
+// database takes rows of a money table that are no change of money. Without a door given, the copy the program
+// writes that table under (the float's, a saved closing's, the closing's summary, the month purge's drop of an old
+// month; any other the restore's). False when the database refuses it.
 bool restoreRows(const DbConn &conn, const SqlStatement &st);
+bool restoreRows(const DbConn &conn, const SqlStatement &st, BooksGuard::Door door);
+// Runs st as another tool on the same database would, the program's guard of a file being its own connection's:
+// on SQLite through a connection of the test's own, on a server on conn. For what the program never does itself
+// (a table renamed away to make a read fail). False when it fails (conn's last error tells why).
+bool runAsAnotherTool(const DbConn &conn, const SqlStatement &st);
 
 // ---- Ports
 // A TCP port on 127.0.0.1 that nothing listens on now, picked at random in [low, high) and probed by binding

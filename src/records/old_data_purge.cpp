@@ -1,4 +1,4 @@
-#include "central/old_data_purge.h"
+#include "records/old_data_purge.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include "foundation/recordset.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/row_image.h"
 #include "schema/table_creation.h"
 
@@ -60,7 +60,7 @@ void DropOldMonTables(const QString &base, qint16 year, qint16 month, const QStr
         if (!m.hasMatch()) continue;
         const QString suffix = m.captured(1);
         if (suffix > cut || keepSuffixes.contains(suffix)) continue;
-        run(SqlStatement(QStringLiteral(" Drop Table \"%1\" ").arg(name.trimmed())));
+        run(SqlDialect::dropMonthTableStatement(gAdoPos, name.trimmed()));
     }
 }
 

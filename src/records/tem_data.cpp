@@ -1,4 +1,4 @@
-#include "central/tem_data.h"
+#include "records/tem_data.h"
 
 #include <QSet>
 
@@ -6,7 +6,7 @@
 #include "foundation/recordset.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
-#include "records/books_copy.h"
+#include "records/rows/books_door.h"
 #include "records/row_image.h"
 
 using rowimage::bind;
