@@ -302,6 +302,8 @@ SqlStatement sessionTimeZone(DbBackend b)
                         {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
 }
 
+QString beginStatement(DbBackend b) { return b == DbBackend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString(); }
+
 bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }
 
 bool failedStatementEndsTransaction(DbBackend b) { return b == DbBackend::PostgreSQL; }
