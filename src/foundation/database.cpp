@@ -796,10 +796,21 @@ bool DbConnection::beginTrans()
     QSqlDatabase db = database();
     countTrips(1);
     const StallWatch watch = watchAnswer();
-    if (!db.transaction()) {
+    const QString begin = SqlDialect::beginStatement(m_backend);
+    bool began = false;
+    QSqlError error;
+    if (begin.isEmpty()) {
+        began = db.transaction();
+        error = db.lastError();
+    } else {
+        QSqlQuery q(db);
+        began = q.exec(begin);
+        error = q.lastError();
+    }
+    if (!began) {
         m_transDepth = 0;
         closeTransactionCount();
-        return failWith(db.lastError());
+        return failWith(error);
     }
     m_transFailed = false;
     return true;

@@ -443,6 +443,8 @@ QStringList booksDoorSetup(DbBackend b)
     return {BooksGuard::pgSessionStatement()};
 }
 
+QString beginStatement(DbBackend b) { return b == DbBackend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QString(); }
+
 bool statementsTravel(DbBackend b) { return b == DbBackend::PostgreSQL; }
 
 bool locksOutliveLinks(DbBackend b) { return b == DbBackend::PostgreSQL; }

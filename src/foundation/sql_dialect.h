@@ -96,6 +96,10 @@ QStringList booksDoorSetup(DbBackend b);
 
 // The statement that sets the session's time zone to this machine's (empty SQL when not needed).
 SqlStatement sessionTimeZone(DbBackend b);
+// The statement that begins a transaction, when the backend needs its own (empty: the driver's plain one).
+// SQLite takes the write lock at once: a transaction that read first and then wrote would be refused at once,
+// without the busy wait, while another counter writes (SQLite cannot wait there without a deadlock).
+QString beginStatement(DbBackend b);
 // True when every statement is a round trip to a server (PostgreSQL), not a call into a library.
 bool statementsTravel(DbBackend b);
 // True when a session's locks may outlive the link of the program that took them: a server keeps them until it

@@ -68,9 +68,10 @@ private slots:
         QTest::addColumn<QString>("sqliteCode");
         QTest::addColumn<QString>("pgCode");
         QTest::addColumn<QString>("logged"); // the driver's words the log keeps
-        QTest::addColumn<bool>("statementFailed"); // else the commit
+        QTest::addColumn<bool>("statementFailed"); // else the transaction's begin or its commit
         QTest::addColumn<QString>("cause");
-        QTest::newRow("locked database, cash") << "locked" << false << "5" << "55P03" << "lock" << true
+        // A database file is taken whole as the store begins: the begin waits its turn and fails, before any row.
+        QTest::newRow("locked database, cash") << "locked" << false << "5" << "55P03" << "lock" << vktest::isPg()
                                                << "다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다.";
         QTest::newRow("refused row, card approved") << "refused" << true << "1811" << "23514" << "row refused" << true
                                                     << "데이터베이스가 자료를 받아들이지 않았습니다.";

@@ -2,11 +2,12 @@
 // PostgreSQL shop behind a relay that breaks the link after the shop took the COMMIT: the cashier is never told
 // "not stored" of a sale the shop holds, and is told before leaving it whether it is stored; a stored one is
 // finished and printed once, one whose outcome cannot be learned stays on the screen until it is saved again.
-// And a save that waits on the shop: the cashier reads so while the counter waits, until the answer or the
-// switch to offline working.
+// And a save that waits on the shop, a server or a file another counter writes: it is stored once the other lets
+// go; on a server the cashier reads so while the counter waits, until the answer or the switch to offline working.
 #include <QtTest>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,31 +61,38 @@ bool waitShown()
 }
 
 // Another terminal's session on the shop database, in a thread of its own: it takes the write lock of the month's
-// sale table and holds it until the program's session waits for it and the test lets go (release()), or for
-// `holdMs` after the program began to wait, well within the program's own wait for a lock.
+// sale table (of the whole file on SQLite) and holds it until the program's session waits for it and the test
+// lets go (release()), or for `holdMs` after the program began to wait, well within the program's own wait for a
+// lock. A file tells no one who waits on it: there the wait is taken to begin when the test says the save went
+// (go()).
 class ShopLockHolder {
 public:
-    // PostgreSQL only: a database file refuses a second writer at once instead of holding it.
     ShopLockHolder(const QString &cs, int holdMs)
     {
-        const QString db = cs.section(QStringLiteral("database="), 1).section(u';', 0, 0);
+        const bool file = cs.contains(QStringLiteral("driver=QSQLITE"), Qt::CaseInsensitive);
+        QString db = cs.section(QStringLiteral("database="), 1).section(u';', 0, 0);
+        if (file && !QDir::isAbsolutePath(db)) db = ProgramFolder::file(db);
         const QString server = cs.section(QStringLiteral("server="), 1).section(u';', 0, 0);
         const QString user = cs.section(QStringLiteral("uid="), 1).section(u';', 0, 0);
         const QString lockSql = QStringLiteral("Lock Table %1 In Access Exclusive Mode").arg(table("PanChit"));
         m_thread = std::thread([=, this] {
             {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("vk_lock_holder"));
-                c.setHostName(server.section(u',', 0, 0));
-                c.setPort(server.section(u',', 1).toInt());
-                c.setUserName(user);
+                QSqlDatabase c = QSqlDatabase::addDatabase(file ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                                           QStringLiteral("vk_lock_holder"));
+                if (!file) {
+                    c.setHostName(server.section(u',', 0, 0));
+                    c.setPort(server.section(u',', 1).toInt());
+                    c.setUserName(user);
+                }
                 c.setDatabaseName(db);
                 if (c.open()) {
                     QSqlQuery q(c);
-                    const bool ok = q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
+                    const bool ok = file ? q.exec(QStringLiteral("Begin Immediate")) : q.exec(QStringLiteral("Begin")) && q.exec(lockSql);
                     m_locked = ok ? 1 : -1;
                     // Another session waiting for a lock in this database: the program's, held up by this one
                     // (tests running beside this one wait for locks in their own databases).
-                    const auto waiting = [&q] {
+                    const auto waiting = [&q, file, this] {
+                        if (file) return m_go.load();
                         return q.exec(QStringLiteral("Select Count(*) From pg_locks Where Not granted And database = "
                                                      "(Select oid From pg_database Where datname = current_database())"))
                                && q.next() && q.value(0).toInt() > 0;
@@ -118,9 +126,12 @@ public:
     // The program's session waits for the lock: its one thread is held there until the lock goes.
     bool programWaiting() const { return m_locked.load() == 1 && m_waiting.load(); }
     void release() { m_release = true; }
+    // The program's save went: on a file, its wait for the lock begins.
+    void go() { m_go = true; }
 
 private:
     std::atomic<int> m_locked{0};
+    std::atomic<bool> m_go{false};
     std::atomic<bool> m_waiting{false};
     std::atomic<bool> m_release{false};
     std::thread m_thread;
@@ -363,7 +374,7 @@ private slots:
     {
         QFETCH(bool, stall);
         QFETCH(int, cash);
-        if (!vktest::isPg()) QSKIP("a database file makes no one wait: a second writer is refused at once");
+        if (stall && !vktest::isPg()) QSKIP("a database file has no link to stall");
         std::unique_ptr<ShopThroughRelay> link;
         if (stall) {
             link = std::make_unique<ShopThroughRelay>(shopCs);
@@ -397,8 +408,9 @@ private slots:
             CutRelay *r = stall ? link->relay.get() : nullptr;
             const int sentBefore = r ? r->heldSends() : 0;
             if (r) observer = std::make_unique<WaitObserver>(Cashier::modal(), [r, sentBefore] { return r->struck() && r->heldSends() > sentBefore; });
-            else observer = std::make_unique<WaitObserver>(Cashier::modal(), [h] { return h->programWaiting(); }, [h] { h->release(); });
+            else if (vktest::isPg()) observer = std::make_unique<WaitObserver>(Cashier::modal(), [h] { return h->programWaiting(); }, [h] { h->release(); });
             Cashier::post(Qt::Key_Return);
+            if (h) h->go();
             return true;
         });
         c.add(QStringLiteral("stored"), [&] {
@@ -408,7 +420,8 @@ private slots:
             return true;
         });
         VK_PLAY_CASHIER(c);
-        QCOMPARE(observer->seen(), ShopWaitNotice::text());
+        // Only a server's session shows who waits on it: what the line said is read there.
+        if (observer) QCOMPARE(observer->seen(), ShopWaitNotice::text());
         // Gone before the switch box; no box at all after an answer that came.
         QCOMPARE(told, stall ? QStringList{kOffline} : QStringList());
         QVERIFY(!shownWhileTold);

@@ -2,15 +2,19 @@
 #include <QtTest>
 
 #include <QSqlField>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <sys/socket.h>
+#include <thread>
 
 #include "foundation/currency.h"
 #include "foundation/database.h"
+#include "foundation/failure_notice.h"
 #include "foundation/message_box.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
@@ -51,6 +55,61 @@ int countItems(const DbConn &c)
     CloseRs(rs);
     return n;
 }
+
+// Another counter's session on the same database, in a thread of its own: it changes item 1 in a transaction it
+// keeps until let go, or for holdMs once the program's own turn began (go()).
+class OtherCounter {
+public:
+    OtherCounter(const QString &cs, int holdMs)
+    {
+        m_thread = std::thread([=, this] {
+            const QString name = QStringLiteral("vk_other_counter");
+            {
+                const bool file = cs.contains(QStringLiteral("driver=QSQLITE"), Qt::CaseInsensitive);
+                QSqlDatabase c = QSqlDatabase::addDatabase(file ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+                c.setDatabaseName(cs.section(QStringLiteral("database="), 1).section(u';', 0, 0));
+                if (!file) {
+                    const QString server = cs.section(QStringLiteral("server="), 1).section(u';', 0, 0);
+                    c.setHostName(server.section(u',', 0, 0));
+                    c.setPort(server.section(u',', 1).toInt());
+                    c.setUserName(cs.section(QStringLiteral("uid="), 1).section(u';', 0, 0));
+                }
+                QSqlQuery q(c);
+                const bool held = c.open() && q.exec(QStringLiteral("Begin"))
+                    && q.exec(QStringLiteral("Update TstItem Set ItmQty = 7 Where ItmKey = 1"));
+                m_state = held ? 1 : -1;
+                using namespace std::chrono;
+                const auto until = [](steady_clock::duration most, auto done) {
+                    for (const auto end = steady_clock::now() + most; !done() && steady_clock::now() < end;)
+                        std::this_thread::sleep_for(milliseconds(5));
+                };
+                until(seconds(60), [this] { return m_go.load() || m_letGo.load(); });
+                until(holdMs < 0 ? seconds(60) : milliseconds(holdMs), [this] { return m_letGo.load(); });
+                if (held) q.exec(QStringLiteral("Commit"));
+                q.finish();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            m_state = 2;
+        });
+        while (m_state.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~OtherCounter() { letGo(); }
+    bool holding() const { return m_state.load() == 1; }
+    void go() { m_go = true; }
+    // Lets go and waits until its change is stored.
+    void letGo()
+    {
+        m_letGo = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::atomic<int> m_state{0};
+    std::atomic<bool> m_go{false};
+    std::atomic<bool> m_letGo{false};
+    std::thread m_thread;
+};
 } // namespace
 
 class TestDatabase : public QObject {
@@ -271,6 +330,39 @@ private slots:
         QVERIFY(m_db->execute(insertItem(3, QStringLiteral("c"))));
         QVERIFY(m_db->commitTrans());
         QCOMPARE(countItems(m_db), 1);
+    }
+
+    // Two counters on one shop: while the other counter writes, this one's transaction (a read, then a write)
+    // waits its turn and then stores both; past the wait it fails as the database in use, and nothing of it stays.
+    void secondCounterWaitsItsTurn_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the other counter stores within the wait") << 500 << true;
+        QTest::newRow("the other counter holds past the wait") << -1 << false;
+    }
+    void secondCounterWaitsItsTurn()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, stored);
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("first"))));
+        OtherCounter other(vktest::testDbConnStr(), holdMs);
+        QVERIFY(other.holding());
+        other.go();
+        const bool saved = m_db->beginTrans() && countItems(m_db) == 1
+                           && m_db->execute(SqlStatement(QStringLiteral("Update TstItem Set ItmNote = ? Where ItmKey = 1"), {QStringLiteral("mine")}))
+                           && m_db->commitTrans();
+        const DbFailure failure = DbFailure::fromConnection(*m_db, QStringLiteral("TstItem"));
+        if (m_db->inTransaction()) m_db->rollbackTrans();
+        other.letGo();
+        QVERIFY2(saved == stored, qPrintable(failure.text));
+        if (!stored)
+            QCOMPARE(gsFailureCause(failure), QStringLiteral("다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."));
+        RsPtr rs;
+        glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmQty, ItmNote From TstItem Where ItmKey = 1")));
+        QCOMPARE(rs->field(0).toInt(), 7);
+        QCOMPARE(rs->field(1).toString(), stored ? QStringLiteral("mine") : QString());
+        CloseRs(rs);
     }
 
     void savepointKeepsTransactionAlive()
