@@ -14,7 +14,7 @@ namespace {
 // Every branch of the one statement gives: its kind, a chit's date and number, 12 figures and 4 texts.
 constexpr int kFigures = 12;
 constexpr int kTexts = 4;
-enum Kind { Header, List, Line, Customer, Partner, PartnerCard, HeldByChit, HeldByCard, MerchantCard };
+enum Kind { Header, List, Line, Customer, Partner, PartnerCard, HeldByChit, HeldByCard };
 
 QString branch(Kind kind, const QString &date, const QString &no, QStringList figures, QStringList texts, const QString &from)
 {
@@ -146,8 +146,6 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
         branches << branch(Line, QStringLiteral("G.PcgDate"), QStringLiteral("G.PcgChtNo"),
                            {QStringLiteral("G.PcgGdsKey"), QStringLiteral("G.PcgSu"), QStringLiteral("G.PcgGum")}, {QStringLiteral("N.GcdName")},
                            QStringLiteral("PanGods%1 G Left Join GdsCode N On N.GcdKey=G.PcgGdsKey Where %2").arg(m.suffix, m.where(QStringLiteral("G.Pcg"), values)));
-        branches << branch(MerchantCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")}, {},
-                           QStringLiteral("PanCard%1 Where PcdCardGum<>0 And %2").arg(m.suffix, m.where(QStringLiteral("Pcd"), values)));
     }
     if (!t.customer.isZero()) {
         branches << branch(Customer, QStringLiteral("Null"), QStringLiteral("Null"),
@@ -230,8 +228,6 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             h.points = stored.points;
             h.earned = stored.earned;
             h.earnedPoints = stored.earnedPoints;
-            h.cardRows = stored.cardRows;
-            h.withCardRows = stored.withCardRows;
             stored = h;
             break;
         }
@@ -246,12 +242,6 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
         case Line:
             out.book.chits[key].lines << BooksLine{figure(0), figure(1), figure(2), text(0)};
             break;
-        case MerchantCard: {
-            BooksChit &h = out.book.chits[key];
-            h.cardRows += figure(0);
-            h.withCardRows = true;
-            break;
-        }
         case Customer: {
             BooksCustomer cst;
             cst.key = figure(0);

@@ -129,9 +129,6 @@ void gtBooksChitRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out)
                 out << BooksBreak{BooksRule::ChangeBelowZero, QStringLiteral("%1(반품 %2)의 거스름돈이 %3(현금 %4)입니다. 반품에서 고객이 돈을 내게 됩니다.")
                                                                   .arg(name, (-h.hab).won(), h.change.won(), h.cash.won())};
         }
-        if (h.withCardRows && !(h.cardRows == h.card))
-            out << BooksBreak{BooksRule::CardRowsDiffer, QStringLiteral("%1의 가맹점별 카드 금액 합계 %2이 전표의 카드 금액 %3과 다릅니다.")
-                                                             .arg(name, h.cardRows.won(), h.card.won())};
         if (!payBack && h.change >= kChangeNoCustomerHands)
             out << BooksBreak{BooksRule::ReceivedBeyondHanding,
                               QStringLiteral("%1(판매 %2)의 받은 금액이 %3, 거스름돈이 %4입니다. 고객이 그만큼 더 내지는 않습니다. 받은 금액을 확인하십시오.")

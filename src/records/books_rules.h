@@ -38,7 +38,6 @@ enum class BooksRule {
     TakeOverPaysOut,         // a credit chit taken over is stored as money paid out
     CollectionCashOut,       // a partner's collections pay out more cash than it paid in cash
     ApprovalHeldTwice,       // one approval on two chits
-    CardRowsDiffer,          // a chit's merchants' card rows do not add up to its card part
 };
 
 // Sums of stored amounts in ten-thousandths of a won, wide enough for any number of rows a column can hold.
@@ -90,9 +89,6 @@ struct BooksChit {
     BooksSum hab, cash, change, card, credit, internal, discount, vouchers, points, earned, earnedPoints;
     QString cmitNo, cmitDate;
     QString merchant;  // the host's merchant of its approval; none on a card typed by hand from a slip
-    // The card money of its merchants' card rows, when it has rows holding any; its header's card part sums them.
-    BooksSum cardRows;
-    bool withCardRows = false;
     Currency cst, trs;
     QList<BooksLine> lines;
 
@@ -120,8 +116,7 @@ using BooksBreaks = QList<BooksBreak>;
 // chit stored before stands as it was.
 using BooksJudged = const QSet<QString> *;
 
-// Every chit on its own: the sign of each part, the change, its card rows summed by its card part. Collections are
-// the partner's.
+// Every chit on its own: the sign of each part, the change. Collections are the partner's.
 void gtBooksChitRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out);
 // Every chit returned, beside its refunds (judged: those with a judged refund, for what the judged refunds pay).
 void gtBooksReturnRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out);

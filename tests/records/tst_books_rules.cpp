@@ -48,14 +48,6 @@ BooksChit chit(const Figures &f)
 
 QString key(qint32 no) { return QStringLiteral("20260314/%1").arg(no); }
 
-// The chit with merchants' card rows holding `rows` of card money between them.
-BooksChit withCardRows(BooksChit h, qint64 rows)
-{
-    h.cardRows = Currency(rows);
-    h.withCardRows = true;
-    return h;
-}
-
 // A sale and its refunds, in the order they were recorded.
 BooksBook book(const Figures &sale, const QList<Figures> &refunds)
 {
@@ -109,13 +101,6 @@ private slots:
         QTest::newRow("change handed out on a pay-back") << chit({1, -950, -450, 500}) << Rules{BooksRule::ChangeOnPayBack};
         QTest::newRow("a free return the customer hands change back on") << chit({1, -950, -10950, -10000}) << Rules{BooksRule::ChangeBelowZero};
         QTest::newRow("a barcode read as cash") << chit({1, 950, 2000000, 1999050}) << Rules{BooksRule::ReceivedBeyondHanding};
-        QTest::newRow("merchants' card rows summed by the card part") << withCardRows(chit({1, 30750, 950, 0, 29800}), 29800) << none;
-        QTest::newRow("their pay-back, its rows taken back whole") << withCardRows(chit({1, -30750, -950, 0, -29800}), -29800) << none;
-        QTest::newRow("merchants' card rows above the card part")
-            << withCardRows(chit({1, 30750, 950, 0, 29800}), 39800) << Rules{BooksRule::CardRowsDiffer};
-        QTest::newRow("a pay-back taking back one merchant of two") << withCardRows(chit({1, -30750, -950, 0, -29800}), -9800)
-                                                                    << Rules{BooksRule::CardRowsDiffer};
-        QTest::newRow("card rows on a chit of no card part") << withCardRows(chit({1, 950, 950}), 950) << Rules{BooksRule::CardRowsDiffer};
     }
     void eachChitOnItsOwn()
     {

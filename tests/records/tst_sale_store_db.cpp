@@ -2,7 +2,6 @@
 
 #include "failure_texts.h"
 #include "foundation/pos_settings.h"
-#include "records/books.h"
 #include "sale_fixture.h"
 #include "records/rows/sale_rows.h"
 #include "records/rows/sale_statements.h"
@@ -51,10 +50,7 @@ private slots:
         QFETCH(QList<int>, storedSlots);
         setRegInt(QStringLiteral("PosChitNoSeq"), 1);
         fillSale();
-        for (int k : cardSlots) {
-            fillCardSlot(k, Currency(4000), Currency());
-            gtPanChit.PctCard += Currency(4000);
-        }
+        for (int k : cardSlots) fillCardSlot(k, Currency(4000), Currency());
         for (int k : cashSlots) fillCardSlot(k, Currency(), Currency(1000));
         gtPanCard[5].PcdCardGum = Currency(1); // slot 5 is never written
 
@@ -86,31 +82,6 @@ private slots:
             QCOMPARE(gsVal(rs->field(1)), QStringLiteral("BC's"));
             CloseRs(rs);
         }
-    }
-
-    // The header's card part is what its merchants' card rows hold between them: a sale whose rows hold other card
-    // money is refused by the books' rules in the cashier's words, and nothing of it is stored.
-    void cardRowsOffTheCardPartAreRefused_data()
-    {
-        QTest::addColumn<qint64>("cardPart");
-        QTest::newRow("no card part") << qint64(0);
-        QTest::newRow("one merchant's share only") << qint64(4000);
-    }
-    void cardRowsOffTheCardPartAreRefused()
-    {
-        QFETCH(qint64, cardPart);
-        // The door reads the goods' names beside the lines it reads back.
-        ensureTable(shop, QStringLiteral("GdsCode"));
-        setRegInt(QStringLiteral("PosChitNoSeq"), 1);
-        fillSale();
-        fillCardSlot(0, Currency(4000), Currency());
-        fillCardSlot(1, Currency(2500), Currency());
-        gtPanChit.PctCard = Currency(cardPart);
-        const BooksOutcome out = gtBooksWrite(BooksChange{});
-        QVERIFY2(out.kind == BooksOutcome::Refused && out.booksRules, qPrintable(QStringLiteral("%1 %2 %3").arg(int(out.kind)).arg(out.refusal.text, out.failure ? out.failure->text : QString())));
-        QVERIFY2(out.refusal.text.contains(QStringLiteral("가맹점별 카드 금액 합계 6,500원이 전표의 카드 금액 %1원과 다릅니다").arg(gsGumText(Currency(cardPart), 0))),
-                 qPrintable(out.refusal.text));
-        expectNothingStored();
     }
 
     // A row that fails leaves nothing of the sale on either database, reports the failing step in the

@@ -50,7 +50,6 @@ private slots:
         fillSale();
         gtPanChit.PctCdComName = text;
         fillCardSlot(0, Currency(4000), Currency());
-        gtPanChit.PctCard = Currency(4000);
         gtPanCard[0].PcdCDComName = text;
 
         QCOMPARE(gsPanChitStore(0), QString());

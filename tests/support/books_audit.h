@@ -59,7 +59,6 @@ inline QString booksRuleName(BooksRule r)
     case BooksRule::TakeOverPaysOut: return QStringLiteral("credit chit taken over pays out");
     case BooksRule::CollectionCashOut: return QStringLiteral("collections pay out more cash than came in");
     case BooksRule::ApprovalHeldTwice: return QStringLiteral("one approval on two chits");
-    case BooksRule::CardRowsDiffer: return QStringLiteral("card rows differ from the chit's card part");
     }
     return QString();
 }
@@ -175,10 +174,6 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
         const Currency card = gcVal(rs->field(3));
         if (!card.isZero()) {
             b.cards << CardRow{key, cmitNo, card};
-            if (const auto it = chits.find(key); it != chits.end()) {
-                it->cardRows += card;
-                it->withCardRows = true;
-            }
             const QString terminalId = gsVal(rs->field(7)).trimmed();
             if (!cmitNo.isEmpty())
                 (card > Currency() ? b.approvals : b.takenBack)
