@@ -108,10 +108,15 @@ void frmMain::OisangCode(int row)
     }
     StopScanTimer();
     CloseScanPort();
+    const SaleParties found = saleParties();
+    const bool emptySale = fiGdsLineExists(*m_cells) == 0;
     if (gfnShowOisang) gfnShowOisang();
     else ShowNotAvailable(QStringLiteral("외상현황 조회"));
     activateWindow();
     const bool tookOver = giReuseChtNo == 1 && glReuseChtNo != 0;
+    // Left with no chit taken over before any goods were rung up: the partner whose credit was looked at, and a
+    // customer who came with him, go as the collection window lets them go, so the next sale is not booked to them.
+    if (!tookOver && emptySale) BringParties(found.without(found.trsKey));
     // The chit taken over is put on the screen as a recall puts a stored sale there.
     std::optional<RecallScope> recall;
     if (tookOver) recall.emplace(this);

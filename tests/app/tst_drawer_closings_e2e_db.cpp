@@ -290,7 +290,9 @@ private slots:
 
     // A multi-merchant card sale of counter 1 cancelled at counter 2: the cancellation is counter 2's card
     // figure, and counter 1's next login leaves it there.
-    void cardCancelledAtTheOtherCounter()
+    // A card can be taken back only at the counter whose terminal approved it (the other counter is refused before
+    // any request); the cancellation then leaves that counter's drawer as it was, the sale and its return shown.
+    void cardCancelledWhereItWasApproved()
     {
         prepareShop(QStringLiteral("multi"), true);
         if (QTest::currentTestFailed()) return;
@@ -298,17 +300,13 @@ private slots:
         play(1, k1001, [&](Cashier &c) { mm::addMultiCardSale(c, card + QStringLiteral("=26121010000")); });
         if (QTest::currentTestFailed()) return;
         closing::Figures shown;
-        play(2, k1001, [&](Cashier &c) {
+        play(1, k1001, [&](Cashier &c) {
             mm::addCancelListing(c, card, [] { Cashier::post(Qt::Key_F1); });
             c.add(QStringLiteral("cancelled and stored"), [] { return Cashier::salesScreenReady(); });
             closing::addClosing(c, &shown);
         });
         if (QTest::currentTestFailed()) return;
-        compareClosing(2, k1001, shown, {-2350, 0, 0, -2350, 0, 1, -2350});
-        if (QTest::currentTestFailed()) return;
-        play(1, k1001, [&](Cashier &c) { closing::addClosing(c, &shown); });
-        if (QTest::currentTestFailed()) return;
-        compareClosing(1, k1001, shown, {2350, 0, 0, 2350, 0, 0, 0});
+        compareClosing(1, k1001, shown, {0, 0, 0, 0, 0, 1, -2350});
         if (QTest::currentTestFailed()) return;
         QCOMPARE(gpCardLibSimulator()->openApprovals().size(), 0);
         const DbConn shop = vktest::openDb(shopConn);

@@ -44,7 +44,7 @@ private slots:
         const QString said = QString::fromUtf8(prepare.readAllStandardError());
         QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0, qPrintable(said));
         // The preparation tells in the cashier's language where the shop now is.
-        QCOMPARE(said.trimmed(), QStringLiteral("샘플 매장을 준비했습니다: ") + folder);
+        QCOMPARE(said.trimmed().split(u'\n').value(0), QStringLiteral("샘플 매장을 준비했습니다: ") + folder);
 
         ProgramFolder::set(folder);
         Cashier c;

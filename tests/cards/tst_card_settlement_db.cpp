@@ -136,6 +136,9 @@ private slots:
         host.dropLogAfterReply = false;
         host.install();
         exec(terminal, QStringLiteral("Delete From CardLog"));
+        // Each case pays back its own chit 1: the record of an earlier case's return goes with its chits.
+        for (const DbConn &c : {gAdoMain, gAdoPos})
+            if (giTableExists(c, QStringLiteral("PanReturn")) != 0) exec(c, QStringLiteral("Delete From PanReturn"));
         giSetJulsa = 5;
         giSetVan = 1;
         giSetSignPad = 0;
@@ -261,8 +264,12 @@ private slots:
         }
         const auto approval = host.ledger.value(0);
         RsPtr rs;
-        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCmitDate From ") + tbl(QStringLiteral("PanChit"))));
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCmitDate, PctYear, PctMon, PctDay, PctChtNo From ") + tbl(QStringLiteral("PanChit")) + QStringLiteral(" Where PctHab>0 Order By PctChtNo Desc")));
         const QString no = gsVal(rs->field(0)), date = gsVal(rs->field(1));
+        // The chit paid back, as the Delete window names it for the correction.
+        const qint16 orgYear = qint16(gcVal(rs->field(2)).wholeTrunc()), orgMon = qint16(gcVal(rs->field(3)).wholeTrunc()),
+                     orgDay = qint16(gcVal(rs->field(4)).wholeTrunc());
+        const qint32 orgChtNo = qint32(gcVal(rs->field(5)).wholeTrunc());
         CloseRs(rs);
         QCOMPARE(no, approval.approvalNo);
 
@@ -271,8 +278,17 @@ private slots:
         ClearPanList();
         ClearPanGods();
         settlefx::handOverSale(Currency(-15000), {Currency(-5000)});
+        // Paid back as the screen pays back: each line's goods taken back at their price.
+        for (int n = 1; n <= 2; ++n) {
+            gtPanGods[n].PcgSu = Currency(-1);
+            gtPanGods[n].PcgDanga = -gtPanGods[n].PcgDanga;
+        }
         gtPanChit.PctGum = Currency(-13636);
         giPanEditMode = 2;
+        giOrgYear = orgYear;
+        giOrgMon = orgMon;
+        giOrgDay = orgDay;
+        glOrgChtNo = orgChtNo;
         gcCwtCardGum = Currency(-15000);
         ClearCardCmit();
         gtCardCmit.gsCmitNo = no;
@@ -356,8 +372,12 @@ private slots:
         ledgerMatchesSales();
         const auto approval = host.ledger.value(0);
         RsPtr rs;
-        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCmitDate From ") + tbl(QStringLiteral("PanChit"))));
+        glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctCmitNo, PctCmitDate, PctYear, PctMon, PctDay, PctChtNo From ") + tbl(QStringLiteral("PanChit")) + QStringLiteral(" Where PctHab>0 Order By PctChtNo Desc")));
         const QString no = gsVal(rs->field(0)), date = gsVal(rs->field(1));
+        // The chit paid back, as the Delete window names it for the correction.
+        const qint16 orgYear = qint16(gcVal(rs->field(2)).wholeTrunc()), orgMon = qint16(gcVal(rs->field(3)).wholeTrunc()),
+                     orgDay = qint16(gcVal(rs->field(4)).wholeTrunc());
+        const qint32 orgChtNo = qint32(gcVal(rs->field(5)).wholeTrunc());
         CloseRs(rs);
         QCOMPARE(no, approval.approvalNo);
 
@@ -365,8 +385,17 @@ private slots:
         ClearPanList();
         ClearPanGods();
         settlefx::handOverSale(Currency(-15000), {Currency(-5000)});
+        // Paid back as the screen pays back: each line's goods taken back at their price.
+        for (int n = 1; n <= 2; ++n) {
+            gtPanGods[n].PcgSu = Currency(-1);
+            gtPanGods[n].PcgDanga = -gtPanGods[n].PcgDanga;
+        }
         gtPanChit.PctGum = Currency(-13636);
         giPanEditMode = 2;
+        giOrgYear = orgYear;
+        giOrgMon = orgMon;
+        giOrgDay = orgDay;
+        glOrgChtNo = orgChtNo;
         gcCwtCardGum = Currency(-15000);
         ClearCardCmit();
         gtCardCmit.gsCmitNo = no;
