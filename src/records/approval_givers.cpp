@@ -44,21 +44,31 @@ void addGiver(QList<ApprovalGiver> &out, qint16 posNo, const QString &terminal)
     out << g;
 }
 
-// Rows of `base` + month naming the approval: `select` reads its date, counter, terminal and the merchant the host
-// named, which a card row typed from a slip lacks: no host of a counter gave that one.
-void readGivers(const DbConn &conn, const QString &base, const QString &select, const QString &where, const QString &cmitNo,
-                const QString &cmitDate, QList<ApprovalGiver> &out)
+// One part of the look-up: rows of `base` + month naming the approval, `select` reading its date, counter, terminal
+// and the merchant the host named, which a card row typed from a slip lacks: no host of a counter gave that one.
+struct GiverRows {
+    QString base, select, where;
+};
+
+// Every part in every month in one statement: the look-up stands before a pay-back the cashier waits on.
+void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString &cmitNo, const QString &cmitDate, QList<ApprovalGiver> &out)
 {
-    for (const QString &month : monthsOf(cmitDate)) {
-        const QString table = base + month;
-        if (giTableExists(conn, table) == 0) continue;
-        RsPtr rs;
-        glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select %1 From %2 Where %3").arg(select, table, where), {cmitNo.trimmed()}));
-        for (; rs && !rs->eof(); rs->moveNext())
-            if (sameDay(gsVal(rs->field(0)), cmitDate) && !gsVal(rs->field(3)).trimmed().isEmpty())
-                addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
-        CloseRs(rs);
-    }
+    QStringList selects;
+    QVariantList values;
+    for (const QString &month : monthsOf(cmitDate))
+        for (const GiverRows &p : parts) {
+            const QString table = p.base + month;
+            if (giTableExists(conn, table) == 0) continue;
+            selects << QStringLiteral("Select %1 From %2 Where %3").arg(p.select, table, p.where);
+            values << cmitNo.trimmed();
+        }
+    if (selects.isEmpty()) return;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(selects.join(QStringLiteral(" Union All ")), values));
+    for (; rs && !rs->eof(); rs->moveNext())
+        if (sameDay(gsVal(rs->field(0)), cmitDate) && !gsVal(rs->field(3)).trimmed().isEmpty())
+            addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
+    CloseRs(rs);
 }
 
 } // namespace
@@ -67,9 +77,9 @@ QList<ApprovalGiver> gtCardApprovalGivers(const DbConn &conn, const QString &cmi
 {
     QList<ApprovalGiver> out;
     if (cmitNo.trimmed().isEmpty()) return out;
-    readGivers(conn, QStringLiteral("PanChit"), QStringLiteral("PctCmitDate, PctPosNo, '', PctGamyNo"), QStringLiteral("PctCmitNo=? And PctCard>0"), cmitNo,
-               cmitDate, out);
-    readGivers(conn, QStringLiteral("PanCard"), QStringLiteral("PcdCmitDate, PcdPosNo, PcdDanNo, PcdGaMyNo"), QStringLiteral("PcdCmitNo=? And PcdCardGum>0"),
+    readGivers(conn,
+               {{QStringLiteral("PanChit"), QStringLiteral("PctCmitDate, PctPosNo, '', PctGamyNo"), QStringLiteral("PctCmitNo=? And PctCard>0")},
+                {QStringLiteral("PanCard"), QStringLiteral("PcdCmitDate, PcdPosNo, PcdDanNo, PcdGaMyNo"), QStringLiteral("PcdCmitNo=? And PcdCardGum>0")}},
                cmitNo, cmitDate, out);
     return out;
 }
@@ -78,10 +88,10 @@ QList<ApprovalGiver> gtReceiptGivers(const DbConn &conn, const QString &cmitNo, 
 {
     QList<ApprovalGiver> out;
     if (cmitNo.trimmed().isEmpty()) return out;
-    readGivers(conn, QStringLiteral("PanMoney"), QStringLiteral("PmoCmitDate, PmoPosNo, '', PmoCmitNo"), QStringLiteral("PmoCmitNo=? And PmoHab>0"), cmitNo,
-               cmitDate, out);
-    readGivers(conn, QStringLiteral("PanCard"), QStringLiteral("PcdCmitDate, PcdPosNo, PcdDanNo, PcdCmitNo"),
-               QStringLiteral("PcdCmitNo=? And PcdCardGum=0 And PcdMoney>0"), cmitNo, cmitDate, out);
+    readGivers(conn,
+               {{QStringLiteral("PanMoney"), QStringLiteral("PmoCmitDate, PmoPosNo, '', PmoCmitNo"), QStringLiteral("PmoCmitNo=? And PmoHab>0")},
+                {QStringLiteral("PanCard"), QStringLiteral("PcdCmitDate, PcdPosNo, PcdDanNo, PcdCmitNo"), QStringLiteral("PcdCmitNo=? And PcdCardGum=0 And PcdMoney>0")}},
+               cmitNo, cmitDate, out);
     return out;
 }
 

@@ -106,7 +106,8 @@ private slots:
         QTest::addColumn<int>("recall"); // round trips at most; -1: nothing recalled
         QTest::addColumn<int>("save");
         QTest::newRow("Del, 거래취소") << "del" << 10 << 20;
-        QTest::newRow("6000, the card cancelled") << "6000" << 10 << 20;
+        // The card's cancellation first asks which counter approved it (one read, and the months it may lie in).
+        QTest::newRow("6000, the card cancelled") << "6000" << 10 << 21;
         QTest::newRow("F12, 8888") << "F12" << 10 << 20;
         QTest::newRow("Del, 수정기록") << "correct" << 10 << 31;
         QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22;

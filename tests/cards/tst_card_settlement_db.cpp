@@ -138,7 +138,8 @@ private slots:
         exec(terminal, QStringLiteral("Delete From CardLog"));
         // Each case pays back its own chit 1: the record of an earlier case's return goes with its chits.
         for (const DbConn &c : {gAdoMain, gAdoPos})
-            if (giTableExists(c, QStringLiteral("PanReturn")) != 0) exec(c, QStringLiteral("Delete From PanReturn"));
+            for (const QString &t : {QStringLiteral("PanReturn"), QStringLiteral("PanRetGods")})
+                if (giTableExists(c, t) != 0) exec(c, QStringLiteral("Delete From ") + t);
         giSetJulsa = 5;
         giSetVan = 1;
         giSetSignPad = 0;
