@@ -500,8 +500,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     QString alreadyReturned;
     auto restore = [&] {
         gcPointOutGum = savedPointOut;
-        // A card payment made for this sale stays with it until a save stores it or the cashier cancels it.
-        if (!gtCardKept.held && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult(multi);
+        // A card payment made for this sale stays with it until a save stores it or the cashier cancels it. The
+        // approval of a card sale recalled by its number is that chit's, stored already: never kept as this one's.
+        const bool recalledApproval = gtApprovalRecalledChit && gtCardCmit.gcCmitGum > Currency();
+        if (!gtCardKept.held && !recalledApproval && !cCardGum.isZero() && gbCardApproved(gtCardCmit)) KeepCardResult(multi);
         iSaveBusy = 0;
     };
     BooksChange change;
