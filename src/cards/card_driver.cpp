@@ -14,6 +14,7 @@
 #include "cards/smartro_exchange.h"
 #include "cards/star_exchange.h"
 #include "cards/van_messages.h"
+#include "foundation/card_mask.h"
 #include "foundation/failure_notice.h"
 #include "foundation/form_helpers.h"
 #include "foundation/message_box.h"
@@ -174,7 +175,7 @@ void RunCardDriver(CardScreen &s)
             if (box->isEnabled()) box->setFocus();
             s.keyPreview = true;
         };
-        if (gsVal(s.txtiCard->text()).isEmpty() || giByteLen(s.txtiCard->text()) < 16) {
+        if (!gbCardTextNamesACard(s.txtiCard->text())) {
             refuse(QStringLiteral("카드번호가 잘못되었습니다."), QStringLiteral("확인요망"), s.txtiCard);
             return;
         }

@@ -486,14 +486,6 @@ void CardScreen::Commit()
         MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), vbOKOnly, windowTitle());
         return;
     }
-    // A card read or typed with nothing before its '=' names no card: no request goes, and no answer could be
-    // kept or stored with its sale.
-    const QString card = txtiCard->text().trimmed();
-    if (!card.isEmpty() && gsMaskCardNoFit(card, 16).isEmpty()) {
-        MsgBox(QStringLiteral("카드번호가 없습니다. 카드를 다시 읽히거나 카드번호를 입력하십시오.\r\n카드사에는 아무것도 요청하지 않았습니다."), vbOKOnly,
-               windowTitle());
-        return;
-    }
     if (mode == 1 && !multi && !cancelGivenHere()) return;
     if (!multi && gfnCardBeforeAsk && !gfnCardBeforeAsk(*this)) return;
     miCmitBusy = 1;

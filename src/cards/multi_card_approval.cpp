@@ -16,6 +16,7 @@
 #include "cards/kis_exchange.h"
 #include "cards/multi_card_rules.h"
 #include "cards/nice_exchange.h"
+#include "foundation/card_mask.h"
 #include "foundation/form_helpers.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
@@ -545,7 +546,7 @@ void RunMultiCardDriver(FrmCardMulti &s)
             unlock(s);
             return;
         }
-        if (gsVal(s.txtiCard->text()).isEmpty() || giByteLen(s.txtiCard->text()) < 16) {
+        if (!gbCardTextNamesACard(s.txtiCard->text())) {
             MsgBox(QStringLiteral("카드번호가 잘못되었습니다."), vbOKOnly, QStringLiteral("확인요망"));
             unlock(s);
             s.txtiCard->setFocus();

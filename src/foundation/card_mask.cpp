@@ -3,6 +3,9 @@
 #include <QList>
 #include <QVarLengthArray>
 
+#include "foundation/text_bytes.h"
+#include "foundation/values.h"
+
 namespace {
 
 // 0-9 for an ASCII or full-width digit, -1 for anything else.
@@ -305,4 +308,9 @@ QString gsMaskTrackData(const QString &text)
         starRun(s, g.end + 1);
     }
     return s;
+}
+
+bool gbCardTextNamesACard(const QString &cardText)
+{
+    return !gsVal(cardText).isEmpty() && giByteLen(cardText) >= 16 && !gsMaskCardNoFit(cardText, 16).isEmpty();
 }

@@ -50,3 +50,7 @@ QString gsMaskIdNo(const QString &idNo);
 // Track data anywhere in a text (13 to 19 digits, then "=" or "D" and digits): the number keeps its first 6
 // and last 4 digits, the digits after the separator are starred. Nothing else changes.
 QString gsMaskTrackData(const QString &text);
+
+// A card read or typed names a card: 16 bytes or more, with a number before any '=' (a text with nothing before
+// it names none, and no host's answer to it could be kept by its card).
+bool gbCardTextNamesACard(const QString &cardText);

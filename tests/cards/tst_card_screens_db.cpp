@@ -209,11 +209,19 @@ private slots:
         QVERIFY(s.isVisible());
     }
 
+    void shortCardIsRefusedBeforeAnything_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::newRow("15 digits") << kEven.left(15);
+        // The host would answer it, and the answer could be kept by no card.
+        QTest::newRow("nothing before its '='") << (QStringLiteral("=") + kEven);
+    }
     void shortCardIsRefusedBeforeAnything()
     {
+        QFETCH(QString, card);
         CardScreen s(0);
         s.show();
-        type(s.txtiCard, kEven.left(15));
+        type(s.txtiCard, card);
         QTest::keyClick(s.txtiCard, Qt::Key_F1);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("카드번호가 잘못되었습니다."));
