@@ -107,5 +107,5 @@ QString gsCommandLineHelp()
         "\n"
         "The program folder is --home DIR, else $VOKKEMRA_HOME, else $XDG_DATA_HOME/VokKemra\n"
         "(~/.local/share/VokKemra when XDG_DATA_HOME is not set). A preparation leaves a folder that already\n"
-        "holds settings as it is.\n");
+        "holds settings as it is and says so (the multi-merchant sample is then refused).\n");
 }

@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 #include "app/command_line.h"
 #include "app/pos_application.h"
 #include "app/program_wiring.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
+#include "foundation/registry_store.h"
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 
@@ -26,6 +29,19 @@ int prepare(int argc, char **argv, const CommandLine &line)
     describe();
     ProgramFolder::init(app.arguments());
     QTextStream err(stderr);
+    const QString kind = line.action == CommandLine::Action::PrepareShop ? QStringLiteral("매장")
+                         : line.multiMerchant                            ? QStringLiteral("다중 가맹점 샘플 매장")
+                                                                         : QStringLiteral("샘플 매장");
+    // A folder that holds settings is a counter already: it is left as it is, and the preparer told so. Only the
+    // multi-merchant sample is refused outright: what is there is not what was asked for.
+    if (const QString settings = RegistryFilePath(gsRegApp); QFile::exists(settings)) {
+        const QString number = GetPosSetting(QStringLiteral("giSetPosNo")).trimmed();
+        err << kind << QStringLiteral("을 새로 준비하지 않았습니다. 이 폴더에는 이미 계산대 ") << (number.isEmpty() ? QStringLiteral("?") : number)
+            << QStringLiteral("번의 설정이 있어 그대로 두었습니다: ") << settings << Qt::endl;
+        if (!line.multiMerchant) return 0;
+        err << QStringLiteral("다중 가맹점 샘플은 설정이 없는 새 폴더에 준비하십시오 (--home 새 폴더).") << Qt::endl;
+        return 1;
+    }
     setMsgBoxHook([&err](const QString &text, int, const QString &title) {
         err << title << ": " << text << Qt::endl;
         return vbOK;
@@ -40,12 +56,14 @@ int prepare(int argc, char **argv, const CommandLine &line)
     if (!why.isEmpty()) {
         // The folder this run made goes with the rest of what it made.
         if (!ProgramFolder::made().isEmpty()) QDir(ProgramFolder::made()).removeRecursively();
-        err << (p.sampleRows ? QStringLiteral("샘플 매장을 준비하지 못했습니다. ") : QStringLiteral("매장을 준비하지 못했습니다. ")) << why
-            << Qt::endl;
+        err << kind << QStringLiteral("을 준비하지 못했습니다. ") << why << Qt::endl;
         return 1;
     }
-    err << (p.sampleRows ? QStringLiteral("샘플 매장을 준비했습니다: ") : QStringLiteral("매장을 준비했습니다: ")) << ProgramFolder::path()
-        << Qt::endl;
+    err << kind << QStringLiteral("을 준비했습니다: ") << ProgramFolder::path() << Qt::endl;
+    if (!p.sampleRows)
+        err << QStringLiteral("계산원, 상품, 카드 밴은 넣지 않았습니다. 직원은 PsnCode와 LogOn에, 상품은 GdsCode와 BarCode에 넣고, "
+                              "카드 밴은 로그인 창의 설정 단추 \"S\"에서 고르십시오.")
+            << Qt::endl;
     err << gsPreparedScannerNote() << Qt::endl;
     return 0;
 }

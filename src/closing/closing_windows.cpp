@@ -129,6 +129,14 @@ void frmInitGum::cmdOK_Click()
     // A float is change money: a million won or more is more likely a number read into the wrong box (a short
     // barcode, an approval number) than cash in the drawer, and is stored only when the cashier says so.
     const Currency x = txtInitGum->value();
+    // No drawer starts the day owing money: a minus is a slip of the finger, said rather than stored.
+    if (x < Currency()) {
+        MsgBox(QStringLiteral("초기잔액은 0원보다 적을 수 없습니다: %1원\r\n돈통에 있는 금액을 입력하십시오.").arg(gsGumText(x, 0)), vbExclamation,
+               QStringLiteral("초기잔액확인"));
+        txtInitGum->setFocus();
+        txtInitGum->selectAll();
+        return;
+    }
     if (gbAmountBeyondMeant(x, kFloatMeant)
         && !gbAmountConfirmed(QStringLiteral("초기잔액을 %1원으로 저장합니다.").arg(gsGumText(x, 0)), QStringLiteral("금액을 고치십시오"),
                               QStringLiteral("초기잔액확인"))) {

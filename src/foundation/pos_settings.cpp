@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QVariant>
 #include <variant>
 
@@ -107,8 +108,70 @@ bool ownScreenKey(const char *key)
     return false;
 }
 
+// The first-start value of a number of the set.
+qint16 firstStartNumber(const char *key)
+{
+    if (qstrcmp(key, "giSetPosNo") == 0 || qstrcmp(key, "giSetScanPort") == 0) return 1;
+    if (qstrcmp(key, "giSetVan") == 0) return 3; // no card network
+    return 0;
+}
+
+// A stored number that holds no number at all ("abc"; blanks and a sign may lead, as the reading allows), or
+// one beyond its variable's range. An empty value reads as 0 like a missing one.
+bool unreadableNumber(const Entry &e, const QString &text)
+{
+    const bool integer = std::holds_alternative<qint16 *>(e.target);
+    if (!integer && !std::holds_alternative<Currency *>(e.target)) return false;
+    QString t;
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') t += c;
+    if (t.isEmpty()) return false;
+    if (t.front() == u'+' || t.front() == u'-') t.remove(0, 1);
+    const auto digitAt = [&t](qsizetype i) { return i < t.size() && t[i].isDigit() && t[i].unicode() < 128; };
+    const bool radix = t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive);
+    if (!digitAt(0) && !(t.startsWith(u'.') && digitAt(1)) && !(radix && t.size() > 2)) return true;
+    try {
+        const qint64 whole = gcVal(QVariant(text)).toInt64();
+        return integer && (whole < -32768 || whole > 32767);
+    } catch (const CurrencyOverflow &) {
+        return true;
+    }
+}
+
+// The settings whose stored text could not be read, by key in lower case: the text as stored and the value the
+// set took instead as a save writes it. A save that finds the value unchanged writes the stored text back, so
+// the file keeps what was written there until the value is set anew.
+struct Unread {
+    QString stored;
+    QString takenAs;
+};
+QHash<QString, Unread> g_unread;
+QStringList g_unreadOrder;
+
+QString numberText(qint16 v) { return QString::number(v); }
+QString numberText(Currency v) { return v.toString(); }
+
+// A number setting that cannot be read takes its first-start value, and is noted.
+bool loadUnreadable(const Entry &e, const QString &text)
+{
+    if (!unreadableNumber(e, text)) return false;
+    QString takenAs;
+    if (auto i = std::get_if<qint16 *>(&e.target)) {
+        **i = firstStartNumber(e.key);
+        takenAs = numberText(**i);
+    } else if (auto c = std::get_if<Currency *>(&e.target)) {
+        **c = Currency();
+        takenAs = numberText(**c);
+    }
+    const QString key = QLatin1String(e.key);
+    g_unread.insert(key.toLower(), {text, takenAs});
+    if (!g_unreadOrder.contains(key)) g_unreadOrder << key;
+    return true;
+}
+
 void loadEntry(const Entry &e, const QString &text)
 {
+    if (loadUnreadable(e, text)) return;
     if (auto p = std::get_if<QString *>(&e.target))
         **p = gsVal(QVariant(text));
     else if (auto s = std::get_if<Scrambled>(&e.target))
@@ -125,9 +188,6 @@ const SettingPair *storedPair(const QList<SettingPair> &stored, const QString &k
         if (p.first.compare(key, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
 }
-
-QString numberText(qint16 v) { return QString::number(v); }
-QString numberText(Currency v) { return v.toString(); }
 
 } // namespace
 
@@ -146,6 +206,8 @@ void LoadPosSet()
     // read anew, and single keys read later come from this read.
     RereadSettings(gsRegApp);
     const QList<SettingPair> stored = GetAllSettings(gsRegApp, gsRegSection);
+    g_unread.clear();
+    g_unreadOrder.clear();
     for (const Entry &e : kLoad) {
         const SettingPair *p = storedPair(stored, QLatin1String(e.key));
         loadEntry(e, p ? p->second : QString());
@@ -161,7 +223,7 @@ void TellSettingsNotSaved()
 
 bool SavePosSet()
 {
-    const QList<SettingPair> values = {
+    QList<SettingPair> values = {
         {"gsSetMainDB", gsEncodeText(gsSetMainDB)},
         {"gsSetPosDB", gsEncodeText(gsSetPosDB)},
         {"giSetPosNo", numberText(giSetPosNo)},
@@ -214,7 +276,40 @@ bool SavePosSet()
         {"giSetDrawAuto", numberText(giSetDrawAuto)},
         {"gsSetPosVersion", gsPosSetVersion},
     };
+    // A setting that could not be read keeps its text while the set still holds what it took instead.
+    for (SettingPair &v : values) {
+        const auto it = g_unread.constFind(v.first.toLower());
+        if (it == g_unread.cend()) continue;
+        if (v.second == it->takenAs) {
+            v.second = it->stored;
+        } else {
+            g_unreadOrder.removeIf([&v](const QString &k) { return k.compare(v.first, Qt::CaseInsensitive) == 0; });
+            g_unread.erase(it);
+        }
+    }
     return SaveSettings(gsRegApp, gsRegSection, values);
+}
+
+PosSetKept::PosSetKept()
+{
+    for (const Entry &e : kLoad) {
+        if (auto p = std::get_if<QString *>(&e.target)) m_values << **p;
+        else if (auto s = std::get_if<Scrambled>(&e.target)) m_values << *s->v;
+        else if (auto i = std::get_if<qint16 *>(&e.target)) m_values << **i;
+        else if (auto c = std::get_if<Currency *>(&e.target)) m_values << **c;
+    }
+}
+
+void PosSetKept::restore() const
+{
+    for (qsizetype n = 0; n < m_values.size(); ++n) {
+        const Entry &e = kLoad[n];
+        if (auto c = std::get_if<Currency *>(&e.target); c && *c == &gcSetCdCount) continue;
+        if (auto p = std::get_if<QString *>(&e.target)) **p = std::get<QString>(m_values[n]);
+        else if (auto s = std::get_if<Scrambled>(&e.target)) *s->v = std::get<QString>(m_values[n]);
+        else if (auto i = std::get_if<qint16 *>(&e.target)) **i = std::get<qint16>(m_values[n]);
+        else if (auto c = std::get_if<Currency *>(&e.target)) **c = std::get<Currency>(m_values[n]);
+    }
 }
 
 void SetPosSetDefaults()
@@ -225,21 +320,25 @@ void SetPosSetDefaults()
         else if (auto s = std::get_if<Scrambled>(&e.target))
             s->v->clear();
         else if (auto i = std::get_if<qint16 *>(&e.target))
-            **i = 0;
+            **i = firstStartNumber(e.key);
         else if (auto c = std::get_if<Currency *>(&e.target))
             **c = Currency();
     }
-    giSetPosNo = 1;
     gsSetScan = QStringLiteral("9600,N,8,1");
-    giSetScanPort = 1;
     gsSetPrnPort = QStringLiteral("LPT1");
-    giSetVan = 3;
 }
 
 namespace {
 
 // What the cashier reads of a settings file read only in part: which file, where its bytes are kept, what
 // could not be read.
+// The settings whose written values the file keeps though they could not be read.
+QString keptAsWrittenLine()
+{
+    if (g_unreadOrder.isEmpty()) return {};
+    return QStringLiteral("\r\n읽지 못한 값은 설정 파일에 적힌 대로 두고, 이번 실행은 기본값으로 합니다: ") + g_unreadOrder.join(QStringLiteral(", "));
+}
+
 QString damagedText(const QString &file, const QString &copy, const QStringList &missing, bool allMissing, bool endLost)
 {
     QString text = QStringLiteral("설정 파일이 손상되어 전부 읽지 못했습니다: ") + file + QStringLiteral("\r\n");
@@ -254,8 +353,17 @@ QString damagedText(const QString &file, const QString &copy, const QStringList 
           + (allMissing ? QStringLiteral("전부 (매장 DB와 단말기 DB 연결 포함)")
                         : missing.isEmpty() ? QStringLiteral("없음") : missing.join(QStringLiteral(", ")));
     if (endLost && !allMissing) text += QStringLiteral("\r\n파일이 중간에 잘려 그 뒤에 있던 설정은 알 수 없습니다.");
-    text += QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오.");
+    text += keptAsWrittenLine() + QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오.");
     return text;
+}
+
+// A whole file with settings whose values could not be read: named, the file left as it is.
+void tellUnreadSettings(const QString &file)
+{
+    if (g_unreadOrder.isEmpty()) return;
+    MsgBox(QStringLiteral("설정 파일의 설정을 전부 읽지 못했습니다: ") + file + QStringLiteral("\r\n읽지 못한 설정: ")
+               + g_unreadOrder.join(QStringLiteral(", ")) + keptAsWrittenLine() + QStringLiteral("\r\n관리자에게 알려 설정을 확인하십시오."),
+           vbExclamation, QStringLiteral("설정 파일 손상"));
 }
 
 // A scrambled setting that does not unscramble (cut short, or typed by hand) could not be read.
@@ -287,10 +395,16 @@ bool loadDamagedPosSet(const QString &file)
     if (!storedPair(stored, QStringLiteral("Update")) || readNumber(storedPair(stored, QStringLiteral("Update"))->second).isZero())
         missing << QStringLiteral("Update");
     int read = 0, asked = 0;
+    g_unread.clear();
+    g_unreadOrder.clear();
     for (const Entry &e : kLoad) {
         const SettingPair *p = storedPair(stored, QLatin1String(e.key));
         if (unreadableValue(e, p)) p = nullptr;
         if (p) loadEntry(e, p->second);
+        if (p && g_unread.contains(QString::fromLatin1(e.key).toLower())) {
+            missing << QLatin1String(e.key);
+            continue;
+        }
         if (ownScreenKey(e.key)) continue;
         ++asked;
         if (p) ++read;
@@ -325,6 +439,7 @@ bool LoadOrCreatePosSet()
     if (const QString file = PosSetFileNotWhole(); !file.isEmpty()) return loadDamagedPosSet(file);
     if (QFileInfo::exists(RegistryFilePath(gsRegApp))) {
         LoadPosSet();
+        tellUnreadSettings(RegistryFilePath(gsRegApp));
         if (gsSetPrnPort.isEmpty()) gsSetPrnPort = QStringLiteral("LPT1");
         if (giSetScanPort == 0) giSetScanPort = 1;
         return true;

@@ -3,8 +3,10 @@
 // Each lives during the run in the variable named like its key in application "VokKemra", section "VokPosSet".
 // LoadPosSet/SavePosSet move the whole set; a few keys are read or written singly where they are used
 // (GetPosSetting/SavePosSetting). Shop-wide settings live in the database key/value tables instead.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <variant>
 
 #include "foundation/currency.h"
 
@@ -74,9 +76,11 @@ inline Currency giKemraAllDc;    // whole-sale discount rate
 
 // Loads the whole set from the store, reading its file anew (single keys read later come from this read
 // and the saves since): texts trimmed, connection strings unscrambled,
-// numbers through gcVal (missing or not a number gives 0; a number beyond the 16-bit range gives 0 too).
+// numbers through gcVal (missing or empty gives 0). A number setting that cannot be read (no number in it, or
+// one beyond its variable's range) takes its first-start value and is noted.
 void LoadPosSet();
-// Writes the set in one save, with "Update" = today ("yyyymmdd") and "gsSetPosVersion".
+// Writes the set in one save, with "Update" = today ("yyyymmdd") and "gsSetPosVersion". A noted setting that
+// could not be read keeps its stored text while the set still holds the value taken instead.
 // The switches that their own screens write (giSetDangaStop, giSetMisuNotPrn, giSetSignNotUse,
 // giSetSale20, giKemraAllDc) are not written. False when the store could not be written.
 bool SavePosSet();
@@ -90,8 +94,22 @@ void SetPosSetDefaults();
 // gets the defaults written. A settings file that cannot be read whole (PosSetFileNotWhole, its last line
 // without an end then taken for cut) is first copied aside untouched and the cashier told
 // which file, where the copy is and which settings could not be read; the set is then what was read with
-// the defaults of the rest, saved whole. Returns true when a stored set (or part of one) was loaded.
+// the defaults of the rest, saved whole. Number settings that cannot be read are named to the cashier, in that
+// box or, for a file otherwise whole, in one of their own. Returns true when a stored set (or part of one) was
+// loaded.
 bool LoadOrCreatePosSet();
+
+// The whole set as it stands in memory, taken when a settings window opens and put back when it is cancelled:
+// the window changes nothing the running program uses unless it is saved. The card message counter is not put
+// back: messages sent meanwhile keep their numbers (and the file has them already).
+class PosSetKept {
+public:
+    PosSetKept();
+    void restore() const;
+
+private:
+    QList<std::variant<QString, qint16, Currency>> m_values;
+};
 
 // A single key of the section: its stored text (empty when missing).
 QString GetPosSetting(const QString &key);

@@ -327,6 +327,12 @@ void frmConfig::cmdExit_Click()
     reject();
 }
 
+void frmConfig::done(int result)
+{
+    if (result != Accepted) m_kept.restore();
+    QDialog::done(result);
+}
+
 void frmConfig::cmdOK_Click()
 {
     const QString code = InputBox(QStringLiteral("설정 비밀번호를 입력하세요"), QStringLiteral("설정 비밀번호 입력"), true);

@@ -3,6 +3,8 @@
 // asks for the maintenance access code, writes the settings and runs the card network's start-up.
 #include <QDialog>
 
+#include "foundation/pos_settings.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +38,9 @@ public slots:
     void cmdExit_Click();
     void cmdOK_Click();
 
+    // Not saved: the running program's set as the window found it.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -43,4 +48,5 @@ private:
     void Form_Load();
     bool m_activated = false;
     bool m_openedMain = false;
+    const PosSetKept m_kept; // the set as the window found it
 };

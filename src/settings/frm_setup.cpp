@@ -553,10 +553,15 @@ void frmSetup::cmdSave_Click()
     accept();
 }
 
-void frmSetup::cmdExit_Click()
+void frmSetup::cmdExit_Click() { reject(); }
+
+void frmSetup::done(int result)
 {
-    if (iRestart != 0) m_endProgram = true;
-    reject();
+    if (result != Accepted) {
+        if (iRestart != 0) m_endProgram = true;
+        else m_kept.restore();
+    }
+    QDialog::done(result);
 }
 
 void frmSetup::closeEvent(QCloseEvent *event)

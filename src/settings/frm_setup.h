@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "foundation/database.h"
+#include "foundation/pos_settings.h"
 #include "settings/conn_text.h"
 
 class QCheckBox;
@@ -80,6 +81,10 @@ public slots:
     void PcLoadCmd_Click();
     void PcDeltCmd_Click();
 
+    // Cancelled (취소, Esc, the window closed): the running program's set as the window found it, unless a settings
+    // copy rewrote the file, which then ends the program.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -94,6 +99,7 @@ private:
     void showKftcTexts(const QString &deSet, const QString &gmDown);
     QString m_deSet, m_gmDown;
     bool m_endProgram = false;
+    const PosSetKept m_kept; // the set as the window found it
     QList<QLineEdit *> m_boxes;
     QHash<QLineEdit *, QString> m_entered; // the text a box had when it got the focus
 };

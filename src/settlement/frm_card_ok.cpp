@@ -98,6 +98,10 @@ void frmCardOK::filter(QLineEdit *box)
         const QString shown = v.isZero() ? (kept == QStringLiteral("-") ? kept : QString()) : gsGumText(v, 1);
         box->setText(shown);
         box->setCursorPosition(int(shown.size()));
+    } else if (box == txtiHalbu) {
+        // Kept as typed: what no slip's months are is refused in words when the slip is confirmed.
+        m_filtering = false;
+        return;
     } else {
         for (QChar c : before)
             if (c.isDigit()) kept += c;

@@ -1,5 +1,7 @@
 #include "settlement/manual_slip.h"
 
+#include <algorithm>
+
 #include "foundation/card_mask.h"
 #include "foundation/text_bytes.h"
 #include "foundation/session.h"
@@ -31,7 +33,9 @@ std::optional<QDate> slipDay(const QString &typed, qint16 van, const QDate &work
 SlipRefusal gtSlipEntryRefusal(const ManualSlipEntry &e, qint16 van, const QDate &workDate)
 {
     const QString halbu = gsTrim(e.halbuText);
-    if (!halbu.isEmpty() && giSlipHalbu(halbu) > 59)
+    // The box keeps what was typed (a minus, a letter) so that it is refused here rather than read as other months.
+    const bool digitsOnly = std::all_of(halbu.cbegin(), halbu.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!halbu.isEmpty() && (!digitsOnly || giSlipHalbu(halbu) > 59))
         return {SlipRefusal::Halbu, QStringLiteral("할부개월이 잘못되었습니다: %1\r\n일시불은 00, 할부는 01부터 59개월까지 카드 전표 그대로 입력하십시오.")
                                         .arg(halbu)};
     const QString date = gsTrim(e.approvalDate);

@@ -19,7 +19,7 @@ struct SlipRefusal {
     enum Box { None, Halbu, Date } box = None;
     QString text;
 };
-// The instalment months are a lump sum (empty, 0, 00) or 1 to 59; the approval date, when typed, is a day of the
+// The instalment months, in digits only, are a lump sum (empty, 0, 00) or 1 to 59; the approval date, when typed, is a day of the
 // calendar not after the work date: year, month and day (yymmdd, or yyyymmdd), or on KFTC (van 2) month and day
 // too, taken as the last such day up to the work date.
 SlipRefusal gtSlipEntryRefusal(const ManualSlipEntry &entry, qint16 van, const QDate &workDate);

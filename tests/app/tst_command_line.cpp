@@ -74,27 +74,45 @@ private slots:
     // The program itself, with no display at all: what it prints and how it ends.
     void withoutDisplay_data()
     {
+        QTest::addColumn<QStringList>("first"); // a preparation run before, in the same folder
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("stdoutHas");
         QTest::addColumn<QStringList>("stderrHas");
-        QTest::newRow("help") << QStringList{"--help"} << 0
+        QTest::newRow("help") << QStringList{} << QStringList{"--help"} << 0
                               << QStringList{"--home DIR", "--prepare-sample [multi-merchant]", "--version", "$VOKKEMRA_HOME",
                                              "$XDG_DATA_HOME/VokKemra"}
                               << QStringList{};
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"VokKemra 1.0.0\n"} << QStringList{};
-        QTest::newRow("unknown option") << QStringList{"--home", "/nonexistent", "--frobnicate"} << 2 << QStringList{}
+        QTest::newRow("version") << QStringList{} << QStringList{"--version"} << 0 << QStringList{"VokKemra 1.0.0\n"} << QStringList{};
+        QTest::newRow("unknown option") << QStringList{} << QStringList{"--home", "/nonexistent", "--frobnicate"} << 2 << QStringList{}
                                         << QStringList{"unknown option: --frobnicate", "--help"};
         // @: a folder of the test's own, holding the file "a-file".
-        QTest::newRow("a preparation in a folder that is a file") << QStringList{"--home", "@/a-file", "--prepare-sample"} << 1 << QStringList{}
+        QTest::newRow("a preparation in a folder that is a file") << QStringList{} << QStringList{"--home", "@/a-file", "--prepare-sample"} << 1 << QStringList{}
                                                                   << QStringList{"샘플 매장을 준비하지 못했습니다. 프로그램 폴더로 지정한 곳을 쓸 수 없습니다: @/a-file\n"
                                                                                  "폴더가 아니라 파일입니다.\n"};
-        QTest::newRow("a preparation in a folder under a file") << QStringList{"--home", "@/a-file/shop", "--prepare-shop"} << 1 << QStringList{}
+        QTest::newRow("a preparation in a folder under a file") << QStringList{} << QStringList{"--home", "@/a-file/shop", "--prepare-shop"} << 1 << QStringList{}
                                                                 << QStringList{"매장을 준비하지 못했습니다. 프로그램 폴더로 지정한 곳을 쓸 수 없습니다: @/a-file\n"
                                                                                "폴더가 아니라 파일입니다.\n"};
+        // A shop of one's own is told what it lacks.
+        QTest::newRow("a shop of one's own") << QStringList{} << QStringList{"--home", "@/shop", "--prepare-shop"} << 0 << QStringList{}
+                                             << QStringList{"매장을 준비했습니다: @/shop\n", "계산원, 상품, 카드 밴은 넣지 않았습니다."};
+        // A folder prepared already is left as it is, and the preparer is told so; the multi-merchant sample, which
+        // is not what is there, is refused.
+        const QStringList plain{"--home", "@/shop", "--prepare-sample"};
+        QTest::newRow("the sample again") << plain << plain << 0 << QStringList{}
+                                          << QStringList{"샘플 매장을 새로 준비하지 않았습니다. 이 폴더에는 이미 계산대 1번의 설정이 있어 그대로 "
+                                                         "두었습니다: @/shop/VokKemra.ini\n"};
+        QTest::newRow("the multi-merchant sample over the sample") << plain << QStringList{"--home", "@/shop", "--prepare-sample", "multi-merchant"} << 1
+                                                                   << QStringList{}
+                                                                   << QStringList{"다중 가맹점 샘플 매장을 새로 준비하지 않았습니다. 이 폴더에는 이미 계산대 1번의 "
+                                                                                  "설정이 있어 그대로 두었습니다: @/shop/VokKemra.ini\n",
+                                                                                  "새 폴더에 준비하십시오"};
+        QTest::newRow("a shop over the sample") << plain << QStringList{"--home", "@/shop", "--prepare-shop"} << 0 << QStringList{}
+                                                << QStringList{"매장을 새로 준비하지 않았습니다. 이 폴더에는 이미 계산대 1번의 설정이 있어 그대로 두었습니다"};
     }
     void withoutDisplay()
     {
+        QFETCH(QStringList, first);
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QStringList, stdoutHas);
@@ -104,10 +122,25 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a folder\n") > 0);
         file.close();
         args.replaceInStrings(QStringLiteral("@"), own.path());
+        first.replaceInStrings(QStringLiteral("@"), own.path());
         stderrHas.replaceInStrings(QStringLiteral("@"), own.path());
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
+        const auto settings = [&own] {
+            QFile f(own.filePath(QStringLiteral("shop/VokKemra.ini")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QByteArray before;
+        if (!first.isEmpty()) {
+            QProcess prep;
+            prep.setProcessEnvironment(env);
+            prep.start(QStringLiteral(VK_PROGRAM), first);
+            QVERIFY(prep.waitForFinished(60000));
+            QVERIFY2(prep.exitCode() == 0, prep.readAllStandardError().constData());
+            before = settings();
+            QVERIFY(!before.isEmpty());
+        }
+        QProcess p;
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VK_PROGRAM), args);
         QVERIFY(p.waitForFinished(30000));
@@ -118,7 +151,10 @@ private slots:
         for (const QString &t : stdoutHas) QVERIFY2(out.contains(t), qPrintable(out));
         for (const QString &t : stderrHas) QVERIFY2(err.contains(t), qPrintable(err));
         if (stdoutHas.isEmpty()) QVERIFY2(out.isEmpty(), qPrintable(out));
-        QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a-file"});
+        // What failed leaves nothing; a folder prepared before keeps its settings as they were.
+        if (first.isEmpty() && exitCode != 0)
+            QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"a-file"});
+        if (!first.isEmpty()) QCOMPARE(settings(), before);
     }
 };
 

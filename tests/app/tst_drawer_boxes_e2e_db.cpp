@@ -1,6 +1,7 @@
 // The closing's float (F1) and mid-day deposit (F2) boxes, played from the login on the sample shop: a barcode
-// read into either is refused and leaves nothing behind, not even by the Enter that came with it; an amount no
-// drawer holds is asked about before it is stored; a usual float and deposit are stored without a word.
+// read into either is refused and leaves nothing behind, not even by the Enter that came with it; a float below
+// zero is refused in words; an amount no drawer holds is asked about before it is stored; a usual float and
+// deposit are stored without a word.
 #include <QtTest>
 
 #include <QLineEdit>
@@ -30,6 +31,7 @@ Currency storedDeposits() { return scalar(QStringLiteral("Select Sum(IntMidGum) 
 qint64 logRows() { return scalar(QStringLiteral("Select Count(*) From InitGumLog Where IntGuBun=0 And IntGuBun1 In (1, 2)")).wholeTrunc(); }
 
 const QString kRange = QStringLiteral("입력된 숫자가 범위를 넘었습니다.");
+const QString kBelowZero = QStringLiteral("초기잔액은 0원보다 적을 수 없습니다: ");
 
 } // namespace
 
@@ -42,7 +44,7 @@ private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
     // Each row opens the closing screen, F1 or F2, types into the box and presses Enter. `answer` is what a
-    // question is answered; `told` the boxes shown (range, question, none); the float and deposits stored after.
+    // question is answered; `told` the boxes shown (range, below zero, question, none); the float and deposits stored after.
     void typedIntoTheDrawerBoxes_data()
     {
         QTest::addColumn<QString>("key");
@@ -54,7 +56,8 @@ private slots:
         QTest::newRow("float, a barcode and its Enter") << "F1" << "8801043014809" << vbNo << "range" << qint64(0) << qint64(0);
         QTest::newRow("float 100,000") << "F1" << "100000" << vbNo << "" << qint64(100000) << qint64(0);
         QTest::newRow("float, eight digits, not meant") << "F1" << "88010430" << vbNo << "question" << qint64(100000) << qint64(0);
-        QTest::newRow("float, a negative eight digits, not meant") << "F1" << "-88010430" << vbNo << "question" << qint64(100000) << qint64(0);
+        QTest::newRow("float -5,000") << "F1" << "-5000" << vbNo << "below zero" << qint64(100000) << qint64(0);
+        QTest::newRow("float, a negative eight digits") << "F1" << "-88010430" << vbNo << "below zero" << qint64(100000) << qint64(0);
         QTest::newRow("deposit, a barcode and its Enter") << "F2" << "8801043014809" << vbYes << "range" << qint64(100000) << qint64(0);
         QTest::newRow("deposit, a negative barcode") << "F2" << "-8801043014809" << vbYes << "range" << qint64(100000) << qint64(0);
         QTest::newRow("deposit 30,000") << "F2" << "30000" << vbYes << "" << qint64(100000) << qint64(30000);
@@ -126,14 +129,16 @@ private slots:
         VK_PLAY_CASHIER(c);
         setMsgBoxHook(nullptr);
 
-        int range = 0, questions = 0;
+        int range = 0, questions = 0, belowZero = 0;
         for (const QString &s : shown) {
             if (s.endsWith(kRange)) ++range;
+            else if (s.contains(kBelowZero)) ++belowZero;
             else if (s.contains(QStringLiteral("금액이 맞습니까?"))) ++questions;
         }
         const QString all = shown.join(u'|');
         QVERIFY2(range == (told == u"range" ? 1 : 0), qPrintable(all));
         QVERIFY2(questions == (told == u"question" ? 1 : 0), qPrintable(all));
+        QVERIFY2(belowZero == (told == u"below zero" ? 1 : 0), qPrintable(all));
         QCOMPARE(storedFloat(), Currency(floatAfter));
         QCOMPARE(storedDeposits(), Currency(depositsAfter));
         // Only what was stored is logged: no float row for a refused float.

@@ -470,6 +470,8 @@ private slots:
         QTest::newRow("the day after the work date") << QString() << 1 << QString() << QByteArray("txtiDate") << QStringLiteral("보다 뒤의 날짜입니다.");
         QTest::newRow("94 months") << QStringLiteral("94") << 0 << QString() << QByteArray("txtiHalbu")
                                    << QStringLiteral("할부개월이 잘못되었습니다: 94\r\n일시불은 00, 할부는 01부터 59개월까지");
+        QTest::newRow("a minus month") << QStringLiteral("-1") << 0 << QString() << QByteArray("txtiHalbu")
+                                       << QStringLiteral("할부개월이 잘못되었습니다: -1\r\n일시불은 00, 할부는 01부터 59개월까지");
     }
     void aSlipHoldsOnlyADayAndMonthsACardTakes()
     {

@@ -1,7 +1,8 @@
-// The service technician's way through the running program, by keys (and a click on "S"): the login window's setup command
-// to the setup window, which saves and ends the program; the service login to the database settings, the
-// older settings window and back. The start as main() makes it on a settings file it cannot read whole (kept
-// aside, the cashier told) and on a program folder it cannot write into (told why, and ended).
+// The service technician's way through the running program, by keys (and a click on "S"): the login window's
+// setup command to the setup window, which saves and ends the program, or is left unsaved and changes nothing;
+// the service login to the database settings, the older settings window and back. The start as main() makes it
+// on a settings file it cannot read whole (kept aside, the cashier told), with a setting it cannot read (named,
+// and kept as written) and on a program folder it cannot write into (told why, and ended).
 #include <QtTest>
 
 #include <QApplication>
@@ -191,6 +192,63 @@ private slots:
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("5"));
     }
 
+    // The setup window changed and left without saving, by 취소 or by Esc: back at the login, the running program
+    // has the network, terminal switch and number it had before, as the file (untouched) has them.
+    void setupWindowCancelledChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byEsc");
+        QTest::newRow("취소") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void setupWindowCancelledChangesNothing()
+    {
+        QFETCH(bool, byEsc);
+        vktest::MsgBoxCapture boxes;
+        const QByteArray file = readAll(RegistryFilePath(gsRegApp));
+        qint16 van = -1, vanDan = -1, posNo = -1;
+        Technician t;
+        t.add(QStringLiteral("the login window: the set as loaded"), [&] {
+            if (!Technician::activeModalIs("frmLog")) return false;
+            van = giSetVan;
+            vanDan = giSetVanDan;
+            posNo = giSetPosNo;
+            t.check(van != 2, QStringLiteral("already on KFTC"));
+            return true;
+        });
+        tech::addSetupCommand(t);
+        t.add(QStringLiteral("KFTC, the terminal switch, another number; then left"), [&] {
+            if (!Technician::modalIs("frmSetup") || !Technician::modal()->isActiveWindow()) return false;
+            auto *kftc = Technician::child<QRadioButton>("SetVanOpt2");
+            kftc->setFocus();
+            QTest::keyClick(kftc, Qt::Key_Space);
+            auto *dan = Technician::child<QCheckBox>("SetVanDanChk");
+            dan->setFocus();
+            QTest::keyClick(dan, Qt::Key_Space);
+            auto *no = Technician::child<QLineEdit>("txtPosNo");
+            no->setFocus();
+            QTest::keyClick(no, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(no, QStringLiteral("9"));
+            QTest::keyClick(no, Qt::Key_Tab);
+            // The window's choices act at once while it is open.
+            t.check(giSetVan == 2, QStringLiteral("giSetVan ") + QString::number(giSetVan));
+            if (byEsc) {
+                Technician::post(Qt::Key_Escape);
+                return true;
+            }
+            return tech::press("frmSetup", "cmdExit");
+        });
+        t.add(QStringLiteral("back at the login: the set as it was; Esc"), [&] {
+            if (!Technician::activeModalIs("frmLog")) return false;
+            t.check(giSetVan == van && giSetVanDan == vanDan && giSetPosNo == posNo,
+                    QStringLiteral("network %1, terminal switch %2, number %3").arg(giSetVan).arg(giSetVanDan).arg(giSetPosNo));
+            Technician::post(Qt::Key_Escape);
+            return true;
+        });
+        VK_PLAY_TECHNICIAN(t);
+        QCOMPARE(readAll(RegistryFilePath(gsRegApp)), file);
+        QCOMPARE(boxes.shown(), QStringList());
+    }
+
     void serviceLoginThroughTheOlderSettingsWindow()
     {
         vktest::MsgBoxCapture boxes;
@@ -306,6 +364,54 @@ private slots:
         startAndLeave(home.path());
         QCOMPARE(boxes.shown(), QStringList());
         QCOMPARE(damagedCopies(), copies);
+    }
+
+    // A setting that is no number (giSetVan=abc) in a file otherwise whole, or beside a line that cannot be read: the
+    // start names it, the run takes its first-start value (no card network), and the file keeps "abc" through
+    // the start and a save of the setup window.
+    void settingNotANumberToldAndKept_data()
+    {
+        QTest::addColumn<bool>("damagedToo");
+        QTest::newRow("the file otherwise whole") << false;
+        QTest::newRow("beside a line that cannot be read") << true;
+    }
+    void settingNotANumberToldAndKept()
+    {
+        QFETCH(bool, damagedToo);
+        const QString ini = RegistryFilePath(gsRegApp);
+        const QByteArray good = readAll(ini);
+        const qsizetype at = good.indexOf("\ngiSetVan=");
+        QVERIFY(at > 0);
+        QByteArray bytes = good.left(at) + "\ngiSetVan=abc" + good.mid(good.indexOf('\n', at + 1));
+        if (damagedToo) bytes += "giSetVa\n";
+        const auto restore = qScopeGuard([&] {
+            for (const QString &copy : damagedCopies()) QFile::remove(copy);
+            writeAll(ini, good);
+            RereadSettings(gsRegApp);
+        });
+        QVERIFY(writeAll(ini, bytes));
+
+        vktest::MsgBoxCapture boxes;
+        startAndLeave(home.path());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("설정 파일 손상"));
+        const QString text = boxes.boxes[0].text;
+        const QStringList named = text.section(QStringLiteral("읽지 못한 설정: "), 1).section(QStringLiteral("\r\n"), 0, 0).split(QStringLiteral(", "));
+        QVERIFY2(named.contains(QStringLiteral("giSetVan")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("설정 파일에 적힌 대로 두고")), qPrintable(text));
+        QCOMPARE(giSetVan, qint16(3));
+        RereadSettings(gsRegApp);
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("abc"));
+
+        // The setup window saved without a network chosen: the file still says what was written there.
+        boxes.boxes.clear();
+        Technician t;
+        tech::addSetupCommand(t);
+        t.add(QStringLiteral("saved as shown"), [] { return tech::press("frmSetup", "cmdSave"); });
+        VK_PLAY_TECHNICIAN(t);
+        RereadSettings(gsRegApp);
+        QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("abc"));
+        QVERIFY(!GetPosSetting(QStringLiteral("Update")).isEmpty());
     }
 
     // A program folder the program cannot write into is told as such at the start, never as a copy already

@@ -32,6 +32,19 @@ QStringList keysOf(const QList<SettingPair> &pairs)
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
+// The start's load of the set, with the boxes it shows as "title|text".
+QStringList startLoad(bool *loaded)
+{
+    QStringList boxes;
+    setMsgBoxHook([&boxes](const QString &text, int, const QString &title) {
+        boxes << title + u'|' + text;
+        return vbOK;
+    });
+    *loaded = LoadOrCreatePosSet();
+    setMsgBoxHook(nullptr);
+    return boxes;
+}
+
 // Every key written on first start with its value, in the order of the save.
 const QList<SettingPair> &firstStartStore()
 {
@@ -139,13 +152,9 @@ private slots:
         QFETCH(bool, whole);
         QFETCH(int, van);
         writeIni(ini);
-        QStringList boxes;
-        setMsgBoxHook([&boxes](const QString &text, int, const QString &title) {
-            boxes << title + u'|' + text;
-            return vbOK;
-        });
-        QVERIFY(LoadOrCreatePosSet());
-        setMsgBoxHook(nullptr);
+        bool loaded = false;
+        const QStringList boxes = startLoad(&loaded);
+        QVERIFY(loaded);
         QCOMPARE(giSetPosNo, qint16(7));
         QCOMPARE(giSetVan, qint16(van));
         QCOMPARE(GetPosSetting("giSetPosNo"), QString("7"));
@@ -210,14 +219,18 @@ private slots:
         QTest::addColumn<qint16>("integer");
         QTest::addColumn<QString>("currency");
         QTest::newRow("missing") << QString() << qint16(0) << "0";
-        QTest::newRow("not a number") << "abc" << qint16(0) << "0";
+        QTest::newRow("empty") << "" << qint16(0) << "0";
+        // Unreadable: the network takes its first-start value, no network (3).
+        QTest::newRow("not a number") << "abc" << qint16(3) << "0";
+        QTest::newRow("a sign and no number") << " -x" << qint16(3) << "0";
         QTest::newRow("spaces around") << " 7 " << qint16(7) << "7";
         QTest::newRow("leading number") << "7abc" << qint16(7) << "7";
+        QTest::newRow("a point first") << ".5" << qint16(0) << "0.5";
         QTest::newRow("half to even down") << "2.5" << qint16(2) << "2.5";
         QTest::newRow("half to even up") << "3.5" << qint16(4) << "3.5";
         QTest::newRow("negative") << "-32768" << qint16(-32768) << "-32768";
-        QTest::newRow("beyond 16 bits") << "32768" << qint16(0) << "32768";
-        QTest::newRow("beyond currency") << "99999999999999999999" << qint16(0) << "0";
+        QTest::newRow("beyond 16 bits") << "32768" << qint16(3) << "32768";
+        QTest::newRow("beyond currency") << "99999999999999999999" << qint16(3) << "0";
     }
     void storedNumbers()
     {
@@ -232,6 +245,51 @@ private slots:
         QCOMPARE(giSetVan, integer);
         QCOMPARE(gcSetCdCount.toString(), currency);
         QCOMPARE(gcGetPosSetting("gcSetCdCount").toString(), currency);
+    }
+
+    // A number setting that cannot be read is named at the start and keeps its stored text through saves of the
+    // set, until the program sets the value anew.
+    void unreadableNumbersToldAndKept_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("extraLine"); // a line that makes the file damaged too
+        QTest::newRow("network abc") << "giSetVan" << "abc" << "";
+        QTest::newRow("terminal beyond 16 bits") << "giSetPosNo" << "99999" << "";
+        QTest::newRow("counter not a number") << "gcSetCdCount" << "x1" << "";
+        QTest::newRow("network abc, a line without value") << "giSetVan" << "abc" << "giSetVa\n";
+    }
+    void unreadableNumbersToldAndKept()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, extraLine);
+        writeIni("[VokPosSet]\nUpdate=20250102\ngiSetScanPort=4\n" + key + "=" + stored + "\n" + extraLine);
+        bool loaded = false;
+        const QStringList boxes = startLoad(&loaded);
+        QVERIFY(loaded);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("설정 파일 손상|")), qPrintable(boxes[0]));
+        const QStringList told = boxes[0].section(QStringLiteral("읽지 못한 설정: "), 1).section(QStringLiteral("\r\n"), 0, 0).split(QStringLiteral(", "));
+        QVERIFY2(told.contains(key), qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].contains(QStringLiteral("읽지 못한 값은 설정 파일에 적힌 대로 두고, 이번 실행은 기본값으로 합니다: ") + key),
+                 qPrintable(boxes[0]));
+        QCOMPARE(giSetScanPort, qint16(4));
+        // Its first-start value for the run.
+        if (key == "giSetVan") QCOMPARE(giSetVan, qint16(3));
+        else if (key == "giSetPosNo") QCOMPARE(giSetPosNo, qint16(1));
+        else QCOMPARE(gcSetCdCount, Currency());
+        QVERIFY(SavePosSet());
+        RereadSettings(gsRegApp);
+        QCOMPARE(GetPosSetting(key), stored);
+        QCOMPARE(GetPosSetting("giSetScanPort"), QString("4"));
+
+        // Set anew, the value is written.
+        giSetVan = 5;
+        giSetPosNo = 6;
+        gcSetCdCount = Currency(7);
+        QVERIFY(SavePosSet());
+        QCOMPARE(GetPosSetting(key), QString(key == "giSetVan" ? "5" : key == "giSetPosNo" ? "6" : "7"));
     }
 
     void saveAndLoadRoundTrip()

@@ -164,17 +164,24 @@ private slots:
         QCOMPARE(deSetShown, 1);
     }
 
+    // Cancelled, the window leaves the running set as it found it, what the KFTC setup run from it changed too.
     void cancelAndEsc()
     {
         storeSettings({});
         {
             frmConfig w;
+            w.show();
+            QTRY_VERIFY(w.activated());
+            w.ComVan->setCurrentIndex(2);
+            QCOMPARE(gsSetDanId, QStringLiteral("KFTC01"));
             vktest::MsgBoxCapture boxes;
             QTest::mouseClick(w.cmdExit, Qt::LeftButton);
             QCOMPARE(texts(boxes), QStringList{"설정이 적용되지 않았습니다."});
             QCOMPARE(boxes.boxes[0].title, QStringLiteral("프로그램 재시작"));
             QCOMPARE(w.result(), int(QDialog::Rejected));
         }
+        QCOMPARE(gsSetDanId, QString());
+        QCOMPARE(gsSaupNo, QString());
         frmConfig w;
         w.show();
         vktest::MsgBoxCapture boxes;

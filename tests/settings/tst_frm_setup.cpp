@@ -147,16 +147,24 @@ private slots:
         QCOMPARE(giSetPrnWait, qint16(7));
     }
 
-    void networkClickIsKeptAfterCancel()
+    // The network and the terminal switch act while the window is open; cancelled, the running program has them
+    // (and the printer port it filled in for the run) as it had before.
+    void networkClickActsUntilCancelled()
     {
-        storeOnly({{"giSetVan", "1"}});
+        storeOnly({{"giSetVan", "1"}, {"gsSetPrnPort", ""}});
+        LoadPosSet();
+        gsSetPrnPort = QStringLiteral("LPT1");
         frmSetup w;
         w.findChild<QRadioButton *>(QStringLiteral("SetVanOpt9"))->click();
+        w.SetVanDanChk->click();
         QCOMPARE(giSetVan, qint16(9));
+        QCOMPARE(giSetVanDan, qint16(1));
         QTest::mouseClick(w.cmdExit, Qt::LeftButton);
         QVERIFY(!w.endProgram());
         QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(giSetVan, qint16(9));
+        QCOMPARE(giSetVan, qint16(1));
+        QCOMPARE(giSetVanDan, qint16(0));
+        QCOMPARE(gsSetPrnPort, QStringLiteral("LPT1"));
         QCOMPARE(GetPosSetting(QStringLiteral("giSetVan")), QStringLiteral("1"));
     }
 

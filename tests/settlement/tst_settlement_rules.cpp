@@ -664,6 +664,8 @@ void TestSettlementRules::slipValuesACardTakes_data()
     QTest::newRow("59 months") << 1 << "59" << "260314" << 0 << "";
     QTest::newRow("60 months") << 1 << "60" << "260314" << 1 << "할부개월이 잘못되었습니다: 60";
     QTest::newRow("94 months") << 1 << "94" << "29800" << 1 << "할부개월이 잘못되었습니다: 94";
+    QTest::newRow("a minus month") << 1 << "-1" << "260314" << 1 << "할부개월이 잘못되었습니다: -1";
+    QTest::newRow("a letter") << 1 << "1a" << "260314" << 1 << "할부개월이 잘못되었습니다: 1a";
     QTest::newRow("no date yet: asked for after the card company") << 1 << "" << "" << 0 << "";
     QTest::newRow("29800") << 1 << "" << "29800" << 2 << "승인일자가 잘못되었습니다: 29800\r\n없는 날짜입니다. 카드 전표의 승인일자를 년월일 6자리(예: 260314)로";
     QTest::newRow("55512345") << 1 << "" << "55512345" << 2 << "없는 날짜입니다.";
