@@ -164,6 +164,7 @@ MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
     }
     t.approvals = !gtPanChit.PctCard.isZero();
     for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = !gtPanCard[k].PcdCardGum.isZero();
+    t.terminalCopies = giOnLine != 1;
     const BooksBreaks breaks = gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
     if (breaks.isEmpty()) return {};
     QStringList texts;

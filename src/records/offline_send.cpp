@@ -10,8 +10,10 @@
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books_readback.h"
 #include "records/rows/books_door.h"
 #include "records/chit_numbering.h"
 #include "records/chit_returns.h"
@@ -218,6 +220,38 @@ QString caption(int k, int n, const QString &what, int i = -1, int m = -1)
 
 // ---- the units
 
+// A chit the books' rules refuse at the shop: its words.
+struct KeptOut {
+    QString text;
+};
+
+// What the books' rules find in the chit just written to the shop under `no`, as an online save of it would be
+// judged: one approval on one chit ("" when it keeps them). Its tie to the chit it pays back is the shop's record.
+QString sentChitBreaks(const QString &date8, qint32 no)
+{
+    bool approvals = !gtPanChit.PctCard.isZero();
+    for (int k = 0; k <= PanCardRows::LastDataSlot && !approvals; ++k) approvals = !gtPanCard[k].PcdCardGum.isZero();
+    if (!approvals) return QString();
+    const QString key = date8 + u'/' + QString::number(no);
+    QList<std::pair<QString, QString>> ties;
+    if (giTableExists(gAdoMain, QStringLiteral("PanRetGods"))) {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=?"),
+                                                {date8, no}))
+            > 0)
+            ties << std::pair{gsVal(rs->field(0)).trimmed() + u'/' + QString::number(intOf(rs->field(1))), key};
+        CloseRs(rs);
+    }
+    const QSet<QString> judged{key};
+    BooksBreaks breaks;
+    gtBooksApprovalRules(gtReadApprovalHolders(gAdoMain, ReturnedChit{date8, no}), ties, &judged, breaks);
+    step(QStringLiteral("books"));
+    QStringList texts;
+    for (const BooksBreak &b : breaks)
+        if (!texts.contains(b.text)) texts << b.text;
+    return texts.join(QStringLiteral("\r\n"));
+}
+
 void sendChit(const Recordset &row, qint32 multiCard)
 {
     glSendListCnt = glSendDlvCnt = glSendGodsCnt = glSendCardCnt = glSendMoneyCnt = glSendChitOffCnt = glSendListOffCnt = 0;
@@ -251,53 +285,64 @@ void sendChit(const Recordset &row, qint32 multiCard)
                     QString::number(glSendChtNo)};
     const QVariantList key{giSendYear, giSendMon, giSendDay, glSendChtNo};
     const QVariantList datedKey{giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, glSendChtNo};
-    sendUnit(
-        u, glSendChtNo,
-        [&] {
-            const qint32 no = SaveSendChit(rs, multiCard);
-            // A return recorded offline reaches the shop with its refund.
-            SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
-            return no;
-        },
-        [&](qint32 newNo) {
-            // The queue copy moves to the online queue under the number the shop knows the sale by.
-            if (glSendChitOffCnt > 0) {
+    const qsizetype paidTwiceBefore = gsReturnsPaidTwice.size();
+    try {
+        sendUnit(
+            u, glSendChtNo,
+            [&] {
+                const qint32 no = SaveSendChit(rs, multiCard);
+                // A return recorded offline reaches the shop with its refund.
+                SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
+                if (const QString broken = sentChitBreaks(u.date, no); !broken.isEmpty()) throw KeptOut{broken};
+                return no;
+            },
+            [&](qint32 newNo) {
+                // The queue copy moves to the online queue under the number the shop knows the sale by.
+                if (glSendChitOffCnt > 0) {
+                    exec(gAdoPos,
+                         SqlStatement(QStringLiteral("Delete From PanChitOn Where PctYear=? And PctMon=? And PctDay=? And PctComNo=? And PctChtNo=?"),
+                                      {gtPanChitOn.PctYear, gtPanChitOn.PctMon, gtPanChitOn.PctDay, gtPanChitOn.PctComNo, newNo}),
+                         QStringLiteral("PanChitOn-"));
+                    PanChitOnRow on = gtPanChitOn;
+                    on.PctChtNo = newNo;
+                    exec(gAdoPos, on.insertSql(QStringLiteral("PanChitOn")), QStringLiteral("PanChitOn+"));
+                }
+                if (glSendListOffCnt > 0) {
+                    exec(gAdoPos,
+                         SqlStatement(QStringLiteral("Delete From PanListOn Where PclYear=? And PclMon=? And PclDay=? And PclComNo=? And PclChtNo=?"),
+                                      {gtPanListOn.PclYear, gtPanListOn.PclMon, gtPanListOn.PclDay, gtPanListOn.PclComNo, newNo}),
+                         QStringLiteral("PanListOn-"));
+                    PanListOnRow on = gtPanListOn;
+                    on.PclChtNo = newNo;
+                    exec(gAdoPos, on.insertSql(QStringLiteral("PanListOn")), QStringLiteral("PanListOn+"));
+                }
                 exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Delete From PanChitOn Where PctYear=? And PctMon=? And PctDay=? And PctComNo=? And PctChtNo=?"),
-                                  {gtPanChitOn.PctYear, gtPanChitOn.PctMon, gtPanChitOn.PctDay, gtPanChitOn.PctComNo, newNo}),
-                     QStringLiteral("PanChitOn-"));
-                PanChitOnRow on = gtPanChitOn;
-                on.PctChtNo = newNo;
-                exec(gAdoPos, on.insertSql(QStringLiteral("PanChitOn")), QStringLiteral("PanChitOn+"));
-            }
-            if (glSendListOffCnt > 0) {
+                     SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?").arg(monthTable("PanChit")), datedKey),
+                     QStringLiteral("PctJunsong"));
                 exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Delete From PanListOn Where PclYear=? And PclMon=? And PclDay=? And PclComNo=? And PclChtNo=?"),
-                                  {gtPanListOn.PclYear, gtPanListOn.PclMon, gtPanListOn.PclDay, gtPanListOn.PclComNo, newNo}),
-                     QStringLiteral("PanListOn-"));
-                PanListOnRow on = gtPanListOn;
-                on.PclChtNo = newNo;
-                exec(gAdoPos, on.insertSql(QStringLiteral("PanListOn")), QStringLiteral("PanListOn+"));
-            }
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?").arg(monthTable("PanChit")), datedKey),
-                 QStringLiteral("PctJunsong"));
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?").arg(monthTable("PanGods")), datedKey),
-                 QStringLiteral("PcgJunsong"));
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set DlvJunsong=1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")), key),
-                 QStringLiteral("DlvJunsong"));
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Update %1 Set PmoJunsong=1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")), key),
-                 QStringLiteral("PmoJunsong"));
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"), datedKey),
-                 QStringLiteral("PanChitOff-"));
-            exec(gAdoPos,
-                 SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"), datedKey),
-                 QStringLiteral("PanListOff-"));
-        });
+                     SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?").arg(monthTable("PanGods")), datedKey),
+                     QStringLiteral("PcgJunsong"));
+                exec(gAdoPos,
+                     SqlStatement(QStringLiteral("Update %1 Set DlvJunsong=1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")), key),
+                     QStringLiteral("DlvJunsong"));
+                exec(gAdoPos,
+                     SqlStatement(QStringLiteral("Update %1 Set PmoJunsong=1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")), key),
+                     QStringLiteral("PmoJunsong"));
+                exec(gAdoPos,
+                     SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"), datedKey),
+                     QStringLiteral("PanChitOff-"));
+                exec(gAdoPos,
+                     SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"), datedKey),
+                     QStringLiteral("PanListOff-"));
+            });
+    } catch (const KeptOut &k) {
+        // Nothing of it reaches the shop; it stays unsent here, and the chits after it go on.
+        while (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
+        gsReturnsPaidTwice.resize(paidTwiceBefore);
+        const QString chit = QStringLiteral("이 계산대의 오프라인 ") + gsBooksChitName(u.date + u'/' + u.key);
+        WriteTextLog(0, chit + QStringLiteral(" 매장 장부 규칙 위반으로 보내지 않음: ") + QString(k.text).simplified());
+        gsSendKeptOut << chit + QStringLiteral("는 매장 장부에 넣지 않았습니다.\r\n") + k.text;
+    }
 }
 
 void SendOffPanMoney(const Progress &pr, int k, int n)
@@ -488,6 +533,13 @@ bool gbMonthHoldsUnsent(const QString &suffix)
         unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PosLogs%1 Where PlgYear=? And PlgMon=? And PlgDay>0 And PlgChtNo>0 And PlgSss1=0").arg(suffix), ym));
     CloseRs(rs);
     return unsent > 0;
+}
+
+QString gsSendKeptOutText(const QStringList &chits)
+{
+    return chits.join(QStringLiteral("\r\n\r\n"))
+         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않고 이 계산대의 단말기 DB에 그대로 두었으며, 온라인으로 로그인할 때마다 다시 확인합니다. "
+                          "관리자에게 알려 카드 매출전표의 승인번호와 승인일자를 확인하십시오.");
 }
 
 void EnsureSendLog()
@@ -744,6 +796,7 @@ void SendOffLineData(const SendProgress &progress)
         copy.emplace(BooksCopyKind::OfflineSend, QList<DbConn>{gAdoMain, gAdoPos});
         pr.msg(QStringLiteral("* Send Start *"));
         gsReturnsPaidTwice.clear();
+        gsSendKeptOut.clear();
         if (!oneDatabase()) {
             EnsureSendLog();
             EnsureChitReturns(gAdoMain);
