@@ -285,64 +285,54 @@ void sendChit(const Recordset &row, qint32 multiCard)
                     QString::number(glSendChtNo)};
     const QVariantList key{giSendYear, giSendMon, giSendDay, glSendChtNo};
     const QVariantList datedKey{giSendYear, giSendMon, giSendDay, gtPanChit.PctDate, glSendChtNo};
-    const qsizetype paidTwiceBefore = gsReturnsPaidTwice.size();
-    try {
-        sendUnit(
-            u, glSendChtNo,
-            [&] {
-                const qint32 no = SaveSendChit(rs, multiCard);
-                // A return recorded offline reaches the shop with its refund.
-                SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
-                if (const QString broken = sentChitBreaks(u.date, no); !broken.isEmpty()) throw KeptOut{broken};
-                return no;
-            },
-            [&](qint32 newNo) {
-                // The queue copy moves to the online queue under the number the shop knows the sale by.
-                if (glSendChitOffCnt > 0) {
-                    exec(gAdoPos,
-                         SqlStatement(QStringLiteral("Delete From PanChitOn Where PctYear=? And PctMon=? And PctDay=? And PctComNo=? And PctChtNo=?"),
-                                      {gtPanChitOn.PctYear, gtPanChitOn.PctMon, gtPanChitOn.PctDay, gtPanChitOn.PctComNo, newNo}),
-                         QStringLiteral("PanChitOn-"));
-                    PanChitOnRow on = gtPanChitOn;
-                    on.PctChtNo = newNo;
-                    exec(gAdoPos, on.insertSql(QStringLiteral("PanChitOn")), QStringLiteral("PanChitOn+"));
-                }
-                if (glSendListOffCnt > 0) {
-                    exec(gAdoPos,
-                         SqlStatement(QStringLiteral("Delete From PanListOn Where PclYear=? And PclMon=? And PclDay=? And PclComNo=? And PclChtNo=?"),
-                                      {gtPanListOn.PclYear, gtPanListOn.PclMon, gtPanListOn.PclDay, gtPanListOn.PclComNo, newNo}),
-                         QStringLiteral("PanListOn-"));
-                    PanListOnRow on = gtPanListOn;
-                    on.PclChtNo = newNo;
-                    exec(gAdoPos, on.insertSql(QStringLiteral("PanListOn")), QStringLiteral("PanListOn+"));
-                }
+    sendUnit(
+        u, glSendChtNo,
+        [&] {
+            const qint32 no = SaveSendChit(rs, multiCard);
+            // A return recorded offline reaches the shop with its refund.
+            SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
+            if (const QString broken = sentChitBreaks(u.date, no); !broken.isEmpty()) throw KeptOut{broken};
+            return no;
+        },
+        [&](qint32 newNo) {
+            // The queue copy moves to the online queue under the number the shop knows the sale by.
+            if (glSendChitOffCnt > 0) {
                 exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?").arg(monthTable("PanChit")), datedKey),
-                     QStringLiteral("PctJunsong"));
+                     SqlStatement(QStringLiteral("Delete From PanChitOn Where PctYear=? And PctMon=? And PctDay=? And PctComNo=? And PctChtNo=?"),
+                                  {gtPanChitOn.PctYear, gtPanChitOn.PctMon, gtPanChitOn.PctDay, gtPanChitOn.PctComNo, newNo}),
+                     QStringLiteral("PanChitOn-"));
+                PanChitOnRow on = gtPanChitOn;
+                on.PctChtNo = newNo;
+                exec(gAdoPos, on.insertSql(QStringLiteral("PanChitOn")), QStringLiteral("PanChitOn+"));
+            }
+            if (glSendListOffCnt > 0) {
                 exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?").arg(monthTable("PanGods")), datedKey),
-                     QStringLiteral("PcgJunsong"));
-                exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Update %1 Set DlvJunsong=1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")), key),
-                     QStringLiteral("DlvJunsong"));
-                exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Update %1 Set PmoJunsong=1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")), key),
-                     QStringLiteral("PmoJunsong"));
-                exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"), datedKey),
-                     QStringLiteral("PanChitOff-"));
-                exec(gAdoPos,
-                     SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"), datedKey),
-                     QStringLiteral("PanListOff-"));
-            });
-    } catch (const KeptOut &k) {
-        // Nothing of it reaches the shop; it stays unsent here, and the chits after it go on.
-        while (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
-        gsReturnsPaidTwice.resize(paidTwiceBefore);
-        const QString chit = QStringLiteral("이 계산대의 오프라인 ") + gsBooksChitName(u.date + u'/' + u.key);
-        WriteTextLog(0, chit + QStringLiteral(" 매장 장부 규칙 위반으로 보내지 않음: ") + QString(k.text).simplified());
-        gsSendKeptOut << chit + QStringLiteral("는 매장 장부에 넣지 않았습니다.\r\n") + k.text;
-    }
+                     SqlStatement(QStringLiteral("Delete From PanListOn Where PclYear=? And PclMon=? And PclDay=? And PclComNo=? And PclChtNo=?"),
+                                  {gtPanListOn.PclYear, gtPanListOn.PclMon, gtPanListOn.PclDay, gtPanListOn.PclComNo, newNo}),
+                     QStringLiteral("PanListOn-"));
+                PanListOnRow on = gtPanListOn;
+                on.PclChtNo = newNo;
+                exec(gAdoPos, on.insertSql(QStringLiteral("PanListOn")), QStringLiteral("PanListOn+"));
+            }
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Update %1 Set PctJunsong=1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?").arg(monthTable("PanChit")), datedKey),
+                 QStringLiteral("PctJunsong"));
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Update %1 Set PcgJunsong=1 Where PcgYear=? And PcgMon=? And PcgDay=? And PcgDate=? And PcgChtNo=?").arg(monthTable("PanGods")), datedKey),
+                 QStringLiteral("PcgJunsong"));
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Update %1 Set DlvJunsong=1 Where DlvYear=? And DlvMon=? And DlvDay=? And DlvNo=?").arg(monthTable("DlvChit")), key),
+                 QStringLiteral("DlvJunsong"));
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Update %1 Set PmoJunsong=1 Where PmoYear=? And PmoMon=? And PmoDay=? And PmoChtNo=?").arg(monthTable("PanMoney")), key),
+                 QStringLiteral("PmoJunsong"));
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Delete From PanChitOff Where PctYear=? And PctMon=? And PctDay=? And PctDate=? And PctChtNo=?"), datedKey),
+                 QStringLiteral("PanChitOff-"));
+            exec(gAdoPos,
+                 SqlStatement(QStringLiteral("Delete From PanListOff Where PclYear=? And PclMon=? And PclDay=? And PclDate=? And PclChtNo=? And PclSel=0"), datedKey),
+                 QStringLiteral("PanListOff-"));
+        });
 }
 
 void SendOffPanMoney(const Progress &pr, int k, int n)
@@ -450,6 +440,17 @@ QVector<QDate> olderMonthsWithUnsent(const QDate &previous)
     return months;
 }
 
+// The chit being sent stays out of the shop: nothing of it reaches the shop, it stays unsent here to be told at
+// every online login, and the chits after it go on.
+void keepOut(const KeptOut &k, qsizetype paidTwiceBefore)
+{
+    while (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
+    gsReturnsPaidTwice.resize(paidTwiceBefore);
+    const QString chit = QStringLiteral("이 계산대의 오프라인 ") + gsBooksChitName(gsDate8(giSendYear, giSendMon, giSendDay) + u'/' + QString::number(glSendChtNo));
+    WriteTextLog(0, chit + QStringLiteral(" 매장 장부 규칙 위반으로 보내지 않음: ") + QString(k.text).simplified());
+    gsSendKeptOut << chit + QStringLiteral("는 매장 장부에 넣지 않았습니다.\r\n") + k.text;
+}
+
 void sendMonth(const Progress &pr, const QDate &month, int k, int n, qint32 multiCard)
 {
     gsSendYyMm = gsYyMm(qint16(month.year()), qint16(month.month()));
@@ -465,7 +466,12 @@ void sendMonth(const Progress &pr, const QDate &month, int k, int n, qint32 mult
     for (qint32 j = 1; j <= count; ++j, chits->moveNext()) {
         pr.pct(int(j * 50 / count));
         pr.msg(caption(k, n, QStringLiteral("PanChit"), j, count));
-        sendChit(*chits, multiCard);
+        const qsizetype paidTwiceBefore = gsReturnsPaidTwice.size();
+        try {
+            sendChit(*chits, multiCard);
+        } catch (const KeptOut &kept) {
+            keepOut(kept, paidTwiceBefore);
+        }
     }
     CloseRs(chits);
 
