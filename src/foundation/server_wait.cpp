@@ -12,13 +12,26 @@ QPointer<QLabel> g_shown;
 
 QString ShopWaitNotice::text() { return QStringLiteral("매장 서버의 응답을 기다리고 있습니다. 잠시만 기다려 주십시오."); }
 
-ShopWaitNotice::ShopWaitNotice(bool when)
+QString ShopWaitNotice::lockText()
 {
-    if (!when || g_shown || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    return QStringLiteral("다른 계산대가 같은 전표나 거래처를 저장하고 있어, 끝나기를 기다리고 있습니다. 잠시만 기다려 주십시오.");
+}
+
+ShopWaitNotice::ShopWaitNotice(bool when, const QString &what)
+{
+    if (!when || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    if (g_shown) {
+        if (what.isEmpty()) return;
+        m_told = g_shown;
+        m_toldBefore = g_shown->text();
+        g_shown->setText(what);
+        g_shown->repaint();
+        return;
+    }
     QWidget *window = QApplication::activeModalWidget();
     if (!window) window = QApplication::activeWindow();
     if (!window) return;
-    auto *label = new QLabel(text(), window);
+    auto *label = new QLabel(what.isEmpty() ? text() : what, window);
     label->setObjectName(QStringLiteral("lblShopWait"));
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
@@ -37,6 +50,7 @@ ShopWaitNotice::ShopWaitNotice(bool when)
 
 ShopWaitNotice::~ShopWaitNotice()
 {
+    if (m_told) m_told->setText(m_toldBefore);
     if (!m_label) return;
     if (g_shown == m_label) g_shown = nullptr;
     delete m_label.data();

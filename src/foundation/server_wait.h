@@ -10,8 +10,9 @@ class QLabel;
 
 class ShopWaitNotice {
 public:
-    // Shows the line on the active window when `when`; nothing without one, or while another notice shows.
-    explicit ShopWaitNotice(bool when = true);
+    // Shows the line on the active window when `when`; nothing without one. While another notice shows, `what`
+    // (when given) takes its place until this one goes.
+    explicit ShopWaitNotice(bool when = true, const QString &what = QString());
     ~ShopWaitNotice();
     ShopWaitNotice(const ShopWaitNotice &) = delete;
     ShopWaitNotice &operator=(const ShopWaitNotice &) = delete;
@@ -20,7 +21,11 @@ public:
     static void endAll();
 
     static QString text();
+    // What a store held up by another counter's store of the same rows waits for.
+    static QString lockText();
 
 private:
     QPointer<QLabel> m_label;
+    QPointer<QLabel> m_told;  // another notice's line this one speaks on
+    QString m_toldBefore;
 };

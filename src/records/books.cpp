@@ -3,12 +3,14 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <exception>
 
 #include "foundation/database.h"
 #include "foundation/login_state.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
+#include "foundation/server_wait.h"
 #include "foundation/session.h"
 #include "foundation/sql_dialect.h"
 #include "foundation/text_log.h"
@@ -164,6 +166,7 @@ MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
     }
     t.approvals = !gtPanChit.PctCard.isZero();
     for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = !gtPanCard[k].PcdCardGum.isZero();
+    t.terminalCopies = giOnLine != 1;
     const BooksBreaks breaks = gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
     if (breaks.isEmpty()) return {};
     QStringList texts;
@@ -214,6 +217,9 @@ QString gsBooksCorrectionRefusal()
 
 namespace {
 
+// The lock wait of the change's first try on a server, in ms (0: the session's own): a wait past it is told.
+int g_firstLockWaitMs = 0;
+
 BooksOutcome writeChange(const BooksChange &c)
 {
     BooksOutcome out;
@@ -231,6 +237,9 @@ BooksOutcome writeChange(const BooksChange &c)
         if (!joined) {
             if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
             trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+            if (g_firstLockWaitMs > 0
+                && !gAdoMain->execute(SqlStatement(QStringLiteral("Set Local lock_timeout = %1").arg(std::exchange(g_firstLockWaitMs, 0)))))
+                throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
         // First in the transaction, so that the chit and the partner are locked before anything is read.
         ChitReturns gateRead;
@@ -394,9 +403,14 @@ BooksOutcome gtBooksWrite(const BooksChange &c)
     if (!c.restoreImages) images = SaleSnapshot::take();
     QElapsedTimer waited;
     waited.start();
+    // A second's wait first: held up past it, the cashier reads what the counter waits for while it goes on.
+    std::optional<ShopWaitNotice> told;
+    g_firstLockWaitMs = std::min(1000, gtDbWaits.lockMs);
+    const auto noBriefWait = qScopeGuard([] { g_firstLockWaitMs = 0; });
     for (;;) {
         BooksOutcome out = writeChange(c);
         if (!heldUp(out)) return out;
+        if (!told) told.emplace(true, ShopWaitNotice::lockText());
         if (waited.elapsed() >= gtDbWaits.heldUpMs()) {
             LogFailure(QStringLiteral("매장 DB 잠금으로 %1초 기다린 뒤 저장 안 함").arg(waited.elapsed() / 1000), *out.failure);
             if (gfnBooksHeldUp) gfnBooksHeldUp();

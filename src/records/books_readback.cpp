@@ -109,6 +109,50 @@ QList<RecordedReturn> returnsOf(const DbConn &c, const ReturnedChit &org)
     return out;
 }
 
+// Every chit of the month holding an approval number the chit written holds (its own rows among them), taking
+// money in under it or giving it back; with copies, the terminal's copies of the chits it stored online too.
+void addApprovalBranches(const DbConn &c, const QString &month, const ReturnedChit &chit, bool copies, QStringList &branches, QVariantList &values)
+{
+    QVariantList own;
+    MonthChits written{month, {ChitKey{chit.date8, chit.chtNo}}};
+    const QString numbers = QStringLiteral("(Select PctCmitNo From PanChit%1 Where %2 Union Select PcdCmitNo From PanCard%1 Where %3)")
+                                .arg(month, written.where(QStringLiteral("Pct"), own), written.where(QStringLiteral("Pcd"), own));
+    // A chit with merchants' card rows holds its approvals there; its header only sums them.
+    branches << branch(HeldByChit, QStringLiteral("A.PctDate"), QStringLiteral("A.PctChtNo"), {QStringLiteral("A.PctCard"), QStringLiteral("A.PctSss2")},
+                       {QStringLiteral("A.PctCmitNo"), QStringLiteral("A.PctCmitDate"), QStringLiteral("A.PctGamyNo")},
+                       QStringLiteral("PanChit%1 A Where A.PctCard<>0 And A.PctCmitNo<>'' And A.PctCmitNo In %2 And Not Exists (Select 1 From PanCard%1 C "
+                                      "Where C.PcdYear=A.PctYear And C.PcdMon=A.PctMon And C.PcdDay=A.PctDay And C.PcdDate=A.PctDate "
+                                      "And C.PcdChtNo=A.PctChtNo And C.PcdCardGum<>0)")
+                           .arg(month, numbers));
+    values << own;
+    branches << branch(HeldByCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")},
+                       {QStringLiteral("PcdCmitNo"), QStringLiteral("PcdCmitDate"), QStringLiteral("PcdGaMyNo"), QStringLiteral("PcdDanNo")},
+                       QStringLiteral("PanCard%1 Where PcdCardGum<>0 And PcdCmitNo<>'' And PcdCmitNo In %2").arg(month, numbers));
+    values << own;
+    const QString copiesTable = QStringLiteral("PanChitT") + month, cardCopies = QStringLiteral("PanCardT") + month;
+    if (copies && giTableExists(c, copiesTable)) {
+        branches << branch(HeldByChit, QStringLiteral("PctDate"), QStringLiteral("PctChtNo"), {QStringLiteral("PctCard"), QStringLiteral("PctSss2")},
+                           {QStringLiteral("PctCmitNo"), QStringLiteral("PctCmitDate"), QStringLiteral("PctGamyNo")},
+                           QStringLiteral("%1 Where PctCard<>0 And PctCmitNo<>'' And PctCmitNo In %2").arg(copiesTable, numbers));
+        values << own;
+        if (giTableExists(c, cardCopies)) {
+            branches << branch(HeldByCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")},
+                               {QStringLiteral("PcdCmitNo"), QStringLiteral("PcdCmitDate"), QStringLiteral("PcdGaMyNo"), QStringLiteral("PcdDanNo")},
+                               QStringLiteral("%1 Where PcdCardGum<>0 And PcdCmitNo<>'' And PcdCmitNo In %2").arg(cardCopies, numbers));
+            values << own;
+        }
+    }
+}
+
+// An approval row of the branches above, at the cursor.
+BooksApproval approvalAt(Kind kind, const QString &key, const RsPtr &rs)
+{
+    const auto figure = [&rs](int i) { return gcVal(rs->field(3 + i)); };
+    const auto text = [&rs](int i) { return gsVal(rs->field(3 + kFigures + i)).trimmed(); };
+    if (kind == HeldByChit) return BooksApproval{key, text(2), text(0), text(1), figure(0), figure(1) == Currency(9)};
+    return BooksApproval{key, text(3).isEmpty() ? text(2) : text(3), text(0), text(1), figure(0)};
+}
+
 } // namespace
 
 BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
@@ -173,26 +217,7 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             values << QVariant::fromValue(t.partner);
         }
     }
-    if (t.approvals) {
-        // Every chit of the month holding an approval number the chit written holds (its own rows among them),
-        // taking money in under it or giving it back.
-        QVariantList own;
-        MonthChits written{month, {ChitKey{t.chit.date8, t.chit.chtNo}}};
-        const QString numbers = QStringLiteral("(Select PctCmitNo From PanChit%1 Where %2 Union Select PcdCmitNo From PanCard%1 Where %3)")
-                                    .arg(month, written.where(QStringLiteral("Pct"), own), written.where(QStringLiteral("Pcd"), own));
-        // A chit with merchants' card rows holds its approvals there; its header only sums them.
-        branches << branch(HeldByChit, QStringLiteral("A.PctDate"), QStringLiteral("A.PctChtNo"), {QStringLiteral("A.PctCard"), QStringLiteral("A.PctSss2")},
-                           {QStringLiteral("A.PctCmitNo"), QStringLiteral("A.PctCmitDate"), QStringLiteral("A.PctGamyNo")},
-                           QStringLiteral("PanChit%1 A Where A.PctCard<>0 And A.PctCmitNo<>'' And A.PctCmitNo In %2 And Not Exists (Select 1 From PanCard%1 C "
-                                          "Where C.PcdYear=A.PctYear And C.PcdMon=A.PctMon And C.PcdDay=A.PctDay And C.PcdDate=A.PctDate "
-                                          "And C.PcdChtNo=A.PctChtNo And C.PcdCardGum<>0)")
-                               .arg(month, numbers));
-        values << own;
-        branches << branch(HeldByCard, QStringLiteral("PcdDate"), QStringLiteral("PcdChtNo"), {QStringLiteral("PcdCardGum")},
-                           {QStringLiteral("PcdCmitNo"), QStringLiteral("PcdCmitDate"), QStringLiteral("PcdGaMyNo"), QStringLiteral("PcdDanNo")},
-                           QStringLiteral("PanCard%1 Where PcdCardGum<>0 And PcdCmitNo<>'' And PcdCmitNo In %2").arg(month, numbers));
-        values << own;
-    }
+    if (t.approvals) addApprovalBranches(c, month, t.chit, t.terminalCopies, branches, values);
 
     RsPtr rs;
     glOpenRs(c, rs, SqlStatement(branches.join(QStringLiteral(" Union All ")), values));
@@ -270,10 +295,8 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
             later << row;
             break;
         case HeldByChit:
-            out.approvals << BooksApproval{key, text(2), text(0), text(1), figure(0), figure(1) == Currency(9)};
-            break;
         case HeldByCard:
-            out.approvals << BooksApproval{key, text(3).isEmpty() ? text(2) : text(3), text(0), text(1), figure(0)};
+            out.approvals << approvalAt(kind, key, rs);
             break;
         }
     }
@@ -296,6 +319,21 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t)
         if (r.shopCopy && !out.book.chits.contains(key)) out.book.chits.insert(key, r.asChit());
     }
     if (out.partner) out.partner->limitHeld = out.partner->limitHeld && glRegInt(QStringLiteral("TrsMisuLimit")) == 1;
+    return out;
+}
+
+QList<BooksApproval> gtReadApprovalHolders(const DbConn &c, const ReturnedChit &chit)
+{
+    QList<BooksApproval> out;
+    const QString month = gsChitMonthSuffix(chit.date8);
+    if (month.isEmpty()) throw DbError(-1, QStringLiteral("invalid chit date ") + chit.date8);
+    QStringList branches;
+    QVariantList values;
+    addApprovalBranches(c, month, chit, false, branches, values);
+    RsPtr rs;
+    glOpenRs(c, rs, SqlStatement(branches.join(QStringLiteral(" Union All ")), values));
+    for (; rs && !rs->eof(); rs->moveNext()) out << approvalAt(Kind(gcVal(rs->field(0)).wholeTrunc()), keyOf(rs->field(1), rs->field(2)), rs);
+    CloseRs(rs);
     return out;
 }
 

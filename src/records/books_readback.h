@@ -21,6 +21,9 @@ struct BooksTouched {
     bool partnerRaised = false;            // it adds to what the partner owes: the limit is judged
     bool collection = false;               // a collection: the partner's card collections are read too
     bool approvals = false;                // it holds card money under an approval, or gives it back
+    // The connection is a counter's own database working offline: the copies of the chits it stored online are
+    // its books too, and their approvals are read beside those of the chits it stored offline.
+    bool terminalCopies = false;
 };
 
 struct BooksReadBack {
@@ -32,5 +35,7 @@ struct BooksReadBack {
 
 // Reads on the connection. Throws DbError.
 BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t);
+// Every card row of the chit's month under an approval the chit holds, the chit's own among them. Throws DbError.
+QList<BooksApproval> gtReadApprovalHolders(const DbConn &c, const ReturnedChit &chit);
 // The books' rules on what was read, for what the change wrote. Pure.
 BooksBreaks gtBooksTouchedBreaks(const BooksTouched &t, const BooksReadBack &r);

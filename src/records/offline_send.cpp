@@ -10,8 +10,10 @@
 #include "foundation/kv_settings.h"
 #include "foundation/pos_settings.h"
 #include "foundation/sql_dialect.h"
+#include "foundation/text_log.h"
 #include "foundation/values.h"
 #include "records/action_log.h"
+#include "records/books_readback.h"
 #include "records/rows/books_door.h"
 #include "records/chit_numbering.h"
 #include "records/chit_returns.h"
@@ -218,6 +220,38 @@ QString caption(int k, int n, const QString &what, int i = -1, int m = -1)
 
 // ---- the units
 
+// A chit the books' rules refuse at the shop: its words.
+struct KeptOut {
+    QString text;
+};
+
+// What the books' rules find in the chit just written to the shop under `no`, as an online save of it would be
+// judged: one approval on one chit ("" when it keeps them). Its tie to the chit it pays back is the shop's record.
+QString sentChitBreaks(const QString &date8, qint32 no)
+{
+    bool approvals = !gtPanChit.PctCard.isZero();
+    for (int k = 0; k <= PanCardRows::LastDataSlot && !approvals; ++k) approvals = !gtPanCard[k].PcdCardGum.isZero();
+    if (!approvals) return QString();
+    const QString key = date8 + u'/' + QString::number(no);
+    QList<std::pair<QString, QString>> ties;
+    if (giTableExists(gAdoMain, QStringLiteral("PanRetGods"))) {
+        RsPtr rs;
+        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=?"),
+                                                {date8, no}))
+            > 0)
+            ties << std::pair{gsVal(rs->field(0)).trimmed() + u'/' + QString::number(intOf(rs->field(1))), key};
+        CloseRs(rs);
+    }
+    const QSet<QString> judged{key};
+    BooksBreaks breaks;
+    gtBooksApprovalRules(gtReadApprovalHolders(gAdoMain, ReturnedChit{date8, no}), ties, &judged, breaks);
+    step(QStringLiteral("books"));
+    QStringList texts;
+    for (const BooksBreak &b : breaks)
+        if (!texts.contains(b.text)) texts << b.text;
+    return texts.join(QStringLiteral("\r\n"));
+}
+
 void sendChit(const Recordset &row, qint32 multiCard)
 {
     glSendListCnt = glSendDlvCnt = glSendGodsCnt = glSendCardCnt = glSendMoneyCnt = glSendChitOffCnt = glSendListOffCnt = 0;
@@ -257,6 +291,7 @@ void sendChit(const Recordset &row, qint32 multiCard)
             const qint32 no = SaveSendChit(rs, multiCard);
             // A return recorded offline reaches the shop with its refund.
             SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
+            if (const QString broken = sentChitBreaks(u.date, no); !broken.isEmpty()) throw KeptOut{broken};
             return no;
         },
         [&](qint32 newNo) {
@@ -405,6 +440,17 @@ QVector<QDate> olderMonthsWithUnsent(const QDate &previous)
     return months;
 }
 
+// The chit being sent stays out of the shop: nothing of it reaches the shop, it stays unsent here to be told at
+// every online login, and the chits after it go on.
+void keepOut(const KeptOut &k, qsizetype paidTwiceBefore)
+{
+    while (gAdoMain->inTransaction()) gAdoMain->rollbackTrans();
+    gsReturnsPaidTwice.resize(paidTwiceBefore);
+    const QString chit = QStringLiteral("이 계산대의 오프라인 ") + gsBooksChitName(gsDate8(giSendYear, giSendMon, giSendDay) + u'/' + QString::number(glSendChtNo));
+    WriteTextLog(0, chit + QStringLiteral(" 매장 장부 규칙 위반으로 보내지 않음: ") + QString(k.text).simplified());
+    gsSendKeptOut << chit + QStringLiteral("는 매장 장부에 넣지 않았습니다.\r\n") + k.text;
+}
+
 void sendMonth(const Progress &pr, const QDate &month, int k, int n, qint32 multiCard)
 {
     gsSendYyMm = gsYyMm(qint16(month.year()), qint16(month.month()));
@@ -420,7 +466,12 @@ void sendMonth(const Progress &pr, const QDate &month, int k, int n, qint32 mult
     for (qint32 j = 1; j <= count; ++j, chits->moveNext()) {
         pr.pct(int(j * 50 / count));
         pr.msg(caption(k, n, QStringLiteral("PanChit"), j, count));
-        sendChit(*chits, multiCard);
+        const qsizetype paidTwiceBefore = gsReturnsPaidTwice.size();
+        try {
+            sendChit(*chits, multiCard);
+        } catch (const KeptOut &kept) {
+            keepOut(kept, paidTwiceBefore);
+        }
     }
     CloseRs(chits);
 
@@ -488,6 +539,13 @@ bool gbMonthHoldsUnsent(const QString &suffix)
         unsent += glOpenRs(gAdoPos, rs, SqlStatement(QStringLiteral("Select 1 From PosLogs%1 Where PlgYear=? And PlgMon=? And PlgDay>0 And PlgChtNo>0 And PlgSss1=0").arg(suffix), ym));
     CloseRs(rs);
     return unsent > 0;
+}
+
+QString gsSendKeptOutText(const QStringList &chits)
+{
+    return chits.join(QStringLiteral("\r\n\r\n"))
+         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않고 이 계산대의 단말기 DB에 그대로 두었으며, 온라인으로 로그인할 때마다 다시 확인합니다. "
+                          "관리자에게 알려 카드 매출전표의 승인번호와 승인일자를 확인하십시오.");
 }
 
 void EnsureSendLog()
@@ -744,6 +802,7 @@ void SendOffLineData(const SendProgress &progress)
         copy.emplace(BooksCopyKind::OfflineSend, QList<DbConn>{gAdoMain, gAdoPos});
         pr.msg(QStringLiteral("* Send Start *"));
         gsReturnsPaidTwice.clear();
+        gsSendKeptOut.clear();
         if (!oneDatabase()) {
             EnsureSendLog();
             EnsureChitReturns(gAdoMain);

@@ -71,6 +71,12 @@ qint32 SaveTemData(RsPtr &rs);
 // from it to cut the run off there.
 inline std::function<void(const QString &)> gfSendStep;
 
+// The chits the last sending kept out of the shop's books, each in the cashier's words: the chit, what the books'
+// rules found and what to do. They stay unsent on the terminal.
+inline QStringList gsSendKeptOut;
+// What the login tells of them.
+QString gsSendKeptOutText(const QStringList &chits);
+
 // The shop table of sent units.
 void EnsureSendLog();
 

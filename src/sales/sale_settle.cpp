@@ -259,12 +259,22 @@ void frmMain::RepayCorrection(bool afterCorrection)
         // Paid back from this counter's drawer, whichever counter sold it: the pay-back is this counter's chit.
         SetPayBackOwner();
         gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
+        gbSettlementStoreFailed = false;
         ShowSettlement(0);
-        // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored when
-        // the cashier tries again, or the cashier is told it stands without its chit.
-        while (giPanPayOk != 1 && gtCardKept.held
-               && MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) == vbYes)
+        for (;;) {
+            if (giPanPayOk == 1) break;
+            if (gtCardKept.held) {
+                // The host has cancelled the card but the pay-back is not stored: the same cancellation is stored
+                // when the cashier tries again, or the cashier is told it stands without its chit.
+                if (MsgBox(QStringLiteral("반품 전표를 다시 저장하시겠습니까?"), vbYesNo + vbQuestion, QStringLiteral("저장실패")) != vbYes) break;
+            } else if (!std::exchange(gbSettlementStoreFailed, false) || giOnLine != 1) {
+                break;
+            }
+            // Its store failed on a link the counter opened again: the pay-back is on screen again, as a sale
+            // stays on the sales screen, and the cashier saves it again (Esc leaves it).
+            gbSettlementStoreFailed = false;
             ShowSettlement(0);
+        }
     }
     if (withSale) giPanPayOk = 1;
     const bool paidBack = withSale || (!refused && giPanPayOk == 1);

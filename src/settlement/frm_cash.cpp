@@ -475,6 +475,7 @@ void frmCash::finishSave(SaveOutcome o)
     if (o == SaveOutcome::Failed) {
         // The store failure's notice has said what stays with the sale.
         m_storeFailed = true;
+        gbSettlementStoreFailed = true;
         closeScreen();
     }
     if (o == SaveOutcome::Stored) { m_closing = true; accept(); }

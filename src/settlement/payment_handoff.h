@@ -17,6 +17,8 @@ inline Currency gcMoneyChkGum;
 inline qint16 giCstIrt = 0;
 // 1 when the single-merchant settlement stored the sale.
 inline qint16 giPanPayOk = 0;
+// The last single-merchant settlement closed because its store failed (not refused, not left by the cashier).
+inline bool gbSettlementStoreFailed = false;
 // Set by the sales screen for settlement.
 inline qint16 giPanEditMode = 0;    // 0 normal, 1 correction, 2 re-payment of the corrected sale
 inline Currency gcPointOutGum;      // part of the total that earns no points

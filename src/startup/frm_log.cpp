@@ -582,6 +582,14 @@ void frmLog::loginSequence()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             wait.active = true;
         }
+        // Offline chits the shop's books refuse: kept here, never booked without a word.
+        if (!gsSendKeptOut.isEmpty()) {
+            wait.restore();
+            MsgBox(gsSendKeptOutText(gsSendKeptOut), vbExclamation, QStringLiteral("장부확인"));
+            gsSendKeptOut.clear();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            wait.active = true;
+        }
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -361,19 +361,24 @@ private slots:
         gAdoPos.reset();
     }
 
-    // The save waits on the shop: while the counter is held in the wait the settlement window says so, and the
-    // line is gone once the shop answers or the counter goes offline.
+    // The save waits on the shop: while the counter is held in the wait the settlement window says so (past a
+    // second on another terminal's lock, that it waits for that terminal's store), and the line is gone once the
+    // shop answers or the counter goes offline.
     void waitOnTheShopShown_data()
     {
         QTest::addColumn<bool>("stall");
         QTest::addColumn<int>("cash");
-        QTest::newRow("another terminal holds the sale table") << false << 40000;
-        QTest::newRow("the link to the shop stalls") << true << 50000;
+        QTest::addColumn<int>("lookAfterMs");  // how long the program has waited when the line is read
+        QTest::newRow("another terminal holds the sale table") << false << 40000 << 0;
+        QTest::newRow("another terminal holds it past a second") << false << 45000 << 1500;
+        QTest::newRow("the link to the shop stalls") << true << 50000 << 0;
     }
     void waitOnTheShopShown()
     {
         QFETCH(bool, stall);
         QFETCH(int, cash);
+        QFETCH(int, lookAfterMs);
+        if (lookAfterMs > 0 && !vktest::isPg()) QSKIP("a database file tells no one who waits on it");
         if (stall && !vktest::isPg()) QSKIP("a database file has no link to stall");
         std::unique_ptr<ShopThroughRelay> link;
         if (stall) {
@@ -408,7 +413,17 @@ private slots:
             CutRelay *r = stall ? link->relay.get() : nullptr;
             const int sentBefore = r ? r->heldSends() : 0;
             if (r) observer = std::make_unique<WaitObserver>(Cashier::modal(), [r, sentBefore] { return r->struck() && r->heldSends() > sentBefore; });
-            else if (vktest::isPg()) observer = std::make_unique<WaitObserver>(Cashier::modal(), [h] { return h->programWaiting(); }, [h] { h->release(); });
+            else if (vktest::isPg()) {
+                auto since = std::make_shared<QElapsedTimer>();
+                observer = std::make_unique<WaitObserver>(
+                    Cashier::modal(),
+                    [h, since, lookAfterMs] {
+                        if (!h->programWaiting()) return false;
+                        if (!since->isValid()) since->start();
+                        return since->elapsed() >= lookAfterMs;
+                    },
+                    [h] { h->release(); });
+            }
             Cashier::post(Qt::Key_Return);
             if (h) h->go();
             return true;
@@ -421,7 +436,8 @@ private slots:
         });
         VK_PLAY_CASHIER(c);
         // Only a server's session shows who waits on it: what the line said is read there.
-        if (observer) QCOMPARE(observer->seen(), ShopWaitNotice::text());
+        // Past a second, what it waits for: another counter's store of the same rows.
+        if (observer) QCOMPARE(observer->seen(), lookAfterMs > 0 ? ShopWaitNotice::lockText() : ShopWaitNotice::text());
         // Gone before the switch box; no box at all after an answer that came.
         QCOMPARE(told, stall ? QStringList{kOffline} : QStringList());
         QVERIFY(!shownWhileTold);
