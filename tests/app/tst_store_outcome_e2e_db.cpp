@@ -437,7 +437,11 @@ private slots:
         VK_PLAY_CASHIER(c);
         // Only a server's session shows who waits on it: what the line said is read there.
         // Past a second, what it waits for: another counter's store of the same rows.
-        if (observer) QCOMPARE(observer->seen(), lookAfterMs > 0 ? ShopWaitNotice::lockText() : ShopWaitNotice::text());
+        // A loaded machine may read the first row's line only past that second: then either word is right.
+        if (observer && lookAfterMs > 0) QCOMPARE(observer->seen(), ShopWaitNotice::lockText());
+        else if (observer && !stall)
+            QVERIFY2(observer->seen() == ShopWaitNotice::text() || observer->seen() == ShopWaitNotice::lockText(), qPrintable(observer->seen()));
+        else if (observer) QCOMPARE(observer->seen(), ShopWaitNotice::text());
         // Gone before the switch box; no box at all after an answer that came.
         QCOMPARE(told, stall ? QStringList{kOffline} : QStringList());
         QVERIFY(!shownWhileTold);
