@@ -73,6 +73,45 @@ BooksCopyKind doorOf(const QString &table)
     return BooksCopyKind::Restore;
 }
 
+// A database of the test server owned by a login of its own (no superuser), both made anew and dropped at the end.
+struct OwnedDatabase {
+    QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
+    QString port = qEnvironmentVariable("VK_PG_PORT");
+    QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
+    QString login, name, error;
+    DbConn admin;
+
+    explicit OwnedDatabase(const QString &prefix)
+        : login(QStringLiteral("%1_login_%2").arg(prefix).arg(QCoreApplication::applicationPid())),
+          name(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid())),
+          admin(vktest::openDb(connStr(super, QStringLiteral("postgres"))))
+    {
+        if (!admin) {
+            error = QStringLiteral("no superuser's connection");
+            return;
+        }
+        dropBoth();
+        if (!run(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)) || !run(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, login)))
+            error = admin->lastErrorText();
+    }
+    ~OwnedDatabase()
+    {
+        if (admin) dropBoth();
+    }
+    QString connStr(const QString &user, const QString &database) const
+    {
+        return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
+    }
+
+private:
+    bool run(const QString &sql) const { return admin->execute(SqlStatement(sql)); }
+    void dropBoth() const
+    {
+        run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        run(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    }
+};
+
 bool refusedByTheGuard(const DbConnection &db)
 {
     return SqlDialect::failureKind(db.lastErrorNumber(), db.lastErrorText()) == SqlDialect::FailureKind::OutsideBooks;
@@ -478,21 +517,10 @@ private slots:
     void theShopsLoginOwnsNothing()
     {
         if (!vktest::isPg()) QSKIP("a server's owners and roles");
-        const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
-        const QString port = qEnvironmentVariable("VK_PG_PORT");
-        const QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
-        const QString login = QStringLiteral("vk_shop_%1").arg(QCoreApplication::applicationPid());
-        const QString shopDb = QStringLiteral("vk_wall_%1").arg(QCoreApplication::applicationPid());
-        const auto connStr = [&](const QString &user, const QString &database) {
-            return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
-        };
-        DbConn admin = vktest::openDb(connStr(super, QStringLiteral("postgres")));
-        QVERIFY(admin);
-        const auto adminRun = [&](const QString &sql) { return admin->execute(SqlStatement(sql)); };
-        adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-        adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
-        QVERIFY2(adminRun(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)), qPrintable(admin->lastErrorText()));
-        QVERIFY2(adminRun(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(shopDb, login)), qPrintable(admin->lastErrorText()));
+        const OwnedDatabase owned(QStringLiteral("vk_wall"));
+        QVERIFY2(owned.error.isEmpty(), qPrintable(owned.error));
+        const QString &super = owned.super, &login = owned.login, &shopDb = owned.name;
+        const auto connStr = [&](const QString &user, const QString &database) { return owned.connStr(user, database); };
         DbConn shop, superuser;
         const DbConn main = gAdoMain, pos = gAdoPos;
         const auto cleanup = qScopeGuard([&] {
@@ -500,8 +528,6 @@ private slots:
             gAdoPos = pos;
             shop.reset();
             superuser.reset();
-            adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-            adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
         });
 
         // Connections of their own: the program shares one per database, whoever logs in.
@@ -632,21 +658,10 @@ private slots:
     void anOlderShopIsWalledWithWhatItHolds()
     {
         if (!vktest::isPg()) QSKIP("a server's owners and roles");
-        const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
-        const QString port = qEnvironmentVariable("VK_PG_PORT");
-        const QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
-        const QString login = QStringLiteral("vk_old_%1").arg(QCoreApplication::applicationPid());
-        const QString shopDb = QStringLiteral("vk_old_%1").arg(QCoreApplication::applicationPid());
-        const auto connStr = [&](const QString &user, const QString &database) {
-            return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
-        };
-        DbConn admin = vktest::openDb(connStr(super, QStringLiteral("postgres")));
-        QVERIFY(admin);
-        const auto adminRun = [&](const QString &sql) { return admin->execute(SqlStatement(sql)); };
-        adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-        adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
-        QVERIFY2(adminRun(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)), qPrintable(admin->lastErrorText()));
-        QVERIFY2(adminRun(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(shopDb, login)), qPrintable(admin->lastErrorText()));
+        const OwnedDatabase owned(QStringLiteral("vk_old"));
+        QVERIFY2(owned.error.isEmpty(), qPrintable(owned.error));
+        const QString &super = owned.super, &login = owned.login, &shopDb = owned.name;
+        const auto connStr = [&](const QString &user, const QString &database) { return owned.connStr(user, database); };
         DbConn shop, superuser;
         const DbConn main = gAdoMain, pos = gAdoPos;
         const auto cleanup = qScopeGuard([&] {
@@ -654,8 +669,6 @@ private slots:
             gAdoPos = pos;
             shop.reset();
             superuser.reset();
-            adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-            adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
         });
         int no = 0;
         QString text;
