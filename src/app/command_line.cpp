@@ -51,6 +51,8 @@ CommandLine gtReadCommandLine(const QStringList &args)
         } else if (a == QLatin1String("--shop-db")) {
             if (!value(c.shopDb) || c.shopDb.trimmed().isEmpty()) return refused(QStringLiteral("--shop-db needs a connection"));
             shopDbGiven = true;
+        } else if (a == QLatin1String("--wall-shop-db")) {
+            if (!value(c.wallDb) || c.wallDb.trimmed().isEmpty()) return refused(QStringLiteral("--wall-shop-db needs a connection"));
         } else if (a == QLatin1String("--terminal")) {
             bool ok = false;
             const int n = value(v) ? v.toInt(&ok) : 0;
@@ -72,6 +74,9 @@ CommandLine gtReadCommandLine(const QStringList &args)
         c.action = CommandLine::Action::Help;
     } else if (version) {
         c.action = CommandLine::Action::Version;
+    } else if (!c.wallDb.isEmpty()) {
+        if (sample || shop || shopDbGiven || terminalGiven) return refused(QStringLiteral("--wall-shop-db goes alone"));
+        c.action = CommandLine::Action::WallShop;
     } else if (sample && shop) {
         return refused(QStringLiteral("--prepare-sample and --prepare-shop exclude each other"));
     } else if (sample || shop) {
@@ -102,6 +107,11 @@ QString gsCommandLineHelp()
         "                              \"server=127.0.0.1,5432;driver=QPSQL;uid=pos;pwd=;database=vokshop\"\n"
         "                              (default: the file VokShop.db in the program folder)\n"
         "  --terminal N                with a preparation: this counter's number, 1 to 99 (default 1)\n"
+        "  --wall-shop-db CONNECTION   as the PostgreSQL server's superuser, e.g.\n"
+        "                              \"server=127.0.0.1,5432;driver=QPSQL;uid=postgres;pwd=;database=vokshop\":\n"
+        "                              make the shop database's tables and hand them, with the database, to a\n"
+        "                              role no one logs in as; its owner (the shop's login) keeps reading and\n"
+        "                              writing rows; then end\n"
         "  --version                   print the version and end\n"
         "  --help                      print this text and end\n"
         "\n"

@@ -5,9 +5,10 @@
 #include <QStringList>
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, PrepareSample, PrepareShop, Refused };
+    enum class Action { Run, Help, Version, PrepareSample, PrepareShop, WallShop, Refused };
     Action action = Action::Run;
     QString shopDb;          // --shop-db: the shop database's connection string
+    QString wallDb;          // --wall-shop-db: the same, connected as the server's superuser
     qint16 terminal = 1;     // --terminal
     bool multiMerchant = false;
     QString error;           // why the line is refused (Action::Refused)

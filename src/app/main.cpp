@@ -68,6 +68,22 @@ int prepare(int argc, char **argv, const CommandLine &line)
     return 0;
 }
 
+// The wall of a server's shop database, made by its superuser (no program folder, no screen).
+int wallShop(int argc, char **argv, const CommandLine &line)
+{
+    QCoreApplication app(argc, argv);
+    describe();
+    ProgramFolder::init(app.arguments());
+    QTextStream err(stderr);
+    const QString why = gsWallShop(line.wallDb);
+    if (!why.isEmpty()) {
+        err << QStringLiteral("매장 DB의 장부 보호를 만들지 못했습니다. ") << why << Qt::endl;
+        return 1;
+    }
+    err << QStringLiteral("매장 DB의 장부 보호를 만들었습니다.") << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +99,7 @@ int main(int argc, char **argv)
         return 2;
     case CommandLine::Action::PrepareSample:
     case CommandLine::Action::PrepareShop: return prepare(argc, argv, line);
+    case CommandLine::Action::WallShop: return wallShop(argc, argv, line);
     case CommandLine::Action::Run: break;
     }
     PosApplication app(argc, argv);

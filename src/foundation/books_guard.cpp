@@ -229,39 +229,105 @@ QString kindCases()
 
 } // namespace
 
+namespace {
+
+// The guard's triggers of a table of that kind, the table and the schema of the guard's function as SQL text.
+QStringList triggerStatements(quint32 kind, const QString &table, const QString &schema)
+{
+    if (kind == 0) return {};
+    const QString statement = QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %5%6()");
+    const QString fn = schema.isEmpty() ? QString() : schema + u'.';
+    if (kind != CustomerTotals)
+        return {statement.arg(QLatin1String(kTrigger), QStringLiteral("INSERT OR UPDATE OR DELETE OR TRUNCATE"), table, QStringLiteral("STATEMENT"), fn,
+                              QLatin1String(kTrigger))};
+    // A customer's name and phone are his own; a row comes and goes freely while it holds no points or purchases.
+    return {statement.arg(QLatin1String(kTrigger), QStringLiteral("UPDATE OF CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra OR TRUNCATE"), table,
+                          QStringLiteral("STATEMENT"), fn, QLatin1String(kTrigger)),
+            statement.arg(QLatin1String(kRowTrigger), QStringLiteral("INSERT OR DELETE"), table, QStringLiteral("ROW"), fn, QLatin1String(kTrigger))};
+}
+
+// PL/pgSQL that gives the table named by the text n in the schema s its guard.
+QString guardOfNamed()
+{
+    QStringList customer, books;
+    for (const QString &t : triggerStatements(CustomerTotals, QStringLiteral("%1$I.%2$I"), QStringLiteral("%1$I")))
+        customer << QStringLiteral("EXECUTE format($t$%1$t$, s, n);").arg(t);
+    for (const QString &t : triggerStatements(Sales, QStringLiteral("%1$I.%2$I"), QStringLiteral("%1$I")))
+        books << QStringLiteral("EXECUTE format($t$%1$t$, s, n);").arg(t);
+    return QStringLiteral("  IF n = 'cstcode' THEN\n    %1\n  ELSIF n ~ '%2' THEN\n    %3\n  END IF;\n")
+        .arg(customer.join(u' '), anyBooksTable(), books.join(u' '));
+}
+
+// The functions of the wall, as pg_get_function_identity_arguments names their arguments: no other function or
+// operator may be in the schema, where the guard's calls would find it.
+const char *const kWallFunctions[][2] = {
+    {kDoorFunction, ""},
+    {kTrigger, ""},
+    {kMakeFunction, "t text, columns text, keys text"},
+    {kDropFunction, "t text"},
+};
+
+} // namespace
+
+QString pgMakeStatement() { return QStringLiteral("SELECT %1(?, ?, ?)").arg(QLatin1String(kMakeFunction)); }
+
 QStringList pgWallStatements(const QString &schema, const QString &login)
 {
     const QString role = QLatin1String(kWallRole);
-    // Handed over only as the program makes it: its guard on, nothing of anyone's hung on it or under it.
-    const QString seal = QStringLiteral(
+    const QString s = literal(schema), l = literal(login);
+    // Made whole from the program's columns and keys, each checked to be a plain column or key (no function of
+    // anyone's runs in a default, a check or an index of it); one at a time when several counters make it at once.
+    const QString make = QStringLiteral(
                              "\nDECLARE\n"
+                             "  s text := %1;\n"
                              "  n text := lower(t);\n"
                              "  c oid;\n"
-                             "  was oid;\n"
+                             "  own oid;\n"
+                             "  k text;\n"
+                             "  parts text[] := '{}';\n"
+                             "  ix text[] := '{}';\n"
                              "BEGIN\n"
-                             "  IF n !~ '%1' THEN\n"
-                             "    RAISE EXCEPTION 'books wall: % is no table of the books', t USING ERRCODE = '%2';\n"
+                             "  IF n !~ '^[a-z][a-z0-9_]*$' THEN\n"
+                             "    RAISE EXCEPTION 'books wall: % is no table name', t USING ERRCODE = '%3';\n"
                              "  END IF;\n"
-                             "  SELECT oid, relowner INTO c, was FROM pg_class WHERE relname = n AND relnamespace = %3::regnamespace AND relkind = 'r';\n"
-                             "  IF c IS NULL OR was = '%4'::regrole THEN\n"
-                             "    RETURN;\n"
+                             "  PERFORM pg_advisory_xact_lock(hashtext('vokkemra tables'));\n"
+                             "  SELECT oid, relowner INTO c, own FROM pg_class WHERE relname = n AND relnamespace = s::regnamespace;\n"
+                             "  IF c IS NOT NULL AND own <> '%4'::regrole THEN\n"
+                             "    RAISE EXCEPTION 'books wall: % was not made by the wall', t USING ERRCODE = '%3';\n"
                              "  END IF;\n"
-                             "  IF EXISTS (SELECT 1 FROM pg_inherits WHERE inhrelid = c OR inhparent = c)\n"
-                             "     OR EXISTS (SELECT 1 FROM pg_rewrite WHERE ev_class = c)\n"
-                             "     OR EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND NOT tgisinternal\n"
-                             "                AND (tgname NOT IN ('%5', '%6') OR tgenabled <> 'O' OR tgfoid <> '%5()'::regprocedure))\n"
-                             "     OR NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND tgname = '%5')\n"
-                             "     OR (n = 'cstcode' AND NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = c AND tgname = '%6')) THEN\n"
-                             "    RAISE EXCEPTION 'books wall: % is not as the program makes it', t USING ERRCODE = '%2';\n"
+                             "  FOREACH k IN ARRAY coalesce(string_to_array(columns, E'\\n'), '{}') LOOP\n"
+                             "    IF k !~* '^[a-z][a-z0-9_]* (smallint|integer|bigint|text|timestamp|bytea|double precision|numeric\\([0-9]+,[0-9]+\\)"
+                             "|char\\([0-9]+\\)|varchar\\([0-9]+\\)|integer generated by default as identity)( not null)?"
+                             "( default (-?[0-9]+(\\.[0-9]+)?|''[^'']*''))?$' THEN\n"
+                             "      RAISE EXCEPTION 'books wall: % of % is no column of the program''s', k, t USING ERRCODE = '%3';\n"
+                             "    END IF;\n"
+                             "    parts := parts || k;\n"
+                             "  END LOOP;\n"
+                             "  FOREACH k IN ARRAY coalesce(string_to_array(keys, E'\\n'), '{}') LOOP\n"
+                             "    IF k !~* '^(P|U|I[0-9]+):[a-z][a-z0-9_]*(, [a-z][a-z0-9_]*)*$' THEN\n"
+                             "      RAISE EXCEPTION 'books wall: % of % is no key of the program''s', k, t USING ERRCODE = '%3';\n"
+                             "    END IF;\n"
+                             "    IF k ~* '^P:' THEN\n"
+                             "      parts := parts || ('PRIMARY KEY (' || substr(k, 3) || ')');\n"
+                             "    ELSIF k ~* '^U:' THEN\n"
+                             "      parts := parts || ('UNIQUE (' || substr(k, 3) || ')');\n"
+                             "    ELSE\n"
+                             "      ix := ix || format('CREATE INDEX IF NOT EXISTS %I ON %I.%I (%s)', 'ix_' || n || '_' || split_part(substr(k, 2), ':', 1), s, n, split_part(k, ':', 2));\n"
+                             "    END IF;\n"
+                             "  END LOOP;\n"
+                             "  IF c IS NULL THEN\n"
+                             "    IF cardinality(parts) = 0 THEN\n"
+                             "      RAISE EXCEPTION 'books wall: % has no columns', t USING ERRCODE = '%3';\n"
+                             "    END IF;\n"
+                             "    EXECUTE format('CREATE TABLE %I.%I (%s)', s, n, array_to_string(parts, ', '));\n"
+                             "%5"
+                             "    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I.%I TO %I', s, n, %2);\n"
                              "  END IF;\n"
-                             "  EXECUTE format('ALTER TABLE %I OWNER TO %I', n, '%4');\n"
-                             "  EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO %I', n, %7);\n"
-                             "  IF pg_get_userbyid(was) <> %7 THEN\n"
-                             "    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %I TO %I', n, pg_get_userbyid(was));\n"
-                             "  END IF;\n"
+                             "  FOREACH k IN ARRAY ix LOOP\n"
+                             "    EXECUTE k;\n"
+                             "  END LOOP;\n"
                              "END\n")
-                             .arg(anyBooksTable(), QLatin1String(kPgState), literal(schema), role, QLatin1String(kTrigger),
-                                  QLatin1String(kRowTrigger), literal(login));
+                             .arg(s, l, QLatin1String(kPgState), role, guardOfNamed());
     // An old month's table goes only under the month purge's door.
     const QString drop = QStringLiteral(
                              "\nDECLARE\n"
@@ -276,32 +342,113 @@ QStringList pgWallStatements(const QString &schema, const QString &login)
                              "END\n")
                              .arg(kindCases(), QString::number(CustomerTotals), QLatin1String(kDoorFunction), QString::number(MonthDrops),
                                   QLatin1String(kPgState));
+    QStringList ours;
+    for (const auto &f : kWallFunctions) ours << QStringLiteral("('%1', '%2')").arg(QLatin1String(f[0]), QLatin1String(f[1]));
+    // What the login may have hung on its tables or put in the schema, each of which would run inside the door.
+    const QString foreign = QStringLiteral(
+                                "SELECT format('rule %s on %s', w.rulename, c.relname) FROM pg_rewrite w JOIN pg_class c ON c.oid = w.ev_class"
+                                " WHERE c.relnamespace = %1::regnamespace AND w.rulename <> '_RETURN'"
+                                " UNION ALL SELECT format('trigger %s on %s', t.tgname, c.relname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid"
+                                " WHERE c.relnamespace = %1::regnamespace AND NOT t.tgisinternal"
+                                " AND (t.tgname NOT IN ('%2', '%3') OR t.tgfoid IS DISTINCT FROM to_regprocedure(quote_ident(%1) || '.%2()'))"
+                                " UNION ALL SELECT format('function %s used by %s', p.proname, pg_describe_object(d.classid, d.objid, d.objsubid))"
+                                " FROM pg_depend d JOIN pg_proc p ON d.refclassid = 'pg_proc'::regclass AND d.refobjid = p.oid"
+                                " WHERE d.classid IN ('pg_attrdef'::regclass, 'pg_constraint'::regclass, 'pg_class'::regclass, 'pg_policy'::regclass)"
+                                " AND p.pronamespace <> 'pg_catalog'::regnamespace"
+                                " UNION ALL SELECT format('domain %s', typname) FROM pg_type WHERE typtype = 'd'"
+                                " AND typnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)"
+                                " UNION ALL SELECT format('policy %s', polname) FROM pg_policy"
+                                " UNION ALL SELECT format('function %s(%s)', proname, pg_get_function_identity_arguments(oid)) FROM pg_proc"
+                                " WHERE pronamespace = %1::regnamespace AND (proname, pg_get_function_identity_arguments(oid)) NOT IN (%4)"
+                                " AND proname <> 'vk_books_seal'"
+                                " UNION ALL SELECT format('operator %s', oprname) FROM pg_operator WHERE oprnamespace = %1::regnamespace")
+                                .arg(s, QLatin1String(kTrigger), QLatin1String(kRowTrigger), ours.join(QStringLiteral(", ")));
     QStringList out;
     out << QStringLiteral("DO $w$ BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $w$").arg(role)
-        << QStringLiteral("GRANT %1 TO %2").arg(quoted(login), role)
-        << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(quoted(schema), role)
-        // A schema's owner may drop any table in it: the login keeps making its tables there, and owns it no more.
-        << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(quoted(schema), role)
-        << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO %2").arg(quoted(schema), quoted(login));
-    for (const auto &[name, body] : {std::pair{QLatin1String(kSealFunction), seal}, std::pair{QLatin1String(kDropFunction), drop}}) {
-        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER"
-                              " SET search_path = %2, pg_temp AS $f$%3$f$")
-                   .arg(name, quoted(schema), body)
-            << QStringLiteral("ALTER FUNCTION %1(text) OWNER TO %2").arg(name, role)
-            << QStringLiteral("REVOKE ALL ON FUNCTION %1(text) FROM PUBLIC").arg(name)
-            << QStringLiteral("GRANT EXECUTE ON FUNCTION %1(text) TO %2").arg(name, quoted(login));
-    }
-    for (const PgFunction &f : pgFunctions()) out << QStringLiteral("ALTER FUNCTION %1() OWNER TO %2").arg(f.name, role);
-    // What this superuser made is the login's, as if the login had made it; then the books are the wall's.
-    out << QStringLiteral("DO $w$ DECLARE r record; BEGIN"
-                          " FOR r IN SELECT relname FROM pg_class WHERE relnamespace = %1::regnamespace AND relkind IN ('r', 'p', 'S')"
-                          " AND relowner = (SELECT oid FROM pg_roles WHERE rolname = current_user) LOOP"
-                          " EXECUTE format('ALTER TABLE %I OWNER TO %I', r.relname, %2);"
+        << QStringLiteral("DO $w$ DECLARE r record; BEGIN FOR r IN %1 LOOP"
+                          " RAISE EXCEPTION 'books wall: % is none of the program''s; the wall is not made', r.format USING ERRCODE = '%2';"
                           " END LOOP; END $w$")
-               .arg(literal(schema), literal(login))
-        << QStringLiteral("SELECT %1(relname) FROM pg_class WHERE relnamespace = %2::regnamespace AND relkind = 'r' AND relname ~ '%3'"
-                          " AND relowner <> '%4'::regrole")
-               .arg(QLatin1String(kSealFunction), literal(schema), anyBooksTable(), role);
+               .arg(foreign, QLatin1String(kPgState))
+        << QStringLiteral("DROP FUNCTION IF EXISTS %1.vk_books_seal(text)").arg(quoted(schema));
+    // The database, its schemas and everything in them are the wall's; the login may connect, use the schema and
+    // make its session's own temporary objects (the door's state), and make nothing else.
+    // The wall's functions read the door's state in the login's own session.
+    out << QStringLiteral("GRANT %1 TO %2").arg(quoted(login), role)
+        << QStringLiteral("DO $w$ BEGIN EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_database(), '%1'); END $w$").arg(role)
+        << QStringLiteral("DO $w$ DECLARE r record; BEGIN"
+                          " FOR r IN SELECT nspname FROM pg_namespace WHERE nspowner = %1::regrole AND nspname <> %2 LOOP"
+                          " EXECUTE format('ALTER SCHEMA %I OWNER TO %I', r.nspname, '%3'); END LOOP;"
+                          " FOR r IN SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE (c.relowner = %1::regrole OR n.nspname = %2) AND n.nspname !~ '^pg_' AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+                          " AND c.relowner <> '%3'::regrole LOOP"
+                          " EXECUTE format('ALTER %s %s OWNER TO %I', CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW'"
+                          " WHEN 'f' THEN 'FOREIGN TABLE' ELSE 'TABLE' END, r.oid::regclass, '%3'); END LOOP;"
+                          " FOR r IN SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE (c.relowner = %1::regrole OR n.nspname = %2) AND n.nspname !~ '^pg_' AND c.relkind = 'S' AND c.relowner <> '%3'::regrole LOOP"
+                          " EXECUTE format('ALTER SEQUENCE %s OWNER TO %I', r.oid::regclass, '%3'); END LOOP;"
+                          " FOR r IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE p.proowner = %1::regrole AND n.nspname !~ '^pg_' LOOP"
+                          " EXECUTE format('ALTER ROUTINE %s OWNER TO %I', r.oid::regprocedure, '%3'); END LOOP;"
+                          " FOR r IN SELECT t.oid FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE t.typowner = %1::regrole AND n.nspname !~ '^pg_'"
+                          " AND t.typtype IN ('e', 'r') LOOP"
+                          " EXECUTE format('ALTER TYPE %s OWNER TO %I', r.oid::regtype, '%3'); END LOOP;"
+                          " END $w$")
+               .arg(l, s, role)
+        << QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(quoted(schema), role)
+        << QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(quoted(schema))
+        << QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(quoted(schema), quoted(login))
+        << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(quoted(schema), quoted(login))
+        << QStringLiteral("DO $w$ BEGIN"
+                          " EXECUTE format('REVOKE CREATE ON DATABASE %I FROM PUBLIC', current_database());"
+                          " EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), %1);"
+                          " EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', current_database(), %1);"
+                          " END $w$")
+               .arg(l)
+        << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(quoted(schema), quoted(login))
+        << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(quoted(schema), quoted(login));
+    const QString args[] = {QStringLiteral("t text, columns text, keys text"), QStringLiteral("t text")};
+    const QString bodies[] = {make, drop};
+    const char *const names[] = {kMakeFunction, kDropFunction};
+    for (int i = 0; i < 2; ++i) {
+        const QString name = quoted(schema) + u'.' + QLatin1String(names[i]);
+        const QString types = i == 0 ? QStringLiteral("text, text, text") : QStringLiteral("text");
+        out << QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2) RETURNS void LANGUAGE plpgsql SECURITY DEFINER"
+                              " SET search_path = %3, pg_temp AS $f$%4$f$")
+                   .arg(name, args[i], quoted(schema), bodies[i])
+            << QStringLiteral("ALTER FUNCTION %1(%2) OWNER TO %3").arg(name, types, role)
+            << QStringLiteral("REVOKE ALL ON FUNCTION %1(%2) FROM PUBLIC").arg(name, types)
+            << QStringLiteral("GRANT EXECUTE ON FUNCTION %1(%2) TO %3").arg(name, types, quoted(login));
+    }
+    for (const PgFunction &f : pgFunctions()) out << QStringLiteral("ALTER FUNCTION %1.%2() OWNER TO %3").arg(quoted(schema), f.name, role);
+    // Every books table's guard made anew, on whatever a table's owner had turned off.
+    out << QStringLiteral("DO $w$ DECLARE s text := %1; n text; BEGIN"
+                          " FOR n IN SELECT relname FROM pg_class WHERE relnamespace = s::regnamespace AND relkind = 'r' LOOP\n%2 END LOOP; END $w$")
+               .arg(s, guardOfNamed());
+    return out;
+}
+
+QString pgWallQuery()
+{
+    return QStringLiteral("SELECT pg_has_role(d.datdba, 'MEMBER'), has_database_privilege(current_database(), 'CREATE'),"
+                          " has_schema_privilege(current_schema(), 'CREATE'),"
+                          " EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND pg_has_role(c.relowner, 'MEMBER'))"
+                          " OR EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND pg_has_role(p.proowner, 'MEMBER')),"
+                          " to_regprocedure(quote_ident(current_schema()) || '.%1(text,text,text)') IS NULL"
+                          " FROM pg_database d WHERE d.datname = current_database()")
+        .arg(QLatin1String(kMakeFunction));
+}
+
+QStringList pgWallLacks(const QList<bool> &flags)
+{
+    static const char *const lacks[] = {
+        "매장 DB의 로그인 사용자가 데이터베이스의 소유자입니다.",
+        "매장 DB의 로그인 사용자가 데이터베이스에 스키마를 만들 수 있습니다.",
+        "매장 DB의 로그인 사용자가 테이블과 함수를 만들 수 있습니다.",
+        "매장 DB의 로그인 사용자가 테이블이나 함수를 소유합니다.",
+        "월별 테이블을 만드는 서버 함수가 없습니다.",
+    };
+    QStringList out;
+    for (int i = 0; i < int(std::size(lacks)) && i < flags.size(); ++i)
+        if (flags[i]) out << QString::fromUtf8(lacks[i]);
     return out;
 }
 
@@ -313,20 +460,7 @@ QStringList pgTriggerNames(const QString &table)
     return {QLatin1String(kTrigger)};
 }
 
-QStringList pgTriggerStatements(const QString &table)
-{
-    const quint32 kind = tableOf(table);
-    if (kind == 0) return {};
-    const QString statement = QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %5()");
-    if (kind != CustomerTotals)
-        return {statement.arg(QLatin1String(kTrigger), QStringLiteral("INSERT OR UPDATE OR DELETE OR TRUNCATE"), table,
-                              QStringLiteral("STATEMENT"), QLatin1String(kTrigger))};
-    // A customer's name and phone are his own; a row comes and goes freely while it holds no points or purchases.
-    return {statement.arg(QLatin1String(kTrigger), QStringLiteral("UPDATE OF CcdJumsu, CcdKemra, CcdTjumsu, CcdTkemra OR TRUNCATE"),
-                          table, QStringLiteral("STATEMENT"), QLatin1String(kTrigger)),
-            statement.arg(QLatin1String(kRowTrigger), QStringLiteral("INSERT OR DELETE"), table, QStringLiteral("ROW"),
-                          QLatin1String(kTrigger))};
-}
+QStringList pgTriggerStatements(const QString &table) { return triggerStatements(tableOf(table), table, QString()); }
 
 QStringList sqliteTriggerNames(const QString &table)
 {

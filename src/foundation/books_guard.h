@@ -90,18 +90,26 @@ QList<PgFunction> pgFunctions();
 QStringList pgTriggerStatements(const QString &table);
 // The names of the triggers a guarded table has.
 QStringList pgTriggerNames(const QString &table);
-// PostgreSQL: the wall. A table's owner may always alter, drop or disable what guards it, so where the shop's
-// tables belong to a login of their own (the database's owner, not a superuser) a superuser hands the books to a
-// role no one logs in as (kWallRole): the login keeps reading and writing their rows, under the guard, and can no
-// longer drop them, change their columns, hang a table on them or take their triggers off. The tables the login
-// makes later (a new month's) are handed over by a function the wall's role runs (kSealFunction), which takes
-// only a books table as the program makes it; the month purge drops an old month through another
-// (kDropFunction), only under its door.
+// PostgreSQL: the wall. A table's owner may always alter, drop or disable what guards it, hang a rule on it or a
+// function in its defaults, so the shop's login owns nothing: a superuser hands the database, its schema and every
+// table and function in them to a role no one logs in as (kWallRole), and takes from the login the right to make
+// anything there. The login keeps reading and writing rows, under the guard. What the program makes later (a new
+// month's tables) is made by a function of that role (kMakeFunction), whole, its guard included, from the columns
+// and keys the program gives, and a table that role did not make is refused; the month purge drops an old month
+// through another (kDropFunction), only under its door.
 inline constexpr char kWallRole[] = "vk_books";
-inline constexpr char kSealFunction[] = "vk_books_seal";
+inline constexpr char kMakeFunction[] = "vk_books_make";
 inline constexpr char kDropFunction[] = "vk_books_drop";
-// The statements a superuser runs to make the wall in a schema whose tables belong to login; idempotent.
+// The statement that makes a table through the wall: its name, its column lines ("name type [NOT NULL]
+// [DEFAULT literal]") and its keys ("P:a, b", "U:a, b", "I<n>:a, b"), each list one a line.
+QString pgMakeStatement();
+// The statements a superuser runs to make the wall in a schema of the database for login; idempotent. One refuses
+// (kPgState) what the program never makes and would run inside its door: a rule, a trigger beside the guard, a
+// default or check calling a function of anyone's, a function or operator in the schema.
 QStringList pgWallStatements(const QString &schema, const QString &login);
+// What the login lacks of the wall, one Korean line each; the query's one row gives the flags pgWallLacks reads.
+QString pgWallQuery();
+QStringList pgWallLacks(const QList<bool> &flags);
 
 // SQLite: the triggers a guarded table carries in the file (CstCode's rows), and their names.
 QStringList sqliteTriggerStatements(const QString &table);

@@ -240,18 +240,35 @@ QStringList missingIndexStatements(const DbConn &conn, const TableDef &def, cons
     return out;
 }
 
-QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName)
+namespace {
+
+// A table's column lines and its keys ("P:" primary, "U:" unique), as CREATE TABLE writes them.
+struct TableLines {
+    QStringList columns, keys;
+};
+TableLines tableLines(DbBackend b, const TableDef &def)
 {
-    QStringList lines;
+    TableLines out;
     for (const ColumnDef &c : def.columns) {
         QString line = c.name + u' ' + columnType(b, c);
         if (!c.nullable) line += QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty()) line += QStringLiteral(" DEFAULT ") + c.defaultValue;
-        lines << line;
+        out.columns << line;
     }
-    if (!def.primaryKey.isEmpty()) lines << QStringLiteral("PRIMARY KEY (%1)").arg(def.primaryKey.join(QStringLiteral(", ")));
+    if (!def.primaryKey.isEmpty()) out.keys << QStringLiteral("P:") + def.primaryKey.join(QStringLiteral(", "));
     for (const QStringList &u : def.uniqueKeys)
-        if (!u.isEmpty()) lines << QStringLiteral("UNIQUE (%1)").arg(u.join(QStringLiteral(", ")));
+        if (!u.isEmpty()) out.keys << QStringLiteral("U:") + u.join(QStringLiteral(", "));
+    return out;
+}
+
+} // namespace
+
+QStringList createTableStatements(DbBackend b, const TableDef &def, const QString &tableName)
+{
+    const TableLines t = tableLines(b, def);
+    QStringList lines = t.columns;
+    for (const QString &k : t.keys)
+        lines << (k.startsWith(u'P') ? QStringLiteral("PRIMARY KEY (%1)") : QStringLiteral("UNIQUE (%1)")).arg(k.mid(2));
 
     QStringList out;
     out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tableName, lines.join(QStringLiteral(", ")));
@@ -325,7 +342,7 @@ struct WallState {
     QString owner;             // the database's owner: the shop's own login
     bool ownerSuper = false;
     QString schema;
-    bool sealing = false;      // the wall is there: its function hands new books tables over
+    bool making = false;       // the wall is there: its function makes the tables
     bool dropping = false;
     QString login;             // who makes them
 };
@@ -339,10 +356,13 @@ WallState wallState(const DbConn &conn)
                                          " Exists (Select 1 From pg_proc p Join pg_namespace n On n.oid = p.pronamespace"
                                          " Where p.proname = ? And n.nspname = current_schema()),"
                                          " Exists (Select 1 From pg_proc p Join pg_namespace n On n.oid = p.pronamespace"
-                                         " Where p.proname = ? And n.nspname = current_schema()), current_user"
+                                         " Where p.proname = ? And n.nspname = current_schema()), current_user,"
+                                         " (Select min(pg_get_userbyid(a.grantee)) From pg_proc p Join pg_namespace n On n.oid = p.pronamespace,"
+                                         " aclexplode(p.proacl) a Where p.proname = ? And n.nspname = current_schema() And a.grantee <> p.proowner)"
                                          " From pg_roles r, pg_database d Join pg_roles o On o.oid = d.datdba"
                                          " Where r.rolname = current_user And d.datname = current_database()"),
-                          {QString::fromLatin1(BooksGuard::kSealFunction), QString::fromLatin1(BooksGuard::kDropFunction)}));
+                          {QString::fromLatin1(BooksGuard::kMakeFunction), QString::fromLatin1(BooksGuard::kDropFunction),
+                           QString::fromLatin1(BooksGuard::kMakeFunction)}));
     WallState w;
     if (rs->eof()) return w;
     const auto flag = [&](int i) { const QVariant v = rs->field(i); return v.toString() == QLatin1String("t") || v.toBool(); };
@@ -350,9 +370,11 @@ WallState wallState(const DbConn &conn)
     w.owner = rs->field(1).toString();
     w.ownerSuper = flag(2);
     w.schema = rs->field(3).toString();
-    w.sealing = flag(4);
+    w.making = flag(4);
     w.dropping = flag(5);
     w.login = rs->field(6).toString();
+    // Where the wall has the database, the shop's login is the one it lets make tables.
+    if (w.owner == QLatin1String(BooksGuard::kWallRole) && !rs->field(7).toString().isEmpty()) w.owner = rs->field(7).toString();
     return w;
 }
 
@@ -372,16 +394,38 @@ QStringList booksWallStatements(const DbConn &conn)
     return BooksGuard::pgWallStatements(w.schema, w.owner);
 }
 
+bool wallMakesTables(const DbConn &conn)
+{
+    return conn && conn->backend() == DbBackend::PostgreSQL && wallState(conn).making;
+}
+
+SqlStatement wallMakeStatement(DbBackend b, const TableDef &def, const QString &tableName)
+{
+    TableLines t = tableLines(b, def);
+    for (int i = 0; i < def.indexes.size(); ++i)
+        if (!def.indexes[i].isEmpty()) t.keys << QStringLiteral("I%1:").arg(i + 1) + def.indexes[i].join(QStringLiteral(", "));
+    return SqlStatement(BooksGuard::pgMakeStatement(), {tableName, t.columns.join(u'\n'), t.keys.join(u'\n')});
+}
+
 QList<SqlStatement> madeTableStatements(const DbConn &conn, const QString &tableName)
 {
     if (!conn || conn->backend() == DbBackend::SQLite) return {};
     const WallState w = wallState(conn);
-    QList<SqlStatement> out;
-    if (makesForTheLogin(w))
-        out << SqlStatement(QStringLiteral("ALTER TABLE %1 OWNER TO \"%2\"").arg(tableName, QString(w.owner).replace(u'"', QStringLiteral("\"\""))));
-    if (w.sealing && BooksGuard::isGuarded(tableName))
-        out << SqlStatement(QStringLiteral("SELECT %1(?)").arg(QLatin1String(BooksGuard::kSealFunction)), {tableName});
-    return out;
+    if (!makesForTheLogin(w)) return {};
+    return {SqlStatement(QStringLiteral("ALTER TABLE %1 OWNER TO \"%2\"").arg(tableName, QString(w.owner).replace(u'"', QStringLiteral("\"\""))))};
+}
+
+QStringList booksWallLacks(const DbConn &conn)
+{
+    if (!conn || conn->backend() != DbBackend::PostgreSQL) return {};
+    RsPtr rs;
+    const auto close = qScopeGuard([&] { CloseRs(rs); });
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select rolsuper From pg_roles Where rolname = current_user")));
+    if (rs->eof() || rs->field(0).toString() == QLatin1String("t") || rs->field(0).toBool()) return {};
+    glOpenRs(conn, rs, SqlStatement(BooksGuard::pgWallQuery()));
+    QList<bool> flags;
+    for (int i = 0; !rs->eof() && i < 5; ++i) flags << (rs->field(i).toString() == QLatin1String("t") || rs->field(i).toBool());
+    return BooksGuard::pgWallLacks(flags);
 }
 
 QString connectOptions(DbBackend b, int connectTimeoutSeconds)
@@ -392,8 +436,10 @@ QString connectOptions(DbBackend b, int connectTimeoutSeconds)
     // them from its first statement on, whatever the session sets later.
     constexpr int idleS = 10, intervalS = 5, probes = 3;
     constexpr int userTimeoutMs = (idleS + intervalS * probes) * 1000;
+    // The schema is named here too: a search path the login or the database sets (a schema of its own first)
+    // would otherwise choose where the tables are made and what the statements read and write.
     const QString server = QStringLiteral("-c idle_in_transaction_session_timeout=%1 -c tcp_keepalives_idle=%2 -c tcp_keepalives_interval=%3"
-                                          " -c tcp_keepalives_count=%4 -c tcp_user_timeout=%5")
+                                          " -c tcp_keepalives_count=%4 -c tcp_user_timeout=%5 -c search_path=public,pg_temp")
                                .arg(gtDbWaits.idleTransactionMs)
                                .arg(idleS)
                                .arg(intervalS)

@@ -82,9 +82,17 @@ QString connectOptions(DbBackend b, int connectTimeoutSeconds);
 // The books' wall on a server (foundation/books_guard.h): the statements a superuser runs to make it, where the
 // database belongs to an ordinary login; nothing otherwise, nor on SQLite.
 QStringList booksWallStatements(const DbConn &conn);
-// What follows a table's creation on a server: a superuser's table made for the shop's login is given to it, and
-// a books table is handed to the wall where there is one. Nothing on SQLite.
+// Where the wall is (a server's), its function makes every table, whoever asks: a query of the catalogue.
+bool wallMakesTables(const DbConn &conn);
+// The wall's making of the table of that layout under tableName: made whole, or (there already) checked to be the
+// wall's and given the indexes its layout has since gained.
+SqlStatement wallMakeStatement(DbBackend b, const TableDef &def, const QString &tableName);
+// What follows a table's creation on a server without the wall: a superuser's table made for the shop's ordinary
+// login is given to it. Nothing on SQLite.
 QList<SqlStatement> madeTableStatements(const DbConn &conn, const QString &tableName);
+// What the shop's login lacks of the wall, one Korean line each: nothing on SQLite, for a superuser, or where the
+// login owns nothing and makes its tables through the wall. A failing catalogue query throws DbError.
+QStringList booksWallLacks(const DbConn &conn);
 // The statement that drops a month table (the month purge's): where the wall keeps the books, through its function.
 SqlStatement dropMonthTableStatement(const DbConn &conn, const QString &tableName);
 

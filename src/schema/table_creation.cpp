@@ -1,6 +1,8 @@
 #include "schema/table_creation.h"
 
 #include <QScopeGuard>
+#include <functional>
+#include <memory>
 
 #include <QRegularExpression>
 
@@ -67,16 +69,58 @@ qint16 monthExists(const DbConn &conn, const QString &prefix, const QString &bas
     return giKnownTableExists(requireConn(conn), name);
 }
 
+void exec(const DbConn &conn, const SqlStatement &st)
+{
+    if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+}
+
+// Several counters make the same tables at once (each one's first login of a month): on a server they make them
+// one at a time, under a lock of the database's, and on a file under its write lock, so the one that waited
+// finds them made. Inside a caller's transaction the lock holds to its end.
+void makeOneAtATime(const DbConn &conn, const std::function<void()> &make)
+{
+    const bool own = !conn->inTransaction();
+    if (own && !conn->beginTrans()) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    auto undo = qScopeGuard([&] {
+        if (own) conn->rollbackTrans();
+    });
+    if (conn->backend() == DbBackend::PostgreSQL)
+        exec(conn, SqlStatement(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("vokkemra tables")}));
+    make();
+    undo.dismiss();
+    if (own && !conn->commitTrans()) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+}
+
+// Whether the wall makes the connection's tables, asked once per connection (and again once it is made there).
+QList<std::pair<std::weak_ptr<DbConnection>, bool>> knownWalls;
+
+bool walled(const DbConn &conn)
+{
+    knownWalls.removeIf([](const auto &k) { return k.first.expired(); });
+    for (const auto &[c, w] : std::as_const(knownWalls))
+        if (c.lock() == conn) return w;
+    const bool w = SqlDialect::wallMakesTables(conn);
+    knownWalls.append({conn, w});
+    return w;
+}
+
 void ensureMonth(const DbConn &conn, const QString &prefix, const QString &baseName, qint16 yymm)
 {
     const QString name = checkedMonthName(prefix, baseName, yymm);
-    if (!giTableExists(requireConn(conn), name)) {
+    // The wall's function makes it, or finds it made by the wall (refusing a table anyone else made there).
+    if (walled(requireConn(conn))) {
+        exec(conn, SqlDialect::wallMakeStatement(conn->backend(), monthLayout(baseName), name));
+        return;
+    }
+    if (!giTableExists(conn, name)) {
         EnsureTable(conn, monthLayout(baseName), name);
         return;
     }
     // A month table made before an index was added to its layout gets it now.
-    for (const QString &sql : SqlDialect::missingIndexStatements(conn, monthLayout(baseName), name))
-        if (!conn->execute(SqlStatement(sql))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    if (SqlDialect::missingIndexStatements(conn, monthLayout(baseName), name).isEmpty()) return;
+    makeOneAtATime(conn, [&] {
+        for (const QString &sql : SqlDialect::missingIndexStatements(conn, monthLayout(baseName), name)) exec(conn, SqlStatement(sql));
+    });
 }
 
 const QString kPanChit = QStringLiteral("PanChit");
@@ -161,12 +205,16 @@ void EnsureTable(const DbConn &conn, const TableDef &def, const QString &fullNam
     requireConn(conn);
     if (!SqlDialect::isPlainIdentifier(fullName))
         throw DbError(-1, QStringLiteral("잘못된 테이블 이름: ") + fullName);
-    for (const QString &sql : SqlDialect::createTableStatements(conn->backend(), def, fullName)) {
-        if (!conn->execute(SqlStatement(sql)))
-            throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    if (walled(conn)) {
+        exec(conn, SqlDialect::wallMakeStatement(conn->backend(), def, fullName));
+        return;
     }
-    for (const SqlStatement &st : SqlDialect::madeTableStatements(conn, fullName))
-        if (!conn->execute(st)) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    makeOneAtATime(conn, [&] {
+        // Made meanwhile by another counter: taken as it is.
+        if (giTableExists(conn, fullName)) return;
+        for (const QString &sql : SqlDialect::createTableStatements(conn->backend(), def, fullName)) exec(conn, SqlStatement(sql));
+        for (const SqlStatement &st : SqlDialect::madeTableStatements(conn, fullName)) exec(conn, st);
+    });
 }
 
 void CreateBaseTables()
@@ -195,8 +243,9 @@ void CreateBaseTables()
 
 void EnsureBooksGuard(const DbConn &conn)
 {
-    for (const QString &sql : SqlDialect::missingBooksGuardStatements(requireConn(conn)) + SqlDialect::booksWallStatements(conn))
-        if (!conn->execute(SqlStatement(sql))) throw DbError(conn->lastErrorNumber(), conn->lastErrorText());
+    const QStringList wall = SqlDialect::booksWallStatements(requireConn(conn));
+    for (const QString &sql : SqlDialect::missingBooksGuardStatements(conn) + wall) exec(conn, SqlStatement(sql));
+    if (!wall.isEmpty()) knownWalls.removeIf([&](const auto &k) { return k.first.lock() == conn; });
 }
 
 void CreateDatabaseTables(const DbConn &conn, qint16 yymm)

@@ -23,6 +23,7 @@
 #include "foundation/failure_notice.h"
 #include "records/chit_numbering.h"
 #include "records/chit_returns.h"
+#include "records/offline_send.h"
 #include "foundation/form_helpers.h"
 #include "foundation/input_box.h"
 #include "foundation/kv_settings.h"
@@ -514,10 +515,28 @@ void frmLog::loginSequence()
         endTheProgram();
         return;
     }
+    // A server's shop whose login owns its tables could change what guards the books: told, by what it lacks.
+    if (mainWhich == 0) {
+        doing(QStringLiteral("매장 DB의 장부 보호를 확인하지 못했습니다."));
+        if (const QStringList lacks = SqlDialect::booksWallLacks(gAdoMain); !lacks.isEmpty()) {
+            wait.restore();
+            MsgBox(QStringLiteral("매장 DB가 장부를 보호하도록 준비되지 않았습니다.\r\n") + lacks.join(QStringLiteral("\r\n"))
+                       + QStringLiteral("\r\n판매는 할 수 있지만, 서버 관리자가 설명서(README)의 PostgreSQL 준비 단계"
+                                        "(--wall-shop-db)로 매장 DB를 다시 준비해야 합니다."),
+                   vbExclamation, QStringLiteral("매장 DB 보호"));
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            wait.active = true;
+        }
+    }
     doing(QStringLiteral("데이터베이스의 테이블을 만들지 못했습니다."),
           QStringLiteral("이미 만든 테이블은 남아 있어 다시 로그인하면 나머지를 만듭니다."));
     CreateBaseTables();
     CreateMonTables(todayYyMm());
+    // The shop's tables the sending of offline sales writes: made here, so that failing to make them is told as such.
+    if (mainWhich == 0 && gAdoMain->identity() != gAdoPos->identity()) {
+        EnsureSendLog();
+        EnsureChitReturns(gAdoMain);
+    }
     doing(QStringLiteral("로그인하지 못했습니다."));
 
     if (glRegInt(QStringLiteral("VokMainVersion")) < giMainVersionNeed)

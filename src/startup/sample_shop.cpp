@@ -17,6 +17,7 @@
 #include "foundation/registry_store.h"
 #include "foundation/service_codes.h"
 #include "foundation/session.h"
+#include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "platform/printer_port.h"
 #include "records/shop_opening.h"
@@ -466,6 +467,31 @@ QString gsPrepareShop(const ShopPreparation &p)
         removeEntriesSince(before);
     }
     return why;
+}
+
+QString gsWallShop(const QString &shopConn)
+{
+    int number = 0;
+    QString text;
+    const DbConn shop = DbConnection::openPrivate(gsResolveConnStr(shopConn), 30, &number, &text);
+    if (!shop)
+        return gsPreparationFailure(QStringLiteral("매장 데이터베이스에 연결하지 못했습니다."),
+                                    DbFailure{QStringLiteral("gsWallShop"), number, text, QString()});
+    if (shop->backend() != DbBackend::PostgreSQL) return QStringLiteral("장부 보호는 PostgreSQL 매장 DB에만 만듭니다.");
+    const QDate today = QDate::currentDate();
+    try {
+        // Only a superuser may, for a database an ordinary login (the shop's) owns.
+        if (SqlDialect::booksWallStatements(shop).isEmpty())
+            return QStringLiteral("장부 보호를 만들지 못했습니다. 서버의 슈퍼유저로 연결하고, 데이터베이스의 소유자는 매장의 "
+                                  "로그인 사용자(슈퍼유저가 아닌)여야 합니다 (createdb -O pos).");
+        CreateDatabaseTables(shop, giYyMm(qint16(today.year()), qint16(today.month())));
+        if (!giTableExists(shop, QStringLiteral("VokKorea")))
+            EnsureTable(shop, *findTableDef(QStringLiteral("VokRegistry")), QStringLiteral("VokKorea"));
+    } catch (const DbError &e) {
+        return gsPreparationFailure(QStringLiteral("데이터베이스에 테이블과 장부 보호를 만들지 못했습니다."),
+                                    DbFailure::fromError(e, QStringLiteral("gsWallShop")));
+    }
+    return QString();
 }
 
 QString gsPreparedScannerNote()

@@ -27,6 +27,10 @@ QString gsPrepareShop(const ShopPreparation &p);
 // What the prepared counter's settings say of a serial scanner, for the preparer to read: none set (a keyboard
 // scanner works as it is, a serial one is set in the counter's settings), or its port and the device it leads to.
 QString gsPreparedScannerNote();
+// A server's shop database made walled, by the server's superuser connected to it (shopConn): every table the
+// program makes, then the database, its schema, tables and functions handed to a role no one logs in as, the
+// database's owner (the shop's login) left to read and write rows. Empty text on success, else why not, in Korean.
+QString gsWallShop(const QString &shopConn);
 // The sample shop of counter 1; a shop connection string puts the shop database there (a shared server).
 QString gsPrepareSampleShop(const QString &shopConn = QString());
 

@@ -35,6 +35,10 @@ private slots:
             << QStringList{"--home", "h2", "--prepare-sample", "--shop-db", pg, "--terminal", "2"} << Action::PrepareSample << pg << 2 << false
             << QString();
         QTest::newRow("a shop of one's own") << QStringList{"--prepare-shop", "--shop-db", pg} << Action::PrepareShop << pg << 1 << false << QString();
+        QTest::newRow("a server's shop walled by its superuser") << QStringList{"--wall-shop-db", pg} << Action::WallShop << QString() << 1 << false
+                                                                << QString();
+        QTest::newRow("the wall with a preparation") << QStringList{"--wall-shop-db", pg, "--prepare-shop"} << Action::Refused << QString() << 1
+                                                     << false << QStringLiteral("--wall-shop-db goes alone");
         QTest::newRow("Qt's own options") << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse"} << Action::Run << QString() << 1
                                           << false << QString();
         QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << Action::Refused << QString() << 1 << false

@@ -141,7 +141,8 @@ private slots:
             gAdoTs.reset();
             m->CstCcCmd->setEnabled(true);
             // The store record no longer answers: the probe of the next Enter fails.
-            c.check(gAdoMain->execute(SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))), gAdoMain->lastErrorText());
+            c.check(vktest::runAsAnotherTool(gAdoMain, SqlStatement(QStringLiteral("Alter Table ComCode Rename To ComCodeGone"))),
+                    gAdoMain->lastErrorText());
             Cashier::post(Qt::Key_Return);
             return true;
         });
@@ -181,7 +182,7 @@ private slots:
                                                                                   + ProgramFolder::file(QStringLiteral("VokShop.db"))
                                                                             : shopCs);
             QVERIFY(shop);
-            QVERIFY(shop->execute(SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
+            QVERIFY(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Alter Table ComCodeGone Rename To ComCode"))));
             QCOMPARE(ints(shop, QStringLiteral("Select Count(*) From ") + monthTable("PanChit")), QList<int>{0});
         }
         // An old month in the terminal and a cut-off for it: the sales screen's first activation purges it.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -14,6 +15,7 @@
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
+#include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
@@ -233,6 +235,59 @@ private slots:
         QVERIFY2(code != 0, qPrintable(err));
         QVERIFY2(err.contains(said), qPrintable(err));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("counter3"))));
+    }
+
+    // The README's steps for a server's shop, word for word with this server's names: the shop's login and its
+    // database, the superuser's wall, then a counter prepared as the login: the login owns nothing there and can
+    // make nothing. A shop prepared without the wall is told so at login, by what it lacks, and sells all the same.
+    void theReadmeStepsWallTheShop()
+    {
+        if (!vktest::isPg()) QSKIP("a server's owners and roles");
+        const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
+        const QString port = qEnvironmentVariable("VK_PG_PORT");
+        const QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        const QString login = QStringLiteral("pos_") + tag, walled = QStringLiteral("vokshop_") + tag, plain = QStringLiteral("vokplain_") + tag;
+        const auto connStr = [&](const QString &user, const QString &database) {
+            return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
+        };
+        const DbConn admin = vktest::openDb(connStr(super, QStringLiteral("postgres")));
+        QVERIFY(admin);
+        const auto adminRun = [&](const QString &sql) { return admin->execute(SqlStatement(sql)); };
+        const auto cleanup = qScopeGuard([&] {
+            gAdoMain.reset();
+            gAdoPos.reset();
+            for (const QString &db : {walled, plain}) adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+            adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        });
+        QVERIFY2(adminRun(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)), qPrintable(admin->lastErrorText()));
+        for (const QString &db : {walled, plain})
+            QVERIFY2(adminRun(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(db, login)), qPrintable(admin->lastErrorText()));
+
+        QCOMPARE(runProgram({"--wall-shop-db", connStr(super, walled)}), QString());
+        const QString home5 = dir.filePath(QStringLiteral("counter5")), home6 = dir.filePath(QStringLiteral("counter6"));
+        QCOMPARE(runProgram({"--home", home5, "--prepare-sample", "--shop-db", connStr(login, walled)}), QString());
+        const DbConn shop = vktest::openDb(connStr(login, walled));
+        QVERIFY(shop);
+        QCOMPARE(SqlDialect::booksWallLacks(shop), QStringList());
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_class c Join pg_namespace n On n.oid = c.relnamespace"
+                                                       " Where n.nspname = 'public' And pg_get_userbyid(c.relowner) = '%1'").arg(login)),
+                 0);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From GdsCode")), 32);
+        QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Create Table vk_mine (a integer)"))));
+
+        QCOMPARE(runProgram({"--home", home6, "--prepare-sample", "--shop-db", connStr(login, plain)}), QString());
+        ProgramFolder::set(home6);
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        c.addCloseOnSalesScreen(QStringLiteral("logged in all the same"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("매장 DB 보호"));
+        for (const char *lack : {"매장 DB의 로그인 사용자가 데이터베이스의 소유자입니다.", "매장 DB의 로그인 사용자가 테이블과 함수를 만들 수 있습니다.",
+                                 "월별 테이블을 만드는 서버 함수가 없습니다."})
+            QVERIFY2(boxes.boxes[0].text.contains(QString::fromUtf8(lack)), qPrintable(boxes.boxes[0].text));
     }
 
     // Two counters log in from main() and store their sales: each sale once in the shop, each terminal

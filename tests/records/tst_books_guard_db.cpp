@@ -73,6 +73,45 @@ BooksCopyKind doorOf(const QString &table)
     return BooksCopyKind::Restore;
 }
 
+// A database of the test server owned by a login of its own (no superuser), both made anew and dropped at the end.
+struct OwnedDatabase {
+    QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
+    QString port = qEnvironmentVariable("VK_PG_PORT");
+    QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
+    QString login, name, error;
+    DbConn admin;
+
+    explicit OwnedDatabase(const QString &prefix)
+        : login(QStringLiteral("%1_login_%2").arg(prefix).arg(QCoreApplication::applicationPid())),
+          name(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid())),
+          admin(vktest::openDb(connStr(super, QStringLiteral("postgres"))))
+    {
+        if (!admin) {
+            error = QStringLiteral("no superuser's connection");
+            return;
+        }
+        dropBoth();
+        if (!run(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)) || !run(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, login)))
+            error = admin->lastErrorText();
+    }
+    ~OwnedDatabase()
+    {
+        if (admin) dropBoth();
+    }
+    QString connStr(const QString &user, const QString &database) const
+    {
+        return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
+    }
+
+private:
+    bool run(const QString &sql) const { return admin->execute(SqlStatement(sql)); }
+    void dropBoth() const
+    {
+        run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        run(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    }
+};
+
 bool refusedByTheGuard(const DbConnection &db)
 {
     return SqlDialect::failureKind(db.lastErrorNumber(), db.lastErrorText()) == SqlDialect::FailureKind::OutsideBooks;
@@ -468,51 +507,43 @@ private slots:
                  qPrintable(db->lastErrorText()));
     }
 
-    // A server's shop whose tables belong to its own login (the database's owner, no superuser), walled by a
-    // superuser: the login reads and writes the books under the guard as before and makes a new year's month
-    // tables (handed to the wall as they are made), the month purge drops an old month; and the login can no
-    // longer drop a books table, change a money column's type, hang a table on one, take its trigger off or
-    // replace the functions the triggers run.
-    void theShopsLoginCannotReshapeItsBooks()
+    // A server's shop walled by its superuser before anything is made, its database owned by the shop's login: the
+    // login then owns nothing (the database, its tables and functions are the wall's) and makes its tables through
+    // the wall. Each route by which it could reach inside the program's door or move the program's schema is
+    // refused (a rule, a default or check function, a trigger, a month made first, a schema or a search path of its
+    // own, an overload of the door's function, reshaping a books table); a table there the wall did not make is
+    // refused too; and the program's own work goes on: writes through the door, a new month and a new year's
+    // tables made guarded, the month purge's drop.
+    void theShopsLoginOwnsNothing()
     {
         if (!vktest::isPg()) QSKIP("a server's owners and roles");
-        const QString host = qEnvironmentVariable("VK_PG_HOST", QStringLiteral("127.0.0.1"));
-        const QString port = qEnvironmentVariable("VK_PG_PORT");
-        const QString super = qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"));
-        const QString login = QStringLiteral("vk_shop_%1").arg(QCoreApplication::applicationPid());
-        const QString shopDb = QStringLiteral("vk_wall_%1").arg(QCoreApplication::applicationPid());
-        const auto connStr = [&](const QString &user, const QString &database) {
-            return QStringLiteral("server=%1,%2;driver=QPSQL;uid=%3;pwd=;database=%4").arg(host, port, user, database);
-        };
-        DbConn admin = vktest::openDb(connStr(super, QStringLiteral("postgres")));
-        QVERIFY(admin);
-        const auto adminRun = [&](const QString &sql) { return admin->execute(SqlStatement(sql)); };
-        adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-        adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
-        QVERIFY2(adminRun(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)), qPrintable(admin->lastErrorText()));
-        QVERIFY2(adminRun(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(shopDb, login)), qPrintable(admin->lastErrorText()));
-        DbConn shop;
+        const OwnedDatabase owned(QStringLiteral("vk_wall"));
+        QVERIFY2(owned.error.isEmpty(), qPrintable(owned.error));
+        const QString &super = owned.super, &login = owned.login, &shopDb = owned.name;
+        const auto connStr = [&](const QString &user, const QString &database) { return owned.connStr(user, database); };
+        DbConn shop, superuser;
         const DbConn main = gAdoMain, pos = gAdoPos;
         const auto cleanup = qScopeGuard([&] {
             gAdoMain = main;
             gAdoPos = pos;
             shop.reset();
-            adminRun(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(shopDb));
-            adminRun(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+            superuser.reset();
         });
 
-        // The shop as its login makes it, then walled once by the server's superuser.
-        shop = vktest::openDb(connStr(login, shopDb));
-        QVERIFY(shop);
-        CreateDatabaseTables(shop, kYymm);
-        {
-            // A connection of its own: the program shares one per database, whoever logs in.
+        // Connections of their own: the program shares one per database, whoever logs in.
+        const auto openAs = [&](const QString &user) {
             int no = 0;
             QString text;
-            const DbConn superuser = DbConnection::openPrivate(connStr(super, shopDb), 30, &no, &text);
-            QVERIFY2(superuser, qPrintable(text));
-            EnsureBooksGuard(superuser);
-        }
+            const DbConn c = DbConnection::openPrivate(connStr(user, shopDb), 30, &no, &text);
+            if (!c) qWarning("%s", qPrintable(text));
+            return c;
+        };
+        superuser = openAs(super);
+        QVERIFY(superuser);
+        EnsureBooksGuard(superuser);
+        shop = openAs(login);
+        QVERIFY(shop);
+        CreateDatabaseTables(shop, kYymm);
         const QString chit = month("PanChit");
         const auto ownerOf = [&](const QString &table) {
             RsPtr rs;
@@ -521,68 +552,93 @@ private slots:
             CloseRs(rs);
             return owner;
         };
-        QCOMPARE(ownerOf(chit), QString::fromLatin1(BooksGuard::kWallRole));
-        QCOMPARE(ownerOf(QStringLiteral("GdsCode")), login);
+        const QString wall = QString::fromLatin1(BooksGuard::kWallRole);
+        for (const QString &table : {chit, QStringLiteral("GdsCode"), QStringLiteral("TrsCode"), month("PosLogs")}) QCOMPARE(ownerOf(table), wall);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_database Where datname = current_database() And pg_get_userbyid(datdba) = '%1'").arg(wall)), 1);
+        QCOMPARE(SqlDialect::booksWallLacks(shop), QStringList());
 
-        const QStringList reshapes{
-            QStringLiteral("Drop Table %1").arg(chit),
-            QStringLiteral("Alter Table %1 Alter Column PctHab Type numeric(19,4) Using PctHab * 2").arg(chit),
-            QStringLiteral("Create Table vk_kid () Inherits (%1)").arg(chit),
-            QStringLiteral("Alter Table %1 Disable Trigger %2").arg(chit, QLatin1String(BooksGuard::kTrigger)),
-            QStringLiteral("Alter Table %1 Rename To vk_away").arg(chit),
-            QStringLiteral("Alter Table %1 Owner To %2").arg(chit, login),
-            QStringLiteral("Create Rule vk_rule As On Insert To %1 Do Instead Nothing").arg(chit),
-            QStringLiteral("Create Trigger vk_sneak Before Insert On %1 For Each Row Execute Function %2()").arg(chit, QLatin1String(BooksGuard::kTrigger)),
-            QStringLiteral("Truncate %1").arg(chit),
-            QStringLiteral("Drop Function %1() Cascade").arg(QLatin1String(BooksGuard::kTrigger)),
-            QStringLiteral("Create Or Replace Function %1() Returns bigint Language sql As 'Select 2147483647::bigint'").arg(QLatin1String(BooksGuard::kDoorFunction)),
-            QStringLiteral("Drop Trigger %1 On CstCode").arg(QLatin1String(BooksGuard::kRowTrigger)),
-            QStringLiteral("Select %1('%2')").arg(QLatin1String(BooksGuard::kDropFunction), chit),
-            QStringLiteral("Select %1('GdsCode')").arg(QLatin1String(BooksGuard::kSealFunction)),
+        const QString door = QLatin1String(BooksGuard::kDoorFunction);
+        const QList<std::pair<const char *, QString>> routes{
+            {"a rule on a table it writes", QStringLiteral("Create Rule vk_rule As On Update To TrsCode Do Also Update CstCode Set CcdJumsu = CcdJumsu + 300000")},
+            {"a function for a default or check", QStringLiteral("Create Function vk_plus() Returns int Language sql As 'Select 300000'")},
+            {"a check on a table it writes", QStringLiteral("Alter Table TrsCode Add Constraint vk_check Check (TcdKey Is Not Null)")},
+            {"a default on a table it writes", QStringLiteral("Alter Table TrsCode Alter Column TcdName Set Default 'x'")},
+            {"a trigger on a table it writes", QStringLiteral("Create Trigger vk_sneak Before Update On TrsCode For Each Row Execute Function %1()").arg(QLatin1String(BooksGuard::kTrigger))},
+            {"a month made before the program", QStringLiteral("Create Table PanChit2502 (PctYear integer)")},
+            {"a table of its own", QStringLiteral("Create Table vk_mine (a integer)")},
+            {"a schema of its own", QStringLiteral("Create Schema vk_mine")},
+            {"the database's search path", QStringLiteral("Alter Database %1 Set search_path = vk_shadow, public").arg(shopDb)},
+            {"an overload of the door", QStringLiteral("Create Function public.%1(int Default 0) Returns bigint Language sql As 'Select 0::bigint'").arg(door)},
+            {"the door replaced", QStringLiteral("Create Or Replace Function %1() Returns bigint Language sql As 'Select 2147483647::bigint'").arg(door)},
+            {"the guard's function dropped", QStringLiteral("Drop Function %1() Cascade").arg(QLatin1String(BooksGuard::kTrigger))},
+            {"a books table dropped", QStringLiteral("Drop Table %1").arg(chit)},
+            {"a money column's type", QStringLiteral("Alter Table %1 Alter Column PctHab Type numeric(19,4) Using PctHab * 2").arg(chit)},
+            {"a child table", QStringLiteral("Create Table vk_kid () Inherits (%1)").arg(chit)},
+            {"the guard turned off", QStringLiteral("Alter Table %1 Disable Trigger %2").arg(chit, QLatin1String(BooksGuard::kTrigger))},
+            {"a books table renamed", QStringLiteral("Alter Table %1 Rename To vk_away").arg(chit)},
+            {"a books table taken", QStringLiteral("Alter Table %1 Owner To %2").arg(chit, login)},
+            {"a books table emptied", QStringLiteral("Truncate %1").arg(chit)},
+            {"the customers' row guard dropped", QStringLiteral("Drop Trigger %1 On CstCode").arg(QLatin1String(BooksGuard::kRowTrigger))},
+            {"a month dropped outside the purge", QStringLiteral("Select %1('%2')").arg(QLatin1String(BooksGuard::kDropFunction), chit)},
+            {"a month made with a column of its own", QStringLiteral("Select %1('PanChit2502', 'PctYear integer Default vk_plus()', '')").arg(QLatin1String(BooksGuard::kMakeFunction))},
         };
-        for (const QString &sql : reshapes) QVERIFY2(!shop->execute(SqlStatement(sql)), qPrintable(sql + QStringLiteral(": done by the login")));
-        QCOMPARE(ownerOf(chit), QString::fromLatin1(BooksGuard::kWallRole));
-        QCOMPARE(ownerOf(QStringLiteral("GdsCode")), login);
+        for (const auto &[route, sql] : routes) QVERIFY2(!shop->execute(SqlStatement(sql)), route);
+        for (const QString &table : {chit, QStringLiteral("TrsCode")}) QCOMPARE(ownerOf(table), wall);
+        QVERIFY(!SqlDialect::tableExists(shop, QStringLiteral("PanChit2502")));
 
         // The login writes the books through the door as before, and not outside it.
         const SqlStatement write(QStringLiteral("Update %1 Set PctHab=PctHab Where 1=?").arg(chit), {1});
         QVERIFY(!shop->execute(write));
         {
-            const BooksCopy door(BooksCopyKind::Money, {shop});
+            const BooksCopy money(BooksCopyKind::Money, {shop});
             QVERIFY2(shop->execute(write), qPrintable(shop->lastErrorText()));
+            QVERIFY2(shop->execute(SqlStatement(QStringLiteral("Update TrsCode Set TcdName = TcdName Where 1=?"), {1})), qPrintable(shop->lastErrorText()));
         }
         QVERIFY(shop->execute(SqlStatement(QStringLiteral("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu) Values(1, 1, ?, 0)"), {QStringLiteral("새손님")})));
 
-        // Nor does a search path of its own choose what the guard calls: a door function that opens every door,
-        // or an operator that lets every right through, in a schema the login puts first.
-        const QString own = QStringLiteral("vk_own_%1").arg(QCoreApplication::applicationPid());
-        for (const QString &sql : {QStringLiteral("Create Schema %1").arg(own),
-                                   QStringLiteral("Create Function %1.%2() Returns bigint Language sql As 'Select 2147483647::bigint'")
-                                       .arg(own, QLatin1String(BooksGuard::kDoorFunction)),
-                                   QStringLiteral("Create Function %1.vk_all(bigint, bigint) Returns bigint Language sql As 'Select $2'").arg(own),
-                                   QStringLiteral("Create Operator %1.& (leftarg = bigint, rightarg = bigint, function = %1.vk_all)").arg(own)})
-            QVERIFY2(shop->execute(SqlStatement(sql)), qPrintable(sql + u' ' + shop->lastErrorText()));
-        for (const QString &path : {QStringLiteral("%1, public").arg(own), QStringLiteral("%1, pg_catalog, public").arg(own)}) {
+        // A schema the login does not own, with a door that opens everything and an operator that lets every right
+        // through, put first by the database's and the login's own search path: a new connection of the program
+        // still makes and writes its tables in its own schema, under the guard. A session's own path moves nothing
+        // the guard calls either.
+        for (const QString &sql : {QStringLiteral("Create Schema vk_shadow"),
+                                   QStringLiteral("Create Function vk_shadow.%1() Returns bigint Language sql As 'Select 2147483647::bigint'").arg(door),
+                                   QStringLiteral("Create Function vk_shadow.vk_all(bigint, bigint) Returns bigint Language sql As 'Select $2'"),
+                                   QStringLiteral("Create Operator vk_shadow.& (leftarg = bigint, rightarg = bigint, function = vk_shadow.vk_all)"),
+                                   QStringLiteral("Grant Usage On Schema vk_shadow To %1").arg(login),
+                                   QStringLiteral("Alter Database %1 Set search_path = vk_shadow, public").arg(shopDb)})
+            QVERIFY2(superuser->execute(SqlStatement(sql)), qPrintable(sql + u' ' + superuser->lastErrorText()));
+        QVERIFY2(shop->execute(SqlStatement(QStringLiteral("Alter Role %1 Set search_path = vk_shadow, public").arg(login))), qPrintable(shop->lastErrorText()));
+        shop = openAs(login);
+        QVERIFY(shop);
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) Where current_schema() = 'public'")), 1);
+        QVERIFY(!shop->execute(write));
+        QVERIFY2(refusedByTheGuard(*shop), qPrintable(shop->lastErrorText()));
+        for (const QString &path : {QStringLiteral("vk_shadow, public"), QStringLiteral("vk_shadow, pg_catalog, public")}) {
             QVERIFY(shop->execute(SqlStatement(QStringLiteral("Set search_path = ") + path)));
             QVERIFY2(!shop->execute(write), qPrintable(path + QStringLiteral(": written outside the door")));
             QVERIFY2(refusedByTheGuard(*shop), qPrintable(shop->lastErrorText()));
         }
-        QVERIFY(shop->execute(SqlStatement(QStringLiteral("Reset search_path"))));
+        shop = openAs(login);
+        QVERIFY(shop);
 
-        // A new year's month, made by the login: handed to the wall and guarded from its first write.
-        constexpr qint16 next = 2501;
+        // A new month and a new year's, made by the login through the wall: the wall's, guarded from the first write.
         gAdoMain = shop;
         gAdoPos = shop;
-        CreateMonTables(next);
-        const QString nextChit = month("PanChit", next);
-        QCOMPARE(ownerOf(nextChit), QString::fromLatin1(BooksGuard::kWallRole));
-        QCOMPARE(ownerOf(month("PosLogs", next)), login);
-        QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Drop Table %1").arg(nextChit))));
-        QVERIFY(!shop->execute(insertOf(shop, nextChit, 1)));
-        {
-            const BooksCopy door(BooksCopyKind::Money, {shop});
+        for (const qint16 next : {qint16(2406), qint16(2501)}) {
+            CreateMonTables(next);
+            const QString nextChit = month("PanChit", next);
+            QCOMPARE(ownerOf(nextChit), wall);
+            QCOMPARE(ownerOf(month("PosLogs", next)), wall);
+            QCOMPARE(vktest::scalarOf(superuser, QStringLiteral("Select Count(*) From pg_tables Where tablename = '%1' And schemaname = 'public'").arg(nextChit.toLower())), 1);
+            QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Drop Table %1").arg(nextChit))));
+            QVERIFY(!shop->execute(insertOf(shop, nextChit, 1)));
+            const BooksCopy money(BooksCopyKind::Money, {shop});
             QVERIFY2(shop->execute(insertOf(shop, nextChit, 1)), qPrintable(shop->lastErrorText()));
         }
+
+        // A month's table there before the program made it, by anyone but the wall: refused, not taken as it is.
+        QVERIFY(superuser->execute(SqlStatement(QStringLiteral("Create Table public.PanChit2503 (PctYear integer)"))));
+        QVERIFY_THROWS_EXCEPTION(DbError, CreateMonTables(2503));
 
         // The month purge drops the old month, under its door only.
         QVERIFY_THROWS_EXCEPTION(DbError, DropOldMonTables(QStringLiteral(" PanCard "), 2024, 5));
@@ -593,7 +649,66 @@ private slots:
         }
         QVERIFY(!SqlDialect::tableExists(shop, month("PanCard")));
         QVERIFY(!SqlDialect::tableExists(shop, month("PanCardT")));
-        QVERIFY(SqlDialect::tableExists(shop, month("PanCard", next)));
+        QVERIFY(SqlDialect::tableExists(shop, month("PanCard", 2501)));
+    }
+
+    // A server's shop whose login made its tables and owns them is walled by its superuser later: what the login
+    // hung on its tables or put in the schema that would run inside the door stops the wall, which says what it
+    // found; once it is gone the wall takes the rest, and the login is told nothing more.
+    void anOlderShopIsWalledWithWhatItHolds()
+    {
+        if (!vktest::isPg()) QSKIP("a server's owners and roles");
+        const OwnedDatabase owned(QStringLiteral("vk_old"));
+        QVERIFY2(owned.error.isEmpty(), qPrintable(owned.error));
+        const QString &super = owned.super, &login = owned.login, &shopDb = owned.name;
+        const auto connStr = [&](const QString &user, const QString &database) { return owned.connStr(user, database); };
+        DbConn shop, superuser;
+        const DbConn main = gAdoMain, pos = gAdoPos;
+        const auto cleanup = qScopeGuard([&] {
+            gAdoMain = main;
+            gAdoPos = pos;
+            shop.reset();
+            superuser.reset();
+        });
+        int no = 0;
+        QString text;
+        shop = DbConnection::openPrivate(connStr(login, shopDb), 30, &no, &text);
+        QVERIFY2(shop, qPrintable(text));
+        CreateDatabaseTables(shop, kYymm);
+        // Told at login by what it lacks.
+        const QStringList lacks = SqlDialect::booksWallLacks(shop);
+        QVERIFY2(lacks.size() == 5, qPrintable(lacks.join(u'\n')));
+
+        const QString door = QLatin1String(BooksGuard::kDoorFunction);
+        const QList<std::pair<QString, QString>> held{
+            {QStringLiteral("Create Rule vk_rule As On Update To TrsCode Do Also Update CstCode Set CcdJumsu = CcdJumsu + 300000"),
+             QStringLiteral("Drop Rule vk_rule On TrsCode")},
+            {QStringLiteral("Create Function vk_plus() Returns int Language sql As 'Select 300000'"), QStringLiteral("Drop Function vk_plus() Cascade")},
+            {QStringLiteral("Create Function public.%1(int Default 0) Returns bigint Language sql As 'Select 0::bigint'").arg(door),
+             QStringLiteral("Drop Function public.%1(int)").arg(door)},
+        };
+        superuser = DbConnection::openPrivate(connStr(super, shopDb), 30, &no, &text);
+        QVERIFY2(superuser, qPrintable(text));
+        for (const auto &[made, gone] : held) {
+            QVERIFY2(shop->execute(SqlStatement(made)), qPrintable(shop->lastErrorText()));
+            QVERIFY_THROWS_EXCEPTION(DbError, EnsureBooksGuard(superuser));
+            QVERIFY2(shop->execute(SqlStatement(gone)), qPrintable(shop->lastErrorText()));
+        }
+        EnsureBooksGuard(superuser);
+        shop = DbConnection::openPrivate(connStr(login, shopDb), 30, &no, &text);
+        QVERIFY2(shop, qPrintable(text));
+        QCOMPARE(SqlDialect::booksWallLacks(shop), QStringList());
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_class c Join pg_namespace n On n.oid = c.relnamespace"
+                                                       " Where n.nspname = 'public' And pg_get_userbyid(c.relowner) <> '%1'")
+                                          .arg(QLatin1String(BooksGuard::kWallRole))),
+                 0);
+        // Its tables are still its program's to read and write, and a new month is made through the wall.
+        gAdoMain = shop;
+        gAdoPos = shop;
+        CreateMonTables(2501);
+        const BooksCopy money(BooksCopyKind::Money, {shop});
+        QVERIFY2(shop->execute(insertOf(shop, month("PanChit", 2501), 1)), qPrintable(shop->lastErrorText()));
+        QVERIFY2(shop->execute(SqlStatement(QStringLiteral("Update TrsCode Set TcdName = TcdName Where 1=?"), {1})), qPrintable(shop->lastErrorText()));
     }
 
     // A books table an older program made without the guard gets it when the program makes its tables.

@@ -29,6 +29,7 @@
 #include "foundation/sql_dialect.h"
 #include "foundation/values.h"
 #include "records/rows/books_door.h"
+#include "schema/table_creation.h"
 
 namespace vktest {
 
@@ -39,6 +40,8 @@ QString backend()
 }
 
 bool isPg() { return backend() == QLatin1String("pg"); }
+
+bool walledShop() { return isPg() && qEnvironmentVariable("VK_TEST_WALL") == QLatin1String("1"); }
 
 QString freshHome()
 {
@@ -101,11 +104,33 @@ QString makeDb(const QString &which)
         g_error = text;
         return {};
     }
-    if (!admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + name))) {
+    if (!walledShop()) {
+        if (!admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE ") + name))) {
+            g_error = admin->lastErrorText();
+            return {};
+        }
+        return pgConnStr(name);
+    }
+    // The shop's own login owns the new database; the server's superuser walls it before anything is made.
+    const QString login = name + QStringLiteral("_login");
+    if (!admin->execute(SqlStatement(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login)))
+        || !admin->execute(SqlStatement(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, login)))) {
         g_error = admin->lastErrorText();
         return {};
     }
-    return pgConnStr(name);
+    const DbConn superuser = DbConnection::openPrivate(pgConnStr(name), 30, &no, &text);
+    if (!superuser) {
+        g_error = text;
+        return {};
+    }
+    try {
+        EnsureBooksGuard(superuser);
+    } catch (const DbError &e) {
+        g_error = QString::fromUtf8(e.what());
+        return {};
+    }
+    return pgConnStr(name).replace(QStringLiteral(";uid=%1;").arg(qEnvironmentVariable("VK_PG_USER", QStringLiteral("postgres"))),
+                                   QStringLiteral(";uid=%1;").arg(login));
 }
 
 void makeDb()
@@ -247,7 +272,20 @@ bool restoreRows(const DbConn &conn, const SqlStatement &st) { return restoreRow
 
 bool runAsAnotherTool(const DbConn &conn, const SqlStatement &st)
 {
-    if (conn->backend() == DbBackend::PostgreSQL) return conn->execute(st);
+    if (conn->backend() == DbBackend::PostgreSQL) {
+        if (!walledShop()) return conn->execute(st);
+        // The shop's login owns nothing there: another tool is the server's superuser.
+        int no = 0;
+        QString text;
+        const DbConn superuser = DbConnection::openPrivate(pgConnStr(conn->database().databaseName()), 30, &no, &text);
+        if (!superuser) {
+            conn->setLastError(no, text);
+            return false;
+        }
+        if (superuser->execute(st)) return true;
+        conn->setLastError(superuser->lastErrorNumber(), superuser->lastErrorText());
+        return false;
+    }
     const QString name = QStringLiteral("vk_test_tool");
     bool ok = false;
     {

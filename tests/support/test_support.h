@@ -15,6 +15,9 @@ namespace vktest {
 // "sqlite" or "pg" for database tests (tst_*_db.cpp run once per backend), "sqlite" otherwise.
 QString backend();
 bool isPg();
+// On a server with VK_TEST_WALL=1: each test database is a walled shop, owned by a login of its own that the tests
+// connect as (the server's superuser walls it first; another tool is that superuser).
+bool walledShop();
 // A fresh program folder for one test program; removed at exit.
 QString freshHome();
 // Path of a stored test data file under tests/data.
