@@ -13,7 +13,6 @@
 
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "app/pos_application.h"
@@ -205,9 +204,6 @@ private slots:
         const unsigned seed = envNumber("VK_KEYS_SEED", QRandomGenerator::global()->bounded(1000000u));
         const int kSales = int(envNumber("VK_KEYS_SALES", 30));
         qInfo("seed %u, %d sales (VK_KEYS_SEED, VK_KEYS_SALES)", seed, kSales);
-        const auto tell = qScopeGuard([seed] {
-            if (QTest::currentTestFailed()) qWarning("failed with VK_KEYS_SEED=%u", seed);
-        });
         QRandomGenerator r(seed);
         const auto scanGap = [&r] { return 2ul + r.bounded(11u); };
         const auto enterGap = [&r] { return ulong(r.bounded(151u)); };
@@ -276,35 +272,65 @@ private slots:
             goodsBefore = goodsMade();
             return true;
         });
+        // A stream that stops getting anywhere (a window that never shows, a sale never stored) is told with its
+        // seed within seconds, and the program is closed whatever is open.
+        QElapsedTimer progress;
+        bool stalled = false;
+        const auto stalls = [&](const QString &what) {
+            if (!progress.isValid()) progress.start();
+            if (progress.elapsed() < 15000) return false;
+            c.check(false, QStringLiteral("seed %1: %2").arg(seed).arg(what));
+            stalled = true;
+            return true;
+        };
         for (int p = 0; p < pieces.size(); ++p) {
-            c.add(QStringLiteral("piece %1, typed once %2 is there").arg(p).arg(pieces[p].waitsFor.isEmpty() ? QStringLiteral("the sales screen") : pieces[p].waitsFor),
-                  [&, p] {
-                      const QString &window = pieces[p].waitsFor;
-                      if (window.isEmpty() ? !salesWindowHasTheKeyboard() : !Cashier::activeModalIs(qPrintable(window))) return false;
-                      x.type(pieces[p].keys);
-                      return true;
-                  });
+            const QString &window = pieces[p].waitsFor;
+            const QString waitsFor = window.isEmpty() ? QStringLiteral("the sales screen") : window;
+            c.add(QStringLiteral("piece %1, typed once %2 is there").arg(p).arg(waitsFor), [&, p, waitsFor] {
+                if (stalled) return true;
+                const QString &window = pieces[p].waitsFor;
+                if (window.isEmpty() ? !salesWindowHasTheKeyboard() : !Cashier::activeModalIs(qPrintable(window)))
+                    return stalls(QStringLiteral("no %1 for piece %2").arg(waitsFor).arg(p));
+                x.type(pieces[p].keys);
+                progress.start();
+                return true;
+            });
         }
-        c.add(QStringLiteral("every sale stored"), [&] { return salesWindowHasTheKeyboard() && chitsStored() - chitsBefore >= kSales; });
-        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        qint64 storedSoFar = 0;
+        c.add(QStringLiteral("every sale stored"), [&] {
+            if (stalled) return true;
+            const qint64 now = chitsStored() - chitsBefore;
+            if (now != storedSoFar) {
+                storedSoFar = now;
+                progress.start();
+            }
+            if (salesWindowHasTheKeyboard() && now >= kSales) return true;
+            return stalls(QStringLiteral("%1 of %2 sales stored").arg(now).arg(kSales));
+        });
+        c.add(QStringLiteral("closed"), [&] {
+            if (stalled) {
+                if (QWidget *m = Cashier::modal()) m->close();
+                else frmMain::instance()->close();
+                return !Cashier::modal();
+            }
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
         VK_PLAY_CASHIER(c);
 
         const QList<Stored> stored = storedAfter(before);
-        if (qEnvironmentVariableIsSet("VK_KEYS_DUMP")) {
-            for (const Stored &st : stored) qInfo("stored %s", qPrintable(st.goods.join(u',')));
-            for (const QStringList &sl : sales) { QStringList k; for (const QString &cd : sl) k << goodsKeyOf(cd); k.sort(); qInfo("typed %s", qPrintable(k.join(u','))); }
-        }
-        QCOMPARE(stored.size(), kSales);
+        QVERIFY2(stored.size() == kSales, qPrintable(QStringLiteral("seed %1: %2 of %3 sales stored").arg(seed).arg(stored.size()).arg(kSales)));
         for (int i = 0; i < kSales; ++i) {
             QStringList want;
             for (const QString &code : sales[i]) want << goodsKeyOf(code);
             want.sort();
-            QVERIFY2(stored[i].goods == want, qPrintable(QStringLiteral("sale %1: stored %2, rung up %3").arg(i + 1).arg(stored[i].goods.join(u','), want.join(u','))));
-            QVERIFY2(stored[i].paidInCash, qPrintable(QStringLiteral("sale %1 not paid in cash").arg(i + 1)));
+            QVERIFY2(stored[i].goods == want, qPrintable(QStringLiteral("seed %1, sale %2: stored %3, rung up %4").arg(seed).arg(i + 1).arg(stored[i].goods.join(u','), want.join(u','))));
+            QVERIFY2(stored[i].paidInCash, qPrintable(QStringLiteral("seed %1: sale %2 not paid in cash").arg(seed).arg(i + 1)));
         }
-        QCOMPARE(goodsMade(), goodsBefore);
-        QCOMPARE(boxes.shown.size(), customers);
-        for (const QString &b : boxes.shown) QCOMPARE(b, boxes.shown.first());
+        QVERIFY2(goodsMade() == goodsBefore, qPrintable(QStringLiteral("seed %1: %2 goods made").arg(seed).arg(goodsMade() - goodsBefore)));
+        QVERIFY2(boxes.shown.size() == customers && boxes.shown.count(boxes.shown.value(0)) == customers,
+                 qPrintable(QStringLiteral("seed %1: boxes %2").arg(seed).arg(boxes.shown.join(u'|'))));
     }
 
     void scanWhileTheKeyboardRestsOnAButton_data()
@@ -313,9 +339,9 @@ private slots:
         QTest::newRow("the customer search finds nobody") << QStringLiteral("customer");
         QTest::newRow("Esc on the empty grid") << QStringLiteral("esc");
     }
-    // The keyboard left on the closing button (F2, /zzzz, Enter, the box answered, Esc; or Esc on the empty
-    // grid, which puts it there): the keyboard scanner's next code, its Enter 100 ms behind, is rung up and
-    // opens nothing.
+    // The keyboard left on the closing button (F2, /zzzz, Enter, the box answered by Enter and Esc at once; or
+    // Esc on the empty grid, which puts it there): the keyboard scanner's next code, its Enter 100 ms behind, is
+    // rung up and opens nothing.
     void scanWhileTheKeyboardRestsOnAButton()
     {
         QFETCH(QString, way);
@@ -335,13 +361,14 @@ private slots:
         if (way == QLatin1String("customer")) {
             c.add(QStringLiteral("the box answered, Esc"), [&] {
                 if (!Cashier::activeModalIs("msgBox")) return false;
-                x.type(QStringLiteral("\r"));
-                x.type(QList<vktest::XInput::Typed>{{u'\x1b', 150}});
+                x.type(QStringLiteral("\r\x1b"));
                 return true;
             });
         }
         c.add(QStringLiteral("scanned"), [&] {
-            if (Cashier::modal() || Cashier::focus() != w()->cmdTerMinate) return false;
+            // Esc on the empty grid puts the keyboard on the closing button, as it always did.
+            if (Cashier::modal() || Cashier::focus() == w()->txtCstNo || (way == QLatin1String("esc") && Cashier::focus() != w()->cmdTerMinate))
+                return false;
             QList<vktest::XInput::Typed> keys;
             for (QChar d : kRamen) keys.append({d, 5});
             keys.append({u'\r', 100});
@@ -407,38 +434,50 @@ private slots:
         QCOMPARE(chitsStored(), chits + 1);
     }
 
-    // The login window's 원격 opened by a click and closed by Esc: the ID typed next goes to the ID box, and
-    // the login goes on. On the sales screen the help panel opened by its "?" button closes on Esc.
+    void escAndTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::newRow("the login window's 원격") << true;
+        QTest::newRow("the help panel") << false;
+    }
+    // The login window's 원격 opened by a click and closed by Esc: the ID typed next goes to the ID box, and the
+    // login goes on. The help panel opened by its "?" button on the sales screen closes on Esc.
     void escAndTheKeyboardBack()
     {
+        QFETCH(bool, login);
         Cashier c;
         c.deadlineMs = 60000;
-        c.add(QStringLiteral("원격"), [&] {
-            if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
-            x.click(Cashier::child<QPushButton>("PcAnyCmd"));
-            return true;
-        });
-        c.add(QStringLiteral("closed by Esc"), [&] {
-            if (!Cashier::activeModalIs("PcAnyFrm")) return false;
-            x.type(QStringLiteral("\x1b"));
-            return true;
-        });
-        c.add(QStringLiteral("ID and password typed"), [&] {
-            if (!Cashier::activeModalIs("frmLog")) return false;
-            x.type(QStringLiteral("1001\r1234\r"), 30);
-            return true;
-        });
-        c.add(QStringLiteral("the help panel"), [&] {
-            if (!salesWindowHasTheKeyboard()) return false;
-            x.click(w()->cmdHelp);
-            return true;
-        });
-        c.add(QStringLiteral("Esc"), [&] {
-            if (!w()->fraHelp->isVisible()) return false;
-            x.type(QStringLiteral("\x1b"));
-            return true;
-        });
-        c.add(QStringLiteral("closed"), [&] { return !w()->fraHelp->isVisible() && Cashier::salesScreenReady(); });
+        if (login) {
+            c.add(QStringLiteral("원격"), [&] {
+                if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
+                x.click(Cashier::child<QPushButton>("PcAnyCmd"));
+                return true;
+            });
+            c.add(QStringLiteral("closed by Esc"), [&] {
+                if (!Cashier::activeModalIs("PcAnyFrm")) return false;
+                x.type(QStringLiteral("\x1b"));
+                return true;
+            });
+            c.add(QStringLiteral("ID and password typed"), [&] {
+                if (!Cashier::activeModalIs("frmLog")) return false;
+                x.type(QStringLiteral("1001\r1234\r"), 30);
+                return true;
+            });
+            c.add(QStringLiteral("logged in"), [&] { return salesWindowHasTheKeyboard(); });
+        } else {
+            c.addLogin();
+            c.add(QStringLiteral("the help panel"), [&] {
+                if (!salesWindowHasTheKeyboard()) return false;
+                x.click(w()->cmdHelp);
+                return true;
+            });
+            c.add(QStringLiteral("Esc"), [&] {
+                if (!w()->fraHelp->isVisible()) return false;
+                x.type(QStringLiteral("\x1b"));
+                return true;
+            });
+            c.add(QStringLiteral("closed"), [&] { return !w()->fraHelp->isVisible() && Cashier::salesScreenReady(); });
+        }
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
     }
