@@ -49,7 +49,8 @@ struct HeldKey {
                 at->isWidgetType() ? static_cast<QWidget *>(at) : nullptr};
     }
     bool press() const { return type == QEvent::KeyPress; }
-    bool typesCharacter() const { return !text.isEmpty() && text.at(0).isPrint(); }
+    // A character of a code (Space presses a button, it is none).
+    bool typesCharacter() const { return !text.isEmpty() && text.at(0).isLetterOrNumber(); }
     bool enter() const { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 };
 

@@ -333,6 +333,37 @@ private slots:
                  qPrintable(QStringLiteral("seed %1: boxes %2").arg(seed).arg(boxes.shown.join(u'|'))));
     }
 
+    // An unknown code scanned with the Enters that would pay typed at once behind it: the new-goods window
+    // opens and stays, empty of them, until the cashier answers it; Esc leaves it and no goods are made.
+    void anUnknownCodeMakesNoGoodsFromKeysTypedAhead()
+    {
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint64 goods = 0;
+        QElapsedTimer typed;
+        c.addLogin();
+        c.add(QStringLiteral("scanned"), [&] {
+            if (!salesWindowHasTheKeyboard()) return false;
+            goods = goodsMade();
+            QList<vktest::XInput::Typed> keys;
+            for (QChar d : kUnknown) keys.append({d, 5});
+            for (const unsigned long gap : {5ul, 0ul, 0ul, 0ul}) keys.append({u'\r', gap});
+            x.type(keys);
+            typed.start();
+            return true;
+        });
+        c.add(QStringLiteral("the new-goods window stays"), [&] {
+            if (typed.elapsed() < 1500) return false;
+            c.check(Cashier::activeModalIs("frmGdsNew"), QStringLiteral("no new-goods window in front"));
+            x.type(QStringLiteral("\x1b"));
+            return true;
+        });
+        c.add(QStringLiteral("left"), [&] { return Cashier::salesScreenReady(); });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(goodsMade(), goods);
+    }
+
     void scanWhileTheKeyboardRestsOnAButton_data()
     {
         QTest::addColumn<QString>("way");
