@@ -20,6 +20,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "sample_counter.h"
 #include "x_display.h"
 
 namespace {
@@ -50,21 +51,13 @@ int main(int argc, char **argv)
         out << "no X server of its own (Xvfb) with its test extension" << Qt::endl;
         return 1;
     }
-    static QTemporaryDir home;
-    ProgramFolder::set(home.path());
-    const QString why = gsPrepareSampleShop(QString());
+    SimulatedScanPort scanner;
+    QStringList told;
+    const QString why = benchfx::prepareSampleCounter(scanner, told);
     if (!why.isEmpty()) {
-        out << "sample shop: " << why << Qt::endl;
+        out << why << Qt::endl;
         return 1;
     }
-    SimulatedScanPort scanner;
-    SavePosSetting(QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1"));
-    frmMain::setScanPort(&scanner);
-    QStringList told;
-    setMsgBoxHook([&told](const QString &text, int, const QString &) {
-        told << text;
-        return vbOK;
-    });
 
     const auto ready = [] { return Cashier::salesScreenReady() && frmMain::instance()->windowHandle()->isActive(); };
     Cashier c;

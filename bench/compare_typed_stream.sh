@@ -11,23 +11,9 @@ ROUNDS="${4:-1}"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TREES="$(mktemp -d /tmp/vk-bench-trees.XXXXXX)"
 trap 'rm -rf "$TREES"' EXIT
-bench_of() {
-  if [ -d "$1" ]; then
-    echo "$(cd "$1" && pwd)/bench/bench_typed_stream"
-    return
-  fi
-  local rev tree="$TREES/$2"
-  rev="$(git -C "$HERE" rev-parse --verify "$1^{commit}")" || { echo "neither a build folder nor a revision: $1" >&2; exit 2; }
-  mkdir -p "$tree"
-  git -C "$HERE" archive "$rev" | tar -x -C "$tree" || { echo "cannot unpack $rev" >&2; exit 2; }
-  cp -r "$HERE/bench/." "$tree/bench/"
-  cp "$HERE/tests/support/x_display.h" "$tree/tests/support/"
-  (cd "$tree" && VK_ROOT="$tree" VK_BUILD="$tree/build" bash -c 'source scripts_common.sh; vk_build bench_typed_stream') >"$tree/build.log" 2>&1 \
-    || { echo "building $rev failed:" >&2; tail -20 "$tree/build.log" >&2; exit 2; }
-  echo "$tree/build/bench/bench_typed_stream"
-}
-BEFORE="$(bench_of "$1" before)" || exit 2
-AFTER="$(bench_of "$2" after)" || exit 2
+source "$HERE/bench/bench_builds.sh"
+BEFORE="$(bench_of "$1" before bench_typed_stream tests/support/x_display.h)" || exit 2
+AFTER="$(bench_of "$2" after bench_typed_stream tests/support/x_display.h)" || exit 2
 for b in "$BEFORE" "$AFTER"; do [ -x "$b" ] || { echo "no $b"; exit 2; }; done
 echo "load before: $(uptime)"
 for ((r = 1; r <= ROUNDS; r++)); do
