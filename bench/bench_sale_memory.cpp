@@ -26,6 +26,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "sample_counter.h"
 
 namespace {
 
@@ -66,23 +67,13 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Static: gone only after the program's own lock file in it has been let go.
-    static QTemporaryDir home;
-    ProgramFolder::set(home.path());
-    const QString why = gsPrepareSampleShop(QString());
+    SimulatedScanPort scanner;
+    QStringList told;
+    const QString why = benchfx::prepareSampleCounter(scanner, told);
     if (!why.isEmpty()) {
-        out << "sample shop: " << why << Qt::endl;
+        out << why << Qt::endl;
         return 1;
     }
-    // A serial scanner as a shop sets one, played here, never this machine's serial port.
-    SimulatedScanPort scanner;
-    SavePosSetting(QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1"));
-    frmMain::setScanPort(&scanner);
-    QStringList told;
-    setMsgBoxHook([&told](const QString &text, int, const QString &) {
-        told << text;
-        return vbOK;
-    });
 
     Memory warm, last;
     Cashier c;

@@ -16,24 +16,9 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Revisions are unpacked and built here; gone when the script ends.
 TREES="$(mktemp -d /tmp/vk-bench-trees.XXXXXX)"
 trap 'rm -rf "$TREES"' EXIT
-# The bench of a build folder, or of a revision built with this tree's benchmark (in $TREES/<which>).
-bench_of() {
-  if [ -d "$1" ]; then
-    echo "$(cd "$1" && pwd)/bench/bench_store_sale"
-    return
-  fi
-  local rev tree="$TREES/$2"
-  rev="$(git -C "$HERE" rev-parse --verify "$1^{commit}")" || { echo "neither a build folder nor a revision: $1" >&2; exit 2; }
-  mkdir -p "$tree"
-  git -C "$HERE" archive "$rev" | tar -x -C "$tree" || { echo "cannot unpack $rev" >&2; exit 2; }
-  cp -r "$HERE/bench/." "$tree/bench/"
-  cp "$HERE/tests/support/sale_costs.h" "$tree/tests/support/"
-  (cd "$tree" && VK_ROOT="$tree" VK_BUILD="$tree/build" bash -c 'source scripts_common.sh; vk_build bench_store_sale') >"$tree/build.log" 2>&1 \
-    || { echo "building $rev failed:" >&2; tail -20 "$tree/build.log" >&2; exit 2; }
-  echo "$tree/build/bench/bench_store_sale"
-}
-BEFORE="$(bench_of "$1" before)" || exit 2
-AFTER="$(bench_of "$2" after)" || exit 2
+source "$HERE/bench/bench_builds.sh"
+BEFORE="$(bench_of "$1" before bench_store_sale tests/support/sale_costs.h)" || exit 2
+AFTER="$(bench_of "$2" after bench_store_sale tests/support/sale_costs.h)" || exit 2
 for b in "$BEFORE" "$AFTER"; do [ -x "$b" ] || { echo "no $b"; exit 2; }; done
 
 vk_start_pg "-c fsync=on -c synchronous_commit=on"

@@ -1,13 +1,15 @@
 #pragma once
 // The keyboard's way through the program's windows, kept in one place for every window:
-// - a key typed while a window opens (shown, not yet holding the keyboard) waits and then reaches that window,
-//   in the order typed, with every key typed after it;
+// - every typed key waits in one queue and goes on in the order typed, one at a time: a key is handed on only
+//   once the one before has been handled, unless that one opened a window (its keys are the ones typed
+//   behind it); keys typed while a window opens or closes, or while the program stores or waits on a server,
+//   wait and then go to the window that holds the keyboard when their turn comes;
 // - when a window or box closes, the keyboard goes back to the window below it, and to the sales screen's
 //   grid when none is left, whatever opened the window (a key, a button, the mouse);
-// - a message box does not take the keys of the burst that was being typed when it showed (a keyboard
-//   scanner's digits and Enter): the box stays until a key typed after it answers it;
-// - a control that takes no burst is pressed only by a key typed on its own, never by one that follows another
-//   key within a burst's gap (the Enter closing a code a keyboard scanner reads).
+// - a window that asks about the unexpected (a box, a form for an unknown code) is answered only by keys
+//   typed after it showed: keys typed before are dropped with the error sound;
+// - an Enter that follows a character typed at a button never presses one: it ends a keyboard scanner's code;
+//   a code that reaches the main screen while the keyboard rests on one of its buttons goes to the home.
 #include <functional>
 
 class QApplication;
@@ -20,12 +22,5 @@ void installKeyKeeper(QApplication &app);
 // none (no main screen yet, or it is hidden).
 void setKeyboardHome(std::function<QWidget *()> home);
 
-// A box that swallows the rest of the burst typed when it showed.
-void setSwallowsTypedAhead(QWidget *box);
-
-// A control (a button that pays or stores) that takes no key of a burst, whenever the burst comes.
-void setTakesNoBurst(QWidget *control);
-
-// Keys closer together than this are one burst: a keyboard scanner types a code far faster, a person who
-// has read a box answers it far slower.
-inline constexpr unsigned kKeyBurstGapMs = 50;
+// A window that asks about the unexpected: keys typed before it showed do not answer it.
+void setSwallowsTypedAhead(QWidget *window);

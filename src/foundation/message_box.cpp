@@ -88,8 +88,8 @@ std::unique_ptr<QMessageBox> MakeMsgBox(const QString &prompt, int buttons, cons
     const int defIndex = (buttons & vbDefaultButton2) && list.size() > 1 ? 1 : 0;
     box->setDefaultButton(list[defIndex].button);
     keepTitleReadable(*box);
-    // A box raised by a key while a scanner is still typing its code must be seen: the rest of the code, its
-    // Enter with it, does not answer the box.
+    // A box must be seen before it is answered: keys typed before it showed (the rest of a scanned code, Enters
+    // typed ahead) do not answer it.
     setSwallowsTypedAhead(box.get());
     return box;
 }

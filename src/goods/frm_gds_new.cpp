@@ -12,6 +12,7 @@
 #include "foundation/failure_notice.h"
 #include "foundation/database.h"
 #include "foundation/form_result.h"
+#include "foundation/key_keeper.h"
 #include "foundation/message_box.h"
 #include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
@@ -377,6 +378,8 @@ void frmGdsNew::cmdSave_Click()
 void ShowGdsNew(const QString &barcode)
 {
     frmGdsNew f(QApplication::activeWindow());
+    // Opened by a code nobody expected to be unknown: the Enters typed ahead behind it make no goods.
+    setSwallowsTypedAhead(&f);
     f.txtGcdBarCode->setText(gsVal(barcode));
     f.exec();
 }

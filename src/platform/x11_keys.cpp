@@ -41,15 +41,16 @@ using SendEvent = XcbCookie (*)(void *connection, uint8_t propagate, uint32_t de
 using Flush = int (*)(void *connection);
 SendEvent g_sendEvent = nullptr;
 Flush g_flush = nullptr;
+std::function<bool()> g_waiting;
+bool programWaits() { return g_waiting && g_waiting(); }
 
 // How long a key let through may take to reach the program before the keys behind it go on without it (Qt
 // drops a key no window may take).
 constexpr int kReachMs = 200;
 // How long a key sent again may take to come back.
 constexpr int kBackMs = 1000;
-// Held keys look for a window that takes them this often, and after this long have nowhere to go.
+// Held keys look for a window that takes them this often.
 constexpr int kWaitMs = 300;
-constexpr int kGiveUpMs = 2000;
 
 QWindow *topOf(QWindow *w)
 {
@@ -115,15 +116,18 @@ public:
             return true;
         }
         QWindow *to = keyWindow(k->event);
-        if (nowhere(to)) {
+        // A key let through while the program's queue is not free would meet Qt's window checks at a moment no
+        // one can foresee (a window the key before opens then would make Qt drop it): it waits here instead.
+        if (nowhere(to) || programWaits()) {
             // A key come back is the oldest of those held.
             if (back) m_held.prepend(bytes);
             else m_held.append(bytes);
             waitForTheKeyboard();
             return true;
         }
-        // Aimed at the window that has the keyboard now, whichever it was sent to.
-        if (back) k->event = uint32_t(to->winId());
+        // Aimed at the window that has the keyboard now, whichever it was sent to (one gone meanwhile, a payment
+        // window closed, would make Qt drop it).
+        k->event = uint32_t(to->winId());
         m_reaching = true;
         m_reachingKind = kind;
         m_reachingCode = k->detail;
@@ -159,9 +163,10 @@ private:
 
     // The oldest key held goes to the window that has the keyboard, through the window system, so that Qt aims
     // it there when it comes back.
+public:
     void next()
     {
-        if (m_held.isEmpty() || m_reaching || m_sent) return;
+        if (m_held.isEmpty() || m_reaching || m_sent || programWaits()) return;
         QWindow *to = topOf(QGuiApplication::focusWindow());
         if (nowhere(to)) return;
         auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -178,27 +183,20 @@ private:
         if (m_held.isEmpty()) m_wait.stop();
     }
 
+private:
     void waitForTheKeyboard()
     {
-        if (m_wait.isActive()) return;
-        m_waits = 0;
-        m_wait.start();
+        if (!m_wait.isActive()) m_wait.start();
     }
 
     // Held keys not on their way yet: a window may take them without a change of the keyboard's window (the
     // modal window that kept them closed before it had it); the window in front is asked for the keyboard
-    // once more; at last they have nowhere to go.
+    // again. A typed key is never dropped for want of a window.
     void waited()
     {
         next();
         if (m_held.isEmpty() || m_sent || m_reaching) return;
-        ++m_waits;
-        if (m_waits == 1) {
-            if (QWindow *front = QGuiApplication::modalWindow()) front->requestActivate();
-        } else if (m_waits * kWaitMs >= kGiveUpMs) {
-            m_held.clear();
-            return;
-        }
+        if (QWindow *front = QGuiApplication::modalWindow()) front->requestActivate();
         m_wait.start();
     }
 
@@ -207,7 +205,6 @@ private:
     bool m_reaching = false;  // one let through, not at the program yet
     uint8_t m_reachingKind = 0;
     uint8_t m_reachingCode = 0;
-    int m_waits = 0;
     QTimer m_reach, m_wait;
 };
 
@@ -226,4 +223,11 @@ void installX11KeyHolder(QApplication &app)
     // Without them a held key could not go on: nothing is held.
     if (!g_sendEvent || !g_flush) return;
     g_holder = new Holder(app);
+}
+
+void setX11KeysHeldWhile(std::function<bool()> waiting) { g_waiting = std::move(waiting); }
+
+void x11KeysMayGoOn()
+{
+    if (g_holder) g_holder->next();
 }

@@ -11,5 +11,12 @@
 // platforms.
 class QApplication;
 
+#include <functional>
+
 // Starts on an X11 display (once); does nothing on any other platform.
 void installX11KeyHolder(QApplication &app);
+
+// While `waiting` says so (the program's own queue of keys is not free to take the next), keys stay held here;
+// x11KeysMayGoOn() tells that it may be free again.
+void setX11KeysHeldWhile(std::function<bool()> waiting);
+void x11KeysMayGoOn();

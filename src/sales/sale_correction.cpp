@@ -14,7 +14,6 @@
 
 #include "foundation/form_helpers.h"
 #include "foundation/key_codes.h"
-#include "foundation/key_keeper.h"
 #include "foundation/session.h"
 #include "foundation/kv_settings.h"
 #include "foundation/spread_grid.h"
@@ -114,9 +113,6 @@ void frmMain::buildCorrectionFrame(QWidget *central, QObject *filter)
     for (QWidget *w : {static_cast<QWidget *>(txtChtNoX), static_cast<QWidget *>(ChtWrite0Opt), static_cast<QWidget *>(ChtWrite1Opt),
                        static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdExt)})
         w->installEventFilter(filter);
-    // "확인" pays a chit back at once: a code a keyboard scanner reads while the frame is open never presses it,
-    // nor the frame's other buttons.
-    for (QWidget *b : {static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdExt)}) setTakesNoBurst(b);
     Q_UNUSED(central);
 }
 

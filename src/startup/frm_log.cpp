@@ -391,9 +391,10 @@ void frmLog::PcAnyCmd_Click()
 {
     PcAnyFrm remote(this);
     runModal(&remote);
-    // The keyboard comes back to the login, also where no window manager hands it back.
+    // The keyboard comes back to the login's ID box, also where no window manager hands it back.
     activateWindow();
-    PcAnyCmd->setFocus();
+    if (txtID->isEnabled()) txtID->setFocus();
+    else cmdOK->setFocus();
 }
 
 void frmLog::chkCcBcp_Click()

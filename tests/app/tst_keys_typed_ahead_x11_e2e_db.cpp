@@ -4,17 +4,16 @@
 // server hands it on:
 // - a cash sale paid by two Enters 0 ms apart the moment the payment window is in front, or typed at once behind
 //   the Enter that opens it: every sale stored once, paid in cash, no Enter needed beyond the cashier's;
+// - sales typed as one seeded stream with unknown codes, a customer nobody has, Esc, Del: each stored once;
+// - a code scanned while the keyboard rests on the closing button, or on 확인 of the correction frame: rung up, or
+//   refused, and nothing pressed;
+// - the login window's 원격 and the help panel closed by Esc: the keyboard back where it was;
 // - the closing window opened by its button and closed: the keyboard scanner's next code is rung up.
 #include <QtTest>
 
-#include <QLibrary>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/pos_application.h"
 #include "app/program_wiring.h"
@@ -28,67 +27,9 @@
 #include "books_audit.h"
 #include "cashier_script.h"
 #include "test_support.h"
+#include "x_display.h"
 
 namespace {
-
-// The display of the test's own X server ("" when none could be started).
-QString g_display;
-
-// The keyboard and mouse of the X server's test extension, reached through the X client libraries Qt itself loads.
-class XInput {
-public:
-    bool open()
-    {
-        QLibrary x11(QStringLiteral("X11"), 6), xtst(QStringLiteral("Xtst"), 6);
-        m_open = reinterpret_cast<OpenDisplay>(x11.resolve("XOpenDisplay"));
-        m_code = reinterpret_cast<KeysymToKeycode>(x11.resolve("XKeysymToKeycode"));
-        m_flush = reinterpret_cast<Flush>(x11.resolve("XFlush"));
-        m_key = reinterpret_cast<FakeKey>(xtst.resolve("XTestFakeKeyEvent"));
-        m_motion = reinterpret_cast<FakeMotion>(xtst.resolve("XTestFakeMotionEvent"));
-        m_button = reinterpret_cast<FakeButton>(xtst.resolve("XTestFakeButtonEvent"));
-        if (!m_open || !m_code || !m_flush || !m_key || !m_motion || !m_button) return false;
-        m_display = m_open(qgetenv("DISPLAY").constData());
-        return m_display != nullptr;
-    }
-    // Keys pressed and released one after another, `msApart` between presses as the server takes them (0: all
-    // at once), handed to the server now. Digits and '\r' (Enter), '\x1b' (Esc).
-    void type(const QString &keys, unsigned long msApart = 0)
-    {
-        bool first = true;
-        for (QChar c : keys) {
-            const unsigned long sym = c == u'\r' ? 0xff0d : c == u'\x1b' ? 0xff1b : c.unicode();
-            const unsigned int code = m_code(m_display, sym);
-            m_key(m_display, code, 1, first ? 0 : msApart);
-            m_key(m_display, code, 0, 0);
-            first = false;
-        }
-        m_flush(m_display);
-    }
-    // A left click at the middle of `w`.
-    void click(const QWidget *w)
-    {
-        const QPoint at = w->mapToGlobal(w->rect().center());
-        m_motion(m_display, -1, at.x(), at.y(), 0);
-        m_button(m_display, 1, 1, 0);
-        m_button(m_display, 1, 0, 0);
-        m_flush(m_display);
-    }
-
-private:
-    using OpenDisplay = void *(*)(const char *);
-    using KeysymToKeycode = unsigned char (*)(void *, unsigned long);
-    using Flush = int (*)(void *);
-    using FakeKey = int (*)(void *, unsigned int, int, unsigned long);
-    using FakeMotion = int (*)(void *, int, int, int, unsigned long);
-    using FakeButton = int (*)(void *, unsigned int, int, unsigned long);
-    OpenDisplay m_open = nullptr;
-    KeysymToKeycode m_code = nullptr;
-    Flush m_flush = nullptr;
-    FakeKey m_key = nullptr;
-    FakeMotion m_motion = nullptr;
-    FakeButton m_button = nullptr;
-    void *m_display = nullptr;
-};
 
 frmMain *w() { return frmMain::instance(); }
 // Lines holding goods (a code still being typed into a free row is none).
@@ -105,18 +46,75 @@ const QString kRamen = QStringLiteral("8801043014809"); // 신라면, 950 won
 
 QString chitTable() { return gsMonTableName(QString(), QStringLiteral("PanChit"), thisMonth()); }
 
+// Goods of the sample shop a scan rings up at once, and a code it does not know.
+const QStringList kGoods = {QStringLiteral("8801043014809"), QStringLiteral("8801019306402"), QStringLiteral("8801117750408"),
+                            QStringLiteral("8801094017200"), QStringLiteral("8801045520056"), QStringLiteral("8801007148212"),
+                            QStringLiteral("8801043016049")};
+const QString kUnknown = QStringLiteral("8809999000012");
+
+qint64 goodsMade() { return vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From BarCode")); }
+
+// The goods key a code stands for.
+QString goodsKeyOf(const QString &code)
+{
+    RsPtr rs;
+    QString key;
+    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select BarGdsKey From BarCode Where BarBarCode=?"), {code})) > 0)
+        key = gsVal(rs->field(0)).trimmed();
+    CloseRs(rs);
+    return key;
+}
+
+// The sales stored after chit `after`, in the order stored: each its goods keys, sorted, and whether it was paid
+// in cash to the won.
+struct Stored {
+    QStringList goods;
+    bool paidInCash = false;
+};
+QList<Stored> storedAfter(qint32 after)
+{
+    QList<Stored> out;
+    QList<qint32> chits;
+    RsPtr rs;
+    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PctChtNo, PctHab, PctMoney, PctCGum From %1 Where PctChtNo>? Order By PctChtNo").arg(chitTable()), {after}));
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        chits << qint32(gcVal(rs->field(0)).wholeTrunc());
+        out.append({{}, gcVal(rs->field(1)) == gcVal(rs->field(2)) - gcVal(rs->field(3)) && !gcVal(rs->field(1)).isZero()});
+    }
+    CloseRs(rs);
+    const QString lines = gsMonTableName(QString(), QStringLiteral("PanGods"), thisMonth());
+    for (int i = 0; i < chits.size(); ++i) {
+        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PcgGdsKey From %1 Where PcgChtNo=?").arg(lines), {chits[i]}));
+        for (; rs && !rs->eof(); rs->moveNext()) out[i].goods << gsVal(rs->field(0)).trimmed();
+        CloseRs(rs);
+        out[i].goods.sort();
+    }
+    return out;
+}
+
+qint64 chitsStored() { return vktest::scalarOf(gAdoMain, QStringLiteral("Select Count(*) From %1").arg(chitTable())); }
+
+qint32 lastChit() { return qint32(vktest::scalarOf(gAdoMain, QStringLiteral("Select Coalesce(Max(PctChtNo), 0) From %1").arg(chitTable()))); }
+
+unsigned envNumber(const char *name, unsigned otherwise)
+{
+    bool ok = false;
+    const unsigned n = qEnvironmentVariable(name).toUInt(&ok);
+    return ok ? n : otherwise;
+}
+
 } // namespace
 
 class TstKeysTypedAheadX11E2e : public QObject {
     Q_OBJECT
     QTemporaryDir home;
     SimulatedScanPort scanPort;
-    XInput x;
+    vktest::XInput x;
 
 private slots:
     void initTestCase()
     {
-        if (g_display.isEmpty()) QSKIP("no X server of the test's own (Xvfb) could be started");
+        if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb")) QSKIP("no X server of the test's own (Xvfb) could be started");
         QVERIFY2(x.open(), "the X server's test extension cannot be reached");
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
     }
@@ -195,6 +193,326 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // Sales typed as one stream, as a hurried cashier and a keyboard scanner type them: codes 2 to 12 ms a key
+    // with their Enter, the Enters that pay 0 to 150 ms apart, the next code at once; now and then an unknown
+    // code (the Enters typed at once behind it), a customer nobody has (F2, /zzzz, Enter and one typed ahead),
+    // Esc on the empty grid, Del and Esc on a sale. The cashier answers a window only once it shows. Every sale
+    // is stored once with its own goods, paid in cash; no goods are made; the only boxes are the ones answered.
+    // VK_KEYS_SEED replays a run, VK_KEYS_SALES makes it longer.
+    void salesTypedAsOneStream()
+    {
+        const unsigned seed = envNumber("VK_KEYS_SEED", QRandomGenerator::global()->bounded(1000000u));
+        const int kSales = int(envNumber("VK_KEYS_SALES", 30));
+        qInfo("seed %u, %d sales (VK_KEYS_SEED, VK_KEYS_SALES)", seed, kSales);
+        QRandomGenerator r(seed);
+        const auto scanGap = [&r] { return 2ul + r.bounded(11u); };
+        const auto enterGap = [&r] { return ulong(r.bounded(151u)); };
+        using Typed = vktest::XInput::Typed;
+        // The stream cut where the cashier waits for a window: each piece typed once its window is there.
+        struct Piece {
+            QList<Typed> keys;
+            QString waitsFor; // "" the sales screen; else the window in front
+        };
+        QList<Piece> pieces{{{}, QString()}};
+        QList<QStringList> sales;
+        int customers = 0;
+        const auto scan = [&](const QString &code, unsigned long firstGap) {
+            pieces.last().keys.append({code.at(0), firstGap});
+            for (int i = 1; i < code.size(); ++i) pieces.last().keys.append({code.at(i), scanGap()});
+            pieces.last().keys.append({u'\r', scanGap()});
+        };
+        for (int i = 0; i < kSales; ++i) {
+            const unsigned roll = r.bounded(10u);
+            unsigned long gap = scanGap();
+            if (roll == 0) {
+                // The keyboard rests on the closing button after this.
+                pieces.last().keys.append({u'\x1b', gap});
+                gap = scanGap();
+            } else if (roll == 1) {
+                ++customers;
+                pieces.last().keys.append({QChar(vktest::XInput::kF2), gap});
+                for (QChar c : QStringLiteral("/zzzz")) pieces.last().keys.append({c, 30 + r.bounded(50u)});
+                pieces.last().keys.append({u'\r', 60});
+                pieces.last().keys.append({u'\r', 0});
+                pieces.append({{{u'\r', 0}, {u'\x1b', 100 + r.bounded(100u)}}, QStringLiteral("msgBox")});
+                gap = scanGap();
+            }
+            QStringList codes;
+            const int lines = 1 + int(r.bounded(3u));
+            for (int l = 0; l < lines; ++l) {
+                // Each goods once: a second scan of the same goods adds to its line.
+                QString code;
+                do code = kGoods.at(int(r.bounded(quint32(kGoods.size())))); while (codes.contains(code));
+                codes << code;
+                scan(codes.last(), l == 0 ? gap : scanGap());
+                if (l == 0 && roll == 2) {
+                    scan(kUnknown, scanGap());
+                    pieces.last().keys.append({u'\r', 0});
+                    pieces.last().keys.append({u'\r', 0});
+                    pieces.append({{{u'\x1b', 0}}, QStringLiteral("frmGdsNew")});
+                } else if (l == 0 && roll == 3) {
+                    pieces.last().keys.append({u'\x7f', enterGap()});
+                    pieces.last().keys.append({u'\x1b', 60 + enterGap()});
+                }
+            }
+            sales << codes;
+            for (int e = 0; e < 3; ++e) pieces.last().keys.append({u'\r', enterGap()});
+        }
+
+        vktest::ShownBoxes boxes;
+        Cashier c;
+        c.deadlineMs = 60000 + 3000 * kSales;
+        qint32 before = 0;
+        qint64 goodsBefore = 0, chitsBefore = 0;
+        c.addLogin();
+        c.add(QStringLiteral("the books before"), [&] {
+            if (!salesWindowHasTheKeyboard()) return false;
+            before = lastChit();
+            chitsBefore = chitsStored();
+            goodsBefore = goodsMade();
+            return true;
+        });
+        // A stream that stops getting anywhere (a window that never shows, a sale never stored) is told with its
+        // seed within seconds, and the program is closed whatever is open.
+        QElapsedTimer progress;
+        bool stalled = false;
+        const auto stalls = [&](const QString &what) {
+            if (!progress.isValid()) progress.start();
+            if (progress.elapsed() < 15000) return false;
+            c.check(false, QStringLiteral("seed %1: %2").arg(seed).arg(what));
+            stalled = true;
+            return true;
+        };
+        for (int p = 0; p < pieces.size(); ++p) {
+            const QString &window = pieces[p].waitsFor;
+            const QString waitsFor = window.isEmpty() ? QStringLiteral("the sales screen") : window;
+            c.add(QStringLiteral("piece %1, typed once %2 is there").arg(p).arg(waitsFor), [&, p, waitsFor] {
+                if (stalled) return true;
+                const QString &window = pieces[p].waitsFor;
+                if (window.isEmpty() ? !salesWindowHasTheKeyboard() : !Cashier::activeModalIs(qPrintable(window)))
+                    return stalls(QStringLiteral("no %1 for piece %2").arg(waitsFor).arg(p));
+                x.type(pieces[p].keys);
+                progress.start();
+                return true;
+            });
+        }
+        qint64 storedSoFar = 0;
+        c.add(QStringLiteral("every sale stored"), [&] {
+            if (stalled) return true;
+            const qint64 now = chitsStored() - chitsBefore;
+            if (now != storedSoFar) {
+                storedSoFar = now;
+                progress.start();
+            }
+            if (salesWindowHasTheKeyboard() && now >= kSales) return true;
+            return stalls(QStringLiteral("%1 of %2 sales stored").arg(now).arg(kSales));
+        });
+        c.add(QStringLiteral("closed"), [&] {
+            if (stalled) {
+                if (QWidget *m = Cashier::modal()) m->close();
+                else frmMain::instance()->close();
+                return !Cashier::modal();
+            }
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        const QList<Stored> stored = storedAfter(before);
+        QVERIFY2(stored.size() == kSales, qPrintable(QStringLiteral("seed %1: %2 of %3 sales stored").arg(seed).arg(stored.size()).arg(kSales)));
+        for (int i = 0; i < kSales; ++i) {
+            QStringList want;
+            for (const QString &code : sales[i]) want << goodsKeyOf(code);
+            want.sort();
+            QVERIFY2(stored[i].goods == want, qPrintable(QStringLiteral("seed %1, sale %2: stored %3, rung up %4").arg(seed).arg(i + 1).arg(stored[i].goods.join(u','), want.join(u','))));
+            QVERIFY2(stored[i].paidInCash, qPrintable(QStringLiteral("seed %1: sale %2 not paid in cash").arg(seed).arg(i + 1)));
+        }
+        QVERIFY2(goodsMade() == goodsBefore, qPrintable(QStringLiteral("seed %1: %2 goods made").arg(seed).arg(goodsMade() - goodsBefore)));
+        QVERIFY2(boxes.shown.size() == customers && boxes.shown.count(boxes.shown.value(0)) == customers,
+                 qPrintable(QStringLiteral("seed %1: boxes %2").arg(seed).arg(boxes.shown.join(u'|'))));
+    }
+
+    // An unknown code scanned with the Enters that would pay typed at once behind it: the new-goods window
+    // opens and stays, empty of them, until the cashier answers it; Esc leaves it and no goods are made.
+    void anUnknownCodeMakesNoGoodsFromKeysTypedAhead()
+    {
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint64 goods = 0;
+        QElapsedTimer typed;
+        c.addLogin();
+        c.add(QStringLiteral("scanned"), [&] {
+            if (!salesWindowHasTheKeyboard()) return false;
+            goods = goodsMade();
+            QList<vktest::XInput::Typed> keys;
+            for (QChar d : kUnknown) keys.append({d, 5});
+            for (const unsigned long gap : {5ul, 0ul, 0ul, 0ul}) keys.append({u'\r', gap});
+            x.type(keys);
+            typed.start();
+            return true;
+        });
+        c.add(QStringLiteral("the new-goods window stays"), [&] {
+            if (typed.elapsed() < 1500) return false;
+            c.check(Cashier::activeModalIs("frmGdsNew"), QStringLiteral("no new-goods window in front"));
+            x.type(QStringLiteral("\x1b"));
+            return true;
+        });
+        c.add(QStringLiteral("left"), [&] { return Cashier::salesScreenReady(); });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(goodsMade(), goods);
+    }
+
+    void scanWhileTheKeyboardRestsOnAButton_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the customer search finds nobody") << QStringLiteral("customer");
+        QTest::newRow("Esc on the empty grid") << QStringLiteral("esc");
+    }
+    // The keyboard left on the closing button (F2, /zzzz, Enter, the box answered by Enter and Esc at once; or
+    // Esc on the empty grid, which puts it there): the keyboard scanner's next code, its Enter 100 ms behind, is
+    // rung up and opens nothing.
+    void scanWhileTheKeyboardRestsOnAButton()
+    {
+        QFETCH(QString, way);
+        vktest::ShownBoxes boxes;
+        Cashier c;
+        c.deadlineMs = 60000;
+        int before = 0;
+        QElapsedTimer scanned;
+        c.addLogin();
+        c.add(QStringLiteral("the keyboard sent away"), [&] {
+            if (!salesWindowHasTheKeyboard()) return false;
+            before = linesRungUp();
+            if (way == QLatin1String("esc")) x.type(QStringLiteral("\x1b"));
+            else x.type(QString(QChar(vktest::XInput::kF2)) + QStringLiteral("/zzzz\r"), 30);
+            return true;
+        });
+        if (way == QLatin1String("customer")) {
+            c.add(QStringLiteral("the box answered, Esc"), [&] {
+                if (!Cashier::activeModalIs("msgBox")) return false;
+                x.type(QStringLiteral("\r\x1b"));
+                return true;
+            });
+        }
+        c.add(QStringLiteral("scanned"), [&] {
+            // Esc on the empty grid puts the keyboard on the closing button, as it always did.
+            if (Cashier::modal() || Cashier::focus() == w()->txtCstNo || (way == QLatin1String("esc") && Cashier::focus() != w()->cmdTerMinate))
+                return false;
+            QList<vktest::XInput::Typed> keys;
+            for (QChar d : kRamen) keys.append({d, 5});
+            keys.append({u'\r', 100});
+            x.type(keys);
+            scanned.start();
+            return true;
+        });
+        c.add(QStringLiteral("rung up, nothing opened"), [&] {
+            c.check(!Cashier::modal(), QStringLiteral("a window opened: ") + (Cashier::modal() ? Cashier::modal()->objectName() : QString()));
+            return (linesRungUp() == before + 1 && scanned.elapsed() > 1000) || scanned.elapsed() > 5000;
+        });
+        c.add(QStringLiteral("rung up"), [&] { return linesRungUp() == before + 1 && Cashier::salesScreenReady(); });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+    }
+
+    // A sale recalled in the correction frame, the keyboard on its 확인 (it pays the sale back): a keyboard
+    // scanner's code with its Enter 200 ms behind pays nothing back; Esc leaves the frame.
+    void aScanNeverPaysBackInTheCorrectionFrame()
+    {
+        Cashier c;
+        c.deadlineMs = 60000;
+        qint32 before = 0;
+        qint64 chits = 0;
+        QElapsedTimer scanned;
+        c.addLogin();
+        c.add(QStringLiteral("a sale"), [&] {
+            if (!salesWindowHasTheKeyboard()) return false;
+            before = goSetBFChtNo;
+            chits = chitsStored();
+            x.type(kRamen + QStringLiteral("\r\r\r\r"));
+            return true;
+        });
+        c.add(QStringLiteral("stored; Del"), [&] {
+            if (!salesWindowHasTheKeyboard() || goSetBFChtNo == before) return false;
+            x.type(QStringLiteral("\x7f"));
+            return true;
+        });
+        c.add(QStringLiteral("its number"), [&] {
+            if (Cashier::focus() != w()->txtChtNoX) return false;
+            x.type(QString::number(goSetBFChtNo) + u'\r', 30);
+            return true;
+        });
+        c.add(QStringLiteral("scanned at 확인"), [&] {
+            if (Cashier::focus() != w()->cmdSave || !w()->cmdSave->isEnabled()) return false;
+            QList<vktest::XInput::Typed> keys;
+            for (QChar d : kRamen) keys.append({d, 5});
+            keys.append({u'\r', 200});
+            x.type(keys);
+            scanned.start();
+            return true;
+        });
+        c.add(QStringLiteral("nothing paid back"), [&] {
+            c.check(!Cashier::modal(), QStringLiteral("a window opened: ") + (Cashier::modal() ? Cashier::modal()->objectName() : QString()));
+            if (scanned.elapsed() < 1000) return false;
+            c.check(w()->fraChtNoX->isVisible(), QStringLiteral("the frame closed"));
+            x.type(QStringLiteral("\x1b"));
+            return true;
+        });
+        c.add(QStringLiteral("left"), [&] { return !w()->fraChtNoX->isVisible() && Cashier::salesScreenReady(); });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(chitsStored(), chits + 1);
+    }
+
+    void escAndTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::newRow("the login window's 원격") << true;
+        QTest::newRow("the help panel") << false;
+    }
+    // The login window's 원격 opened by a click and closed by Esc: the ID typed next goes to the ID box, and the
+    // login goes on. The help panel opened by its "?" button on the sales screen closes on Esc.
+    void escAndTheKeyboardBack()
+    {
+        QFETCH(bool, login);
+        Cashier c;
+        c.deadlineMs = 60000;
+        if (login) {
+            c.add(QStringLiteral("원격"), [&] {
+                if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
+                x.click(Cashier::child<QPushButton>("PcAnyCmd"));
+                return true;
+            });
+            c.add(QStringLiteral("closed by Esc"), [&] {
+                if (!Cashier::activeModalIs("PcAnyFrm")) return false;
+                x.type(QStringLiteral("\x1b"));
+                return true;
+            });
+            c.add(QStringLiteral("ID and password typed"), [&] {
+                if (!Cashier::activeModalIs("frmLog")) return false;
+                x.type(QStringLiteral("1001\r1234\r"), 30);
+                return true;
+            });
+            c.add(QStringLiteral("logged in"), [&] { return salesWindowHasTheKeyboard(); });
+        } else {
+            c.addLogin();
+            c.add(QStringLiteral("the help panel"), [&] {
+                if (!salesWindowHasTheKeyboard()) return false;
+                x.click(w()->cmdHelp);
+                return true;
+            });
+            c.add(QStringLiteral("Esc"), [&] {
+                if (!w()->fraHelp->isVisible()) return false;
+                x.type(QStringLiteral("\x1b"));
+                return true;
+            });
+            c.add(QStringLiteral("closed"), [&] { return !w()->fraHelp->isVisible() && Cashier::salesScreenReady(); });
+        }
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+    }
+
     void scanAfterTheClosingWindow_data()
     {
         QTest::addColumn<QString>("close");
@@ -233,44 +551,16 @@ private slots:
     }
 };
 
-// The test's own X server on a display number it picks itself (-displayfd), so runs side by side never meet; the
-// program runs on it as on a counter's screen.
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    const QByteArray told = dir.filePath(QStringLiteral("display")).toLocal8Bit();
-    const pid_t server = fork();
-    if (server == 0) {
-        // The server ends with the test, however the test ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int fd = ::open(told.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, 3) < 0) _exit(127);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    for (int waited = 0; server > 0 && waited < 10000 && g_display.isEmpty(); waited += 20) {
-        QFile f(QString::fromLocal8Bit(told));
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray number = f.readAll();
-            if (number.endsWith('\n')) g_display = u':' + QString::fromLatin1(number.trimmed());
-        }
-        if (waitpid(server, nullptr, WNOHANG) == server) break;
-        if (g_display.isEmpty()) usleep(20000);
-    }
-    if (!g_display.isEmpty()) {
-        qputenv("DISPLAY", g_display.toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    // The program runs on an X server of the test's own, as on a counter's screen.
+    const vktest::OwnXServer server;
     int rc = 0;
     {
         PosApplication app(argc, argv);
         TstKeysTypedAheadX11E2e t;
         QTEST_SET_MAIN_SOURCE_PATH
         rc = QTest::qExec(&t, argc, argv);
-    }
-    if (server > 0) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
     }
     return rc;
 }

@@ -1,9 +1,10 @@
-// The keyboard's way through the windows: keys typed while a window opens reach it once it holds the keyboard,
-// in the order typed; a message box takes none of the burst that was being typed when it showed, nor a button that
-// pays any burst; and when a window closes the keyboard is back on the window below it, or on the main window's
-// home.
+// The keyboard's way through the windows: keys typed while a window opens or closes, or while a key is being
+// handled, wait and go on in the order typed; a message box is answered only by keys typed after it showed, and
+// no button by the Enter ending a code; when a window closes the keyboard is back on the window below it, or on
+// the main window's home.
 #include <QtTest>
 
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -93,40 +94,79 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), m->home);
     }
 
-    // Esc typed while a box opens closes it once the box holds the keyboard; its release is left behind.
-    // Keys typed at the main window right after must be handled at once, not held up behind that release.
-    void keysAfterAClosingKeyAreHandledAtOnce()
+    // Esc typed while a box opens closes it once the box holds the keyboard. Keys typed at once behind, while
+    // the box closes, wait and then reach the main window's box, in order.
+    void keysTypedWhileAWindowClosesReachTheWindowBelow()
     {
-        QString typedBehind = QStringLiteral("(never typed)");
         QTimer::singleShot(0, qApp, [&] {
             const auto box = MakeInputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), false, QString(), &m->window);
             QTimer::singleShot(0, qApp, [] { Cashier::keyTyped(Qt::Key_Escape, Cashier::typingClock()); });
             QTimer::singleShot(3000, box.get(), [b = box.get()] { b->reject(); });
             box->exec();
-            // Typed at once, with no turn of the event loop between the keys and the look at the box.
             QTest::keyClicks(m->home, QStringLiteral("34"));
-            typedBehind = m->home->text();
         });
-        QTRY_COMPARE(typedBehind, QStringLiteral("34"));
+        QTRY_COMPARE(m->home->text(), QStringLiteral("34"));
+        QCOMPARE(QApplication::focusWidget(), m->home);
     }
 
-    void aMessageBoxTakesNoKeyOfItsBurst_data()
+    // A key whose handling takes a while (it stores, it waits on a server) while the event loop runs: the keys
+    // typed meanwhile wait for it and then go on in the order typed, at any speed.
+    void keysWaitWhileAKeyIsHandled_data()
     {
         QTest::addColumn<int>("gapMs");
-        QTest::addColumn<bool>("timed");
-        QTest::addColumn<bool>("stays");
-        QTest::newRow("keyboard scanner, 5 ms a key") << 5 << true << true;
-        QTest::newRow("slow scanner, 40 ms a key") << 40 << true << true;
-        QTest::newRow("typed after reading it, 300 ms") << 300 << true << false;
-        QTest::newRow("keys without a typing time") << 5 << false << false;
+        QTest::newRow("at once") << 0;
+        QTest::newRow("5 ms apart") << 5;
     }
-    // The first digit of a code raises a refusal box; the rest of the code and its Enter follow at `gapMs`.
-    // A box raised by a burst stays through it; keys typed after a pause, or keys the program makes (no
-    // typing time), answer it.
-    void aMessageBoxTakesNoKeyOfItsBurst()
+    void keysWaitWhileAKeyIsHandled()
     {
         QFETCH(int, gapMs);
-        QFETCH(bool, timed);
+        QString order;
+        struct Store : QObject {
+            QString *order = nullptr;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() != QEvent::KeyPress) return false;
+                const QString t = static_cast<QKeyEvent *>(e)->text();
+                if (t != QLatin1String("S")) {
+                    order->append(t);
+                    return false;
+                }
+                QElapsedTimer storing;
+                storing.start();
+                while (storing.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                order->append(t);
+                return true;
+            }
+        } store;
+        store.order = &order;
+        m->home->installEventFilter(&store);
+        const quint64 start = Cashier::typingClock();
+        typeLater(Qt::Key_S, QStringLiteral("S"), start, 0);
+        for (int i = 0; i < 4; ++i) typeLater(Qt::Key(Qt::Key_1 + i), QString::number(i + 1), start, 20 + i * gapMs);
+        QTRY_COMPARE(order, QStringLiteral("S1234"));
+        QCOMPARE(m->home->text(), QStringLiteral("1234"));
+    }
+
+    void aMessageBoxIsAnsweredOnlyByKeysTypedAfterIt_data()
+    {
+        QTest::addColumn<bool>("typedBefore");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("code");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("the rest of the code typed before it showed") << true << 5 << true << true;
+        QTest::newRow("an Enter typed before it showed") << true << 5 << false << true;
+        QTest::newRow("a scanner's code after it showed, 5 ms a key") << false << 5 << true << true;
+        QTest::newRow("a scanner's code after it showed, 300 ms a key") << false << 300 << true << true;
+        QTest::newRow("an Enter typed after it showed") << false << 300 << false << false;
+    }
+    // The first digit of a code raises a refusal box; then digits and an Enter, or an Enter alone, come
+    // `gapMs` apart, typed before the box showed (they reach the program late) or after it. Only an Enter
+    // typed after the box showed, on its own, answers it; a box still there is answered by one more Enter.
+    void aMessageBoxIsAnsweredOnlyByKeysTypedAfterIt()
+    {
+        QFETCH(bool, typedBefore);
+        QFETCH(int, gapMs);
+        QFETCH(bool, code);
         QFETCH(bool, stays);
         int answered = 0;
         bool raised = false;
@@ -144,18 +184,18 @@ private slots:
             answered = ShowMsgBox(QStringLiteral("판매한 그대로 반품합니다."), vbInformation, QStringLiteral("반품불가"));
         };
         m->home->installEventFilter(&refuse);
-        const QString code = QStringLiteral("8801");
+        const QString keys = code ? QStringLiteral("801\r") : QStringLiteral("\r");
         const quint64 start = Cashier::typingClock();
-        for (int i = 0; i <= code.size(); ++i) {
-            const Qt::Key key = i < code.size() ? Qt::Key(code.at(i).unicode()) : Qt::Key_Return;
-            const QString text = i < code.size() ? QString(code.at(i)) : QStringLiteral("\r");
-            if (timed) typeLater(key, text, start, i * gapMs);
-            else QTimer::singleShot(i * gapMs, Qt::PreciseTimer, qApp, [key, text] { Cashier::keyTyped(key, text, 0); });
+        typeLater(Qt::Key_8, QStringLiteral("8"), start, 0);
+        for (int i = 0; i < keys.size(); ++i) {
+            const Qt::Key key = keys.at(i) == u'\r' ? Qt::Key_Return : Qt::Key(keys.at(i).unicode());
+            const int at = 50 + i * gapMs;
+            // Typed before the box showed: reaching the program only now, with the typing time it had.
+            const quint64 typed = typedBefore ? start : start + quint64(at);
+            QTimer::singleShot(at, Qt::PreciseTimer, qApp, [=] { Cashier::keyTyped(key, QString(keys.at(i)), typed); });
         }
-        // Well after the last key of the code: the box as the cashier finds it; a box still there is read and
-        // answered by Enter.
         bool looked = false, seen = false;
-        QTimer::singleShot(code.size() * gapMs + 300, qApp, [&] {
+        QTimer::singleShot(50 + int(keys.size()) * gapMs + 300, qApp, [&] {
             looked = true;
             seen = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
             if (seen) Cashier::keyTyped(Qt::Key_Return, Cashier::typingClock());
@@ -168,44 +208,60 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), m->home);
     }
 
-    void aControlTakesNoKeyOfABurst_data()
+    void anEnterEndingACodeAtAButtonPressesNothing_data()
     {
         QTest::addColumn<int>("gapMs");
-        QTest::addColumn<bool>("timed");
-        QTest::addColumn<bool>("pressed");
-        QTest::newRow("keyboard scanner, 5 ms a key") << 5 << true << false;
-        QTest::newRow("slow scanner, 40 ms a key") << 40 << true << false;
-        QTest::newRow("typed by a person, 300 ms") << 300 << true << true;
-        QTest::newRow("keys without a typing time") << 5 << false << true;
+        QTest::newRow("keyboard scanner, 5 ms a key") << 5;
+        QTest::newRow("slow scanner, 40 ms a key") << 40;
+        QTest::newRow("typed by a person, 300 ms") << 300;
     }
-    // A button that pays (it takes no burst) has the keyboard; a code and its Enter are typed at it at `gapMs`,
-    // long after the button took the keyboard. Only an Enter typed on its own presses it.
-    void aControlTakesNoKeyOfABurst()
+    // A window's button that pays has the keyboard; a code and its Enter are typed at it at `gapMs`. The Enter
+    // presses nothing, however late; an Enter typed after it, on its own, presses the button.
+    void anEnterEndingACodeAtAButtonPressesNothing()
     {
         QFETCH(int, gapMs);
-        QFETCH(bool, timed);
-        QFETCH(bool, pressed);
         installButtonKeys(*qApp);
-        setTakesNoBurst(m->button);
+        QDialog window(&m->window);
+        auto *pay = new QPushButton(QStringLiteral("확인"), &window);
+        new QVBoxLayout(&window);
+        window.layout()->addWidget(pay);
         int clicks = 0;
-        connect(m->button, &QPushButton::clicked, m->button, [&clicks] { ++clicks; });
-        m->button->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m->button);
+        connect(pay, &QPushButton::clicked, pay, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        pay->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pay);
         const QString code = QStringLiteral("2000000000268");
-        const quint64 start = Cashier::typingClock() + 1000;
+        const quint64 start = Cashier::typingClock();
         for (int i = 0; i <= code.size(); ++i) {
             const Qt::Key key = i < code.size() ? Qt::Key(code.at(i).unicode()) : Qt::Key_Return;
             const QString text = i < code.size() ? QString(code.at(i)) : QStringLiteral("\r");
-            if (timed) typeLater(key, text, start, i * gapMs);
-            else QTimer::singleShot(i * gapMs, Qt::PreciseTimer, qApp, [key, text] { Cashier::keyTyped(key, text, 0); });
+            typeLater(key, text, start, i * gapMs);
         }
         bool done = false;
         QTimer::singleShot(code.size() * gapMs + 300, qApp, [&done] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(clicks, pressed ? 1 : 0);
-        // An Enter typed after the code, on its own, presses it.
-        Cashier::keyTyped(Qt::Key_Return, QStringLiteral("\r"), start + quint64(code.size() * gapMs + 1000));
-        QCOMPARE(clicks, pressed ? 2 : 1);
+        QCOMPARE(clicks, 0);
+        Cashier::keyTyped(Qt::Key_Return, QStringLiteral("\r"), Cashier::typingClock());
+        QCOMPARE(clicks, 1);
+        window.close();
+    }
+
+    // The keyboard rests on a button of the main window: a code typed there goes to the home box, its Enter
+    // with it; the button is never pressed.
+    void aCodeAtAButtonOfTheMainWindowGoesHome()
+    {
+        installButtonKeys(*qApp);
+        int clicks = 0;
+        connect(m->button, &QPushButton::clicked, m->button, [&clicks] { ++clicks; });
+        m->button->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m->button);
+        const quint64 start = Cashier::typingClock();
+        for (const char c : {'8', '8', '0', '1'}) Cashier::keyTyped(Qt::Key(c), QString(QChar(c)), start);
+        Cashier::keyTyped(Qt::Key_Return, QStringLiteral("\r"), start + 200);
+        QCOMPARE(m->home->text(), QStringLiteral("8801"));
+        QCOMPARE(QApplication::focusWidget(), m->home);
+        QCOMPARE(clicks, 0);
     }
 
     void keyboardBackWhenAWindowCloses_data()
