@@ -35,6 +35,13 @@ QStringList monthsOf(const QString &cmitDate, bool workMonths)
     return out;
 }
 
+// A row's date that names a day near the work date: a network's own layout (a KIS reply's day and hour) names none.
+bool readsAsADay(const QString &stored)
+{
+    const std::optional<ApprovalDay> d = gtApprovalDay(stored);
+    return d && (d->year == 0 || qAbs(d->year - giWorkYear) <= 1);
+}
+
 bool sameDay(const QString &stored, const QString &asked) { return asked.trimmed().isEmpty() || gbSameApprovalDate(stored, asked); }
 
 void addGiver(QList<ApprovalGiver> &out, qint16 posNo, const QString &terminal, const QString &cmitDate = QString())
@@ -71,7 +78,7 @@ void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString
         if (gsVal(rs->field(3)).trimmed().isEmpty()) continue;
         const QString day = gsVal(rs->field(0));
         if (sameDay(day, cmitDate)) addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
-        else if (otherDays && !day.trimmed().isEmpty()) addGiver(*otherDays, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)), day);
+        else if (otherDays && readsAsADay(day)) addGiver(*otherDays, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)), day);
     }
     CloseRs(rs);
 }
@@ -109,10 +116,11 @@ QString gsCancelElsewhereText(bool receipt, const QList<CancelAsked> &asked, qin
         if (a.givers.isEmpty() && !a.otherDays.isEmpty()) {
             QStringList held;
             for (const ApprovalGiver &g : a.otherDays) {
-                QString digits = g.cmitDate;
-                if (digits.size() == 6) digits.prepend(QStringLiteral("20"));
-                const QDate d = QDate::fromString(digits, QStringLiteral("yyyyMMdd"));
-                const QString at = QStringLiteral("승인일자 %1(%2번 계산대)").arg(d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : g.cmitDate).arg(g.posNo);
+                const std::optional<ApprovalDay> d = gtApprovalDay(g.cmitDate);
+                const QString day = !d            ? g.cmitDate
+                                  : d->year == 0 ? QStringLiteral("%1.%2").arg(d->month, 2, 10, QChar(u'0')).arg(d->day, 2, 10, QChar(u'0'))
+                                                 : QStringLiteral("%1.%2.%3").arg(d->year).arg(d->month, 2, 10, QChar(u'0')).arg(d->day, 2, 10, QChar(u'0'));
+                const QString at = QStringLiteral("승인일자 %1(%2번 계산대)").arg(day).arg(g.posNo);
                 if (!held.contains(at)) held << at;
             }
             misdated << QStringLiteral("%1: %2").arg(a.named.trimmed(), held.join(QStringLiteral(", ")));

@@ -76,6 +76,8 @@ private slots:
         addChit(m_conn, QStringLiteral("2407"), 4, 2, QStringLiteral("33330003"), QStringLiteral("240702"), QStringLiteral("987654321"));
         // Counter 2's multi-merchant sale kept in June's tables past the month's end, approved on the 1st of July.
         addSlot(m_conn, QStringLiteral("2406"), 9, 2, 1, true, QStringLiteral("44440004"), QStringLiteral("240701"), QStringLiteral("SIMM0201"));
+        // A receipt slot dated as one network cuts its reply (no day it reads as).
+        addSlot(m_conn, QStringLiteral("2407"), 5, 1, 1, false, QStringLiteral("88880008"), QStringLiteral("24070116"), QStringLiteral("SIMM0101"));
         // Counter 1's merchant receipt slot and its receipt row of its own, counter 2's receipt of August.
         addSlot(m_conn, QStringLiteral("2407"), 1, 1, 0, false, QStringLiteral("55550005"), QStringLiteral("240701"), QStringLiteral("SIMM0100"));
         addReceipt(m_conn, QStringLiteral("2408"), 1, 2, QStringLiteral("66660006"), QStringLiteral("20240801"));
@@ -105,6 +107,7 @@ private slots:
         QTest::newRow("a receipt row of the work month") << true << "66660006" << "240801" << "2" << "";
         QTest::newRow("a receipt row on a wrong day") << true << "66660006" << "240802" << "" << "2@20240801";
         QTest::newRow("no row") << true << "77770007" << "240801" << "" << "";
+        QTest::newRow("a row whose date reads as no day") << true << "88880008" << "240701" << "" << "";
     }
     void giversReadFromTheRows()
     {
