@@ -276,6 +276,7 @@ void WireProgram()
         UseCardLibOfSetting();
         return CancelMultiApprovalsOfNoSale(approvals);
     };
+    svc.StoreMultiCancellations = [](const ReturnedChit &chit) { return StoreMultiCancellationsDone(chit); };
     // Cash receipts.
     svc.ShowMoneyChk = [] {
         UseCardLibOfSetting();
@@ -453,6 +454,7 @@ QList<ProgramHook> ProgramHooks()
         hook("ShowDisCard", svc.ShowDisCard),
         hook("ShowCardMulti", svc.ShowCardMulti),
         hook("CancelMultiApprovals", svc.CancelMultiApprovals),
+        hook("StoreMultiCancellations", svc.StoreMultiCancellations),
         hook("ShowMultiMon", svc.ShowMultiMon),
         hook("ReadLoggedApproval", svc.ReadLoggedApproval),
         hook("NetworkCancelLogged", svc.NetworkCancelLogged),

@@ -41,8 +41,12 @@ bool gbCancelGivenHere(bool receipt, const QList<CancelNamed> &named, const QStr
     QString refusal;
     try {
         QList<CancelAsked> asked;
-        for (const CancelNamed &n : named)
-            asked << CancelAsked{n.named, receipt ? gtReceiptGivers(gAdoMain, n.cmitNo, n.cmitDate) : gtCardApprovalGivers(gAdoMain, n.cmitNo, n.cmitDate)};
+        for (const CancelNamed &n : named) {
+            CancelAsked a{n.named, {}, {}};
+            a.givers = receipt ? gtReceiptGivers(gAdoMain, n.cmitNo, n.cmitDate, &a.otherDays)
+                               : gtCardApprovalGivers(gAdoMain, n.cmitNo, n.cmitDate, &a.otherDays);
+            asked << a;
+        }
         refusal = gsCancelElsewhereText(receipt, asked, giSetPosNo, payBack);
     } catch (const DbError &e) {
         ShowFailure(title, receipt ? QStringLiteral("현금영수증을 발행한 계산대를 확인하지 못했습니다.") : QStringLiteral("카드를 승인한 계산대를 확인하지 못했습니다."),

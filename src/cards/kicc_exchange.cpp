@@ -111,22 +111,24 @@ qint16 libraryForm(CardScreen &s, qint16 mode)
     const QByteArray request = fsMakeVanSendData(mode, s.screenValues(), gtVanSettingsNow(), QDateTime::currentDateTime());
     LogCardRequest(QString::fromLatin1(request), requestKind(mode), s.asked(), KiccLibNumber());
     QByteArray reply(1042, '\0');
-    KiccLib &lib = kiccLib();
-    const qint32 result = lib.Main_Kicc(request, reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+    const bool called = gbKiccLibCall(request, reply, gsCardFailureTitle(s.screenValues().cancellation));
     LogCardReply(gsFromCp949(reply), replyKind(mode));
-    // A library that failed (any result but its time-out's) and wrote no reply is told as the module's failure,
-    // never as a time-out: the reply reader tells only what an untouched reply means.
-    if (result != 0 && result != kKiccLibTimeOut && reply.count('\0') == reply.size()) {
-        ShowLinkFailure(gsCardFailureTitle(s.screenValues().cancellation), LinkStep::Module, result, QStringLiteral("KICC 승인 서버"),
-                        vbOKOnly);
-        return kCardLocalFailure;
-    }
+    // Never read as a time-out: the reply reader tells only what an untouched reply means.
+    if (!called) return kCardLocalFailure;
     const qint16 r = readReply(s, mode, reply);
-    lib.Main_Confirm("KICC");
+    kiccLib().Main_Confirm("KICC");
     return r;
 }
 
 } // namespace
+
+bool gbKiccLibCall(const QByteArray &request, QByteArray &reply, const QString &title)
+{
+    const qint32 result = kiccLib().Main_Kicc(request, reply, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+    if (result == 0 || result == kKiccLibTimeOut || reply.count('\0') != reply.size()) return true;
+    ShowLinkFailure(title, LinkStep::Module, result, QStringLiteral("KICC 승인 서버"), vbOKOnly);
+    return false;
+}
 
 qint16 KiccExchange(CardScreen &screen, qint16 mode)
 {

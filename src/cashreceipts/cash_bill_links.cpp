@@ -2,6 +2,7 @@
 
 #include "cards/card_driver.h"
 #include "cards/kftc_exchange.h"
+#include "cards/kicc_exchange.h"
 #include "cards/smartro_exchange.h"
 #include "cashreceipts/cash_bill_van.h"
 #include "cashreceipts/frm_money_chk.h"
@@ -19,14 +20,15 @@ const QString kTitle = QStringLiteral("현금영수증 발행!!");
 const QString kSmartro = QStringLiteral("스마트로 승인 서버");
 } // namespace
 
-QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
-                      const NumberFields &numbers)
+std::optional<QString> gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
+                                     const NumberFields &numbers)
 {
     LogCardRequest(request, requestStep, asked, numbers);
     QByteArray area(replyBytes, '\0');
-    kiccLib().Main_Kicc(gbToCp949(request), area, gbToCp949(gsSetServerIp), gbToCp949(gsSetServerPort), "AA+", "KICC");
+    const bool called = gbKiccLibCall(gbToCp949(request), area, gsCurrentWindowTitle(kTitle));
     const QString reply = gsFromCp949(area);
     LogCardReply(reply, replyStep);
+    if (!called) return std::nullopt;
     return reply;
 }
 

@@ -16,8 +16,9 @@
 // (below zero for a cancellation; nothing for a cheque).
 
 // The KICC library: logs the request, sends it and logs the reply, which it returns. The caller confirms the
-// exchange to the library after it has judged the reply.
-QString gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
+// exchange to the library after it has judged the reply. Nothing when the library failed without a reply, told as
+// the card module's failure as the card window tells it.
+std::optional<QString> gsKiccLibSend(const QString &request, qsizetype replyBytes, qint16 requestStep, Currency asked, qint16 replyStep,
                       const NumberFields &numbers);
 
 // One KFTC cash-receipt transaction of the request bytes: the reply, logged; nothing after the return code's

@@ -628,9 +628,11 @@ qint16 frmMoneyChk::kiccLibrary()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return -1;
     }
-    const QString text =
+    const std::optional<QString> sent =
         gsKiccLibSend(gsCashBillKiccLib(input(), QTime::currentTime()), 1042, kClgCashReceiptRequest, mcGum, kClgCashReceiptReply,
                       KiccLibNumber());
+    if (!sent) return 999;
+    const QString &text = *sent;
     qint16 r = 999;
     try {
         const CashBillJudged j = gtCashBillKiccLibCheck(text, gcSetCdCount);

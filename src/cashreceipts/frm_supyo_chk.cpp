@@ -254,8 +254,9 @@ void frmSupyoChk::kicc()
         pad.call(51);
         a = gtSupyoKiccPadAnswer(reply);
     } else {
-        const QString text = gsKiccLibSend(gsSupyoKiccLib(in, QTime::currentTime()), 1024, kClgDownloadRequest, Currency(), kClgDownloadReply, {});
-        a = gtSupyoKiccLibAnswer(text);
+        const std::optional<QString> text = gsKiccLibSend(gsSupyoKiccLib(in, QTime::currentTime()), 1024, kClgDownloadRequest, Currency(), kClgDownloadReply, {});
+        if (!text) return;
+        a = gtSupyoKiccLibAnswer(*text);
         CardCounterStep(9999);
     }
     showAnswer(a);

@@ -141,7 +141,7 @@ std::array<ChitSlotReceipt, 5> gtChitSlotReceipts(const DbConn &conn, const QStr
         const QString no = gsVal(rs->field(2));
         if (k < 0 || k > 4 || no.isEmpty()) continue;
         out[size_t(k)] = {gcVal(rs->field(1)), no, gsVal(rs->field(3)), QString(), Currency(),
-                          ApprovalGiver{qint16(gcVal(rs->field(5)).wholeTrunc()), gsVal(rs->field(6)).trimmed()}};
+                          ApprovalGiver{qint16(gcVal(rs->field(5)).wholeTrunc()), gsVal(rs->field(6)).trimmed(), {}}};
     }
     CloseRs(rs);
     // The slot rows keep the number masked as a card's; the chit's receipt row keeps a phone number whole.
@@ -178,6 +178,6 @@ QString gsPaidBackReceiptsElsewhere(const std::array<ChitSlotReceipt, 5> &back, 
 {
     QList<CancelAsked> asked;
     for (size_t k = 0; k < back.size(); ++k)
-        if (!back[k].cmitNo.isEmpty()) asked << CancelAsked{gsPaidBackReceiptNamed(merchants[k], back[k]), {back[k].giver}};
+        if (!back[k].cmitNo.isEmpty()) asked << CancelAsked{gsPaidBackReceiptNamed(merchants[k], back[k]), {back[k].giver}, {}};
     return gsCancelElsewhereText(true, asked, giSetPosNo, true);
 }

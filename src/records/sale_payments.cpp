@@ -2,6 +2,7 @@
 #include "records/rows/sale_statements.h"
 
 #include "foundation/card_mask.h"
+#include "foundation/kv_settings.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
 
@@ -91,3 +92,10 @@ void MovePanCardCancel(const Recordset &rs, qint32 slot)
 
 SqlStatement gsPanCardInsSql(qint32 slot) { return gtPanCard[slot].insertSql(QStringLiteral("PanCard") + gsWorkMonSuffix()); }
 SqlStatement gsPanCardTInsSql(qint32 slot) { return gtPanCardT[slot].insertSql(QStringLiteral("PanCardT") + gsWorkMonSuffix()); }
+
+QString gsMultiSlotNamed(qint16 k)
+{
+    if (k == 0) return QStringLiteral("매장");
+    const QString name = gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))).trimmed();
+    return name.isEmpty() ? QStringLiteral("가맹점 %1").arg(k) : name;
+}

@@ -32,6 +32,10 @@ struct PanListRow {
     X(QString, PcdCDComNo) X(QString, PcdCDComName) X(QString, PcdGaMyNo) X(QString, PcdDanNo) X(QString, PcdWrtDate) \
     X(QString, PcdWrtTime) X(qint16, PcdSss1) X(qint16, PcdSss2) X(qint16, PcdSss3) X(qint16, PcdSss4) X(qint16, PcdSss5)
 
+// The merchant slot as the cashier knows it: "매장" for the shop, else the merchant's name the shop set
+// ("가맹점 2" without one).
+QString gsMultiSlotNamed(qint16 k);
+
 struct PanCardSlot {
     VK_PANCARD_FIELDS(VK_FIELD_DECL)
 

@@ -93,6 +93,18 @@ std::optional<StandingAsk::Request> receiptCancellation(const StandingAsk &a)
     return r;
 }
 
+// The chit a pay-back's request was made for, as the cashier reads it ("전표(2024.07.05, 12)의 "); empty for none.
+QString chitOf(const StandingAsk &a)
+{
+    return a.returns ? gsRefundNamed(*a.returns).section(QStringLiteral("의 "), 0, 0) + QStringLiteral("의 ") : QString();
+}
+
+// A card cancellation by the approval it takes back, its amount and the chit it pays back.
+QString cancellationNamed(const StandingAsk &a, const QString &cmitNo, Currency amount)
+{
+    return chitOf(a) + QStringLiteral("카드 승인취소 요청(승인번호 %1, %2원, %3)").arg(cmitNo, gsGumText(amount.abs(), 0), atText(a));
+}
+
 // The window's last request named by itself: its merchant, its kind and its own amount.
 QString outNamed(const StandingAsk &a, const StandingAsk::Request &r, bool multi)
 {
@@ -100,6 +112,7 @@ QString outNamed(const StandingAsk &a, const StandingAsk::Request &r, bool multi
     const QString amount = gsGumText(r.amount.abs(), 0);
     if (a.receipt && r.amount < Currency() && !r.cancels.isEmpty())
         return merchant + QStringLiteral("현금영수증(승인번호 %1, %2원)의 거래취소 요청(%3)").arg(r.cancels, amount, atText(a));
+    if (!a.receipt && r.amount < Currency() && !r.cancels.isEmpty()) return merchant + cancellationNamed(a, r.cancels, r.amount);
     const QString kind = a.receipt                  ? (r.amount < Currency() ? QStringLiteral("현금영수증 거래취소 요청") : QStringLiteral("현금영수증 요청"))
                        : r.amount < Currency()      ? QStringLiteral("카드 승인취소 요청")
                        : multi && merchant.isEmpty() ? QStringLiteral("복수가맹점 카드 승인 요청")
@@ -111,6 +124,7 @@ QString askedNamed(const StandingAsk &a, bool multi)
 {
     if (a.out) return outNamed(a, *a.out, multi);
     if (const auto cancel = receiptCancellation(a)) return outNamed(a, *cancel, multi);
+    if (a.isCancellation() && a.collection.isEmpty() && !a.cmitNo.isEmpty()) return cancellationNamed(a, a.cmitNo, a.amount);
     const QString kind = a.receipt                                     ? QStringLiteral("현금영수증 요청")
                        : a.isCancellation() && !a.collection.isEmpty() ? QStringLiteral("외상 입금(%1, 승인번호 %2)의 카드 승인취소 요청")
                                                                              .arg(a.collection, a.cmitNo)

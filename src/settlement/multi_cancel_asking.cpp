@@ -20,6 +20,7 @@
 #include "schema/table_creation.h"
 #include "settlement/standing_receipts.h"
 #include "settlement/card_refund.h"
+#include "settlement/settlement_state.h"
 
 namespace {
 
@@ -147,8 +148,10 @@ CancelBooks cancelBooksOf(const MultiCancelAsk &a, QString &returnedBy)
 
 QString gsMultiCancelSlotText(const MultiCancelAsk &a)
 {
-    return QStringLiteral("가맹점 %1 승인번호 %2 %3원").arg(a.slot).arg(a.row.PcdCmitNo.trimmed(), gsGumText(a.row.PcdCardGum.abs(), 0));
+    return QStringLiteral("%1 승인번호 %2 %3원").arg(gsMultiSlotNamed(qint16(a.slot)), a.row.PcdCmitNo.trimmed(), gsGumText(a.row.PcdCardGum.abs(), 0));
 }
+
+bool gbHostTellsCancelledBefore() { return giSetVan == 9; }
 
 QList<MultiCancelAsk> gtMultiCancelAsks()
 {
@@ -208,18 +211,21 @@ QStringList SettleMultiCancelAsks()
             if (r.slot == a.slot && r.chit.date8 == a.chit.date8 && r.chit.chtNo == a.chit.chtNo) return true;
         return false;
     };
-    // A chit with a cancellation or re-approval whose outcome is unknown cannot be finished by the window (the host would refuse
-    // that merchant again and the window approve the others again): told whole, for someone who can ask the host.
-    const auto unknownOf = [&all](const ReturnedChit &c) {
+    // A chit with a request whose outcome is unknown cannot be finished by the window where the host would refuse that
+    // merchant again and the window approve the others again: told whole, for someone who can ask the host. Where the
+    // host answers a cancellation it made before as such, only an unknown re-approval is.
+    const bool askAgain = gbHostTellsCancelledBefore();
+    const auto unknownOf = [&all, askAgain](const ReturnedChit &c) {
         for (const MultiCancelAsk &a : all)
-            if (!a.answered && a.chit.date8 == c.date8 && a.chit.chtNo == c.chtNo) return true;
+            if (!a.answered && (!askAgain || a.kind == MultiCancelAsk::Reapprove) && a.chit.date8 == c.date8 && a.chit.chtNo == c.chtNo) return true;
         return false;
     };
-    QStringList done;
+    QStringList undone;
+    QList<QPair<ReturnedChit, QString>> done;
     for (const MultiCancelAsk &a : all) {
         if (a.kind == MultiCancelAsk::Reapprove && a.answered) continue;
         if (replaced(a)) continue;
-        if (!a.answered) {
+        if (!a.answered && unknownOf(a.chit)) {
             WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 응답없는 요청 알림 %1-%2 가맹점 %3").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot));
             told << unknownText(a);
             continue;
@@ -235,20 +241,53 @@ QStringList SettleMultiCancelAsks()
             continue;
         case CancelBooks::Returned:
             WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 이미 반품된 전표 알림 %1-%2 가맹점 %3 %4").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot).arg(a.row.PcdCmitNo));
-            told << QStringLiteral("복수가맹점 카드 취소(%1, %2)는 카드사에서 처리되었습니다. ").arg(chitNamed(a.chit), gsMultiCancelSlotText(a))
+            told << (a.answered ? QStringLiteral("복수가맹점 카드 취소(%1, %2)는 카드사에서 처리되었습니다. ").arg(chitNamed(a.chit), gsMultiCancelSlotText(a))
+                                : unknownText(a) + u' ')
                         + returnedBy.section(QStringLiteral("\r\n"), 0, 0)
                         + QStringLiteral(" 이 취소는 그 반품과 따로 처리되었으니 관리자에게 알려 주십시오.");
             continue;
         case CancelBooks::Unknown:
         case CancelBooks::Open: break;
         }
+        // Kept for the window: a request left unanswered is sent again, and the host's answer that it cancelled it
+        // before is taken as its cancellation.
         still << a;
-        done << QStringLiteral("%1 %2").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+        if (!a.answered) {
+            WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 응답없는 요청 보관 %1-%2 가맹점 %3").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot));
+            undone << QStringLiteral("%1 %2").arg(chitNamed(a.chit), gsMultiCancelSlotText(a));
+            continue;
+        }
+        done << qMakePair(a.chit, QStringLiteral("%1 %2").arg(chitNamed(a.chit), gsMultiCancelSlotText(a)));
     }
-    if (!done.isEmpty())
-        told << QStringLiteral("복수가맹점 카드 취소가 카드사에서 처리되었으나 취소 전표가 저장되지 않았습니다.\r\n") + done.join(QStringLiteral("\r\n"))
-                    + QStringLiteral("\r\n복수가맹점 카드취소(F11)에서 이 전표를 골라 확인(F1)을 누르면 처리된 취소는 카드사에 다시 보내지 않고 "
+    if (!undone.isEmpty())
+        told << QStringLiteral("복수가맹점 카드 취소 요청이 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다. 취소 전표는 저장되지 않았습니다.\r\n")
+                    + undone.join(QStringLiteral("\r\n"))
+                    + QStringLiteral("\r\n복수가맹점 카드취소(F11)에서 이 전표를 골라 확인(F1)을 누르면 카드사가 이미 취소한 것은 취소된 것으로 받고 "
                                      "나머지를 취소하여 취소 전표를 저장합니다.");
     save(still);
+    // A chit whose every merchant's cancellation the host answered is booked now, its cancelling sale stored from
+    // what is kept (the window knows the chit's merchants); one with a request still open is left to the window.
+    QStringList left;
+    QList<QPair<QString, qint32>> tried, booked;
+    for (const auto &[chit, line] : done) {
+        const QPair<QString, qint32> key{chit.date8, chit.chtNo};
+        if (booked.contains(key)) continue;
+        bool open = false;
+        for (const MultiCancelAsk &a : still) open = open || (!a.answered && a.chit.date8 == chit.date8 && a.chit.chtNo == chit.chtNo);
+        if (!open && !tried.contains(key) && giOnLine == 1 && gAdoMain && gtSettleSvc.StoreMultiCancellations) {
+            tried << key;
+            if (const qint32 no = gtSettleSvc.StoreMultiCancellations(chit); no != 0) {
+                booked << key;
+                WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 로그인에서 저장 %1-%2 %3").arg(chit.date8).arg(chit.chtNo).arg(no));
+                told << QStringLiteral("%1의 복수가맹점 카드 취소는 카드사에서 처리되어 취소 전표를 저장했습니다(전표번호 %2).").arg(chitNamed(chit)).arg(no);
+                continue;
+            }
+        }
+        left << line;
+    }
+    if (!left.isEmpty())
+        told << QStringLiteral("복수가맹점 카드 취소가 카드사에서 처리되었으나 취소 전표가 저장되지 않았습니다.\r\n") + left.join(QStringLiteral("\r\n"))
+                    + QStringLiteral("\r\n복수가맹점 카드취소(F11)에서 이 전표를 골라 확인(F1)을 누르면 처리된 취소는 카드사에 다시 보내지 않고 "
+                                     "나머지를 취소하여 취소 전표를 저장합니다.");
     return told;
 }

@@ -38,11 +38,16 @@ bool ForgetMultiCancelAsk(MultiCancelAsk::Kind kind, const ReturnedChit &chit, i
 // Every entry of the chit is done with (its cancelling sale is stored, or the cashier was told it never will be).
 bool ForgetMultiCancelAsksOf(const ReturnedChit &chit);
 
-// The cashier's words for a slot's cancellation done at the host: "가맹점 1 승인번호 12345678 1,400원".
+// The cashier's words for a slot's cancellation done at the host, the merchant named as the receipts name it:
+// "과자나라 승인번호 12345678 1,400원".
 QString gsMultiCancelSlotText(const MultiCancelAsk &a);
+// The counter's network answers a cancellation of an approval it cancelled before as such (NICE's 6003): a
+// cancellation whose answer was lost is asked again by the window, which takes that answer as the cancellation.
+bool gbHostTellsCancelledBefore();
 
 // At a login (SettleStandingResults): what a counter kept in its own file before these joined the journal is
 // taken in first, and that file removed. Then a re-approval the host gave is written into its sale's card row; what the host may have done
-// without an answer kept is told and forgotten; cancellations done whose cancelling sale is not stored are told
-// with what the cashier does next, and kept. Returns what the cashier reads.
+// without an answer kept is told and forgotten (a cancellation kept, for the window to ask again, where
+// gbHostTellsCancelledBefore); cancellations done whose cancelling sale is not stored are told with what the
+// cashier does next, and kept. Returns what the cashier reads.
 QStringList SettleMultiCancelAsks();

@@ -82,6 +82,10 @@ struct SettlementServices {
     // multi-merchant cancellation window, the cashier reading the customer's card; for each whether the host
     // took it back.
     std::function<QList<bool>(const QList<PanCardSlot> &approvals)> CancelMultiApprovals;
+    // At a login: the cancelling sale of a multi-merchant chit whose every merchant's cancellation the host has
+    // answered, stored from what the cancellation window kept, nothing asked of the host; its number once stored,
+    // else 0 (a merchant's cancellation not done, or the store refused or failed, told).
+    std::function<qint32(const ReturnedChit &chit)> StoreMultiCancellations;
     std::function<void()> ShowMoneyChk;
     // A cash receipt issued for a sale that is not stored, cancelled at the host by the cash-receipt screen's
     // own cancellation; true when the host took it back.

@@ -1,9 +1,11 @@
 // What the multi-merchant card cancellation asks the host, written down before each request: a re-approval
-// answered without its number, a re-approval refused and the window closed, and the counter killed while the
-// host holds its answer. The cashier's keys on the running program (F11, the card, F1, Esc), the simulated
-// card host's ledger read after each; at the next login nothing the host did is left silent.
+// answered without its number, a re-approval refused and the window closed, the counter killed while the host
+// holds its answer, and the cancelling sale refused by the shop after the host cancelled everything. The
+// cashier's keys on the running program (F11, the card, F1, Esc), the simulated card host's ledger read after
+// each; at the next login nothing the host did is left silent, and what it answered is booked.
 #include <QtTest>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include "foundation/database.h"
 #include "foundation/json_values.h"
 #include "foundation/message_box.h"
+#include "foundation/pos_settings.h"
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
@@ -28,6 +31,7 @@
 #include "kept_approval_script.h"
 #include "killed_counter.h"
 #include "multi_merchant_fixture.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -107,6 +111,24 @@ void addF1(Cashier &c, const QString &name, const std::function<void()> &first =
         Cashier::post(Qt::Key_F1);
         return true;
     });
+}
+
+// A login played to the sales screen, which is closed: what the cashier was told (empty when the play failed).
+QString toldAtLogin()
+{
+    vktest::MsgBoxCapture boxes;
+    QString told;
+    Cashier c;
+    c.deadlineMs = 60000;
+    c.addLogin();
+    c.add(QStringLiteral("the sales screen: closed"), [&] {
+        if (!Cashier::salesScreenReady()) return false;
+        told = kept::allTexts(boxes);
+        frmMain::instance()->close();
+        return true;
+    });
+    [&] { VK_PLAY_CASHIER(c); }();
+    return told;
 }
 
 void addClosed(Cashier &c)
@@ -230,28 +252,40 @@ private slots:
 
     // The counter killed while the host holds its answer to the cancellation window: the first merchant's
     // cancellation, the second's (the first done), or the first's re-approval after the second refused. The host
-    // did its part at once. At the next login the cashier reads each approval by number and amount with what
-    // was done and what to do; nothing is asked of the host anew and nothing is left kept.
+    // did its part at once. At the next login the cashier reads each approval by merchant, number and amount with
+    // what was done and what to do; nothing is asked of the host at the login. On KICC nothing is left kept and
+    // the card company sets right what the cashier takes to it. On NICE, which answers a cancellation it made
+    // before as such, the cancellations are kept and F11 on the chit (F1) sends what is left: the host's earlier
+    // cancellation taken as done, the rest cancelled, the cancelling sale stored, so the books end where the host
+    // does and nothing is left kept.
     void killedWhileTheAnswerIsHeld_data()
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("nice");
         QTest::addColumn<QStringList>("told");   // %1, %2: the first and second merchants' approval numbers
-        QTest::addColumn<qint64>("stands");      // what stands at the host afterwards
+        QTest::addColumn<qint64>("stands");      // what stands at the host after the login
         const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
+        const QString again = QStringLiteral("카드사가 이미 취소한 것은 취소된 것으로 받고 나머지를 취소하여 취소 전표를 저장합니다.");
         QTest::newRow("the first merchant's cancellation")
-            << "9410123412341246" << "approve\napprove\nhold 30" << QStringList{QStringLiteral("가맹점 0 승인번호 %1 950원)") + unknown} << qint64(1400);
+            << "9410123412341246" << "approve\napprove\nhold 30" << false << QStringList{QStringLiteral("매장 승인번호 %1 950원)") + unknown} << qint64(1400);
         QTest::newRow("the second merchant's cancellation")
-            << "9410123412341248" << "approve\napprove\napprove\nhold 30"
-            << QStringList{QStringLiteral("가맹점 1 승인번호 %2 1,400원)") + unknown, QStringLiteral("는 카드사에서 처리되었습니다.")} << qint64(0);
+            << "9410123412341248" << "approve\napprove\napprove\nhold 30" << false
+            << QStringList{QStringLiteral("과자나라 승인번호 %2 1,400원)") + unknown, QStringLiteral("는 카드사에서 처리되었습니다.")} << qint64(0);
         QTest::newRow("the first merchant's re-approval")
-            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30"
+            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30" << false
             << QStringList{QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다.")} << qint64(2350);
+        QTest::newRow("NICE: the first merchant's cancellation")
+            << "9410123412341252" << "approve\napprove\nhold 30" << true << QStringList{QStringLiteral("매장 승인번호 %1 950원"), again} << qint64(1400);
+        QTest::newRow("NICE: the second merchant's cancellation")
+            << "9410123412341254" << "approve\napprove\napprove\nhold 30" << true
+            << QStringList{QStringLiteral("과자나라 승인번호 %2 1,400원"), again, QStringLiteral("취소 전표가 저장되지 않았습니다")} << qint64(0);
     }
     void killedWhileTheAnswerIsHeld()
     {
         QFETCH(QString, card);
         QFETCH(QString, script);
+        QFETCH(bool, nice);
         QFETCH(QStringList, told);
         QFETCH(qint64, stands);
         if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
@@ -271,28 +305,42 @@ private slots:
             QVERIFY(gave.size() >= 2);
             vktest::MsgBoxCapture boxes;
             QString atLogin;
+            const qsizetype requestsBefore = vktest::hostRequests().size();
+            qsizetype requestsAtLogin = -1;
             Cashier c;
             c.deadlineMs = 60000;
             c.addLogin();
             c.add(QStringLiteral("told at the login"), [&] {
                 if (!Cashier::salesScreenReady()) return false;
                 atLogin = kept::allTexts(boxes);
-                frmMain::instance()->close();
+                requestsAtLogin = vktest::hostRequests().size();
+                if (!nice) frmMain::instance()->close();
                 return true;
             });
+            if (nice) {
+                mm::addCancelListing(c, card);
+                addF1(c, QStringLiteral("F1: what is left sent"));
+                addClosed(c);
+            }
             VK_PLAY_CASHIER(c);
             for (QString t : told) {
                 t.replace(QStringLiteral("%1"), gave[0].approvalNo).replace(QStringLiteral("%2"), gave[1].approvalNo);
                 QVERIFY2(atLogin.contains(t), qPrintable(QStringLiteral("not told: ") + t + QStringLiteral("\ntold: ") + atLogin));
             }
             for (const QString &box : atLogin.split(u'|', Qt::SkipEmptyParts)) QVERIFY2(vktest::inKoreanOnly(box.section(u':', 1)), qPrintable(box));
-            // Nothing asked anew; nothing left kept; the sale stays booked as it was.
+            // Nothing asked anew at the login; nothing left kept.
+            QCOMPARE(requestsAtLogin, requestsBefore);
             const QList<vktest::HostEntry> after = vktest::hostLedger().mid(ledgerBefore);
             QCOMPARE(after.size(), gave.size());
-            qint64 open = 0;
-            for (const vktest::HostEntry &e : after) open += e.cancelled ? 0 : e.amount;
-            QCOMPARE(open, stands);
+            QCOMPARE(standing(gave), stands);
             QVERIFY(!QFile::exists(journalFile()));
+            if (nice) {
+                // The books end where the host does: the sale and its cancelling sale.
+                QCOMPARE(standing(after), qint64(0));
+                QCOMPARE(booked(card), qint64(0));
+                return;
+            }
+            // The sale stays booked as it was.
             QCOMPARE(count(QStringLiteral("Select Count(*) From %1 Where PctCardNo=? And PctCard<0").arg(table("PanChit")), {masked(card)}), 0);
             // What the cashier was told to take to the card company is set right there.
             for (const vktest::HostEntry &e : after)
@@ -301,6 +349,11 @@ private slots:
         }
         kept::MultiMerchantShop multi;
         if (QTest::currentTestFailed()) return;
+        const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));
+        if (nice) {
+            QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+            QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        }
         gAdoMain.reset();
         gAdoPos.reset();
         QTemporaryDir counter;
@@ -318,8 +371,51 @@ private slots:
         vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheAnswerIsHeld"), false);
         if (QTest::currentTestFailed()) return;
         if (vktest::isPg()) vktest::takeLedgerOf(folder);
-        // The sale whose approvals were cancelled at the card company: the books keep it, which the cashier was
-        // told; it is taken out of this counter's audit with the ledger of the copy.
+        if (nice) QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
+        // KICC: the sale whose approvals were cancelled at the card company stays in the books, which the cashier
+        // was told; it is taken out of this counter's audit with the ledger of the copy.
+    }
+
+    // The shop refuses the cancelling sale after the host cancelled both merchants' approvals, and the cashier
+    // closes the window (예): the host's cancellations are kept. At the next login the cancelling sale is stored
+    // from what was kept and told by its number, nothing asked of the host: the books end where the host does and
+    // nothing is left kept.
+    void cancellationsDoneBookedAtTheLogin()
+    {
+        const QString card = QStringLiteral("9410123412341256");
+        kept::MultiMerchantShop multi;
+        if (QTest::currentTestFailed()) return;
+        const DbConn shop = vktest::openShop();
+        QVERIFY(shop);
+        vktest::ShopFault refused{QStringLiteral("refused"), thisMonth(), {}};
+        {
+            vktest::MsgBoxCapture boxes(vbYes);
+            Cashier c;
+            c.deadlineMs = 90000;
+            c.addLogin();
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            mm::addCancelListing(c, card, [&] { refused.make(shop); });
+            addF1(c, QStringLiteral("F1: both cancelled, the store refused"));
+            c.add(QStringLiteral("told; Esc, 예"), [&] {
+                if (!Cashier::activeModalIs("frmCardMultiCancel") || boxes.boxes.isEmpty() || QApplication::overrideCursor()) return false;
+                Cashier::post(Qt::Key_Escape);
+                return true;
+            });
+            addClosed(c);
+            VK_PLAY_CASHIER(c);
+        }
+        refused.lift(shop);
+        QCOMPARE(standing(hostOf(card)), qint64(0));
+        QCOMPARE(booked(card), qint64(2350));
+        QVERIFY(multiCancelsKept() > 0);
+        CardLibSimulator *sim = gpCardLibSimulator();
+        QVERIFY(sim);
+        const qint32 seen = sim->requestsSeen;
+        const QString atLogin = toldAtLogin();
+        QVERIFY2(atLogin.contains(QStringLiteral("카드사에서 처리되어 취소 전표를 저장했습니다")), qPrintable(atLogin));
+        QCOMPARE(sim->requestsSeen, seen);
+        QCOMPARE(booked(card), qint64(0));
+        QCOMPARE(multiCancelsKept(), 0);
     }
 
     // A counter updated with requests in the window's own file of before: the next login reads them once, tells
@@ -344,18 +440,7 @@ private slots:
             f.write(QJsonDocument(QJsonArray{asked}).toJson());
         }
         for (int login = 0; login < 2; ++login) {
-            vktest::MsgBoxCapture boxes;
-            QString told;
-            Cashier c;
-            c.deadlineMs = 60000;
-            c.addLogin();
-            c.add(QStringLiteral("the sales screen: closed"), [&] {
-                if (!Cashier::salesScreenReady()) return false;
-                told = kept::allTexts(boxes);
-                frmMain::instance()->close();
-                return true;
-            });
-            VK_PLAY_CASHIER(c);
+            const QString told = toldAtLogin();
             const QString slot = QStringLiteral("가맹점 1 승인번호 31415926 1,400원)은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
             QVERIFY2(told.contains(slot) == (login == 0), qPrintable(told));
             QVERIFY(!QFile::exists(askingFile()));

@@ -35,6 +35,7 @@
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
+#include "settlement/card_refund.h"
 #include "startup/main_start.h"
 #include "cash_receipt_ledger.h"
 #include "card_host_files.h"
@@ -55,7 +56,7 @@ const char *const kScreen = "VK_KILL_SCREEN";
 const char *const kMultiCardOf = "VK_KILL_CARD";
 const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("receipt 7777"), QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
-                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("multi receipt"),
+                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("F11 NICE"), QStringLiteral("multi receipt"),
                            QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777"),
                            QStringLiteral("multi receipt answered NICE"), QStringLiteral("multi pay-back receipts NICE"),
                            QStringLiteral("multi pay-back receipts second NICE")};
@@ -64,13 +65,14 @@ bool atTheLastAnswer(const QString &screen) { return screen.startsWith(QLatin1St
 // The shop's network is NICE (its own library on the counter) rather than the KICC the multi-merchant shop has.
 bool onNice(const QString &screen) { return screen.endsWith(QLatin1String(" NICE")); }
 
-bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || screen == QLatin1String("F11"); }
+bool f11(const QString &screen) { return screen.startsWith(QLatin1String("F11")); }
+bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || f11(screen); }
 // The merchants' receipts issued with the sale, then taken back by its pay-back.
 bool payBack(const QString &screen) { return screen.startsWith(QLatin1String("multi pay-back")); }
 // Screens that cancel an approval: what the host cancelled has its cancelling row, or was told.
 bool cancelling(const QString &screen)
 {
-    return screen == QLatin1String("6000") || screen == QLatin1String("collection F4") || screen == QLatin1String("F11");
+    return screen == QLatin1String("6000") || screen == QLatin1String("collection F4") || f11(screen);
 }
 
 // The host's script of the screen: approvals it gives at once before the request it holds.
@@ -79,7 +81,7 @@ QByteArray scriptOf(const QString &screen, int before)
     if (atTheLastAnswer(screen)) return "approve\napprove\n";
     QByteArray s;
     const int given = screen == QLatin1String("6000") || screen == QLatin1String("collection F4") ? 1
-                    : screen == QLatin1String("F11") || payBack(screen)                          ? 2
+                    : f11(screen) || payBack(screen)                                             ? 2
                                                                                                  : 0;
     for (int n = 0; n < given + before; ++n) s += "approve\n";
     // "multi second": the host then refuses the login's cancellation; the cashier closes the window (Esc).
@@ -116,6 +118,18 @@ bool cancellingRow(const QString &no)
     return count(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctCard<0").arg(table("PanChit"), no))
          + count(QStringLiteral("Select Count(*) From %1 Where PcdCmitNo='%2' And PcdCardGum<0").arg(table("PanCard"), no))
          > 0;
+}
+
+// The chit that took money under approval `no`, as the cashier reads it ("전표(2026.12.18, 12)").
+QString chitOf(const QString &no)
+{
+    const DbConn shop = vktest::openShop();
+    RsPtr rs;
+    QString named;
+    if (glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo From %1 Where PctCmitNo=? And PctCard>0").arg(table("PanChit")), {no})) > 0)
+        named = gsRefundNamed(ReturnedChit{gsVal(rs->field(0)).trimmed(), qint32(gcVal(rs->field(1)).wholeTrunc())}).section(QStringLiteral("의 "), 0, 0);
+    CloseRs(rs);
+    return named;
 }
 
 // The ledger line of approval `no` marked cancelled, as the card company does when the cashier calls it.
@@ -166,9 +180,9 @@ void addScreen(Cashier &c, const QString &screen, QString &approvalNo)
                 return textOf(QStringLiteral("Select PctCmitDate From %1 Where PctCmitNo='%2'").arg(table("PanChit"), approvalNo));
             });
         }
-    } else if (screen == QLatin1String("multi") || screen == QLatin1String("multi second") || screen == QLatin1String("F11")) {
+    } else if (screen == QLatin1String("multi") || screen == QLatin1String("multi second") || f11(screen)) {
         mm::addMultiCardSale(c, multiCard + QStringLiteral("=26121010000"));
-        if (screen == QLatin1String("F11")) {
+        if (f11(screen)) {
             mm::addCancelListing(c, multiCard);
             c.add(QStringLiteral("F1"), [] {
                 if (!Cashier::activeModalIs("frmCardMultiCancel")) return false;
@@ -291,6 +305,15 @@ private slots:
         }
         if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
             const qsizetype ledgerBefore = qEnvironmentVariable(kLedgerBefore).toLongLong();
+            // On NICE, which answers a cancellation it made before as such, the F11 cancellations the kill left are
+            // finished by F11 after the login.
+            bool finishF11 = false;
+            if (f11(screen) && onNice(screen)) {
+                QFile kept(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
+                if (kept.open(QIODevice::ReadOnly))
+                    for (const QJsonValue &v : QJsonDocument::fromJson(kept.readAll()).array())
+                        finishF11 = finishF11 || v.toObject().contains(QStringLiteral("multiCancel"));
+            }
             vktest::MsgBoxCapture boxes;
             QString told;
             bool cardRead = false;
@@ -326,9 +349,42 @@ private slots:
                 }
                 if (!Cashier::salesScreenReady()) return false;
                 told = kept::allTexts(boxes);
-                frmMain::instance()->close();
+                if (!finishF11) frmMain::instance()->close();
                 return true;
             });
+            if (finishF11) {
+                // Told what the host may have cancelled, the cashier picks the chit in F11 and presses F1: what is
+                // left is sent, and the cancelling sale stored.
+                qsizetype shown = 0;
+                c.add(QStringLiteral("F11"), [&] {
+                    if (!Cashier::salesScreenReady()) return false;
+                    Cashier::post(Qt::Key_F11);
+                    return true;
+                });
+                c.add(QStringLiteral("the card, Enter, F1"), [&] {
+                    if (!mm::typingIn("frmCardMultiCancel", "txtCard")) return false;
+                    Cashier::type(multiCard);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                    shown = boxes.boxes.size();
+                    Cashier::post(Qt::Key_F1);
+                    return true;
+                });
+                // Refused (a card the host's rule declines; the window approves again what it had cancelled), or
+                // told why not: the cashier closes the window.
+                c.add(QStringLiteral("stored, or told and left"), [&] {
+                    const auto *why = Cashier::child<QLabel>("lblMsg");
+                    c.seen = (why ? why->text() : QString()) + u'|' + kept::allTexts(boxes);
+                    const bool refused = why && !why->text().isEmpty() && !why->text().contains(QStringLiteral("확인(F1)"));
+                    if (Cashier::activeModalIs("frmCardMultiCancel") && !QApplication::overrideCursor() && (boxes.boxes.size() > shown || refused)) {
+                        Cashier::post(Qt::Key_Escape);
+                        return false;
+                    }
+                    if (!Cashier::salesScreenReady()) return false;
+                    told = kept::allTexts(boxes);
+                    frmMain::instance()->close();
+                    return true;
+                });
+            }
             VK_PLAY_CASHIER(c);
             for (const QString &box : told.split(u'|', Qt::SkipEmptyParts)) {
                 // Whole, where a failure's message would be cut.
@@ -343,24 +399,34 @@ private slots:
             const qint64 booked = multiCard.isEmpty() ? 0
                                                       : count(QStringLiteral("Select Coalesce(Sum(PctCard), 0) From %1 Where PctCardNo='%2'")
                                                                   .arg(table("PanChit"), multiCard.left(6) + QStringLiteral("******") + multiCard.right(4)));
-            const bool multiBooksAgree = screen != QLatin1String("F11") || standing == booked;
+            const bool multiBooksAgree = !f11(screen) || standing == booked;
+            // NICE: the books end where the host does.
+            if (f11(screen) && onNice(screen))
+                QVERIFY2(multiBooksAgree, qPrintable(screen + QStringLiteral(": the host holds %1, the books %2\ntold: ").arg(standing).arg(booked) + told));
             QStringList toldKept;
             for (const vktest::HostEntry &e : gave) {
                 const QString amount = gsGumText(Currency(e.amount), 0) + QStringLiteral("원");
                 const bool rowless = faults.join(u'\n').contains(QStringLiteral("approval %1 ").arg(e.approvalNo));
                 // A cancellation made at the host: its cancelling row is in the books, or the cashier was told.
                 const bool cancelledWithoutRow = cancelling(screen) && e.cancelled && !cancellingRow(e.approvalNo)
-                                              && (screen != QLatin1String("F11") || !multiBooksAgree);
+                                              && (!f11(screen) || !multiBooksAgree);
                 // A merchant's approval whose request got no answer is told by that request, for its own amount.
                 const bool toldOf = told.contains(amount);
                 if (rowless || cancelledWithoutRow)
                     QVERIFY2(toldOf, qPrintable(screen + QStringLiteral(": not told of ") + e.approvalNo + u' ' + amount + QStringLiteral("\ntold: ") + told));
+                // A cancellation is told by the approval it takes back and the chit it pays back.
+                if (cancelledWithoutRow) {
+                    QVERIFY2(told.contains(e.approvalNo), qPrintable(screen + QStringLiteral(": not named ") + e.approvalNo + QStringLiteral("\ntold: ") + told));
+                    const QString chit = chitOf(e.approvalNo);
+                    if (screen == QLatin1String("6000"))
+                        QVERIFY2(!chit.isEmpty() && told.contains(chit), qPrintable(screen + QStringLiteral(": chit not named ") + chit + QStringLiteral("\ntold: ") + told));
+                }
                 // A merchant's receipt whose answer the window read before asking for the next: named by its approval.
                 if (rowless && atTheLastAnswer(screen) && &e != &gave.constLast())
                     QVERIFY2(told.contains(e.approvalNo), qPrintable(screen + QStringLiteral(": not named ") + e.approvalNo + QStringLiteral("\ntold: ") + told));
                 outcome(screen, e.approvalNo + u' ' + amount,
                         rowless || cancelledWithoutRow ? "told"
-                        : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && screen == QLatin1String("F11")) ? "cancelling row" : "cancelled")
+                        : e.cancelled                  ? (cancellingRow(e.approvalNo) || (multiBooksAgree && f11(screen)) ? "cancelling row" : "cancelled")
                                                        : "row");
                 // Told, the card company takes it back when the cashier calls.
                 if (rowless) cancelAtCardCompany(e.approvalNo);
@@ -429,7 +495,10 @@ private slots:
             gAdoMain.reset();
             gAdoPos.reset();
             // A card of its own for each multi-merchant run: the shop's books are shared on PostgreSQL.
-            qputenv(kMultiCardOf, multiScreen(screen) ? QStringLiteral("94101299%1").arg(seed % 10000 * 1000 + kills, 8, 10, QChar(u'0')).toLatin1() : QByteArray());
+            // F11's cards are even, which the host's rule cancels: what it held is all a kill leaves to learn.
+            const QString cardOf = f11(screen) ? QStringLiteral("94101298%1").arg(seed % 10000 * 1000 + kills * 2, 8, 10, QChar(u'0'))
+                                               : QStringLiteral("94101299%1").arg(seed % 10000 * 1000 + kills, 8, 10, QChar(u'0'));
+            qputenv(kMultiCardOf, multiScreen(screen) ? cardOf.toLatin1() : QByteArray());
             std::optional<kept::MultiMerchantShop> multi;
             if (multiScreen(screen)) multi.emplace();
             const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));

@@ -1,8 +1,8 @@
 // Pay-backs at a counter whose terminal did not give the approval. Two counters of one multi-merchant shop, counter
 // 1 on KICC with the sign pad and counter 2 on NICE, each with its own card host: a sale's card approvals or cash
 // receipts given at one counter are paid back at the other by F11 or 6000, by 8888 in return mode (M, or Enter on the
-// save button), or cancelled by 7777. Each is refused before either host is asked anything, in words naming the
-// counter that gave them, and leaves nothing for the next login to tell; the counter that gave them then pays the
+// save button), or cancelled by 7777 (also typed with a day they were not given on). Each is refused before either
+// host is asked anything, in words naming the counter that gave them (or the day they were given on), and leaves nothing for the next login to tell; the counter that gave them then pays the
 // sale back through its own host. Both hosts' ledgers and request records are read after every step. Each counter is
 // this test program run once more on that counter's folder, in a process of its own, on one shop database.
 #include <QtTest>
@@ -138,13 +138,18 @@ class TstPayBackWhereGivenTwoCountersE2e : public QObject {
         });
     }
 
-    // Refused in words naming the giving counter, the window `window` left open (Esc leaves it) or closed.
-    static void addRefused(Cashier &c, const vktest::MsgBoxCapture &boxes, const char *window, const QString &doThere)
+    // Refused in words naming the giving counter, the window `window` left open (Esc leaves it) or closed. `day`:
+    // refused for the day typed, naming the day and counter that gave it.
+    static void addRefused(Cashier &c, const vktest::MsgBoxCapture &boxes, const char *window, const QString &doThere, bool day = false)
     {
-        c.add(QStringLiteral("refused, naming the counter that gave it"), [&c, &boxes, window, doThere] {
+        c.add(QStringLiteral("refused, naming the counter that gave it"), [&c, &boxes, window, doThere, day] {
             if (boxes.boxes.isEmpty()) return false;
             if (window ? !Cashier::activeModalIs(window) : !Cashier::salesScreenReady()) return false;
-            c.check(boxes.boxes.size() == 1 && toldGivenAt(boxes, 0, env(kGiver), doThere), QStringLiteral("told: ") + boxes.shown().join(u'|'));
+            const QString given = QStringLiteral("승인일자 %1(%2번 계산대)").arg(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")), env(kGiver));
+            const bool told = day ? boxes.boxes.size() == 1 && boxes.boxes[0].text.contains(given)
+                                        && boxes.boxes[0].text.contains(QStringLiteral("카드사에는 아무것도 요청하지 않았습니다"))
+                                  : boxes.boxes.size() == 1 && toldGivenAt(boxes, 0, env(kGiver), doThere);
+            c.check(told, QStringLiteral("told: ") + boxes.shown().join(u'|'));
             if (window) Cashier::post(Qt::Key_Escape);
             return true;
         });
@@ -186,26 +191,27 @@ class TstPayBackWhereGivenTwoCountersE2e : public QObject {
                     return Cashier::salesScreenReady() && gsSprText(frmMain::instance()->vaSpread1, 1, 1).isEmpty();
                 });
             }
-        } else if (what == QLatin1String("7777 refused")) {
+        } else if (what == QLatin1String("7777 refused") || what == QLatin1String("7777 another day refused")) {
             const QStringList numbers = env(kNumbers).split(u',');
+            const QDate day = what.contains(QLatin1String("another day")) ? QDate::currentDate().addDays(-1) : QDate::currentDate();
             c.add(QStringLiteral("7777"), [] {
                 if (!Cashier::salesScreenReady()) return false;
                 Cashier::type(QStringLiteral("7777"));
                 Cashier::post(Qt::Key_Return);
                 return true;
             });
-            c.add(QStringLiteral("both receipts' numbers, amounts and day; Enter"), [numbers] {
+            c.add(QStringLiteral("both receipts' numbers, amounts and day; Enter"), [numbers, day] {
                 if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
                 for (const QString &t : {QStringLiteral("01012345678"), QStringLiteral("-950"), numbers.value(0), QStringLiteral("-1400"), numbers.value(1)}) {
                     Cashier::type(t);
                     QTest::keyClick(Cashier::focus(), Qt::Key_Return);
                 }
                 for (int k = 0; k < 3; ++k) QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-                Cashier::type(QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+                Cashier::type(day.toString(QStringLiteral("yyMMdd")));
                 Cashier::post(Qt::Key_Return);
                 return true;
             });
-            addRefused(c, boxes, "frmMultiMon2", QStringLiteral("취소하십시오"));
+            addRefused(c, boxes, "frmMultiMon2", QStringLiteral("취소하십시오"), day != QDate::currentDate());
         }
         c.addCloseOnSalesScreen(what);
         VK_PLAY_CASHIER(c);
@@ -296,6 +302,7 @@ private slots:
         QTest::newRow("receipts at KICC, 8888 and M at NICE") << 1 << "receipt sale" << "8888 M refused" << "8888" << "";
         QTest::newRow("receipts at KICC, 8888 at NICE") << 1 << "receipt sale" << "8888 refused" << "8888" << "";
         QTest::newRow("receipts at KICC, 7777 at NICE") << 1 << "receipt sale" << "7777 refused" << "8888" << "";
+        QTest::newRow("receipts at KICC, 7777 at NICE of another day") << 1 << "receipt sale" << "7777 another day refused" << "8888" << "";
         QTest::newRow("receipts at NICE, 8888 at KICC") << 2 << "receipt sale" << "8888 refused" << "8888" << "";
         QTest::newRow("receipts at NICE, 8888 and M at KICC") << 2 << "receipt sale" << "8888 M refused" << "8888" << "";
     }

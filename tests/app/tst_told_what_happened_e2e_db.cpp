@@ -4,6 +4,7 @@
 // card company. The host's ledger and the shop's rows are read after each.
 #include <QtTest>
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,42 +62,54 @@ class TstToldWhatHappenedE2e : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_SAMPLE_COUNTER(home, scanPort); }
 
-    // The script's line answers the card typed in settlement (F3); the box names what happened under the card
-    // screen's failure title, the host holds nothing, and the card typed again is approved and the sale stored.
+    // The script's line answers the card typed in settlement (F3), or the cash receipt's number (M); the box names
+    // what happened under the window's failure title (the card screen's, the receipt window's own), the host holds
+    // nothing, and the card or number sent again is approved and the sale stored.
     void cardLibraryOutcomeTold_data()
     {
+        QTest::addColumn<bool>("receipt");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("told");
         const QString module = gsLinkFailureText(LinkStep::Module, -1, QStringLiteral("KICC 승인 서버"));
-        QTest::newRow("the library fails") << "fail" << module;
-        QTest::newRow("the library fails with -4") << "fail -4" << module;
-        QTest::newRow("no answer") << "timeout" << "승인요구 시간초과";
+        QTest::newRow("the library fails") << false << "fail" << module;
+        QTest::newRow("the library fails with -4") << false << "fail -4" << module;
+        QTest::newRow("no answer") << false << "timeout" << "승인요구 시간초과";
+        QTest::newRow("cash receipt: the library fails") << true << "fail" << module;
+        QTest::newRow("cash receipt: the library fails with -4") << true << "fail -4" << module;
     }
     void cardLibraryOutcomeTold()
     {
+        QFETCH(bool, receipt);
         QFETCH(QString, line);
         QFETCH(QString, told);
         QVERIFY(vktest::writeCardHostScript(line + u'\n'));
         vktest::MsgBoxCapture boxes;
         const QString before = chits();
         const qsizetype held = openAtHost();
+        const char *window = receipt ? "frmMoneyChk" : "frmCardChk";
+        const QString typed = receipt ? QStringLiteral("01012345678") : kEvenCard;
         Cashier c;
         c.addLogin();
         c.addTwoGoodsToSettlement();
-        c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
-        c.add(QStringLiteral("card typed, F1"), [] {
-            if (!mm::typingIn("frmCardChk", "txtiCard")) return false;
-            Cashier::type(kEvenCard);
+        if (receipt) c.addSettlementKey(QStringLiteral("M in settlement"), Qt::Key_M);
+        else c.addSettlementKey(QStringLiteral("F3 in settlement"), Qt::Key_F3);
+        c.add(QStringLiteral("card or number typed, F1"), [window, typed] {
+            if (!mm::typingIn(window, "txtiCard")) return false;
+            Cashier::type(typed);
             Cashier::post(Qt::Key_F1);
             return true;
         });
-        c.add(QStringLiteral("told, then the card again"), [&] {
-            if (boxes.boxes.isEmpty() || !mm::typingIn("frmCardChk", "txtiCard")) return false;
+        c.add(QStringLiteral("told, then again"), [&, window, typed] {
+            if (boxes.boxes.isEmpty() || !Cashier::activeModalIs(window) || QApplication::overrideCursor()) return false;
             c.check(mm::texts(boxes) == QStringList{told}, QStringLiteral("messages: ") + mm::texts(boxes).join(u'/'));
-            c.check(boxes.boxes.value(0).title == QStringLiteral("승인실패"), QStringLiteral("title ") + boxes.boxes.value(0).title);
+            const QString title = receipt ? Cashier::modal()->windowTitle() : QStringLiteral("승인실패");
+            c.check(boxes.boxes.value(0).title == title, QStringLiteral("title ") + boxes.boxes.value(0).title);
             c.check(openAtHost() == held && chits() == before, QStringLiteral("held or stored after the failure"));
-            c.check(!gbCardApproved(gtCardCmit), QStringLiteral("card result ") + gtCardCmit.gsCmitNo);
-            Cashier::type(kEvenCard);
+            if (!receipt) c.check(!gbCardApproved(gtCardCmit), QStringLiteral("card result ") + gtCardCmit.gsCmitNo);
+            auto *box = Cashier::child<QLineEdit>("txtiCard");
+            box->setFocus();
+            box->selectAll();
+            Cashier::type(typed);
             Cashier::post(Qt::Key_F1);
             return true;
         });

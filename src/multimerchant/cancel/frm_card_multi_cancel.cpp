@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -398,6 +399,7 @@ void frmCardMultiCancel::dropHeld()
 {
     heldDone = {};
     heldRows.clear();
+    askedBefore = {};
 }
 
 QString frmCardMultiCancel::pickedDate() const { return dtpDate->date().toString(QStringLiteral("yyyyMMdd")); }
@@ -462,7 +464,7 @@ QString givenElsewhere(const std::array<QLabel *, 5> &captions, const std::array
         const PanCardSlot &s = gtPanCard[k];
         if (s.PcdCardGum.isZero() || done[size_t(k)]) continue;
         asked << CancelAsked{QStringLiteral("%1 승인번호 %2, %3원").arg(captions[size_t(k)]->text(), s.PcdCmitNo.trimmed(), gsGumText(s.PcdCardGum.abs(), 0)),
-                             {ApprovalGiver{s.PcdPosNo, s.PcdDanNo.trimmed()}}};
+                             {ApprovalGiver{s.PcdPosNo, s.PcdDanNo.trimmed(), {}}}, {}};
     }
     return gsCancelElsewhereText(false, asked, giSetPosNo, true);
 }
@@ -608,11 +610,10 @@ void frmCardMultiCancel::takeReapproval(int slot, const QString &cmitNo, const Q
         forgetAsked(MultiCancelAsk::Reapprove, slot);
         lblGabu[slot]->setText(QStringLiteral("OK"));
         lblCmitNo[slot]->setText(heldRows[slot].PcdCmitNo.trimmed());
-        MsgBox(QStringLiteral("가맹점 %1의 재승인 응답에 승인번호가 없어 재승인으로 저장하지 않았습니다.\r\n"
+        MsgBox(QStringLiteral("%1의 재승인 응답에 승인번호가 없어 재승인으로 저장하지 않았습니다.\r\n"
                               "이 가맹점의 카드 취소(승인번호 %2, %3원)는 카드사에 처리된 그대로입니다.\r\n"
                               "확인(F1)을 다시 누르면 처리된 취소는 다시 보내지 않고 나머지 가맹점을 취소하여 취소 전표를 저장합니다.")
-                   .arg(slot)
-                   .arg(heldRows[slot].PcdCmitNo.trimmed(), gsGumText(heldRows[slot].PcdCardGum.abs(), 0)),
+                   .arg(gsMultiSlotNamed(qint16(slot)), heldRows[slot].PcdCmitNo.trimmed(), gsGumText(heldRows[slot].PcdCardGum.abs(), 0)),
                vbOKOnly | vbExclamation, QStringLiteral("재승인오류!!"));
         return;
     }
@@ -636,6 +637,9 @@ void frmCardMultiCancel::adoptKeptCancellations()
 {
     const QList<MultiCancelAsk> kept = gtMultiCancelAsks();
     const auto mine = [this](const MultiCancelAsk &a) { return a.chit.date8 == heldDate && a.chit.chtNo == heldChtNo; };
+    askedBefore = {};
+    for (const MultiCancelAsk &a : kept)
+        if (mine(a) && a.kind == MultiCancelAsk::Cancel && !a.answered && a.slot >= 0 && a.slot <= 4) askedBefore[size_t(a.slot)] = true;
     for (const MultiCancelAsk &a : kept) {
         if (!mine(a) || a.kind != MultiCancelAsk::Cancel || !a.answered || a.slot < 0 || a.slot > 4 || heldDone[a.slot]) continue;
         // A re-approval given since stands in its place.
@@ -857,6 +861,45 @@ void frmCardMultiCancel::Commit()
     accept();
 }
 
+qint32 frmCardMultiCancel::storeKept(const ReturnedChit &chit)
+{
+    const QDate day = QDate::fromString(chit.date8, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid()) return 0;
+    {
+        const QSignalBlocker quiet(dtpDate);
+        dtpDate->setDate(day);
+    }
+    try {
+        if (!readCancellingSale(chit.chtNo)) return 0;
+    } catch (const DbError &e) {
+        LogFailure(QStringLiteral("복수가맹점 카드취소 보관분 판매 읽기"), DbFailure::fromError(e, QStringLiteral("storeKept")));
+        return 0;
+    }
+    dropHeld();
+    heldDate = chit.date8;
+    heldChtNo = chit.chtNo;
+    adoptKeptCancellations();
+    // Every merchant's cancellation done at the host, or the window finishes the rest.
+    bool all = anyHeld();
+    for (int k = 0; k <= 4; ++k)
+        if (!gtPanCard[k].PcdCardGum.isZero() && !heldDone[size_t(k)]) all = false;
+    if (!all || !gatePasses(chit.chtNo)) {
+        clearAllImages();
+        return 0;
+    }
+    for (int k = 0; k <= 4; ++k)
+        if (heldDone[size_t(k)]) gtPanCard[k] = heldRows[k];
+    if (storeCancellingSale() != StoreOutcome::Stored) {
+        clearAllImages();
+        return 0;
+    }
+    const qint32 stored = gtPanChit.PctChtNo;
+    dropHeld();
+    printSale(gtPanChit.PctDate, stored, 0);
+    clearAllImages();
+    return stored;
+}
+
 void frmCardMultiCancel::unload()
 {
     if (m_unloaded) return;
@@ -999,4 +1042,20 @@ QList<bool> CancelMultiApprovalsOfNoSale(const QList<PanCardSlot> &approvals)
     gtPanList = list;
     gtPanCard = card;
     return done;
+}
+
+qint32 StoreMultiCancellationsDone(const ReturnedChit &chit)
+{
+    const PanChitRow sale = gtPanChit;
+    const PanListRow list = gtPanList;
+    const PanCardRows card = gtPanCard;
+    qint32 stored = 0;
+    {
+        frmCardMultiCancel f(frmMain::instance());
+        stored = f.storeKept(chit);
+    }
+    gtPanChit = sale;
+    gtPanList = list;
+    gtPanCard = card;
+    return stored;
 }

@@ -67,6 +67,9 @@ public:
     qint32 heldChtNo = 0;
     std::array<bool, 5> heldDone{};
     PanCardRows heldRows;
+    // Slots of the held sale whose cancellation an earlier run sent and got no answer to: the host's answer that it
+    // cancelled the approval before is taken as the slot's cancellation (gbHostTellsCancelledBefore).
+    std::array<bool, 5> askedBefore{};
     // A refused run approved a slot of the picked sale again: the sale stands under a new approval number.
     bool reapproved = false;
     bool anyHeld() const;
@@ -107,6 +110,9 @@ public:
     void showRefused(int slot, const QString &message);
     // F1: cancels the picked sale.
     void Commit();
+    // The cancelling sale of `chit` from the cancellations kept for it, when the host answered every merchant's:
+    // stored and printed, nothing asked of the host; its number, else 0.
+    qint32 storeKept(const ReturnedChit &chit);
     // Esc: leaves without doing anything.
     void CloseWindow();
 
@@ -156,3 +162,5 @@ void ShowCardMultiCancel(QWidget *parent = nullptr);
 // the slot whose terminal ID it names. For each approval given, whether the host cancelled it. The sale images
 // are as they were afterwards.
 QList<bool> CancelMultiApprovalsOfNoSale(const QList<PanCardSlot> &approvals);
+// At a login, with no window shown: frmCardMultiCancel::storeKept. The sale images are as they were afterwards.
+qint32 StoreMultiCancellationsDone(const ReturnedChit &chit);

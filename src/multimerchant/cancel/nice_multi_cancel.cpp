@@ -17,6 +17,7 @@
 #include "platform/card_libs.h"
 #include "records/card_log.h"
 #include "records/sale_header.h"
+#include "settlement/multi_cancel_asking.h"
 #include "settlement/settlement_state.h"
 
 namespace {
@@ -85,7 +86,9 @@ qint32 NiceRun::run()
         }
         const QString text = replyText();
         LogMultiCancel(text, kClgCancelReply);
-        if (replyCode() == QStringLiteral("0000")) {
+        // Cancelled before by a request of an earlier run whose answer was lost: the host holds it cancelled.
+        const bool before = replyCode() == QStringLiteral("6003") && w.askedBefore[size_t(k)] && gbHostTellsCancelledBefore();
+        if (replyCode() == QStringLiteral("0000") || before) {
             w.lblCmitNo[k]->setText(gsMidB(text, 239, 12));
             w.lblGabu[k]->setText(QStringLiteral("OK"));
             SetMultiCardSlot(qint16(k), text);

@@ -51,13 +51,6 @@ QString gsMultiSlotDanNo(qint16 k)
     return gsRegChar(QStringLiteral("PosMultiCardDanNo%1%2").arg(giSetPosNo, 2, 10, QChar(u'0')).arg(k, 2, 10, QChar(u'0')));
 }
 
-QString gsMultiSlotNamed(qint16 k)
-{
-    if (k == 0) return QStringLiteral("매장");
-    const QString name = gsRegChar(QStringLiteral("PosMultiCardCompBigo%1").arg(k, 2, 10, QChar(u'0'))).trimmed();
-    return name.isEmpty() ? QStringLiteral("가맹점 %1").arg(k) : name;
-}
-
 void frmMultiMon::WritePosLog(qint32 number, qint16 sel, const QString &text1, const QString &text2, const QString &text3)
 {
     // The records' writer numbers PlgSeq per key with bound values and masks a card number; this window's

@@ -9,6 +9,7 @@
 #include "multimerchant/cashreceipt/nice_multi_mon_first.h"
 #include "platform/card_libs.h"
 #include "records/cash_receipt.h"
+#include "records/sale_payments.h"
 
 class QCheckBox;
 class QLabel;
@@ -116,6 +117,3 @@ private:
 void ShowMultiMon();
 // The merchant slot's terminal id of this POS, empty when the shop has none.
 QString gsMultiSlotDanNo(qint16 k);
-// The merchant slot as the cashier knows it: "매장" for the shop, else the merchant's name the shop set
-// ("가맹점 2" without one).
-QString gsMultiSlotNamed(qint16 k);

@@ -175,7 +175,9 @@ qint32 frmMultiMon::oneRequest(Currency gum)
             MsgBox(QStringLiteral("사인패드 없이는 현금영수증을 취소할 수 없습니다."), vbCritical, QStringLiteral("취소불가"));
             return 9999;
         }
-        const QString reply = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, gum, kClgCashReceiptReply, KiccLibNumber());
+        const std::optional<QString> sent = gsKiccLibSend(MakeMonMsg(0, kind), 1042, kClgCashReceiptRequest, gum, kClgCashReceiptReply, KiccLibNumber());
+        if (!sent) return 999;
+        const QString &reply = *sent;
         r = ChkMonReply(reply);
         if (r == 0) take([&] { return gtCashBillKiccLibApproval(reply); });
         kiccLib().Main_Confirm("KICC");

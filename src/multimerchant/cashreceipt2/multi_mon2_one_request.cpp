@@ -72,8 +72,10 @@ qint32 frmMultiMon2::oneRequest(bool cancel, bool undo)
             return -1;
         }
         in.counter = gcSetCdCount;
-        const QString text = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, asked, kClgCashReceiptReply,
-                                           KiccLibNumber());
+        const std::optional<QString> sent = gsKiccLibSend(gsMultiMonMsg(0, numberKind, in), 1042, kClgCashReceiptRequest, asked,
+                                                          kClgCashReceiptReply, KiccLibNumber());
+        if (!sent) return -1;
+        const QString &text = *sent;
         const qint32 r = judged(text, [&] { return gtCashBillKiccLibApproval(text); });
         kiccLib().Main_Confirm("KICC");
         return r;
