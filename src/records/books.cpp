@@ -230,7 +230,7 @@ BooksOutcome writeChange(const BooksChange &c)
     try {
         if (!joined) {
             if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
-            trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+            trans.emplace(BooksCopyKind::Money, gAdoMain, gAdoPos, c.restoreImages);
         }
         // First in the transaction, so that the chit and the partner are locked before anything is read.
         ChitReturns gateRead;
