@@ -7,6 +7,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
+#include "records/known_tables.h"
 #include "records/row_image.h"
 #include "schema/table_creation.h"
 
@@ -53,12 +54,16 @@ struct GiverRows {
 // Every part in every month in one statement: the look-up stands before a pay-back the cashier waits on.
 void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString &cmitNo, const QString &cmitDate, QList<ApprovalGiver> &out)
 {
-    QStringList selects;
+    QStringList selects, tables;
     QVariantList values;
-    for (const QString &month : monthsOf(cmitDate))
+    const QStringList months = monthsOf(cmitDate);
+    for (const QString &month : months)
+        for (const GiverRows &p : parts) tables << p.base + month;
+    const QSet<QString> known = gtKnownTables(conn, tables);
+    for (const QString &month : months)
         for (const GiverRows &p : parts) {
             const QString table = p.base + month;
-            if (giTableExists(conn, table) == 0) continue;
+            if (!known.contains(table.toLower())) continue;
             selects << QStringLiteral("Select %1 From %2 Where %3").arg(p.select, table, p.where);
             values << cmitNo.trimmed();
         }

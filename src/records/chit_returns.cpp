@@ -231,10 +231,11 @@ QString partlyReturnedText(const QString &date8, qint32 chtNo, const ChitReturns
         .arg(gsWonText(r.returnedMoney));
 }
 
-QString refusalOf(const QString &date8, qint32 chtNo, bool goods)
+QString refusalOf(const QString &date8, qint32 chtNo, bool goods, ChitReturns *read = nullptr)
 {
     try {
         const ChitReturns r = ReadChitReturns(gAdoMain, date8, chtNo);
+        if (read) *read = r;
         if (r.nothingLeft()) return gsChitReturnedText(date8, chtNo);
         if (!goods && r.any()) return partlyReturnedText(date8, chtNo, r);
         return QString();
@@ -494,7 +495,7 @@ QString gsChitReturnedText(const QString &date8, qint32 chtNo)
 
 QString gsChitReturnRefusal(const QString &date8, qint32 chtNo) { return refusalOf(date8, chtNo, false); }
 
-QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo) { return refusalOf(date8, chtNo, true); }
+QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read) { return refusalOf(date8, chtNo, true, read); }
 
 QString gsReturnModePaymentRefusal(const PanChitRow &chit, bool multiMerchant)
 {

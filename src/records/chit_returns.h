@@ -88,7 +88,8 @@ QString gsChitReturnedText(const QString &date8, qint32 chtNo);
 // driver's text goes to the log).
 QString gsChitReturnRefusal(const QString &date8, qint32 chtNo);
 // The same for goods of the chit returned in return mode: refused only when nothing of it is left to return.
-QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo);
+// *read, when given, takes what was read of the chit's returns (for a chit not refused).
+QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read = nullptr);
 // A stored sale recalled in return mode whose payment cannot be paid back in cash (its card part goes back only
 // through its card cancellation, its credit part only through its credit): the cashier's words sending it
 // to the way that does; empty when it is paid in cash. multiMerchant: the correction frame is not there.
