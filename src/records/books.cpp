@@ -227,6 +227,7 @@ BooksOutcome writeChange(const BooksChange &c)
         out.kind = BooksOutcome::Failed;
         out.failure = DbFailure::fromErrorText(errorText);
     };
+    std::optional<HeldChitReturns> correctedRead;
     try {
         if (!joined) {
             if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
@@ -255,10 +256,13 @@ BooksOutcome writeChange(const BooksChange &c)
                 return out;
             }
             lockChitRow(c.corrects->date8, c.corrects->chtNo);
-            if (const QString r = gsChitReturnRefusal(c.corrects->date8, c.corrects->chtNo); !r.isEmpty()) {
+            ChitReturns read;
+            if (const QString r = gsChitReturnRefusal(c.corrects->date8, c.corrects->chtNo, &read); !r.isEmpty()) {
                 refuse({r, ksChitReturnTitle, QString()});
                 return out;
             }
+            // The chit stays locked to the end of the change: its pay-back, joined to it, reads what was read here.
+            correctedRead.emplace(gAdoMain, *c.corrects, read);
         }
         if (c.takesOver) {
             const BooksOutcome t = takeOver(*c.takesOver, out.takenOver);
@@ -365,6 +369,7 @@ BooksOutcome writeChange(const BooksChange &c)
             out.failure = DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()};
         }
     }
+    correctedRead.reset();
     if (joined) return out;
     trans.reset();
     if (out.stored() && giOnLine == 1) {

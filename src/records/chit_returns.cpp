@@ -108,12 +108,21 @@ QString gsGoodsNameOf(Currency key)
 
 namespace {
 
+// What a change of the books read of the chit it holds locked (HeldChitReturns).
+struct HeldRead {
+    const DbConnection *conn = nullptr;
+    ReturnedChit chit;
+    ChitReturns read;
+};
+std::optional<HeldRead> g_held;
+
 // ---- writing
 
 // later: inside a transaction on a server the row travels with the next statement, which fails with its error.
 void insertReturn(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const QString &date8, qint32 chtNo, qint16 posNo,
                   bool later = false)
 {
+    g_held.reset();
     const SqlStatement st(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
                           {orgDate8, orgChtNo, date8, chtNo, posNo});
     if (!(later ? c->executeLater(st, 1) : c->execute(st))) fail(c);
@@ -134,6 +143,7 @@ struct Group {
 void insertGroup(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const Group &g, qint16 shopCopy,
                  std::optional<qint32> lastSeq = std::nullopt)
 {
+    g_held.reset();
     if (!lastSeq) {
         RsPtr rs;
         lastSeq = 0;
@@ -377,8 +387,16 @@ ReturnedGoods ChitReturns::left(Currency gdsKey) const
     return l;
 }
 
+HeldChitReturns::HeldChitReturns(const DbConn &conn, const ReturnedChit &chit, const ChitReturns &read)
+{
+    g_held = HeldRead{conn.get(), chit, read};
+}
+
+HeldChitReturns::~HeldChitReturns() { g_held.reset(); }
+
 ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
 {
+    if (g_held && g_held->conn == c.get() && g_held->chit.date8 == date8 && g_held->chit.chtNo == chtNo) return g_held->read;
     ChitReturns r;
     // One statement of rows of five kinds, every branch on the columns (kind, date, number, pos, seq, line, return
     // kind, then eleven figures): 1 the chit with its list row, 2 its goods lines, 3 its return as a whole, 4 its
@@ -493,7 +511,7 @@ QString gsChitReturnedText(const QString &date8, qint32 chtNo)
         .arg(chtNo);
 }
 
-QString gsChitReturnRefusal(const QString &date8, qint32 chtNo) { return refusalOf(date8, chtNo, false); }
+QString gsChitReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read) { return refusalOf(date8, chtNo, false, read); }
 
 QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read) { return refusalOf(date8, chtNo, true, read); }
 
