@@ -10,7 +10,8 @@
 // figure; bench/compare_sale_costs.sh sets two builds side by side.
 // After the sales, each way of paying a stored sale back or settling it (salecosts::kBackWays: Del, 6000, F12 and
 // 8888, a correction, a take-over, a collection) `rounds` times, the first round left out: its recall and its
-// save, as "back.<way>.recall.trips" and so on.
+// save, as "back.<way>.recall.trips" and so on; the first round's, the first after the login, as
+// "login.back.<way>.recall.trips" and "login.back.<way>.save.trips".
 //   bench_store_sale <sqlite|pg|pg-lan> [sales, default 30] [rounds of pay-backs, default 4]
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -124,7 +125,11 @@ int main(int argc, char **argv)
         out << name << '\t' << salecosts::median(values) << '\t' << *std::min_element(values.begin(), values.end()) << '\t'
             << salecosts::largest(values) << Qt::endl;
     // The first line and the first save after the login: what is read or prepared once.
-    for (const QString &name : {QStringLiteral("scan.first.trips"), QStringLiteral("save.trips")})
+    // And each way's first recall and save, the first pay-backs after the login.
+    QStringList firsts{QStringLiteral("scan.first.trips"), QStringLiteral("save.trips")};
+    for (const salecosts::BackWay &w : salecosts::kBackWays)
+        for (const char *part : {".recall.trips", ".save.trips"}) firsts << QStringLiteral("back.") + QLatin1String(w.name) + QLatin1String(part);
+    for (const QString &name : std::as_const(firsts))
         if (!warm[name].isEmpty()) out << QStringLiteral("login.") << name << '\t' << warm[name].front() << '\t' << warm[name].front() << '\t' << warm[name].front() << Qt::endl;
 
     DbConnection::closeAll();

@@ -74,8 +74,10 @@ ways = (("del", "Del, 거래취소"), ("6000", "6000, the card cancelled"), ("F1
 for way, label in ways:
     if way != "collection":
         rows.append((f"round trips of a recall: {label}", "pg", (f"back.{way}.recall.trips",), "{:.0f}"))
+        rows.append((f"  the first recall after the login", "pg", (f"login.back.{way}.recall.trips",), "{:.0f}"))
     rows += [
         (f"round trips of a save: {label}", "pg", (f"back.{way}.save.trips",), "{:.0f}"),
+        (f"  the first save after the login", "pg", (f"login.back.{way}.save.trips",), "{:.0f}"),
         (f"  statements of that save", "pg", (f"back.{way}.save.statements",), "{:.0f}"),
         (f"  round trips, first key to the sales screen", "pg", (f"back.{way}.all.trips",), "{:.0f}"),
         (f"  ms of that save, 0.5 ms each way", "pg-lan", (f"back.{way}.save.ms",), "{:.1f}"),

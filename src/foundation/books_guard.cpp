@@ -574,6 +574,14 @@ int SqliteGuard::authorize(void *self, int action, const char *a, const char *b,
     case SQLITE_DROP_TRIGGER:
         if (isOwnTrigger(a)) return g->refuse("DROP TRIGGER", QString::fromUtf8(a));
         return SQLITE_OK;
+    // The file's only triggers are the customers' guard, and it has no views: anything else hung on a table
+    // would run inside the program's statements, and a trigger whose writes are refused fails each one.
+    case SQLITE_CREATE_TRIGGER:
+        if (isOwnTrigger(a) && QString::fromUtf8(b).compare(kCustomers, Qt::CaseInsensitive) == 0) return SQLITE_OK;
+        return g->refuse("CREATE TRIGGER", QString::fromUtf8(a));
+    case SQLITE_CREATE_TEMP_TRIGGER: return g->refuse("CREATE TRIGGER", QString::fromUtf8(a));
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW: return g->refuse("CREATE VIEW", QString::fromUtf8(a));
     default:
         return SQLITE_OK;
     }

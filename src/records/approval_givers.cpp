@@ -7,6 +7,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/card_cmit.h"
+#include "records/known_tables.h"
 #include "records/row_image.h"
 #include "schema/table_creation.h"
 
@@ -62,12 +63,16 @@ struct GiverRows {
 void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString &cmitNo, const QString &cmitDate, QList<ApprovalGiver> &out,
                 QList<ApprovalGiver> *otherDays)
 {
-    QStringList selects;
+    QStringList selects, tables;
     QVariantList values;
-    for (const QString &month : monthsOf(cmitDate, otherDays != nullptr))
+    const QStringList months = monthsOf(cmitDate, otherDays != nullptr);
+    for (const QString &month : months)
+        for (const GiverRows &p : parts) tables << p.base + month;
+    const QSet<QString> known = gtKnownTables(conn, tables);
+    for (const QString &month : months)
         for (const GiverRows &p : parts) {
             const QString table = p.base + month;
-            if (giTableExists(conn, table) == 0) continue;
+            if (!known.contains(table.toLower())) continue;
             selects << QStringLiteral("Select %1 From %2 Where %3").arg(p.select, table, p.where);
             values << cmitNo.trimmed();
         }

@@ -233,10 +233,11 @@ BooksOutcome writeChange(const BooksChange &c)
         out.kind = BooksOutcome::Failed;
         out.failure = DbFailure::fromErrorText(errorText);
     };
+    std::optional<HeldChitReturns> correctedRead;
     try {
         if (!joined) {
             if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
-            trans.emplace(gAdoMain, gAdoPos, c.restoreImages);
+            trans.emplace(BooksCopyKind::Money, gAdoMain, gAdoPos, c.restoreImages);
             if (g_firstLockWaitMs > 0
                 && !gAdoMain->execute(SqlStatement(QStringLiteral("Set Local lock_timeout = %1").arg(std::exchange(g_firstLockWaitMs, 0)))))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
@@ -264,10 +265,13 @@ BooksOutcome writeChange(const BooksChange &c)
                 return out;
             }
             lockChitRow(c.corrects->date8, c.corrects->chtNo);
-            if (const QString r = gsChitReturnRefusal(c.corrects->date8, c.corrects->chtNo); !r.isEmpty()) {
+            ChitReturns read;
+            if (const QString r = gsChitReturnRefusal(c.corrects->date8, c.corrects->chtNo, &read); !r.isEmpty()) {
                 refuse({r, ksChitReturnTitle, QString()});
                 return out;
             }
+            // The chit stays locked to the end of the change: its pay-back, joined to it, reads what was read here.
+            correctedRead.emplace(gAdoMain, *c.corrects, read);
         }
         if (c.takesOver) {
             const BooksOutcome t = takeOver(*c.takesOver, out.takenOver);
@@ -374,6 +378,7 @@ BooksOutcome writeChange(const BooksChange &c)
             out.failure = DbFailure{QStringLiteral("store"), 0, QString::fromUtf8(e.what()), QString()};
         }
     }
+    correctedRead.reset();
     if (joined) return out;
     trans.reset();
     if (out.stored() && giOnLine == 1) {

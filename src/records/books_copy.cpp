@@ -14,9 +14,11 @@ QList<DbConnection *> pointersOf(const QList<DbConn> &conns)
 }
 } // namespace
 
-BooksDoor::BooksDoor(const QList<DbConn> &conns, BooksGuard::Door door) : BooksDoor(pointersOf(conns), door) {}
+BooksDoor::BooksDoor(const QList<DbConn> &conns, BooksCopyKind kind) { openEach(pointersOf(conns), kind.door()); }
 
-BooksDoor::BooksDoor(const QList<DbConnection *> &conns, BooksGuard::Door door)
+BooksDoor::BooksDoor(DbConnection &conn, BooksCopyKind kind) { openEach({&conn}, kind.door()); }
+
+void BooksDoor::openEach(const QList<DbConnection *> &conns, BooksGuard::Door door)
 {
     for (DbConnection *c : conns) {
         if (!c || std::any_of(m_open.cbegin(), m_open.cend(), [&](const auto &o) { return o.first == c; })) continue;
@@ -29,6 +31,8 @@ BooksDoor::BooksDoor(const QList<DbConnection *> &conns, BooksGuard::Door door)
         m_open << std::pair{c, opened};
     }
 }
+
+BooksCopy::BooksCopy(BooksCopyKind kind, const QList<DbConn> &conns) : m_kind(kind.door()), m_door(conns, kind) {}
 
 void BooksDoor::close()
 {

@@ -92,7 +92,7 @@ QString gsInsertPanMoneyRows(const QList<PanMoneyRow> &rows, qint16 yymm, bool j
     QString failure;
     try {
         // A receipt the host issued without a sale is booked as it stands.
-        const BooksDoor door({gAdoMain});
+        const BooksDoor door({gAdoMain}, BooksCopyKind::Money);
         for (const PanMoneyRow &row : rows) {
             gtPanMoney = row;
             const CashReceiptSplit split = cashReceiptSplit(row.PmoHab);

@@ -108,12 +108,21 @@ QString gsGoodsNameOf(Currency key)
 
 namespace {
 
+// What a change of the books read of the chit it holds locked (HeldChitReturns).
+struct HeldRead {
+    const DbConnection *conn = nullptr;
+    ReturnedChit chit;
+    ChitReturns read;
+};
+std::optional<HeldRead> g_held;
+
 // ---- writing
 
 // later: inside a transaction on a server the row travels with the next statement, which fails with its error.
 void insertReturn(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const QString &date8, qint32 chtNo, qint16 posNo,
                   bool later = false)
 {
+    g_held.reset();
     const SqlStatement st(QStringLiteral("Insert Into PanReturn (PrtOrgDate, PrtOrgChtNo, PrtDate, PrtChtNo, PrtPosNo) Values (?,?,?,?,?)"),
                           {orgDate8, orgChtNo, date8, chtNo, posNo});
     if (!(later ? c->executeLater(st, 1) : c->execute(st))) fail(c);
@@ -134,6 +143,7 @@ struct Group {
 void insertGroup(const DbConn &c, const QString &orgDate8, qint32 orgChtNo, const Group &g, qint16 shopCopy,
                  std::optional<qint32> lastSeq = std::nullopt)
 {
+    g_held.reset();
     if (!lastSeq) {
         RsPtr rs;
         lastSeq = 0;
@@ -231,10 +241,11 @@ QString partlyReturnedText(const QString &date8, qint32 chtNo, const ChitReturns
         .arg(gsWonText(r.returnedMoney));
 }
 
-QString refusalOf(const QString &date8, qint32 chtNo, bool goods)
+QString refusalOf(const QString &date8, qint32 chtNo, bool goods, ChitReturns *read = nullptr)
 {
     try {
         const ChitReturns r = ReadChitReturns(gAdoMain, date8, chtNo);
+        if (read) *read = r;
         if (r.nothingLeft()) return gsChitReturnedText(date8, chtNo);
         if (!goods && r.any()) return partlyReturnedText(date8, chtNo, r);
         return QString();
@@ -376,8 +387,16 @@ ReturnedGoods ChitReturns::left(Currency gdsKey) const
     return l;
 }
 
+HeldChitReturns::HeldChitReturns(const DbConn &conn, const ReturnedChit &chit, const ChitReturns &read)
+{
+    g_held = HeldRead{conn.get(), chit, read};
+}
+
+HeldChitReturns::~HeldChitReturns() { g_held.reset(); }
+
 ChitReturns ReadChitReturns(const DbConn &c, const QString &date8, qint32 chtNo)
 {
+    if (g_held && g_held->conn == c.get() && g_held->chit.date8 == date8 && g_held->chit.chtNo == chtNo) return g_held->read;
     ChitReturns r;
     // One statement of rows of five kinds, every branch on the columns (kind, date, number, pos, seq, line, return
     // kind, then eleven figures): 1 the chit with its list row, 2 its goods lines, 3 its return as a whole, 4 its
@@ -492,9 +511,9 @@ QString gsChitReturnedText(const QString &date8, qint32 chtNo)
         .arg(chtNo);
 }
 
-QString gsChitReturnRefusal(const QString &date8, qint32 chtNo) { return refusalOf(date8, chtNo, false); }
+QString gsChitReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read) { return refusalOf(date8, chtNo, false, read); }
 
-QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo) { return refusalOf(date8, chtNo, true); }
+QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read) { return refusalOf(date8, chtNo, true, read); }
 
 QString gsReturnModePaymentRefusal(const PanChitRow &chit, bool multiMerchant)
 {

@@ -80,15 +80,26 @@ void AddReturnedGoods(QList<ReturnedGoods> &list, const ReturnedGoods &g);
 // Reads the chit of that date (yyyymmdd) and number, its figures and its returns on the connection, in one
 // statement. A database without the tables holds no return. Throws DbError when it cannot read.
 ChitReturns ReadChitReturns(const DbConn &conn, const QString &date8, qint32 chtNo);
+// While one lives, inside a change of the books that holds the chit locked in its transaction: what the change read
+// of its returns, given to every ReadChitReturns of that chit on that connection, until a return of any chit is
+// written or it goes.
+class HeldChitReturns {
+public:
+    HeldChitReturns(const DbConn &conn, const ReturnedChit &chit, const ChitReturns &read);
+    ~HeldChitReturns();
+    HeldChitReturns(const HeldChitReturns &) = delete;
+    HeldChitReturns &operator=(const HeldChitReturns &) = delete;
+};
 
 // What the cashier reads of a chit whose return is stored.
 QString gsChitReturnedText(const QString &date8, qint32 chtNo);
 // The cashier's words refusing a return of the whole chit (6000, Del): empty when no return of it is stored;
 // when part of it was returned, that part; when the database cannot tell, that it could not be checked (the
 // driver's text goes to the log).
-QString gsChitReturnRefusal(const QString &date8, qint32 chtNo);
+QString gsChitReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read = nullptr);
 // The same for goods of the chit returned in return mode: refused only when nothing of it is left to return.
-QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo);
+// *read, when given, takes what was read of the chit's returns (for a chit not refused).
+QString gsGoodsReturnRefusal(const QString &date8, qint32 chtNo, ChitReturns *read = nullptr);
 // A stored sale recalled in return mode whose payment cannot be paid back in cash (its card part goes back only
 // through its card cancellation, its credit part only through its credit): the cashier's words sending it
 // to the way that does; empty when it is paid in cash. multiMerchant: the correction frame is not there.

@@ -3,6 +3,7 @@
 #include "records/rows/sale_statements.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include "foundation/database.h"
 #include "foundation/login_state.h"
@@ -36,14 +37,20 @@ KeptChitRead ReadKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qi
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
     const QVariantList key{date, chtNo, QVariant::fromValue(psnKey), posNo};
-    // The chit with its list row, in one read.
+    // The chit with its list row and its lines, in one read: a row a line.
     const bool lists = giKnownTableExists(gAdoMain, monTable("PanList")) != 0;
-    const QString list = lists ? QStringLiteral(", L.*, L.PclChtNo As ListChtNo From %1 C Left Join %2 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo"
-                                                " And L.PclPsnKey=C.PctPsnKey And L.PclPosNo=C.PctPosNo")
-                                     .arg(monTable("PanChit"), monTable("PanList"))
-                               : QStringLiteral(" From %1 C").arg(monTable("PanChit"));
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select C.*%1 Where C.PctDate=? And C.PctChtNo=? And C.PctPsnKey=? And C.PctPosNo=?").arg(list),
-                                            key)) == 0)
+    const QString list = lists ? QStringLiteral(", L.*, L.PclChtNo As ListChtNo") : QString();
+    QString from = QStringLiteral(" From %1 C").arg(monTable("PanChit"));
+    if (lists)
+        from += QStringLiteral(" Left Join %1 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo And L.PclPsnKey=C.PctPsnKey And L.PclPosNo=C.PctPosNo")
+                    .arg(monTable("PanList"));
+    from += QStringLiteral(" Left Join %1 G On G.PcgDate=C.PctDate And G.PcgChtNo=C.PctChtNo").arg(monTable("PanGods"));
+    if (glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select C.*%1, G.*, G.PcgChtNo As GodsChtNo%2 Where C.PctDate=? And C.PctChtNo=? And C.PctPsnKey=? "
+                                             "And C.PctPosNo=? Order By G.PcgSeqNo")
+                                  .arg(list, from),
+                              key))
+        == 0)
         return r;
     r.found = true;
     MovePanChit(*rs);
@@ -52,8 +59,15 @@ KeptChitRead ReadKeptChit(const QString &date, qint32 chtNo, Currency psnKey, qi
         r.listRead = true;
     }
     ClearPanGods();
-    glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PcgDate=? And PcgChtNo=?").arg(monTable("PanGods")), {date, chtNo}));
-    for (int i = 1; !rs->eof() && i <= PanGodsRows::MaxLine; ++i, rs->moveNext()) MovePanGods(*rs, i);
+    // Two list rows would bring each line twice: each line once.
+    QSet<qint32> seqs;
+    for (int i = 1; !rs->eof() && i <= PanGodsRows::MaxLine; rs->moveNext()) {
+        if (rs->field(QStringLiteral("GodsChtNo")).isNull()) continue;
+        const qint32 seq = qint32(gcVal(rs->field(QStringLiteral("PcgSeqNo"))).wholeTrunc());
+        if (seqs.contains(seq)) continue;
+        seqs.insert(seq);
+        MovePanGods(*rs, i++);
+    }
     return r;
 }
 
@@ -84,20 +98,18 @@ void WriteCstWnjgPayIn(const PanChitRow &h, const PanListRow &l)
     const QString sp = QStringLiteral("cstwnjg");
     const bool sp_ok = gAdoMain->savepoint(sp);
     try {
-        RsPtr rs;
-        glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select CwjChtNo From CstWnjg Where CwjKey=? And CwjDate=? Order by CwjKey,CwjDate,CwjChtno"),
-                                            {QVariant::fromValue(h.PctCstKey), h.PctWrtdate}));
-        qint32 n = 1;
-        for (; !rs->eof(); rs->moveNext()) {
-            if (gcVal(rs->field(0)).toLong() != n) break;
-            ++n;
-        }
-        CloseRs(rs);
+        // The day's first free entry number of the customer, from 1, found by the insert itself.
+        const QVariant key = QVariant::fromValue(h.PctCstKey);
         const SqlStatement ins(QStringLiteral("Insert into CstWnjg (CwjKey,CwjYear,CwjMon,CwjDay,CwjDate,CwjChtno,CwjGdsKey,CwjGods,CwjPsn,"
                                               "CwjYkemra,CwjYJumsu,CwjRKemra,CwjKemra,CwjJumsu,CwjNkemra,CwjNJumsu,CwjWrtdate,CwjWrtTime,CwjBigo,"
-                                              "CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5) Values (?,?,?,?,?,?,0,?,?,?,?,0,?,?,?,?,?,?,?,0,0,0,0,0)"),
-                               {QVariant::fromValue(h.PctCstKey), h.PctWrtdate.left(4).toInt(), h.PctWrtdate.mid(4, 2).toInt(),
-                                h.PctWrtdate.mid(6, 2).toInt(), h.PctWrtdate, n, gsCutByte(QStringLiteral("외상입금처리"), 30), psn,
+                                              "CwjSss1,CwjSss2,CwjSss3,CwjSss4,CwjSss5) Values (?,?,?,?,?,"
+                                              "(Select Case When Not Exists (Select 1 From CstWnjg Where CwjKey=? And CwjDate=? And CwjChtno=1) Then 1"
+                                              " Else (Select Min(a.CwjChtno)+1 From CstWnjg a Where a.CwjKey=? And a.CwjDate=? And a.CwjChtno>=1"
+                                              " And Not Exists (Select 1 From CstWnjg b Where b.CwjKey=a.CwjKey And b.CwjDate=a.CwjDate"
+                                              " And b.CwjChtno=a.CwjChtno+1)) End),"
+                                              "0,?,?,?,?,0,?,?,?,?,?,?,?,0,0,0,0,0)"),
+                               {key, h.PctWrtdate.left(4).toInt(), h.PctWrtdate.mid(4, 2).toInt(), h.PctWrtdate.mid(6, 2).toInt(), h.PctWrtdate,
+                                key, h.PctWrtdate, key, h.PctWrtdate, gsCutByte(QStringLiteral("외상입금처리"), 30), psn,
                                 QVariant::fromValue(l.PclGum03 - l.PclGum01), QVariant::fromValue(l.PclGum04 - l.PclGum02),
                                 QVariant::fromValue(l.PclGum01), QVariant::fromValue(l.PclGum02), QVariant::fromValue(l.PclGum03),
                                 QVariant::fromValue(l.PclGum04), h.PctWrtdate, h.PctWrttime, note});

@@ -17,7 +17,7 @@ bool gbStoreSlotReapproval(qint16 yymm, const QString &date8, qint32 chtNo, int 
         if (!*conn) continue;
         try {
             // The card row takes the approval that now stands at the host.
-            const BooksDoor door({*conn});
+            const BooksDoor door({*conn}, BooksCopyKind::Money);
             int rows = 0;
             const bool done = (*conn)->execute(SqlStatement(QStringLiteral("Update %1 Set PcdCmitNo=?, PcdCmitDate=? Where PcdDate=? And PcdChtNo=? "
                                                                            "And PcdSeqNo=?")

@@ -53,7 +53,7 @@ QString gsPaddWrite(const PaddValues &v)
             if (!gAdoTs->beginTrans()) fail(gAdoTs);
             tsOpen = true;
         }
-        const BooksDoor door({gAdoMain, cst});
+        const BooksDoor door({gAdoMain, cst}, BooksCopyKind::Money);
         const QString chits = gsMonTableName(QString(), QStringLiteral("PanChit"), yymm);
         const QVariantList chitKey{v.PanYear, v.PanMon, v.PanDay, v.PanChtNo};
         // Asked again with the chit written to itself, so that a return or another counter's points stored
@@ -161,7 +161,7 @@ bool SaveCstEdit(const DbConn &conn, Currency addPoints, Currency addAmount)
     const QString h = now.toString(QStringLiteral("HHmmss"));
     if (!conn->beginTrans()) return false;
     try {
-        const BooksDoor door({conn});
+        const BooksDoor door({conn}, BooksCopyKind::Money);
         RsPtr rs;
         if (glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select CcdKemra, CcdJumsu From CstCode Where CcdKey=?"),
                                             {bind(gtCstCode.CcdKey)}))

@@ -14,6 +14,7 @@
 #include "records/row_image.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
+#include "records/known_tables.h"
 #include "records/sale_payments.h"
 #include "schema/table_creation.h"
 
@@ -47,12 +48,19 @@ qint32 readRows(const SqlStatement &st, Fill fill, bool all = false)
 
 } // namespace
 
+bool gbStoredChitTablesExist(const DbConn &conn, const QString &suffix)
+{
+    const QString chits = QStringLiteral("PanChit") + suffix;
+    return gtKnownTables(conn, {chits, QStringLiteral("PanList") + suffix, QStringLiteral("PanGods") + suffix}).contains(chits.toLower());
+}
+
 QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, const QString &where, const QVariantList &values,
                                   bool partner, bool customer)
 {
     const QString lists = QStringLiteral("PanList") + suffix, lines = QStringLiteral("PanGods") + suffix;
-    const bool withList = giKnownTableExists(conn, lists) != 0;
-    const bool withLines = giKnownTableExists(conn, lines) != 0;
+    const QSet<QString> known = gtKnownTables(conn, {lists, lines});
+    const bool withList = known.contains(lists.toLower());
+    const bool withLines = known.contains(lines.toLower());
     QString sql = QStringLiteral("Select C.*");
     if (withList) sql += QStringLiteral(", L.*");
     if (withLines) sql += QStringLiteral(", G.*");

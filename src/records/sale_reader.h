@@ -49,6 +49,9 @@ struct StoredChit {
 // whose list or line table is missing gives chits without them. Throws DbError.
 QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, const QString &where, const QVariantList &values,
                                   bool partner, bool customer = false);
+// Whether the month (suffix yymm) has its chits' table on conn; its list and line tables are looked for in the
+// same statement, for the ReadStoredChits that follows. Throws DbError.
+bool gbStoredChitTablesExist(const DbConn &conn, const QString &suffix);
 
 // Reads the stored sale (header, payment list, lines, partner, customer) from gAdoMain into the current
 // sale's images, dated with the work date under chit number 0, fills the card record from the header and

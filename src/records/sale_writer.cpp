@@ -324,7 +324,7 @@ QString runWriter(const QString &name, DbConnection &db, qint16 callerHoldsTrans
             if (!db.beginTrans()) throw StepFailure{name, db.lastErrorNumber(), db.lastErrorText(), QString()};
             own = true;
             // Written on its own: the copy of a sale the shop took through the door, saved once more.
-            door.emplace(db);
+            door.emplace(db, BooksCopyKind::Money);
         }
         body(later);
         later.settle();
@@ -663,7 +663,7 @@ QString gsPanChitStore(qint16 kind)
     QString err;
     try {
         // Out of scope before the shop commit: both rolled back and the images put back.
-        StoreTransaction trans(gAdoMain, gAdoPos);
+        StoreTransaction trans(BooksCopyKind::Money, gAdoMain, gAdoPos);
         // Both writers number the sale by one read of the setting.
         std::optional<ChitNoSeqRead> seqRead;
         err = shopInsert(1, kind, &seqRead);

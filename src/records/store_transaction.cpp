@@ -1,7 +1,7 @@
 // The scoped transaction of a sale stored on the shop and the terminal database.
 #include "records/store_transaction.h"
 
-StoreTransaction::StoreTransaction(const DbConn &shop, const DbConn &terminal, bool restoreImages)
+StoreTransaction::StoreTransaction(BooksCopyKind door, const DbConn &shop, const DbConn &terminal, bool restoreImages)
     : m_shop(shop), m_terminal(terminal)
 {
     if (!m_shop || !m_terminal) throw DbError(0, QStringLiteral("no connection"));
@@ -17,7 +17,7 @@ StoreTransaction::StoreTransaction(const DbConn &shop, const DbConn &terminal, b
     m_terminalOpen = !shared();
     try {
         // Inside both transactions: on a server the setting travels with the first statement of each.
-        m_door.emplace(QList<DbConn>{m_shop, m_terminal});
+        m_door.emplace(QList<DbConn>{m_shop, m_terminal}, door);
     } catch (const DbError &) {
         rollback();
         throw;

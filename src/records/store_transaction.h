@@ -18,9 +18,10 @@ public:
 
 class StoreTransaction {
 public:
-    // Begins on the shop, then on the terminal. A begin that fails throws DbError with nothing left open.
-    // With restoreImages the sale images are taken now and put back when the shop never commits.
-    StoreTransaction(const DbConn &shop, const DbConn &terminal, bool restoreImages = true);
+    // Begins on the shop, then on the terminal, and opens the door named on both. A begin that fails throws
+    // DbError with nothing left open. With restoreImages the sale images are taken now and put back when the shop
+    // never commits.
+    StoreTransaction(BooksCopyKind door, const DbConn &shop, const DbConn &terminal, bool restoreImages = true);
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;

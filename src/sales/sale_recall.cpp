@@ -97,6 +97,9 @@ QString approvalNotFoundText(const QString &cmitNo, const QString &date8)
          + offlineNote();
 }
 
+// The header of the chit SeekPanChit read last: its checks that follow at once read it from here, not again.
+std::optional<PanChitRow> gtLastRecalledHeader;
+
 // A card sale another counter approved on its own card terminal, which alone can have the host cancel it:
 // what the cashier reads (empty for a sale of this counter or without a card part).
 QString cardOfOtherCounterText(const PanChitRow &h)
@@ -121,11 +124,14 @@ bool frmMain::refuseReturnedChit(const QString &date8, qint32 chtNo)
 bool frmMain::refuseCardOfOtherCounter(const QString &date8, qint32 chtNo)
 {
     PanChitRow h;
+    const bool recalled = gtLastRecalledHeader && gtLastRecalledHeader->PctDate == date8 && gtLastRecalledHeader->PctChtNo == chtNo;
+    if (recalled) h = *gtLastRecalledHeader;
     try {
         RsPtr rs;
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffixOf(date8)),
-                                                {date8, chtNo}))
-            > 0)
+        if (!recalled
+            && glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From PanChit%1 Where PctDate=? And PctChtNo=?").arg(suffixOf(date8)),
+                                                   {date8, chtNo}))
+                   > 0)
             h.fromRow(*rs);
         CloseRs(rs);
     } catch (const std::exception &e) {
@@ -300,6 +306,7 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
     miBanMode = 0;
     DisableFormControls(this);
     int rows = 0;
+    gtLastRecalledHeader.reset();
     const ChitRecallTarget t = SeekPanChitTarget(text, giWorkYear, giWorkMon, giWorkDay);
     // Nothing recalled: the screen is given back first, then the cashier reads why.
     const auto nothing = [&] {
@@ -312,7 +319,7 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
         if (t.kind == ChitRecallTarget::None) return nothing();
         const bool screenPrint = t.kind == ChitRecallTarget::ScreenPrint;
         const QString suffix = screenPrint ? QStringLiteral("P") : suffixOf(t.date);
-        if (!screenPrint && giPanChitExists(QString(), t.yymm(), 0) == 0) return nothing();
+        if (!screenPrint && !gbStoredChitTablesExist(gAdoMain, suffix)) return nothing();
         const DbConn conn = screenPrint ? gAdoPos : gAdoMain;
         // The chit, its lines and (on connection 1) its partner in one read.
         const QList<StoredChit> read = ReadStoredChits(conn, suffix, QStringLiteral("C.PctDate=? And C.PctChtNo=?"), {t.date, t.chtNo}, !screenPrint);
@@ -322,10 +329,12 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
             ClearPanChit();
             ClearPanGods();
             gtPanChit = chit.header;
+            gtLastRecalledHeader = screenPrint ? std::nullopt : std::optional<PanChitRow>(chit.header);
             // Returned in return mode: only a cash sale, and only what is left of it.
             std::optional<ChitReturns> returns;
             if (forReturn && !screenPrint) {
-                QString refusal = gsGoodsReturnRefusal(t.date, gtPanChit.PctChtNo);
+                ChitReturns read;
+                QString refusal = gsGoodsReturnRefusal(t.date, gtPanChit.PctChtNo, &read);
                 if (refusal.isEmpty()) refusal = gsReturnModePaymentRefusal(gtPanChit, glRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0);
                 if (!refusal.isEmpty()) {
                     ClearPanChit();
@@ -334,7 +343,8 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
                     MsgBox(refusal, vbInformation, ksChitReturnTitle);
                     return false;
                 }
-                returns = ReadChitReturns(gAdoMain, t.date, gtPanChit.PctChtNo);
+                // The returns its check read, once.
+                returns = read;
             }
             if (!screenPrint) {
                 const PanChitRow &h = gtPanChit;
@@ -384,7 +394,7 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
         return false;
     };
     try {
-        if (giPanChitExists(QString(), giYyMmOf(giWorkYear, giWorkMon), 0) == 0) return notFound();
+        if (!gbStoredChitTablesExist(gAdoMain, suffixOf(date))) return notFound();
     } catch (const std::exception &e) {
         tellRecallFailed(e);
         return false;

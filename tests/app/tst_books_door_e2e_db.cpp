@@ -460,10 +460,11 @@ private slots:
         const auto make = [&] {
             shop = vktest::openShopOwn();
             if (fault == QLatin1String("refused")) {
-                vktest::ShopFault::run(shop, vktest::isPg()
-                                                 ? QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
-                                                                  "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$")
-                                                 : QStringLiteral("Create Trigger vk_fault Before Insert On PanReturn Begin Select Raise(Abort, 'row refused'); End"));
+                // In a file another tool hangs the trigger: the program's own connection makes none.
+                QVERIFY(vktest::runAsAnotherTool(
+                    shop, SqlStatement(vktest::isPg() ? QStringLiteral("Create Or Replace Function vk_refuse() Returns trigger Language plpgsql As $$ "
+                                                                       "Begin Raise Exception 'row refused' Using Errcode = '23514'; End $$")
+                                                      : QStringLiteral("Create Trigger vk_fault Before Insert On PanReturn Begin Select Raise(Abort, 'row refused'); End"))));
                 if (vktest::isPg())
                     vktest::ShopFault::run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On PanReturn For Each Row Execute Function vk_refuse()"));
                 return;

@@ -96,27 +96,31 @@ private slots:
     }
 
     // Each way a stored sale is paid back or settled, played twice after a sale of the goods the cash sale
-    // rings up (the first time warms up): on a server, storing what pays it back costs at most 20 round trips,
-    // save a correction, which stores the corrected sale, the pay-back and both receipts' reads, and a take-over,
-    // which deletes the credit chit and its copies; a chit brought back costs at most 10 (the chit, its goods and
-    // its log rows each read or written once), a credit chit taken over 20. The books hold on both backends.
+    // rings up (the first time, the first after the login, warms up): on a server, storing what pays it back
+    // costs at most 20 round trips, save a correction, which stores the corrected sale and the pay-back and reads
+    // both receipts; a chit brought back costs at most 10, the first time too (its month's tables
+    // looked for once, the chit, its goods and its log rows each read or written once); a credit chit taken over
+    // costs 20 to bring back. Each figure is held exactly: a trip more is a read come back. The books hold on
+    // both backends.
     void aPayBackCostsWhatASaleCosts_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("recall"); // round trips at most; -1: nothing recalled
+        QTest::addColumn<int>("recall"); // round trips; -1: nothing recalled
+        QTest::addColumn<int>("firstRecall");
         QTest::addColumn<int>("save");
-        QTest::newRow("Del, 거래취소") << "del" << 10 << 20;
+        QTest::newRow("Del, 거래취소") << "del" << 9 << 10 << 17;
         // The card's cancellation first asks which counter approved it (one read, and the months it may lie in).
-        QTest::newRow("6000, the card cancelled") << "6000" << 10 << 21;
-        QTest::newRow("F12, 8888") << "F12" << 10 << 20;
-        QTest::newRow("Del, 수정기록") << "correct" << 10 << 31;
-        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22;
-        QTest::newRow("5000, a collection in cash") << "collection" << -1 << 20;
+        QTest::newRow("6000, the card cancelled") << "6000" << 8 << 9 << 17;
+        QTest::newRow("F12, 8888") << "F12" << 9 << 10 << 18;
+        QTest::newRow("Del, 수정기록") << "correct" << 9 << 10 << 29;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 20;
+        QTest::newRow("5000, a collection in cash") << "collection" << -1 << -1 << 14;
     }
     void aPayBackCostsWhatASaleCosts()
     {
         QFETCH(QString, way);
         QFETCH(int, recall);
+        QFETCH(int, firstRecall);
         QFETCH(int, save);
         salecosts::Figures warm, counted;
         vktest::BooksStart start;
@@ -135,11 +139,11 @@ private slots:
         const QString name = QStringLiteral("back.") + way;
         QCOMPARE(counted[name + QStringLiteral(".save.trips")].size(), 1);
         if (vktest::isPg()) {
-            const double saved = salecosts::largest(counted[name + QStringLiteral(".save.trips")]);
-            QVERIFY2(saved <= save, qPrintable(QStringLiteral("the save took %1 round trips").arg(saved)));
+            QCOMPARE(salecosts::largest(counted[name + QStringLiteral(".save.trips")]), double(save));
             if (recall >= 0) {
-                const double recalled = salecosts::largest(counted[name + QStringLiteral(".recall.trips")]);
-                QVERIFY2(recalled <= recall, qPrintable(QStringLiteral("the recall took %1 round trips").arg(recalled)));
+                QCOMPARE(warm[name + QStringLiteral(".recall.trips")].size(), 1);
+                QCOMPARE(warm[name + QStringLiteral(".recall.trips")].front(), double(firstRecall));
+                QCOMPARE(salecosts::largest(counted[name + QStringLiteral(".recall.trips")]), double(recall));
             }
         }
         const QStringList faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth(), start);

@@ -169,7 +169,8 @@ private slots:
         });
         c.add(QStringLiteral("the disk full; F1"), [&] {
             if (!keysIn("frmTemSave")) return false;
-            c.check(gAdoPos->execute(full), QStringLiteral("trigger"));
+            // Another tool hangs it in the file: the program's own connection makes no trigger.
+            c.check(vktest::runAsAnotherTool(gAdoPos, full), QStringLiteral("trigger"));
             keyToWindowWithKeys(Qt::Key_F1);
             return true;
         });

@@ -150,7 +150,10 @@ inline void failCommitsOf(const DbConn &t, const QString &base, int times)
         exec(t, QStringLiteral("Create Trigger VkCommitFails After Insert On %1 For Each Row Execute Function vk_commit_fails()").arg(table));
     } else {
         exec(t, QStringLiteral("PRAGMA foreign_keys = ON"));
-        exec(t, QStringLiteral("Create Trigger VkCommitFails After Insert On %1 Begin Insert Into VkDangling Values (1); End").arg(table));
+        // The program's own connection makes no trigger in a file: another tool hangs it there.
+        if (!vktest::runAsAnotherTool(
+                t, SqlStatement(QStringLiteral("Create Trigger VkCommitFails After Insert On %1 Begin Insert Into VkDangling Values (1); End").arg(table))))
+            QFAIL(qPrintable(t->lastErrorText()));
     }
 }
 

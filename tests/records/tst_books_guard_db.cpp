@@ -298,7 +298,7 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("takes");
         const auto row = [](const char *name, BooksCopyKind kind, const QString &table, bool takes) {
-            QTest::newRow(name) << int(kind) << table << takes;
+            QTest::newRow(name) << int(kind.door()) << table << takes;
         };
         row("the float: a deposit", BooksCopyKind::Float, QStringLiteral("InitGumLog"), true);
         row("the float: no sale", BooksCopyKind::Float, month("PanChit"), false);
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(db->beginTrans());
         bool ok = false, guard = false;
         {
-            const BooksCopy copy(BooksCopyKind(kind), {db});
+            const BooksCopy copy(BooksCopyKind(BooksGuard::Door(kind)), {db});
             ok = db->execute(touchOf(db, table));
             guard = refusedByTheGuard(*db);
         }
@@ -419,7 +419,7 @@ private slots:
 
     // A file's books keep their name and shape, and their guard: a table renamed away (written under another
     // name, renamed back), a column added, the schema written by hand, the customers' trigger dropped or the
-    // replace's trigger turned off, a month dropped outside the purge's door. (A server's table owner may do all this: the login's wall is the next test.)
+    // replace's trigger turned off, a month dropped outside the purge's door, a trigger or a view made. (A server's table owner may do all this: the login's wall is the next test.)
     void aFilesBooksKeepTheirShape_data()
     {
         QTest::addColumn<QString>("sql");
@@ -431,6 +431,12 @@ private slots:
         QTest::newRow("the customers' trigger dropped") << QStringLiteral("Drop Trigger %1_del").arg(QLatin1String(BooksGuard::kTrigger));
         QTest::newRow("a month dropped") << QStringLiteral("Drop Table %1").arg(month("PanGods"));
         QTest::newRow("the returns' record dropped") << QStringLiteral("Drop Table PanReturn");
+        // Hung beside the books, a trigger would run inside every sale, and fail it once its writes are refused.
+        QTest::newRow("a trigger on a month's lines") << QStringLiteral("Create Trigger vk_sneak After Insert On %1 Begin Select 1; End").arg(month("PanList"));
+        QTest::newRow("a trigger on the goods") << QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin Select 1; End");
+        QTest::newRow("a temporary trigger") << QStringLiteral("Create Temp Trigger vk_sneak After Update On GdsCode Begin Select 1; End");
+        QTest::newRow("a view") << QStringLiteral("Create View vk_sneak As Select * From CstCode");
+        QTest::newRow("a temporary view") << QStringLiteral("Create Temp View vk_sneak As Select * From %1").arg(month("PanChit"));
     }
     void aFilesBooksKeepTheirShape()
     {
@@ -488,7 +494,8 @@ private slots:
                                                  .arg(sneak))));
             QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode For Each Statement Execute Function vk_sneak()"))));
         } else {
-            QVERIFY(db->execute(SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin %1; End").arg(sneak))));
+            // The program's connection makes no trigger: another tool left it in the file.
+            QVERIFY(vktest::runAsAnotherTool(db, SqlStatement(QStringLiteral("Create Trigger vk_sneak After Update On GdsCode Begin %1; End").arg(sneak))));
         }
         const auto drop = qScopeGuard(
             [&] { db->execute(SqlStatement(QStringLiteral("Drop Trigger vk_sneak") + (vktest::isPg() ? QStringLiteral(" On GdsCode") : QString()))); });

@@ -1,11 +1,17 @@
 // The books have one door: outside records/ no source includes a writer beneath it, calls one, writes a money
 // table by its own statement, or opens a transaction around money rows. Read from the source tree itself, so a
-// new screen that goes round the door fails here.
+// new screen that goes round the door fails here. That no code outside records/ can open a door at all is the
+// compiler's to keep: asked here of small sources, built as the program's other folders are.
 #include <QtTest>
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,7 +86,7 @@ const QRegularExpression kTransaction(QStringLiteral(R"(\b(beginTrans|commitTran
 
 // What opens the books' door, or stands in for it: the door and its named copies, the connection's own opening,
 // the door's setting on a server and a file's authorizer. Only records/ opens it; foundation/ makes it.
-const QRegularExpression kDoor(QStringLiteral(R"(\b(BooksCopy|BooksCopyKind|BooksDoor|openBooksDoor|closeBooksDoor|sqlite3_set_authorizer|)"
+const QRegularExpression kDoor(QStringLiteral(R"(\b(BooksCopy|BooksCopyKind|BooksDoor|openBooksDoor|closeBooksDoor|sqlite3_set_authorizer|VK_BOOKS_DOOR_KEY|)"
                                               R"(kSessionSequence|kLocalSequence|pgSessionDoorStatement|pgLocalDoorStatement)\b|vk\.books|vk_books_(session|local))"));
 const QStringList kDoorMakers{QStringLiteral("foundation/books_guard.h"), QStringLiteral("foundation/books_guard.cpp"),
                               QStringLiteral("foundation/database.h"), QStringLiteral("foundation/database.cpp")};
@@ -144,6 +150,31 @@ QList<Finding> findingsOfTree(const QStringList &writers)
     return out;
 }
 
+// A source of another folder that uses the door's header, and what the compiler must refuse in it: a word of
+// its error, or nothing when it compiles.
+struct Outside {
+    const char *name;
+    const char *code;
+    const char *refused;
+};
+const Outside kOutside[] = {
+    {"the door named, none opened",
+     "#include \"records/rows/books_door.h\"\nbool f(const BooksCopy &c) { return c.kind() == BooksGuard::Door::Money; }\n", nullptr},
+    {"a copy opened", "#include \"records/rows/books_door.h\"\nvoid f(const DbConn &c) { const BooksCopy copy(BooksCopyKind::Restore, {c}); }\n",
+     "BooksCopyKind"},
+    {"a kind made of the guard's door",
+     "#include \"records/rows/books_door.h\"\nvoid f(const DbConn &c) { const BooksCopy copy(BooksCopyKind(BooksGuard::Door::Money), {c}); }\n",
+     "BooksCopyKind"},
+    {"the door opened on a connection",
+     "#include \"records/rows/books_door.h\"\nvoid f(DbConnection &c, const BooksCopyKind &k) { const BooksDoor door(c, k); }\n",
+     "BooksCopyKind"},
+    {"a store's transaction",
+     "#include \"records/store_transaction.h\"\nvoid f(const DbConn &c, const BooksCopyKind &k) { StoreTransaction t(k, c, c); }\n",
+     "BooksCopyKind"},
+    {"the connection's own door", "#include \"foundation/database.h\"\nvoid f(DbConnection &c) { c.openBooksDoor(BooksGuard::Door{}); }\n",
+     "private"},
+};
+
 QString described(const QList<Finding> &list)
 {
     QStringList lines;
@@ -202,6 +233,8 @@ private slots:
         QTest::newRow("a chit read") << QStringLiteral("void f() { open(\"Select * From PanChit2612 Where PctChtNo=?\"); }") << QString();
         QTest::newRow("a chit named in a comment") << QStringLiteral("// Insert Into PanChit\nvoid f() {}") << QString();
         QTest::newRow("the door called") << QStringLiteral("void f() { gtBooksWrite(change); }") << QString();
+        QTest::newRow("the door's key made by hand") << QStringLiteral("#define VK_BOOKS_DOOR_KEY\n#include \"records/store_transaction.h\"\n")
+                                                   << QStringLiteral("opens the books' door");
     }
     void eachWayRoundTheDoorIsFound()
     {
@@ -212,6 +245,41 @@ private slots:
             QVERIFY2(list.isEmpty(), qPrintable(described(list)));
         } else {
             QVERIFY2(!list.isEmpty() && described(list).contains(found), qPrintable(described(list)));
+        }
+    }
+
+    // Whatever a source of another folder includes, it cannot make what opens a door, nor open one without it.
+    void aDoorOpensOnlyInRecords()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::vector<std::unique_ptr<QProcess>> runs;
+        const auto ended = qScopeGuard([&runs] {
+            for (auto &p : runs) p->waitForFinished(120000);
+        });
+        for (const Outside &o : kOutside) {
+            const QString file = dir.filePath(QStringLiteral("case%1.cpp").arg(runs.size()));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(o.code);
+            f.close();
+            auto &p = runs.emplace_back(std::make_unique<QProcess>());
+            p->setProcessChannelMode(QProcess::MergedChannels);
+            p->start(QStringLiteral(VK_CXX), {QStringLiteral("@" VK_OUTSIDE_RECORDS_FLAGS), file});
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            QProcess &p = *runs[i];
+            const Outside &o = kOutside[i];
+            QVERIFY2(p.waitForFinished(120000), o.name);
+            const QString said = QString::fromUtf8(p.readAll());
+            const bool compiled = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (!o.refused) {
+                QVERIFY2(compiled, qPrintable(QLatin1String(o.name) + QStringLiteral(": ") + said));
+                continue;
+            }
+            QVERIFY2(!compiled, qPrintable(QLatin1String(o.name) + QStringLiteral(": compiled")));
+            QVERIFY2(said.contains(QStringLiteral("error")) && said.contains(QLatin1String(o.refused)),
+                     qPrintable(QLatin1String(o.name) + QStringLiteral(": ") + said));
         }
     }
 

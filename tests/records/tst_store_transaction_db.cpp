@@ -87,7 +87,7 @@ private slots:
 
         QString caught;
         try {
-            StoreTransaction t(shop, term);
+            StoreTransaction t(BooksCopyKind::Money, shop, term);
             QCOMPARE(t.shared(), oneDatabase);
             QVERIFY(shop->inTransaction() && term->inTransaction());
             QCOMPARE(gsPanChitInsert(1, 0), QString());
@@ -129,7 +129,7 @@ private slots:
         closed->database().close();
         bool threw = false;
         try {
-            StoreTransaction t(shop, closed);
+            StoreTransaction t(BooksCopyKind::Money, shop, closed);
         } catch (const DbError &) {
             threw = true;
         }

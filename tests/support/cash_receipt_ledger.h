@@ -130,7 +130,8 @@ struct ReceiptRowsRefused {
             QVERIFY(shop->execute(SqlStatement(
                 QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()").arg(t))));
         } else {
-            QVERIFY(shop->execute(SqlStatement(
+            // Another tool hangs it in the file: the program's own connection makes no trigger.
+            QVERIFY(runAsAnotherTool(shop, SqlStatement(
                 QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End").arg(t))));
         }
         on = true;

@@ -67,8 +67,9 @@ struct ShopFault {
                 run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 For Each Row Execute Function vk_refuse()")
                               .arg(table("PanList")));
             } else {
-                run(shop, QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End")
-                              .arg(table("PanList")));
+                // The program's own connection makes no trigger in a file: another tool hangs it there.
+                QVERIFY(runAsAnotherTool(shop, SqlStatement(QStringLiteral("Create Trigger vk_fault Before Insert On %1 Begin Select Raise(Abort, 'row refused'); End")
+                                                                .arg(table("PanList")))));
             }
         } else if (name == QLatin1String("lost")) {
             if (pg) {

@@ -308,7 +308,7 @@ bool runAsAnotherTool(const DbConn &conn, const SqlStatement &st)
 bool restoreRows(const DbConn &conn, const SqlStatement &st, BooksGuard::Door door)
 {
     try {
-        const BooksCopy restore(door, {conn});
+        const BooksCopy restore(BooksCopyKind(door), {conn});
         return conn->execute(st);
     } catch (const DbError &) {
         return false;
