@@ -1399,7 +1399,7 @@ private:
     Step saleEmptied()
     {
         return {QStringLiteral("sale emptied"), [this] {
-                    if (emptySale()) return true;
+                    if (emptySale() && noLines()) return true;
                     if (messageUp()) {
                         post(Qt::Key_Return);
                     } else if (salesReady()) {
@@ -1510,7 +1510,7 @@ private:
     }
     // What confirms a pay-back of a stored chit: 확인 in the correction frame on its chit (거래취소 or 수정기록), or
     // the chit recalled onto the sale to be paid back (6000, F12 + 8888), or the card sales window's own
-    // cancellation; all of it ends when the sale is seen empty again.
+    // cancellation; all of it ends when the sale is seen without a line again.
     void watchPayBackConfirmations()
     {
         frmMain *m = frmMain::instance();
@@ -1522,13 +1522,15 @@ private:
             });
         }
         if (windowIs("frmCardMultiCancel")) m_payBackConfirmed << QStringLiteral("*");
-        if (emptySale()) {
+        if (emptySale() && noLines()) {
             m_payBackConfirmed.clear();
         } else if (salesReady()) {
             for (const std::optional<ReturnedChit> &c : {gtApprovalRecalledChit, gtReturnRecalledChit})
                 if (c) m_payBackConfirmed << c->date8 + u'/' + QString::number(c->chtNo);
         }
     }
+    // No line on the sale, not even one whose amount came to 0 (a set's discount left without its set).
+    static bool noLines() { return gsSprText(frmMain::instance()->vaSpread1, 1, 1).trimmed().isEmpty(); }
     void checkPayBackConfirmed(const Made &m)
     {
         // An offline chit sent to the shop at a login was checked when the terminal stored it.
