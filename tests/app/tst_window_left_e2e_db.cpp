@@ -173,16 +173,22 @@ void addHisSale(Cashier &c, const QString &kind, qint32 &chit, QString &approval
     });
 }
 
+// Del on the sales screen: the correction frame.
+void addDel(Cashier &c)
+{
+    c.add(QStringLiteral("Del"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+        return true;
+    });
+}
+
 // The window `window` opened by its keys, on the chit `chit` (or its card's `approval`).
 void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QString &approval)
 {
     if (window.startsWith(QLatin1String("Del yymmdd"))) {
         // The chit as its receipt names it, 확인 by Enter.
-        c.add(QStringLiteral("Del"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
-            return true;
-        });
+        addDel(c);
         c.add(QStringLiteral("yymmdd-N, Enter"), [&chit] {
             if (Cashier::focus() != frmMain::instance()->txtChtNoX) return false;
             Cashier::type(QDate::currentDate().toString(QStringLiteral("yyMMdd-")) + QString::number(chit));
@@ -197,11 +203,7 @@ void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QStr
         c.add(QStringLiteral("the pay-back's settlement"), [] { return Cashier::activeModalIs("frmCash"); });
     } else if (window == QStringLiteral("Del 수정기록")) {
         // The chit, 수정기록 (F1), Enter; 확인: the recalled sale is on the screen to be corrected.
-        c.add(QStringLiteral("Del"), [] {
-            if (!Cashier::salesScreenReady()) return false;
-            QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
-            return true;
-        });
+        addDel(c);
         c.add(QStringLiteral("chit, F1, Enter"), [&chit] {
             if (Cashier::focus() != frmMain::instance()->txtChtNoX) return false;
             Cashier::type(QString::number(chit));
@@ -494,11 +496,7 @@ private slots:
         if (recalled) {
             ret::addCorrectionFrame(c, [&chit] { return chit; }, [] {});
         } else {
-            c.add(QStringLiteral("Del"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
-                return true;
-            });
+            addDel(c);
         }
         c.add(QStringLiteral("the keys"), [&] {
             frmMain *m = frmMain::instance();
