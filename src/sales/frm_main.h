@@ -313,6 +313,8 @@ public:
     void cmdCancel_Click();
     void cmdExt_Click();
     void SetPanEditMode(qint16 mode);
+    // A correction in force ends (its chit is not paid back); a pay-back under way is left to finish.
+    void EndCorrection();
     // CwtStatLbl names the correction mode in force: "수정작업" (1), "삭제작업" (2, the pay-back), else empty.
     void ShowPanEditMode();
     void ShowCwtDetail();
@@ -327,6 +329,9 @@ public:
     // the chit is one, the cashier told so.
     bool refuseCardOfOtherCounter(const QString &date8, qint32 chtNo);
     void CloseCwtFrame();
+    // While the correction frame is open the keyboard stays in it: Tab goes round its own controls, and a
+    // control of the screen beneath that takes the keyboard gives it back.
+    bool CwtFrameKeepsKeyboard(QObject *watched, QEvent *event);
     // Esc anywhere in the frame: nothing stored, and what its recall put on the screen goes with it.
     void LeaveCwtFrame();
     // Work date: the change button enables the picker; a change inside the month window is kept.
@@ -407,11 +412,14 @@ private:
     struct SaleParties {
         Currency cstKey, cstTrsKey, trsKey;
         qint32 gaSel = 0;
+        Currency trsNo; // the partner's number, as the cashier types it
         bool operator==(const SaleParties &o) const { return cstKey == o.cstKey && trsKey == o.trsKey; }
         // Without the partner `partner`, and without the customer who came with it.
         SaleParties without(Currency partner) const;
     };
     SaleParties saleParties() const;
+    // The customer panel and the partner box show the customer and partner the next sale is stored under.
+    bool partiesShownAsStored() const;
     // Puts the customer and partner `p` on the screen in place of those there (nothing when they are the same).
     void BringParties(const SaleParties &p);
     // Those kept by KeepFoundParties come back: the chit a window put on the screen left it unstored.

@@ -1,6 +1,9 @@
 // The correction frame of the sales screen: a stored chit is recalled, summarised, and then either
 // corrected (the changed sale is paid, then the earlier chit paid back) or cancelled at once.
+#include <QApplication>
 #include <QFrame>
+#include <QPointer>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -270,6 +273,11 @@ void frmMain::SetPanEditMode(qint16 mode)
     gcCwtCardGum = gcTextToGumDec(CwtChtCardLbl->text());
 }
 
+void frmMain::EndCorrection()
+{
+    if (giPanEditMode == 1) SetPanEditMode(0);
+}
+
 void frmMain::ShowPanEditMode()
 {
     CwtStatLbl->setText(giPanEditMode == 1   ? QStringLiteral("수정작업")
@@ -298,6 +306,37 @@ void frmMain::ClearCwtDetail()
         l->clear();
     vaSpread2->setMaxRows(0);
     vaSpread2->setMaxRows(vaSpread1->MaxRows());
+}
+
+bool frmMain::CwtFrameKeepsKeyboard(QObject *watched, QEvent *event)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !fraChtNoX->isVisible() || !fraChtNoX->isAncestorOf(w)) return false;
+    if (event->type() == QEvent::FocusOut) {
+        // Moved out by other means than Tab (a click on the screen's boxes): the keyboard comes back once the
+        // move is over, unless the frame closed meanwhile or another window took the keyboard.
+        QTimer::singleShot(0, this, [this, back = QPointer<QWidget>(w)] {
+            QWidget *now = QApplication::focusWidget();
+            if (!fraChtNoX->isVisible() || m_recalling || !now || now->window() != this || fraChtNoX->isAncestorOf(now)) return;
+            QWidget *to = back && back->isEnabled() && back->isVisible() ? back.data() : txtChtNoX;
+            to->setFocus(Qt::TabFocusReason);
+        });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto *k = static_cast<QKeyEvent *>(event);
+    if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    // Tab steps through the frame's own controls only, round to the first after the last.
+    const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    for (QWidget *next = forward ? w->nextInFocusChain() : w->previousInFocusChain(); next && next != w;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (!fraChtNoX->isAncestorOf(next) || !next->isEnabled() || !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)) continue;
+        // Of the two choices only the one chosen takes the keyboard, as Tab goes through a group of them.
+        if (auto *r = qobject_cast<QRadioButton *>(next); r && !r->isChecked()) continue;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        break;
+    }
+    return true;
 }
 
 void frmMain::CloseCwtFrame()

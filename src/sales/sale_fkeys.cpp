@@ -193,6 +193,7 @@ bool frmMain::KeyAreaEvent(QObject *watched, QEvent *event)
 {
     const bool key = event->type() == QEvent::KeyPress;
     const int k = key ? gVbKeyCode(static_cast<QKeyEvent *>(event)) : 0;
+    if (CwtFrameKeepsKeyboard(watched, event)) return true;
     if (key && (k == 112 || k == 113) && fraChtNoX->isVisible() && watched != txtChtNoX && fraChtNoX->isAncestorOf(qobject_cast<QWidget *>(watched))) {
         (k == 112 ? ChtWrite0Opt : ChtWrite1Opt)->setChecked(true);
         ChtWriteOpt_Click();

@@ -9,6 +9,7 @@
 #include "foundation/database.h"
 #include "foundation/kv_settings.h"
 #include "foundation/message_box.h"
+#include "foundation/money_entry.h"
 #include "foundation/pos_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/session.h"
@@ -350,14 +351,24 @@ frmMain::SaleParties frmMain::SaleParties::without(Currency partner) const
 
 frmMain::SaleParties frmMain::saleParties() const
 {
-    const bool walkIn = gsTrim(txtTrsNo->text()) == QStringLiteral("88000");
-    return SaleParties{gtCstCode.CcdKey, gtCstCode.CcdTrsKey, walkIn ? Currency() : gcTrsKey, glGaSel};
+    // The partner the next sale is stored under: the walk-in one only when the box shows it too.
+    const bool walkIn = gsTrim(txtTrsNo->text()) == QStringLiteral("88000") && gcTrsNo == Currency(88000);
+    return SaleParties{gtCstCode.CcdKey, gtCstCode.CcdTrsKey, walkIn ? Currency() : gcTrsKey, glGaSel, gcTrsNo};
+}
+
+bool frmMain::partiesShownAsStored() const
+{
+    const QString shownCustomer = gsTrim(lblCcdNo->text());
+    const bool customer = gtCstCode.CcdKey.isZero() ? shownCustomer.isEmpty() : shownCustomer == gtCstCode.CcdNo.toString();
+    return customer && gcMoneyEntryValue(txtTrsNo) == gcTrsNo;
 }
 
 void frmMain::BringParties(const SaleParties &p)
 {
-    if (saleParties() == p) return;
-    if (gtCstCode.CcdKey != p.cstKey) {
+    // A window may have left the screen showing other parties than the sale holds: both are made p's.
+    const bool shown = partiesShownAsStored();
+    if (saleParties() == p && shown) return;
+    if (gtCstCode.CcdKey != p.cstKey || !shown) {
         ReleaseCustomer();
         // The customer is chosen as the cashier chooses him, by his card's code: his own partner comes with him.
         QString barcode;
@@ -369,9 +380,9 @@ void frmMain::BringParties(const SaleParties &p)
         const int row = flEmptyRow(*m_cells);
         if (!barcode.isEmpty() && row != 0) EnterCstBarcode(row, barcode);
     }
-    if (saleParties().trsKey == p.trsKey) return;
+    if (saleParties().trsKey == p.trsKey && partiesShownAsStored()) return;
     if (!p.trsKey.isZero()) {
-        RestorePartner(p.trsKey, p.gaSel);
+        RestorePartner(p.trsNo, p.gaSel);
     } else {
         txtTrsNo->setText(QStringLiteral("88000"));
         txtTrsNo_LostFocus();
@@ -381,11 +392,15 @@ void frmMain::BringParties(const SaleParties &p)
 
 void frmMain::KeepFoundParties()
 {
+    // Another chit on the screen: a correction of the one before is over.
+    EndCorrection();
     if (!m_foundParties) m_foundParties = saleParties();
 }
 
 void frmMain::GiveFoundPartiesBack()
 {
+    // The recalled chit left the screen unstored: neither is it corrected.
+    EndCorrection();
     if (!m_foundParties) return;
     const SaleParties found = *m_foundParties;
     m_foundParties.reset();
@@ -479,7 +494,8 @@ void frmMain::DeleteLine(int row, bool lineAbove)
     // The sale ends with its last line, and every chit recalled into it with the sale; the customer and partner
     // a recalled chit brought go with it.
     const bool parked = gtWatChitT.WctChtNo != 0 || gtBdlChit.BctChtNo != 0;
+    const bool recalled = m_foundParties.has_value();
     ForgetRecalledChits();
-    if (m_foundParties) GiveFoundPartiesBack();
-    else if (parked) ReleaseCustomer();
+    GiveFoundPartiesBack();
+    if (!recalled && parked) ReleaseCustomer();
 }

@@ -1,7 +1,8 @@
 // Windows that put a stored chit or a customer on the sales screen, left without storing, by the cashier's keys on
 // the sample shop: the next walk-in sale is booked to nobody unless the cashier had brought a customer before the
-// window; Esc leaves the correction frame at every step and a keyboard scanner's code never pays a chit back from
-// it; a credit chit being taken over is not held. The shop's rows are read after each.
+// window; Esc leaves the correction frame at every step, Tab never takes the keyboard out of it, and a keyboard
+// scanner's code never pays a chit back from it; a correction whose lines are deleted is over; a credit chit being
+// taken over is not held. The shop's rows are read after each.
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -172,13 +173,61 @@ void addHisSale(Cashier &c, const QString &kind, qint32 &chit, QString &approval
     });
 }
 
+// Del on the sales screen: the correction frame.
+void addDel(Cashier &c)
+{
+    c.add(QStringLiteral("Del"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+        return true;
+    });
+}
+
 // The window `window` opened by its keys, on the chit `chit` (or its card's `approval`).
 void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QString &approval)
 {
-    if (window.startsWith(QLatin1String("Del"))) {
+    if (window.startsWith(QLatin1String("Del yymmdd"))) {
+        // The chit as its receipt names it, 확인 by Enter.
+        addDel(c);
+        c.add(QStringLiteral("yymmdd-N, Enter"), [&chit] {
+            if (Cashier::focus() != frmMain::instance()->txtChtNoX) return false;
+            Cashier::type(QDate::currentDate().toString(QStringLiteral("yyMMdd-")) + QString::number(chit));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("확인: Enter"), [] {
+            if (Cashier::focus() != frmMain::instance()->cmdSave) return false;
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the pay-back's settlement"), [] { return Cashier::activeModalIs("frmCash"); });
+    } else if (window == QStringLiteral("Del 수정기록")) {
+        // The chit, 수정기록 (F1), Enter; 확인: the recalled sale is on the screen to be corrected.
+        addDel(c);
+        c.add(QStringLiteral("chit, F1, Enter"), [&chit] {
+            if (Cashier::focus() != frmMain::instance()->txtChtNoX) return false;
+            Cashier::type(QString::number(chit));
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("확인"), [&c] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != m->cmdSave) return false;
+            c.check(m->ChtWrite0Opt->isChecked(), QStringLiteral("수정기록 not chosen"));
+            Cashier::post(Qt::Key_Space);
+            return true;
+        });
+        c.add(QStringLiteral("the correction on the screen"), [&c] {
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || m->fraChtNoX->isVisible()) return false;
+            c.check(m->CwtStatLbl->text() == QStringLiteral("수정작업"), QStringLiteral("status ") + m->CwtStatLbl->text());
+            return true;
+        });
+    } else if (window.startsWith(QLatin1String("Del"))) {
         ret::addCorrectionFrame(c, [&chit] { return chit; }, [] {});
         // 확인: the pay-back's settlement opens.
-        if (window == QLatin1String("Del 확인")) {
+        if (window == QStringLiteral("Del 확인")) {
             ret::addConfirmCancellation(c);
             c.add(QStringLiteral("the pay-back's settlement"), [] { return Cashier::activeModalIs("frmCash"); });
         }
@@ -211,8 +260,18 @@ void addWindow(Cashier &c, const QString &window, const qint32 &chit, const QStr
             Cashier::post(Qt::Key_Return);
             return true;
         });
-    } else if (window == QLatin1String("5000")) {
+    } else if (window.startsWith(QLatin1String("5000"))) {
         addCollectionWindow(c);
+        // "5000 collected": 5000 in its cash box and Enter; the collection stored closes the window.
+        if (window != QLatin1String("5000"))
+            c.add(QStringLiteral("5000 collected"), [] {
+                if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
+                QLineEdit *box = mm::box("txtOiIpgum");
+                box->selectAll();
+                QTest::keyClicks(box, QStringLiteral("5000"));
+                QTest::keyClick(box, Qt::Key_Return);
+                return true;
+            });
     }
 }
 
@@ -264,6 +323,15 @@ private slots:
         QTest::newRow("PgDn: his held sale, its line deleted") << "held" << "" << "PgDn" << lineDeleted << "0/88000";
         QTest::newRow("4444 over 김하늘: his delivery chit, its line deleted") << "delivery" << kHaneul << "4444" << lineDeleted << "1/88000";
         QTest::newRow("5000: his partner's collection, Esc") << "" << "" << "5000" << QList<Qt::Key>{Qt::Key_Escape} << "0/88000";
+        QTest::newRow("5000: 5000 collected for his partner") << "" << "" << "5000 collected" << QList<Qt::Key>{} << "0/88000";
+        QTest::newRow("Del 수정기록: his credit chit, its line deleted") << "credit" << "" << "Del 수정기록" << lineDeleted << "0/88000";
+        QTest::newRow("Del 수정기록: his card chit, its line deleted") << "card" << "" << "Del 수정기록" << lineDeleted << "0/88000";
+        QTest::newRow("Del 수정기록 over 김하늘: his credit chit, its line deleted")
+            << "credit" << kHaneul << "Del 수정기록" << lineDeleted << "1/88000";
+        QTest::newRow("Del yymmdd-N: his credit chit, 확인 by Enter, Esc from the pay-back")
+            << "credit" << "" << "Del yymmdd 확인" << QList<Qt::Key>{Qt::Key_Escape} << "0/88000";
+        QTest::newRow("Del yymmdd-N over 김하늘: his credit chit, 확인 by Enter, Esc from the pay-back")
+            << "credit" << kHaneul << "Del yymmdd 확인" << QList<Qt::Key>{Qt::Key_Escape} << "1/88000";
     }
     void walkInSaleAfterWindowLeft()
     {
@@ -273,7 +341,8 @@ private slots:
         QFETCH(QList<Qt::Key>, leave);
         QFETCH(QString, walkIn);
         qint32 chit = 0, walkInChit = 0;
-        QString approval, before, after, parties;
+        qint64 chits = 0;
+        QString approval, before, after, parties, shown;
         vktest::MsgBoxCapture boxes;
         Cashier c;
         c.addLogin();
@@ -282,23 +351,29 @@ private slots:
         addWindow(c, window, chit, approval);
         addKeys(c, QStringLiteral("left"), leave);
         c.add(QStringLiteral("back on the sales screen"), [&] {
-            if (!Cashier::salesScreenReady() || frmMain::instance()->fraChtNoX->isVisible() || !frmMain::instance()->vaSpread1->isEnabled())
-                return false;
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || m->fraChtNoX->isVisible() || !m->vaSpread1->isEnabled()) return false;
             before = customerFigures(kSeojun);
+            chits = chitsStored();
+            shown = QStringLiteral("%1/%2/%3").arg(m->lblCcdName->text().trimmed(), m->txtTrsNo->text().trimmed(), m->CwtStatLbl->text());
             return true;
         });
         addCashSale(c, walkInChit);
         c.add(QStringLiteral("the walk-in sale's rows"), [&] {
             after = customerFigures(kSeojun);
             parties = chitParties(walkInChit);
+            chits = chitsStored() - chits;
             return true;
         });
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
 
         QVERIFY(walkInChit != chit);
-        // The walk-in chit's customer and partner, and 박서준's purchases and points after it.
-        QCOMPARE(parties + u' ' + after, walkIn + u' ' + before);
+        // What the screen showed (customer, partner, correction), the walk-in chit's customer and partner, the
+        // chits it stored, and 박서준's purchases and points after it.
+        const QString haneul = walkIn.startsWith(u'1') ? QStringLiteral("김하늘") : QString();
+        QCOMPARE(shown + u' ' + parties + u' ' + QString::number(chits) + u' ' + after,
+                 haneul + QStringLiteral("/88000/ ") + walkIn + QStringLiteral(" 1 ") + before);
     }
 
     // 김하늘's sale recalled to be paid back (Del: her cash chit, focus on "확인"; 6000: her card chit; F12 8888:
@@ -392,6 +467,73 @@ private slots:
         });
         c.addCloseOnSalesScreen(QStringLiteral("done"));
         VK_PLAY_CASHIER(c);
+    }
+
+    // The correction frame open (on its chit box, or on 확인 with 김하늘's chit recalled): Tab and Shift+Tab, round
+    // and round, never take the keyboard out of it, nor does a click on the screen's partner box; Esc then leaves
+    // it, and a keyboard scanner's code is the next walk-in's goods, booked to nobody.
+    void correctionFrameKeepsKeyboard_data()
+    {
+        QTest::addColumn<bool>("recalled");
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        const QList<Qt::Key> tabs(8, Qt::Key_Tab), backTabs(8, Qt::Key_Backtab);
+        QTest::newRow("Tab from 확인") << true << tabs;
+        QTest::newRow("Shift+Tab from 확인") << true << backTabs;
+        QTest::newRow("Tab from the chit box") << false << tabs;
+        QTest::newRow("a click on the partner box") << true << QList<Qt::Key>{Qt::Key_unknown};
+    }
+    void correctionFrameKeepsKeyboard()
+    {
+        QFETCH(bool, recalled);
+        QFETCH(QList<Qt::Key>, keys);
+        qint32 chit = 0;
+        QStringList left;
+        vktest::MsgBoxCapture boxes;
+        Cashier c;
+        c.addLogin();
+        addCode(c, kHaneul);
+        addCashSale(c, chit);
+        if (recalled) {
+            ret::addCorrectionFrame(c, [&chit] { return chit; }, [] {});
+        } else {
+            addDel(c);
+        }
+        c.add(QStringLiteral("the keys"), [&] {
+            frmMain *m = frmMain::instance();
+            if (Cashier::focus() != (recalled ? static_cast<QWidget *>(m->cmdSave) : m->txtChtNoX)) return false;
+            for (Qt::Key k : keys) {
+                if (k == Qt::Key_unknown) QTest::mouseClick(m->txtTrsNo, Qt::LeftButton);
+                else QTest::keyClick(Cashier::focus(), k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QCoreApplication::processEvents();
+                if (!m->fraChtNoX->isAncestorOf(Cashier::focus()))
+                    left << (Cashier::focus() ? Cashier::focus()->objectName() : QStringLiteral("nothing"));
+            }
+            QTest::keyClick(Cashier::focus(), Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("a keyboard scanner reads 신라면"), [] {
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || m->fraChtNoX->isVisible()) return false;
+            Cashier::scanByKeyboard(kRamen, kScannerMsPerKey);
+            return true;
+        });
+        c.add(QStringLiteral("on the sale"), [&] {
+            frmMain *m = frmMain::instance();
+            if (!Cashier::salesScreenReady() || gsSprText(m->vaSpread1, 1, 1) != kRamen) return false;
+            c.check(gsSprText(m->vaSpread1, 2, 1).isEmpty() && gtCstCode.CcdKey.isZero() && m->txtTrsNo->text() == QStringLiteral("88000"),
+                    QStringLiteral("the walk-in's sale: ") + gsSprText(m->vaSpread1, 2, 1) + u'/' + m->txtTrsNo->text());
+            return true;
+        });
+        c.add(QStringLiteral("its line deleted"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            QTest::keyClick(Cashier::focus(), Qt::Key_Up);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F9);
+            return true;
+        });
+        c.addCloseOnSalesScreen(QStringLiteral("done"));
+        VK_PLAY_CASHIER(c);
+        // Where the keyboard went out of the frame.
+        QCOMPARE(left.join(u','), QString());
     }
 
     // 박서준's credit chit taken over (3000) and then held (PgDn) or sent for delivery (4444): refused in Korean, the

@@ -38,6 +38,7 @@
 #include "platform/card_libs.h"
 #include "cards/card_lib_choice.h"
 #include "platform/scan_port.h"
+#include "records/chit_returns.h"
 #include "records/goods_customer_records.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
@@ -134,6 +135,25 @@ public:
         return out;
     }
     static QString keyOf(const Made &m) { return (m.offline ? QStringLiteral("T") : QStringLiteral("S")) + m.date8 + u'/' + QString::number(m.no); }
+    // The chits a chit of this counter pays back ("date8/no"), as the returns it stored name them.
+    QStringList paidBackBy(const Made &m)
+    {
+        QStringList out;
+        const DbConn &c = m.offline ? m_pos : m_shop;
+        RsPtr rs;
+        try {
+            if (!c || giTableExists(c, QStringLiteral("PanRetGods")) == 0) return out;
+            glOpenRs(c, rs, SqlStatement(QStringLiteral("Select Distinct PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgShop=0 And PrgDate=? And PrgChtNo=? "
+                                                        "And PrgPosNo=?"),
+                                         {m.date8, m.no, giSetPosNo}));
+            for (; rs && !rs->eof(); rs->moveNext())
+                if (const qint64 no = gcVal(rs->field(1)).wholeTrunc(); no != 0) out << gsVal(rs->field(0)).trimmed() + u'/' + QString::number(no);
+            CloseRs(rs);
+        } catch (const std::exception &) {
+            CloseRs(rs);
+        }
+        return out;
+    }
     void close()
     {
         m_shop.reset();
@@ -190,6 +210,9 @@ public:
     // The walk-in sales rung up after a window left by Esc, on a screen that was nobody's before it (keys as
     // BooksWatch::keyOf names them): the audit holds each to no customer and the walk-in partner.
     QSet<QString> walkIns;
+    // Pay-backs stored without the cashier having confirmed them where their chit was loaded, in the recall then
+    // on the screen; the keyboard let out of the correction frame while it was open.
+    QStringList halfWayFaults;
     // The actions before the fault's chit or approval came to be (and a few after); the last actions when the
     // line names neither, or nothing that was seen.
     QString around(const QString &fault) const
@@ -393,6 +416,7 @@ private:
                     .arg(m.offline ? QStringLiteral("terminal") : QStringLiteral("shop"), m.date8)
                     .arg(m.no)
                     .arg(m.hab.toString(), m.card.toString(), m.cmitNo));
+            checkPayBackConfirmed(m);
         }
     }
 
@@ -1275,11 +1299,7 @@ private:
     {
         QList<Step> out;
         const int kind = pick(online() && !multiMerchant() ? 6 : 4);
-        const bool forTheWindow = kind >= 4;
-        out << keys(QStringLiteral("walk-in watch"), [] { return emptySale(); }, [this, forTheWindow] {
-            frmMain *m = frmMain::instance();
-            m_walkInExpected = forTheWindow || (gtCstCode.CcdKey.isZero() && m->txtTrsNo->text().trimmed() == QLatin1String("88000"));
-        });
+        out << walkInWatch(kind >= 4);
         switch (kind) {
         case 0: {
             const QString no = chitToType(false);
@@ -1313,9 +1333,23 @@ private:
             break;
         default: out << partnerBuyer() << code(QStringLiteral("5000")); break;
         }
-        // Esc, Esc, Esc as the cashier presses it, the boxes answered on the way, until the sale; the return mode
-        // a recall left on is ended.
-        out << escToTheSale();
+        // Esc, Esc, Esc as the cashier presses it, the boxes answered on the way, until the sale.
+        out << escToTheSale() << walkInSale();
+        return out;
+    }
+    // The screen before a window opens: the walk-in after it is nobody's when the screen was nobody's, or when the
+    // customer was brought only to open the window (`forTheWindow`).
+    Step walkInWatch(bool forTheWindow)
+    {
+        return keys(QStringLiteral("walk-in watch"), [] { return emptySale(); }, [this, forTheWindow] {
+            frmMain *m = frmMain::instance();
+            m_walkInExpected = forTheWindow || (gtCstCode.CcdKey.isZero() && m->txtTrsNo->text().trimmed() == QLatin1String("88000"));
+        });
+    }
+    // The next customer's walk-in sale, paid whole in cash; the return mode a recall left on is ended first.
+    QList<Step> walkInSale()
+    {
+        QList<Step> out;
         out << keys(QStringLiteral("sale mode"), salesReady, [this] {
             if (frmMain::instance()->returnMode() != 0) post(Qt::Key_F12);
         });
@@ -1365,7 +1399,7 @@ private:
     Step saleEmptied()
     {
         return {QStringLiteral("sale emptied"), [this] {
-                    if (emptySale()) return true;
+                    if (emptySale() && noLines()) return true;
                     if (messageUp()) {
                         post(Qt::Key_Return);
                     } else if (salesReady()) {
@@ -1380,13 +1414,147 @@ private:
                     return false;
                 }};
     }
+    // ---- Windows left half-way, and pay-backs confirmed where their chit was loaded
+
+    // A window that loads a stored chit or a customer (Del at its chit box, at 확인, as a correction (F1) or as the
+    // pay-back's settlement (F2); 6000, F12 + 8888, the held sales, 3000, 5000), left one of the ways there are:
+    // Esc at a step, Tab round its controls and then Esc, its lines deleted (Up, F9), another recall over it whose
+    // lines go in turn; then the next customer's walk-in sale.
+    QList<Step> leftHalfWayThenWalkIn()
+    {
+        QList<Step> out;
+        const int kind = pick(online() && !multiMerchant() ? 9 : 7);
+        out << walkInWatch(kind == 8);
+        bool lines = true;  // the window leaves the chit's lines on the sale
+        switch (kind) {
+        case 0: out << delKey(); lines = false; break;
+        case 1: out << delKey() << chitInFrame(chitToType(false)); lines = false; break;
+        case 2: out << delKey() << chitInFrame(chitToType(false)) << confirmedInFrame(Qt::Key_F1); break;
+        case 3: out << delKey() << chitInFrame(chitToType(false)) << confirmedInFrame(Qt::Key_F2); lines = false; break;
+        case 4: out << approvalRecalled(approvalToType()); break;
+        case 5: out << recalled(chitToType(true)); break;
+        case 6:
+            out << keys(QStringLiteral("PgDn: held sales"), [] { return emptySale(); }, [this] { post(Qt::Key_PageDown); })
+                << keys(QStringLiteral("held sales: Enter"), [] { return windowIs("frmWait"); }, [this] { post(Qt::Key_Return); });
+            break;
+        case 7: out << takeOver(); break;
+        default: out << partnerBuyer() << code(QStringLiteral("5000")); lines = false; break;
+        }
+        if (!lines) {
+            if (chance(50)) out << tabsAround();
+            out << escToTheSale();
+        } else {
+            switch (pick(3)) {
+            case 0: break;
+            case 1: out << anotherRecall(); break;
+            default:
+                // Esc on the sale asks for its settlement, left by Esc in turn.
+                out << keys(QStringLiteral("Esc on the sale"), salesReady, [this] { post(Qt::Key_Escape); }) << escToTheSale();
+                break;
+            }
+        }
+        out << saleEmptied() << walkInSale();
+        return out;
+    }
+    Step delKey() { return keys(QStringLiteral("Del"), salesReady, [this] { post(Qt::Key_Delete); }); }
+    Step chitInFrame(const QString &no)
+    {
+        return keys(QStringLiteral("chit %1, Enter").arg(no), [] { return focusOn(&frmMain::txtChtNoX); }, [this, no] {
+            postText(no);
+            post(Qt::Key_Return);
+        });
+    }
+    // 수정기록 (F1) or 거래취소 (F2), then 확인 by Enter or Space.
+    Step confirmedInFrame(Qt::Key choice)
+    {
+        return keys(QStringLiteral("%1, 확인").arg(QKeySequence(choice).toString()), [] { return focusOn(&frmMain::cmdSave); }, [this, choice] {
+            post(choice);
+            post(chance(50) ? Qt::Key_Return : Qt::Key_Space);
+        });
+    }
+    QList<Step> approvalRecalled(const QString &no)
+    {
+        return {code(QStringLiteral("6000")), keys(QStringLiteral("approval ") + no, [] { return focusOn(&frmMain::txtCommitNo); }, [this, no] {
+                    postText(no);
+                    post(Qt::Key_Return);
+                })};
+    }
+    // Tab and Shift+Tab a few times wherever the keyboard is; the correction frame keeps it.
+    QList<Step> tabsAround()
+    {
+        return {{QStringLiteral("Tab around"),
+                 [this] {
+                     const int n = 1 + pick(7);
+                     for (int i = 0; i < n; ++i) post(chance(70) ? Qt::Key_Tab : Qt::Key_Backtab, chance(70) ? Qt::NoModifier : Qt::ShiftModifier);
+                     return true;
+                 }},
+                {QStringLiteral("keyboard where it was"), [this] {
+                     frmMain *m = frmMain::instance();
+                     QWidget *f = focus();
+                     if (m && f && f->window() == m && m->fraChtNoX->isVisible() && !m->fraChtNoX->isAncestorOf(f)) {
+                         const QString fault = QStringLiteral("keyboard out of the correction frame while it is open: in ") + f->objectName();
+                         halfWayFaults << fault;
+                         note(fault);
+                     }
+                     return true;
+                 }}};
+    }
+    // Another stored chit recalled over the one on the sale: by F12 + 8888, by 6000, or by Del and left there.
+    QList<Step> anotherRecall()
+    {
+        switch (pick(3)) {
+        case 0: return recalled(chitToType(true));
+        case 1: return approvalRecalled(approvalToType());
+        default: return {delKey(), chitInFrame(chitToType(false)), escToTheSale()};
+        }
+    }
+    // What confirms a pay-back of a stored chit: 확인 in the correction frame on its chit (거래취소 or 수정기록), or
+    // the chit recalled onto the sale to be paid back (6000, F12 + 8888), or the card sales window's own
+    // cancellation; all of it ends when the sale is seen without a line again.
+    void watchPayBackConfirmations()
+    {
+        frmMain *m = frmMain::instance();
+        if (m && m != m_confirmWatched) {
+            m_confirmWatched = m;
+            connect(m->cmdSave, &QAbstractButton::pressed, this, [this, m] {
+                const QString d = m->CwtChtDateLbl->text();
+                if (!m->CwtChtNoLbl->text().isEmpty()) m_payBackConfirmed << d.left(4) + d.mid(5, 2) + d.mid(8, 2) + u'/' + m->CwtChtNoLbl->text();
+            });
+        }
+        if (windowIs("frmCardMultiCancel")) m_payBackConfirmed << QStringLiteral("*");
+        if (emptySale() && noLines()) {
+            m_payBackConfirmed.clear();
+        } else if (salesReady()) {
+            for (const std::optional<ReturnedChit> &c : {gtApprovalRecalledChit, gtReturnRecalledChit})
+                if (c) m_payBackConfirmed << c->date8 + u'/' + QString::number(c->chtNo);
+        }
+    }
+    // No line on the sale, not even one whose amount came to 0 (a set's discount left without its set).
+    static bool noLines() { return gsSprText(frmMain::instance()->vaSpread1, 1, 1).trimmed().isEmpty(); }
+    void checkPayBackConfirmed(const Made &m)
+    {
+        // An offline chit sent to the shop at a login was checked when the terminal stored it.
+        for (const Made &x : m_books.made)
+            if (x.offline && !m.offline && x.date8 == m.date8 && x.no == m.no && x.hab == m.hab) return;
+        for (const QString &chit : m_books.paidBackBy(m)) {
+            if (m_payBackConfirmed.contains(chit) || m_payBackConfirmed.contains(QStringLiteral("*"))) continue;
+            const QString fault = QStringLiteral("pay-back never confirmed where its chit was loaded: chit %1-%2%3 pays back %4")
+                                      .arg(m.date8)
+                                      .arg(m.no)
+                                      .arg(m.offline ? QStringLiteral(" (terminal)") : QString(), chit);
+            halfWayFaults << fault;
+            note(fault);
+        }
+    }
+
     bool startSideRun()
     {
         m_idle = 0;
         const int roll = pick(10);
         QList<Step> steps{saleEmptied()};
         if (roll < 3) steps << drawerBoxes();
-        else if (roll < 8) steps << leftByEscThenWalkIn();
+        else if (roll < 5) steps << leftByEscThenWalkIn();
+        else if (roll < 8) steps << leftHalfWayThenWalkIn();
         else if (online() && !multiMerchant()) steps << heldTakeOver();
         else return false;
         run(steps);
@@ -1478,6 +1646,7 @@ private:
         if ( !m_keys.isEmpty() || !keysTaken() || programWaiting()) return;
         if (PosApplication::caughtCount() != m_caughtSeen && atCaught.isEmpty()) atCaught = recent;
         watchBooks();
+        watchPayBackConfirmations();
         if (done()) {
             finish();
             return;
@@ -1726,6 +1895,8 @@ private:
     int m_waited = 0;
     int m_idle = 0;
     bool m_walkInExpected = false;
+    QSet<QString> m_payBackConfirmed;  // "date8/no", or "*" while a window that cancels a listed card sale is up
+    QPointer<frmMain> m_confirmWatched;
     Currency m_walkInTotal;
     qsizetype m_walkInFrom = -1;
 };

@@ -185,7 +185,8 @@ public:
         // What an earlier seed found stays in the books; each seed answers for what it adds.
         QStringList fresh;
         QString made;
-        for (const QString &f : booksFaults(shop, {{terminal, QString()}}, start) + vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth())) {
+        for (const QString &f : booksFaults(shop, {{terminal, QString()}}, start) + vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth())
+                                     + p.cashier->halfWayFaults) {
             if (reported.contains(f)) continue;
             reported.insert(f);
             fresh << f;

@@ -168,7 +168,7 @@ private:
             DbConn shop, terminal;
             QCOMPARE(giOpenConnection(shop, 0), qint16(0));
             QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
-            const QStringList walkIns = vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth());
+            const QStringList walkIns = vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth()) + p.cashier->halfWayFaults;
             for (const QString &f : walkIns) report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
             QVERIFY2(walkIns.isEmpty(), qPrintable(walkIns.join(u'\n')));
         }
