@@ -194,13 +194,16 @@ private:
             c.barrierMine = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(counter()));
             c.barrierOther = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(other));
             c.offlineSpells = true;
-            c.auditAtLogin = [home, other] { return booksAtLogin({home.absolutePath(), home.absoluteFilePath(QStringLiteral("../counter%1").arg(other))}); };
+            // Counter k is the k-th in the audit's lines, as in the one after both have ended.
+            QStringList homes{home.absolutePath(), QDir::cleanPath(home.absoluteFilePath(QStringLiteral("../counter%1").arg(other)))};
+            if (other == 1) std::swap(homes[0], homes[1]);
+            c.auditAtLogin = [homes] { return booksAtLogin(homes); };
         });
         books.close();
+        const QStringList atLogin = p.cashier ? p.cashier->loginFaults : QStringList();
         if (p.cashier) {
-            for (const QString &f : p.cashier->loginFaults) report(QStringLiteral("seed %1 %2 fault: at login: %3").arg(seed).arg(vktest::backend()).arg(f));
-            if (!p.cashier->loginFaults.isEmpty()) keepHostFiles(QString(), QStringLiteral(".counter%1").arg(counter()));
-            QVERIFY2(p.cashier->loginFaults.isEmpty(), qPrintable(QStringLiteral("at login:\n") + p.cashier->loginFaults.join(u'\n')));
+            for (const QString &f : atLogin) report(QStringLiteral("seed %1 %2 fault: at login: %3").arg(seed).arg(vktest::backend()).arg(f));
+            if (!atLogin.isEmpty()) keepHostFiles(QString(), QStringLiteral(".counter%1").arg(counter()));
         }
         // This counter's walk-in sales, audited where the cashier knows them.
         if (p.cashier) {
@@ -216,6 +219,7 @@ private:
         std::fflush(stdout);
         gAdoMain.reset();
         gAdoPos.reset();
+        QVERIFY2(atLogin.isEmpty(), qPrintable(QStringLiteral("at login:\n") + atLogin.join(u'\n')));
     }
 
     QTemporaryDir dir;
