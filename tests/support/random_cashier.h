@@ -1776,7 +1776,8 @@ private:
             return true;
         }
         if (m_spell != Spell::On) return false;
-        if (--m_spellRuns <= 0) {
+        // Ended in time for the sending login to be played before the cashier's actions run out.
+        if (--m_spellRuns <= 0 || m_left < 40) {
             run({saleEmptied(), keys(QStringLiteral("program closed: the offline spell ends"), salesReady, [] { frmMain::instance()->close(); })});
             return true;
         }
