@@ -389,6 +389,8 @@ void frmOiReturn::CardStep(int kind)
     if ((kind != 2 && !hostAnswered) || (kind == 2 && giCmitOk != 1) || gtCardCmit.gsCmitNo.isEmpty()
         || gtCardCmit.gsCmitCardNo.isEmpty()) {
         m_cardBusy = 0;
+        // A slip left without yes leaves no card amount to type: the keyboard goes back to the cash box.
+        if (kind == 2) CardEscFocus(false);
         return;
     }
     const Currency got = gtCardCmit.gcCmitGum;
@@ -577,7 +579,12 @@ void frmOiReturn::SaveOiChit(bool card)
     c.card = boxAmount(txtOiIpCard);
     c.cancels = m_cancelOf.isEmpty() ? gtCardCmit.gsCmitNo.trimmed() : m_cancelOf;
     CollectionStored r;
-    try {
+    // Card money is held by an approval (the host's answer or a confirmed slip); only a counter without a card
+    // network types what a terminal of its own approved.
+    if (!c.card.isZero() && c.cancels.isEmpty() && giSetVan != 3)
+        r.refusal = {QStringLiteral("카드 승인이 없는 카드 입금은 저장할 수 없습니다. F2 카드승인 또는 F3 카드수기로 승인을 받으십시오."),
+                     QStringLiteral("카드확인요망"), QStringLiteral("txtOiIpCard")};
+    else try {
         SetOiPanChit(c.cash, c.card);
         SetOiPanList();
         if (!gtCstCode.CcdKey.isZero()) OiCstJumCalc();

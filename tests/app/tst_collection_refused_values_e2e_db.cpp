@@ -203,6 +203,51 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // The hand slip left by Esc approves nothing: what is typed after it in the collection window and entered is
+    // never card money.
+    void aSlipLeftByEscStoresNoCardMoney()
+    {
+        vktest::MsgBoxCapture boxes;
+        const qint64 card = number(QStringLiteral("Select Count(*) From %1 Where PctCard<>0"));
+        Cashier c;
+        c.deadlineMs = 120000;
+        c.addLogin();
+        addCollectionWindow(c);
+        c.add(QStringLiteral("collection window: F3"), [] {
+            if (!mm::typingIn("frmOiReturn", "txtOiIpgum")) return false;
+            Cashier::post(Qt::Key_F3);
+            return true;
+        });
+        c.add(QStringLiteral("frmCardOK: Esc"), [] {
+            if (!mm::typingIn("frmCardOK", "txtiCard")) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("3452 and Enter"), [] {
+            if (!mm::typingIn("frmOiReturn", "txtOiIpgum") && !mm::typingIn("frmOiReturn", "txtOiIpCard")) return false;
+            Cashier::type(QStringLiteral("3452"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("no card money stored"), [&] {
+            if (!Cashier::salesScreenReady() && boxes.boxes.isEmpty()) return false;
+            c.check(number(QStringLiteral("Select Count(*) From %1 Where PctCard<>0")) == card, QStringLiteral("card money stored without an approval"));
+            if (!Cashier::salesScreenReady()) Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("window closed"), [&] {
+            if (Cashier::salesScreenReady()) {
+                frmMain::instance()->close();
+                return true;
+            }
+            if (mm::typingIn("frmOiReturn", "txtOiIpgum") || mm::typingIn("frmOiReturn", "txtOiIpCard")) Cashier::post(Qt::Key_Escape);
+            return false;
+        });
+        VK_PLAY_CASHIER(c);
+        const QStringList faults = auditFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
     // 박서준 came with 보크식당: once the collection window is closed, stored or not, the walk-in's cash sale of
     // 쌀 (29,800) after it is nobody's, and 박서준's purchases do not move.
     void theNextWalkInSaleIsNobodys_data()
