@@ -1,3 +1,4 @@
+#include "foundation/key_keeper.h"
 #include "devices/frm_gds_select.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ QString frmGdsSelect::gsPadCaption(const QString &name, const QString &kyg, Curr
 frmGdsSelect::frmGdsSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGdsSelect"));
+    setPicksByKeys(this);
     setWindowTitle(QStringLiteral("단축키 선택 작업 - ( Esc : 취소 )"));
     auto *grid = new QGridLayout(this);
     grid->setSpacing(2);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A window whose buttons are picked by the characters typed (a digit names one): its Enter follows no code.
+const char *const kPicksByKeys = "vkPicksByKeys";
+
 const char *const kSwallows = "vkSwallowsTypedAhead";
 // The typing time at which a window that swallows typed-ahead keys showed (0: unknown).
 const char *const kShownAt = "vkShownAt";
@@ -222,7 +225,7 @@ private:
         if (k.press()) {
             const bool afterCharacterAtButton = std::exchange(m_charAtButton, false);
             if (k.typesCharacter()) to = homeForCode(to);
-            if (k.typesCharacter() && qobject_cast<QAbstractButton *>(to)) m_charAtButton = true;
+            if (k.typesCharacter() && qobject_cast<QAbstractButton *>(to) && !to->window()->property(kPicksByKeys).toBool()) m_charAtButton = true;
             // The Enter ending a code typed at a button presses nothing.
             if (k.enter() && afterCharacterAtButton && qobject_cast<QAbstractButton *>(to)) {
                 QApplication::beep();
@@ -330,3 +333,5 @@ void installKeyKeeper(QApplication &app)
 void setKeyboardHome(std::function<QWidget *()> home) { g_home = std::move(home); }
 
 void setSwallowsTypedAhead(QWidget *window) { window->setProperty(kSwallows, true); }
+
+void setPicksByKeys(QWidget *window) { window->setProperty(kPicksByKeys, true); }

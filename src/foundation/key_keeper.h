@@ -24,3 +24,6 @@ void setKeyboardHome(std::function<QWidget *()> home);
 
 // A window that asks about the unexpected: keys typed before it showed do not answer it.
 void setSwallowsTypedAhead(QWidget *window);
+
+// A window whose buttons are picked by typed characters: the Enter after one presses the button picked.
+void setPicksByKeys(QWidget *window);

@@ -79,13 +79,21 @@ void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString
     if (selects.isEmpty()) return;
     RsPtr rs;
     glOpenRs(conn, rs, SqlStatement(selects.join(QStringLiteral(" Union All ")), values));
+    // A slip's row (no merchant) on the day typed gives no counter, but the approval is held on that day all the
+    // same: its other days are then no sign of a day typed wrong.
+    bool heldOnTheDay = false;
+    QList<ApprovalGiver> elsewhere;
     for (; rs && !rs->eof(); rs->moveNext()) {
-        if (gsVal(rs->field(3)).trimmed().isEmpty()) continue;
         const QString day = gsVal(rs->field(0));
-        if (sameDay(day, cmitDate)) addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
-        else if (otherDays && readsAsADay(day)) addGiver(*otherDays, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)), day);
+        const bool onTheDay = sameDay(day, cmitDate);
+        heldOnTheDay = heldOnTheDay || onTheDay;
+        if (gsVal(rs->field(3)).trimmed().isEmpty()) continue;
+        if (onTheDay) addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
+        else if (otherDays && readsAsADay(day)) addGiver(elsewhere, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)), day);
     }
     CloseRs(rs);
+    if (otherDays && !heldOnTheDay)
+        for (const ApprovalGiver &g : elsewhere) addGiver(*otherDays, g.posNo, g.terminal, g.cmitDate);
 }
 
 } // namespace

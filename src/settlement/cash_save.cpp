@@ -42,6 +42,7 @@
 #include "settlement/card_refund.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
+#include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"
@@ -566,6 +567,7 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
         };
     }
     const BooksOutcome stored = gtBooksWrite(change);
+    gbSettlementStoreRefused = stored.kind == BooksOutcome::Refused || stored.takeOverMissing;
     if (joined) {
         // A correction's pay-back: the correction tells what failed, and finishes both once they are stored.
         *joined = stored;

@@ -475,7 +475,8 @@ void frmCash::finishSave(SaveOutcome o)
     if (o == SaveOutcome::Failed) {
         // The store failure's notice has said what stays with the sale.
         m_storeFailed = true;
-        gbSettlementStoreFailed = true;
+        // Refused by the books, saving again changes nothing: only a failed store is offered again.
+        gbSettlementStoreFailed = !std::exchange(gbSettlementStoreRefused, false);
         closeScreen();
     }
     if (o == SaveOutcome::Stored) { m_closing = true; accept(); }

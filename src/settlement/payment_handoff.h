@@ -19,6 +19,8 @@ inline qint16 giCstIrt = 0;
 inline qint16 giPanPayOk = 0;
 // The last single-merchant settlement closed because its store failed (not refused, not left by the cashier).
 inline bool gbSettlementStoreFailed = false;
+// The last store of the single-merchant settlement was refused by the books (it is not tried again).
+inline bool gbSettlementStoreRefused = false;
 // Set by the sales screen for settlement.
 inline qint16 giPanEditMode = 0;    // 0 normal, 1 correction, 2 re-payment of the corrected sale
 inline Currency gcPointOutGum;      // part of the total that earns no points

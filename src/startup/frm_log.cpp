@@ -522,8 +522,8 @@ void frmLog::loginSequence()
         if (const QStringList lacks = SqlDialect::booksWallLacks(gAdoMain); !lacks.isEmpty()) {
             wait.restore();
             MsgBox(QStringLiteral("매장 DB가 장부를 보호하도록 준비되지 않았습니다.\r\n") + lacks.join(QStringLiteral("\r\n"))
-                       + QStringLiteral("\r\n판매는 할 수 있지만, 서버 관리자가 설명서(README)의 PostgreSQL 준비 단계"
-                                        "(--wall-shop-db)로 매장 DB를 다시 준비해야 합니다."),
+                       + QStringLiteral("\r\n판매는 할 수 있지만, 서버 관리자가 설명서에 있는 서버 매장의 장부 보호 단계로 매장 DB를 "
+                                        "다시 준비해야 합니다."),
                    vbExclamation, QStringLiteral("매장 DB 보호"));
             QApplication::setOverrideCursor(Qt::WaitCursor);
             wait.active = true;

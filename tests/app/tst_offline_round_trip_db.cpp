@@ -368,9 +368,11 @@ private slots:
             }
             return true;
         });
+        // Digits typed at the box and their Enter are a code's, which answers no box: its own Enter does.
         c.add(QStringLiteral("switch box: typing goes on, then Enter"), [&] {
             if (!Cashier::activeModalIs("switchBox")) return false;
             Cashier::type(QStringLiteral("77"));
+            Cashier::post(Qt::Key_Return);
             Cashier::post(Qt::Key_Return);
             return true;
         });
