@@ -81,13 +81,15 @@ void readGivers(const DbConn &conn, const QList<GiverRows> &parts, const QString
     glOpenRs(conn, rs, SqlStatement(selects.join(QStringLiteral(" Union All ")), values));
     // A slip's row (no merchant) on the day typed gives no counter, but the approval is held on that day all the
     // same: its other days are then no sign of a day typed wrong.
-    bool heldOnTheDay = false;
+    bool heldOnTheDay = false;  // by a slip
     QList<ApprovalGiver> elsewhere;
     for (; rs && !rs->eof(); rs->moveNext()) {
         const QString day = gsVal(rs->field(0));
         const bool onTheDay = sameDay(day, cmitDate);
-        heldOnTheDay = heldOnTheDay || onTheDay;
-        if (gsVal(rs->field(3)).trimmed().isEmpty()) continue;
+        if (gsVal(rs->field(3)).trimmed().isEmpty()) {
+            heldOnTheDay = heldOnTheDay || onTheDay;
+            continue;
+        }
         if (onTheDay) addGiver(out, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)));
         else if (otherDays && readsAsADay(day)) addGiver(elsewhere, qint16(gcVal(rs->field(1)).wholeTrunc()), gsVal(rs->field(2)), day);
     }
