@@ -70,6 +70,17 @@ void frmCash::cardKind(qint16 kind)
         finishSave(eng.PanSaveRtn(eng.cCardGum));
         return;
     }
+    // A hand slip kept from a save that did not come through was approved on a terminal of its own: no host of
+    // this counter gave it, so none is asked to cancel it. The slip stays with the sale, as the failed save said.
+    if (kind == 3 && gtCardKept.held && gtCardKept.slip && h.PctHab > Currency()) {
+        const CardCmitRec &c = gtCardKept.cmit;
+        MsgBox(QStringLiteral("이 판매의 카드(승인번호 %1, %2원)는 카드단순저장으로 입력된 승인이라 승인한 카드 단말기에서만 취소할 수 "
+                              "있습니다.\r\n카드사에는 아무것도 요청하지 않았습니다. 판매를 고치거나 지우십시오.")
+                   .arg(c.gsCmitNo.trimmed(), gsGumText(c.gcCmitGum.abs(), 0)),
+               vbInformation, QStringLiteral("카드단순저장"));
+        CardMsgLbl->hide();
+        return;
+    }
     // A card sale recalled by its approval number: its card is cancelled for the card part it paid, the rest
     // goes back the way the sale was paid.
     Currency payBackCard;

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <memory>
+#include <utility>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -29,6 +30,7 @@
 #include "credit_script.h"
 #include "kept_approval_script.h"
 #include "return_script.h"
+#include "shop_faults.h"
 #include "test_support.h"
 
 namespace {
@@ -448,6 +450,76 @@ private slots:
                                                           .arg(slipChit)),
                  qint64(1));
         QCOMPARE(requestsNaming(requests, slipNo()), QStringList());
+        walkInStands(walkIn);
+    }
+
+    void aKeptSlipIsCancelledByNoHost_data() { slipNumbers(); }
+    // A sale paid by a slip typed with PgUp whose store the shop refuses: the slip stays with the sale. F3 in the
+    // settlement then asks no card host to cancel it (no host of this counter gave it, and no chit pays it back):
+    // the cashier reads so and no card screen opens.
+    void aKeptSlipIsCancelledByNoHost()
+    {
+        QFETCH(bool, walkInsNumber);
+        vktest::MsgBoxCapture boxes;
+        QString walkIn, date, told;
+        qsizetype requests = 0;
+        bool cardScreen = false;
+        const auto slipNo = [&] { return walkInsNumber ? walkIn : kSaleSlipNumber; };
+        const auto slipDate = [&] { return walkInsNumber ? dayBefore(date) : date; };
+        const DbConn shop = vktest::openShopOwn();
+        QVERIFY(shop);
+        vktest::ShopFault fault{QStringLiteral("refused"), thisMonth(), {}};
+        Cashier c;
+        c.deadlineMs = 120000;
+        c.addLogin();
+        addWalkInCardSale(c, walkIn, date);
+        c.add(QStringLiteral("the host's record so far; the shop refuses the next store"), [&] {
+            requests = vktest::hostRequests().size();
+            fault.make(shop);
+            return true;
+        });
+        c.addTwoGoodsToSettlement(QStringLiteral("the slip's sale"));
+        c.addSettlementKey(QStringLiteral("PgUp"), Qt::Key_PageUp);
+        addHandSlip(c, QString(), slipNo, slipDate);
+        c.add(QStringLiteral("the store refused; the shop takes stores again"), [&] {
+            if (boxes.boxes.isEmpty() || (!Cashier::cashBox() && !Cashier::salesScreenReady())) return false;
+            fault.lift(shop);
+            boxes.boxes.clear();
+            if (!Cashier::cashBox()) Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+        c.add(QStringLiteral("told; no card screen"), [&] {
+            if (Cashier::activeModalIs("frmDisCard")) {
+                // The cancellation a customer's card would send; then the screen is left.
+                if (!std::exchange(cardScreen, true)) {
+                    Cashier::type(kCard);
+                    Cashier::post(Qt::Key_F2);
+                } else {
+                    Cashier::post(Qt::Key_Escape);
+                }
+                return false;
+            }
+            if (!Cashier::activeModalIs("frmCash") || boxes.boxes.isEmpty()) return false;
+            told = kept::allTexts(boxes);
+            return true;
+        });
+        c.add(QStringLiteral("settlement left"), [] {
+            if (!Cashier::activeModalIs("frmCash")) return false;
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        c.add(QStringLiteral("closed"), [] {
+            if (!Cashier::salesScreenReady()) return false;
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+
+        QVERIFY2(!cardScreen, "the card cancellation screen opened");
+        QCOMPARE(requestsNaming(requests, slipNo()), QStringList());
+        QVERIFY2(told.contains(QStringLiteral("승인번호 %1, 2,350원").arg(slipNo())) && told.contains(QStringLiteral("카드사에는 아무것도 요청하지 않았습니다.")),
+                 qPrintable(told));
         walkInStands(walkIn);
     }
 
