@@ -1,7 +1,7 @@
 // Two counters of one shop log in online at the same moment, released by one barrier: on a shop no counter has
 // logged in to yet, then at a month's first login (the month's tables and those a first login makes gone from the
-// shop again, as on the 1st). Both reach the sales screen, told nothing, round after round, and the shop holds
-// each table once. Each counter is this test program run once more on that counter's folder, in a process of its
+// shop again, as on the 1st), and with both counters' clocks on the first day of a month the shop has not met yet.
+// Both reach the sales screen, told nothing, round after round, and the shop holds each table once. Each counter is this test program run once more on that counter's folder, in a process of its
 // own, started as main() starts it and driven by keys.
 #include <QtTest>
 
@@ -20,6 +20,7 @@
 #include "startup/main_start.h"
 #include "startup/sample_shop.h"
 #include "cashier_script.h"
+#include "moved_clock.h"
 #include "test_support.h"
 #include "two_counters.h"
 
@@ -27,13 +28,19 @@ namespace {
 
 constexpr int kRounds = 10;
 
-// The shop's tables a counter's first online login of a month makes.
-QStringList firstLoginTables()
+// The shop's tables of a month, made by the month's first online login.
+QStringList monthTables(qint16 yymm)
 {
     QStringList out;
     for (const char *base : {"PanChit", "PanList", "PanGods", "PanCard", "PanMoney", "DlvChit", "PosLogs", "TrsMast"})
-        out << gsMonTableName(QString(), QLatin1String(base), thisMonth());
-    return out << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
+        out << gsMonTableName(QString(), QLatin1String(base), yymm);
+    return out;
+}
+
+// Those a counter's first online login makes on a shop: this month's and the shop's own.
+QStringList firstLoginTables()
+{
+    return monthTables(thisMonth()) << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
 }
 
 // A counter's process: at the login window it says "ready" and waits for the test's word, then logs in online at
@@ -84,6 +91,28 @@ class TstCountersLogInTogether : public QObject {
 private slots:
     void initTestCase() { VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2); }
 
+    // Both counters started, released by one barrier, both on the sales screen without a word; their programs
+    // started in `env`.
+    void bothLogIn(const QProcessEnvironment &env, const QString &round)
+    {
+        QProcess counters[2];
+        for (int i = 0; i < 2; ++i) {
+            counters[i].setProcessEnvironment(env);
+            counters[i].setProcessChannelMode(QProcess::SeparateChannels);
+            counters[i].start(QCoreApplication::applicationFilePath(), {"--counter", i == 0 ? home1 : home2});
+            QVERIFY(counters[i].waitForStarted());
+        }
+        for (QProcess &p : counters) QVERIFY2(vktest::counterAnnounced(p, "ready"), p.readAllStandardError().constData());
+        // The barrier: both go at one word.
+        for (QProcess &p : counters) p.write("go\n");
+        for (QProcess &p : counters) p.waitForBytesWritten(5000);
+        for (QProcess &p : counters) {
+            QVERIFY2(vktest::childEnded(p, 90000), "a counter did not end");
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(round + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError())));
+        }
+    }
+
     void bothLogInRoundAfterRound()
     {
         for (int round = 0; round < kRounds; ++round) {
@@ -93,22 +122,28 @@ private slots:
             if (round > 0)
                 for (const QString &t : firstLoginTables())
                     QVERIFY2(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Drop Table ") + t)), qPrintable(t + u' ' + shop->lastErrorText()));
-            QProcess counters[2];
-            for (int i = 0; i < 2; ++i) {
-                counters[i].setProcessChannelMode(QProcess::SeparateChannels);
-                counters[i].start(QCoreApplication::applicationFilePath(), {"--counter", i == 0 ? home1 : home2});
-                QVERIFY(counters[i].waitForStarted());
-            }
-            for (QProcess &p : counters) QVERIFY2(vktest::counterAnnounced(p, "ready"), p.readAllStandardError().constData());
-            // The barrier: both go at one word.
-            for (QProcess &p : counters) p.write("go\n");
-            for (QProcess &p : counters) p.waitForBytesWritten(5000);
-            for (QProcess &p : counters) {
-                QVERIFY2(vktest::childEnded(p, 90000), "a counter did not end");
-                QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                         qPrintable(QStringLiteral("round %1: ").arg(round) + QString::fromUtf8(p.readAllStandardError())));
-            }
+            bothLogIn(QProcessEnvironment::systemEnvironment(), QStringLiteral("round %1").arg(round));
+            if (QTest::currentTestFailed()) return;
             for (const QString &t : firstLoginTables()) QVERIFY2(giTableExists(shop, t), qPrintable(t));
+        }
+    }
+
+    // The 1st of a month at 9 o'clock on both counters' clocks, a month later each round: the shop meets each
+    // month by these two logins at once.
+    void bothLogInOnAMonthsFirstDay()
+    {
+        VK_NEED_MOVED_CLOCK();
+        const DbConn shop = vktest::openDb(shopConn);
+        QVERIFY(shop);
+        for (int round = 0; round < kRounds; ++round) {
+            const QDate first(2027, 1 + round, 1);
+            const qint16 yymm = giYyMm(qint16(first.year()), qint16(first.month()));
+            for (const QString &t : monthTables(yymm)) QVERIFY2(!giTableExists(shop, t), qPrintable(t + QStringLiteral(" made before")));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            vktest::moveClock(env, QDateTime(first, QTime(9, 0)));
+            bothLogIn(env, first.toString(Qt::ISODate));
+            if (QTest::currentTestFailed()) return;
+            for (const QString &t : monthTables(yymm)) QVERIFY2(giTableExists(shop, t), qPrintable(t));
         }
     }
 };
