@@ -1,8 +1,10 @@
-// A counter sells on the last evening of a month and is started again the next morning, its clock moved to each:
-// the morning's login makes the new month's tables, and its sale is stored there on its own day while the
-// evening's stays in its month; the same across a year's end. On a walled server shop the shop's login has first
-// tried to make that month itself and was refused, and the program's tables of the month are the wall's. Each start
-// is this test program run once more on the counter's folder, driven by keys from main().
+// A counter sells on the last evening of a month and closes the day, and is started again the next morning, its
+// clock moved to each: the morning's login makes the new month's tables, and its sale is stored there on its own
+// day while the evening's stays in its month; the same across a year's end, and with the evening's sale and
+// closing past midnight (the sale is of the day logged in, the closing of the clock's). On a walled server shop
+// the shop's login has first tried to make that month itself and was refused, and the program's tables of the
+// month are the wall's. Each start is this test program run once more on the counter's folder, driven by keys
+// from main().
 #include <QtTest>
 
 #include <QProcess>
@@ -18,6 +20,8 @@
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "cashier_script.h"
+#include "closing_script.h"
+#include "foundation/input_box.h"
 #include "moved_clock.h"
 #include "test_support.h"
 
@@ -28,6 +32,7 @@ namespace {
 const char *const kHome = "VK_TURN_HOME";
 const char *const kDay = "VK_TURN_DAY";
 const char *const kSaleDay = "VK_TURN_SALE_DAY";
+const char *const kCloses = "VK_TURN_CLOSES";
 
 QString chitTable(const QDate &day) { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(day.year()), qint16(day.month()))); }
 
@@ -52,14 +57,15 @@ class TstMonthTurnE2e : public QObject {
     static bool started() { return qEnvironmentVariableIsSet(kHome); }
 
     // This test program started again on the counter's folder with its clock at `at`, for the current row; its
-    // sale rung up once the clock reads `saleDay`.
-    QByteArray startAt(const QDateTime &at, const QDate &saleDay)
+    // sale rung up once the clock reads `saleDay`, then the day closed when `closes`.
+    QByteArray startAt(const QDateTime &at, const QDate &saleDay, bool closes)
     {
         QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kDay), at.date().toString(Qt::ISODate));
         env.insert(QLatin1String(kSaleDay), saleDay.toString(Qt::ISODate));
+        if (closes) env.insert(QLatin1String(kCloses), QStringLiteral("1"));
         vktest::moveClock(env, at);
         again.setProcessEnvironment(env);
         again.setProcessChannelMode(QProcess::MergedChannels);
@@ -81,6 +87,7 @@ private slots:
             return;
         }
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
+        QVERIFY(SavePosSetting(QStringLiteral("gsSetPrnPort"), home.filePath(QStringLiteral("printer.out"))));
         // The test's own process holds no database while the program's starts run.
         gAdoMain.reset();
         gAdoPos.reset();
@@ -94,8 +101,9 @@ private slots:
         QTest::addColumn<bool>("pastMidnight");
         QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), QTime(21, 30)) << QDateTime(QDate(2027, 2, 1), QTime(9, 0)) << false;
         QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), QTime(21, 30)) << QDateTime(QDate(2028, 1, 1), QTime(9, 0)) << false;
+        // Years apart, so no row's morning sale (never closed) is within the months another row's closing reads.
         QTest::newRow("leap day, sold past midnight")
-            << QDateTime(QDate(2028, 2, 29), QTime(23, 59, 57)) << QDateTime(QDate(2028, 3, 1), QTime(9, 0)) << true;
+            << QDateTime(QDate(2032, 2, 29), QTime(23, 59, 57)) << QDateTime(QDate(2032, 3, 1), QTime(9, 0)) << true;
     }
 
     void saleOnEachSideOfTheTurn()
@@ -107,7 +115,12 @@ private slots:
             // The program's clock is the one moved, or nothing here says anything.
             QCOMPARE(QDate::currentDate().toString(Qt::ISODate), qEnvironmentVariable(kDay));
             const QDate saleDay = QDate::fromString(qEnvironmentVariable(kSaleDay), Qt::ISODate);
-            vktest::MsgBoxCapture boxes;
+            // The closing's question is answered Yes and its password typed; any other box is told.
+            vktest::MsgBoxCapture boxes(6 /* vbYes */);
+            setInputBoxHook([](const QString &prompt, const QString &, bool) {
+                return prompt == QStringLiteral("삭제 비밀번호를 입력하세요") ? QStringLiteral("1234") : QString();
+            });
+            const auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
             Cashier c;
             c.deadlineMs = 60000;
             c.addLogin();
@@ -115,13 +128,19 @@ private slots:
             c.addTwoGoodsToSettlement();
             c.addCashEnter();
             c.addSave();
-            c.addCloseOnSalesScreen(QStringLiteral("stored"));
+            closing::Figures shown;
+            if (qEnvironmentVariableIsSet(kCloses)) closing::addClosing(c, &shown);
+            c.addCloseOnSalesScreen(QStringLiteral("done"));
             VK_PLAY_CASHIER(c);
-            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.shown().join(u'\n')));
+            QStringList told;
+            for (const vktest::MsgBoxRecord &b : std::as_const(boxes.boxes))
+                if (!b.text.contains(QStringLiteral("삭제하시겠습니까"))) told << b.title + u':' + b.text;
+            QVERIFY2(told.isEmpty(), qPrintable(told.join(u'\n')));
+            if (qEnvironmentVariableIsSet(kCloses)) QCOMPARE(closing::describe(shown), closing::describe({2350, 0, 2350, 0, 2350, 0, 0}));
             return;
         }
         VK_NEED_MOVED_CLOCK();
-        const QByteArray sold = startAt(evening, pastMidnight ? morning.date() : evening.date());
+        const QByteArray sold = startAt(evening, pastMidnight ? morning.date() : evening.date(), true);
         QVERIFY2(sold.isEmpty(), sold.constData());
 
         DbConn shop;
@@ -135,11 +154,19 @@ private slots:
             QVERIFY(!giTableExists(shop, next));
         }
 
-        const QByteArray turned = startAt(morning, morning.date());
+        const QByteArray turned = startAt(morning, morning.date(), false);
         QVERIFY2(turned.isEmpty(), turned.constData());
         const QString ymd = QStringLiteral("yyyyMMdd");
         QCOMPARE(salesIn(shop, chitTable(evening.date())), QStringList{evening.date().toString(ymd) + QStringLiteral(":2350")});
         QCOMPARE(salesIn(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
+        // The evening's closing is dated by the clock, and so is its row in the action log, in that day's month,
+        // which names the day logged in.
+        const QDate closedOn = pastMidnight ? morning.date() : evening.date();
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From TemData Where TemDate='%1' And TemHab=2350").arg(closedOn.toString(ymd))), qint64(1));
+        QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PlgSel=8 And PlgDate='%2' And PlgSetDate='%3'")
+                                            .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), giYyMm(qint16(closedOn.year()), qint16(closedOn.month()))),
+                                                 closedOn.toString(ymd), evening.date().toString(ymd))),
+                 qint64(1));
         if (vktest::walledShop())
             for (const char *base : {"PanChit", "PanList", "PanGods", "PosLogs"})
                 QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_class Where relname = lower('%1') And pg_get_userbyid(relowner) = '%2'")
