@@ -27,12 +27,9 @@
 
 namespace {
 
-// Set in a start run by the test: the counter's folder, the day its clock reads at the start, and the day it rings
-// its sale up on.
+// Set in a start run by the test: the counter's folder, and the day its clock reads at the start.
 const char *const kHome = "VK_TURN_HOME";
 const char *const kDay = "VK_TURN_DAY";
-const char *const kSaleDay = "VK_TURN_SALE_DAY";
-const char *const kCloses = "VK_TURN_CLOSES";
 
 QString chitTable(const QDate &day) { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(day.year()), qint16(day.month()))); }
 
@@ -56,16 +53,13 @@ class TstMonthTurnE2e : public QObject {
 
     static bool started() { return qEnvironmentVariableIsSet(kHome); }
 
-    // This test program started again on the counter's folder with its clock at `at`, for the current row; its
-    // sale rung up once the clock reads `saleDay`, then the day closed when `closes`.
-    QByteArray startAt(const QDateTime &at, const QDate &saleDay, bool closes)
+    // This test program started again on the counter's folder with its clock at `at`, for the current row.
+    QByteArray startAt(const QDateTime &at)
     {
         QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kDay), at.date().toString(Qt::ISODate));
-        env.insert(QLatin1String(kSaleDay), saleDay.toString(Qt::ISODate));
-        if (closes) env.insert(QLatin1String(kCloses), QStringLiteral("1"));
         vktest::moveClock(env, at);
         again.setProcessEnvironment(env);
         again.setProcessChannelMode(QProcess::MergedChannels);
@@ -99,11 +93,15 @@ private slots:
         QTest::addColumn<QDateTime>("morning");
         // Logged in before midnight, the sale rung up after it: the sale is of the day logged in.
         QTest::addColumn<bool>("pastMidnight");
-        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), QTime(21, 30)) << QDateTime(QDate(2027, 2, 1), QTime(9, 0)) << false;
-        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), QTime(21, 30)) << QDateTime(QDate(2028, 1, 1), QTime(9, 0)) << false;
+        // The evening worked offline: the morning's login sends it to the shop, which has never had that month.
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), QTime(21, 30)) << QDateTime(QDate(2027, 2, 1), QTime(9, 0)) << false << false;
+        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), QTime(21, 30)) << QDateTime(QDate(2028, 1, 1), QTime(9, 0)) << false << false;
         // Years apart, so no row's morning sale (never closed) is within the months another row's closing reads.
         QTest::newRow("leap day, sold past midnight")
-            << QDateTime(QDate(2032, 2, 29), QTime(23, 59, 57)) << QDateTime(QDate(2032, 3, 1), QTime(9, 0)) << true;
+            << QDateTime(QDate(2032, 2, 29), QTime(23, 59, 57)) << QDateTime(QDate(2032, 3, 1), QTime(9, 0)) << true << false;
+        QTest::newRow("month, the evening offline")
+            << QDateTime(QDate(2035, 4, 30), QTime(21, 30)) << QDateTime(QDate(2035, 5, 1), QTime(9, 0)) << false << true;
     }
 
     void saleOnEachSideOfTheTurn()
@@ -111,10 +109,12 @@ private slots:
         QFETCH(QDateTime, evening);
         QFETCH(QDateTime, morning);
         QFETCH(bool, pastMidnight);
+        QFETCH(bool, offline);
         if (started()) {
             // The program's clock is the one moved, or nothing here says anything.
             QCOMPARE(QDate::currentDate().toString(Qt::ISODate), qEnvironmentVariable(kDay));
-            const QDate saleDay = QDate::fromString(qEnvironmentVariable(kSaleDay), Qt::ISODate);
+            const bool isEvening = QDate::currentDate() == evening.date();
+            const QDate saleDay = isEvening && pastMidnight ? morning.date() : QDate::currentDate();
             // The closing's question is answered Yes and its password typed; any other box is told.
             vktest::MsgBoxCapture boxes(6 /* vbYes */);
             setInputBoxHook([](const QString &prompt, const QString &, bool) {
@@ -123,38 +123,43 @@ private slots:
             const auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
             Cashier c;
             c.deadlineMs = 60000;
-            c.addLogin();
+            if (isEvening && offline) c.addOfflineLogin();
+            else c.addLogin();
             c.add(QStringLiteral("the sale's day on the clock"), [saleDay] { return salesScreenReady() && QDate::currentDate() >= saleDay; });
             c.addTwoGoodsToSettlement();
             c.addCashEnter();
             c.addSave();
             closing::Figures shown;
-            if (qEnvironmentVariableIsSet(kCloses)) closing::addClosing(c, &shown);
+            if (isEvening) closing::addClosing(c, &shown);
             c.addCloseOnSalesScreen(QStringLiteral("done"));
             VK_PLAY_CASHIER(c);
             QStringList told;
             for (const vktest::MsgBoxRecord &b : std::as_const(boxes.boxes))
                 if (!b.text.contains(QStringLiteral("삭제하시겠습니까"))) told << b.title + u':' + b.text;
             QVERIFY2(told.isEmpty(), qPrintable(told.join(u'\n')));
-            if (qEnvironmentVariableIsSet(kCloses)) QCOMPARE(closing::describe(shown), closing::describe({2350, 0, 2350, 0, 2350, 0, 0}));
+            if (isEvening) QCOMPARE(closing::describe(shown), closing::describe({2350, 0, 2350, 0, 2350, 0, 0}));
             return;
         }
         VK_NEED_MOVED_CLOCK();
-        const QByteArray sold = startAt(evening, pastMidnight ? morning.date() : evening.date(), true);
+        const QByteArray sold = startAt(evening);
         QVERIFY2(sold.isEmpty(), sold.constData());
 
         DbConn shop;
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         const auto dropped = qScopeGuard([&] { shop.reset(); });
         const QString next = chitTable(morning.date());
-        QVERIFY(!giTableExists(shop, next));
-        if (vktest::walledShop()) {
+        // The months the shop has not met yet: the morning's, and the evening's when it was worked offline.
+        QList<QDate> unmet{morning.date()};
+        if (offline) unmet << evening.date();
+        for (const QDate &month : std::as_const(unmet)) {
+            const QString table = chitTable(month);
+            QVERIFY2(!giTableExists(shop, table), qPrintable(table));
             // The shop's login makes the month before the program does: refused, and nothing of it is left.
-            QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Create Table %1 (PctYear integer)").arg(next))));
-            QVERIFY(!giTableExists(shop, next));
+            if (vktest::walledShop()) QVERIFY(!shop->execute(SqlStatement(QStringLiteral("Create Table %1 (PctYear integer)").arg(table))));
+            QVERIFY(!giTableExists(shop, table));
         }
 
-        const QByteArray turned = startAt(morning, morning.date(), false);
+        const QByteArray turned = startAt(morning);
         QVERIFY2(turned.isEmpty(), turned.constData());
         const QString ymd = QStringLiteral("yyyyMMdd");
         QCOMPARE(salesIn(shop, chitTable(evening.date())), QStringList{evening.date().toString(ymd) + QStringLiteral(":2350")});
@@ -168,11 +173,12 @@ private slots:
                                                  closedOn.toString(ymd), evening.date().toString(ymd))),
                  qint64(1));
         if (vktest::walledShop())
-            for (const char *base : {"PanChit", "PanList", "PanGods", "PosLogs"})
-                QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_class Where relname = lower('%1') And pg_get_userbyid(relowner) = '%2'")
-                                                    .arg(gsMonTableName(QString(), QLatin1String(base), giYyMm(qint16(morning.date().year()), qint16(morning.date().month()))),
-                                                         QLatin1String(BooksGuard::kWallRole))),
-                         qint64(1));
+            for (const QDate &month : std::as_const(unmet))
+                for (const char *base : {"PanChit", "PanList", "PanGods", "PosLogs"})
+                    QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From pg_class Where relname = lower('%1') And pg_get_userbyid(relowner) = '%2'")
+                                                        .arg(gsMonTableName(QString(), QLatin1String(base), giYyMm(qint16(month.year()), qint16(month.month()))),
+                                                             QLatin1String(BooksGuard::kWallRole))),
+                             qint64(1));
     }
 };
 
