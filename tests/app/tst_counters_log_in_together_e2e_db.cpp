@@ -1,8 +1,9 @@
 // Two counters of one shop log in online at the same moment, released by one barrier: on a shop no counter has
 // logged in to yet, then at a month's first login (the month's tables and those a first login makes gone from the
-// shop again, as on the 1st), and with both counters' clocks on the first day of a month the shop has not met yet.
-// Both reach the sales screen, told nothing, round after round, and the shop holds each table once. Each counter is this test program run once more on that counter's folder, in a process of its
-// own, started as main() starts it and driven by keys.
+// shop again, as on the 1st), and with both counters' clocks on the first day of a month the shop has not met yet,
+// one of them sending the sale of an evening it worked offline. Both reach the sales screen, told nothing, round
+// after round, and the shop holds each table once. Each counter is this test program run once more on that
+// counter's folder, in a process of its own, started as main() starts it and driven by keys.
 #include <QtTest>
 
 #include <QApplication>
@@ -81,6 +82,40 @@ int logInAsCounter(const QString &home)
     return wrong.isEmpty() ? 0 : 1;
 }
 
+// A counter's process: logs in offline, sells ramen and snack for cash and closes.
+int sellOfflineAsCounter(const QString &home)
+{
+    SimulatedScanPort port;
+    ProgramFolder::set(home);
+    frmMain::setScanPort(&port);
+    vktest::MsgBoxCapture boxes;
+    Cashier c;
+    c.deadlineMs = 60000;
+    c.addOfflineLogin();
+    c.addTwoGoodsToSettlement();
+    c.addCashEnter();
+    c.addSave();
+    c.addCloseOnSalesScreen(QStringLiteral("stored"));
+    WireProgram();
+    c.start();
+    Main();
+    QStringList wrong = c.failures + boxes.shown();
+    if (wrong.isEmpty() && !c.finished()) wrong << QStringLiteral("the script did not finish");
+    QTextStream(stderr) << wrong.join(u'\n');
+    return wrong.isEmpty() ? 0 : 1;
+}
+
+// "date:total" of every sale a chit table of the shop holds.
+QStringList salesIn(const DbConn &shop, const QString &table)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctDate, PctHab From %1 Order By PctChtNo").arg(table)));
+    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)).trimmed() + u':' + gcVal(rs->field(1)).toString();
+    CloseRs(rs);
+    return out;
+}
+
 } // namespace
 
 class TstCountersLogInTogether : public QObject {
@@ -128,22 +163,36 @@ private slots:
         }
     }
 
-    // The 1st of a month at 9 o'clock on both counters' clocks, a month later each round: the shop meets each
-    // month by these two logins at once.
+    // The 1st of a month at 9 o'clock on both counters' clocks, two months later each round: the shop meets each
+    // month by these two logins at once. Every other round counter 1 worked the evening before offline, so its
+    // login also sends that sale into a month the shop never had.
     void bothLogInOnAMonthsFirstDay()
     {
         VK_NEED_MOVED_CLOCK();
         const DbConn shop = vktest::openDb(shopConn);
         QVERIFY(shop);
         for (int round = 0; round < kRounds; ++round) {
-            const QDate first(2027, 1 + round, 1);
-            const qint16 yymm = giYyMm(qint16(first.year()), qint16(first.month()));
-            for (const QString &t : monthTables(yymm)) QVERIFY2(!giTableExists(shop, t), qPrintable(t + QStringLiteral(" made before")));
+            const QDate first = QDate(2027, 1, 1).addMonths(2 * round), evening = first.addDays(-1);
+            const bool offlineEvening = round % 2 == 1;
+            const auto tablesOf = [](const QDate &d) { return monthTables(giYyMm(qint16(d.year()), qint16(d.month()))); };
+            for (const QString &t : tablesOf(first) + (offlineEvening ? tablesOf(evening) : QStringList())) QVERIFY2(!giTableExists(shop, t), qPrintable(t + QStringLiteral(" made before")));
+            if (offlineEvening) {
+                QProcess counter;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                vktest::moveClock(env, QDateTime(evening, QTime(21, 0)));
+                counter.setProcessEnvironment(env);
+                counter.start(QCoreApplication::applicationFilePath(), {"--offline-sale", home1});
+                QVERIFY2(vktest::childEnded(counter, 90000), "the offline evening did not end");
+                QVERIFY2(counter.exitStatus() == QProcess::NormalExit && counter.exitCode() == 0, counter.readAllStandardError().constData());
+            }
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             vktest::moveClock(env, QDateTime(first, QTime(9, 0)));
             bothLogIn(env, first.toString(Qt::ISODate));
             if (QTest::currentTestFailed()) return;
-            for (const QString &t : monthTables(yymm)) QVERIFY2(giTableExists(shop, t), qPrintable(t));
+            for (const QString &t : tablesOf(first)) QVERIFY2(giTableExists(shop, t), qPrintable(t));
+            if (offlineEvening)
+                QCOMPARE(salesIn(shop, gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(evening.year()), qint16(evening.month())))),
+                         QStringList{evening.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(":2350")});
         }
     }
 };
@@ -154,6 +203,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--counter"));
     if (at >= 0) return logInAsCounter(args.value(at + 1));
+    if (const qsizetype off = args.indexOf(QStringLiteral("--offline-sale")); off >= 0) return sellOfflineAsCounter(args.value(off + 1));
     TstCountersLogInTogether t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);
