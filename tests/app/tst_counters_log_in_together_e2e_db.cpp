@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTextStream>
+#include <functional>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -44,9 +45,9 @@ QStringList firstLoginTables()
     return monthTables(thisMonth()) << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
 }
 
-// A counter's process: at the login window it says "ready" and waits for the test's word, then logs in online at
-// once; on the sales screen it closes. What it was told instead goes to stderr.
-int logInAsCounter(const QString &home)
+// A counter's process on its folder `home`, playing what `script` adds from main(); what went wrong (the script's
+// failures, any box shown) goes to stderr.
+int playAsCounter(const QString &home, const std::function<void(Cashier &, vktest::MsgBoxCapture &)> &script)
 {
     SimulatedScanPort port;
     ProgramFolder::set(home);
@@ -54,6 +55,20 @@ int logInAsCounter(const QString &home)
     vktest::MsgBoxCapture boxes;
     Cashier c;
     c.deadlineMs = 60000;
+    script(c, boxes);
+    WireProgram();
+    c.start();
+    Main();
+    QStringList wrong = c.failures + boxes.shown();
+    if (wrong.isEmpty() && !c.finished()) wrong << QStringLiteral("the script did not finish");
+    QTextStream(stderr) << wrong.join(u'\n');
+    return wrong.isEmpty() ? 0 : 1;
+}
+
+// At the login window it says "ready" and waits for the test's word, then logs in online at once; on the sales
+// screen it closes.
+void logInAtTheWord(Cashier &c, vktest::MsgBoxCapture &boxes)
+{
     c.add(QStringLiteral("login at the test's word"), [&c] {
         if (!Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
         c.check(vktest::announce(QStringLiteral("ready")), QStringLiteral("the test is gone"));
@@ -63,7 +78,7 @@ int logInAsCounter(const QString &home)
         Cashier::post(Qt::Key_Return);
         return true;
     });
-    c.add(QStringLiteral("on the sales screen"), [&] {
+    c.add(QStringLiteral("on the sales screen"), [&c, &boxes] {
         if (!boxes.boxes.isEmpty() && Cashier::activeModalIs("frmLog")) {
             c.check(false, boxes.shown().join(u'\n'));
             Cashier::post(Qt::Key_Escape);
@@ -73,47 +88,16 @@ int logInAsCounter(const QString &home)
         frmMain::instance()->close();
         return true;
     });
-    WireProgram();
-    c.start();
-    Main();
-    QStringList wrong = c.failures + boxes.shown();
-    if (wrong.isEmpty() && !c.finished()) wrong << QStringLiteral("the script did not finish");
-    QTextStream(stderr) << wrong.join(u'\n');
-    return wrong.isEmpty() ? 0 : 1;
 }
 
-// A counter's process: logs in offline, sells ramen and snack for cash and closes.
-int sellOfflineAsCounter(const QString &home)
+// Logs in offline, sells ramen and snack for cash and closes.
+void sellOffline(Cashier &c, vktest::MsgBoxCapture &)
 {
-    SimulatedScanPort port;
-    ProgramFolder::set(home);
-    frmMain::setScanPort(&port);
-    vktest::MsgBoxCapture boxes;
-    Cashier c;
-    c.deadlineMs = 60000;
     c.addOfflineLogin();
     c.addTwoGoodsToSettlement();
     c.addCashEnter();
     c.addSave();
     c.addCloseOnSalesScreen(QStringLiteral("stored"));
-    WireProgram();
-    c.start();
-    Main();
-    QStringList wrong = c.failures + boxes.shown();
-    if (wrong.isEmpty() && !c.finished()) wrong << QStringLiteral("the script did not finish");
-    QTextStream(stderr) << wrong.join(u'\n');
-    return wrong.isEmpty() ? 0 : 1;
-}
-
-// "date:total" of every sale a chit table of the shop holds.
-QStringList salesIn(const DbConn &shop, const QString &table)
-{
-    QStringList out;
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctDate, PctHab From %1 Order By PctChtNo").arg(table)));
-    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)).trimmed() + u':' + gcVal(rs->field(1)).toString();
-    CloseRs(rs);
-    return out;
 }
 
 } // namespace
@@ -191,7 +175,7 @@ private slots:
             if (QTest::currentTestFailed()) return;
             for (const QString &t : tablesOf(first)) QVERIFY2(giTableExists(shop, t), qPrintable(t));
             if (offlineEvening)
-                QCOMPARE(salesIn(shop, gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(evening.year()), qint16(evening.month())))),
+                QCOMPARE(vktest::chitSales(shop, gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(evening.year()), qint16(evening.month())))),
                          QStringList{evening.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(":2350")});
         }
     }
@@ -202,8 +186,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype at = args.indexOf(QStringLiteral("--counter"));
-    if (at >= 0) return logInAsCounter(args.value(at + 1));
-    if (const qsizetype off = args.indexOf(QStringLiteral("--offline-sale")); off >= 0) return sellOfflineAsCounter(args.value(off + 1));
+    if (at >= 0) return playAsCounter(args.value(at + 1), logInAtTheWord);
+    if (const qsizetype off = args.indexOf(QStringLiteral("--offline-sale")); off >= 0) return playAsCounter(args.value(off + 1), sellOffline);
     TstCountersLogInTogether t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);

@@ -33,17 +33,6 @@ const char *const kDay = "VK_TURN_DAY";
 
 QString chitTable(const QDate &day) { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(day.year()), qint16(day.month()))); }
 
-// "date:total" of every sale a month's chit table holds.
-QStringList salesIn(const DbConn &shop, const QString &table)
-{
-    QStringList out;
-    RsPtr rs;
-    glOpenRs(shop, rs, SqlStatement(QStringLiteral("Select PctDate, PctHab From %1 Order By PctChtNo").arg(table)));
-    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)).trimmed() + u':' + gcVal(rs->field(1)).toString();
-    CloseRs(rs);
-    return out;
-}
-
 } // namespace
 
 class TstMonthTurnE2e : public QObject {
@@ -56,20 +45,11 @@ class TstMonthTurnE2e : public QObject {
     // This test program started again on the counter's folder with its clock at `at`, for the current row.
     QByteArray startAt(const QDateTime &at)
     {
-        QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kDay), at.date().toString(Qt::ISODate));
         vktest::moveClock(env, at);
-        again.setProcessEnvironment(env);
-        again.setProcessChannelMode(QProcess::MergedChannels);
-        again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("saleOnEachSideOfTheTurn:") + QString::fromLatin1(QTest::currentDataTag())});
-        if (!again.waitForFinished(120000)) {
-            again.kill();
-            again.waitForFinished();
-            return QByteArrayLiteral("no end: ") + again.readAll();
-        }
-        return again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0 ? QByteArray() : again.readAll();
+        return vktest::runAgain(env, {QStringLiteral("saleOnEachSideOfTheTurn:") + QString::fromLatin1(QTest::currentDataTag())}, 120000);
     }
 
 private slots:
@@ -162,8 +142,8 @@ private slots:
         const QByteArray turned = startAt(morning);
         QVERIFY2(turned.isEmpty(), turned.constData());
         const QString ymd = QStringLiteral("yyyyMMdd");
-        QCOMPARE(salesIn(shop, chitTable(evening.date())), QStringList{evening.date().toString(ymd) + QStringLiteral(":2350")});
-        QCOMPARE(salesIn(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
+        QCOMPARE(vktest::chitSales(shop, chitTable(evening.date())), QStringList{evening.date().toString(ymd) + QStringLiteral(":2350")});
+        QCOMPARE(vktest::chitSales(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
         // The evening's closing is dated by the clock, and so is its row in the action log, in that day's month,
         // which names the day logged in.
         const QDate closedOn = pastMidnight ? morning.date() : evening.date();
