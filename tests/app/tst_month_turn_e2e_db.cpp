@@ -1,13 +1,14 @@
 // A counter sells on the last evening of a month and closes the day, and is started again the next morning, its
 // clock moved to each: the morning's login makes the new month's tables, and its sale is stored there on its own
-// day while the evening's stays in its month; the same across a year's end, and with the evening's sale and
-// closing past midnight (the sale is of the day logged in, the closing of the clock's). On a walled server shop
-// the shop's login has first tried to make that month itself and was refused, and the program's tables of the
-// month are the wall's. Each start is this test program run once more on the counter's folder, driven by keys
-// from main().
+// day while the evening's stays in its month; the same across a year's end, with midnight passing on the sales
+// screen or at the login window (the sale is of the day the login window opened on, the closing of the clock's),
+// and with the evening worked offline. On a walled server shop the shop's login has first tried to make each month
+// the shop has not met itself and was refused, and the program's tables of the month are the wall's. Each start is
+// this test program run once more on the counter's folder, driven by keys from main().
 #include <QtTest>
 
 #include <QProcess>
+#include <functional>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -31,6 +32,9 @@ namespace {
 const char *const kHome = "VK_TURN_HOME";
 const char *const kDay = "VK_TURN_DAY";
 
+// Where an evening meets midnight: not at all, on the sales screen before the sale, or at the login window.
+enum Midnight { None, BeforeTheSale, AtTheLoginWindow };
+
 QString chitTable(const QDate &day) { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(day.year()), qint16(day.month()))); }
 
 } // namespace
@@ -42,13 +46,16 @@ class TstMonthTurnE2e : public QObject {
 
     static bool started() { return qEnvironmentVariableIsSet(kHome); }
 
+    static QString clockFile() { return ProgramFolder::file(QStringLiteral("clock.txt")); }
+
     // This test program started again on the counter's folder with its clock at `at`, for the current row.
     QByteArray startAt(const QDateTime &at)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kDay), at.date().toString(Qt::ISODate));
-        vktest::moveClock(env, at);
+        if (!vktest::setClockFile(clockFile(), at)) return QByteArrayLiteral("the clock's file cannot be written");
+        vktest::clockFromFile(env, clockFile());
         return vktest::runAgain(env, {QStringLiteral("saleOnEachSideOfTheTurn:") + QString::fromLatin1(QTest::currentDataTag())}, 120000);
     }
 
@@ -71,30 +78,32 @@ private slots:
     {
         QTest::addColumn<QDateTime>("evening");
         QTest::addColumn<QDateTime>("morning");
-        // Logged in before midnight, the sale rung up after it: the sale is of the day logged in.
-        QTest::addColumn<bool>("pastMidnight");
+        // Past midnight the sale is still of the day the login window opened on (the work date it set).
+        QTest::addColumn<int>("midnight");
         // The evening worked offline: the morning's login sends it to the shop, which has never had that month.
         QTest::addColumn<bool>("offline");
-        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), QTime(21, 30)) << QDateTime(QDate(2027, 2, 1), QTime(9, 0)) << false << false;
-        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), QTime(21, 30)) << QDateTime(QDate(2028, 1, 1), QTime(9, 0)) << false << false;
+        const QTime late(22, 0), nine(9, 0);
+        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), late) << QDateTime(QDate(2027, 2, 1), nine) << int(None) << false;
+        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), late) << QDateTime(QDate(2028, 1, 1), nine) << int(None) << false;
         // Years apart, so no row's morning sale (never closed) is within the months another row's closing reads.
         QTest::newRow("leap day, sold past midnight")
-            << QDateTime(QDate(2032, 2, 29), QTime(23, 59, 57)) << QDateTime(QDate(2032, 3, 1), QTime(9, 0)) << true << false;
+            << QDateTime(QDate(2032, 2, 29), late) << QDateTime(QDate(2032, 3, 1), nine) << int(BeforeTheSale) << false;
+        QTest::newRow("month, the login window past midnight")
+            << QDateTime(QDate(2034, 6, 30), late) << QDateTime(QDate(2034, 7, 1), nine) << int(AtTheLoginWindow) << false;
         QTest::newRow("month, the evening offline")
-            << QDateTime(QDate(2035, 4, 30), QTime(21, 30)) << QDateTime(QDate(2035, 5, 1), QTime(9, 0)) << false << true;
+            << QDateTime(QDate(2036, 4, 30), late) << QDateTime(QDate(2036, 5, 1), nine) << int(None) << true;
     }
 
     void saleOnEachSideOfTheTurn()
     {
         QFETCH(QDateTime, evening);
         QFETCH(QDateTime, morning);
-        QFETCH(bool, pastMidnight);
+        QFETCH(int, midnight);
         QFETCH(bool, offline);
         if (started()) {
             // The program's clock is the one moved, or nothing here says anything.
             QCOMPARE(QDate::currentDate().toString(Qt::ISODate), qEnvironmentVariable(kDay));
             const bool isEvening = QDate::currentDate() == evening.date();
-            const QDate saleDay = isEvening && pastMidnight ? morning.date() : QDate::currentDate();
             // The closing's question is answered Yes and its password typed; any other box is told.
             vktest::MsgBoxCapture boxes(6 /* vbYes */);
             setInputBoxHook([](const QString &prompt, const QString &, bool) {
@@ -103,9 +112,19 @@ private slots:
             const auto unhook = qScopeGuard([] { setInputBoxHook(nullptr); });
             Cashier c;
             c.deadlineMs = 60000;
+            const auto addMidnight = [&](Midnight where, const std::function<bool()> &there) {
+                if (!isEvening || midnight != where) return;
+                c.add(QStringLiteral("midnight"), [&c, there, morning] {
+                    if (!there()) return false;
+                    c.check(vktest::setClockFile(clockFile(), QDateTime(morning.date(), QTime(0, 0, 30))), QStringLiteral("clock not moved"));
+                    return true;
+                });
+                c.add(QStringLiteral("the clock past midnight"), [morning] { return QDate::currentDate() == morning.date(); });
+            };
+            addMidnight(AtTheLoginWindow, [] { return Cashier::activeModalIs("frmLog") && Cashier::focus(); });
             if (isEvening && offline) c.addOfflineLogin();
             else c.addLogin();
-            c.add(QStringLiteral("the sale's day on the clock"), [saleDay] { return salesScreenReady() && QDate::currentDate() >= saleDay; });
+            addMidnight(BeforeTheSale, [] { return salesScreenReady(); });
             c.addTwoGoodsToSettlement();
             c.addCashEnter();
             c.addSave();
@@ -128,8 +147,10 @@ private slots:
         QCOMPARE(giOpenConnection(shop, 0), qint16(0));
         const auto dropped = qScopeGuard([&] { shop.reset(); });
         const QString next = chitTable(morning.date());
-        // The months the shop has not met yet: the morning's, and the evening's when it was worked offline.
-        QList<QDate> unmet{morning.date()};
+        // The months the shop has not met yet: the morning's (unless the evening's login was already on it), and
+        // the evening's when it was worked offline.
+        QList<QDate> unmet;
+        if (midnight != AtTheLoginWindow) unmet << morning.date();
         if (offline) unmet << evening.date();
         for (const QDate &month : std::as_const(unmet)) {
             const QString table = chitTable(month);
@@ -146,7 +167,7 @@ private slots:
         QCOMPARE(vktest::chitSales(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
         // The evening's closing is dated by the clock, and so is its row in the action log, in that day's month,
         // which names the day logged in.
-        const QDate closedOn = pastMidnight ? morning.date() : evening.date();
+        const QDate closedOn = midnight != None ? morning.date() : evening.date();
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From TemData Where TemDate='%1' And TemHab=2350").arg(closedOn.toString(ymd))), qint64(1));
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PlgSel=8 And PlgDate='%2' And PlgSetDate='%3'")
                                             .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), giYyMm(qint16(closedOn.year()), qint16(closedOn.month()))),

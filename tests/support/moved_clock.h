@@ -20,14 +20,36 @@ inline QString fakeTimeLibrary()
     return QFile::exists(plain) ? plain : QString();
 }
 
-// `env` made to start a program whose clock reads `at` (local time) when it starts.
-inline void moveClock(QProcessEnvironment &env, const QDateTime &at)
+inline QString clockText(const QDateTime &at) { return at.toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")); }
+
+inline void preloadFakeTime(QProcessEnvironment &env)
 {
     const QString before = env.value(QStringLiteral("LD_PRELOAD"));
     env.insert(QStringLiteral("LD_PRELOAD"), before.isEmpty() ? fakeTimeLibrary() : fakeTimeLibrary() + u':' + before);
-    env.insert(QStringLiteral("FAKETIME"), at.toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
     // Waits and timers stay on the real clock, so a bounded wait is bounded.
     env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+}
+
+// `env` made to start a program whose clock reads `at` (local time) when it starts.
+inline void moveClock(QProcessEnvironment &env, const QDateTime &at)
+{
+    preloadFakeTime(env);
+    env.insert(QStringLiteral("FAKETIME"), clockText(at));
+}
+
+// The clock read from the file `clockFile`, looked at again whenever the program reads its clock: a program
+// started with `env` so made moves its own clock when it writes the file (setClockFile), at the step chosen.
+inline void clockFromFile(QProcessEnvironment &env, const QString &clockFile)
+{
+    preloadFakeTime(env);
+    env.remove(QStringLiteral("FAKETIME"));
+    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile);
+    env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+}
+inline bool setClockFile(const QString &clockFile, const QDateTime &at)
+{
+    QFile f(clockFile);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(clockText(at).toLatin1() + '\n') > 0;
 }
 
 } // namespace vktest
