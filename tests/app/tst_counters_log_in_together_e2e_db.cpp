@@ -107,9 +107,6 @@ class TstCountersLogInTogether : public QObject {
     QTemporaryDir dir;
     QString shopConn, home1, home2;
 
-private slots:
-    void initTestCase() { VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2); }
-
     // Both counters started, released by one barrier, both on the sales screen without a word; their programs
     // started in `env`.
     void bothLogIn(const QProcessEnvironment &env, const QString &round)
@@ -131,6 +128,9 @@ private slots:
                      qPrintable(round + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError())));
         }
     }
+
+private slots:
+    void initTestCase() { VK_PREPARE_TWO_COUNTERS(shopConn, dir, home1, home2); }
 
     void bothLogInRoundAfterRound()
     {
@@ -159,15 +159,13 @@ private slots:
             const QDate first = QDate(2027, 1, 1).addMonths(2 * round), evening = first.addDays(-1);
             const bool offlineEvening = round % 2 == 1;
             const auto tablesOf = [](const QDate &d) { return monthTables(giYyMm(qint16(d.year()), qint16(d.month()))); };
-            for (const QString &t : tablesOf(first) + (offlineEvening ? tablesOf(evening) : QStringList())) QVERIFY2(!giTableExists(shop, t), qPrintable(t + QStringLiteral(" made before")));
+            for (const QString &t : tablesOf(first) + (offlineEvening ? tablesOf(evening) : QStringList()))
+                QVERIFY2(!giTableExists(shop, t), qPrintable(t + QStringLiteral(" made before")));
             if (offlineEvening) {
-                QProcess counter;
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                 vktest::moveClock(env, QDateTime(evening, QTime(21, 0)));
-                counter.setProcessEnvironment(env);
-                counter.start(QCoreApplication::applicationFilePath(), {"--offline-sale", home1});
-                QVERIFY2(vktest::childEnded(counter, 90000), "the offline evening did not end");
-                QVERIFY2(counter.exitStatus() == QProcess::NormalExit && counter.exitCode() == 0, counter.readAllStandardError().constData());
+                const QByteArray sold = vktest::runAgain(env, {QStringLiteral("--offline-sale"), home1}, 90000);
+                QVERIFY2(sold.isEmpty(), sold.constData());
             }
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             vktest::moveClock(env, QDateTime(first, QTime(9, 0)));
