@@ -33,7 +33,7 @@ const char *const kHome = "VK_TURN_HOME";
 const char *const kDay = "VK_TURN_DAY";
 
 // Where an evening meets midnight: not at all, on the sales screen before the sale, or at the login window.
-enum Midnight { None, BeforeTheSale, AtTheLoginWindow };
+enum Midnight { NotMet, BeforeTheSale, AtTheLoginWindow };
 
 QString chitTable(const QDate &day) { return gsMonTableName(QString(), QStringLiteral("PanChit"), giYyMm(qint16(day.year()), qint16(day.month()))); }
 
@@ -83,15 +83,15 @@ private slots:
         // The evening worked offline: the morning's login sends it to the shop, which has never had that month.
         QTest::addColumn<bool>("offline");
         const QTime late(22, 0), nine(9, 0);
-        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), late) << QDateTime(QDate(2027, 2, 1), nine) << int(None) << false;
-        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), late) << QDateTime(QDate(2028, 1, 1), nine) << int(None) << false;
+        QTest::newRow("month") << QDateTime(QDate(2027, 1, 31), late) << QDateTime(QDate(2027, 2, 1), nine) << int(NotMet) << false;
+        QTest::newRow("year") << QDateTime(QDate(2027, 12, 31), late) << QDateTime(QDate(2028, 1, 1), nine) << int(NotMet) << false;
         // Years apart, so no row's morning sale (never closed) is within the months another row's closing reads.
         QTest::newRow("leap day, sold past midnight")
             << QDateTime(QDate(2032, 2, 29), late) << QDateTime(QDate(2032, 3, 1), nine) << int(BeforeTheSale) << false;
         QTest::newRow("month, the login window past midnight")
             << QDateTime(QDate(2034, 6, 30), late) << QDateTime(QDate(2034, 7, 1), nine) << int(AtTheLoginWindow) << false;
         QTest::newRow("month, the evening offline")
-            << QDateTime(QDate(2036, 4, 30), late) << QDateTime(QDate(2036, 5, 1), nine) << int(None) << true;
+            << QDateTime(QDate(2036, 4, 30), late) << QDateTime(QDate(2036, 5, 1), nine) << int(NotMet) << true;
     }
 
     void saleOnEachSideOfTheTurn()
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(vktest::chitSales(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
         // The evening's closing is dated by the clock, and so is its row in the action log, in that day's month,
         // which names the day logged in.
-        const QDate closedOn = midnight != None ? morning.date() : evening.date();
+        const QDate closedOn = midnight != NotMet ? morning.date() : evening.date();
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From TemData Where TemDate='%1' And TemHab=2350").arg(closedOn.toString(ymd))), qint64(1));
         QCOMPARE(vktest::scalarOf(shop, QStringLiteral("Select Count(*) From %1 Where PlgSel=8 And PlgDate='%2' And PlgSetDate='%3'")
                                             .arg(gsMonTableName(QString(), QStringLiteral("PosLogs"), giYyMm(qint16(closedOn.year()), qint16(closedOn.month()))),
