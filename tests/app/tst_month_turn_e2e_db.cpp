@@ -1,6 +1,7 @@
 // A counter sells on the last evening of a month and closes the day, and is started again the next morning, its
-// clock moved to each: the morning's login makes the new month's tables, and its sale is stored there on its own
-// day while the evening's stays in its month; the same across a year's end, with midnight passing on the sales
+// clock moved to each: the morning's login makes the new month's tables, and the evening's sale paid back by its
+// receipt's date and number and a new sale are stored there on the morning's day while the evening's sale stays in
+// its month; the same across a year's end, with midnight passing on the sales
 // screen or at the login window (the sale is of the day the login window opened on, the closing of the clock's),
 // and with the evening worked offline. On a walled server shop the shop's login has first tried to make each month
 // the shop has not met itself and was refused, and the program's tables of the month are the wall's. Each start is
@@ -24,6 +25,7 @@
 #include "closing_script.h"
 #include "foundation/input_box.h"
 #include "moved_clock.h"
+#include "return_script.h"
 #include "test_support.h"
 
 namespace {
@@ -31,6 +33,8 @@ namespace {
 // Set in a start run by the test: the counter's folder, and the day its clock reads at the start.
 const char *const kHome = "VK_TURN_HOME";
 const char *const kDay = "VK_TURN_DAY";
+// The evening's sale as the morning's cashier types it to pay it back (its receipt's date and number, yymmdd-n).
+const char *const kPayBack = "VK_TURN_PAY_BACK";
 
 // Where an evening meets midnight: not at all, on the sales screen before the sale, or at the login window.
 enum Midnight { NotMet, BeforeTheSale, AtTheLoginWindow };
@@ -49,9 +53,10 @@ class TstMonthTurnE2e : public QObject {
     static QString clockFile() { return ProgramFolder::file(QStringLiteral("clock.txt")); }
 
     // This test program started again on the counter's folder with its clock at `at`, for the current row.
-    QByteArray startAt(const QDateTime &at)
+    QByteArray startAt(const QDateTime &at, const QString &payBack = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!payBack.isEmpty()) env.insert(QLatin1String(kPayBack), payBack);
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kDay), at.date().toString(Qt::ISODate));
         if (!vktest::setClockFile(clockFile(), at)) return QByteArrayLiteral("the clock's file cannot be written");
@@ -125,6 +130,17 @@ private slots:
             if (isEvening && offline) c.addOfflineLogin();
             else c.addLogin();
             addMidnight(BeforeTheSale, [] { return salesScreenReady(); });
+            if (const QString chit = qEnvironmentVariable(kPayBack); !chit.isEmpty()) {
+                c.add(QStringLiteral("Del, last evening's chit"), [chit] {
+                    if (!salesScreenReady()) return false;
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Delete);
+                    Cashier::type(chit);
+                    QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+                    return true;
+                });
+                ret::addConfirmCancellation(c);
+                ret::addPayBackByCash(c);
+            }
             c.addTwoGoodsToSettlement();
             c.addCashEnter();
             c.addSave();
@@ -160,11 +176,19 @@ private slots:
             QVERIFY(!giTableExists(shop, table));
         }
 
-        const QByteArray turned = startAt(morning);
+        // Last evening's sale paid back in the morning, by its receipt's date and number.
+        QString payBack;
+        if (!offline)
+            payBack = evening.date().toString(QStringLiteral("yyMMdd-"))
+                      + QString::number(vktest::scalarOf(shop, QStringLiteral("Select Max(PctChtNo) From %1").arg(chitTable(evening.date()))));
+        const QByteArray turned = startAt(morning, payBack);
         QVERIFY2(turned.isEmpty(), turned.constData());
         const QString ymd = QStringLiteral("yyyyMMdd");
         QCOMPARE(vktest::chitSales(shop, chitTable(evening.date())), QStringList{evening.date().toString(ymd) + QStringLiteral(":2350")});
-        QCOMPARE(vktest::chitSales(shop, next), QStringList{morning.date().toString(ymd) + QStringLiteral(":2350")});
+        // The morning paid last evening's sale back first (but the one sent from offline), then sold.
+        QStringList morningSales{morning.date().toString(ymd) + QStringLiteral(":2350")};
+        if (!offline) morningSales.prepend(morning.date().toString(ymd) + QStringLiteral(":-2350"));
+        QCOMPARE(vktest::chitSales(shop, next), morningSales);
         // The evening's closing is dated by the clock, and so is its row in the action log, in that day's month,
         // which names the day logged in.
         const QDate closedOn = midnight != NotMet ? morning.date() : evening.date();
