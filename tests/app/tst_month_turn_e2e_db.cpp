@@ -1,11 +1,11 @@
 // A counter sells on the last evening of a month and closes the day, and is started again the next morning, its
 // clock moved to each: the morning's login makes the new month's tables, and the evening's sale paid back by its
 // receipt's date and number and a new sale are stored there on the morning's day while the evening's sale stays in
-// its month; the same across a year's end, with midnight passing on the sales
-// screen or at the login window (the sale is of the day the login window opened on, the closing of the clock's),
-// and with the evening worked offline. On a walled server shop the shop's login has first tried to make each month
-// the shop has not met itself and was refused, and the program's tables of the month are the wall's. Each start is
-// this test program run once more on the counter's folder, driven by keys from main().
+// its month; the same across a year's end, with midnight passing on the sales screen or at the login window (the
+// sale is of the day the login window opened on, the closing of the clock's), and with the evening worked offline.
+// On a walled server shop the shop's login has first tried to make each month the shop has not met itself and was
+// refused, and the program's tables of the month are the wall's. Each start is this test program run once more on
+// the counter's folder, driven by keys from main().
 #include <QtTest>
 
 #include <QProcess>
