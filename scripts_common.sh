@@ -7,9 +7,11 @@ vk_need_packages() {
   local missing=()
   # The GStreamer plugins are what Qt Multimedia plays the customer display's movie with (its GStreamer back
   # end, shipped in libqt6multimedia6): without the base plugins the player cannot even be made. The X11 key
-  # test types through the X server's test extension (libxtst6).
+  # test types through the X server's test extension (libxtst6). Tests start counters with their clock moved to
+  # a month's or a year's first day by libfaketime (faketime).
   local pkgs=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libxtst6
               libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev qt6-translations-l10n libgl-dev fonts-nanum postgresql socat xvfb xauth libbenchmark-dev
+              faketime
               gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa)
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

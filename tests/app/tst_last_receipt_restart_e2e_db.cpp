@@ -56,19 +56,10 @@ class TstLastReceiptRestartE2e : public QObject {
     // This test program started again in the program folder to play `what`; true when it passed.
     QByteArray runStart(const QString &what)
     {
-        QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(kHome), home.path());
         env.insert(QLatin1String(kStart), what);
-        again.setProcessEnvironment(env);
-        again.setProcessChannelMode(QProcess::MergedChannels);
-        again.start(QCoreApplication::applicationFilePath(), {QStringLiteral("lastSaleReprintedAfterARestart")});
-        if (!again.waitForFinished(180000)) {
-            again.kill();
-            again.waitForFinished();
-            return QByteArrayLiteral("no end: ") + again.readAll();
-        }
-        return again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0 ? QByteArray() : again.readAll();
+        return vktest::runAgain(env, {QStringLiteral("lastSaleReprintedAfterARestart")});
     }
 
 private slots:

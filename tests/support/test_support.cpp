@@ -233,6 +233,20 @@ bool childEnded(QProcess &child, int ms)
     return child.state() == QProcess::NotRunning || child.waitForFinished(ms);
 }
 
+QByteArray runAgain(const QProcessEnvironment &env, const QStringList &args, int ms)
+{
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(), args);
+    if (!again.waitForFinished(ms)) {
+        again.kill();
+        again.waitForFinished();
+        return QByteArrayLiteral("no end: ") + again.readAll();
+    }
+    return again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0 ? QByteArray() : again.readAll();
+}
+
 DbConn openDb(const QString &connStr)
 {
     int no = 0;
@@ -246,6 +260,16 @@ qint64 scalarOf(const DbConn &conn, const QString &sql)
     const qint64 n = glOpenRs(conn, rs, SqlStatement(sql)) > 0 ? gcVal(rs->field(0)).wholeTrunc() : 0;
     CloseRs(rs);
     return n;
+}
+
+QStringList chitSales(const DbConn &conn, const QString &table)
+{
+    QStringList out;
+    RsPtr rs;
+    glOpenRs(conn, rs, SqlStatement(QStringLiteral("Select PctDate, PctHab From %1 Order By PctChtNo").arg(table)));
+    for (; rs && !rs->eof(); rs->moveNext()) out << gsVal(rs->field(0)).trimmed() + u':' + gcVal(rs->field(1)).toString();
+    CloseRs(rs);
+    return out;
 }
 
 namespace {

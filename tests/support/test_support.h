@@ -49,6 +49,8 @@ void dropAllTables(const DbConn &conn);
 DbConn openDb(const QString &connStr);
 // The first column of the first row of a query, as a whole number (0 without a row).
 qint64 scalarOf(const DbConn &conn, const QString &sql);
+// "date:total" of every sale a month's chit table holds (PctDate, PctHab), in chit number order.
+QStringList chitSales(const DbConn &conn, const QString &table);
 // Runs st on conn as a restore of data lays rows down: through the books' door under a named copy, the one way the
 // database takes rows of a money table that are no change of money. Without a door given, the copy the program
 // writes that table under (the float's, a saved closing's, the closing's summary, the month purge's drop of an old
@@ -72,6 +74,9 @@ quint16 freeLoopbackPort(quint16 low = 20000, quint16 high = 30000);
 bool announce(const QString &line);
 // In the parent: the child's next announced line (without its end), waiting up to ms; empty when none came.
 QByteArray awaitLine(QProcess &child, int ms);
+// This test program run once more with `env` and `args` until it ends (ended after ms); empty when it passed, else
+// what it said.
+QByteArray runAgain(const QProcessEnvironment &env, const QStringList &args, int ms = 180000);
 // In the parent: true once the child has ended, waiting up to ms. A child whose end an event loop has already
 // taken in is not running any more, and QProcess::waitForFinished answers false for it.
 bool childEnded(QProcess &child, int ms);
