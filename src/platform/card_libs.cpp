@@ -656,6 +656,7 @@ bool CardLibSimulator::decodeKiccLibRequest(const QByteArray &request, Request &
     const QByteArray kind = f[0].mid(11, 2);
     if (kind != "D1" && kind != "D4") return false;
     r.cancel = kind == "D4";
+    r.saysCancelledBefore = true;
     r.echo = QString::fromLatin1(f[0]);
     r.terminalId = QString::fromLatin1(f[1]);
     r.card = QString::fromLatin1(f[2].mid(1));
@@ -672,6 +673,7 @@ bool CardLibSimulator::decodeKiccPadRequest(const QByteArray &request, Request &
     const QByteArray kind = request.left(2);
     if (kind != "D1" && kind != "D2") return false;
     r.cancel = kind == "D2";
+    r.saysCancelledBefore = true;
     r.terminalId = QString::fromLatin1(request.mid(6, 8)).trimmed();
     r.card = QString::fromLatin1(request.mid(18, 37)).trimmed();
     r.months = QString::fromLatin1(request.mid(59, 2));
@@ -893,13 +895,15 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
     o.date = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     if (r.cancel) {
         // A cancellation names its approval by number, date and amount.
-        for (LedgerEntry &e : ledger) {
+        const auto named = [&r, amount](const LedgerEntry &e) {
             // KFTC names the day by month and day only.
             const QString day = r.date.right(6);
             // Under its own terminal ID when the cancellation names one (each merchant has its own).
             const bool sameTerminal = r.terminalId.isEmpty() || e.terminalId.isEmpty() || e.terminalId == r.terminalId;
-            if (!e.cancelled && e.approvalNo == r.approvalNo && day.size() >= 4 && e.date.endsWith(day) && e.amount == amount
-                && sameTerminal) {
+            return e.approvalNo == r.approvalNo && day.size() >= 4 && e.date.endsWith(day) && e.amount == amount && sameTerminal;
+        };
+        for (LedgerEntry &e : ledger) {
+            if (!e.cancelled && named(e)) {
                 e.cancelled = true;
                 o.code = QStringLiteral("0000");
                 o.text = QStringLiteral("정상취소");
@@ -912,10 +916,12 @@ CardLibSimulator::Outcome CardLibSimulator::decideNow(const Request &r, const Ho
                 return o;
             }
         }
-        // The refusal names the approval it could not find.
+        // The refusal names the approval it could not find, or says the host cancelled it before.
+        bool before = false;
+        for (const LedgerEntry &e : ledger) before = before || (r.saysCancelledBefore && e.cancelled && named(e));
         o.kind = Answer::Decline;
-        o.code = QStringLiteral("7003");
-        o.text = QStringLiteral("원거래없음");
+        o.code = before ? QStringLiteral("6003") : QStringLiteral("7003");
+        o.text = before ? QStringLiteral("기취소거래") : QStringLiteral("원거래없음");
         o.approvalNo = r.approvalNo;
         o.date = r.date;
         return o;
@@ -2076,6 +2082,7 @@ bool CardLibSimulator::decodeKisRequest(const QByteArray &request, Request &r)
     if (!allDigits(request.mid(68, 8))) return false;
     const qsizetype idLength = request.size() - 174;
     r.cancel = kind == "D2";
+    r.saysCancelledBefore = true;
     r.echo = QString::fromLatin1(request.mid(3, 9));
     r.card = QString::fromLatin1(request.mid(27, 39)).trimmed();
     r.months = QString::fromLatin1(request.mid(66, 2));

@@ -431,6 +431,8 @@ public:
         bool cancel = false;
         QString terminalId, card, months, amount, approvalNo, date, echo;
         QString serial; // NICE: the counter an approval goes with, kept with it in the ledger
+        // KICC and KIS card requests: a cancellation of an approval the host holds cancelled is answered "6003".
+        bool saysCancelledBefore = false;
     };
     static bool decodeKiccLibRequest(const QByteArray &request, Request &r);
     static bool decodeKiccPadRequest(const QByteArray &request, Request &r);

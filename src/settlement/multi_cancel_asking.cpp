@@ -144,6 +144,27 @@ CancelBooks cancelBooksOf(const MultiCancelAsk &a, QString &returnedBy)
     return returnedBy.isEmpty() ? CancelBooks::Open : CancelBooks::Returned;
 }
 
+// Whether the shop holds the sale the request cancels a merchant of, by its chit and that merchant's row; so while
+// it cannot be read. One it does not hold is no chit F11 can pick.
+bool saleHeld(const MultiCancelAsk &a)
+{
+    if (giOnLine != 1 || !gAdoMain) return true;
+    try {
+        const QString table = gsMonTableName(QString(), QStringLiteral("PanCard"), a.yymm);
+        if (giTableExists(gAdoMain, table) == 0) return false;
+        RsPtr rs;
+        glOpenRs(gAdoMain, rs,
+                 SqlStatement(QStringLiteral("Select Count(*) From %1 Where PcdDate=? And PcdChtNo=? And PcdSeqNo=? And PcdCardGum>0").arg(table),
+                              {a.chit.date8, a.chit.chtNo, a.slot}));
+        const bool held = rs && !rs->eof() && !gcVal(rs->field(0)).isZero();
+        CloseRs(rs);
+        return held;
+    } catch (const DbError &e) {
+        WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 판매 조회실패 %1 %2").arg(e.number).arg(e.text.simplified()));
+        return true;
+    }
+}
+
 } // namespace
 
 QString gsMultiCancelSlotText(const MultiCancelAsk &a)
@@ -151,7 +172,10 @@ QString gsMultiCancelSlotText(const MultiCancelAsk &a)
     return QStringLiteral("%1 승인번호 %2 %3원").arg(gsMultiSlotNamed(qint16(a.slot)), a.row.PcdCmitNo.trimmed(), gsGumText(a.row.PcdCardGum.abs(), 0));
 }
 
-bool gbHostTellsCancelledBefore() { return giSetVan == 9; }
+// NICE, KICC and KIS answer "6003" for an approval they hold cancelled.
+bool gbHostTellsCancelledBefore() { return giSetVan == 9 || giSetVan == 1 || giSetVan == 10; }
+
+bool gbCancelledBeforeReply(const QString &code) { return gbHostTellsCancelledBefore() && code.trimmed() == QStringLiteral("6003"); }
 
 QList<MultiCancelAsk> gtMultiCancelAsks()
 {
@@ -225,7 +249,7 @@ QStringList SettleMultiCancelAsks()
     for (const MultiCancelAsk &a : all) {
         if (a.kind == MultiCancelAsk::Reapprove && a.answered) continue;
         if (replaced(a)) continue;
-        if (!a.answered && unknownOf(a.chit)) {
+        if (!a.answered && (unknownOf(a.chit) || !saleHeld(a))) {
             WriteTextLog(0, QStringLiteral("복수가맹점 카드취소 응답없는 요청 알림 %1-%2 가맹점 %3").arg(a.chit.date8).arg(a.chit.chtNo).arg(a.slot));
             told << unknownText(a);
             continue;

@@ -41,9 +41,11 @@ bool ForgetMultiCancelAsksOf(const ReturnedChit &chit);
 // The cashier's words for a slot's cancellation done at the host, the merchant named as the receipts name it:
 // "과자나라 승인번호 12345678 1,400원".
 QString gsMultiCancelSlotText(const MultiCancelAsk &a);
-// The counter's network answers a cancellation of an approval it cancelled before as such (NICE's 6003): a
+// The counter's network answers a cancellation of an approval it cancelled before as such ("6003"): a
 // cancellation whose answer was lost is asked again by the window, which takes that answer as the cancellation.
 bool gbHostTellsCancelledBefore();
+// The reply code of a cancellation is that answer of the counter's network.
+bool gbCancelledBeforeReply(const QString &code);
 
 // At a login (SettleStandingResults): what a counter kept in its own file before these joined the journal is
 // taken in first, and that file removed. Then a re-approval the host gave is written into its sale's card row; what the host may have done

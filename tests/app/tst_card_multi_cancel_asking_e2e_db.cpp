@@ -253,41 +253,45 @@ private slots:
     // The counter killed while the host holds its answer to the cancellation window: the first merchant's
     // cancellation, the second's (the first done), or the first's re-approval after the second refused. The host
     // did its part at once. At the next login the cashier reads each approval by merchant, number and amount with
-    // what was done and what to do; nothing is asked of the host at the login. On KICC nothing is left kept and
-    // the card company sets right what the cashier takes to it. On NICE, which answers a cancellation it made
-    // before as such, the cancellations are kept and F11 on the chit (F1) sends what is left: the host's earlier
-    // cancellation taken as done, the rest cancelled, the cancelling sale stored, so the books end where the host
-    // does and nothing is left kept.
+    // what was done and what to do; nothing is asked of the host at the login. A re-approval whose outcome is not
+    // known is told whole and nothing is left kept: the card company sets right what the cashier takes to it. The
+    // cancellations are kept, and F11 on the chit (F1) sends what is left: the host's answer that it cancelled an
+    // approval before taken as done, the rest cancelled, the cancelling sale stored, so the books end where the
+    // host does and nothing is left kept; on each network that answers so.
     void killedWhileTheAnswerIsHeld_data()
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<bool>("nice");
+        QTest::addColumn<QString>("van");        // the counter's network
         QTest::addColumn<QStringList>("told");   // %1, %2: the first and second merchants' approval numbers
         QTest::addColumn<qint64>("stands");      // what stands at the host after the login
-        const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 취소되었는지 알 수 없습니다.");
+        const QString unknown = QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다.");
         const QString again = QStringLiteral("카드사가 이미 취소한 것은 취소된 것으로 받고 나머지를 취소하여 취소 전표를 저장합니다.");
-        QTest::newRow("the first merchant's cancellation")
-            << "9410123412341246" << "approve\napprove\nhold 30" << false << QStringList{QStringLiteral("매장 승인번호 %1 950원)") + unknown} << qint64(1400);
-        QTest::newRow("the second merchant's cancellation")
-            << "9410123412341248" << "approve\napprove\napprove\nhold 30" << false
-            << QStringList{QStringLiteral("과자나라 승인번호 %2 1,400원)") + unknown, QStringLiteral("는 카드사에서 처리되었습니다.")} << qint64(0);
-        QTest::newRow("the first merchant's re-approval")
-            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30" << false
-            << QStringList{QStringLiteral("은 응답을 받기 전에 프로그램이 끝나 재승인되었는지 알 수 없습니다.")} << qint64(2350);
-        QTest::newRow("NICE: the first merchant's cancellation")
-            << "9410123412341252" << "approve\napprove\nhold 30" << true << QStringList{QStringLiteral("매장 승인번호 %1 950원"), again} << qint64(1400);
-        QTest::newRow("NICE: the second merchant's cancellation")
-            << "9410123412341254" << "approve\napprove\napprove\nhold 30" << true
-            << QStringList{QStringLiteral("과자나라 승인번호 %2 1,400원"), again, QStringLiteral("취소 전표가 저장되지 않았습니다")} << qint64(0);
+        const QString unstored = QStringLiteral("취소 전표가 저장되지 않았습니다");
+        struct Network {
+            const char *name, *van;
+            int firstCard;
+        };
+        for (const Network &n : {Network{"KICC", "1", 1246}, Network{"NICE", "9", 1252}, Network{"KIS", "10", 1258}}) {
+            QTest::addRow("%s: the first merchant's cancellation", n.name)
+                << QStringLiteral("94101234123%1").arg(n.firstCard) << "approve\napprove\nhold 30" << n.van
+                << QStringList{QStringLiteral("매장 승인번호 %1 950원"), again} << qint64(1400);
+            QTest::addRow("%s: the second merchant's cancellation", n.name)
+                << QStringLiteral("94101234123%1").arg(n.firstCard + 2) << "approve\napprove\napprove\nhold 30" << n.van
+                << QStringList{QStringLiteral("과자나라 승인번호 %2 1,400원"), again, unstored} << qint64(0);
+        }
+        QTest::newRow("KICC: the first merchant's re-approval")
+            << "9410123412341250" << "approve\napprove\napprove\ndecline\nhold 30" << "1" << QStringList{unknown} << qint64(2350);
     }
     void killedWhileTheAnswerIsHeld()
     {
         QFETCH(QString, card);
         QFETCH(QString, script);
-        QFETCH(bool, nice);
+        QFETCH(QString, van);
         QFETCH(QStringList, told);
         QFETCH(qint64, stands);
+        // F11 finishes what the host holds: every case but the re-approval's.
+        const bool finish = !script.contains(QStringLiteral("decline"));
         if (qEnvironmentVariableIsSet(vktest::kKilledHome)) {
             Cashier c;
             c.deadlineMs = 60000;
@@ -314,10 +318,10 @@ private slots:
                 if (!Cashier::salesScreenReady()) return false;
                 atLogin = kept::allTexts(boxes);
                 requestsAtLogin = vktest::hostRequests().size();
-                if (!nice) frmMain::instance()->close();
+                if (!finish) frmMain::instance()->close();
                 return true;
             });
-            if (nice) {
+            if (finish) {
                 mm::addCancelListing(c, card);
                 addF1(c, QStringLiteral("F1: what is left sent"));
                 addClosed(c);
@@ -334,7 +338,7 @@ private slots:
             QCOMPARE(after.size(), gave.size());
             QCOMPARE(standing(gave), stands);
             QVERIFY(!QFile::exists(journalFile()));
-            if (nice) {
+            if (finish) {
                 // The books end where the host does: the sale and its cancelling sale.
                 QCOMPARE(standing(after), qint64(0));
                 QCOMPARE(booked(card), qint64(0));
@@ -350,10 +354,8 @@ private slots:
         kept::MultiMerchantShop multi;
         if (QTest::currentTestFailed()) return;
         const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));
-        if (nice) {
-            QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
-            QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
-        }
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
         gAdoMain.reset();
         gAdoPos.reset();
         QTemporaryDir counter;
@@ -371,9 +373,9 @@ private slots:
         vktest::runOnCopy(vktest::kRestartedHome, folder, QStringLiteral("killedWhileTheAnswerIsHeld"), false);
         if (QTest::currentTestFailed()) return;
         if (vktest::isPg()) vktest::takeLedgerOf(folder);
-        if (nice) QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
-        // KICC: the sale whose approvals were cancelled at the card company stays in the books, which the cashier
-        // was told; it is taken out of this counter's audit with the ledger of the copy.
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
+        // A re-approval's sale whose approvals were cancelled at the card company stays in the books, which the
+        // cashier was told; it is taken out of this counter's audit with the ledger of the copy.
     }
 
     // The shop refuses the cancelling sale after the host cancelled both merchants' approvals, and the cashier

@@ -5,7 +5,7 @@
 // merchant's answer held and the login's cancellation refused: "multi second"), its cancellation (F11) and
 // the merchants' cash receipts ("multi receipt answered": both merchants' receipts given at once, the counter
 // killed a few milliseconds after the host's ledger gains the last one, as its answer is read; "multi receipt
-// answered NICE" the same on the NICE network, as any screen named with " NICE" after it), and the pay-back by
+// answered NICE" the same on the NICE network, as any screen named with " NICE" after it, " KIS" the KIS one), and the pay-back by
 // 8888 of a sale whose merchants' receipts were issued, the host holding the cancellation of the shop's receipt
 // ("multi pay-back receipts") or of the second merchant's ("... second"). After each, the counter started again
 // and logged in: every approval,
@@ -56,14 +56,18 @@ const char *const kScreen = "VK_KILL_SCREEN";
 const char *const kMultiCardOf = "VK_KILL_CARD";
 const QStringList kScreens{QStringLiteral("card"),       QStringLiteral("receipt"),  QStringLiteral("receipt 7777"), QStringLiteral("6000"),
                            QStringLiteral("collection"), QStringLiteral("collection F4"), QStringLiteral("multi"),
-                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("F11 NICE"), QStringLiteral("multi receipt"),
+                           QStringLiteral("multi second"), QStringLiteral("F11"),   QStringLiteral("F11 NICE"), QStringLiteral("F11 KIS"), QStringLiteral("multi receipt"),
                            QStringLiteral("multi receipt answered"), QStringLiteral("multi receipt 7777"),
                            QStringLiteral("multi receipt answered NICE"), QStringLiteral("multi pay-back receipts NICE"),
                            QStringLiteral("multi pay-back receipts second NICE")};
 // Killed as the host answers the last of the merchants' receipts, not while it holds one.
 bool atTheLastAnswer(const QString &screen) { return screen.startsWith(QLatin1String("multi receipt answered")); }
-// The shop's network is NICE (its own library on the counter) rather than the KICC the multi-merchant shop has.
-bool onNice(const QString &screen) { return screen.endsWith(QLatin1String(" NICE")); }
+// The shop's network is NICE or KIS (its own library on the counter) rather than the KICC the multi-merchant shop
+// has: its code, else empty.
+QString vanOf(const QString &screen)
+{
+    return screen.endsWith(QLatin1String(" NICE")) ? QStringLiteral("9") : screen.endsWith(QLatin1String(" KIS")) ? QStringLiteral("10") : QString();
+}
 
 bool f11(const QString &screen) { return screen.startsWith(QLatin1String("F11")); }
 bool multiScreen(const QString &screen) { return screen.startsWith(QLatin1String("multi")) || f11(screen); }
@@ -305,10 +309,10 @@ private slots:
         }
         if (qEnvironmentVariableIsSet(vktest::kRestartedHome)) {
             const qsizetype ledgerBefore = qEnvironmentVariable(kLedgerBefore).toLongLong();
-            // On NICE, which answers a cancellation it made before as such, the F11 cancellations the kill left are
+            // The host answers a cancellation it made before as such: the F11 cancellations the kill left are
             // finished by F11 after the login.
             bool finishF11 = false;
-            if (f11(screen) && onNice(screen)) {
+            if (f11(screen)) {
                 QFile kept(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
                 if (kept.open(QIODevice::ReadOnly))
                     for (const QJsonValue &v : QJsonDocument::fromJson(kept.readAll()).array())
@@ -400,8 +404,8 @@ private slots:
                                                       : count(QStringLiteral("Select Coalesce(Sum(PctCard), 0) From %1 Where PctCardNo='%2'")
                                                                   .arg(table("PanChit"), multiCard.left(6) + QStringLiteral("******") + multiCard.right(4)));
             const bool multiBooksAgree = !f11(screen) || standing == booked;
-            // NICE: the books end where the host does.
-            if (f11(screen) && onNice(screen))
+            // The books end where the host does.
+            if (f11(screen))
                 QVERIFY2(multiBooksAgree, qPrintable(screen + QStringLiteral(": the host holds %1, the books %2\ntold: ").arg(standing).arg(booked) + told));
             QStringList toldKept;
             for (const vktest::HostEntry &e : gave) {
@@ -465,7 +469,7 @@ private slots:
             QFile journal(ProgramFolder::file(QStringLiteral("StandingReceipts.json")));
             if (journal.open(QIODevice::ReadOnly))
                 for (const QJsonValue &v : QJsonDocument::fromJson(journal.readAll()).array())
-                    QVERIFY2((screen == QLatin1String("F11") && v.toObject().contains(QStringLiteral("multiCancel")))
+                    QVERIFY2((f11(screen) && v.toObject().contains(QStringLiteral("multiCancel")))
                                  || toldKept.contains(v[QLatin1String("card")][QLatin1String("gsCmitNo")].toString().trimmed()),
                              qPrintable(QJsonDocument(v.toObject()).toJson()));
             return;
@@ -502,8 +506,8 @@ private slots:
             std::optional<kept::MultiMerchantShop> multi;
             if (multiScreen(screen)) multi.emplace();
             const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));
-            if (onNice(screen)) {
-                QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("9")));
+            if (!vanOf(screen).isEmpty()) {
+                QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), vanOf(screen)));
                 QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
             }
             if (QTest::currentTestFailed()) return;
@@ -537,7 +541,7 @@ private slots:
             if (vktest::isPg()) vktest::takeLedgerOf(folder);
             gAdoMain.reset();
             gAdoPos.reset();
-            if (onNice(screen)) QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
+            if (!vanOf(screen).isEmpty()) QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), vanDan));
             multi.reset();
             if (QTest::currentTestFailed()) return;
             ++kills;

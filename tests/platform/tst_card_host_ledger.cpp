@@ -102,7 +102,8 @@ private slots:
         QCOMPARE(again.openApprovals()[0].approvalNo, approved.no);
         QCOMPARE(again.openApprovals()[0].amount, qint64(15000));
         QCOMPARE(send(again, kiccRequest(approved.no, approved.date)).code, QStringLiteral("0000"));
-        QCOMPARE(send(again, kiccRequest(approved.no, approved.date)).code, QStringLiteral("7003"));
+        // Asked again, the host says it cancelled it before.
+        QCOMPARE(send(again, kiccRequest(approved.no, approved.date)).code, QStringLiteral("6003"));
         const Reply next = send(again, kiccRequest());
         QVERIFY(next.no != approved.no);
 

@@ -20,6 +20,7 @@
 #include "records/multi_card_reapproval.h"
 #include "records/sale_header.h"
 #include "schema/table_creation.h"
+#include "settlement/multi_cancel_asking.h"
 
 namespace {
 
@@ -160,7 +161,9 @@ qint32 KiccMultiCancel(frmCardMultiCancel &w)
         }
         const QString reply = exchange(pad, text, gtPanCard[k].PcdDanNo, kClgCancelRequest);
         pad.call(51);
-        if (KiccReplyDone(reply)) {
+        // Cancelled before by a request of an earlier run whose answer was lost: the host holds it cancelled.
+        const bool before = w.askedBefore[size_t(k)] && gbCancelledBeforeReply(gsMidB(reply, 9, 4));
+        if (KiccReplyDone(reply) || before) {
             w.lblCmitNo[k]->setText(gsMidB(reply, 45, 12));
             w.lblGabu[k]->setText(QStringLiteral("OK"));
             SetMultiCardSlot(qint16(k), reply);

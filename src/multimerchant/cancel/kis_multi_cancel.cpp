@@ -21,6 +21,7 @@
 #include "platform/card_libs.h"
 #include "records/card_log.h"
 #include "records/sale_header.h"
+#include "settlement/multi_cancel_asking.h"
 
 namespace {
 
@@ -193,7 +194,9 @@ qint32 KisMultiCancel(frmCardMultiCancel &w)
                 MsgBox(QStringLiteral("승인을 다시 하세요"), vbOKOnly | vbInformation, QStringLiteral("카드 재승인요청"));
             return 9999;
         }
-        if (!KisReplyDone(text)) {
+        // Cancelled before by a request of an earlier run whose answer was lost: the host holds it cancelled.
+        const bool before = w.askedBefore[size_t(k)] && gbCancelledBeforeReply(gsMidB(text, 27, 4));
+        if (!KisReplyDone(text) && !before) {
             w.forgetAsked(MultiCancelAsk::Cancel, k);
             w.showRefused(k, gsMidB(text, 119, 40).trimmed());
             ClearPanCard();

@@ -87,7 +87,7 @@ qint32 NiceRun::run()
         const QString text = replyText();
         LogMultiCancel(text, kClgCancelReply);
         // Cancelled before by a request of an earlier run whose answer was lost: the host holds it cancelled.
-        const bool before = replyCode() == QStringLiteral("6003") && w.askedBefore[size_t(k)] && gbHostTellsCancelledBefore();
+        const bool before = w.askedBefore[size_t(k)] && gbCancelledBeforeReply(replyCode());
         if (replyCode() == QStringLiteral("0000") || before) {
             w.lblCmitNo[k]->setText(gsMidB(text, 239, 12));
             w.lblGabu[k]->setText(QStringLiteral("OK"));
