@@ -557,8 +557,10 @@ bool gbMonthHoldsUnsent(const QString &suffix)
 QString gsSendKeptOutText(const QStringList &chits)
 {
     return chits.join(QStringLiteral("\r\n\r\n"))
-         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않고 이 계산대의 단말기 DB에 그대로 두었으며, 온라인으로 로그인할 때마다 다시 확인합니다. "
-                          "관리자에게 알려 카드 매출전표의 승인번호와 승인일자를 확인하십시오.");
+         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않아 매장의 매출과 장부에 없으며, 이 계산대의 단말기 DB에 남아 온라인으로 "
+                          "로그인할 때마다 다시 확인하고 알립니다.\r\n"
+                          "관리자에게 알려 전표와 위 내용을 확인하십시오. 장부에 들어가야 할 판매라면 온라인에서 맞는 내용(카드 매출전표의 "
+                          "승인번호와 승인일자 그대로)으로 다시 계산하고, 장부에 이미 있는 판매를 한 번 더 입력한 것이라면 다시 계산하지 마십시오.");
 }
 
 void EnsureSendLog()
