@@ -293,7 +293,8 @@ private slots:
         } else {
             // Kept on the counter, unsent, and told by its chit, the approval and what to do.
             QVERIFY2(told.contains(QStringLiteral("승인번호 %1").arg(approval)) && told.contains(QStringLiteral("이 계산대의 오프라인 전표("))
-                         && told.contains(QStringLiteral("매장 장부에 넣지 않았습니다")) && vktest::inKoreanOnly(told),
+                         && told.contains(QStringLiteral("매장 장부에 넣지 않았습니다")) && told.contains(QStringLiteral("로그인할 때마다 다시 확인하고 알립니다"))
+                         && told.contains(QStringLiteral("승인번호와 승인일자 그대로)으로 다시 계산하고")) && vktest::inKoreanOnly(told),
                      qPrintable(told));
             QCOMPARE(vktest::scalarOf(terminal, QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctJunsong=0").arg(table("PanChit"), approval)),
                          qint64(1));
