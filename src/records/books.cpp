@@ -160,18 +160,10 @@ MoneyRefusal booksRefusal(const BooksChange &c, const CustomerMoves &moves)
         t.partner = c.collection->trsKey;
         t.collection = true;
         t.partnerRaised = c.collection->total() < Currency();
-    } else if (!gtPanChit.PctOiSang.isZero()) {
-        t.partner = gtPanChit.PctTrsKey;
-        t.partnerRaised = gtPanChit.PctOiSang > Currency();
     }
-    t.approvals = !gtPanChit.PctCard.isZero();
-    for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = !gtPanCard[k].PcdCardGum.isZero();
     t.terminalCopies = giOnLine != 1;
-    const BooksBreaks breaks = gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
-    if (breaks.isEmpty()) return {};
-    QStringList texts;
-    for (const BooksBreak &b : breaks)
-        if (!texts.contains(b.text)) texts << b.text;
+    const QStringList texts = gsBooksBreakTexts(gtBooksBreaksOfImages(t));
+    if (texts.isEmpty()) return {};
     WriteTextLog(0, QStringLiteral("장부 규칙 위반으로 저장 안 함: ") + texts.join(u' ').simplified());
     // The first two say what and why; the rest are the same change seen from another side.
     return {texts.mid(0, 2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n장부에 맞지 않아 아무것도 저장하지 않았습니다."), kBooksTitle, QString()};

@@ -7,6 +7,8 @@
 #include "foundation/kv_settings.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "records/sale_header.h"
+#include "records/sale_payments.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -364,4 +366,15 @@ BooksBreaks gtBooksTouchedBreaks(const BooksTouched &t, const BooksReadBack &r)
     }
     gtBooksCustomerMovedRules(*chit, t.customer, out);
     return out;
+}
+
+BooksBreaks gtBooksBreaksOfImages(BooksTouched t)
+{
+    if (!t.collection && !gtPanChit.PctOiSang.isZero()) {
+        t.partner = gtPanChit.PctTrsKey;
+        t.partnerRaised = gtPanChit.PctOiSang > Currency();
+    }
+    t.approvals = !gtPanChit.PctCard.isZero();
+    for (int k = 0; k <= PanCardRows::LastDataSlot && !t.approvals; ++k) t.approvals = !gtPanCard[k].PcdCardGum.isZero();
+    return gtBooksTouchedBreaks(t, gtReadBackBooks(gAdoMain, t));
 }

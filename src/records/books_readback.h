@@ -39,3 +39,9 @@ BooksReadBack gtReadBackBooks(const DbConn &c, const BooksTouched &t);
 QList<BooksApproval> gtReadApprovalHolders(const DbConn &c, const ReturnedChit &chit);
 // The books' rules on what was read, for what the change wrote. Pure.
 BooksBreaks gtBooksTouchedBreaks(const BooksTouched &t, const BooksReadBack &r);
+// The books' rules on the sale images (gtPanChit, gtPanCard) written as t.chit, read back on the books' connection
+// (gAdoMain) inside the transaction that wrote them: t tells what only the writer knows (the chit paid back, the
+// customer moved, a take-over, a collection); the partner's credit and the approvals are the images' own. A sale
+// stored at the counter and one sent later from a counter that was offline are judged by this one call. Throws
+// DbError.
+BooksBreaks gtBooksBreaksOfImages(BooksTouched t);

@@ -87,6 +87,14 @@ QString gsBooksChitName(const QString &key)
     return QStringLiteral("전표(%1, %2)").arg(dateText(key.left(slash)), key.mid(slash + 1));
 }
 
+QStringList gsBooksBreakTexts(const BooksBreaks &breaks)
+{
+    QStringList texts;
+    for (const BooksBreak &b : breaks)
+        if (!texts.contains(b.text)) texts << b.text;
+    return texts;
+}
+
 void gtBooksChitRules(const BooksBook &b, BooksJudged judged, BooksBreaks &out)
 {
     QHash<QString, QString> orgOf;

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 #include "foundation/currency.h"
@@ -111,6 +112,8 @@ struct BooksBreak {
     QString text;  // the cashier's words: the chit, the figures, the rule
 };
 using BooksBreaks = QList<BooksBreak>;
+// Their words, each once, in the order found: one change is often seen breaking the same rule from two sides.
+QStringList gsBooksBreakTexts(const BooksBreaks &breaks);
 
 // Which chits a rule judges: all of them (null), or only these keys. The door judges what its change wrote; a
 // chit stored before stands as it was.

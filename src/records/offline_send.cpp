@@ -225,31 +225,42 @@ struct KeptOut {
     QString text;
 };
 
-// What the books' rules find in the chit just written to the shop under `no`, as an online save of it would be
-// judged: one approval on one chit ("" when it keeps them). Its tie to the chit it pays back is the shop's record.
-QString sentChitBreaks(const QString &date8, qint32 no)
+// What the chit being sent moved its customer by on the shop (SaveSendChit), as the books' rules judge it.
+struct SentCustomerMove {
+    Currency key;
+    bool purchasesTaken = false, pointsTaken = false;
+};
+SentCustomerMove g_sentMove;
+
+// What the books' rules find in the chit just written to the shop under `no`, judged as an online save of it is
+// ("" when they keep it). Its tie to the chit it pays back is the shop's record of its return. A pay-back of a
+// chit returned elsewhere meanwhile (paidTwice) is booked and told in a box of its own: what it paid back beyond
+// the chit is that box's to tell.
+QString sentChitBreaks(const QString &date8, qint32 no, bool paidTwice)
 {
-    bool approvals = !gtPanChit.PctCard.isZero();
-    for (int k = 0; k <= PanCardRows::LastDataSlot && !approvals; ++k) approvals = !gtPanCard[k].PcdCardGum.isZero();
-    if (!approvals) return QString();
-    const QString key = date8 + u'/' + QString::number(no);
-    QList<std::pair<QString, QString>> ties;
-    if (giTableExists(gAdoMain, QStringLiteral("PanRetGods"))) {
+    BooksTouched t;
+    t.chit = ReturnedChit{date8, no};
+    {
         RsPtr rs;
-        if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=?"),
-                                                {date8, no}))
+        if (glOpenRs(gAdoMain, rs,
+                     SqlStatement(QStringLiteral("Select PrgOrgDate, PrgOrgChtNo From PanRetGods Where PrgDate=? And PrgChtNo=? "
+                                                 "Union Select PrtOrgDate, PrtOrgChtNo From PanReturn Where PrtDate=? And PrtChtNo=?"),
+                                  {date8, no, date8, no}))
             > 0)
-            ties << std::pair{gsVal(rs->field(0)).trimmed() + u'/' + QString::number(intOf(rs->field(1))), key};
+            t.paidBack = ReturnedChit{gsVal(rs->field(0)).trimmed(), intOf(rs->field(1))};
         CloseRs(rs);
     }
-    const QSet<QString> judged{key};
-    BooksBreaks breaks;
-    gtBooksApprovalRules(gtReadApprovalHolders(gAdoMain, ReturnedChit{date8, no}), ties, &judged, breaks);
+    t.customer = g_sentMove.key;
+    t.purchasesTaken = g_sentMove.purchasesTaken;
+    t.pointsTaken = g_sentMove.pointsTaken;
+    BooksBreaks breaks = gtBooksBreaksOfImages(t);
     step(QStringLiteral("books"));
-    QStringList texts;
-    for (const BooksBreak &b : breaks)
-        if (!texts.contains(b.text)) texts << b.text;
-    return texts.join(QStringLiteral("\r\n"));
+    if (paidTwice)
+        breaks.removeIf([](const BooksBreak &b) {
+            return b.rule == BooksRule::RefundOverGoods || b.rule == BooksRule::RefundOverMoney || b.rule == BooksRule::RefundOverPart
+                || b.rule == BooksRule::RefundOverShare;
+        });
+    return gsBooksBreakTexts(breaks).join(QStringLiteral("\r\n"));
 }
 
 void sendChit(const Recordset &row, qint32 multiCard)
@@ -290,8 +301,10 @@ void sendChit(const Recordset &row, qint32 multiCard)
         [&] {
             const qint32 no = SaveSendChit(rs, multiCard);
             // A return recorded offline reaches the shop with its refund.
+            const qsizetype paidTwiceBefore = gsReturnsPaidTwice.size();
             SendChitReturns(gtPanChit.PctDate, glSendChtNo, no, gtPanChit.PctPosNo);
-            if (const QString broken = sentChitBreaks(u.date, no); !broken.isEmpty()) throw KeptOut{broken};
+            const bool paidTwice = gsReturnsPaidTwice.size() > paidTwiceBefore;
+            if (const QString broken = sentChitBreaks(u.date, no, paidTwice); !broken.isEmpty()) throw KeptOut{broken};
             return no;
         },
         [&](qint32 newNo) {
@@ -544,8 +557,10 @@ bool gbMonthHoldsUnsent(const QString &suffix)
 QString gsSendKeptOutText(const QStringList &chits)
 {
     return chits.join(QStringLiteral("\r\n\r\n"))
-         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않고 이 계산대의 단말기 DB에 그대로 두었으며, 온라인으로 로그인할 때마다 다시 확인합니다. "
-                          "관리자에게 알려 카드 매출전표의 승인번호와 승인일자를 확인하십시오.");
+         + QStringLiteral("\r\n\r\n이 전표는 매장 DB로 보내지 않아 매장의 매출과 장부에 없으며, 이 계산대의 단말기 DB에 남아 온라인으로 "
+                          "로그인할 때마다 다시 확인하고 알립니다.\r\n"
+                          "관리자에게 알려 전표와 위 내용을 확인하십시오. 장부에 들어가야 할 판매라면 온라인에서 맞는 내용(카드 매출전표의 "
+                          "승인번호와 승인일자 그대로)으로 다시 계산하고, 장부에 이미 있는 판매를 한 번 더 입력한 것이라면 다시 계산하지 마십시오.");
 }
 
 void EnsureSendLog()
@@ -667,6 +682,7 @@ bool anotherChitOfThisCounter(qint32 no)
 
 qint32 SaveSendChit(RsPtr &, qint32 multiCard)
 {
+    g_sentMove = {};
     const QVariantList day{gtPanChit.PctYear, gtPanChit.PctMon, gtPanChit.PctDay};
     const QString chitTable = monthTable("PanChit");
     // A sale the shop took already (a store whose answer was lost, then stored again offline) is not stored
@@ -700,6 +716,8 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
         // pay-back the shop took since. The list sent records what it moved.
         if (!gtPanChit.PctCstKey.isZero()) {
             const CustomerMove moved = gtMoveCustomerHeld(gAdoMain, gtPanChit.PctCstKey, {l.PclGum01, l.PclGum02}, true);
+            if (!moved.purchases.isZero() || !moved.points.isZero())
+                g_sentMove = {gtPanChit.PctCstKey, moved.purchases < Currency(), moved.points < Currency()};
             l.PclGum01 = moved.purchases;
             l.PclGum02 = moved.points;
             step(QStringLiteral("CstCode"));

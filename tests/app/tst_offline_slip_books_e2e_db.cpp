@@ -1,6 +1,7 @@
 // A card slip typed by hand while the counter works offline, under the approval of a card sale counter 1 stored
 // online (신라면, 950): 콩나물 (1,000) rung up offline, PgUp, the card, 1,000, the approval and its day, card company
-// 0026, or the same 콩나물 paid back in return mode (F12) by a slip under it. On counter 1 its own database holds the approval: the slip is refused at its store in the books' words,
+// 0026, or the same 콩나물 paid back in return mode (F12) by a slip under it, counter 1 having paid its card sale back
+// (Del, its host cancelling the approval) or not. On counter 1 its own database holds the approval: the slip is refused at its store in the books' words,
 // nothing stored. On counter 2 nothing it holds names the approval: the slip is stored offline, and the next online
 // login keeps it out of the shop's books, telling its chit, the approval and what to do, while the cash sale made
 // after it reaches the shop. Each counter is this test program run again on its folder, in a process of its own.
@@ -18,6 +19,7 @@
 #include "foundation/values.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
+#include "settlement/settlement_state.h"
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
 #include "books_audit_hosts.h"
@@ -90,7 +92,8 @@ class TstOfflineSlipBooksE2e : public QObject {
         Cashier c;
         c.deadlineMs = 120000;
         auto count = std::make_shared<qint64>(0);
-        if (what == QLatin1String("card sale")) {
+        if (what.startsWith(QLatin1String("card sale"))) {
+            const bool cancelled = what.endsWith(QLatin1String("cancelled"));
             c.addLogin();
             c.add(QStringLiteral("chits so far"), [count] {
                 if (!Cashier::salesScreenReady()) return false;
@@ -101,6 +104,17 @@ class TstOfflineSlipBooksE2e : public QObject {
             c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
             ret::addCardApproval(c, QStringLiteral("9410123412341234"));
             addStoredByEnter(c, QStringLiteral("the card sale stored"), count);
+            if (cancelled) {
+                // Paid back at once by Del: the host cancels the approval, the books tie the pay-back to the sale.
+                ret::addCorrectionFrame(c, [] { return goSetBFChtNo; }, [] {});
+                ret::addConfirmCancellation(c);
+                c.add(QStringLiteral("one more chit to store"), [count] {
+                    ++*count;
+                    return true;
+                });
+                ret::addPayBackByCard(c, QStringLiteral("9410123412341234"), QStringLiteral("950"));
+                addStoredByEnter(c, QStringLiteral("the pay-back stored"), count);
+            }
         } else if (what.startsWith(QLatin1String("offline slip"))) {
             const bool refused = what.endsWith(QLatin1String("refused"));
             c.addOfflineLogin();
@@ -232,9 +246,11 @@ private slots:
     {
         QTest::addColumn<int>("slipAt");
         QTest::addColumn<bool>("refund");
-        QTest::newRow("counter 1, whose database holds it") << 1 << false;
-        QTest::newRow("counter 2") << 2 << false;
-        QTest::newRow("counter 2, a refund by slip") << 2 << true;
+        QTest::addColumn<bool>("cancelled");  // counter 1 paid its card sale back, its host cancelling the approval
+        QTest::newRow("counter 1, whose database holds it") << 1 << false << false;
+        QTest::newRow("counter 2") << 2 << false << false;
+        QTest::newRow("counter 2, a refund by slip") << 2 << true << false;
+        QTest::newRow("counter 2, a refund by slip of an approval cancelled") << 2 << true << true;
     }
     void slipUnderAnotherChitsApproval()
     {
@@ -244,11 +260,13 @@ private slots:
         }
         QFETCH(int, slipAt);
         QFETCH(bool, refund);
+        QFETCH(bool, cancelled);
         const QString home = slipAt == 1 ? home1 : home2;
-        playAt(1, QStringLiteral("card sale"));
+        playAt(1, QStringLiteral("card sale") + (cancelled ? QStringLiteral(" cancelled") : QString()));
         if (QTest::currentTestFailed()) return;
         const QList<vktest::HostLedgerLine> ledger = vktest::hostLedgerLines(vktest::cardHostFile("ledger.txt", home1));
         QVERIFY(!ledger.isEmpty());
+        QCOMPARE(ledger.last().cancelled, cancelled);
         const QString approval = ledger.last().approvalNo;
         const qint64 shopChits = shopNumber(QStringLiteral("Select Count(*) From %1").arg(table("PanChit")));
         const QString cashSales = QStringLiteral("Select Count(*) From %1 Where PctPosNo=%2 And PctMoney>0").arg(table("PanChit")).arg(slipAt);
@@ -259,8 +277,8 @@ private slots:
         playAt(slipAt, QStringLiteral("online login"));
         if (QTest::currentTestFailed()) return;
 
-        // The shop holds the approval on one chit, and the cash sale after the slip.
-        QCOMPARE(shopNumber(holdersSql(table("PanChit"), approval)), qint64(1));
+        // The shop holds the approval on one chit (and its pay-back), and the cash sale after the slip.
+        QCOMPARE(shopNumber(holdersSql(table("PanChit"), approval)), qint64(cancelled ? 2 : 1));
         QCOMPARE(shopNumber(QStringLiteral("Select Count(*) From %1").arg(table("PanChit"))), shopChits + 1);
         QCOMPARE(shopNumber(cashSales), cashBefore + 1);
         QFile toldFile(QDir(home).filePath(QString::fromLatin1(kToldFile)));
@@ -275,7 +293,8 @@ private slots:
         } else {
             // Kept on the counter, unsent, and told by its chit, the approval and what to do.
             QVERIFY2(told.contains(QStringLiteral("승인번호 %1").arg(approval)) && told.contains(QStringLiteral("이 계산대의 오프라인 전표("))
-                         && told.contains(QStringLiteral("매장 장부에 넣지 않았습니다")) && vktest::inKoreanOnly(told),
+                         && told.contains(QStringLiteral("매장 장부에 넣지 않았습니다")) && told.contains(QStringLiteral("로그인할 때마다 다시 확인하고 알립니다"))
+                         && told.contains(QStringLiteral("승인번호와 승인일자 그대로)으로 다시 계산하고")) && vktest::inKoreanOnly(told),
                      qPrintable(told));
             QCOMPARE(vktest::scalarOf(terminal, QStringLiteral("Select Count(*) From %1 Where PctCmitNo='%2' And PctJunsong=0").arg(table("PanChit"), approval)),
                          qint64(1));

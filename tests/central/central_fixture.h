@@ -127,7 +127,7 @@ inline void open()
     gfPosClock = [] { return kNow; };
     CreateBaseTables();
     for (qint16 m : kMonths) CreateMonTables(m);
-    for (const char *t : {"CstCode", "VokRegistry"}) ensureTable(d.shop, QString::fromLatin1(t));
+    for (const char *t : {"CstCode", "GdsCode", "VokRegistry"}) ensureTable(d.shop, QString::fromLatin1(t));
     EnsureSendLog();
 }
 

@@ -325,10 +325,17 @@ private slots:
                 addChit({2026, 12, 14, 17, 1});
                 exec(t, QStringLiteral("Update PanChit2612 Set PctJunsong=1 Where PctChtNo=17"));
                 addSent(kPosNo, "20261214", 17, 40);
+                // The shop holds what it was sent, and the other counter's refund it stored.
+                PanChitRow held;
+                held.PctYear = 2026; held.PctMon = 12; held.PctDay = 14; held.PctDate = QStringLiteral("20261214");
+                held.PctChtNo = 40; held.PctPosNo = kPosNo; held.PctHab = Currency(1000);
+                exec(dbs().shop, held.insertSql(QStringLiteral("PanChit2612")));
                 addChit({2026, 12, 14, 21, 1});
                 addReturn(t, "20261214", 17, "20261214", 21);
                 addGoodsReturn(t, "20261214", 17, "20261214", 21, kPosNo, 950);
                 if (kind == "other counter") {
+                    held.PctChtNo = 90; held.PctPosNo = 2; held.PctHab = Currency(-950);
+                    exec(dbs().shop, held.insertSql(QStringLiteral("PanChit2612")));
                     addReturn(dbs().shop, "20261214", 40, "20261214", 90, 2);
                     addGoodsReturn(dbs().shop, "20261214", 40, "20261214", 90, 2, 950);
                 }
