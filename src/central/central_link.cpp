@@ -15,6 +15,7 @@
 #include "foundation/session.h"
 #include "foundation/values.h"
 #include "records/chit_numbering.h"
+#include "records/shop_header.h"
 #include "schema/table_creation.h"
 
 namespace {
@@ -44,6 +45,8 @@ Currency readComCode(const DbConn &conn)
     try {
         RsPtr rs;
         const qint32 n = glOpenRs(conn, rs, SqlStatement(QStringLiteral(" Select * from ComCode ")));
+        // The whole row came: a receipt of the same save prints it without reading it again.
+        KeepShopHeader(conn.get(), n > 0 ? std::optional(gtShopHeaderOf(*rs)) : std::nullopt);
         CloseRs(rs);
         return Currency(n);
     } catch (...) {

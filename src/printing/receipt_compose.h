@@ -13,6 +13,7 @@
 
 #include "foundation/currency.h"
 #include "printing/receipt_file.h"
+#include "records/shop_header.h"
 
 struct PanChitRow;
 
@@ -23,9 +24,7 @@ inline constexpr qint16 ReceiptReprint = 6;
 inline constexpr qint16 ReceiptCollect = 8;
 
 // The shop's own row (first row of ComCode).
-struct ReceiptShop {
-    QString ComPrtName, ComTel, ComAddr, ComSaupNo, ComPsn, ComUptae, ComJongmok;
-};
+using ReceiptShop = ShopHeader;
 
 // A trade partner's standing for the receivable block, from the partner ledger and the month's chits.
 struct ReceiptLedger {

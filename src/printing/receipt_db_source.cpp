@@ -79,27 +79,37 @@ bool ReceiptDbSource::reload(const QString &date, qint32 chtNo, qint16 kind, qin
 std::optional<ReceiptShop> ReceiptDbSource::shop()
 {
     if (m_shop) return *m_shop;
-    RsPtr rs;
-    if (glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) {
-        m_shop.emplace(std::nullopt);
-        return std::nullopt;
+    const DbConnection *on = conn().get();
+    if (const auto kept = gtKeptShopHeader(on)) {
+        m_shop.emplace(*kept);
+        return *m_shop;
     }
-    auto f = [&](const char *c) { return gsVal(rs->field(QString::fromLatin1(c))); };
-    ReceiptShop s{f("ComPrtName"), f("ComTel"), f("ComAddr"), f("ComSaupNo"), f("ComPsn"), f("ComUptae"),
-                  f("ComJongmok")};
+    RsPtr rs;
+    if (glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From ComCode"))) == 0) m_shop.emplace(std::nullopt);
+    else m_shop.emplace(gtShopHeaderOf(*rs));
     CloseRs(rs);
-    m_shop.emplace(s);
-    return s;
+    KeepShopHeader(on, *m_shop);
+    return *m_shop;
+}
+
+ReceiptGoodsRows &ReceiptDbSource::goodsRows()
+{
+    ReceiptGoodsRead *kept = ReceiptReadsKept::open();
+    if (!kept) return m_goods;
+    // The rows kept are one connection's: a receipt read elsewhere (the shop stopped answering) reads its own.
+    if (!kept->of) kept->of = conn().get();
+    return kept->of == conn().get() ? kept->rows : m_goods;
 }
 
 void ReceiptDbSource::lookupGoods(Currency goodsKey)
 {
     ClearGdsCode();
+    ReceiptGoodsRows &rows = goodsRows();
     // The receipt looks up every goods of its sale: they are read together, at the first look-up.
-    if (!m_saleGoods) readSaleGoods();
-    if (const auto at = m_saleGoodsRow.constFind(goodsKey.toString()); at != m_saleGoodsRow.constEnd()) {
-        m_saleGoods->setPosition(*at);
-        MoveGdsCode(*m_saleGoods);
+    if (!std::exchange(m_saleGoodsRead, true)) readSaleGoods(rows);
+    if (const auto at = rows.at.constFind(goodsKey.toString()); at != rows.at.constEnd()) {
+        at->first->setPosition(at->second);
+        MoveGdsCode(*at->first);
         return;
     }
     RsPtr rs;
@@ -110,21 +120,19 @@ void ReceiptDbSource::lookupGoods(Currency goodsKey)
     CloseRs(rs);
 }
 
-void ReceiptDbSource::readSaleGoods()
+void ReceiptDbSource::readSaleGoods(ReceiptGoodsRows &rows)
 {
     QVariantList keys;
     QSet<QString> seen;
-    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) {
-        const Currency key = gtPanGods[i].PcgGdsKey;
-        if (key.isZero() || seen.contains(key.toString())) continue;
+    const auto add = [&](Currency key) {
+        if (key.isZero() || seen.contains(key.toString()) || rows.at.contains(key.toString())) return;
         seen.insert(key.toString());
         keys << QVariant::fromValue(key);
-    }
-    m_saleGoodsRow.clear();
-    if (keys.isEmpty()) {
-        m_saleGoods = std::make_unique<Recordset>();
-        return;
-    }
+    };
+    for (int i = 1; i <= PanGodsRows::MaxLine; ++i) add(gtPanGods[i].PcgGdsKey);
+    if (keys.isEmpty()) return;
+    if (ReceiptGoodsRead *kept = ReceiptReadsKept::open(); kept && &rows == &kept->rows)
+        for (const Currency &key : std::exchange(kept->also, {})) add(key);
     // The list is filled up to a power of two with its last key, so a few statements serve every sale's size.
     qsizetype size = 1;
     while (size < keys.size()) size *= 2;
@@ -135,15 +143,15 @@ void ReceiptDbSource::readSaleGoods()
     glOpenRs(conn(), rs, SqlStatement(QStringLiteral("Select * From GdsCode Where GcdKey In (%1)").arg(marks.join(u',')), keys));
     for (; !rs->eof(); rs->moveNext()) {
         const QString key = gcVal(rs->field(QStringLiteral("GcdKey"))).toString();
-        if (!m_saleGoodsRow.contains(key)) m_saleGoodsRow.insert(key, rs->position());
+        if (!rows.at.contains(key)) rows.at.insert(key, {rs.get(), rs->position()});
     }
-    m_saleGoods = std::move(rs);
+    rows.reads.push_back(std::move(rs));
 }
 
 void ReceiptDbSource::forgetSaleGoods()
 {
-    m_saleGoods.reset();
-    m_saleGoodsRow.clear();
+    m_goods = ReceiptGoodsRows();
+    m_saleGoodsRead = false;
 }
 
 ReceiptLedger ReceiptDbSource::ledger(Currency partnerKey, const QString &date)

@@ -150,6 +150,19 @@ void insertRows(const DbConn &conn, qint16 yymm, QList<PosLogsRow> &rows, qint32
     CloseRs(rs);
 }
 
+// One statement for each month's table, its rows in the order made (a month turns at most once in a while).
+void writeRowsOn(const DbConn &conn, const QList<PosLogsRow> &rows)
+{
+    QList<PosLogsRow> month;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        month << rows[i];
+        const qint16 yymm = giYyMm(rows[i].PlgYear, rows[i].PlgMon);
+        if (i + 1 < rows.size() && giYyMm(rows[i + 1].PlgYear, rows[i + 1].PlgMon) == yymm) continue;
+        insertRows(conn, yymm, month, 0);
+        month.clear();
+    }
+}
+
 } // namespace
 
 void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString &text2, const QString &text3,
@@ -160,6 +173,10 @@ void WritePosLogs(qint32 plgNo, qint16 sel, const QString &text1, const QString 
     const bool central = sel == kPlgCustomerEdited && giTsState != 0;
     const DbConn conn = central ? gAdoTs : gAdoMain;
     if (!conn) throw DbError(-1, QStringLiteral("The database connection is not open."));
+    if (GatheredLogRows *gathered = PosLogsGathered::open(); gathered && !central && !heldChtNo && firstSeq == 0) {
+        gathered->rows.append({conn, rows.front()});
+        return;
+    }
     insertRows(conn, giYyMm(gtPosLogs.PlgYear, gtPosLogs.PlgMon), rows, firstSeq);
     gtPosLogs.PlgSeq = rows.front().PlgSeq;
 }
@@ -168,14 +185,22 @@ void WritePosLogsRows(const QList<PosLogsRow> &rows)
 {
     if (rows.isEmpty()) return;
     if (!gAdoMain) throw DbError(-1, QStringLiteral("The database connection is not open."));
-    // One statement for each month's table, its rows in the order made (a month turns at most once in a while).
-    QList<PosLogsRow> month;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        month << rows[i];
-        const qint16 yymm = giYyMm(rows[i].PlgYear, rows[i].PlgMon);
-        if (i + 1 < rows.size() && giYyMm(rows[i + 1].PlgYear, rows[i + 1].PlgMon) == yymm) continue;
-        insertRows(gAdoMain, yymm, month, 0);
-        month.clear();
+    writeRowsOn(gAdoMain, rows);
+}
+
+GatheredLogRows::~GatheredLogRows()
+{
+    // The rows of one connection together (the counter may have gone offline in between).
+    for (qsizetype from = 0; from < rows.size();) {
+        QList<PosLogsRow> same;
+        qsizetype to = from;
+        for (; to < rows.size() && rows[to].first == rows[from].first; ++to) same << rows[to].second;
+        try {
+            writeRowsOn(rows[from].first, same);
+        } catch (const std::exception &e) {
+            qWarning("action log rows not written: %s", e.what());
+        }
+        from = to;
     }
 }
 

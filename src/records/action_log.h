@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "foundation/currency.h"
+#include "foundation/outermost_scope.h"
 #include "foundation/recordset.h"
 #include "foundation/sql_statement.h"
 #include "records/image_fields.h"
@@ -120,6 +121,18 @@ PosLogsRow gtPosLogsRowNow(qint32 plgNo, qint16 sel, const QString &text1, const
 // Writes such rows on gAdoMain, one statement for each month's table, numbered as WritePosLogs numbers them (rows of
 // one key among them in the order given). A database failure throws DbError: the rows of that statement are not in.
 void WritePosLogsRows(const QList<PosLogsRow> &rows);
+
+// While one lives, the rows WritePosLogs writes on the shop or terminal connection are kept and written when the
+// outermost ends, one statement for each month's table of a connection: a stored sale's finishing writes its rows
+// so. A row not written is only lost, as one written on its own.
+struct GatheredLogRows {
+    QList<std::pair<DbConn, PosLogsRow>> rows;
+    GatheredLogRows() = default;
+    GatheredLogRows(const GatheredLogRows &) = delete;
+    GatheredLogRows &operator=(const GatheredLogRows &) = delete;
+    ~GatheredLogRows();
+};
+using PosLogsGathered = OutermostScope<GatheredLogRows>;
 
 // One sale line of a lines list.
 struct PosLogsLine {

@@ -11,6 +11,7 @@
 #include "records/card_cmit.h"
 #include "records/goods_customer_records.h"
 #include "records/money_gate.h"
+#include "records/partner_credit.h"
 #include "records/row_image.h"
 #include "records/sale_header.h"
 #include "records/sale_lines.h"
@@ -64,7 +65,7 @@ QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, con
     QString sql = QStringLiteral("Select C.*");
     if (withList) sql += QStringLiteral(", L.*");
     if (withLines) sql += QStringLiteral(", G.*");
-    if (partner) sql += QStringLiteral(", T.TcdKey, T.TcdNo, T.TcdName");
+    if (partner) sql += QStringLiteral(", T.TcdKey, T.TcdNo, T.TcdName, T.TcdSss5, T.TcdKemra");
     if (customer) sql += QStringLiteral(", K.*");
     sql += QStringLiteral(" From PanChit%1 C").arg(suffix);
     if (withList) sql += QStringLiteral(" Left Join %1 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo").arg(lists);
@@ -90,7 +91,9 @@ QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, con
                      }
                      if (partner && !rs.field(QStringLiteral("TcdKey")).isNull())
                          c.partner = StoredChit::Partner{gcVal(rs.field(QStringLiteral("TcdKey"))), gcVal(rs.field(QStringLiteral("TcdNo"))),
-                                                         gsVal(rs.field(QStringLiteral("TcdName")))};
+                                                         gsVal(rs.field(QStringLiteral("TcdName"))),
+                                                         qint16(gcVal(rs.field(QStringLiteral("TcdSss5"))).wholeTrunc()),
+                                                         gcVal(rs.field(QStringLiteral("TcdKemra")))};
                      if (customer && !rs.field(QStringLiteral("CcdKey")).isNull()) {
                          c.customer.emplace();
                          c.customer->fromRow(rs);
@@ -174,10 +177,14 @@ void LoadPanChit()
     gcTrsKey = Currency();
     gcTrsNo = Currency();
     gsTrsName = QStringLiteral("0");
+    giTrsMisuSel = 0;
+    gcTrsMisuLimit = Currency();
     if (chit && chit->partner) {
         gcTrsKey = chit->partner->key;
         gcTrsNo = chit->partner->no;
         gsTrsName = chit->partner->name;
+        giTrsMisuSel = chit->partner->creditSel;
+        gcTrsMisuLimit = chit->partner->creditLimit;
     }
 
     // Customer.

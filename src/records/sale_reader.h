@@ -39,6 +39,8 @@ struct StoredChit {
     struct Partner {
         Currency key, no;
         QString name;
+        qint16 creditSel = 0; // its credit flag and limit, as ReadTrsMisuLimit reads them
+        Currency creditLimit;
     };
     std::optional<Partner> partner;
     std::optional<CstCodeRow> customer; // its customer as on file, when asked for
@@ -55,7 +57,7 @@ bool gbStoredChitTablesExist(const DbConn &conn, const QString &suffix);
 
 // Reads the stored sale (header, payment list, lines, partner, customer) from gAdoMain into the current
 // sale's images, dated with the work date under chit number 0, fills the card record from the header and
-// negates the amounts.
+// negates the amounts. The partner's credit flag and limit come with it, as ReadTrsMisuLimit(gcTrsKey) sets them.
 void LoadPanChit();
 // The stored sale read back to be paid back, or cancelled at the card host, becomes this counter's and this
 // cashier's chit: the drawer that pays it and the shift that closes it count it, and no other counter takes it

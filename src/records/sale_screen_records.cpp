@@ -1,6 +1,7 @@
 // The sales and settlement screens' reads and writes.
 #include "records/sale_screen_records.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include "foundation/database.h"
@@ -113,13 +114,19 @@ CstByBarCode ReadCstByBarCode(const QString &code)
 
 std::optional<TrsByNo> ReadTrsByNo(Currency no)
 {
+    const std::pair<const DbConnection *, QString> seen{gAdoMain.get(), no.toString()};
+    PartnersReadByNo *kept = PartnersByNoKept::open();
+    if (kept && kept->read.contains(seen)) return kept->read.value(seen);
     RsPtr rs;
     const auto close = qScopeGuard([&] { CloseRs(rs); });
+    std::optional<TrsByNo> trs;
     if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select TcdKey, TcdNo, TcdName, TcdPsn From TrsCode Where TcdNo=?"), {QVariant::fromValue(no)}))
-        == 0)
-        return std::nullopt;
-    rs->moveFirst();
-    return TrsByNo{gcVal(rs->field(0)), gcVal(rs->field(1)), gsTrim(gsVal(rs->field(2))), gsTrim(gsVal(rs->field(3)))};
+        > 0) {
+        rs->moveFirst();
+        trs = TrsByNo{gcVal(rs->field(0)), gcVal(rs->field(1)), gsTrim(gsVal(rs->field(2))), gsTrim(gsVal(rs->field(3)))};
+    }
+    if (kept) kept->read.insert(seen, trs);
+    return trs;
 }
 
 std::optional<Currency> ReadTrsNoOfKey(Currency key)

@@ -2,11 +2,14 @@
 // The reads and writes the sales and settlement screens ask for. Each throws DbError when the database
 // refuses; the screen decides what a failure means for the cashier.
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <optional>
 
 #include "foundation/currency.h"
+#include "foundation/database.h"
+#include "foundation/outermost_scope.h"
 #include "records/goods_customer_records.h"
 
 // A goods item with an "88" barcode and no standard price takes the price typed on its line as its
@@ -56,6 +59,12 @@ struct TrsByNo {
     QString psn; // the partner's contact person
 };
 std::optional<TrsByNo> ReadTrsByNo(Currency no);
+// While one lives, a partner is read by its number once on a connection (a stored sale's finishing puts the
+// screen's partner back for each sale it finishes).
+struct PartnersReadByNo {
+    QHash<std::pair<const DbConnection *, QString>, std::optional<TrsByNo>> read;
+};
+using PartnersByNoKept = OutermostScope<PartnersReadByNo>;
 // A partner's number by its key; none when there is no such partner.
 std::optional<Currency> ReadTrsNoOfKey(Currency key);
 

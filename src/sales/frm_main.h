@@ -520,6 +520,7 @@ private:
     ScanPort *m_scanPort = nullptr;
     bool m_endWithoutTail = false; // the entry showed its pop-up: no common tail
     bool m_readProbes = false;     // the entry's first look-up is the shop's probe
+    bool m_partnerReadProbes = false; // the partner's read is the shop's probe (a save has just been answered)
     bool m_recalling = false;      // a stored sale's lines are being entered: scans wait until they are all in
     bool m_recallProbed = false;   // the recall under way has probed the shop
     QList<PosLogsRow> m_recallLog; // its action-log rows, written when it ends

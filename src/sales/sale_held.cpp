@@ -1,5 +1,6 @@
 // The sales screen's side of parking and recalling a sale and of the inquiry windows.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,7 +190,7 @@ void frmMain::PrintScreenGds()
 void frmMain::txtTrsNo_LostFocus()
 {
     const int row = qMax(1, m_cells->activeRow());
-    SetOffLine();
+    if (!m_partnerReadProbes) SetOffLine();
     setTrsBoxColor(0x00FFFFFF);
     GetIdkeyTrs();
     WritePosLog(row, kPlgPartnerChosen, txtTrsNo->text() + u',' + lblTrsName->text());
@@ -200,7 +201,17 @@ void frmMain::GetIdkeyTrs()
     if (gcMoneyEntryValue(txtTrsNo).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
     const QString no = gsTrim(txtTrsNo->text());
     try {
-        const std::optional<TrsByNo> trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
+        std::optional<TrsByNo> trs;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
+        } catch (const DbError &) {
+            if (!std::exchange(m_partnerReadProbes, false)) throw;
+            // The read was the probe: offline by now, or the link opened anew; read once more.
+            if (gtSettleSvc.SetOffLineAfterFailedRead) gtSettleSvc.SetOffLineAfterFailedRead(waited.elapsed());
+            trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
+        }
         frmTrsMast->hide();
         if (!trs) {
             // An unknown number: the partner chosen before stays, with its name on the screen.

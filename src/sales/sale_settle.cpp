@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <utility>
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <utility>
@@ -434,9 +435,13 @@ void frmMain::ResetAfterSale(Currency changeShown)
     ClearSpr(vaSpread1);
     m_cells->setActiveCell(1, salecol::Code);
     CalcHabGum(0);
-    // The partner is looked up again, so the next customer's sale is not the last partner's.
+    // The partner is looked up again, so the next customer's sale is not the last partner's. The shop has just
+    // answered the save: that read is its probe.
     txtTrsNo->setText(QStringLiteral("88000"));
-    txtTrsNo_LostFocus();
+    {
+        const QScopedValueRollback probing(m_partnerReadProbes, true);
+        txtTrsNo_LostFocus();
+    }
     if (gcGetPosSetting(QStringLiteral("giSetDangaStop")).isZero()) {
         glHalSel = 0;
         cmdHalin_Click();

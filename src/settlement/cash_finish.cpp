@@ -67,6 +67,7 @@ void CashSettlement::printMulti(const QString &date, qint32 chtNo, qint16 kind)
 
 void CashSettlement::finish()
 {
+    const SaleFinishing finishing;
     const SettlementServices &svc = gtSettleSvc;
     if (!gtCstCode.CcdKey.isZero()) {
         if (svc.SetCstOffLine) svc.SetCstOffLine();

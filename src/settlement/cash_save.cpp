@@ -53,6 +53,8 @@ SaveOutcome CashSettlement::cmdSave_Click()
 {
     // Online, the save waits on the shop server: the cashier is told so until it answers or the counter goes offline.
     const ShopWaitNotice wait(giOnLine == 1);
+    // The probe reads the shop's header row: the save's receipts print it as read there.
+    const ShopHeaderKept shopHeader;
     if (gtSettleSvc.SetOffLine) gtSettleSvc.SetOffLine();
     if (gtSettleSvc.SetCstOffLine) gtSettleSvc.SetCstOffLine();
     if (!creditAndPayBackOk()) return SaveOutcome::Refused;
@@ -621,6 +623,10 @@ SaveOutcome CashSettlement::store(Currency pointsValue)
     if (!terminalErr.isEmpty() && (paidBack || !gsShopStoredSaleTInsert().isEmpty())) tellTerminalCopyFailed(terminalErr);
     // Told once the transaction is over: a box read inside it would hold the shop's locks.
     if (stored.takenOver && stored.takenOver->ledgerLost) MsgBox(QStringLiteral("기록중 오류발생...... !"), vbOKOnly, QStringLiteral("확인"));
+    const SaleFinishing finishing;
+    // Both receipts' goods are read with the first.
+    if (paidBack)
+        for (int i = 1; i <= PanGodsRows::MaxLine; ++i) ReceiptReadsKept::open()->also << paidBack->gods[i].PcgGdsKey;
     finish();
     if (paidBack && back) {
         paidBack->restore();
@@ -648,7 +654,7 @@ BooksOutcome CashSettlement::payBackInside()
     SetPayBackOwner();
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
     multi = false;
-    load(false);
+    load(false, true);
     // Its boxes, as the pay-back screen shows them.
     const PanChitRow &h = gtPanChit;
     const PanListRow &l = gtPanList;

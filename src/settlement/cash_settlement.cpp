@@ -40,10 +40,10 @@ Currency CashSettlement::amountOf(const QString &text)
     return gcVal(gsStripChar(text, QStringLiteral(",")));
 }
 
-void CashSettlement::load(bool keptResults)
+void CashSettlement::load(bool keptResults, bool partnerRead)
 {
     iTrsMisuUse = reg16("TrsMisuLimit");
-    ReadTrsMisuLimit(gcTrsKey);
+    if (!partnerRead) ReadTrsMisuLimit(gcTrsKey);
     iTrsMisuChk = giTrsMisuSel;
     cTrsMisuLimit = gcTrsMisuLimit;
     trsMisuShown = iTrsMisuUse == 1 && iTrsMisuChk == 1 && !cTrsMisuLimit.isZero();

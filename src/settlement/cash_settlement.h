@@ -71,8 +71,9 @@ public:
     // Loading: partner credit position, customer balances, switches (steps of the screen's load that do
     // not concern widgets).
     // keptResults: a card approval or cash receipt the host holds for this same sale is its own again (not for
-    // a pay-back worked out beside another sale's).
-    void load(bool keptResults = true);
+    // a pay-back worked out beside another sale's). partnerRead: the partner's credit flag and limit were read with
+    // the chit just loaded.
+    void load(bool keptResults = true, bool partnerRead = false);
 
     static Currency amountOf(const QString &text);
     // Recompute payable, received and change from the boxes (returns are turned negative in the boxes).

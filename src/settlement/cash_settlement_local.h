@@ -8,9 +8,22 @@
 #include "foundation/pos_settings.h"
 #include "foundation/session.h"
 #include "foundation/values.h"
+#include "printing/receipt_db_source.h"
+#include "records/action_log.h"
 #include "records/chit_numbering.h"
+#include "records/sale_screen_records.h"
+#include "records/shop_header.h"
 #include "schema/table_creation.h"
 #include "settlement/cash_settlement.h"
+
+// A stored sale's finishing, or a correction's two (the corrected sale and its pay-back): what it reads of the
+// shop is read once, and its action-log rows go in together when it ends.
+struct SaleFinishing {
+    PosLogsGathered logs;
+    ShopHeaderKept shopHeader;
+    ReceiptReadsKept receipts;
+    PartnersByNoKept partners;
+};
 
 namespace {
 

@@ -97,8 +97,9 @@ private slots:
 
     // Each way a stored sale is paid back or settled, played twice after a sale of the goods the cash sale
     // rings up (the first time, the first after the login, warms up): on a server, storing what pays it back
-    // costs at most 20 round trips, save a correction, which stores the corrected sale and the pay-back and reads
-    // both receipts; a chit brought back costs at most 10, the first time too (its month's tables
+    // costs at most 20 round trips, save a correction, which stores the corrected sale and the pay-back (what
+    // follows the commit reads the shop's header, the goods and the partner once for both receipts and writes
+    // the log rows together); a chit brought back costs at most 10, the first time too (its month's tables
     // looked for once, the chit, its goods and its log rows each read or written once); a credit chit taken over
     // costs 20 to bring back. Each figure is held exactly: a trip more is a read come back. The books hold on
     // both backends.
@@ -108,12 +109,12 @@ private slots:
         QTest::addColumn<int>("recall"); // round trips; -1: nothing recalled
         QTest::addColumn<int>("firstRecall");
         QTest::addColumn<int>("save");
-        QTest::newRow("Del, 거래취소") << "del" << 9 << 10 << 20;
+        QTest::newRow("Del, 거래취소") << "del" << 9 << 10 << 17;
         // The card's cancellation first asks which counter approved it (one read, and the months it may lie in).
-        QTest::newRow("6000, the card cancelled") << "6000" << 8 << 9 << 20;
-        QTest::newRow("F12, 8888") << "F12" << 9 << 10 << 21;
-        QTest::newRow("Del, 수정기록") << "correct" << 9 << 10 << 32;
-        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 23;
+        QTest::newRow("6000, the card cancelled") << "6000" << 8 << 9 << 18;
+        QTest::newRow("F12, 8888") << "F12" << 9 << 10 << 18;
+        QTest::newRow("Del, 수정기록") << "correct" << 9 << 10 << 22;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 20;
         QTest::newRow("5000, a collection in cash") << "collection" << -1 << -1 << 17;
     }
     void aPayBackCostsWhatASaleCosts()

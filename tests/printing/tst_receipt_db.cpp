@@ -176,6 +176,51 @@ private slots:
         QVERIFY(m_db->execute(SqlStatement("Update ComCode Set ComPrtName=?", {QString("행복마트")})));
     }
 
+    // A save's receipts (the corrected sale's and its pay-back's) print the shop's header its probe read, and read
+    // the goods of both sales once, each receipt its own goods; a goods neither announced nor read before is read
+    // then. Once the save is done, the next printing reads again.
+    void aSavesReceiptsReadTheShopAndTheGoodsOnce()
+    {
+        insertRow(m_db, "GdsCode", "GdsCode", {{"GcdKey", 2}, {"GcdNo", 1002}, {"GcdName", "새우깡"}});
+        insertRow(m_db, "GdsCode", "GdsCode", {{"GcdKey", 3}, {"GcdNo", 1003}, {"GcdName", "바나나우유"}});
+        const auto cleanUp = qScopeGuard([this] { QVERIFY(m_db->execute(SqlStatement("Delete From GdsCode Where GcdKey>1"))); });
+        auto statements = [] { return DbConnection::traffic().statements; };
+        // The goods of a sale's lines, as a receipt looks them up, by name.
+        auto names = [](ReceiptDbSource &src, const QList<int> &keys) {
+            ClearPanGods();
+            for (int i = 0; i < keys.size(); ++i) gtPanGods[i + 1].PcgGdsKey = Currency(keys[i]);
+            QStringList out;
+            for (int key : keys) {
+                src.lookupGoods(Currency(key));
+                out << gtGdsCode.GcdName;
+            }
+            return out;
+        };
+        {
+            const ShopHeaderKept header;
+            const ReceiptReadsKept receipts;
+            KeepShopHeader(m_db.get(), ShopHeader{"프로브마트", "02-000-0000", {}, {}, {}, {}, {}});
+            ReceiptReadsKept::open()->also << Currency(1) << Currency(2);
+            const qint64 start = statements();
+            ReceiptDbSource corrected;
+            QCOMPARE(corrected.shop()->ComPrtName, QString("프로브마트"));
+            QCOMPARE(names(corrected, {1}), QStringList({"신라면"}));
+            QCOMPARE(statements() - start, 1);
+            ReceiptDbSource paidBack;
+            QCOMPARE(paidBack.shop()->ComPrtName, QString("프로브마트"));
+            QCOMPARE(names(paidBack, {2, 1}), QStringList({"새우깡", "신라면"}));
+            QCOMPARE(statements() - start, 1);
+            ReceiptDbSource another;
+            QCOMPARE(names(another, {3, 2}), QStringList({"바나나우유", "새우깡"}));
+            QCOMPARE(statements() - start, 2);
+        }
+        const qint64 start = statements();
+        ReceiptDbSource next;
+        QCOMPARE(next.shop()->ComPrtName, QString("행복마트"));
+        QCOMPARE(names(next, {2}), QStringList({"새우깡"}));
+        QCOMPARE(statements() - start, 2);
+    }
+
     void missingChitWritesNothing()
     {
         QCOMPARE(Print_File("20240105", 999, 6, 1, ReceiptContext{}), QString());

@@ -156,6 +156,46 @@ private slots:
         QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
     }
 
+    // Rows written while a sale's finishing gathers them go in when the outermost gathering ends, each as it was
+    // made (the last sale then), numbered key by key as rows written one by one are; a closing row goes in at once.
+    void rowsGatheredGoInWhenTheOutermostEnds()
+    {
+        g_now = QDateTime(QDate(2026, 12, 31), QTime(16, 0, 0));
+        {
+            const PosLogsGathered finishing;
+            WritePosLogs(1, kPlgSaleStored, QStringLiteral("9500,10000"));
+            {
+                const PosLogsGathered inner;
+                QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143531")));
+                WritePosLogs(1, kPlgPartnerChosen, QStringLiteral("88000,일반고객"));
+            }
+            WritePosLogs(1, kPlgClosingConfirmed, QStringLiteral("closing"), QString(), QString(), 143000);
+            const QVector<Row> meanwhile = rowsOf(m_conn, QStringLiteral("PosLogs2612"));
+            QCOMPARE(meanwhile.size(), 1);
+            QCOMPARE(meanwhile[0].chtNo, 143000);
+            WritePosLogs(1, kPlgSaleStored, QStringLiteral("-9500,-9500"));
+        }
+        QVERIFY(SavePosSetting(QStringLiteral("goSetBFChtNo"), QStringLiteral("143530")));
+        QVector<Row> rows = rowsOf(m_conn, QStringLiteral("PosLogs2612"));
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return std::tie(a.chtNo, a.seq) < std::tie(b.chtNo, b.seq); });
+        struct Want {
+            qint32 chtNo, seq;
+            qint16 sel;
+            const char *text1;
+        };
+        const Want want[] = {{143000, 0, kPlgClosingConfirmed, "closing"},
+                             {143530, 0, kPlgSaleStored, "9500,10000"},
+                             {143531, 0, kPlgPartnerChosen, "88000,일반고객"},
+                             {143531, 1, kPlgSaleStored, "-9500,-9500"}};
+        QCOMPARE(rows.size(), qsizetype(std::size(want)));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].chtNo, want[i].chtNo);
+            QCOMPARE(rows[i].seq, want[i].seq);
+            QCOMPARE(rows[i].sel, want[i].sel);
+            QCOMPARE(rows[i].text1, QString::fromUtf8(want[i].text1));
+        }
+    }
+
     // The number of the last stored sale is read at every row; a sale stored between two rows gives the
     // next row its number.
     void rowsCarryTheLastStoredSale()
