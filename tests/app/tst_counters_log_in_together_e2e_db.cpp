@@ -27,15 +27,6 @@ namespace {
 
 constexpr int kRounds = 10;
 
-// The shop's tables a counter's first online login of a month makes.
-QStringList firstLoginTables()
-{
-    QStringList out;
-    for (const char *base : {"PanChit", "PanList", "PanGods", "PanCard", "PanMoney", "DlvChit", "PosLogs", "TrsMast"})
-        out << gsMonTableName(QString(), QLatin1String(base), thisMonth());
-    return out << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
-}
-
 // A counter's process: at the login window it says "ready" and waits for the test's word, then logs in online at
 // once; on the sales screen it closes. What it was told instead goes to stderr.
 int logInAsCounter(const QString &home)
@@ -91,7 +82,7 @@ private slots:
             QVERIFY(shop);
             // The first round on the shop as prepared; every later one at a month's first login.
             if (round > 0)
-                for (const QString &t : firstLoginTables())
+                for (const QString &t : vktest::firstLoginTables())
                     QVERIFY2(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Drop Table ") + t)), qPrintable(t + u' ' + shop->lastErrorText()));
             QProcess counters[2];
             for (int i = 0; i < 2; ++i) {
@@ -108,7 +99,7 @@ private slots:
                 QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
                          qPrintable(QStringLiteral("round %1: ").arg(round) + QString::fromUtf8(p.readAllStandardError())));
             }
-            for (const QString &t : firstLoginTables()) QVERIFY2(giTableExists(shop, t), qPrintable(t));
+            for (const QString &t : vktest::firstLoginTables()) QVERIFY2(giTableExists(shop, t), qPrintable(t));
         }
     }
 };

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -213,6 +214,13 @@ public:
     // Pay-backs stored without the cashier having confirmed them where their chit was loaded, in the recall then
     // on the screen; the keyboard let out of the correction frame while it was open.
     QStringList halfWayFaults;
+    // Two counters of one shop: the first login waits at `barrierMine`/`barrierOther` (each counter marks its own
+    // file and goes once the other's is there); offline spells with hand slips now and then; after each login
+    // the books audited by `auditAtLogin` (what it finds twice a moment apart lands in loginFaults).
+    QString barrierMine, barrierOther;
+    bool offlineSpells = false;
+    std::function<QStringList()> auditAtLogin;
+    QStringList loginFaults;
     // The actions before the fault's chit or approval came to be (and a few after); the last actions when the
     // line names neither, or nothing that was seen.
     QString around(const QString &fault) const
@@ -813,6 +821,12 @@ private:
         const QString date = chance(80)   ? QDate::currentDate().toString(QStringLiteral("yyMMdd"))
                            : chance(50) ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                                           : digits(6);
+        typeSlip(card, a, no, date);
+    }
+    // The slip's boxes filled in order: the card, past the instalment, the amount typed over when given, the
+    // approval number and the date.
+    void typeSlip(const QString &card, const QString &a, const QString &no, const QString &date)
+    {
         postText(card);
         post(Qt::Key_Return);
         post(Qt::Key_Return);
@@ -1563,6 +1577,7 @@ private:
 
     void startRun()
     {
+        if (offlineSpellRun()) return;
         if (chance(15) && startSideRun()) return;
         bool toPayBack = false;
         for (const Made &x : m_books.made) toPayBack = toPayBack || (x.offline == (giOnLine != 1) && x.hab > Currency());
@@ -1651,9 +1666,11 @@ private:
             finish();
             return;
         }
+        if (afterLogin()) return;
         QWidget *m = QApplication::activeModalWidget();
         if (m && m->objectName() == QLatin1String("frmLog")) {
             if (!m->isActiveWindow() || !QApplication::focusWidget()) return;
+            if (atBarrier()) return;
             if (m == m_loginSeen) {
                 if (m_loginAt.elapsed() < 8000) return;
                 // Still there long after: what it shows, and the cashier logs in again from its first box.
@@ -1668,7 +1685,7 @@ private:
             m_loginSeen = m;
             m_loginAt.start();
             m_run.clear();
-            const bool offline = chance(30);
+            const bool offline = loginOffline();
             if (offline) post(Qt::Key_F2);
             postText(QStringLiteral("1001"));
             post(Qt::Key_Return);
@@ -1872,6 +1889,132 @@ private:
             m_closing = false;
         }
     }
+
+
+    // ---- Logins at once, offline spells, the books at each login
+
+    // The first login of a counter whose barrier is set waits until the other counter is at its login too.
+    bool atBarrier()
+    {
+        if (barrierMine.isEmpty() || m_barrierPassed) return false;
+        if (!m_barrierAt.isValid()) {
+            QFile mark(barrierMine);
+            if (mark.open(QIODevice::WriteOnly)) mark.close();
+            m_barrierAt.start();
+            note(QStringLiteral("at the login barrier"));
+        }
+        const bool other = QFile::exists(barrierOther);
+        if (!other && m_barrierAt.elapsed() < 60000) return true;
+        m_barrierPassed = true;
+        m_together = true;
+        note(other ? QStringLiteral("both counters at the login: login together") : QStringLiteral("the other counter never came to its login"));
+        return false;
+    }
+    // Online or offline at this login: the login together is online, a spell's start offline and its end online,
+    // else as chance has it.
+    bool loginOffline()
+    {
+        m_auditDue = bool(auditAtLogin);
+        if (m_together) {
+            m_together = false;
+            return false;
+        }
+        if (m_spell == Spell::Due) {
+            m_spell = Spell::On;
+            m_spellRuns = 4 + pick(8);
+            note(QStringLiteral("offline spell of %1 runs").arg(m_spellRuns));
+            return true;
+        }
+        if (m_spell == Spell::On) {
+            m_spell = Spell::None;
+            note(QStringLiteral("offline spell over: online again"));
+            return false;
+        }
+        return chance(30);
+    }
+    // Online now and then the program is closed for a spell offline; offline, the spell's runs are mostly sales
+    // paid by a hand slip, until its runs are spent and the program is closed again.
+    bool offlineSpellRun()
+    {
+        if (!offlineSpells) return false;
+        if (online()) {
+            if (m_spell == Spell::On) m_spell = Spell::None;
+            if (m_spell != Spell::None || !chance(5)) return false;
+            m_spell = Spell::Due;
+            run({keys(QStringLiteral("program closed: an offline spell"), salesReady, [] { frmMain::instance()->close(); })});
+            return true;
+        }
+        if (m_spell != Spell::On) return false;
+        // Ended in time for the sending login to be played before the cashier's actions run out.
+        if (--m_spellRuns <= 0 || m_left < 40) {
+            run({saleEmptied(), keys(QStringLiteral("program closed: the offline spell ends"), salesReady, [] { frmMain::instance()->close(); })});
+            return true;
+        }
+        if (multiMerchant() || chance(40)) return false;
+        QList<Step> steps = customerMaybe(20);
+        steps << sale(1 + pick(3)) << settlement();
+        if (chance(20)) steps << settlementPart();
+        steps << keys(QStringLiteral("PgUp (hand slip, offline)"), onPayWindow, [this] { post(Qt::Key_PageUp); })
+              << Step{QStringLiteral("hand slip (offline)"), [this] {
+                          if (!onSlip()) return false;
+                          const QString a = chance(50) ? QString() : QString::number(100 * (1 + pick(400)));
+                          typeSlip(QString::fromLatin1(kCards[pick(3)]), a, offlineSlipApproval(), QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+                          return true;
+                      }}
+              << handSlip().last() << payIfAsked() << payIfAsked();
+        run(steps);
+        return true;
+    }
+    // The approval number a slip offline names: one this counter's host gave, one on a chit of the shop (the other
+    // counter's too) or of this counter's offline sales, now and then one nobody gave.
+    QString offlineSlipApproval()
+    {
+        const CardLibSimulator *host = gpCardLibSimulator();
+        if (host && !host->ledger.isEmpty() && chance(40)) return host->ledger[pick(int(host->ledger.size()))].approvalNo;
+        QStringList shop, terminal;
+        for (const Made &m : m_books.made)
+            if (!m.cmitNo.isEmpty() && !m.card.isZero()) (m.offline ? terminal : shop) << m.cmitNo;
+        if (!shop.isEmpty() && chance(75)) return shop[pick(int(shop.size()))];
+        if (!terminal.isEmpty() && chance(70)) return terminal[pick(int(terminal.size()))];
+        return digits(8);
+    }
+    // After a login: each box the program shows on the way answered by Enter, as read; on the sales screen the
+    // books audited once.
+    bool afterLogin()
+    {
+        if (!m_auditDue) return false;
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m->objectName() == QLatin1String("frmLog")) return false;
+        if (auto *box = qobject_cast<QMessageBox *>(m)) {
+            if (!box->isActiveWindow()) return false;
+            note(QStringLiteral("box at login: %1: %2, Enter").arg(box->windowTitle(), box->text().simplified()));
+            post(Qt::Key_Return);
+            return true;
+        }
+        if (!salesReady()) return false;
+        m_auditDue = false;
+        QStringList faults = auditAtLogin();
+        // A fault seen once may be the other counter halfway through a store: it counts when read again.
+        if (!faults.isEmpty()) {
+            QThread::msleep(1500);
+            const QStringList again = auditAtLogin();
+            faults.removeIf([&again](const QString &f) { return !again.contains(f); });
+        }
+        int fresh = 0;
+        for (const QString &f : faults) {
+            if (loginFaults.contains(f)) continue;
+            loginFaults << f;
+            ++fresh;
+            note(QStringLiteral("books at login: ") + f);
+        }
+        note(QStringLiteral("books audited at login: %1 new faults").arg(fresh));
+        return true;
+    }
+    enum class Spell { None, Due, On };
+    Spell m_spell = Spell::None;
+    int m_spellRuns = 0;
+    bool m_barrierPassed = false, m_together = false, m_auditDue = false;
+    QElapsedTimer m_barrierAt;
 
     std::mt19937 m_rng;
     int m_left;

@@ -40,7 +40,9 @@ struct SeedPlay {
     std::unique_ptr<RandomCashier> cashier;
     int sales = 0, paybacks = 0;
 };
-inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &books, SeedPlay &p)
+// `setUp`: what a caller adds to the cashier before it starts.
+inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &books, SeedPlay &p,
+                     const std::function<void(RandomCashier &)> &setUp = {})
 {
     // A fixed seed plays a few hundred actions within 40 s; each program plays one seed, so it stays near a
     // minute on a busy machine.
@@ -53,6 +55,7 @@ inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &book
         p.trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
     p.cashier = std::make_unique<RandomCashier>(seed, actions, budgetMs, scanPort, books, p.trace.isOpen() ? &p.trace : nullptr);
     RandomCashier &cashier = *p.cashier;
+    if (setUp) setUp(cashier);
     cashier.start();
     // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
     // cashier would, and logged into online or offline.
@@ -96,19 +99,26 @@ inline QStringList codesTyped()
     return out;
 }
 
-// The books' faults after a seed: each counter's sales as the shop and its terminal hold them, then the money
-// and the hosts' audits over the shop and every counter together (counter k is the k-th).
-inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start)
+// The money and the hosts' audits over the shop and every counter together (counter k is the k-th); without
+// `start` the customers are left out.
+inline QStringList hostAndMoneyFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start = {})
 {
     QStringList faults;
-    for (qsizetype k = 0; k < counters.size(); ++k)
-        faults << vktest::saleConsistencyFaults(shop, counters[k].terminal, thisMonth(), counters.size() > 1 ? qint16(k + 1) : qint16(0));
     for (const vktest::BooksFault &f : vktest::booksAudit(shop, counters, thisMonth(), start))
         faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
     for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, counters, thisMonth(), cardsTyped(), codesTyped()))
         faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
     faults << vktest::approvalOnTwoChitsFaults(shop, counters, thisMonth());
     return faults;
+}
+// The books' faults after a seed: each counter's sales as the shop and its terminal hold them, then the money
+// and the hosts' audits.
+inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start)
+{
+    QStringList faults;
+    for (qsizetype k = 0; k < counters.size(); ++k)
+        faults << vktest::saleConsistencyFaults(shop, counters[k].terminal, thisMonth(), counters.size() > 1 ? qint16(k + 1) : qint16(0));
+    return faults << hostAndMoneyFaults(shop, counters, start);
 }
 
 // The host's files of a counter's folder (empty: the program's own) beside the report (VK_RANDOM_HOST: where,
