@@ -155,6 +155,22 @@ public:
         }
         return out;
     }
+    // A shop chit this counter sent from its terminal at a login: the send may have given it another number.
+    bool sentFromTerminal(const Made &m)
+    {
+        RsPtr rs;
+        try {
+            if (!m_shop || m.offline || giTableExists(m_shop, QStringLiteral("SendLog")) == 0) return false;
+            const bool sent = glOpenRs(m_shop, rs, SqlStatement(QStringLiteral("Select 1 From SendLog Where SlgKind=? And SlgPosNo=? And SlgDate=? And SlgNewNo=?"),
+                                                                {QStringLiteral("C"), giSetPosNo, m.date8, m.no}))
+                              > 0;
+            CloseRs(rs);
+            return sent;
+        } catch (const std::exception &) {
+            CloseRs(rs);
+            return false;
+        }
+    }
     void close()
     {
         m_shop.reset();
@@ -218,6 +234,10 @@ public:
     // file and goes once the other's is there); offline spells with hand slips now and then; after each login
     // the books audited by `auditAtLogin` (what it finds twice a moment apart lands in loginFaults).
     QString barrierMine, barrierOther;
+    // The audit at a login reads the other counter as it stands: it asks it to hold still first (a file named
+    // `quietMine` + ".ask"), and the other says it does (`quietOther` + ".still") once no run of its own is under
+    // way, so nothing it was given is read half-stored.
+    QString quietMine, quietOther;
     bool offlineSpells = false;
     std::function<QStringList()> auditAtLogin;
     QStringList loginFaults;
@@ -1548,8 +1568,7 @@ private:
     void checkPayBackConfirmed(const Made &m)
     {
         // An offline chit sent to the shop at a login was checked when the terminal stored it.
-        for (const Made &x : m_books.made)
-            if (x.offline && !m.offline && x.date8 == m.date8 && x.no == m.no && x.hab == m.hab) return;
+        if (m_books.sentFromTerminal(m)) return;
         for (const QString &chit : m_books.paidBackBy(m)) {
             if (m_payBackConfirmed.contains(chit) || m_payBackConfirmed.contains(QStringLiteral("*"))) continue;
             const QString fault = QStringLiteral("pay-back never confirmed where its chit was loaded: chit %1-%2%3 pays back %4")
@@ -1668,7 +1687,9 @@ private:
         }
         if (afterLogin()) return;
         QWidget *m = QApplication::activeModalWidget();
-        if (m && m->objectName() == QLatin1String("frmLog")) {
+        const bool atLogin = m && m->objectName() == QLatin1String("frmLog");
+        if (holdStill(atLogin ? m != m_loginSeen : !m && m_run.isEmpty() && salesReady())) return;
+        if (atLogin) {
             if (!m->isActiveWindow() || !QApplication::focusWidget()) return;
             if (atBarrier()) return;
             if (m == m_loginSeen) {
@@ -1868,6 +1889,8 @@ private:
         frmMain *w = frmMain::instance();
         if (!QApplication::activeModalWidget() && (!w || !w->isVisible())) {
             watchBooks();
+            // The program is closed for good: the other counter's audits need not wait for it.
+            if (!quietMine.isEmpty()) mark(quietMine + QStringLiteral(".still"));
             return;
         }
         QTimer::singleShot(5, this, &RandomCashier::closeStep);
@@ -1898,8 +1921,7 @@ private:
     {
         if (barrierMine.isEmpty() || m_barrierPassed) return false;
         if (!m_barrierAt.isValid()) {
-            QFile mark(barrierMine);
-            if (mark.open(QIODevice::WriteOnly)) mark.close();
+            mark(barrierMine);
             m_barrierAt.start();
             note(QStringLiteral("at the login barrier"));
         }
@@ -1993,13 +2015,19 @@ private:
         }
         if (!salesReady()) return false;
         m_auditDue = false;
+        if (!otherHoldsStill()) {
+            QFile::remove(quietMine + QStringLiteral(".ask"));
+            note(QStringLiteral("books not audited at login: the other counter did not hold still"));
+            return true;
+        }
         QStringList faults = auditAtLogin();
-        // A fault seen once may be the other counter halfway through a store: it counts when read again.
+        // A fault seen once may be a database read while it was being written: it counts when read again.
         if (!faults.isEmpty()) {
             QThread::msleep(1500);
             const QStringList again = auditAtLogin();
             faults.removeIf([&again](const QString &f) { return !again.contains(f); });
         }
+        if (!quietMine.isEmpty()) QFile::remove(quietMine + QStringLiteral(".ask"));
         int fresh = 0;
         for (const QString &f : faults) {
             if (loginFaults.contains(f)) continue;
@@ -2008,6 +2036,41 @@ private:
             note(QStringLiteral("books at login: ") + f);
         }
         note(QStringLiteral("books audited at login: %1 new faults").arg(fresh));
+        return true;
+    }
+    static void mark(const QString &file)
+    {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.close();
+    }
+    // Asked by the other counter to hold still: at a `quiet` moment (between runs on the sales screen, at the login
+    // window before its keys) it says so and does nothing until the ask is gone.
+    bool holdStill(bool quiet)
+    {
+        if (quietOther.isEmpty()) return false;
+        const QString still = quietMine + QStringLiteral(".still");
+        const bool asked = QFile::exists(quietOther + QStringLiteral(".ask"));
+        if (asked && (quiet || QFile::exists(still))) {
+            mark(still);
+            return true;
+        }
+        if (!asked) QFile::remove(still);
+        return false;
+    }
+    // The other counter asked to hold still, and this one holding still for it meanwhile (both may audit at once);
+    // false when it did not within 20 s.
+    bool otherHoldsStill()
+    {
+        if (quietOther.isEmpty()) return true;
+        mark(quietMine + QStringLiteral(".ask"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(quietOther + QStringLiteral(".still"))) {
+            if (waited.elapsed() > 20000) return false;
+            if (QFile::exists(quietOther + QStringLiteral(".ask"))) mark(quietMine + QStringLiteral(".still"));
+            QThread::msleep(20);
+        }
+        note(QStringLiteral("the other counter holds still"));
         return true;
     }
     enum class Spell { None, Due, On };

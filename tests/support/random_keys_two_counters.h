@@ -107,7 +107,10 @@ public:
             if (!done) counters[k].kill();
             counters[k].waitForFinished(10000);
             QFile out(outputs[k]);
-            const QString text = out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+            QString text = out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+            // The offscreen platform's warning at every window drowns what the counter said of its failure.
+            static const QRegularExpression noise(QStringLiteral("^QWARN[^\n]*propagateSizeHints\\(\\)\n"), QRegularExpression::MultilineOption);
+            text.remove(noise);
             static const QRegularExpression counts(QStringLiteral("^counter played (\\d+)$"), QRegularExpression::MultilineOption);
             if (const QRegularExpressionMatch m = counts.match(text); m.hasMatch()) played += m.captured(1).toInt();
             if (!done || counters[k].exitStatus() != QProcess::NormalExit || counters[k].exitCode() != 0)
@@ -185,6 +188,8 @@ private:
     void playCounter(quint32 seed)
     {
         books.open();
+        // The chits earlier seeds stored are known before this process plays: only its own are checked as made.
+        books.fresh();
         SeedPlay p;
         // Both counters log in first at one barrier; offline spells; the books audited at each login with both
         // counters' folders (the other's read as it stands).
@@ -193,6 +198,8 @@ private:
         playSeed(seed + quint32(counter() - 1) * 1000000u, scanPort, books, p, [&](RandomCashier &c) {
             c.barrierMine = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(counter()));
             c.barrierOther = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(other));
+            c.quietMine = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(counter()));
+            c.quietOther = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(other));
             c.offlineSpells = true;
             // Counter k is the k-th in the audit's lines, as in the one after both have ended.
             QStringList homes{home.absolutePath(), QDir::cleanPath(home.absoluteFilePath(QStringLiteral("../counter%1").arg(other)))};
