@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -236,7 +237,8 @@ public:
     QString barrierMine, barrierOther;
     // The audit at a login reads the other counter as it stands: it asks it to hold still first (a file named
     // `quietMine` + ".ask"), and the other says it does (`quietOther` + ".still") once no run of its own is under
-    // way, so nothing it was given is read half-stored.
+    // way, so nothing it was given is read half-stored. A counter whose last login was offline says so there: what
+    // it did offline reaches the shop with its next online login, and is audited then.
     QString quietMine, quietOther;
     bool offlineSpells = false;
     std::function<QStringList()> auditAtLogin;
@@ -965,14 +967,18 @@ private:
         QList<Made> fit;
         for (const Made &m : m_books.made)
             if (!m.offline) fit << m;
-        const QString slip = fit.isEmpty() || chance(5) ? digits(14) : slipNumber(fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))]);
+        const bool some = fit.isEmpty() || chance(5);
+        const Made chit = some ? Made{} : fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))];
+        const QString slip = some ? digits(14) : slipNumber(chit);
         const bool byCard = chance(60);
         const QString who = byCard ? any(kCustomers) : QString::number(1 + pick(60));
         return {keys(QStringLiteral("F5 (receipt points)"), salesReady, [this] {
                     clearCell();
                     post(Qt::Key_F5);
                 }),
-                keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard] {
+                keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard, some, chit] {
+                    // A walk-in's chit given points afterwards holds the customer they went to.
+                    if (!some) walkIns.remove(BooksWatch::keyOf(chit));
                     postText(slip);
                     // Enter steps through the date, the chit number and the name to the customer's number.
                     for (int i = 0; i < 6; ++i) post(Qt::Key_Return);
@@ -1697,9 +1703,11 @@ private:
                 // Still there long after: what it shows, and the cashier logs in again from its first box.
                 auto *id = m->findChild<QLineEdit *>(QStringLiteral("txtID"));
                 auto *pwd = m->findChild<QLineEdit *>(QStringLiteral("txtPwd"));
-                note(QStringLiteral("login window still up: keyboard in %1, id '%2', password of %3 characters")
+                auto *said = m->findChild<QLabel *>(QStringLiteral("SendMsgLbl"));
+                note(QStringLiteral("login window still up: keyboard in %1, id '%2', password of %3 characters, saying '%4'")
                          .arg(QApplication::focusWidget()->objectName(), id ? id->text() : QStringLiteral("?"))
-                         .arg(pwd ? pwd->text().size() : -1));
+                         .arg(pwd ? pwd->text().size() : -1)
+                         .arg(said ? said->text() : QString()));
                 if (id) id->setFocus();
                 post(Qt::Key_A, Qt::ControlModifier);
             }
@@ -1890,7 +1898,7 @@ private:
         if (!QApplication::activeModalWidget() && (!w || !w->isVisible())) {
             watchBooks();
             // The program is closed for good: the other counter's audits need not wait for it.
-            if (!quietMine.isEmpty()) mark(quietMine + QStringLiteral(".still"));
+            if (!quietMine.isEmpty()) sayStill();
             return;
         }
         QTimer::singleShot(5, this, &RandomCashier::closeStep);
@@ -1937,6 +1945,11 @@ private:
     bool loginOffline()
     {
         m_auditDue = bool(auditAtLogin);
+        m_lastLoginOffline = loginChosenOffline();
+        return m_lastLoginOffline;
+    }
+    bool loginChosenOffline()
+    {
         if (m_together) {
             m_together = false;
             return false;
@@ -2015,9 +2028,9 @@ private:
         }
         if (!salesReady()) return false;
         m_auditDue = false;
-        if (!otherHoldsStill()) {
+        if (const QString why = otherHoldsStill(); !why.isEmpty()) {
             QFile::remove(quietMine + QStringLiteral(".ask"));
-            note(QStringLiteral("books not audited at login: the other counter did not hold still"));
+            note(QStringLiteral("books not audited at login: ") + why);
             return true;
         }
         QStringList faults = auditAtLogin();
@@ -2038,11 +2051,13 @@ private:
         note(QStringLiteral("books audited at login: %1 new faults").arg(fresh));
         return true;
     }
-    static void mark(const QString &file)
+    static void mark(const QString &file, const QByteArray &text = {})
     {
         QFile f(file);
-        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (f.open(QIODevice::WriteOnly)) f.write(text);
     }
+    // This counter holds still, and says whether its last login was offline.
+    void sayStill() { mark(quietMine + QStringLiteral(".still"), m_lastLoginOffline ? "offline" : ""); }
     // Asked by the other counter to hold still: at a `quiet` moment (between runs on the sales screen, at the login
     // window before its keys) it says so and does nothing until the ask is gone.
     bool holdStill(bool quiet)
@@ -2051,32 +2066,36 @@ private:
         const QString still = quietMine + QStringLiteral(".still");
         const bool asked = QFile::exists(quietOther + QStringLiteral(".ask"));
         if (asked && (quiet || QFile::exists(still))) {
-            mark(still);
+            if (!QFile::exists(still)) {
+                sayStill();
+                note(QStringLiteral("holds still for the other counter's audit"));
+            }
             return true;
         }
         if (!asked) QFile::remove(still);
         return false;
     }
-    // The other counter asked to hold still, and this one holding still for it meanwhile (both may audit at once);
-    // false when it did not within 20 s.
-    bool otherHoldsStill()
+    // The other counter asked to hold still, and this one holding still for it meanwhile (both may audit at once):
+    // what is left unsaid when it did not within 20 s, or when it works offline.
+    QString otherHoldsStill()
     {
-        if (quietOther.isEmpty()) return true;
+        if (quietOther.isEmpty()) return QString();
         mark(quietMine + QStringLiteral(".ask"));
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(quietOther + QStringLiteral(".still"))) {
-            if (waited.elapsed() > 20000) return false;
-            if (QFile::exists(quietOther + QStringLiteral(".ask"))) mark(quietMine + QStringLiteral(".still"));
+        QFile still(quietOther + QStringLiteral(".still"));
+        while (!still.exists()) {
+            if (waited.elapsed() > 20000) return QStringLiteral("the other counter did not hold still");
+            if (QFile::exists(quietOther + QStringLiteral(".ask")) && !QFile::exists(quietMine + QStringLiteral(".still"))) sayStill();
             QThread::msleep(20);
         }
-        note(QStringLiteral("the other counter holds still"));
-        return true;
+        if (still.open(QIODevice::ReadOnly) && still.readAll() == "offline") return QStringLiteral("the other counter works offline until its next login");
+        return QString();
     }
     enum class Spell { None, Due, On };
     Spell m_spell = Spell::None;
     int m_spellRuns = 0;
-    bool m_barrierPassed = false, m_together = false, m_auditDue = false;
+    bool m_barrierPassed = false, m_together = false, m_auditDue = false, m_lastLoginOffline = false;
     QElapsedTimer m_barrierAt;
 
     std::mt19937 m_rng;

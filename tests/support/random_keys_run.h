@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 
 #include "app/pos_application.h"
@@ -129,6 +130,9 @@ inline void keepHostFiles(const QString &folder, const QString &tag = QString())
     if (keep.isEmpty()) return;
     for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
         QFile::copy(vktest::cardHostFile(f, folder), keep + tag + u'.' + QLatin1String(f));
+    // The program's own log: the failures it met on the way.
+    QDirIterator logs(folder.isEmpty() ? ProgramFolder::path() : folder, {QStringLiteral("Log*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) QFile::copy(logs.next(), keep + tag + u'.' + logs.fileName());
 }
 
 // The seeds given, unless VK_RANDOM_SEEDS names others: "first-last" or a comma list.

@@ -39,6 +39,11 @@ public:
         if (shopKind.isEmpty()) shopKind = kind;
         const bool multi = shopKind == QLatin1String("multi") || shopKind == QLatin1String("nice") || shopKind == QLatin1String("networks");
         QVERIFY(dir.isValid());
+        // A hunt may keep the shop and the counters' folders to be read afterwards.
+        if (qEnvironmentVariableIsSet("VK_RANDOM_KEEP")) {
+            dir.setAutoRemove(false);
+            report(QStringLiteral("folders kept in ") + dir.path());
+        }
         VK_SHARED_SHOP_DB(shopConn, dir);
         if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());
         for (qint16 no : {qint16(1), qint16(2)}) {
@@ -170,7 +175,7 @@ private:
             if (!shop) return {};
             QList<vktest::AuditedCounter> counters;
             for (const QString &h : homes) {
-                DbConn terminal = vktest::openDb(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + h + QStringLiteral("/VokPos.db"));
+                DbConn terminal = DbConnection::openPrivate(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + h + QStringLiteral("/VokPos.db"), 10, nullptr, nullptr);
                 if (!terminal) return {};
                 counters << vktest::AuditedCounter{terminal, h};
             }
