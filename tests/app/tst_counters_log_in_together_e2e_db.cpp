@@ -39,12 +39,6 @@ QStringList monthTables(qint16 yymm)
     return out;
 }
 
-// Those a counter's first online login makes on a shop: this month's and the shop's own.
-QStringList firstLoginTables()
-{
-    return monthTables(thisMonth()) << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
-}
-
 // A counter's process on its folder `home`, playing what `script` adds from main(); what went wrong (the script's
 // failures, any box shown) goes to stderr.
 int playAsCounter(const QString &home, const std::function<void(Cashier &, vktest::MsgBoxCapture &)> &script)
@@ -139,11 +133,11 @@ private slots:
             QVERIFY(shop);
             // The first round on the shop as prepared; every later one at a month's first login.
             if (round > 0)
-                for (const QString &t : firstLoginTables())
+                for (const QString &t : vktest::firstLoginTables())
                     QVERIFY2(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Drop Table ") + t)), qPrintable(t + u' ' + shop->lastErrorText()));
             bothLogIn(QProcessEnvironment::systemEnvironment(), QStringLiteral("round %1").arg(round));
             if (QTest::currentTestFailed()) return;
-            for (const QString &t : firstLoginTables()) QVERIFY2(giTableExists(shop, t), qPrintable(t));
+            for (const QString &t : vktest::firstLoginTables()) QVERIFY2(giTableExists(shop, t), qPrintable(t));
         }
     }
 

@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("the host's request record, fields side by side") << "CardHost/requests.txt" << QByteArray("0257TAX TIDM10000000000000025H1\n") << false;
         QTest::newRow("a date beside an approval number") << "Log/a.log" << QByteArray("20261217 10000001 2,350 01012345678\n") << false;
         QTest::newRow("a receipt's chit number, the day first") << "LPT1.prn" << QByteArray("전표번호: 26121720211105\n") << false;
+        QTest::newRow("a kept result's time passing the check") << "StandingReceipts.json" << QByteArray("{\"at\": \"20261218193310\", \"chtNo\": 1}\n") << false;
         QTest::newRow("a goods barcode passing the check") << "Journal/j.txt" << QByteArray("2000000000206 1 2,000\n") << false;
         QTest::newRow("a database, figures side by side") << "VokShop.db" << QByteArray("\x01\x02" "5500005555555559202612\x03") << false;
         QTest::newRow("a UTF-16 log with a test card whole") << "Log/wide.log" << QByteArray("9\0" "4\0" "1\0" "0\0" "1\0" "2\0" "3\0" "4\0" "1\0" "2\0" "3\0" "4\0" "1\0" "2\0" "3\0" "4\0", 32) << true;

@@ -7,6 +7,7 @@
 // The checks are functions over figures (HostBooks), so a test can plant each fault in a small fixture; the
 // reader fills them from the month's books, the host's ledger file and what the counter keeps.
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -166,6 +167,12 @@ inline bool chitBarcode(const QString &digits)
     return digits.size() <= 14 && QDate::fromString(QStringLiteral("20") + digits.left(6), QStringLiteral("yyyyMMdd")).isValid();
 }
 
+// A moment written as yyyyMMddHHmmss (a kept result's time), which a card's check digit may fit by chance.
+inline bool timestamp(const QString &digits)
+{
+    return digits.size() == 14 && QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss")).isValid();
+}
+
 // Every card number written whole in a file under `folder`: a run of 13 to 19 digits the program itself takes
 // for a card (card_mask.h) unless it is one of `notCards` (the shop's barcodes and customer cards), or one of
 // `cards` anywhere (in UTF-16 as well). A database file, and the host's record of the networks' fixed-layout messages, hold figures
@@ -194,7 +201,7 @@ inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStrin
         for (auto m = run.globalMatch(text); m.hasNext();) {
             const QRegularExpressionMatch found = m.next();
             const QString digits = found.captured();
-            if (gsMaskCardText(digits) == digits || cards.contains(digits) || notCards.contains(digits) || chitBarcode(digits)) continue;
+            if (gsMaskCardText(digits) == digits || cards.contains(digits) || notCards.contains(digits) || chitBarcode(digits) || timestamp(digits)) continue;
             // What stands around it, masked, to tell which field it is.
             const QString around = gsMaskCardText(text.mid(qMax<qsizetype>(0, found.capturedStart() - 30), found.capturedLength() + 50))
                                        .simplified()

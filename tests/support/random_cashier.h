@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -154,6 +156,22 @@ public:
         }
         return out;
     }
+    // A shop chit this counter sent from its terminal at a login: the send may have given it another number.
+    bool sentFromTerminal(const Made &m)
+    {
+        RsPtr rs;
+        try {
+            if (!m_shop || m.offline || giTableExists(m_shop, QStringLiteral("SendLog")) == 0) return false;
+            const bool sent = glOpenRs(m_shop, rs, SqlStatement(QStringLiteral("Select 1 From SendLog Where SlgKind=? And SlgPosNo=? And SlgDate=? And SlgNewNo=?"),
+                                                                {QStringLiteral("C"), giSetPosNo, m.date8, m.no}))
+                              > 0;
+            CloseRs(rs);
+            return sent;
+        } catch (const std::exception &) {
+            CloseRs(rs);
+            return false;
+        }
+    }
     void close()
     {
         m_shop.reset();
@@ -213,6 +231,18 @@ public:
     // Pay-backs stored without the cashier having confirmed them where their chit was loaded, in the recall then
     // on the screen; the keyboard let out of the correction frame while it was open.
     QStringList halfWayFaults;
+    // Two counters of one shop: the first login waits at `barrierMine`/`barrierOther` (each counter marks its own
+    // file and goes once the other's is there); offline spells with hand slips now and then; after each login
+    // the books audited by `auditAtLogin` (what it finds twice a moment apart lands in loginFaults).
+    QString barrierMine, barrierOther;
+    // The audit at a login reads the other counter as it stands: it asks it to hold still first (a file named
+    // `quietMine` + ".ask"), and the other says it does (`quietOther` + ".still") once no run of its own is under
+    // way, so nothing it was given is read half-stored. A counter whose last login was offline says so there: what
+    // it did offline reaches the shop with its next online login, and is audited then.
+    QString quietMine, quietOther;
+    bool offlineSpells = false;
+    std::function<QStringList()> auditAtLogin;
+    QStringList loginFaults;
     // The actions before the fault's chit or approval came to be (and a few after); the last actions when the
     // line names neither, or nothing that was seen.
     QString around(const QString &fault) const
@@ -813,6 +843,12 @@ private:
         const QString date = chance(80)   ? QDate::currentDate().toString(QStringLiteral("yyMMdd"))
                            : chance(50) ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                                           : digits(6);
+        typeSlip(card, a, no, date);
+    }
+    // The slip's boxes filled in order: the card, past the instalment, the amount typed over when given, the
+    // approval number and the date.
+    void typeSlip(const QString &card, const QString &a, const QString &no, const QString &date)
+    {
         postText(card);
         post(Qt::Key_Return);
         post(Qt::Key_Return);
@@ -931,14 +967,18 @@ private:
         QList<Made> fit;
         for (const Made &m : m_books.made)
             if (!m.offline) fit << m;
-        const QString slip = fit.isEmpty() || chance(5) ? digits(14) : slipNumber(fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))]);
+        const bool some = fit.isEmpty() || chance(5);
+        const Made chit = some ? Made{} : fit[chance(60) ? int(fit.size()) - 1 - pick(qMin(int(fit.size()), 3)) : pick(int(fit.size()))];
+        const QString slip = some ? digits(14) : slipNumber(chit);
         const bool byCard = chance(60);
         const QString who = byCard ? any(kCustomers) : QString::number(1 + pick(60));
         return {keys(QStringLiteral("F5 (receipt points)"), salesReady, [this] {
                     clearCell();
                     post(Qt::Key_F5);
                 }),
-                keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard] {
+                keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard, some, chit] {
+                    // A walk-in's chit given points afterwards holds the customer they went to.
+                    if (!some) walkIns.remove(BooksWatch::keyOf(chit));
                     postText(slip);
                     // Enter steps through the date, the chit number and the name to the customer's number.
                     for (int i = 0; i < 6; ++i) post(Qt::Key_Return);
@@ -1534,8 +1574,7 @@ private:
     void checkPayBackConfirmed(const Made &m)
     {
         // An offline chit sent to the shop at a login was checked when the terminal stored it.
-        for (const Made &x : m_books.made)
-            if (x.offline && !m.offline && x.date8 == m.date8 && x.no == m.no && x.hab == m.hab) return;
+        if (m_books.sentFromTerminal(m)) return;
         for (const QString &chit : m_books.paidBackBy(m)) {
             if (m_payBackConfirmed.contains(chit) || m_payBackConfirmed.contains(QStringLiteral("*"))) continue;
             const QString fault = QStringLiteral("pay-back never confirmed where its chit was loaded: chit %1-%2%3 pays back %4")
@@ -1563,6 +1602,7 @@ private:
 
     void startRun()
     {
+        if (offlineSpellRun()) return;
         if (chance(15) && startSideRun()) return;
         bool toPayBack = false;
         for (const Made &x : m_books.made) toPayBack = toPayBack || (x.offline == (giOnLine != 1) && x.hab > Currency());
@@ -1651,24 +1691,30 @@ private:
             finish();
             return;
         }
+        if (afterLogin()) return;
         QWidget *m = QApplication::activeModalWidget();
-        if (m && m->objectName() == QLatin1String("frmLog")) {
+        const bool atLogin = m && m->objectName() == QLatin1String("frmLog");
+        if (holdStill(atLogin ? m != m_loginSeen : !m && m_run.isEmpty() && salesReady())) return;
+        if (atLogin) {
             if (!m->isActiveWindow() || !QApplication::focusWidget()) return;
+            if (atBarrier()) return;
             if (m == m_loginSeen) {
                 if (m_loginAt.elapsed() < 8000) return;
                 // Still there long after: what it shows, and the cashier logs in again from its first box.
                 auto *id = m->findChild<QLineEdit *>(QStringLiteral("txtID"));
                 auto *pwd = m->findChild<QLineEdit *>(QStringLiteral("txtPwd"));
-                note(QStringLiteral("login window still up: keyboard in %1, id '%2', password of %3 characters")
+                auto *said = m->findChild<QLabel *>(QStringLiteral("SendMsgLbl"));
+                note(QStringLiteral("login window still up: keyboard in %1, id '%2', password of %3 characters, saying '%4'")
                          .arg(QApplication::focusWidget()->objectName(), id ? id->text() : QStringLiteral("?"))
-                         .arg(pwd ? pwd->text().size() : -1));
+                         .arg(pwd ? pwd->text().size() : -1)
+                         .arg(said ? said->text() : QString()));
                 if (id) id->setFocus();
                 post(Qt::Key_A, Qt::ControlModifier);
             }
             m_loginSeen = m;
             m_loginAt.start();
             m_run.clear();
-            const bool offline = chance(30);
+            const bool offline = loginOffline();
             if (offline) post(Qt::Key_F2);
             postText(QStringLiteral("1001"));
             post(Qt::Key_Return);
@@ -1851,6 +1897,8 @@ private:
         frmMain *w = frmMain::instance();
         if (!QApplication::activeModalWidget() && (!w || !w->isVisible())) {
             watchBooks();
+            // The program is closed for good: the other counter's audits need not wait for it.
+            if (!quietMine.isEmpty()) sayStill();
             return;
         }
         QTimer::singleShot(5, this, &RandomCashier::closeStep);
@@ -1872,6 +1920,183 @@ private:
             m_closing = false;
         }
     }
+
+
+    // ---- Logins at once, offline spells, the books at each login
+
+    // The first login of a counter whose barrier is set waits until the other counter is at its login too.
+    bool atBarrier()
+    {
+        if (barrierMine.isEmpty() || m_barrierPassed) return false;
+        if (!m_barrierAt.isValid()) {
+            mark(barrierMine);
+            m_barrierAt.start();
+            note(QStringLiteral("at the login barrier"));
+        }
+        const bool other = QFile::exists(barrierOther);
+        if (!other && m_barrierAt.elapsed() < 60000) return true;
+        m_barrierPassed = true;
+        m_together = true;
+        note(other ? QStringLiteral("both counters at the login: login together") : QStringLiteral("the other counter never came to its login"));
+        return false;
+    }
+    // Online or offline at this login: the login together is online, a spell's start offline and its end online,
+    // else as chance has it.
+    bool loginOffline()
+    {
+        m_auditDue = bool(auditAtLogin);
+        m_lastLoginOffline = loginChosenOffline();
+        return m_lastLoginOffline;
+    }
+    bool loginChosenOffline()
+    {
+        if (m_together) {
+            m_together = false;
+            return false;
+        }
+        if (m_spell == Spell::Due) {
+            m_spell = Spell::On;
+            m_spellRuns = 4 + pick(8);
+            note(QStringLiteral("offline spell of %1 runs").arg(m_spellRuns));
+            return true;
+        }
+        if (m_spell == Spell::On) {
+            m_spell = Spell::None;
+            note(QStringLiteral("offline spell over: online again"));
+            return false;
+        }
+        return chance(30);
+    }
+    // Online now and then the program is closed for a spell offline; offline, the spell's runs are mostly sales
+    // paid by a hand slip, until its runs are spent and the program is closed again.
+    bool offlineSpellRun()
+    {
+        if (!offlineSpells) return false;
+        if (online()) {
+            if (m_spell == Spell::On) m_spell = Spell::None;
+            if (m_spell != Spell::None || !chance(5)) return false;
+            m_spell = Spell::Due;
+            run({keys(QStringLiteral("program closed: an offline spell"), salesReady, [] { frmMain::instance()->close(); })});
+            return true;
+        }
+        if (m_spell != Spell::On) return false;
+        // Ended in time for the sending login to be played before the cashier's actions run out.
+        if (--m_spellRuns <= 0 || m_left < 40) {
+            run({saleEmptied(), keys(QStringLiteral("program closed: the offline spell ends"), salesReady, [] { frmMain::instance()->close(); })});
+            return true;
+        }
+        if (multiMerchant() || chance(40)) return false;
+        QList<Step> steps = customerMaybe(20);
+        steps << sale(1 + pick(3)) << settlement();
+        if (chance(20)) steps << settlementPart();
+        steps << keys(QStringLiteral("PgUp (hand slip, offline)"), onPayWindow, [this] { post(Qt::Key_PageUp); })
+              << Step{QStringLiteral("hand slip (offline)"), [this] {
+                          if (!onSlip()) return false;
+                          const QString a = chance(50) ? QString() : QString::number(100 * (1 + pick(400)));
+                          typeSlip(QString::fromLatin1(kCards[pick(3)]), a, offlineSlipApproval(), QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+                          return true;
+                      }}
+              << handSlip().last() << payIfAsked() << payIfAsked();
+        run(steps);
+        return true;
+    }
+    // The approval number a slip offline names: one this counter's host gave, one on a chit of the shop (the other
+    // counter's too) or of this counter's offline sales, now and then one nobody gave.
+    QString offlineSlipApproval()
+    {
+        const CardLibSimulator *host = gpCardLibSimulator();
+        if (host && !host->ledger.isEmpty() && chance(40)) return host->ledger[pick(int(host->ledger.size()))].approvalNo;
+        QStringList shop, terminal;
+        for (const Made &m : m_books.made)
+            if (!m.cmitNo.isEmpty() && !m.card.isZero()) (m.offline ? terminal : shop) << m.cmitNo;
+        if (!shop.isEmpty() && chance(75)) return shop[pick(int(shop.size()))];
+        if (!terminal.isEmpty() && chance(70)) return terminal[pick(int(terminal.size()))];
+        return digits(8);
+    }
+    // After a login: each box the program shows on the way answered by Enter, as read; on the sales screen the
+    // books audited once.
+    bool afterLogin()
+    {
+        if (!m_auditDue) return false;
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m->objectName() == QLatin1String("frmLog")) return false;
+        if (auto *box = qobject_cast<QMessageBox *>(m)) {
+            if (!box->isActiveWindow()) return false;
+            note(QStringLiteral("box at login: %1: %2, Enter").arg(box->windowTitle(), box->text().simplified()));
+            post(Qt::Key_Return);
+            return true;
+        }
+        if (!salesReady()) return false;
+        m_auditDue = false;
+        if (const QString why = otherHoldsStill(); !why.isEmpty()) {
+            QFile::remove(quietMine + QStringLiteral(".ask"));
+            note(QStringLiteral("books not audited at login: ") + why);
+            return true;
+        }
+        QStringList faults = auditAtLogin();
+        // A fault seen once may be a database read while it was being written: it counts when read again.
+        if (!faults.isEmpty()) {
+            QThread::msleep(1500);
+            const QStringList again = auditAtLogin();
+            faults.removeIf([&again](const QString &f) { return !again.contains(f); });
+        }
+        if (!quietMine.isEmpty()) QFile::remove(quietMine + QStringLiteral(".ask"));
+        int fresh = 0;
+        for (const QString &f : faults) {
+            if (loginFaults.contains(f)) continue;
+            loginFaults << f;
+            ++fresh;
+            note(QStringLiteral("books at login: ") + f);
+        }
+        note(QStringLiteral("books audited at login: %1 new faults").arg(fresh));
+        return true;
+    }
+    static void mark(const QString &file, const QByteArray &text = {})
+    {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly)) f.write(text);
+    }
+    // This counter holds still, and says whether its last login was offline.
+    void sayStill() { mark(quietMine + QStringLiteral(".still"), m_lastLoginOffline ? "offline" : ""); }
+    // Asked by the other counter to hold still: at a `quiet` moment (between runs on the sales screen, at the login
+    // window before its keys) it says so and does nothing until the ask is gone.
+    bool holdStill(bool quiet)
+    {
+        if (quietOther.isEmpty()) return false;
+        const QString still = quietMine + QStringLiteral(".still");
+        const bool asked = QFile::exists(quietOther + QStringLiteral(".ask"));
+        if (asked && (quiet || QFile::exists(still))) {
+            if (!QFile::exists(still)) {
+                sayStill();
+                note(QStringLiteral("holds still for the other counter's audit"));
+            }
+            return true;
+        }
+        if (!asked) QFile::remove(still);
+        return false;
+    }
+    // The other counter asked to hold still, and this one holding still for it meanwhile (both may audit at once):
+    // what is left unsaid when it did not within 20 s, or when it works offline.
+    QString otherHoldsStill()
+    {
+        if (quietOther.isEmpty()) return QString();
+        mark(quietMine + QStringLiteral(".ask"));
+        QElapsedTimer waited;
+        waited.start();
+        QFile still(quietOther + QStringLiteral(".still"));
+        while (!still.exists()) {
+            if (waited.elapsed() > 20000) return QStringLiteral("the other counter did not hold still");
+            if (QFile::exists(quietOther + QStringLiteral(".ask")) && !QFile::exists(quietMine + QStringLiteral(".still"))) sayStill();
+            QThread::msleep(20);
+        }
+        if (still.open(QIODevice::ReadOnly) && still.readAll() == "offline") return QStringLiteral("the other counter works offline until its next login");
+        return QString();
+    }
+    enum class Spell { None, Due, On };
+    Spell m_spell = Spell::None;
+    int m_spellRuns = 0;
+    bool m_barrierPassed = false, m_together = false, m_auditDue = false, m_lastLoginOffline = false;
+    QElapsedTimer m_barrierAt;
 
     std::mt19937 m_rng;
     int m_left;

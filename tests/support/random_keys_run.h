@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 
 #include "app/pos_application.h"
@@ -40,7 +41,9 @@ struct SeedPlay {
     std::unique_ptr<RandomCashier> cashier;
     int sales = 0, paybacks = 0;
 };
-inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &books, SeedPlay &p)
+// `setUp`: what a caller adds to the cashier before it starts.
+inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &books, SeedPlay &p,
+                     const std::function<void(RandomCashier &)> &setUp = {})
 {
     // A fixed seed plays a few hundred actions within 40 s; each program plays one seed, so it stays near a
     // minute on a busy machine.
@@ -53,6 +56,7 @@ inline void playSeed(quint32 seed, SimulatedScanPort &scanPort, BooksWatch &book
         p.trace.write(QStringLiteral("==== seed %1 %2\n").arg(seed).arg(vktest::backend()).toUtf8());
     p.cashier = std::make_unique<RandomCashier>(seed, actions, budgetMs, scanPort, books, p.trace.isOpen() ? &p.trace : nullptr);
     RandomCashier &cashier = *p.cashier;
+    if (setUp) setUp(cashier);
     cashier.start();
     // The program ends on the way (the cashier closes it, or confirms its exit): it is started again, as the
     // cashier would, and logged into online or offline.
@@ -96,19 +100,26 @@ inline QStringList codesTyped()
     return out;
 }
 
-// The books' faults after a seed: each counter's sales as the shop and its terminal hold them, then the money
-// and the hosts' audits over the shop and every counter together (counter k is the k-th).
-inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start)
+// The money and the hosts' audits over the shop and every counter together (counter k is the k-th); without
+// `start` the customers are left out.
+inline QStringList hostAndMoneyFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start = {})
 {
     QStringList faults;
-    for (qsizetype k = 0; k < counters.size(); ++k)
-        faults << vktest::saleConsistencyFaults(shop, counters[k].terminal, thisMonth(), counters.size() > 1 ? qint16(k + 1) : qint16(0));
     for (const vktest::BooksFault &f : vktest::booksAudit(shop, counters, thisMonth(), start))
         faults << vktest::booksRuleName(f.rule) + QStringLiteral(": ") + f.line;
     for (const vktest::HostBooksFault &f : vktest::hostBooksAudit(shop, counters, thisMonth(), cardsTyped(), codesTyped()))
         faults << vktest::hostBooksRuleName(f.rule) + QStringLiteral(": ") + f.line;
     faults << vktest::approvalOnTwoChitsFaults(shop, counters, thisMonth());
     return faults;
+}
+// The books' faults after a seed: each counter's sales as the shop and its terminal hold them, then the money
+// and the hosts' audits.
+inline QStringList booksFaults(const DbConn &shop, const QList<vktest::AuditedCounter> &counters, const vktest::BooksStart &start)
+{
+    QStringList faults;
+    for (qsizetype k = 0; k < counters.size(); ++k)
+        faults << vktest::saleConsistencyFaults(shop, counters[k].terminal, thisMonth(), counters.size() > 1 ? qint16(k + 1) : qint16(0));
+    return faults << hostAndMoneyFaults(shop, counters, start);
 }
 
 // The host's files of a counter's folder (empty: the program's own) beside the report (VK_RANDOM_HOST: where,
@@ -119,6 +130,9 @@ inline void keepHostFiles(const QString &folder, const QString &tag = QString())
     if (keep.isEmpty()) return;
     for (const char *f : {"ledger.txt", "requests.txt", "script-used.txt"})
         QFile::copy(vktest::cardHostFile(f, folder), keep + tag + u'.' + QLatin1String(f));
+    // The program's own log: the failures it met on the way.
+    QDirIterator logs(folder.isEmpty() ? ProgramFolder::path() : folder, {QStringLiteral("Log*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) QFile::copy(logs.next(), keep + tag + u'.' + logs.fileName());
 }
 
 // The seeds given, unless VK_RANDOM_SEEDS names others: "first-last" or a comma list.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "random_keys_run.h"
+#include "two_counters.h"
 #include "schema/table_creation.h"
 #include "startup/sample_shop.h"
 
@@ -38,6 +39,11 @@ public:
         if (shopKind.isEmpty()) shopKind = kind;
         const bool multi = shopKind == QLatin1String("multi") || shopKind == QLatin1String("nice") || shopKind == QLatin1String("networks");
         QVERIFY(dir.isValid());
+        // A hunt may keep the shop and the counters' folders to be read afterwards.
+        if (qEnvironmentVariableIsSet("VK_RANDOM_KEEP")) {
+            dir.setAutoRemove(false);
+            report(QStringLiteral("folders kept in ") + dir.path());
+        }
         VK_SHARED_SHOP_DB(shopConn, dir);
         if (vktest::isPg()) vktest::dropAllTables(vktest::openTestDb());
         for (qint16 no : {qint16(1), qint16(2)}) {
@@ -62,6 +68,11 @@ public:
         QVERIFY(shop);
         if (shopKind == QLatin1String("points")) vktest::setPointsPayment(shop);
         start = vktest::booksStart(shop, thisMonth());
+        // The month's tables a first login makes, gone while they hold nothing: the counters' first login,
+        // together, is the month's first as on the 1st.
+        for (const QString &t : vktest::firstLoginTables())
+            if (giTableExists(shop, t) != 0 && vktest::scalarOf(shop, QStringLiteral("Select Count(*) From ") + t) == 0)
+                QVERIFY2(vktest::runAsAnotherTool(shop, SqlStatement(QStringLiteral("Drop Table ") + t)), qPrintable(t + u' ' + shop->lastErrorText()));
         shop.reset();
         gAdoMain.reset();
         gAdoPos.reset();
@@ -101,7 +112,10 @@ public:
             if (!done) counters[k].kill();
             counters[k].waitForFinished(10000);
             QFile out(outputs[k]);
-            const QString text = out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+            QString text = out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString();
+            // The offscreen platform's warning at every window drowns what the counter said of its failure.
+            static const QRegularExpression noise(QStringLiteral("^QWARN[^\n]*propagateSizeHints\\(\\)\n"), QRegularExpression::MultilineOption);
+            text.remove(noise);
             static const QRegularExpression counts(QStringLiteral("^counter played (\\d+)$"), QRegularExpression::MultilineOption);
             if (const QRegularExpressionMatch m = counts.match(text); m.hasMatch()) played += m.captured(1).toInt();
             if (!done || counters[k].exitStatus() != QProcess::NormalExit || counters[k].exitCode() != 0)
@@ -152,6 +166,25 @@ private:
         QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
     }
 
+    // The money and the hosts' audits of the shop with the counters in `homes` as they stand; a database that
+    // cannot be read now finds nothing.
+    static QStringList booksAtLogin(const QStringList &homes)
+    {
+        try {
+            const DbConn shop = DbConnection::openPrivate(gsResolveConnStr(gsSetMainDB), 10, nullptr, nullptr);
+            if (!shop) return {};
+            QList<vktest::AuditedCounter> counters;
+            for (const QString &h : homes) {
+                DbConn terminal = DbConnection::openPrivate(QStringLiteral("server=;driver=QSQLITE;uid=;pwd=;database=") + h + QStringLiteral("/VokPos.db"), 10, nullptr, nullptr);
+                if (!terminal) return {};
+                counters << vktest::AuditedCounter{terminal, h};
+            }
+            return hostAndMoneyFaults(shop, counters);
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+
     static constexpr const char *kCounter = "VK_RANDOM_COUNTER";
     static constexpr const char *kHome = "VK_RANDOM_COUNTER_HOME";
     static int counter() { return qEnvironmentVariableIntValue(kCounter); }
@@ -160,9 +193,30 @@ private:
     void playCounter(quint32 seed)
     {
         books.open();
+        // The chits earlier seeds stored are known before this process plays: only its own are checked as made.
+        books.fresh();
         SeedPlay p;
-        playSeed(seed + quint32(counter() - 1) * 1000000u, scanPort, books, p);
+        // Both counters log in first at one barrier; offline spells; the books audited at each login with both
+        // counters' folders (the other's read as it stands).
+        const QDir home(qEnvironmentVariable(kHome));
+        const int other = 3 - counter();
+        playSeed(seed + quint32(counter() - 1) * 1000000u, scanPort, books, p, [&](RandomCashier &c) {
+            c.barrierMine = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(counter()));
+            c.barrierOther = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(other));
+            c.quietMine = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(counter()));
+            c.quietOther = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(other));
+            c.offlineSpells = true;
+            // Counter k is the k-th in the audit's lines, as in the one after both have ended.
+            QStringList homes{home.absolutePath(), QDir::cleanPath(home.absoluteFilePath(QStringLiteral("../counter%1").arg(other)))};
+            if (other == 1) std::swap(homes[0], homes[1]);
+            c.auditAtLogin = [homes] { return booksAtLogin(homes); };
+        });
         books.close();
+        const QStringList atLogin = p.cashier ? p.cashier->loginFaults : QStringList();
+        if (p.cashier) {
+            for (const QString &f : atLogin) report(QStringLiteral("seed %1 %2 fault: at login: %3").arg(seed).arg(vktest::backend()).arg(f));
+            if (!atLogin.isEmpty()) keepHostFiles(QString(), QStringLiteral(".counter%1").arg(counter()));
+        }
         // This counter's walk-in sales, audited where the cashier knows them.
         if (p.cashier) {
             DbConn shop, terminal;
@@ -177,6 +231,7 @@ private:
         std::fflush(stdout);
         gAdoMain.reset();
         gAdoPos.reset();
+        QVERIFY2(atLogin.isEmpty(), qPrintable(QStringLiteral("at login:\n") + atLogin.join(u'\n')));
     }
 
     QTemporaryDir dir;

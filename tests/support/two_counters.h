@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "cashier_script.h"
+#include "schema/table_creation.h"
 #include "test_support.h"
 
 // In initTestCase: in a counter's process (`started`: what it plays, from its environment) only its program folder
@@ -21,6 +22,14 @@
     } while (0)
 
 namespace vktest {
+// The shop's tables a counter's first online login of a month makes.
+inline QStringList firstLoginTables()
+{
+    QStringList out;
+    for (const char *base : {"PanChit", "PanList", "PanGods", "PanCard", "PanMoney", "DlvChit", "PosLogs", "TrsMast"})
+        out << gsMonTableName(QString(), QLatin1String(base), thisMonth());
+    return out << QStringLiteral("SendLog") << QStringLiteral("PanReturn") << QStringLiteral("PanRetGods");
+}
 // In the test's process: true once the counter has announced `line` (vktest::announce), waiting up to 200
 // seconds; false when it ended or said something else first.
 inline bool counterAnnounced(QProcess &counter, const QByteArray &line)
