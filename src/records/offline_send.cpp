@@ -143,8 +143,9 @@ SqlStatement temDataInsert(const TemDataRow &t)
 #undef VK_TEM_BIND
 }
 
-// First number at or above from that the probe does not find (the probe's one placeholder is the number).
-qint32 firstFree(qint32 from, const QString &sql, QVariantList values)
+// First number at or above from that the probe does not find (the probe's one placeholder is the number) and
+// taken, when given, does not claim.
+qint32 firstFree(qint32 from, const QString &sql, QVariantList values, const std::function<bool(qint32)> &taken = {})
 {
     qint32 no = from;
     for (;;) {
@@ -155,6 +156,10 @@ qint32 firstFree(qint32 from, const QString &sql, QVariantList values)
         step(QStringLiteral("probe %1").arg(no));
         if (n == 0) {
             CloseRs(rs);
+            if (taken && taken(no)) {
+                ++no;
+                continue;
+            }
             return no;
         }
         no = qint32(intOf(rs->field(0))) + 1;
@@ -165,9 +170,10 @@ qint32 firstFree(qint32 from, const QString &sql, QVariantList values)
 // Inserts under the first free number; a number another terminal takes between probe and insert moves on
 // to the next one (the insert runs under a savepoint so the unit's transaction survives the refusal).
 template <typename Build>
-qint32 insertUnderFree(qint32 from, const QString &probe, const QVariantList &keyValues, Build build, const QString &name)
+qint32 insertUnderFree(qint32 from, const QString &probe, const QVariantList &keyValues, Build build, const QString &name,
+                       const std::function<bool(qint32)> &taken = {})
 {
-    qint32 no = firstFree(from, probe, keyValues);
+    qint32 no = firstFree(from, probe, keyValues, taken);
     for (int tries = 0;; ++tries) {
         const QString sp = QStringLiteral("vk_send_no");
         if (!gAdoMain->savepoint(sp)) fail(gAdoMain);
@@ -179,7 +185,7 @@ qint32 insertUnderFree(qint32 from, const QString &probe, const QVariantList &ke
         const int errNo = gAdoMain->lastErrorNumber();
         const QString errText = gAdoMain->lastErrorText();
         if (!gAdoMain->rollbackToSavepoint(sp)) fail(gAdoMain);
-        const qint32 next = firstFree(no, probe, keyValues);
+        const qint32 next = firstFree(no, probe, keyValues, taken);
         if (next == no || tries > 1000) throw DbError(errNo, errText);
         no = next;
     }
@@ -656,7 +662,8 @@ namespace {
 
 // The shop's chit no of this counter is another of its chits, not the one being sent, however alike the two
 // are (the same goods, total and second): an earlier chit was sent under that number, or a sale stored online
-// has its terminal copy under it. A lost store stored again offline is found in neither.
+// has its terminal copy under it, whether or not the shop still holds that chit. A lost store stored again offline
+// is found in neither.
 bool anotherChitOfThisCounter(qint32 no)
 {
     RsPtr rs;
@@ -667,7 +674,8 @@ bool anotherChitOfThisCounter(qint32 no)
                  > 0;
     CloseRs(rs);
     const QString copies = monthTable("PanChitT");
-    if (!other && giTableExists(gAdoPos, copies)) {
+    // The copy under the chit's own number is its own.
+    if (!other && no != glSendChtNo && giTableExists(gAdoPos, copies)) {
         other = glOpenRs(gAdoPos, rs,
                          SqlStatement(QStringLiteral("Select PctChtNo From %1 Where PctYear=? And PctMon=? And PctDay=? And PctDate=?"
                                                      " And PctChtNo=? And PctJunsong<>0").arg(copies),
@@ -706,7 +714,10 @@ qint32 SaveSendChit(RsPtr &, qint32 multiCard)
                                           c.PctChtNo = n;
                                           return c.insertSql(chitTable);
                                       },
-                                      QStringLiteral("PanChit+"));
+                                      QStringLiteral("PanChit+"),
+                                      // A number another chit of this counter holds stays its own, even where the
+                                      // shop lacks that chit: taking it would lose the chit under a sale it is not.
+                                      anotherChitOfThisCounter);
 
     if (glSendListCnt > 0
         && lacks(QStringLiteral("Select 1 From %1 Where PclYear=? And PclMon=? And PclDay=? And PclChtNo=?").arg(monthTable("PanList")))) {

@@ -445,6 +445,50 @@ private slots:
         QCOMPARE(ints(dbs().term, "Select PctJunsong From PanChit2612"), QList<int>{1});
     }
 
+    // A sent chit never takes the number of another chit of this counter: one stored online (its terminal copy
+    // under that number) or sent before, even where the shop lacks that chit. The offline sale 17 finds 17 taken
+    // by another counter and the counter's refund (-4,950) under 18.
+    void numberOfAnotherOwnChitIsNotTaken_data()
+    {
+        QTest::addColumn<QString>("own");   // what the counter knows under 18: online copy, sent, unsent copy
+        QTest::addColumn<bool>("inShop");   // the shop holds the chit under 18
+        QTest::addColumn<int>("sentNo");
+        QTest::newRow("stored online, the shop lacks it") << "online" << false << 19;
+        QTest::newRow("stored online, the shop holds it") << "online" << true << 19;
+        QTest::newRow("sent before, the shop lacks it") << "sent" << false << 19;
+        // An offline chit not yet sent has no number at the shop.
+        QTest::newRow("an unsent offline copy") << "unsent" << false << 18;
+    }
+    void numberOfAnotherOwnChitIsNotTaken()
+    {
+        QFETCH(QString, own);
+        QFETCH(bool, inShop);
+        QFETCH(int, sentNo);
+        emptyAll();
+        addChit({2026, 12, 14, 17, 1, 0, false, 0, false, false});
+        const DbConn &s = dbs().shop, &t = dbs().term;
+        PanChitRow other;
+        other.PctYear = 2026; other.PctMon = 12; other.PctDay = 14; other.PctDate = QStringLiteral("20261214");
+        other.PctChtNo = 17; other.PctPosNo = 1;
+        exec(s, other.insertSql(QStringLiteral("PanChit2612")));
+        PanChitRow refund = other;
+        refund.PctChtNo = 18; refund.PctPosNo = kPosNo; refund.PctHab = Currency(-4950);
+        refund.PctJunsong = own == QLatin1String("online") ? 1 : 0;
+        if (own != QLatin1String("sent")) exec(t, refund.insertSql(QStringLiteral("PanChitT2612")));
+        else addSent(kPosNo, QStringLiteral("20261214"), 16, 18);
+        if (inShop) exec(s, refund.insertSql(QStringLiteral("PanChit2612")));
+
+        SendOffLineData();
+
+        QCOMPARE(ints(s, "Select SlgNewNo From SendLog Where SlgKind='C' And SlgKey='17'"), QList<int>{sentNo});
+        QCOMPARE(gcVal(value(s, QStringLiteral("Select PctHab From PanChit2612 Where PctChtNo=%1").arg(sentNo))), habOf({2026, 12, 14, 17, 1}));
+        QCOMPARE(ints(s, "Select PcgChtNo From PanGods2612"), QList<int>{sentNo});
+        QCOMPARE(ints(s, "Select PctChtNo From PanChit2612 Where PctPosNo=1"), QList<int>{17});
+        if (inShop) QCOMPARE(gcVal(value(s, "Select PctHab From PanChit2612 Where PctChtNo=18")), Currency(-4950));
+        if (own != QLatin1String("sent")) QCOMPARE(gcVal(value(t, "Select PctHab From PanChitT2612 Where PctChtNo=18")), Currency(-4950));
+        QCOMPARE(ints(t, "Select PctJunsong From PanChit2612"), QList<int>{1});
+    }
+
     // Every cash receipt of a chit is sent; cash receipts without chit and action logs take free numbers.
     void receiptsAndLogs()
     {
