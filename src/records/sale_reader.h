@@ -38,7 +38,7 @@ struct StoredChit {
     // Its partner as on file (none when the key names none, or when not asked for).
     struct Partner {
         Currency key, no;
-        QString name;
+        QString name, psn;
     };
     std::optional<Partner> partner;
     std::optional<CstCodeRow> customer; // its customer as on file, when asked for

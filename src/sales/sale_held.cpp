@@ -186,21 +186,24 @@ void frmMain::PrintScreenGds()
     vaSpread1->setFocus();
 }
 
-void frmMain::txtTrsNo_LostFocus()
+void frmMain::txtTrsNo_LostFocus() { takePartner(nullptr); }
+
+void frmMain::takePartner(const TrsByNo *known)
 {
     const int row = qMax(1, m_cells->activeRow());
     SetOffLine();
     setTrsBoxColor(0x00FFFFFF);
-    GetIdkeyTrs();
+    GetIdkeyTrs(known);
     WritePosLog(row, kPlgPartnerChosen, txtTrsNo->text() + u',' + lblTrsName->text());
 }
 
-void frmMain::GetIdkeyTrs()
+void frmMain::GetIdkeyTrs(const TrsByNo *known)
 {
     if (gcMoneyEntryValue(txtTrsNo).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
     const QString no = gsTrim(txtTrsNo->text());
     try {
-        const std::optional<TrsByNo> trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
+        const Currency typed = gcMoneyEntryValue(txtTrsNo);
+        const std::optional<TrsByNo> trs = known && known->no == typed ? std::optional<TrsByNo>(*known) : ReadTrsByNo(typed);
         frmTrsMast->hide();
         if (!trs) {
             // An unknown number: the partner chosen before stays, with its name on the screen.
