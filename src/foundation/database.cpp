@@ -917,6 +917,17 @@ bool DbConnection::savepoint(const QString &name)
     return execute(SqlStatement(sql));
 }
 
+bool DbConnection::setTransactionLockWait(int ms)
+{
+    const QString sql = SqlDialect::transactionLockWait(m_backend, ms);
+    if (sql.isEmpty() || m_transDepth == 0) return true;
+    if (m_native && !m_transFailed && SqlDialect::statementsTravel(m_backend) && isOpen()) {
+        m_held << HeldStatement{SqlStatement(sql)};
+        return true;
+    }
+    return execute(SqlStatement(sql));
+}
+
 bool DbConnection::beginHeld() const { return !m_held.isEmpty() && m_held.first().st.sql == QLatin1String("BEGIN"); }
 
 bool DbConnection::sendHeld()

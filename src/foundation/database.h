@@ -114,6 +114,10 @@ public:
     // transaction on a server it is left for the transaction's end (the commit keeps its work, a rollback
     // drops it, as after a release). Each one left stays until then, so paths that may repeat release at once.
     bool releaseSavepointLater(const QString &name);
+    // Has the open transaction wait for a lock no longer than ms, in place of gtDbWaits.lockMs. On a server the
+    // setting is held back and goes with the next statement, in its round trip; should it fail there, that
+    // statement fails with its error and does not run. False on error.
+    bool setTransactionLockWait(int ms);
 
     // Whether a books' door is open on this connection (opened by records/rows/books_door.h alone).
     bool booksDoorOpen() const { return !m_doors.isEmpty(); }

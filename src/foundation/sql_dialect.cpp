@@ -474,6 +474,12 @@ QStringList sessionSetup(DbBackend b)
     return {QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET lock_timeout = %1").arg(gtDbWaits.lockMs)};
 }
 
+QString transactionLockWait(DbBackend b, int ms)
+{
+    if (b == DbBackend::SQLite) return QString();
+    return QStringLiteral("SET LOCAL lock_timeout = %1").arg(ms);
+}
+
 SqlStatement sessionTimeZone(DbBackend b)
 {
     // The server's clock expressions must give the terminal's local time, as the original's did.

@@ -99,6 +99,9 @@ SqlStatement dropMonthTableStatement(const DbConn &conn, const QString &tableNam
 // Statements run on every new connection: SQLite journals ahead (WAL), syncs fully and waits for a busy
 // database; PostgreSQL keeps its notices off the terminal and waits for a lock no longer than gtDbWaits says.
 QStringList sessionSetup(DbBackend b);
+// The statement that has the open transaction wait for a lock no longer than ms, in place of the session's wait
+// (empty where the backend knows no such wait).
+QString transactionLockWait(DbBackend b, int ms);
 // Statements run on every new connection for the books' door (foundation/books_guard.h).
 QStringList booksDoorSetup(DbBackend b);
 

@@ -230,8 +230,7 @@ BooksOutcome writeChange(const BooksChange &c)
         if (!joined) {
             if (c.returns || c.corrects || c.takesOver || c.then) EnsureChitReturns();
             trans.emplace(BooksCopyKind::Money, gAdoMain, gAdoPos, c.restoreImages);
-            if (g_firstLockWaitMs > 0
-                && !gAdoMain->execute(SqlStatement(QStringLiteral("Set Local lock_timeout = %1").arg(std::exchange(g_firstLockWaitMs, 0)))))
+            if (g_firstLockWaitMs > 0 && !gAdoMain->setTransactionLockWait(std::exchange(g_firstLockWaitMs, 0)))
                 throw DbError(gAdoMain->lastErrorNumber(), gAdoMain->lastErrorText());
         }
         // First in the transaction, so that the chit and the partner are locked before anything is read.

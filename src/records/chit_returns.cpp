@@ -593,7 +593,7 @@ QString gsRecordGoodsReturn(const ReturnedChit &org, const ReturnedChit &refund,
     r.refunds << ChitReturns::Refund{g.date8, g.chtNo, g.posNo, g.money};
     r.returnedMoney += money;
     for (const ReturnedGoods &l : goods) AddReturnedGoods(r.returned, l);
-    if (r.nothingLeft()) insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo);
+    if (r.nothingLeft()) insertReturn(gAdoMain, org.date8, org.chtNo, refund.date8, refund.chtNo, posNo, true);
     return QString();
 }
 

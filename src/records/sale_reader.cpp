@@ -65,7 +65,7 @@ QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, con
     QString sql = QStringLiteral("Select C.*");
     if (withList) sql += QStringLiteral(", L.*");
     if (withLines) sql += QStringLiteral(", G.*");
-    if (partner) sql += QStringLiteral(", T.TcdKey, T.TcdNo, T.TcdName, T.TcdSss5, T.TcdKemra");
+    if (partner) sql += QStringLiteral(", T.TcdKey, T.TcdNo, T.TcdName, T.TcdPsn, T.TcdSss5, T.TcdKemra");
     if (customer) sql += QStringLiteral(", K.*");
     sql += QStringLiteral(" From PanChit%1 C").arg(suffix);
     if (withList) sql += QStringLiteral(" Left Join %1 L On L.PclDate=C.PctDate And L.PclChtNo=C.PctChtNo").arg(lists);
@@ -91,7 +91,7 @@ QList<StoredChit> ReadStoredChits(const DbConn &conn, const QString &suffix, con
                      }
                      if (partner && !rs.field(QStringLiteral("TcdKey")).isNull())
                          c.partner = StoredChit::Partner{gcVal(rs.field(QStringLiteral("TcdKey"))), gcVal(rs.field(QStringLiteral("TcdNo"))),
-                                                         gsVal(rs.field(QStringLiteral("TcdName"))),
+                                                         gsVal(rs.field(QStringLiteral("TcdName"))), gsVal(rs.field(QStringLiteral("TcdPsn"))),
                                                          qint16(gcVal(rs.field(QStringLiteral("TcdSss5"))).wholeTrunc()),
                                                          gcVal(rs.field(QStringLiteral("TcdKemra")))};
                      if (customer && !rs.field(QStringLiteral("CcdKey")).isNull()) {

@@ -38,7 +38,7 @@ struct StoredChit {
     // Its partner as on file (none when the key names none, or when not asked for).
     struct Partner {
         Currency key, no;
-        QString name;
+        QString name, psn;
         qint16 creditSel = 0; // its credit flag and limit, as ReadTrsMisuLimit reads them
         Currency creditLimit;
     };

@@ -116,8 +116,9 @@ public:
     void setTrsBoxColor(qint32 vbColor);
     // Highlights the label of the price level in force (0 to 7).
     void ShowDangaLevel(int level);
-    // Looks the number in the partner box up and makes it the current partner.
-    void GetIdkeyTrs();
+    // Looks the number in the partner box up and makes it the current partner. known: that number's partner as
+    // already read with the chit recalled, not read again.
+    void GetIdkeyTrs(const TrsByNo *known = nullptr);
     QFrame *BarScanFme = nullptr;
     QLineEdit *BarScanTxt = nullptr;
     QTimer *tmrScan = nullptr;
@@ -228,6 +229,7 @@ public:
 
     // The partner box left: the partner whose number is typed (blank or 0: the walk-in partner), logged.
     void txtTrsNo_LostFocus() override;
+    void takePartner(const TrsByNo *known);
     void ClearSaleScreen() override;
     void ClearCustomer(qint16 flag) override;
     void SetEditMode(qint16 mode) override;
@@ -467,8 +469,9 @@ private:
     enum class RecallKind { ByChit, ByApproval, FromRecords };
     // Re-enters gtPanGods lines 1..150 onto the grid; returns the rows filled.
     int RestoreLines(RecallKind kind, qint16 returnMode);
-    // The partner of that number (none: the partner stays), the price level and the discount mode.
-    void RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel);
+    // The partner of that number (none: the partner stays), the price level and the discount mode. known: that
+    // partner as read with the chit.
+    void RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel, const TrsByNo *known = nullptr);
     void RestoreCustomer(Currency cstKey);
     void EndRecall(int rows, qint16 returnMode);
     // A stored sale put back on the screen (by chit or approval number, a credit chit taken over), from its read

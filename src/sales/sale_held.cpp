@@ -187,30 +187,37 @@ void frmMain::PrintScreenGds()
     vaSpread1->setFocus();
 }
 
-void frmMain::txtTrsNo_LostFocus()
+void frmMain::txtTrsNo_LostFocus() { takePartner(nullptr); }
+
+void frmMain::takePartner(const TrsByNo *known)
 {
     const int row = qMax(1, m_cells->activeRow());
     if (!m_partnerReadProbes) SetOffLine();
     setTrsBoxColor(0x00FFFFFF);
-    GetIdkeyTrs();
+    GetIdkeyTrs(known);
     WritePosLog(row, kPlgPartnerChosen, txtTrsNo->text() + u',' + lblTrsName->text());
 }
 
-void frmMain::GetIdkeyTrs()
+void frmMain::GetIdkeyTrs(const TrsByNo *known)
 {
     if (gcMoneyEntryValue(txtTrsNo).isZero()) txtTrsNo->setText(QStringLiteral("88000"));
     const QString no = gsTrim(txtTrsNo->text());
     try {
+        const Currency typed = gcMoneyEntryValue(txtTrsNo);
         std::optional<TrsByNo> trs;
-        QElapsedTimer waited;
-        waited.start();
-        try {
-            trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
-        } catch (const DbError &) {
-            if (!std::exchange(m_partnerReadProbes, false)) throw;
-            // The read was the probe: offline by now, or the link opened anew; read once more.
-            if (gtSettleSvc.SetOffLineAfterFailedRead) gtSettleSvc.SetOffLineAfterFailedRead(waited.elapsed());
-            trs = ReadTrsByNo(gcMoneyEntryValue(txtTrsNo));
+        if (known && known->no == typed) {
+            trs = *known;
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                trs = ReadTrsByNo(typed);
+            } catch (const DbError &) {
+                if (!std::exchange(m_partnerReadProbes, false)) throw;
+                // The read was the probe: offline by now, or the link opened anew; read once more.
+                if (gtSettleSvc.SetOffLineAfterFailedRead) gtSettleSvc.SetOffLineAfterFailedRead(waited.elapsed());
+                trs = ReadTrsByNo(typed);
+            }
         }
         frmTrsMast->hide();
         if (!trs) {

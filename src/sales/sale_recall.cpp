@@ -53,6 +53,13 @@ void tellRecallFailed(const std::exception &e)
 
 QString dateText(const QString &date8) { return date8.left(4) + u'.' + date8.mid(4, 2) + u'.' + date8.mid(6, 2); }
 
+// The chit's partner as its read gave it, as the partner box takes it.
+std::optional<TrsByNo> partnerRead(const std::optional<StoredChit::Partner> &p)
+{
+    if (!p) return std::nullopt;
+    return TrsByNo{p->key, p->no, gsTrim(p->name), gsTrim(p->psn)};
+}
+
 // The chit's lines in gtPanGods less what its stored returns paid back, goods by goods in line order; a line
 // returned whole is left out.
 void LeaveUnreturned(const ChitReturns &returns)
@@ -201,11 +208,11 @@ void frmMain::RestoreCustomer(Currency cstKey)
     vaSpread1_KeyDown(k, s);
 }
 
-void frmMain::RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel)
+void frmMain::RestorePartner(const std::optional<Currency> &trsNo, qint32 gaSel, const TrsByNo *known)
 {
     if (trsNo) {
         txtTrsNo->setText(trsNo->toString());
-        txtTrsNo_LostFocus();
+        takePartner(known);
     }
     choosePriceLevel(gaSel);
     const QString trs = txtTrsNo->text().trimmed();
@@ -368,7 +375,8 @@ bool frmMain::SeekPanChit(const QString &text, bool forReturn)
             std::optional<Currency> trsNo;
             if (screenPrint) trsNo = ReadTrsNoOfKey(gtPanChit.PctTrsKey);
             else if (chit.partner) trsNo = chit.partner->no;
-            RestorePartner(trsNo, gtPanChit.PctGaSel);
+            const std::optional<TrsByNo> partner = partnerRead(chit.partner);
+            RestorePartner(trsNo, gtPanChit.PctGaSel, partner ? &*partner : nullptr);
             rows = RestoreLines(RecallKind::ByChit, returnMode);
             if (returns && rows > 0) gtReturnRecalledChit = ReturnedChit{t.date, gtPanChit.PctChtNo};
             ClearPanChit();
@@ -448,8 +456,8 @@ bool frmMain::SeekCmitChit(const QString &cmitNo)
             gtCardCmit.giCmitHalbu = qint16(gcVal(gtPanChit.PctCdGubun).wholeTrunc());
             gtCardCmit.gsCmitNo = gtPanChit.PctCmitNo;
             gtCardCmit.gsCmitDate = gtPanChit.PctCmitDate;
-            const std::optional<StoredChit::Partner> &partner = read.front().partner;
-            RestorePartner(partner ? std::optional<Currency>(partner->no) : std::nullopt, gtPanChit.PctGaSel);
+            const std::optional<TrsByNo> partner = partnerRead(read.front().partner);
+            RestorePartner(partner ? std::optional<Currency>(partner->no) : std::nullopt, gtPanChit.PctGaSel, partner ? &*partner : nullptr);
             rows = RestoreLines(RecallKind::ByApproval, returnMode);
             // Marked even when the lines are gone, so the screen still says what it holds.
             setStatusLabel(HeldLabel::Card, kLightOrange);

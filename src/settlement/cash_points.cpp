@@ -96,7 +96,6 @@ void CashSettlement::accrue(bool withCustomer)
         }
         c.CcdLpdate = todayText;
     } else {
-        if (h.PctOiSang.isZero() && keptChit == 1 && ps.cls.oisangNot != 1) ReadPanListGum();
         const qint16 divisor = rate == PointRate::Card ? ps.cstJumsu2 : ps.cstJumsu;
         const Currency base = h.PctHab - gcPointOutGum;
         Currency points;

@@ -42,7 +42,6 @@
 #include "settlement/card_refund.h"
 #include "settlement/multi_card_kept.h"
 #include "settlement/payment_handoff.h"
-#include "settlement/payment_handoff.h"
 #include "settlement/settlement_state.h"
 
 #include "settlement/cash_settlement_local.h"

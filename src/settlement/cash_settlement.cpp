@@ -179,14 +179,3 @@ void CashSettlement::CardRateRtn()
         g.PcgCardgum = s.cardGum;
     }
 }
-
-void CashSettlement::ReadPanListGum()
-{
-    RsPtr rs;
-    if (glOpenRs(gAdoMain, rs, SqlStatement(QStringLiteral("Select * From %1 Where PclDate=? And PclChtNo=?").arg(monTable("PanList")),
-                                            {workDateText(), glReuseChtNo})) > 0) {
-        keptGum = gcVal(rs->field(QStringLiteral("PclGum01")));
-        keptJum = gcVal(rs->field(QStringLiteral("PclGum02")));
-    }
-    CloseRs(rs);
-}

@@ -59,7 +59,8 @@ public:
     // without a customer, the multi-merchant receipt.
     bool multi = false;
 
-    // Kept credit chit being paid, and what it earned.
+    // Kept credit chit being paid, and what it earned. Taken over inside the store, the chit's rows are gone and
+    // its figures taken back from its customer before the points are worked out: nothing of it is read there.
     qint16 keptChit = 0;
     Currency keptGum, keptJum;
 
@@ -86,7 +87,6 @@ public:
     void PanDataMove();
     void SangPumMove();
     void CardRateRtn();
-    void ReadPanListGum();
 
     void CstJumCalc();
     void NoCstJumCalc();

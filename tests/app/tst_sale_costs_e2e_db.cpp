@@ -109,13 +109,13 @@ private slots:
         QTest::addColumn<int>("recall"); // round trips; -1: nothing recalled
         QTest::addColumn<int>("firstRecall");
         QTest::addColumn<int>("save");
-        QTest::newRow("Del, 거래취소") << "del" << 9 << 10 << 17;
+        QTest::newRow("Del, 거래취소") << "del" << 8 << 9 << 17;
         // The card's cancellation first asks which counter approved it (one read, and the months it may lie in).
-        QTest::newRow("6000, the card cancelled") << "6000" << 8 << 9 << 18;
-        QTest::newRow("F12, 8888") << "F12" << 9 << 10 << 18;
-        QTest::newRow("Del, 수정기록") << "correct" << 9 << 10 << 22;
-        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 20;
-        QTest::newRow("5000, a collection in cash") << "collection" << -1 << -1 << 17;
+        QTest::newRow("6000, the card cancelled") << "6000" << 7 << 8 << 17;
+        QTest::newRow("F12, 8888") << "F12" << 8 << 9 << 17;
+        QTest::newRow("Del, 수정기록") << "correct" << 8 << 9 << 29;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 19;
+        QTest::newRow("5000, a collection in cash") << "collection" << -1 << -1 << 14;
     }
     void aPayBackCostsWhatASaleCosts()
     {

@@ -365,6 +365,39 @@ private slots:
         CloseRs(rs);
     }
 
+    // A transaction's own lock wait, shorter than the session's, goes with its first statement on a server (no
+    // round trip of its own) and ends a wait past it as the database in use; the next transaction waits the
+    // session's time again. A file knows no such wait: its write waits for the other counter as any does.
+    void transactionsOwnLockWait()
+    {
+        const bool server = m_db->backend() == DbBackend::PostgreSQL;
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("first"))));
+        const SqlStatement mine(QStringLiteral("Update TstItem Set ItmNote = ? Where ItmKey = ?"), {QStringLiteral("mine"), 1});
+        QVERIFY(m_db->execute(SqlStatement(mine.sql, {QStringLiteral("warm"), 1})));  // the text prepared already
+        OtherCounter other(vktest::testDbConnStr(), 1500);
+        QVERIFY(other.holding());
+        other.go();
+        const DbConnection::Traffic before = DbConnection::traffic();
+        const bool first = m_db->beginTrans() && m_db->setTransactionLockWait(200) && m_db->execute(mine);
+        const qint64 trips = DbConnection::traffic().roundTrips - before.roundTrips;
+        const DbFailure failure = DbFailure::fromConnection(*m_db, QStringLiteral("TstItem"));
+        QVERIFY(first ? m_db->commitTrans() : m_db->rollbackTrans());
+        if (server) {
+            QVERIFY(!first);
+            QCOMPARE(trips, 1);
+            QCOMPARE(gsFailureCause(failure), QStringLiteral("다른 단말기나 작업이 데이터베이스를 쓰고 있어 기다리다 멈췄습니다."));
+            QVERIFY2(m_db->beginTrans() && m_db->execute(mine) && m_db->commitTrans(), qPrintable(m_db->lastErrorText()));
+        } else {
+            QVERIFY2(first, qPrintable(failure.text));
+        }
+        other.letGo();
+        RsPtr rs;
+        glOpenRs(m_db, rs, SqlStatement(QStringLiteral("Select ItmQty, ItmNote From TstItem Where ItmKey = 1")));
+        QCOMPARE(rs->field(0).toInt(), 7);
+        QCOMPARE(rs->field(1).toString(), QStringLiteral("mine"));
+        CloseRs(rs);
+    }
+
     void savepointKeepsTransactionAlive()
     {
         QVERIFY(m_db->execute(insertItem(1, QStringLiteral("old"))));
