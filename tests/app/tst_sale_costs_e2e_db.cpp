@@ -97,7 +97,7 @@ private slots:
 
     // Each way a stored sale is paid back or settled, played twice after a sale of the goods the cash sale
     // rings up (the first time, the first after the login, warms up): on a server, storing what pays it back
-    // costs at most 20 round trips, save a correction, which stores the corrected sale and the pay-back (what
+    // costs at most 20 round trips, a correction's too, though it stores the corrected sale and the pay-back (what
     // follows the commit reads the shop's header, the goods and the partner once for both receipts and writes
     // the log rows together); a chit brought back costs at most 10, the first time too (its month's tables
     // looked for once, the chit, its goods and its log rows each read or written once); a credit chit taken over
@@ -109,12 +109,12 @@ private slots:
         QTest::addColumn<int>("recall"); // round trips; -1: nothing recalled
         QTest::addColumn<int>("firstRecall");
         QTest::addColumn<int>("save");
-        QTest::newRow("Del, 거래취소") << "del" << 8 << 9 << 17;
+        QTest::newRow("Del, 거래취소") << "del" << 8 << 9 << 14;
         // The card's cancellation first asks which counter approved it (one read, and the months it may lie in).
-        QTest::newRow("6000, the card cancelled") << "6000" << 7 << 8 << 17;
-        QTest::newRow("F12, 8888") << "F12" << 8 << 9 << 17;
-        QTest::newRow("Del, 수정기록") << "correct" << 8 << 9 << 29;
-        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 19;
+        QTest::newRow("6000, the card cancelled") << "6000" << 7 << 8 << 15;
+        QTest::newRow("F12, 8888") << "F12" << 8 << 9 << 14;
+        QTest::newRow("Del, 수정기록") << "correct" << 8 << 9 << 19;
+        QTest::newRow("3000, taken over in cash") << "3000" << 20 << 22 << 16;
         QTest::newRow("5000, a collection in cash") << "collection" << -1 << -1 << 14;
     }
     void aPayBackCostsWhatASaleCosts()
