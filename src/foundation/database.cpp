@@ -785,7 +785,16 @@ bool DbConnection::beginTrans()
         setLastError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
         return false;
     }
-    if (m_transDepth++ > 0) return !m_transFailed;
+    if (m_transDepth > 0) {
+        // A failed transaction takes no nested begin; the depth stays, so the caller's failed begin owes no end.
+        if (m_transFailed) {
+            setLastError(GeneralErrorNumber, QStringLiteral("The transaction was rolled back."));
+            return false;
+        }
+        ++m_transDepth;
+        return true;
+    }
+    m_transDepth = 1;
     openTransactionCount();
     // On a server the BEGIN goes with the transaction's first statement, in its round trip.
     if (m_native && SqlDialect::statementsTravel(m_backend)) {

@@ -101,15 +101,17 @@ QList<SqlStatement> newGoodsRows(const NewGoodsInput &in, const NewGoodsResult &
 void copyToTerminal(const QList<SqlStatement> &rows)
 {
     if (giOnLine != 1 || !gAdoPos || gAdoPos == gAdoMain) return;
-    bool ok = gAdoPos->beginTrans();
+    const bool began = gAdoPos->beginTrans();
+    bool ok = began;
     for (const SqlStatement &st : rows)
         if (ok) ok = gAdoPos->execute(st);
-    if (ok) ok = gAdoPos->commitTrans();
+    bool ended = false;
+    if (ok) ok = ended = gAdoPos->commitTrans();
     if (ok) return;
     WriteTextLog(0, QStringLiteral("new goods not copied to the terminal database: [%1] %2")
                         .arg(gAdoPos->lastErrorNumber())
                         .arg(gAdoPos->lastErrorText()));
-    if (gAdoPos->inTransaction()) gAdoPos->rollbackTrans();
+    if (began && !ended) gAdoPos->rollbackTrans();
 }
 
 } // namespace

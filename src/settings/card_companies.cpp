@@ -144,12 +144,13 @@ bool MakeCardCompanies(const DbConn &conn, qint16 van, qint64 baseKey, const QDa
 {
     const QList<CardCompany> list = gtCardCompanies(van, olderNames);
     if (list.isEmpty()) return true;
+    bool began = false;
     auto failed = [&] {
         if (error) *error = DbFailure::fromConnection(*conn, QStringLiteral("MakeCardCompanies"));
-        conn->rollbackTrans();
+        if (began) conn->rollbackTrans();
         return false;
     };
-    if (!conn->beginTrans()) return failed();
+    if (!(began = conn->beginTrans())) return failed();
     if (!conn->execute(SqlStatement(QStringLiteral("Delete From ExtCode Where EcdIO=401")))) return failed();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HHmmss"));
@@ -160,6 +161,7 @@ bool MakeCardCompanies(const DbConn &conn, qint16 van, qint64 baseKey, const QDa
                               {key++, cc.code, cc.name, date, time});
         if (!conn->execute(st)) return failed();
     }
+    began = false;
     if (!conn->commitTrans()) return failed();
     return true;
 }

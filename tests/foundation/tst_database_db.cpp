@@ -332,6 +332,38 @@ private slots:
         QCOMPARE(countItems(m_db), 1);
     }
 
+    // A store that begins inside a transaction already rolled back is refused, and, as its caller leaves on a
+    // refused begin, it must leave the depth as it found it: else the outer end leaves the connection in a
+    // transaction, and the next store only nests in it and is never committed.
+    void refusedNestedBeginLeavesNothingOpen_data()
+    {
+        QTest::addColumn<int>("refusedBegins");
+        QTest::newRow("one") << 1;
+        QTest::newRow("several") << 3;
+    }
+    void refusedNestedBeginLeavesNothingOpen()
+    {
+        QFETCH(int, refusedBegins);
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(1, QStringLiteral("a"))));
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->rollbackTrans());
+        for (int i = 0; i < refusedBegins; ++i) {
+            QVERIFY(!m_db->beginTrans());
+            QVERIFY(!m_db->lastErrorText().isEmpty());
+        }
+        QVERIFY(!m_db->commitTrans());
+        QVERIFY(!m_db->inTransaction());
+        QVERIFY(m_db->beginTrans());
+        QVERIFY(m_db->execute(insertItem(2, QStringLiteral("b"))));
+        QVERIFY(m_db->commitTrans());
+        QVERIFY(!m_db->inTransaction());
+        // Another connection sees it: it was committed, not held in a transaction left open.
+        const DbConn other = DbConnection::openPrivate(vktest::testDbConnStr(), 10, nullptr, nullptr);
+        QVERIFY(other);
+        QCOMPARE(countItems(other), 1);
+    }
+
     // Two counters on one shop: while the other counter writes, this one's transaction (a read, then a write)
     // waits its turn and then stores both; past the wait it fails as the database in use, and nothing of it stays.
     void secondCounterWaitsItsTurn_data()

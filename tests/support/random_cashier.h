@@ -1679,6 +1679,24 @@ private:
         run(steps);
     }
 
+    // At rest on the sales screen no store is under way: a connection still in a transaction there was left open
+    // by the action before, and what the next store writes only nests in it, never committed.
+    void watchTransactions()
+    {
+        const QList<std::pair<const char *, DbConn>> conns{{"shop", gAdoMain}, {"terminal", gAdoPos}, {"sending", gAdoTs}};
+        QStringList open;
+        for (const auto &[name, c] : conns)
+            if (c && c->inTransaction()) open << QString::fromLatin1(name);
+        open.removeDuplicates();
+        const QString now = open.join(u',');
+        if (now == m_openAtRest) return;
+        m_openAtRest = now;
+        if (now.isEmpty()) return;
+        const QString fault = QStringLiteral("transaction left open at rest on the %1 connection, after: %2")
+                                  .arg(now, recent.isEmpty() ? QString() : recent.last());
+        halfWayFaults << fault + QStringLiteral("\nactions before it:\n") + recent.mid(qMax(0, int(recent.size()) - 12)).join(u'\n');
+        note(fault);
+    }
     void tick()
     {
         if (m_finishing) return;
@@ -1693,6 +1711,7 @@ private:
         }
         if (afterLogin()) return;
         QWidget *m = QApplication::activeModalWidget();
+        if (!m && salesReady() && QThread::currentThread()->loopLevel() <= 1) watchTransactions();
         const bool atLogin = m && m->objectName() == QLatin1String("frmLog");
         if (holdStill(atLogin ? m != m_loginSeen : !m && m_run.isEmpty() && salesReady())) return;
         if (atLogin) {
@@ -2119,6 +2138,7 @@ private:
     QList<Step> m_run;
     int m_waited = 0;
     int m_idle = 0;
+    QString m_openAtRest;
     bool m_walkInExpected = false;
     QSet<QString> m_payBackConfirmed;  // "date8/no", or "*" while a window that cancels a listed card sale is up
     QPointer<frmMain> m_confirmWatched;
