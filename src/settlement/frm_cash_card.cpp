@@ -130,6 +130,8 @@ void frmCash::cardKind(qint16 kind)
     bool keptApproval = false;
     // A manual slip: PgUp, or the pay-back of a card typed from one.
     bool bySlip = kind != 3;
+    // The card record as the slip found it: its chit's approval, or none.
+    CardCmitRec underSlip;
     const bool approval = kind == 3 && !pendingCancel && !gbCardApproved(gtCardCmit) && h.PctHab > Currency();
     const auto &show = approval ? gtSettleSvc.ShowCardChk : gtSettleSvc.ShowDisCard;
     if (kind == 3) {
@@ -217,6 +219,7 @@ void frmCash::cardKind(qint16 kind)
     } else {
         eng.cCardGum = gtCardCmit.gcCmitGum;
         gtCardCmit.gsCmitCardNo.clear();
+        underSlip = gtCardCmit;
         frmCardOK slip(this);
         slip.exec();
     }
@@ -227,7 +230,11 @@ void frmCash::cardKind(qint16 kind)
     if (!keptApproval) KeepCardResult(false, bySlip);
     txtCard->setText(gsCyText(eng.cCardGum, 0));
     toEngine();
-    finishSave(eng.PanSaveRtn(eng.cCardGum));
+    const SaveOutcome saved = eng.PanSaveRtn(eng.cCardGum);
+    // A slip the save let go (a pay-back's the books refused) leaves the sale as the slip found it: else its number
+    // would stand as an approval to cancel, and F3 would ask this counter's host for it.
+    if (bySlip && saved != SaveOutcome::Stored && !gtCardKept.held) gtCardCmit = underSlip;
+    finishSave(saved);
 }
 
 std::optional<bool> frmCash::payBackTypedByHand()

@@ -246,18 +246,12 @@ void addSlipRefusedThenMended(Cashier &c, vktest::MsgBoxCapture &boxes, const ch
     addCardCompany(c);
 }
 
-// The books refuse the store in words holding each of `told` (all the boxes shown go to `shown`); Esc (and 예
-// where a window asks whether to close without storing) back to the sales screen, which closes.
-void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringList &told, QString &shown)
+// Esc (and 예 where a window asks whether to close without storing) until the sales screen is back; all the boxes
+// shown go to `shown`.
+void addEscToSales(Cashier &c, vktest::MsgBoxCapture &boxes, QString &shown, const QString &name)
 {
-    c.add(QStringLiteral("refused"), [&c, &boxes, told, &shown] {
-        if (boxes.boxes.isEmpty()) return false;
-        shown = kept::allTexts(boxes);
-        for (const QString &t : told) c.check(shown.contains(t), QStringLiteral("not told ") + t + QStringLiteral(": ") + shown);
-        return true;
-    });
     auto lastKey = std::make_shared<QElapsedTimer>();
-    c.add(QStringLiteral("Esc back to the sales screen"), [&boxes, &shown, lastKey] {
+    c.add(name, [&boxes, &shown, lastKey] {
         boxes.answer = 6;  // 예
         if (Cashier::salesScreenReady()) {
             shown = kept::allTexts(boxes);
@@ -270,6 +264,48 @@ void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringLi
         Cashier::post(Qt::Key_Escape);
         return false;
     });
+}
+
+// The books refuse the store in words holding each of `told` (all the boxes shown go to `shown`); Esc back to the
+// sales screen. With `afterF3` the sale refused is settled again (Enter) and F3 asks for its card: what opens is
+// answered as the cashier would, the card cancellation screen with the customer's card and F2, a slip with Esc
+// (`afterF3` gets which opened, with the approval number it shows), then Esc back. The sales screen closes.
+void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringList &told, QString &shown, QString *afterF3 = nullptr)
+{
+    c.add(QStringLiteral("refused"), [&c, &boxes, told, &shown] {
+        if (boxes.boxes.isEmpty()) return false;
+        shown = kept::allTexts(boxes);
+        for (const QString &t : told) c.check(shown.contains(t), QStringLiteral("not told ") + t + QStringLiteral(": ") + shown);
+        return true;
+    });
+    addEscToSales(c, boxes, shown, QStringLiteral("Esc back to the sales screen"));
+    if (!afterF3) {
+        c.addCloseOnSalesScreen(QStringLiteral("closed"));
+        return;
+    }
+    auto toldBefore = std::make_shared<qsizetype>(0);
+    c.add(QStringLiteral("Enter: settled again"), [&boxes, toldBefore] {
+        if (!Cashier::salesScreenReady()) return false;
+        *toldBefore = boxes.boxes.size();
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+    c.addSettlementKey(QStringLiteral("F3"), Qt::Key_F3);
+    c.add(QStringLiteral("F3 answered"), [&boxes, toldBefore, afterF3] {
+        if (mm::typingIn("frmDisCard", "txtiCard")) {
+            *afterF3 = QStringLiteral("frmDisCard ") + mm::box("txtiNo")->text();
+            Cashier::type(kBagCard);
+            Cashier::post(Qt::Key_F2);
+            return true;
+        }
+        if (mm::typingIn("frmCardOK", "txtiCard")) {
+            *afterF3 = QStringLiteral("frmCardOK ") + mm::box("txtiNo")->text();
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        }
+        return boxes.boxes.size() > *toldBefore && (Cashier::salesScreenReady() || Cashier::activeModalIs("frmCash"));
+    });
+    addEscToSales(c, boxes, shown, QStringLiteral("Esc back to the sales screen again"));
     c.addCloseOnSalesScreen(QStringLiteral("closed"));
 }
 
@@ -582,7 +618,8 @@ private slots:
 
     // A free return of the bag (F12, the bag, F12, Enter) paid back by a slip under number N, which no host gave
     // and no chit holds, and a sale of the bag by a slip under N on the same day: whichever comes second is refused
-    // in the books' words naming the first, nothing is stored, and N stays on one chit.
+    // in the books' words naming the first, nothing is stored, and N stays on one chit. Settled again, its F3 opens
+    // no card cancellation screen for N and asks the host nothing.
     void oneNumberNeverOnASlipsSaleAndAFreeReturn_data()
     {
         QTest::addColumn<bool>("freeReturnFirst");
@@ -635,7 +672,9 @@ private slots:
         c.addSettlementKey(QStringLiteral("PgUp"), Qt::Key_PageUp);
         addSlipKeys(c, QStringLiteral("N again"), {QString(), QString(), [&] { return n; }, [&] { return today; }});
         addCardCompany(c);
-        addRefusedAndLeft(c, boxes, {QStringLiteral("승인번호 %1(승인일자 %2").arg(n, today), QStringLiteral("그 전표의 반품으로만 취소합니다")}, shown);
+        QString afterF3;
+        addRefusedAndLeft(c, boxes, {QStringLiteral("승인번호 %1(승인일자 %2").arg(n, today), QStringLiteral("그 전표의 반품으로만 취소합니다")}, shown,
+                          &afterF3);
         VK_PLAY_CASHIER(c);
 
         QVERIFY2(shown.contains(QStringLiteral("이미 전표(%1, %2)에 기록된 승인입니다")
@@ -644,8 +683,9 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(number(QStringLiteral("Select Count(*) From %1")), chits + 1);
         QCOMPARE(number(QStringLiteral("Select Count(*) From %1 Where PctCmitNo='") + n + u'\''), qint64(1));
-        QCOMPARE(vktest::hostRequests().size(), requests);
         QCOMPARE(requestsNaming(0, n), QStringList());
+        QCOMPARE(vktest::hostRequests().size(), requests);
+        QVERIFY2(!afterF3.startsWith(QStringLiteral("frmDisCard")), qPrintable(afterF3));
         const QStringList faults = vktest::booksAuditFaults(vktest::openShop(), nullptr, thisMonth());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
