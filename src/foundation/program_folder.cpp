@@ -131,13 +131,10 @@ QString writeProblem(const QStringList &files)
 QString fileWriteProblem(const QString &what, const QString &file)
 {
     if (!QFileInfo::exists(file)) return {};
-    // Opened for writing without changing it: permissions, a read-only disk and a lock against change all
-    // refuse here as they would refuse the write itself.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
-    }
+    // Asked of the system, never opened: closing any descriptor of a database file drops every lock this
+    // process holds on it, and another program then takes the file as unused and removes its log of recent
+    // writes. Permissions, a read-only disk and a lock against change refuse here as they refuse the write.
+    if (::access(QFile::encodeName(file).constData(), W_OK) == 0) return {};
     return told(what, file, errno);
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/program_folder.h"
 #include "foundation/registry_store.h"
 #include "foundation/scramble.h"
+#include "schema/table_creation.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "startup/main_start.h"
@@ -73,6 +74,29 @@ QByteArray lineOf(const QByteArray &ini, const QByteArray &key)
 
 // The terminal database file the sample's settings name.
 QString terminalFile() { return ProgramFolder::file(QStringLiteral("VokPos.db")); }
+
+// In the process copiesSeenByAnother starts: the file it names, read and let go as another program on the
+// computer does (a backup, the other counter's look), its sales copies told on a line of their own.
+constexpr const char *kLookAt = "VK_LOOK_AT_TERMINAL";
+
+// The terminal copies of the month's sales another program sees in the terminal database: this test program
+// started again to read the file and let it go; -1 when it tells nothing.
+int copiesSeenByAnother()
+{
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kLookAt), terminalFile());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("anotherProgramReadsTheTerminal")});
+    if (!other.waitForFinished(60000)) {
+        other.kill();
+        other.waitForFinished(5000);
+        return -1;
+    }
+    static const QRegularExpression told(QStringLiteral("^copies (\\d+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = told.match(QString::fromLatin1(other.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 // A port on 127.0.0.1 bound and never listened on: every connection to it is refused, and no other program
 // can take it while the socket is held.
@@ -168,12 +192,14 @@ class TstStartFilesE2E : public QObject {
 private slots:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet(kLookAt)) return;
         VK_PREPARE_SAMPLE_COUNTER(home, scanPort);
         goodSettings = readAll(RegistryFilePath(gsRegApp));
         QVERIFY(goodSettings.endsWith('\n'));
     }
     void cleanup()
     {
+        if (qEnvironmentVariableIsSet(kLookAt)) return;
         endRun();
         for (const QString &copy : damagedCopies()) QFile::remove(copy);
         QVERIFY(writeAll(RegistryFilePath(gsRegApp), goodSettings));
@@ -446,6 +472,67 @@ private slots:
         QCOMPARE(readAll(file), before);
         QCOMPARE(beside(), filesBefore);
         QFile::remove(file);
+    }
+
+    // A login tried again after a wrong password, the program's databases already open from the first try: the
+    // second look at the files leaves the counter's hold on them. Another program that reads the terminal
+    // database and lets it go then still finds the counter there, and the sale stored after is in the file.
+    void loginTriedAgainKeepsTheHoldOnTheDatabases()
+    {
+        vktest::MsgBoxCapture boxes;
+        int before = -1;
+        Cashier c;
+        c.addLogin(QStringLiteral("1001"), QStringLiteral("9999"));
+        c.add(QStringLiteral("refused; the ID and password typed again"), [&] {
+            if (boxes.boxes.size() != 1 || !Cashier::activeModalIs("frmLog") || !Cashier::focus()) return false;
+            const auto retype = [](const QString &text) {
+                QTest::keyClick(Cashier::focus(), Qt::Key_A, Qt::ControlModifier);
+                Cashier::type(text);
+            };
+            retype(QStringLiteral("1001"));
+            QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+            retype(QStringLiteral("1234"));
+            Cashier::post(Qt::Key_Return);
+            return true;
+        });
+        c.add(QStringLiteral("the sales screen; another program reads the terminal"), [&] {
+            if (!salesScreenReady()) return false;
+            before = copiesSeenByAnother();
+            c.check(before >= 0, QStringLiteral("the other program told nothing"));
+            return true;
+        });
+        c.addTwoGoodsToSettlement();
+        c.addCashEnter();
+        c.addSave(QStringLiteral("기록"));
+        c.add(QStringLiteral("stored; another program reads the terminal again"), [&] {
+            if (!salesScreenReady()) return false;
+            const int after = copiesSeenByAnother();
+            c.check(after == before + 1, QStringLiteral("the other program sees %1 copies, %2 before the sale").arg(after).arg(before));
+            frmMain::instance()->close();
+            return true;
+        });
+        VK_PLAY_CASHIER(c);
+        QCOMPARE(boxes.shown(), QStringList{QStringLiteral("로그인실패:사용자ID 또는 비밀번호를 확인하세요")});
+    }
+    // Run only by copiesSeenByAnother, in a process of its own.
+    void anotherProgramReadsTheTerminal()
+    {
+        const QString file = qEnvironmentVariable(kLookAt);
+        if (file.isEmpty()) return;
+        const QString name = QStringLiteral("another_program");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("Select Count(*) From ") + gsMonTableName(QString(), QStringLiteral("PanChitT"), thisMonth())) && q.next());
+            std::printf("\ncopies %d\n", q.value(0).toInt());
+            std::fflush(stdout);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     // An online login while the shop's server refuses connections: the cashier reads why in Korean, without
