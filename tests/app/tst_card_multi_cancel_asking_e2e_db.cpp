@@ -144,6 +144,33 @@ void addClosed(Cashier &c)
     });
 }
 
+// The next login tells the cashier the merchant's cancellation the host made for the card's sale, that no
+// cancelling sale stores it yet, and `told` (its approval and amount); F11 on the sale and F1 then send only the
+// merchant left and store the cancelling sale: the host and the books both end at nothing, nothing left kept.
+void toldThenStoredAtTheNextLogin(CardLibSimulator *sim, const QString &card, const QString &told)
+{
+    vktest::MsgBoxCapture boxes;
+    QString atLogin;
+    Cashier c;
+    c.deadlineMs = 90000;
+    c.addLogin();
+    c.add(QStringLiteral("told at the login"), [&] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        atLogin = kept::allTexts(boxes);
+        return true;
+    });
+    mm::addCancelListing(c, card);
+    addF1(c, QStringLiteral("F1: only the merchant left sent"));
+    addClosed(c);
+    const qint32 seen = sim->requestsSeen;
+    VK_PLAY_CASHIER(c);
+    QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(told), qPrintable(atLogin));
+    QCOMPARE(sim->requestsSeen - seen, 1);
+    QCOMPARE(standing(hostOf(card)), qint64(0));
+    QCOMPARE(booked(card), qint64(0));
+    QCOMPARE(multiCancelsKept(), 0);
+}
+
 } // namespace
 
 class TstCardMultiCancelAskingE2e : public QObject {
@@ -225,32 +252,9 @@ private slots:
         // Kept in the one journal, no file of its own.
         QVERIFY(multiCancelsKept() > 0);
         QVERIFY(!QFile::exists(askingFile()));
-        {
-            vktest::MsgBoxCapture boxes;
-            QString atLogin;
-            Cashier c;
-            c.deadlineMs = 90000;
-            c.addLogin();
-            c.add(QStringLiteral("told at the login"), [&] {
-                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                atLogin = kept::allTexts(boxes);
-                return true;
-            });
-            mm::addCancelListing(c, card);
-            addF1(c, QStringLiteral("F1: only the second merchant sent"));
-            addClosed(c);
-            const qint32 seen = sim->requestsSeen;
-            VK_PLAY_CASHIER(c);
-            QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(host[0].approvalNo)
-                         && atLogin.contains(QStringLiteral("950원")),
-                     qPrintable(atLogin));
-            QCOMPARE(sim->requestsSeen - seen, 1);
-        }
-        host = hostOf(card);
-        QCOMPARE(host.size(), qsizetype(2));
-        QCOMPARE(standing(host), 0);
-        QCOMPARE(booked(card), 0);
-        QCOMPARE(multiCancelsKept(), 0);
+        toldThenStoredAtTheNextLogin(sim, card, host[0].approvalNo + QStringLiteral(" 950원"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(hostOf(card).size(), qsizetype(2));
         QCOMPARE(sim->ledger.size(), ledgerListed);
     }
 
@@ -491,30 +495,7 @@ private slots:
         QCOMPARE(booked(card), 2350);
         QVERIFY(multiCancelsKept() > 0);
         for (const vktest::HostEntry &e : host) QVERIFY2(faults.filter(e.approvalNo).isEmpty(), qPrintable(faults.join(u'\n')));
-        {
-            vktest::MsgBoxCapture boxes;
-            QString atLogin;
-            Cashier c;
-            c.deadlineMs = 90000;
-            c.addLogin();
-            c.add(QStringLiteral("told at the login"), [&] {
-                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                atLogin = kept::allTexts(boxes);
-                return true;
-            });
-            mm::addCancelListing(c, card);
-            addF1(c, QStringLiteral("F1: the second merchant sent, stored"));
-            addClosed(c);
-            const qint32 seen = sim->requestsSeen;
-            VK_PLAY_CASHIER(c);
-            QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(QStringLiteral("매장 승인번호 ") + host[0].approvalNo + QStringLiteral(" 950원")),
-                     qPrintable(atLogin));
-            QCOMPARE(sim->requestsSeen - seen, 1);
-        }
-        host = hostOf(card);
-        QCOMPARE(standing(host), 0);
-        QCOMPARE(booked(card), 0);
-        QCOMPARE(multiCancelsKept(), 0);
+        toldThenStoredAtTheNextLogin(sim, card, QStringLiteral("매장 승인번호 ") + host[0].approvalNo + QStringLiteral(" 950원"));
     }
 
     // A counter updated with requests in the window's own file of before: the next login reads them once, tells
