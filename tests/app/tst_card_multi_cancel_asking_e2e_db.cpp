@@ -1,8 +1,9 @@
 // What the multi-merchant card cancellation asks the host, written down before each request: a re-approval
 // answered without its number, a re-approval refused and the window closed, the counter killed while the host
-// holds its answer, and the cancelling sale refused by the shop after the host cancelled everything. The
-// cashier's keys on the running program (F11, the card, F1, Esc), the simulated card host's ledger read after
-// each; at the next login nothing the host did is left silent, and what it answered is booked.
+// holds its answer, the cancelling sale refused by the shop after the host cancelled everything, and the window
+// left, every way, with one merchant cancelled and the next not. The cashier's keys on the running program (F11,
+// the card, F1, Esc), the simulated card host's ledger read after each; at the next login nothing the host did is
+// left silent, and what it answered is booked.
 #include <QtTest>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 
 #include "app/program_wiring.h"
 #include "foundation/database.h"
@@ -19,11 +21,13 @@
 #include "foundation/program_folder.h"
 #include "foundation/recordset.h"
 #include "foundation/values.h"
+#include "multimerchant/cancel/frm_card_multi_cancel.h"
 #include "platform/card_libs.h"
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
 #include "startup/main_start.h"
+#include "books_audit.h"
 #include "cash_receipt_ledger.h"
 #include "card_host_files.h"
 #include "cashier_script.h"
@@ -140,6 +144,33 @@ void addClosed(Cashier &c)
     });
 }
 
+// The next login tells the cashier the merchant's cancellation the host made for the card's sale, that no
+// cancelling sale stores it yet, and `told` (its approval and amount); F11 on the sale and F1 then send only the
+// merchant left and store the cancelling sale: the host and the books both end at nothing, nothing left kept.
+void toldThenStoredAtTheNextLogin(CardLibSimulator *sim, const QString &card, const QString &told)
+{
+    vktest::MsgBoxCapture boxes;
+    QString atLogin;
+    Cashier c;
+    c.deadlineMs = 90000;
+    c.addLogin();
+    c.add(QStringLiteral("told at the login"), [&] {
+        if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
+        atLogin = kept::allTexts(boxes);
+        return true;
+    });
+    mm::addCancelListing(c, card);
+    addF1(c, QStringLiteral("F1: only the merchant left sent"));
+    addClosed(c);
+    const qint32 seen = sim->requestsSeen;
+    VK_PLAY_CASHIER(c);
+    QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(told), qPrintable(atLogin));
+    QCOMPARE(sim->requestsSeen - seen, 1);
+    QCOMPARE(standing(hostOf(card)), qint64(0));
+    QCOMPARE(booked(card), qint64(0));
+    QCOMPARE(multiCancelsKept(), 0);
+}
+
 } // namespace
 
 class TstCardMultiCancelAskingE2e : public QObject {
@@ -221,32 +252,9 @@ private slots:
         // Kept in the one journal, no file of its own.
         QVERIFY(multiCancelsKept() > 0);
         QVERIFY(!QFile::exists(askingFile()));
-        {
-            vktest::MsgBoxCapture boxes;
-            QString atLogin;
-            Cashier c;
-            c.deadlineMs = 90000;
-            c.addLogin();
-            c.add(QStringLiteral("told at the login"), [&] {
-                if (!Cashier::salesScreenReady() || boxes.boxes.isEmpty()) return false;
-                atLogin = kept::allTexts(boxes);
-                return true;
-            });
-            mm::addCancelListing(c, card);
-            addF1(c, QStringLiteral("F1: only the second merchant sent"));
-            addClosed(c);
-            const qint32 seen = sim->requestsSeen;
-            VK_PLAY_CASHIER(c);
-            QVERIFY2(atLogin.contains(QStringLiteral("취소 전표가 저장되지 않았습니다")) && atLogin.contains(host[0].approvalNo)
-                         && atLogin.contains(QStringLiteral("950원")),
-                     qPrintable(atLogin));
-            QCOMPARE(sim->requestsSeen - seen, 1);
-        }
-        host = hostOf(card);
-        QCOMPARE(host.size(), qsizetype(2));
-        QCOMPARE(standing(host), 0);
-        QCOMPARE(booked(card), 0);
-        QCOMPARE(multiCancelsKept(), 0);
+        toldThenStoredAtTheNextLogin(sim, card, host[0].approvalNo + QStringLiteral(" 950원"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(hostOf(card).size(), qsizetype(2));
         QCOMPARE(sim->ledger.size(), ledgerListed);
     }
 
@@ -418,6 +426,76 @@ private slots:
         QCOMPARE(sim->requestsSeen, seen);
         QCOMPARE(booked(card), qint64(0));
         QCOMPARE(multiCancelsKept(), 0);
+    }
+
+    // The first merchant's cancellation done at the host and the second's not (its request timed out, or refused
+    // with the first's re-approval refused too), the window then left each way it can be: with Esc or its close
+    // button (예), or closed as a window. The host's cancellation stays kept on the counter, so the books with
+    // what the counter keeps hold what the host holds; the next login tells it by chit, merchant, approval and
+    // amount, and F1 on the chit sends the rest and stores the cancelling sale.
+    void leftWithOneMerchantCancelled_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("van");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("leave");
+        using A = CardLibSimulator::Answer;
+        const QList<int> timedOut{int(A::Approve), int(A::TimeOut)};
+        QTest::newRow("NICE, the second timed out: Esc") << "9410123412341270" << "9" << timedOut << "Esc";
+        QTest::newRow("NICE, the second timed out: the close button") << "9410123412341272" << "9" << timedOut << "button";
+        QTest::newRow("NICE, the second timed out: closed as a window") << "9410123412341274" << "9" << timedOut << "window";
+        QTest::newRow("KICC, the second and the re-approval refused: Esc")
+            << "9410123412341276" << "1" << QList<int>{int(A::Approve), int(A::Decline), int(A::Decline)} << "Esc";
+    }
+    void leftWithOneMerchantCancelled()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, van);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, leave);
+        kept::MultiMerchantShop multi;
+        if (QTest::currentTestFailed()) return;
+        const QString vanDan = GetPosSetting(QStringLiteral("giSetVanDan"));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVanDan"), QStringLiteral("0")));
+        const auto restore = qScopeGuard([&vanDan] { SavePosSetting(QStringLiteral("giSetVanDan"), vanDan); });
+        using A = CardLibSimulator::Answer;
+        CardLibSimulator *sim = nullptr;
+        QStringList faults;
+        {
+            vktest::MsgBoxCapture boxes(vbYes);
+            Cashier c;
+            c.deadlineMs = 90000;
+            c.addLogin();
+            mm::addMultiCardSale(c, card + QStringLiteral("=26121010000"));
+            mm::addCancelListing(c, card, [&] { sim = gpCardLibSimulator(); });
+            addF1(c, QStringLiteral("F1: the first merchant cancelled, the second not"), [&] {
+                for (int a : answers) sim->scriptHost({A(a), QStringLiteral("7001"), QStringLiteral("거래 거절")});
+            });
+            c.add(QStringLiteral("left: ") + leave, [&] {
+                auto *w = qobject_cast<frmCardMultiCancel *>(Cashier::modal());
+                if (!w || w->exchangeRunning || QApplication::overrideCursor() || mm::label("lblGabu0") != QStringLiteral("OK")) return false;
+                sim->unscriptHost();
+                if (leave == QStringLiteral("Esc")) QTest::keyClick(Cashier::focus() ? Cashier::focus() : w, Qt::Key_Escape);
+                else if (leave == QStringLiteral("button")) QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+                else w->close();
+                return true;
+            });
+            c.add(QStringLiteral("audited on the sales screen"), [&] {
+                if (!Cashier::salesScreenReady()) return false;
+                faults = vktest::booksAuditFaults(gAdoMain, gAdoPos, thisMonth());
+                frmMain::instance()->close();
+                return true;
+            });
+            VK_PLAY_CASHIER(c);
+        }
+        QList<vktest::HostEntry> host = hostOf(card);
+        QCOMPARE(host.size(), qsizetype(2));
+        QVERIFY(host[0].cancelled && !host[1].cancelled);
+        QCOMPARE(booked(card), 2350);
+        QVERIFY(multiCancelsKept() > 0);
+        for (const vktest::HostEntry &e : host) QVERIFY2(faults.filter(e.approvalNo).isEmpty(), qPrintable(faults.join(u'\n')));
+        toldThenStoredAtTheNextLogin(sim, card, QStringLiteral("매장 승인번호 ") + host[0].approvalNo + QStringLiteral(" 950원"));
     }
 
     // A counter updated with requests in the window's own file of before: the next login reads them once, tells

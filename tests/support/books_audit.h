@@ -24,6 +24,7 @@
 #include "foundation/values.h"
 #include "records/books_rules.h"
 #include "schema/table_creation.h"
+#include "settlement/multi_cancel_asking.h"
 #include "settlement/standing_receipts.h"
 
 namespace vktest {
@@ -213,8 +214,8 @@ inline Book readBook(const DbConn &c, qint16 yymm, bool terminal)
     return b;
 }
 
-// What the counter keeps for the host on disk, by approval number: card approvals (a pay-back's cancellation
-// negative) and cash receipts; `asking` when a window's request stands with no answer kept.
+// What the counter keeps for the host on disk, by approval number: card approvals (a pay-back's or a merchant's
+// cancellation negative) and cash receipts; `asking` when a window's request stands with no answer kept.
 struct Kept {
     QHash<QString, Sum> cards, receipts;
     bool askingCard = false, askingReceipt = false;
@@ -230,6 +231,14 @@ inline Kept keptForTheHost()
         }
         if (s.card) k.cards[s.card->cmit.gsCmitNo.trimmed()] += s.card->cmit.gcCmitGum;
         else k.receipts[s.row.PmoCmitNo.trimmed()] += s.row.PmoHab;
+    }
+    // The multi-merchant cancellation window's answers, kept in the same journal until the cancelling sale is
+    // stored: a merchant's cancellation takes its approval back; a re-approval not yet in the sale's row stands
+    // under its new number.
+    for (const MultiCancelAsk &a : gtMultiCancelAsks()) {
+        if (!a.answered) continue;
+        const Sum amount = a.row.PcdCardGum.abs();
+        k.cards[a.row.PcdCmitNo.trimmed()] += a.kind == MultiCancelAsk::Reapprove ? amount : -amount;
     }
     return k;
 }
