@@ -118,8 +118,12 @@ public:
             text.remove(noise);
             static const QRegularExpression counts(QStringLiteral("^counter played (\\d+)$"), QRegularExpression::MultilineOption);
             if (const QRegularExpressionMatch m = counts.match(text); m.hasMatch()) played += m.captured(1).toInt();
-            if (!done || counters[k].exitStatus() != QProcess::NormalExit || counters[k].exitCode() != 0)
+            if (!done || counters[k].exitStatus() != QProcess::NormalExit || counters[k].exitCode() != 0) {
+                // What is reported is cut short; a hunt keeps the whole of what the counter said (a crash's stacks).
+                if (const QString keep = qEnvironmentVariable("VK_RANDOM_HOST"); !keep.isEmpty())
+                    QFile::copy(outputs[k], keep + QStringLiteral(".counter%1.out").arg(k + 1));
                 ended << QStringLiteral("counter %1 %2:\n%3").arg(k + 1).arg(done ? QStringLiteral("failed") : QStringLiteral("did not end")).arg(text.right(6000));
+            }
         }
         totalActions += played;
         DbConn shop = vktest::openDb(shopConn);
