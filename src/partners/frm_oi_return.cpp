@@ -385,7 +385,7 @@ void frmOiReturn::CardStep(int kind)
         slip.exec();
     }
     m_cardBusy = 1;
-    // A slip refused or left by Esc stores nothing, whatever its card record kept of the values typed.
+    // A slip refused or left by Esc stores nothing, whatever its card record held before.
     if ((kind != 2 && !hostAnswered) || (kind == 2 && giCmitOk != 1) || gtCardCmit.gsCmitNo.isEmpty()
         || gtCardCmit.gsCmitCardNo.isEmpty()) {
         m_cardBusy = 0;

@@ -90,7 +90,7 @@ void frmCash::multiCardKind(qint16 kind)
         giCmitOk = 0;
         frmCardOK slip(this);
         slip.exec();
-        // A slip refused for a missing date still holds what was typed: only a confirmed one counts.
+        // Only a confirmed slip counts: the record may hold what it held before the slip.
         const bool ok = gcVal(gtCardCmit.gsCmitNo) != Currency() && !gtCardCmit.gsCmitCardNo.isEmpty() && giCmitOk == 1;
         if (!ok) { closeScreen(); return; }
         // Approved on a terminal of its own: kept with the sale until it is stored, as every card result is.

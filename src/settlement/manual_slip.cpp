@@ -55,7 +55,9 @@ SlipResult ConfirmManualSlip(const ManualSlipEntry &e, const QString &companyAns
 {
     // A refused value is never written into the card record: an opener that reads the record finds nothing of it.
     if (gtSlipEntryRefusal(e, van, QDate(giWorkYear, giWorkMon, giWorkDay)).box != SlipRefusal::None) return SlipResult::Refused;
-    CardCmitRec &c = gtCardCmit;
+    // Nor is a slip short of a value: the number of a slip left unconfirmed would stay with the sale as the
+    // approval of a card paid back, and its cancellation would be asked of this counter's host.
+    CardCmitRec c = gtCardCmit;
     c.gsCmitMeipCode = gsCardCompCode(companyAnswer);
     if (c.gsCmitMeipCode == QStringLiteral("0000") || c.gsCmitMeipCode.isEmpty()) return SlipResult::Stopped;
     c.gsCmitCardName = CardNameRtn(van, c.gsCmitMeipCode);
@@ -70,6 +72,7 @@ SlipResult ConfirmManualSlip(const ManualSlipEntry &e, const QString &companyAns
     if (c.gsCmitCardNo.isEmpty()) return SlipResult::MissingCardNo;
     if (c.gsCmitNo.isEmpty()) return SlipResult::MissingApprovalNo;
     if (c.gsCmitDate.isEmpty()) return SlipResult::MissingApprovalDate;
+    gtCardCmit = c;
     giCmitOk = 1;
     return SlipResult::Confirmed;
 }

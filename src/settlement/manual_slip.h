@@ -24,9 +24,9 @@ struct SlipRefusal {
 // too, taken as the last such day up to the work date.
 SlipRefusal gtSlipEntryRefusal(const ManualSlipEntry &entry, qint16 van, const QDate &workDate);
 
-// One confirmation with the card-company answer: fills gtCardCmit; giCmitOk becomes 1 only when confirmed.
-// Stopped (answer empty or "0000") changes nothing beyond the code; Refused (a value gtSlipEntryRefusal refuses
-// against the session's work date) changes nothing at all.
+// One confirmation with the card-company answer: fills gtCardCmit and sets giCmitOk to 1 only when confirmed;
+// every other result (Stopped: answer empty or "0000"; Refused: a value gtSlipEntryRefusal refuses against the
+// session's work date; a value missing) changes nothing.
 SlipResult ConfirmManualSlip(const ManualSlipEntry &entry, const QString &companyAnswer, qint16 van);
 // The message of a refused confirmation; empty for Stopped and Confirmed.
 QString gsSlipMessage(SlipResult r);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "platform/scan_port.h"
 #include "sales/frm_main.h"
 #include "schema/table_creation.h"
+#include "settlement/frm_card_ok.h"
 #include "settlement/standing_receipts.h"
 #include "startup/main_start.h"
 #include "books_audit.h"
@@ -182,6 +184,20 @@ void addBagByCard(Cashier &c, QString &no, QString &date, Before &before)
     });
 }
 
+// A free return of the bag to settle: F12, the bag, F12, Enter.
+void addFreeReturnOfTheBag(Cashier &c)
+{
+    c.add(QStringLiteral("F12, the bag, F12; Enter"), [] {
+        if (!Cashier::salesScreenReady()) return false;
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        Cashier::type(kBag);
+        QTest::keyClick(Cashier::focus(), Qt::Key_Return);
+        QTest::keyClick(Cashier::focus(), Qt::Key_F12);
+        Cashier::post(Qt::Key_Return);
+        return true;
+    });
+}
+
 // The slip in front, filled as the cashier fills it: the card, Enter; the instalment typed over when given, Enter;
 // `amount` typed in the amount box (kept only by a collection's slip), Enter; the approval number typed over,
 // Enter; the approval date typed over, Enter.
@@ -189,12 +205,13 @@ struct SlipKeys {
     QString halbu, amount;
     std::function<QString()> no, date;
     bool down = false;  // Down leaves the amount box (Enter stays in it where the amount is typed)
+    QString card = kBagCard;
 };
 void addSlipKeys(Cashier &c, const QString &name, const SlipKeys &k)
 {
     c.add(QStringLiteral("카드단순저장: ") + name, [&c, k] {
         if (!mm::typingIn("frmCardOK", "txtiCard")) return false;
-        Cashier::type(kBagCard);
+        if (!k.card.isEmpty()) Cashier::type(k.card);
         QTest::keyClick(Cashier::focus(), Qt::Key_Return);
         if (!k.halbu.isEmpty()) Cashier::type(k.halbu);
         QTest::keyClick(Cashier::focus(), Qt::Key_Return);
@@ -266,23 +283,11 @@ void addEscToSales(Cashier &c, vktest::MsgBoxCapture &boxes, QString &shown, con
     });
 }
 
-// The books refuse the store in words holding each of `told` (all the boxes shown go to `shown`); Esc back to the
-// sales screen. With `afterF3` the sale refused is settled again (Enter) and F3 asks for its card: what opens is
-// answered as the cashier would, the card cancellation screen with the customer's card and F2, a slip with Esc
-// (`afterF3` gets which opened, with the approval number it shows), then Esc back. The sales screen closes.
-void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringList &told, QString &shown, QString *afterF3 = nullptr)
+// The sale on the sales screen settled again (Enter) and F3 asks for its card: what opens is answered as the
+// cashier would, the card cancellation screen with the customer's card and F2, a slip with Esc (`afterF3` gets
+// which opened, with the approval number it shows), then Esc back. The sales screen closes.
+void addSettledAgainF3(Cashier &c, vktest::MsgBoxCapture &boxes, QString &shown, QString *afterF3)
 {
-    c.add(QStringLiteral("refused"), [&c, &boxes, told, &shown] {
-        if (boxes.boxes.isEmpty()) return false;
-        shown = kept::allTexts(boxes);
-        for (const QString &t : told) c.check(shown.contains(t), QStringLiteral("not told ") + t + QStringLiteral(": ") + shown);
-        return true;
-    });
-    addEscToSales(c, boxes, shown, QStringLiteral("Esc back to the sales screen"));
-    if (!afterF3) {
-        c.addCloseOnSalesScreen(QStringLiteral("closed"));
-        return;
-    }
     auto toldBefore = std::make_shared<qsizetype>(0);
     c.add(QStringLiteral("Enter: settled again"), [&boxes, toldBefore] {
         if (!Cashier::salesScreenReady()) return false;
@@ -307,6 +312,22 @@ void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringLi
     });
     addEscToSales(c, boxes, shown, QStringLiteral("Esc back to the sales screen again"));
     c.addCloseOnSalesScreen(QStringLiteral("closed"));
+}
+
+// The books refuse the store in words holding each of `told` (all the boxes shown go to `shown`); Esc back to the
+// sales screen. With `afterF3` the sale refused is settled again and F3 answered (addSettledAgainF3). The sales
+// screen closes.
+void addRefusedAndLeft(Cashier &c, vktest::MsgBoxCapture &boxes, const QStringList &told, QString &shown, QString *afterF3 = nullptr)
+{
+    c.add(QStringLiteral("refused"), [&c, &boxes, told, &shown] {
+        if (boxes.boxes.isEmpty()) return false;
+        shown = kept::allTexts(boxes);
+        for (const QString &t : told) c.check(shown.contains(t), QStringLiteral("not told ") + t + QStringLiteral(": ") + shown);
+        return true;
+    });
+    addEscToSales(c, boxes, shown, QStringLiteral("Esc back to the sales screen"));
+    if (afterF3) addSettledAgainF3(c, boxes, shown, afterF3);
+    else c.addCloseOnSalesScreen(QStringLiteral("closed"));
 }
 
 // A number no host gave, another for each slip of the run.
@@ -645,17 +666,7 @@ private slots:
             requests = vktest::hostRequests().size();
             return true;
         });
-        const std::function<void()> addFreeReturn = [&c] {
-            c.add(QStringLiteral("F12, the bag, F12; Enter"), [] {
-                if (!Cashier::salesScreenReady()) return false;
-                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                Cashier::type(kBag);
-                QTest::keyClick(Cashier::focus(), Qt::Key_Return);
-                QTest::keyClick(Cashier::focus(), Qt::Key_F12);
-                Cashier::post(Qt::Key_Return);
-                return true;
-            });
-        };
+        const std::function<void()> addFreeReturn = [&c] { addFreeReturnOfTheBag(c); };
         const std::function<void()> addSale = [&c] { c.addGoodsToSettlement(QStringLiteral("the bag"), {kBag}); };
         (freeReturnFirst ? addFreeReturn : addSale)();
         c.addSettlementKey(QStringLiteral("PgUp"), Qt::Key_PageUp);
@@ -690,6 +701,64 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         gAdoMain.reset();
         gAdoPos.reset();
+    }
+
+    // A free return of the bag (F12, the bag, F12, Enter), PgUp: a slip under number N, which no host gave, short of
+    // a value the card company's code does not fill; told so, the cashier leaves the slip. Settled again, F3 opens no
+    // card cancellation screen for N: the host is asked nothing.
+    void aSlipLeftUnconfirmedLeavesNoApprovalToCancel_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("byEsc");  // else the 종료 button
+        QTest::newRow("no date, Esc") << kBagCard << false << QStringLiteral("승인일자가 입력되지 않았습니다.") << true;
+        QTest::newRow("no card number, 종료") << QString() << true << QStringLiteral("카드번호가 입력되지 않았습니다.") << false;
+    }
+    void aSlipLeftUnconfirmedLeavesNoApprovalToCancel()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, dated);
+        QFETCH(QString, told);
+        QFETCH(bool, byEsc);
+        vktest::MsgBoxCapture boxes;
+        const QString n = slipNumber(QStringLiteral("7705"));
+        Before before;
+        QString shown, afterF3;
+        Cashier c;
+        c.deadlineMs = 120000;
+        c.addLogin();
+        c.add(QStringLiteral("what stands so far"), [&] {
+            if (!Cashier::salesScreenReady()) return false;
+            before = Before{vktest::hostLedger().size(), vktest::hostRequests().size(), number(QStringLiteral("Select Count(*) From %1"))};
+            return true;
+        });
+        addFreeReturnOfTheBag(c);
+        c.addSettlementKey(QStringLiteral("PgUp"), Qt::Key_PageUp);
+        addSlipKeys(c, QStringLiteral("N"),
+                    {QString(), QString(), [&] { return n; }, [&] { return dated ? QDate::currentDate().toString(QStringLiteral("yyMMdd")) : QString(); },
+                     false, card});
+        addCardCompany(c);
+        c.add(QStringLiteral("told; the slip left"), [&] {
+            if (boxes.boxes.isEmpty() || !Cashier::activeModalIs("frmCardOK")) return false;
+            c.check(kept::allTexts(boxes).contains(told), QStringLiteral("told ") + kept::allTexts(boxes));
+            boxes.boxes.clear();
+            if (byEsc) {
+                Cashier::post(Qt::Key_Escape);
+            } else {
+                auto *slip = qobject_cast<frmCardOK *>(Cashier::modal());
+                QTimer::singleShot(0, slip->cmdExit, [slip] { QTest::mouseClick(slip->cmdExit, Qt::LeftButton); });
+            }
+            return true;
+        });
+        addEscToSales(c, boxes, shown, QStringLiteral("back on the sales screen"));
+        addSettledAgainF3(c, boxes, shown, &afterF3);
+        VK_PLAY_CASHIER(c);
+
+        QCOMPARE(requestsNaming(0, n), QStringList());
+        QVERIFY2(!afterF3.startsWith(QStringLiteral("frmDisCard")), qPrintable(afterF3));
+        QCOMPARE(number(QStringLiteral("Select Count(*) From %1")), before.chits);
+        hostAskedNothing(before, {n});
     }
 
     // A sale paid by a slip under a number of its own and the work date; Del, 거래취소: the slip opens for its
