@@ -2,7 +2,13 @@
 // fault planted in a small set of figures or files, and holding its peace where the books are sound.
 #include <QtTest>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "books_audit_hosts.h"
 
@@ -22,6 +28,25 @@ QStringList kinds(const QList<HostBooksFault> &faults)
     QStringList out;
     for (const HostBooksFault &f : faults) out << hostBooksRuleName(f.rule);
     return out;
+}
+
+// Whether a process other than this one finds the file locked: what another counter's SQLite asks before it takes
+// the log of recent writes for nobody's.
+bool lockedForOthers(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_GETLK, &l) != 0) _exit(2);
+        _exit(l.l_type == F_UNLCK ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -134,6 +159,25 @@ private slots:
             static const QRegularExpression whole(QStringLiteral("[0-9]{13}"));
             QVERIFY2(faults[0].line.startsWith(file) && !whole.match(faults[0].line).hasMatch(), qPrintable(faults[0].line));
         }
+    }
+
+    // The audit reads the counter's folder while the counter's own connections are open: its reading must leave
+    // their hold on the database as it was (closing a file of its own would drop every lock on it).
+    void fullCardNumbersKeepTheOpenDatabasesHeld()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("VokPos.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char *sql : {"Pragma journal_mode=WAL", "Create Table t(a)", "Insert Into t Values(1)"}) QVERIFY2(q.exec(QLatin1String(sql)), sql);
+            QVERIFY(lockedForOthers(file));
+            QVERIFY(vktest::fullCardNumbers(dir.path(), {QStringLiteral("9410123412341234")}).isEmpty());
+            QVERIFY2(lockedForOthers(file), "the audit let go of the open connection's lock");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("held"));
     }
 
     // Two counters, each with its own host: counter 1's gave 10000001, counter 2's gave 20000001. A cancellation goes

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -173,6 +174,22 @@ inline bool timestamp(const QString &digits)
     return digits.size() == 14 && QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss")).isValid();
 }
 
+// The bytes of a file. A database file is read by another process: closing a file of its own drops every lock
+// this process holds on it, the open connections' too, and SQLite elsewhere would then take their writes for
+// nobody's and remove its log of them.
+inline QByteArray fileBytes(const QString &path)
+{
+    static const QRegularExpression database(QStringLiteral("\\.db(-wal|-shm|-journal)?$"));
+    if (!database.match(path).hasMatch()) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QProcess cat;
+    cat.start(QStringLiteral("cat"), {path});
+    if (!cat.waitForFinished(30000)) return {};
+    return cat.readAllStandardOutput();
+}
+
 // Every card number written whole in a file under `folder`: a run of 13 to 19 digits the program itself takes
 // for a card (card_mask.h) unless it is one of `notCards` (the shop's barcodes and customer cards), or one of
 // `cards` anywhere (in UTF-16 as well). A database file, and the host's record of the networks' fixed-layout messages, hold figures
@@ -185,10 +202,8 @@ inline QList<HostBooksFault> fullCardNumbers(const QString &folder, const QStrin
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = f.readAll();
         const QString name = QDir(folder).relativeFilePath(path);
+        const QByteArray bytes = fileBytes(path);
         for (const QString &c : cards)
             if (bytes.contains(c.toLatin1()) || bytes.contains(QByteArray(reinterpret_cast<const char *>(c.utf16()), c.size() * 2))) {
                 out << HostBooksFault{HostBooksRule::FullCardNumber, QStringLiteral("%1 holds the card %2 in full").arg(name, gsMaskCardNo(c))};
