@@ -72,6 +72,7 @@ struct Made {
     Currency hab, card;
     QString cmitNo;
     bool offline = false;
+    qint16 pos = 0;  // the counter that stored it
 };
 
 // The books as the cashier reads them between actions: a connection of the test's own to each database. The
@@ -108,13 +109,13 @@ public:
                 const qint64 more = n - seen.count;
                 seen.count = n;
                 const bool recent = !seen.time.isEmpty();
-                glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctCard, PctCmitNo, PctWrtTime From %1 Where PctDate=?%2")
+                glOpenRs(c, rs, SqlStatement(QStringLiteral("Select PctDate, PctChtNo, PctHab, PctCard, PctCmitNo, PctWrtTime, PctPosNo From %1 Where PctDate=?%2")
                                                  .arg(table, recent ? QStringLiteral(" And PctWrtTime>=?") : QString()),
                                              recent ? QVariantList{today, seen.time} : QVariantList{today}));
                 qint64 found = 0;
                 for (; rs && !rs->eof(); rs->moveNext()) {
                     Made m{gsVal(rs->field(0)).trimmed(), qint32(gcVal(rs->field(1)).wholeTrunc()), gcVal(rs->field(2)),
-                           gcVal(rs->field(3)), gsVal(rs->field(4)).trimmed(), offline};
+                           gcVal(rs->field(3)), gsVal(rs->field(4)).trimmed(), offline, qint16(gcVal(rs->field(6)).wholeTrunc())};
                     seen.time = qMax(seen.time, gsVal(rs->field(5)).trimmed());
                     const QString key = (offline ? QStringLiteral("T") : QStringLiteral("S")) + m.date8 + u'/' + QString::number(m.no);
                     if (m_known.contains(key)) continue;
@@ -228,6 +229,9 @@ public:
     // The walk-in sales rung up after a window left by Esc, on a screen that was nobody's before it (keys as
     // BooksWatch::keyOf names them): the audit holds each to no customer and the walk-in partner.
     QSet<QString> walkIns;
+    // A file the counters of a shop share: the chits any of them gave receipt points to, a key a line (a walk-in's
+    // chit given points by another counter holds the customer they went to).
+    QString pointsGiven;
     // Pay-backs stored without the cashier having confirmed them where their chit was loaded, in the recall then
     // on the screen; the keyboard let out of the correction frame while it was open.
     QStringList halfWayFaults;
@@ -978,7 +982,11 @@ private:
                 }),
                 keys(QStringLiteral("slip %1, customer %2").arg(slip, who), [] { return windowIs("CstPaddFrm"); }, [this, slip, who, byCard, some, chit] {
                     // A walk-in's chit given points afterwards holds the customer they went to.
-                    if (!some) walkIns.remove(BooksWatch::keyOf(chit));
+                    if (!some) {
+                        walkIns.remove(BooksWatch::keyOf(chit));
+                        QFile given(pointsGiven);
+                        if (!pointsGiven.isEmpty() && given.open(QIODevice::Append)) given.write((BooksWatch::keyOf(chit) + u'\n').toUtf8());
+                    }
                     postText(slip);
                     // Enter steps through the date, the chit number and the name to the customer's number.
                     for (int i = 0; i < 6; ++i) post(Qt::Key_Return);
@@ -1412,7 +1420,8 @@ private:
                         if (m_walkInExpected && m_walkInFrom >= 0)
                             for (qsizetype i = m_books.made.size() - 1; i >= m_walkInFrom; --i) {
                                 const Made &m = m_books.made[i];
-                                if (m.hab != m_walkInTotal || !m.card.isZero()) continue;
+                                // Another counter's sale of the same total may come in the same moment.
+                                if (m.hab != m_walkInTotal || !m.card.isZero() || m.pos != giSetPosNo) continue;
                                 walkIns << BooksWatch::keyOf(m);
                                 note(QStringLiteral("walk-in chit %1-%2").arg(m.date8).arg(m.no));
                                 break;

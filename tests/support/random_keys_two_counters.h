@@ -209,6 +209,7 @@ private:
             c.barrierOther = home.filePath(QStringLiteral("../login-seed%1.%2").arg(seed).arg(other));
             c.quietMine = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(counter()));
             c.quietOther = home.filePath(QStringLiteral("../quiet-seed%1.%2").arg(seed).arg(other));
+            c.pointsGiven = home.filePath(QStringLiteral("../points-seed%1").arg(seed));
             c.offlineSpells = true;
             // Counter k is the k-th in the audit's lines, as in the one after both have ended.
             QStringList homes{home.absolutePath(), QDir::cleanPath(home.absoluteFilePath(QStringLiteral("../counter%1").arg(other)))};
@@ -226,7 +227,11 @@ private:
             DbConn shop, terminal;
             QCOMPARE(giOpenConnection(shop, 0), qint16(0));
             QCOMPARE(giOpenConnection(terminal, 1), qint16(0));
-            const QStringList walkIns = vktest::walkInFaults(shop, terminal, p.cashier->walkIns, thisMonth()) + p.cashier->halfWayFaults;
+            QSet<QString> mine = p.cashier->walkIns;
+            QFile given(p.cashier->pointsGiven);
+            if (given.open(QIODevice::ReadOnly))
+                for (const QByteArray &key : given.readAll().split('\n')) mine.remove(QString::fromUtf8(key));
+            const QStringList walkIns = vktest::walkInFaults(shop, terminal, mine, thisMonth()) + p.cashier->halfWayFaults;
             for (const QString &f : walkIns) report(QStringLiteral("seed %1 %2 fault: %3").arg(seed).arg(vktest::backend()).arg(f));
             QVERIFY2(walkIns.isEmpty(), qPrintable(walkIns.join(u'\n')));
         }
