@@ -4,7 +4,8 @@
 // and is closed with Esc; each exchange the host accepted is one row of the month's cash receipts. With a sale rung up 7777 opens nothing; with the mode off it opens
 // the one-merchant window. Esc after a run that did not finish takes back at the host what it issued, and a
 // window whose rows the shop refuses takes its receipts back there; what stays at the host is what the cashier
-// is told. The host's ledger and the stored rows agree to the won.
+// is told. A merchant's amount of the other sign than the shop's is refused before any request. The host's
+// ledger and the stored rows agree to the won.
 #include <QtTest>
 
 #include <QApplication>
@@ -82,6 +83,16 @@ void typeNumberAndAmounts(const QStringList &amounts)
         Cashier::type(a);
         QTest::keyClick(Cashier::focus(), Qt::Key_Return);
     }
+}
+
+// Back on the sales screen: the program is closed.
+void addClosed(Cashier &c)
+{
+    c.add(QStringLiteral("closed"), [] {
+        if (!salesScreenReady()) return false;
+        frmMain::instance()->close();
+        return true;
+    });
 }
 
 // The host's approval of an amount given last (empty when none).
@@ -376,11 +387,7 @@ private slots:
             Cashier::post(Qt::Key_Escape);
             return true;
         });
-        c.add(QStringLiteral("closed"), [&] {
-            if (!salesScreenReady()) return false;
-            frmMain::instance()->close();
-            return true;
-        });
+        addClosed(c);
         VK_PLAY_CASHIER(c);
         QVERIFY(!issued.isEmpty() && cancelledAtTheHost(issued));
         for (const QString &row : storedRows()) QVERIFY2(!row.endsWith(u' '), qPrintable(storedRows().join(u',')));
@@ -614,6 +621,58 @@ private slots:
         VK_PLAY_CASHIER(c);
         QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
         QVERIFY2(storedRows().last().startsWith(QStringLiteral("5000/")), qPrintable(storedRows().join(u',')));
+        QCOMPARE(hostAndRowsDisagree(), QStringList());
+        gAdoMain.reset();
+        gAdoPos.reset();
+    }
+
+    // The shop's amount makes the run an issue or a cancellation: a merchant's amount of the other sign is refused
+    // before any request, with the keyboard back in its box; Esc then leaves nothing at the host and no row.
+    void aMerchantOfTheOtherSignIsRefused_data()
+    {
+        QTest::addColumn<QString>("van");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("KICC pad, merchant 1 below zero") << "1" << QStringList{"18500", "-15000"} << "txtMultiGum01";
+        QTest::newRow("KICC pad, one won below zero") << "1" << QStringList{"7000", "-1"} << "txtMultiGum01";
+        QTest::newRow("NICE, merchant 2 below zero") << "9" << QStringList{"18500", "", "-15000"} << "txtMultiGum02";
+        QTest::newRow("KICC pad, a cancellation with merchant 1 above zero") << "1" << QStringList{"-7000", "12345678", "3000"} << "txtMultiGum01";
+    }
+    void aMerchantOfTheOtherSignIsRefused()
+    {
+        QFETCH(QString, van);
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, refused);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), van));
+        vktest::MsgBoxCapture boxes;
+        qsizetype ledger = 0;
+        QString requests;
+        QStringList rowsBefore;
+        Cashier c;
+        c.addLogin();
+        add7777(c, QStringLiteral("7777"));
+        c.add(QStringLiteral("the amounts, F1: refused"), [&] {
+            if (!mm::typingIn("frmMultiMon2", "txtiCard")) return false;
+            scriptHost({});
+            ledger = gpCardLibSimulator()->ledger.size();
+            requests = hostRequests();
+            rowsBefore = storedRows();
+            typeNumberAndAmounts(amounts);
+            QTest::keyClick(Cashier::focus(), Qt::Key_F1);
+            c.check(boxes.boxes.size() == 1 && boxes.boxes[0].title == QStringLiteral("승인금액오류")
+                        && boxes.boxes[0].text == QStringLiteral("발행과 취소를 함께 승인할 수 없습니다.\r\n가맹점 금액을 확인하세요."),
+                    QStringLiteral("told ") + mm::texts(boxes).join(u'/'));
+            c.check(Cashier::focus() == mm::box(qPrintable(refused)) && mm::box(qPrintable(refused))->hasSelectedText(),
+                    QStringLiteral("the amount not offered for correction in ") + refused);
+            c.check(gpCardLibSimulator()->ledger.size() == ledger && hostRequests() == requests, QStringLiteral("the host was asked"));
+            Cashier::post(Qt::Key_Escape);
+            return true;
+        });
+        addClosed(c);
+        VK_PLAY_CASHIER(c);
+        QVERIFY(SavePosSetting(QStringLiteral("giSetVan"), QStringLiteral("1")));
+        QCOMPARE(storedRows(), rowsBefore);
+        QCOMPARE(gpCardLibSimulator()->ledger.size(), ledger);
         QCOMPARE(hostAndRowsDisagree(), QStringList());
         gAdoMain.reset();
         gAdoPos.reset();

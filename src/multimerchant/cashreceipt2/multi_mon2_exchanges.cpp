@@ -202,17 +202,18 @@ void frmMultiMon2::MoneyCmit()
         MsgBox(QStringLiteral("고객정보가 입력되지않았습니다."), vbCritical, QStringLiteral("고객정보입력오류"));
         return;
     }
+    const auto refuseSlot = [](QLineEdit *box, const QString &why) {
+        MsgBox(why + QStringLiteral("가맹점 금액을 확인하세요."), vbCritical, QStringLiteral("승인금액오류"));
+        box->setFocus();
+        box->selectAll();
+    };
     // Every amount must read as one number before anything goes out.
     for (QLineEdit *box : txtMultiGum) {
         const QString t = gsStripChar(box->text(), QStringLiteral(","));
         if (t.isEmpty()) continue;
         bool ok = false;
         t.toLongLong(&ok);
-        if (!ok) {
-            MsgBox(QStringLiteral("가맹점 금액을 확인하세요."), vbCritical, QStringLiteral("승인금액오류"));
-            box->setFocus();
-            return;
-        }
+        if (!ok) return refuseSlot(box, QString());
     }
     // Under 10 either way the shop's amount is neither an issue nor a cancellation.
     const Currency a = slotGum(0);
@@ -220,6 +221,12 @@ void frmMultiMon2::MoneyCmit()
         MsgBox(QStringLiteral("승인금액이 적습니다."), vbCritical, QStringLiteral("승인금액오류"));
         return;
     }
+    // The shop's amount makes the whole run an issue or a cancellation: a merchant's amount of the other sign
+    // would go out as what the cashier did not mean, and be booked as neither. KIS alone reads each slot's sign.
+    if (giSetVan != 10)
+        for (qint16 k = 1; k < 5; ++k)
+            if (!slotGum(k).isZero() && (slotGum(k) < Currency()) != (a < Currency()))
+                return refuseSlot(txtMultiGum[k], QStringLiteral("발행과 취소를 함께 승인할 수 없습니다.\r\n"));
     for (qint16 k = 0; k < 5; ++k)
         if (!gbCashReceiptAmountMeant(txtMultiGum[k], lblPosMultiCardCompBigo[k]->text())) return;
     if (giSetVan < 1 || giSetVan > 10 || giSetVan == 3 || giSetVan == 4 || giSetVan == 6) {
